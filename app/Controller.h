@@ -1,0 +1,45 @@
+#pragma once
+
+namespace tessarel {
+
+// The application controller: owns one of each shared service and tells every
+// archived class which operation is running (the activity code) and which file
+// version is being read. Toolkit-free; the Qt side drives it.
+class Controller {
+public:
+    // Operation codes read by archived classes to choose their form.
+    enum Activity : int {
+        Idle = 0,
+        CutCopyDelete = 1,
+        InsertPaste = 2,
+        ReadingScore = 3,
+        SavingScore = 4,
+        ExactPaste = 6,
+        PageViewInsert = 7,
+        UndoRedo = 8,
+        Printing = 9,
+        PartExtraction = 10,
+        PictureExport = 13,
+        WrappingMeasures = 14,
+        WritingKeyedArchive = 15,
+    };
+
+    // The format version written by this program.
+    static constexpr int currentFileVersion = 353;
+
+    int activity() const { return m_activity; }
+    void setActivity(int activity) { m_activity = activity; }
+
+    int readVersion() const { return m_readVersion; }
+    void setReadVersion(int version) { m_readVersion = version; }
+
+    bool importFromIPad() const { return m_importFromIPad; }
+    void setImportFromIPad(bool keyed) { m_importFromIPad = keyed; }
+
+private:
+    int m_activity = Idle;
+    int m_readVersion = currentFileVersion;
+    bool m_importFromIPad = false;
+};
+
+}  // namespace tessarel
