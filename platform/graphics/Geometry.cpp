@@ -77,15 +77,23 @@ std::string formatNumber(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string joinText(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (std::string_view piece : pieces)
+        text.append(piece);
+    return text;
+}
+
 std::string toString(Point point)
 {
-    return "(" + formatNumber(point.x) + ", " + formatNumber(point.y) + ")";
+    return joinText({"(", formatNumber(point.x), ", ", formatNumber(point.y), ")"});
 }
 
 std::string toString(const Rect& rect)
 {
-    return "(" + formatNumber(rect.x) + ", " + formatNumber(rect.y) + ", " + formatNumber(rect.width) + ", " +
-           formatNumber(rect.height) + ")";
+    return joinText({"(", formatNumber(rect.x), ", ", formatNumber(rect.y), ", ", formatNumber(rect.width), ", ",
+                     formatNumber(rect.height), ")"});
 }
 
 namespace {
@@ -105,14 +113,14 @@ std::string formatComponent(float value)
 
 std::string toString(const Color& color)
 {
-    return "rgba(" + formatComponent(color.red) + ", " + formatComponent(color.green) + ", " +
-           formatComponent(color.blue) + ", " + formatComponent(color.alpha) + ")";
+    return joinText({"rgba(", formatComponent(color.red), ", ", formatComponent(color.green), ", ",
+                     formatComponent(color.blue), ", ", formatComponent(color.alpha), ")"});
 }
 
 std::string toString(const AffineTransform& transform)
 {
-    return "[" + formatNumber(transform.a) + " " + formatNumber(transform.b) + " " + formatNumber(transform.c) + " " +
-           formatNumber(transform.d) + " " + formatNumber(transform.tx) + " " + formatNumber(transform.ty) + "]";
+    return joinText({"[", formatNumber(transform.a), " ", formatNumber(transform.b), " ", formatNumber(transform.c), " ",
+                     formatNumber(transform.d), " ", formatNumber(transform.tx), " ", formatNumber(transform.ty), "]"});
 }
 
 }  // namespace tessarel

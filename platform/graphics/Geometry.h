@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace tessarel {
 
@@ -101,5 +103,7 @@ std::string toString(const Color& color);
 std::string toString(const AffineTransform& transform);
 // Shortest decimal that reads back as the same double.
 std::string formatNumber(double value);
+// The pieces one after another (for building the text forms above).
+std::string joinText(std::initializer_list<std::string_view> pieces);
 
 }  // namespace tessarel

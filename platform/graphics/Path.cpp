@@ -452,7 +452,7 @@ std::string Path::toString() const
             break;
         }
         for (int index = 0; index < element.pointCount(); ++index)
-            text += ' ' + formatNumber(element.points[index].x) + ' ' + formatNumber(element.points[index].y);
+            text += joinText({" ", formatNumber(element.points[index].x), " ", formatNumber(element.points[index].y)});
     }
     return text;
 }

@@ -18,7 +18,7 @@ std::string fontName(const std::optional<Font>& font)
 {
     if (!font)
         return "(no font)";
-    return "\"" + font->face().familyName() + "\" " + formatNumber(font->pointSize());
+    return joinText({"\"", font->face().familyName(), "\" ", formatNumber(font->pointSize())});
 }
 
 const char* fillRuleName(double rule)
@@ -90,38 +90,37 @@ std::string CanvasCall::toString() const
     std::string line = tessarel::toString(kind);
     auto appendNumbers = [&](std::size_t from, std::size_t to) {
         for (std::size_t index = from; index < to && index < numbers.size(); ++index)
-            line += ' ' + formatNumber(numbers[index]);
+            line += joinText({" ", formatNumber(numbers[index])});
     };
     switch (kind) {
     case Kind::SetFillColor:
     case Kind::SetStrokeColor:
-        line += ' ' + tessarel::toString(colorFrom(numbers));
+        line += joinText({" ", tessarel::toString(colorFrom(numbers))});
         break;
     case Kind::SetLineDash:
         line += " [";
         appendNumbers(0, numbers.size() - 1);
-        line += " ] phase " + formatNumber(numbers.back());
+        line += joinText({" ] phase ", formatNumber(numbers.back())});
         break;
     case Kind::FillPath:
     case Kind::ClipToPath:
-        line += ' ' + std::string(fillRuleName(numbers[0])) + ' ' + path.toString();
+        line += joinText({" ", fillRuleName(numbers[0]), " ", path.toString()});
         break;
     case Kind::StrokePath:
-        line += ' ' + path.toString();
+        line += joinText({" ", path.toString()});
         break;
     case Kind::DrawGlyphs:
-        line += ' ' + fontName(font) + " [";
+        line += joinText({" ", fontName(font), " ["});
         for (std::size_t index = 0; index < glyphs.size(); ++index)
-            line += (index ? " " : "") + std::to_string(glyphs[index]) + "@" + tessarel::toString(positions[index]);
+            line += joinText({index ? " " : "", std::to_string(glyphs[index]), "@", tessarel::toString(positions[index])});
         line += ']';
         break;
     case Kind::DrawText:
-        line += ' ' + fontName(font) + " \"" + text + "\" at ";
-        line += tessarel::toString(Point{numbers[0], numbers[1]});
+        line += joinText({" ", fontName(font), " \"", text, "\" at ", tessarel::toString(Point{numbers[0], numbers[1]})});
         break;
     case Kind::DrawImage:
-        line += ' ' + std::to_string(image ? image->width() : 0) + "x" + std::to_string(image ? image->height() : 0) +
-                " in " + tessarel::toString(Rect{numbers[0], numbers[1], numbers[2], numbers[3]});
+        line += joinText({" ", std::to_string(image ? image->width() : 0), "x", std::to_string(image ? image->height() : 0),
+                          " in ", tessarel::toString(Rect{numbers[0], numbers[1], numbers[2], numbers[3]})});
         break;
     default:
         appendNumbers(0, numbers.size());
