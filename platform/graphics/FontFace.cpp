@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,16 @@ struct FontFace::Impl {
     // Per glyph, filled on first use; NaN marks an advance not yet asked for.
     std::vector<float> advances;
     std::vector<std::optional<Path>> outlines;
+    // Every glyph name of the font, made on the first lookup by name: FreeType searches
+    // the names one by one, which a glyph table of a hundred names would repeat.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, GlyphId, NameHash, std::equal_to<>> glyphsByName;
+    bool namesLoaded = false;
+
+    void loadGlyphNames();
 
     Impl() = default;
     ~Impl();
@@ -175,16 +187,26 @@ double FontFace::lineGap() const
     return std::max(0, face->height - (face->ascender - face->descender));
 }
 
+void FontFace::Impl::loadGlyphNames()
+{
+    namesLoaded = true;
+    if (!FT_HAS_GLYPH_NAMES(face))
+        return;
+    glyphsByName.reserve(static_cast<std::size_t>(glyphCount));
+    char buffer[128];
+    for (int glyph = 1; glyph < glyphCount; ++glyph) {
+        if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), buffer, sizeof buffer) == 0 && buffer[0] != '\0')
+            glyphsByName.emplace(buffer, static_cast<GlyphId>(glyph));  // the first glyph of a name wins
+    }
+}
+
 GlyphId FontFace::glyphForName(std::string_view name) const
 {
-    // PostScript glyph names are at most 63 characters; FreeType wants a C string.
-    char buffer[128];
-    if (name.empty() || name.size() >= sizeof buffer || !FT_HAS_GLYPH_NAMES(m_impl->face))
-        return 0;
-    std::memcpy(buffer, name.data(), name.size());
-    buffer[name.size()] = '\0';
-    const FT_UInt glyph = FT_Get_Name_Index(m_impl->face, buffer);
-    return glyph < static_cast<FT_UInt>(m_impl->glyphCount) ? static_cast<GlyphId>(glyph) : 0;
+    Impl& impl = *m_impl;
+    if (!impl.namesLoaded)
+        impl.loadGlyphNames();
+    const auto found = impl.glyphsByName.find(name);
+    return found != impl.glyphsByName.end() ? found->second : GlyphId{0};
 }
 
 GlyphId FontFace::glyphForCharacter(char32_t character) const

@@ -350,24 +350,28 @@ void QtPainterCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> glyp
         fillPath(outlines);
         return;
     }
-    QList<quint32> indexes;
-    QList<QPointF> points;
-    indexes.reserve(static_cast<qsizetype>(count));
-    points.reserve(static_cast<qsizetype>(count));
+    // The lists are kept between calls: a glyph run of one symbol is the common case,
+    // and refilling them costs no allocation once the run has let go of them.
+    m_glyphIndexes.resize(static_cast<qsizetype>(count));
+    m_glyphPositions.resize(static_cast<qsizetype>(count));
     for (std::size_t index = 0; index < count; ++index) {
-        indexes.append(glyphs[index]);
-        points.append(QPointF(positions[index].x, -positions[index].y));
+        m_glyphIndexes[static_cast<qsizetype>(index)] = glyphs[index];
+        m_glyphPositions[static_cast<qsizetype>(index)] = QPointF(positions[index].x, -positions[index].y);
     }
-    QGlyphRun run;
-    run.setRawFont(*rawFont);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(points);
-
-    m_painter.save();
-    m_painter.setWorldTransform(flipY, true);
-    m_painter.setPen(m_state.fill);
-    m_painter.drawGlyphRun(QPointF(0, 0), run);
-    m_painter.restore();
+    {
+        QGlyphRun run;
+        run.setRawFont(*rawFont);
+        run.setGlyphIndexes(m_glyphIndexes);
+        run.setPositions(m_glyphPositions);
+        // Only the transform and pen change, so they are put back by hand rather than
+        // through a full save and restore of the painter.
+        const QTransform transform = m_painter.worldTransform();
+        m_painter.setWorldTransform(flipY * transform);
+        m_painter.setPen(m_state.fill);
+        m_painter.drawGlyphRun(QPointF(0, 0), run);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setWorldTransform(transform);
+    }
 }
 
 void QtPainterCanvas::drawImage(const RasterImage& image, const Rect& rect)

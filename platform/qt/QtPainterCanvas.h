@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include <QList>
 #include <QPainter>
+#include <QPointF>
 #include <QPen>
 
 #include "platform/graphics/Canvas.h"
@@ -81,6 +83,8 @@ private:
     State m_state;
     std::vector<State> m_saved;
     bool m_ended = false;
+    QList<quint32> m_glyphIndexes;
+    QList<QPointF> m_glyphPositions;
 };
 
 }  // namespace tessarel
