@@ -86,15 +86,19 @@ GlyphPage glyphPage()
 }
 
 // One glyph run per glyph, as the drawing service places most symbols.
+void drawOneRunEach(Canvas& canvas, const GlyphPage& page)
+{
+    for (int index = 0; index < glyphCount; ++index)
+        canvas.drawGlyphs(page.font, std::span(&page.glyphs[index], 1), std::span(&page.positions[index], 1));
+}
+
 void BM_TenThousandGlyphsOneRunEach(benchmark::State& state)
 {
     ensureApplication();
     const GlyphPage page = glyphPage();
     QtImageCanvas canvas(pageSize);
-    for (auto _ : state) {
-        for (int index = 0; index < glyphCount; ++index)
-            canvas.drawGlyphs(page.font, std::span(&page.glyphs[index], 1), std::span(&page.positions[index], 1));
-    }
+    for (auto _ : state)
+        drawOneRunEach(canvas, page);
     benchmark::DoNotOptimize(canvas.image().constBits());
     state.SetItemsProcessed(state.iterations() * glyphCount);
 }
@@ -120,8 +124,7 @@ void BM_PageImageWithTenThousandGlyphs(benchmark::State& state)
     const GlyphPage page = glyphPage();
     for (auto _ : state) {
         QtImageCanvas canvas(pageSize);
-        for (int index = 0; index < glyphCount; ++index)
-            canvas.drawGlyphs(page.font, std::span(&page.glyphs[index], 1), std::span(&page.positions[index], 1));
+        drawOneRunEach(canvas, page);
         benchmark::DoNotOptimize(canvas.image().constBits());
     }
     state.SetItemsProcessed(state.iterations() * glyphCount);
