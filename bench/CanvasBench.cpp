@@ -15,9 +15,9 @@
 namespace {
 
 // Counts every allocation of the process, to show that cached lookups make none.
-std::atomic<long long> allocationCount{0};
+std::atomic<long long> allocationCount { 0 };
 
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -59,12 +59,12 @@ void ensureApplication()
 {
     static int argc = 1;
     static char name[] = "bench_CanvasBench";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QGuiApplication application(argc, argv);
 }
 
 constexpr int glyphCount = 10000;
-constexpr Size pageSize{1000, 1300};
+constexpr Size pageSize { 1000, 1300 };
 
 struct GlyphPage {
     Font font;
@@ -76,11 +76,12 @@ struct GlyphPage {
 GlyphPage glyphPage()
 {
     const Font font = *FontManager::shared().font("Bravura", 20);
-    const char* names[] = {"uniE0A4", "uniE0A3", "uniE262", "uniE260", "uniE261", "uniE050", "uniE062", "uniE4E5"};
-    GlyphPage page{font, {}, {}};
+    const char* names[] = { "uniE0A4", "uniE0A3", "uniE262", "uniE260", "uniE261", "uniE050", "uniE062", "uniE4E5" };
+    GlyphPage page { font, {}, {} };
     for (int index = 0; index < glyphCount; ++index) {
         page.glyphs.push_back(font.glyphForName(names[index % 8]));
-        page.positions.push_back({5 + (index % 100) * 9.9, 20 + (index / 100) * 12.8});
+        const int column = index % 100, row = index / 100;
+        page.positions.push_back({ 5 + column * 9.9, 20 + row * 12.8 });
     }
     return page;
 }
@@ -144,8 +145,8 @@ void BM_CachedFontLookup(benchmark::State& state)
         benchmark::DoNotOptimize(font->advance(clef));
     }
     const long long allocations = allocationCount.load() - before;
-    state.counters["allocations_per_lookup"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_lookup"]
+        = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CachedFontLookup);
 
@@ -158,10 +159,10 @@ void BM_GlyphByName(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(font.glyphForName("uniE050"));
     const long long allocations = allocationCount.load() - before;
-    state.counters["allocations_per_lookup"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_lookup"]
+        = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GlyphByName);
 
-}  // namespace
-}  // namespace tessarel
+} // namespace
+} // namespace tessarel

@@ -32,4 +32,4 @@ void Canvas::strokeLine(Point from, Point to)
     strokePath(path);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -73,4 +73,4 @@ public:
     void strokeLine(Point from, Point to);
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <optional>
 #include <vector>
 
 #include <ft2build.h>
@@ -33,7 +33,7 @@ struct FontFace::Impl {
     // the names one by one, which a glyph table of a hundred names would repeat.
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
     };
     std::unordered_map<std::string, GlyphId, NameHash, std::equal_to<>> glyphsByName;
     bool namesLoaded = false;
@@ -55,7 +55,7 @@ struct OutlineBuilder {
 
 Point toPoint(const FT_Vector* vector)
 {
-    return {static_cast<double>(vector->x), static_cast<double>(vector->y)};
+    return { static_cast<double>(vector->x), static_cast<double>(vector->y) };
 }
 
 int moveTo(const FT_Vector* to, void* user)
@@ -92,7 +92,7 @@ const Path& emptyPath()
     return empty;
 }
 
-}  // namespace
+} // namespace
 
 FontFace::Impl::~Impl()
 {
@@ -130,7 +130,8 @@ std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file
     return std::shared_ptr<const FontFace>(new FontFace(std::move(impl)));
 }
 
-FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+FontFace::FontFace(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl))
 {
 }
 
@@ -196,7 +197,7 @@ void FontFace::Impl::loadGlyphNames()
     char buffer[128];
     for (int glyph = 1; glyph < glyphCount; ++glyph) {
         if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), buffer, sizeof buffer) == 0 && buffer[0] != '\0')
-            glyphsByName.emplace(buffer, static_cast<GlyphId>(glyph));  // the first glyph of a name wins
+            glyphsByName.emplace(buffer, static_cast<GlyphId>(glyph)); // the first glyph of a name wins
     }
 }
 
@@ -206,7 +207,7 @@ GlyphId FontFace::glyphForName(std::string_view name) const
     if (!impl.namesLoaded)
         impl.loadGlyphNames();
     const auto found = impl.glyphsByName.find(name);
-    return found != impl.glyphsByName.end() ? found->second : GlyphId{0};
+    return found != impl.glyphsByName.end() ? found->second : GlyphId { 0 };
 }
 
 GlyphId FontFace::glyphForCharacter(char32_t character) const
@@ -232,7 +233,7 @@ double FontFace::kerning(GlyphId left, GlyphId right) const
 {
     if (!FT_HAS_KERNING(m_impl->face))
         return 0;
-    FT_Vector kerning{0, 0};
+    FT_Vector kerning { 0, 0 };
     if (FT_Get_Kerning(m_impl->face, left, right, FT_KERNING_UNSCALED, &kerning) != 0)
         return 0;
     return static_cast<double>(kerning.x);
@@ -247,10 +248,10 @@ const Path& FontFace::outline(GlyphId glyph) const
     if (cached)
         return *cached;
     cached.emplace();
-    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-        impl.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        static const FT_Outline_Funcs functions{moveTo, lineTo, conicTo, cubicTo, 0, 0};
-        OutlineBuilder builder{&*cached};
+    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0
+        && impl.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        static const FT_Outline_Funcs functions { moveTo, lineTo, conicTo, cubicTo, 0, 0 };
+        OutlineBuilder builder { &*cached };
         if (FT_Outline_Decompose(&impl.face->glyph->outline, &functions, &builder) == 0) {
             if (builder.open)
                 cached->close();
@@ -261,4 +262,4 @@ const Path& FontFace::outline(GlyphId glyph) const
     return *cached;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -96,4 +96,4 @@ private:
     bool m_drawingToScreen;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -6,7 +6,8 @@
 
 namespace tessarel {
 
-QtFileOutput::QtFileOutput(std::filesystem::path file) : m_file(std::move(file))
+QtFileOutput::QtFileOutput(std::filesystem::path file)
+    : m_file(std::move(file))
 {
     // The process id keeps two programs writing the same file from sharing a temporary.
     m_temporary = m_file;
@@ -34,11 +35,12 @@ bool QtFileOutput::commit(std::string* errorMessage)
     std::filesystem::rename(m_temporary, m_file, error);
     if (error) {
         if (errorMessage)
-            *errorMessage = std::string("could not write ").append(m_file.string()).append(": ").append(error.message());
+            *errorMessage
+                = std::string("could not write ").append(m_file.string()).append(": ").append(error.message());
         return false;
     }
     m_committed = true;
     return true;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -27,4 +27,4 @@ private:
     bool m_committed = false;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -21,7 +21,7 @@ QSize pixelSizeFor(Size pageSize, double pixelsPerPoint)
         const double value = std::ceil(points * pixelsPerPoint);
         return std::isfinite(value) ? static_cast<int>(std::clamp(value, 1.0, maximumPixelsPerSide)) : 1;
     };
-    return {pixels(pageSize.width), pixels(pageSize.height)};
+    return { pixels(pageSize.width), pixels(pageSize.height) };
 }
 
 QImage makeImage(Size pageSize, double pixelsPerPoint, const Color& background)
@@ -40,7 +40,7 @@ QByteArray formatFor(const std::filesystem::path& file)
 {
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
+        [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
     if (extension == ".png")
         return "png";
     if (extension == ".tif" || extension == ".tiff")
@@ -48,18 +48,19 @@ QByteArray formatFor(const std::filesystem::path& file)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 detail::QtImageTarget::QtImageTarget(Size pageSize, double pixelsPerPoint, const Color& background)
-    : m_image(makeImage(pageSize, validScale(pixelsPerPoint), background)), m_pixelsPerPoint(validScale(pixelsPerPoint))
+    : m_image(makeImage(pageSize, validScale(pixelsPerPoint), background))
+    , m_pixelsPerPoint(validScale(pixelsPerPoint))
 {
     m_targetPainter.begin(&m_image);
     m_targetPainter.scale(m_pixelsPerPoint, m_pixelsPerPoint);
 }
 
 QtImageCanvas::QtImageCanvas(Size pageSize, double pixelsPerPoint, const Color& background)
-    : detail::QtImageTarget(pageSize, pixelsPerPoint, background),
-      QtPainterCanvas(m_targetPainter, m_image.height() / m_pixelsPerPoint, false)
+    : detail::QtImageTarget(pageSize, pixelsPerPoint, background)
+    , QtPainterCanvas(m_targetPainter, m_image.height() / m_pixelsPerPoint, false)
 {
 }
 
@@ -95,4 +96,4 @@ bool QtImageCanvas::save(const std::filesystem::path& file, std::string* errorMe
     return output.commit(errorMessage);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

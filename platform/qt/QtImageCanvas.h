@@ -19,7 +19,7 @@ struct QtImageTarget {
     QPainter m_targetPainter;
     double m_pixelsPerPoint;
 };
-}  // namespace detail
+} // namespace detail
 
 // A page drawn into a bitmap for picture export: PNG or TIFF files. The page of
 // `pageSize` points becomes an image of pageSize × pixelsPerPoint pixels (1 is 72 dpi),
@@ -37,4 +37,4 @@ public:
     bool save(const std::filesystem::path& file, std::string* errorMessage = nullptr);
 };
 
-}  // namespace tessarel
+} // namespace tessarel

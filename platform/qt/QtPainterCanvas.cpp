@@ -1,8 +1,8 @@
 #include "platform/qt/QtPainterCanvas.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainterPath>
 #include <QRawFont>
@@ -20,7 +20,7 @@ namespace {
 QColor toQColor(const Color& color)
 {
     return QColor::fromRgbF(std::clamp(color.red, 0.0f, 1.0f), std::clamp(color.green, 0.0f, 1.0f),
-                            std::clamp(color.blue, 0.0f, 1.0f), std::clamp(color.alpha, 0.0f, 1.0f));
+        std::clamp(color.blue, 0.0f, 1.0f), std::clamp(color.alpha, 0.0f, 1.0f));
 }
 
 QPainterPath toQPainterPath(const Path& path, FillRule rule)
@@ -71,20 +71,25 @@ public:
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return nullptr;
         const FontFace& face = font.face();
-        const Key key{&face, font.pointSize()};
+        const Key key { &face, font.pointSize() };
         if (const auto found = m_fonts.find(key); found != m_fonts.end())
             return found->second.font.isValid() ? &found->second.font : nullptr;
         // A page uses a handful of sizes; this only stops a pathological caller.
         if (m_fonts.size() >= 1024)
             m_fonts.clear();
         if (!m_cleanupRegistered) {
-            qAddPostRoutine([] { instance().m_fonts.clear(); });
+            // Post routines run once, when the application object goes; a later
+            // application object gets the routine registered anew.
+            qAddPostRoutine([] {
+                instance().m_fonts.clear();
+                instance().m_cleanupRegistered = false;
+            });
             m_cleanupRegistered = true;
         }
-        Entry entry{font.sharedFace(), {}};
+        Entry entry { font.sharedFace(), {} };
         if (face.faceIndex() == 0)
-            entry.font = QRawFont(QString::fromStdString(face.filePath().string()), font.pointSize(),
-                                  QFont::PreferNoHinting);
+            entry.font
+                = QRawFont(QString::fromStdString(face.filePath().string()), font.pointSize(), QFont::PreferNoHinting);
         const auto inserted = m_fonts.emplace(key, std::move(entry)).first;
         return inserted->second.font.isValid() ? &inserted->second.font : nullptr;
     }
@@ -100,10 +105,12 @@ private:
     bool m_cleanupRegistered = false;
 };
 
-}  // namespace
+} // namespace
 
 QtPainterCanvas::QtPainterCanvas(QPainter& painter, double pageHeight, bool drawingToScreen)
-    : m_painter(painter), m_pageHeight(pageHeight), m_drawingToScreen(drawingToScreen)
+    : m_painter(painter)
+    , m_pageHeight(pageHeight)
+    , m_drawingToScreen(drawingToScreen)
 {
     if (!m_painter.isActive()) {
         m_ended = true;
@@ -144,7 +151,7 @@ void QtPainterCanvas::applyInitialState()
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(Qt::NoBrush);
-    m_state = State{};
+    m_state = State {};
 }
 
 void QtPainterCanvas::resetState()
@@ -205,9 +212,8 @@ void QtPainterCanvas::concatenate(const AffineTransform& transform)
 {
     if (!isActive())
         return;
-    m_painter.setWorldTransform(QTransform(transform.a, transform.b, transform.c, transform.d, transform.tx,
-                                           transform.ty),
-                                true);
+    m_painter.setWorldTransform(
+        QTransform(transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty), true);
 }
 
 void QtPainterCanvas::setFillColor(const Color& color)
@@ -260,8 +266,8 @@ void QtPainterCanvas::setLineDash(std::span<const double> lengths, double phase)
     m_state.dash.clear();
     m_state.dashPhase = 0;
     // A pattern with a negative or non-finite length, or nothing to draw, is a solid line.
-    const bool valid = std::all_of(lengths.begin(), lengths.end(),
-                                   [](double length) { return std::isfinite(length) && length >= 0; });
+    const bool valid = std::all_of(
+        lengths.begin(), lengths.end(), [](double length) { return std::isfinite(length) && length >= 0; });
     const bool drawsSomething = std::any_of(lengths.begin(), lengths.end(), [](double length) { return length > 0; });
     if (!valid || !drawsSomething || !std::isfinite(phase))
         return;
@@ -380,11 +386,11 @@ void QtPainterCanvas::drawImage(const RasterImage& image, const Rect& rect)
         return;
     // Our pixels are 0xAARRGGBB words, which is QImage's ARGB32 layout.
     const QImage wrapped(reinterpret_cast<const uchar*>(image.pixels().data()), image.width(), image.height(),
-                         static_cast<qsizetype>(image.width()) * 4, QImage::Format_ARGB32);
+        static_cast<qsizetype>(image.width()) * 4, QImage::Format_ARGB32);
     m_painter.save();
     m_painter.setWorldTransform(flipY, true);
     m_painter.drawImage(QRectF(rect.x, -rect.maxY(), rect.width, rect.height), wrapped);
     m_painter.restore();
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -4,8 +4,8 @@
 
 #include <QList>
 #include <QPainter>
-#include <QPointF>
 #include <QPen>
+#include <QPointF>
 
 #include "platform/graphics/Canvas.h"
 
@@ -61,8 +61,8 @@ private:
     // the colours are used as brush or pen only at the moment of drawing, and the dash
     // is kept in points because Qt wants it in line widths.
     struct State {
-        QColor fill{Qt::black};
-        QColor stroke{Qt::black};
+        QColor fill { Qt::black };
+        QColor stroke { Qt::black };
         double lineWidth = 1;
         Qt::PenCapStyle cap = Qt::FlatCap;
         Qt::PenJoinStyle join = Qt::MiterJoin;
@@ -87,4 +87,4 @@ private:
     QList<QPointF> m_glyphPositions;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -18,24 +18,24 @@ double validLength(double points)
     return std::isfinite(points) && points > 0 ? std::min(points, 14400.0) : 1.0;
 }
 
-}  // namespace
+} // namespace
 
 detail::QtPdfTarget::QtPdfTarget(const std::filesystem::path& file, Size pageSize)
-    : m_output(file),
-      m_writer(std::make_unique<QPdfWriter>(QString::fromStdString(m_output.temporaryFile().string())))
+    : m_output(file)
+    , m_writer(std::make_unique<QPdfWriter>(QString::fromStdString(m_output.temporaryFile().string())))
 {
     m_writer->setResolution(writerResolution);
     m_writer->setPageLayout(QPageLayout(QPageSize(QSizeF(validLength(pageSize.width), validLength(pageSize.height)),
-                                                  QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+                                            QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     if (m_targetPainter.begin(m_writer.get()))
         m_targetPainter.scale(writerResolution / 72.0, writerResolution / 72.0);
 }
 
 QtPdfCanvas::QtPdfCanvas(const std::filesystem::path& file, Size pageSize)
-    : detail::QtPdfTarget(file, pageSize),
-      QtPainterCanvas(m_targetPainter, validLength(pageSize.height), false),
-      m_valid(m_targetPainter.isActive())
+    : detail::QtPdfTarget(file, pageSize)
+    , QtPainterCanvas(m_targetPainter, validLength(pageSize.height), false)
+    , m_valid(m_targetPainter.isActive())
 {
 }
 
@@ -74,4 +74,4 @@ bool QtPdfCanvas::finish(std::string* errorMessage)
     return m_output.commit(errorMessage);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

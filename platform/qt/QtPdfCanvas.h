@@ -21,7 +21,7 @@ struct QtPdfTarget {
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_targetPainter;
 };
-}  // namespace detail
+} // namespace detail
 
 // A multi-page PDF document of pages of one size in points, vector output (not a
 // screen). The file appears under its name only when finish() succeeds; a canvas
@@ -45,4 +45,4 @@ private:
     bool m_finished = false;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

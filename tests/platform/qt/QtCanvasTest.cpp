@@ -19,7 +19,7 @@
 namespace tessarel {
 namespace {
 
-constexpr Size pageSize{300, 200};
+constexpr Size pageSize { 300, 200 };
 constexpr double pixelsPerPoint = 2;
 
 const std::filesystem::path outputDirectory = TESSAREL_TEST_OUTPUT_DIR;
@@ -36,8 +36,8 @@ const Font& helvetica()
     return font;
 }
 
-constexpr Point clefOrigin{20, 120};
-constexpr Point textOrigin{160, 120};
+constexpr Point clefOrigin { 20, 120 };
+constexpr Point textOrigin { 160, 120 };
 constexpr const char* text = "Tessarel";
 
 // The test page: a thick line near the top, a cubic arch, a dashed rectangle, the G
@@ -46,24 +46,24 @@ void drawScene(Canvas& canvas)
 {
     canvas.setStrokeColor(Color::black());
     canvas.setLineWidth(4);
-    canvas.strokeLine({20, 190}, {280, 190});
+    canvas.strokeLine({ 20, 190 }, { 280, 190 });
 
-    canvas.setStrokeColor({0, 0, 1, 1});
+    canvas.setStrokeColor({ 0, 0, 1, 1 });
     canvas.setLineWidth(3);
     Path arch;
-    arch.moveTo({60, 20});
-    arch.cubicTo({90, 110}, {120, 110}, {150, 20});  // apex (105, 87.5)
+    arch.moveTo({ 60, 20 });
+    arch.cubicTo({ 90, 110 }, { 120, 110 }, { 150, 20 }); // apex (105, 87.5)
     canvas.strokePath(arch);
 
     canvas.saveState();
-    canvas.setStrokeColor({1, 0, 0, 1});
+    canvas.setStrokeColor({ 1, 0, 0, 1 });
     canvas.setLineWidth(2);
-    const double dash[] = {10, 10};
+    const double dash[] = { 10, 10 };
     canvas.setLineDash(dash, 0);
-    canvas.strokeRect({160, 20, 120, 60});
+    canvas.strokeRect({ 160, 20, 120, 60 });
     canvas.restoreState();
 
-    const GlyphId clef[] = {bravura().glyphForName("uniE050")};
+    const GlyphId clef[] = { bravura().glyphForName("uniE050") };
     canvas.drawGlyphs(bravura(), clef, std::span<const Point>(&clefOrigin, 1));
     canvas.drawText(text, helvetica(), textOrigin);
 }
@@ -71,8 +71,8 @@ void drawScene(Canvas& canvas)
 // A page point's pixel in an image of the page at `scale` pixels per point.
 QPoint pixelAt(Point point, double scale = pixelsPerPoint)
 {
-    return {static_cast<int>(std::floor(point.x * scale)),
-            static_cast<int>(std::floor((pageSize.height - point.y) * scale))};
+    return { static_cast<int>(std::floor(point.x * scale)),
+        static_cast<int>(std::floor((pageSize.height - point.y) * scale)) };
 }
 
 // Page-point centres of pixels lying wholly inside (or wholly outside) a glyph's filled
@@ -90,20 +90,23 @@ Probes probesFor(const Path& outline, std::size_t wanted = 12)
     // Every third pixel is plenty, and keeps the point-in-path tests few.
     for (double y = std::floor(box.minY() * pixelsPerPoint) * step; y < box.maxY(); y += 3 * step) {
         for (double x = std::floor(box.minX() * pixelsPerPoint) * step; x < box.maxX(); x += 3 * step) {
-            const Point corners[] = {{x, y}, {x + step, y}, {x, y + step}, {x + step, y + step},
-                                     {x + step / 2, y + step / 2}};
+            const Point corners[] = { { x, y }, { x + step, y }, { x, y + step }, { x + step, y + step },
+                { x + step / 2, y + step / 2 } };
             int inside = 0;
             for (Point corner : corners)
                 inside += outline.contains(corner) ? 1 : 0;
             // Two pixels of margin on the outside, for antialiased edges.
-            const bool farOutside = inside == 0 && !outline.contains({x - step, y + step / 2}) &&
-                                    !outline.contains({x + 2 * step, y + step / 2}) &&
-                                    !outline.contains({x + step / 2, y - step}) &&
-                                    !outline.contains({x + step / 2, y + 2 * step});
-            const Point centre{x + step / 2, y + step / 2};
-            if (inside == 5 && probes.inside.size() < wanted && (probes.inside.empty() || std::hypot(centre.x - probes.inside.back().x, centre.y - probes.inside.back().y) > 2))
+            const bool farOutside = inside == 0 && !outline.contains({ x - step, y + step / 2 })
+                && !outline.contains({ x + 2 * step, y + step / 2 }) && !outline.contains({ x + step / 2, y - step })
+                && !outline.contains({ x + step / 2, y + 2 * step });
+            const Point centre { x + step / 2, y + step / 2 };
+            if (inside == 5 && probes.inside.size() < wanted
+                && (probes.inside.empty()
+                    || std::hypot(centre.x - probes.inside.back().x, centre.y - probes.inside.back().y) > 2))
                 probes.inside.push_back(centre);
-            if (farOutside && probes.outside.size() < wanted && (probes.outside.empty() || std::hypot(centre.x - probes.outside.back().x, centre.y - probes.outside.back().y) > 2))
+            if (farOutside && probes.outside.size() < wanted
+                && (probes.outside.empty()
+                    || std::hypot(centre.x - probes.outside.back().x, centre.y - probes.outside.back().y) > 2))
                 probes.outside.push_back(centre);
         }
     }
@@ -136,26 +139,26 @@ void expectScenePixels(const QImage& image)
     auto at = [&](Point point) { return image.pixelColor(pixelAt(point)); };
 
     // The line 4 points thick around y = 190, from x = 20 to 280.
-    EXPECT_TRUE(isDark(at({150, 190}))) << at({150, 190}).name().toStdString();
-    EXPECT_TRUE(isDark(at({21, 191.5})));
-    EXPECT_TRUE(isWhite(at({150, 194.5})));
-    EXPECT_TRUE(isWhite(at({150, 185.5})));
-    EXPECT_TRUE(isWhite(at({18, 190})));
+    EXPECT_TRUE(isDark(at({ 150, 190 }))) << at({ 150, 190 }).name().toStdString();
+    EXPECT_TRUE(isDark(at({ 21, 191.5 })));
+    EXPECT_TRUE(isWhite(at({ 150, 194.5 })));
+    EXPECT_TRUE(isWhite(at({ 150, 185.5 })));
+    EXPECT_TRUE(isWhite(at({ 18, 190 })));
     // The arch's apex at (105, 87.5), in blue; white below it (inside) and above.
-    EXPECT_EQ(at({105, 87.5}), QColor(0, 0, 255));
-    EXPECT_TRUE(isWhite(at({105, 83})));
-    EXPECT_TRUE(isWhite(at({105, 92})));
-    EXPECT_EQ(at({60.5, 21}), QColor(0, 0, 255));
+    EXPECT_EQ(at({ 105, 87.5 }), QColor(0, 0, 255));
+    EXPECT_TRUE(isWhite(at({ 105, 83 })));
+    EXPECT_TRUE(isWhite(at({ 105, 92 })));
+    EXPECT_EQ(at({ 60.5, 21 }), QColor(0, 0, 255));
     // The dashed bottom edge from (160, 20): dash, gap, dash of 10 points each.
-    EXPECT_EQ(at({165, 20}), QColor(255, 0, 0));
-    EXPECT_TRUE(isWhite(at({175, 20})));
-    EXPECT_EQ(at({185, 20}), QColor(255, 0, 0));
-    EXPECT_TRUE(isWhite(at({220, 50})));
+    EXPECT_EQ(at({ 165, 20 }), QColor(255, 0, 0));
+    EXPECT_TRUE(isWhite(at({ 175, 20 })));
+    EXPECT_EQ(at({ 185, 20 }), QColor(255, 0, 0));
+    EXPECT_TRUE(isWhite(at({ 220, 50 })));
 
     const GlyphId clef = bravura().glyphForName("uniE050");
     const Probes clefProbes = probesFor(bravura().glyphPath(clef, clefOrigin));
     const Probes textProbes = probesFor(textOutline());
-    for (const Probes* probes : {&clefProbes, &textProbes}) {
+    for (const Probes* probes : { &clefProbes, &textProbes }) {
         EXPECT_GE(probes->inside.size(), 10u);
         EXPECT_GE(probes->outside.size(), 10u);
         for (Point point : probes->inside)
@@ -165,7 +168,7 @@ void expectScenePixels(const QImage& image)
     }
     // Nothing beyond the end of the text.
     const double end = textOrigin.x + helvetica().textWidth(text);
-    EXPECT_TRUE(isWhite(at({end + 2, textOrigin.y + 5})));
+    EXPECT_TRUE(isWhite(at({ end + 2, textOrigin.y + 5 })));
 }
 
 QImage drawSceneImage()
@@ -233,10 +236,10 @@ TEST(QtCanvasTest, SceneToMultiPagePdf)
         ASSERT_TRUE(pdf.isValid());
         EXPECT_FALSE(pdf.isDrawingToScreen());
         drawScene(pdf);
-        pdf.saveState();  // left open on purpose: the next page starts afresh
-        pdf.setFillColor({0, 1, 0, 1});
+        pdf.saveState(); // left open on purpose: the next page starts afresh
+        pdf.setFillColor({ 0, 1, 0, 1 });
         pdf.newPage();
-        pdf.fillRect({0, 0, 10, 10});
+        pdf.fillRect({ 0, 0, 10, 10 });
         EXPECT_EQ(pdf.pageCount(), 2);
         EXPECT_FALSE(std::filesystem::exists(file));
         std::string error;
@@ -250,21 +253,22 @@ TEST(QtCanvasTest, SceneToMultiPagePdf)
         QList<double> numbers;
         for (const QString& number : box.split(' '))
             numbers << number.toDouble();
-        EXPECT_EQ(numbers, (QList<double>{0, 0, 300, 200})) << box.toStdString();
+        EXPECT_EQ(numbers, (QList<double> { 0, 0, 300, 200 })) << box.toStdString();
     }
 
     // poppler renders the first page at 144 dpi, the image export's resolution.
     const QString prefix = QString::fromStdString((outputDirectory / "scene-pdf").string());
     QProcess render;
-    render.start("pdftoppm", {"-r", "144", "-png", "-f", "1", "-l", "2", QString::fromStdString(file.string()), prefix});
+    render.start(
+        "pdftoppm", { "-r", "144", "-png", "-f", "1", "-l", "2", QString::fromStdString(file.string()), prefix });
     ASSERT_TRUE(render.waitForFinished(30000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     const QImage first(prefix + "-1.png");
     expectScenePixels(first);
     const QImage second(prefix + "-2.png");
     ASSERT_EQ(second.size(), QSize(600, 400));
-    EXPECT_EQ(second.pixelColor(pixelAt({5, 5})), QColor(0, 0, 0)) << "the fill colour is reset on a new page";
-    EXPECT_TRUE(isWhite(second.pixelColor(pixelAt({50, 50}))));
+    EXPECT_EQ(second.pixelColor(pixelAt({ 5, 5 })), QColor(0, 0, 0)) << "the fill colour is reset on a new page";
+    EXPECT_TRUE(isWhite(second.pixelColor(pixelAt({ 50, 50 }))));
 }
 
 // A PDF given up before finish() leaves nothing behind.
@@ -307,10 +311,10 @@ TEST(QtCanvasTest, PainterCanvasFollowsThePaintersTransform)
     {
         QtPainterCanvas canvas(painter, 50, true);
         EXPECT_TRUE(canvas.isDrawingToScreen());
-        canvas.setFillColor({1, 0, 0, 1});
-        canvas.fillRect({0, 0, 10, 10});  // the page's bottom-left corner
+        canvas.setFillColor({ 1, 0, 0, 1 });
+        canvas.fillRect({ 0, 0, 10, 10 }); // the page's bottom-left corner
         canvas.saveState();
-        canvas.saveState();  // left open: the canvas undoes it when it goes
+        canvas.saveState(); // left open: the canvas undoes it when it goes
     }
     EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
     EXPECT_EQ(painter.transform(), QTransform(3, 0, 0, 3, 10, 20));
@@ -331,44 +335,166 @@ TEST(QtCanvasTest, StateOperationsAtKnownPixels)
         QColor expected;
     };
     Path rings;
-    rings.addRect({10, 10, 80, 80});
-    rings.addRect({30, 30, 40, 40});
+    rings.addRect({ 10, 10, 80, 80 });
+    rings.addRect({ 30, 30, 40, 40 });
     RasterImage picture(2, 2);
-    picture.setPixel(0, 0, 0xffff0000);  // top left red
+    picture.setPixel(0, 0, 0xffff0000); // top left red
     picture.setPixel(1, 0, 0xff00ff00);
-    picture.setPixel(0, 1, 0xff0000ff);  // bottom left blue
+    picture.setPixel(0, 1, 0xff0000ff); // bottom left blue
     picture.setPixel(1, 1, 0xff000000);
     const QColor red(255, 0, 0), white(255, 255, 255), blue(0, 0, 255);
     const Row rows[] = {
-        {"translate then scale", [](Canvas& c) { c.translate(50, 0); c.scale(2, 1); c.setFillColor({1, 0, 0, 1}); c.fillRect({0, 0, 10, 10}); }, {65, 5}, red},
-        {"rotate a quarter turn", [](Canvas& c) { c.translate(50, 50); c.rotate(std::numbers::pi / 2); c.setFillColor({1, 0, 0, 1}); c.fillRect({0, 0, 40, 10}); }, {45, 80}, red},
-        {"restore undoes the transform", [](Canvas& c) { c.saveState(); c.translate(50, 50); c.restoreState(); c.setFillColor({1, 0, 0, 1}); c.fillRect({0, 0, 10, 10}); }, {5, 5}, red},
-        {"clip to rect", [](Canvas& c) { c.clipToRect({0, 0, 50, 100}); c.setFillColor({1, 0, 0, 1}); c.fillRect({0, 0, 100, 100}); }, {75, 50}, white},
-        {"clip to oval", [](Canvas& c) { Path oval; oval.addOval({0, 0, 100, 100}); c.clipToPath(oval); c.setFillColor({1, 0, 0, 1}); c.fillRect({0, 0, 100, 100}); }, {3, 3}, white},
-        {"restore lifts the clip", [](Canvas& c) { c.saveState(); c.clipToRect({0, 0, 10, 10}); c.restoreState(); c.setFillColor({1, 0, 0, 1}); c.fillRect({0, 0, 100, 100}); }, {75, 75}, red},
-        {"even-odd leaves the hole", [rings](Canvas& c) { c.setFillColor({1, 0, 0, 1}); c.fillPath(rings, FillRule::EvenOdd); }, {50, 50}, white},
-        {"non-zero fills the hole", [rings](Canvas& c) { c.setFillColor({1, 0, 0, 1}); c.fillPath(rings, FillRule::NonZero); }, {50, 50}, red},
-        {"ring of even-odd", [rings](Canvas& c) { c.setFillColor({1, 0, 0, 1}); c.fillPath(rings, FillRule::EvenOdd); }, {20, 50}, red},
-        {"image top row at the top", [picture](Canvas& c) { c.drawImage(picture, {0, 0, 100, 100}); }, {25, 75}, red},
-        {"image bottom row at the bottom", [picture](Canvas& c) { c.drawImage(picture, {0, 0, 100, 100}); }, {25, 25}, blue},
-        {"hairline without antialiasing is solid", [](Canvas& c) { c.setAntialiasing(false); c.setStrokeColor({0, 0, 1, 1}); c.setLineWidth(0.1); c.strokeLine({0, 50.5}, {100, 50.5}); }, {50, 50.5}, blue},
-        {"dashed hairline keeps its dashes in points", [](Canvas& c) { c.scale(2, 2); c.setAntialiasing(false); const double d[] = {5, 5}; c.setLineDash(d, 0); c.setStrokeColor({0, 0, 1, 1}); c.setLineWidth(0.1); c.strokeLine({0, 25.25}, {50, 25.25}); }, {15, 50.5}, white},
-        {"restore brings antialiasing back", [](Canvas& c) { c.saveState(); c.setAntialiasing(false); c.restoreState(); c.setStrokeColor({0, 0, 1, 1}); c.setLineWidth(0.1); c.strokeLine({0, 50.5}, {100, 50.5}); }, {50, 50.5}, QColor(0xe7, 0xe7, 0xff)},
-        {"round caps reach past the end", [](Canvas& c) { c.setLineCap(LineCap::Round); c.setLineWidth(10); c.setStrokeColor({1, 0, 0, 1}); c.strokeLine({20, 50}, {80, 50}); }, {16, 50}, red},
-        {"butt caps stop at the end", [](Canvas& c) { c.setLineWidth(10); c.setStrokeColor({1, 0, 0, 1}); c.strokeLine({20, 50}, {80, 50}); }, {16, 50}, white},
-        {"dash phase shifts the pattern", [](Canvas& c) { const double d[] = {10, 10}; c.setLineDash(d, 10); c.setLineWidth(4); c.setStrokeColor({1, 0, 0, 1}); c.strokeLine({0, 50}, {100, 50}); }, {5, 50}, white},
-        {"bad dash draws solid", [](Canvas& c) { const double d[] = {10, -1}; c.setLineDash(d, 0); c.setLineWidth(4); c.setStrokeColor({1, 0, 0, 1}); c.strokeLine({0, 50}, {100, 50}); }, {15, 50}, red},
+        { "translate then scale",
+            [](Canvas& c) {
+                c.translate(50, 0);
+                c.scale(2, 1);
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillRect({ 0, 0, 10, 10 });
+            },
+            { 65, 5 }, red },
+        { "rotate a quarter turn",
+            [](Canvas& c) {
+                c.translate(50, 50);
+                c.rotate(std::numbers::pi / 2);
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillRect({ 0, 0, 40, 10 });
+            },
+            { 45, 80 }, red },
+        { "restore undoes the transform",
+            [](Canvas& c) {
+                c.saveState();
+                c.translate(50, 50);
+                c.restoreState();
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillRect({ 0, 0, 10, 10 });
+            },
+            { 5, 5 }, red },
+        { "clip to rect",
+            [](Canvas& c) {
+                c.clipToRect({ 0, 0, 50, 100 });
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillRect({ 0, 0, 100, 100 });
+            },
+            { 75, 50 }, white },
+        { "clip to oval",
+            [](Canvas& c) {
+                Path oval;
+                oval.addOval({ 0, 0, 100, 100 });
+                c.clipToPath(oval);
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillRect({ 0, 0, 100, 100 });
+            },
+            { 3, 3 }, white },
+        { "restore lifts the clip",
+            [](Canvas& c) {
+                c.saveState();
+                c.clipToRect({ 0, 0, 10, 10 });
+                c.restoreState();
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillRect({ 0, 0, 100, 100 });
+            },
+            { 75, 75 }, red },
+        { "even-odd leaves the hole",
+            [rings](Canvas& c) {
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillPath(rings, FillRule::EvenOdd);
+            },
+            { 50, 50 }, white },
+        { "non-zero fills the hole",
+            [rings](Canvas& c) {
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillPath(rings, FillRule::NonZero);
+            },
+            { 50, 50 }, red },
+        { "ring of even-odd",
+            [rings](Canvas& c) {
+                c.setFillColor({ 1, 0, 0, 1 });
+                c.fillPath(rings, FillRule::EvenOdd);
+            },
+            { 20, 50 }, red },
+        { "image top row at the top",
+            [picture](Canvas& c) {
+                c.drawImage(picture, { 0, 0, 100, 100 });
+            },
+            { 25, 75 }, red },
+        { "image bottom row at the bottom",
+            [picture](Canvas& c) {
+                c.drawImage(picture, { 0, 0, 100, 100 });
+            },
+            { 25, 25 }, blue },
+        { "hairline without antialiasing is solid",
+            [](Canvas& c) {
+                c.setAntialiasing(false);
+                c.setStrokeColor({ 0, 0, 1, 1 });
+                c.setLineWidth(0.1);
+                c.strokeLine({ 0, 50.5 }, { 100, 50.5 });
+            },
+            { 50, 50.5 }, blue },
+        { "dashed hairline keeps its dashes in points",
+            [](Canvas& c) {
+                c.scale(2, 2);
+                c.setAntialiasing(false);
+                const double d[] = { 5, 5 };
+                c.setLineDash(d, 0);
+                c.setStrokeColor({ 0, 0, 1, 1 });
+                c.setLineWidth(0.1);
+                c.strokeLine({ 0, 25.25 }, { 50, 25.25 });
+            },
+            { 15, 50.5 }, white },
+        { "restore brings antialiasing back",
+            [](Canvas& c) {
+                c.saveState();
+                c.setAntialiasing(false);
+                c.restoreState();
+                c.setStrokeColor({ 0, 0, 1, 1 });
+                c.setLineWidth(0.1);
+                c.strokeLine({ 0, 50.5 }, { 100, 50.5 });
+            },
+            { 50, 50.5 }, QColor(0xe7, 0xe7, 0xff) },
+        { "round caps reach past the end",
+            [](Canvas& c) {
+                c.setLineCap(LineCap::Round);
+                c.setLineWidth(10);
+                c.setStrokeColor({ 1, 0, 0, 1 });
+                c.strokeLine({ 20, 50 }, { 80, 50 });
+            },
+            { 16, 50 }, red },
+        { "butt caps stop at the end",
+            [](Canvas& c) {
+                c.setLineWidth(10);
+                c.setStrokeColor({ 1, 0, 0, 1 });
+                c.strokeLine({ 20, 50 }, { 80, 50 });
+            },
+            { 16, 50 }, white },
+        { "dash phase shifts the pattern",
+            [](Canvas& c) {
+                const double d[] = { 10, 10 };
+                c.setLineDash(d, 10);
+                c.setLineWidth(4);
+                c.setStrokeColor({ 1, 0, 0, 1 });
+                c.strokeLine({ 0, 50 }, { 100, 50 });
+            },
+            { 5, 50 }, white },
+        { "bad dash draws solid",
+            [](Canvas& c) {
+                const double d[] = { 10, -1 };
+                c.setLineDash(d, 0);
+                c.setLineWidth(4);
+                c.setStrokeColor({ 1, 0, 0, 1 });
+                c.strokeLine({ 0, 50 }, { 100, 50 });
+            },
+            { 15, 50 }, red },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        QtImageCanvas canvas({100, 100}, 1);
+        QtImageCanvas canvas({ 100, 100 }, 1);
         row.draw(canvas);
         const QPoint pixel(static_cast<int>(row.point.x), static_cast<int>(100 - row.point.y));
         // Image scaling interpolates, so colours are compared with a small tolerance.
         const QColor actual = canvas.image().pixelColor(pixel);
-        EXPECT_LE(std::abs(actual.red() - row.expected.red()) + std::abs(actual.green() - row.expected.green()) +
-                      std::abs(actual.blue() - row.expected.blue()),
-                  8)
+        EXPECT_LE(std::abs(actual.red() - row.expected.red()) + std::abs(actual.green() - row.expected.green())
+                + std::abs(actual.blue() - row.expected.blue()),
+            8)
             << actual.name().toStdString();
     }
 }
@@ -377,12 +503,12 @@ TEST(QtCanvasTest, StateOperationsAtKnownPixels)
 TEST(QtCanvasTest, GlyphRunPositionsAreKept)
 {
     const Font font = *FontManager::shared().font("Bravura", 40);
-    const GlyphId head = font.glyphForName("uniE0A4");  // black note head
+    const GlyphId head = font.glyphForName("uniE0A4"); // black note head
     ASSERT_NE(head, 0);
-    const Point positions[] = {{20, 40}, {60, 60}};
-    const GlyphId glyphs[] = {head, head};
+    const Point positions[] = { { 20, 40 }, { 60, 60 } };
+    const GlyphId glyphs[] = { head, head };
     QtImageCanvas canvas(pageSize, pixelsPerPoint);
-    canvas.setFillColor({0, 0, 1, 1});
+    canvas.setFillColor({ 0, 0, 1, 1 });
     canvas.drawGlyphs(font, glyphs, positions);
     const QImage image = canvas.image();
     for (Point position : positions) {
@@ -393,5 +519,5 @@ TEST(QtCanvasTest, GlyphRunPositionsAreKept)
     }
 }
 
-}  // namespace
-}  // namespace tessarel
+} // namespace
+} // namespace tessarel

@@ -13,7 +13,7 @@ public:
     {
         static int argc = 1;
         static char name[] = "test_platform_qt";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         m_application = std::make_unique<QGuiApplication>(argc, argv);
     }
     void TearDown() override { m_application.reset(); }
@@ -24,4 +24,4 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment);
 
-}  // namespace
+} // namespace
