@@ -71,6 +71,8 @@ const char* toString(CanvasCall::Kind kind)
         return "drawText";
     case Kind::DrawImage:
         return "drawImage";
+    case Kind::RequestedFont:
+        return "requestedFont";
     }
     return "?";
 }
@@ -124,6 +126,9 @@ std::string CanvasCall::toString() const
         line += joinText(
             { " ", std::to_string(image ? image->width() : 0), "x", std::to_string(image ? image->height() : 0), " in ",
                 tessarel::toString(Rect { numbers[0], numbers[1], numbers[2], numbers[3] }) });
+        break;
+    case Kind::RequestedFont:
+        line += joinText({ " \"", text, "\" ", formatNumber(numbers[0]) });
         break;
     default:
         appendNumbers(0, numbers.size());
@@ -217,6 +222,9 @@ void RecordingCanvas::replay(Canvas& target) const
             break;
         case Kind::DrawImage:
             target.drawImage(*call.image, { n[0], n[1], n[2], n[3] });
+            break;
+        case Kind::RequestedFont:
+            target.noteRequestedFont(call.text, n[0]);
             break;
         }
     }
@@ -328,6 +336,11 @@ void RecordingCanvas::drawText(std::string_view utf8, const Font& font, Point or
 void RecordingCanvas::drawImage(const RasterImage& image, const Rect& rect)
 {
     record(Kind::DrawImage, { rect.x, rect.y, rect.width, rect.height }).image = std::make_shared<RasterImage>(image);
+}
+
+void RecordingCanvas::noteRequestedFont(std::string_view family, double pointSize)
+{
+    record(Kind::RequestedFont, { pointSize }).text = family;
 }
 
 } // namespace tessarel

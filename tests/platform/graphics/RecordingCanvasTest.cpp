@@ -77,11 +77,13 @@ TEST(RecordingCanvasTest, ReplayReproducesTheCalls)
     oval.addOval({ 0, 0, 10, 5 });
     original.clipToPath(oval);
     original.strokeRect({ 0, 0, 1, 1 });
+    original.noteRequestedFont("Veyrand", 24);
 
     RecordingCanvas copy;
     original.replay(copy);
     EXPECT_EQ(copy.calls(), original.calls());
     EXPECT_EQ(copy.toString(), original.toString());
+    EXPECT_EQ(copy.calls().back().toString(), "requestedFont \"Veyrand\" 24");
 
     RecordingCanvas changed;
     drawSample(changed, *FontManager::shared().font("Bravura", 21));
