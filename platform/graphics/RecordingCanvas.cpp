@@ -71,6 +71,8 @@ const char* toString(CanvasCall::Kind kind)
         return "drawText";
     case Kind::DrawImage:
         return "drawImage";
+    case Kind::RequestedFont:
+        return "requestedFont";
     }
     return "?";
 }
@@ -122,6 +124,9 @@ std::string CanvasCall::toString() const
     case Kind::DrawImage:
         line += ' ' + std::to_string(image ? image->width() : 0) + "x" + std::to_string(image ? image->height() : 0) +
                 " in " + tessarel::toString(Rect{numbers[0], numbers[1], numbers[2], numbers[3]});
+        break;
+    case Kind::RequestedFont:
+        line += " \"" + text + "\" " + formatNumber(numbers[0]);
         break;
     default:
         appendNumbers(0, numbers.size());
@@ -214,6 +219,9 @@ void RecordingCanvas::replay(Canvas& target) const
             break;
         case Kind::DrawImage:
             target.drawImage(*call.image, {n[0], n[1], n[2], n[3]});
+            break;
+        case Kind::RequestedFont:
+            target.noteRequestedFont(call.text, n[0]);
             break;
         }
     }
@@ -325,6 +333,11 @@ void RecordingCanvas::drawText(std::string_view utf8, const Font& font, Point or
 void RecordingCanvas::drawImage(const RasterImage& image, const Rect& rect)
 {
     record(Kind::DrawImage, {rect.x, rect.y, rect.width, rect.height}).image = std::make_shared<RasterImage>(image);
+}
+
+void RecordingCanvas::noteRequestedFont(std::string_view family, double pointSize)
+{
+    record(Kind::RequestedFont, {pointSize}).text = family;
 }
 
 }  // namespace tessarel
