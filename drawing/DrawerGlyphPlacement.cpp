@@ -202,15 +202,24 @@ void Drawer::drawRun(
     CallBuffer<GlyphId> faceGlyphs(count);
     CallBuffer<Point> positions(count);
     // The pen runs in single precision, as the positions are compared with earlier ones.
+    // Glyph 0 stands for "no glyph" in the tables: it is neither drawn (a real font's
+    // .notdef may show a box) nor does it move the pen.
     float penX = x;
+    std::size_t drawnCount = 0;
     for (std::size_t index = 0; index < count; ++index) {
-        faceGlyphs[index] = font.faceGlyph(glyphs[index]);
-        positions[index] = { penX, y };
-        penX += static_cast<float>(drawn.advance(faceGlyphs[index]));
+        const GlyphId glyph = font.faceGlyph(glyphs[index]);
+        if (glyph == 0)
+            continue;
+        faceGlyphs[drawnCount] = glyph;
+        positions[drawnCount] = { penX, y };
+        ++drawnCount;
+        penX += static_cast<float>(drawn.advance(glyph));
     }
+    if (drawnCount == 0)
+        return;
     noteStandIn(canvas, font, drawn);
     canvas.saveState();
-    canvas.drawGlyphs(drawn, faceGlyphs.span(), positions.span());
+    canvas.drawGlyphs(drawn, faceGlyphs.span().first(drawnCount), positions.span().first(drawnCount));
     canvas.restoreState();
 }
 
