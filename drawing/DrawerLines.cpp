@@ -11,7 +11,7 @@ namespace tessarel {
 
 namespace {
 
-constexpr float kHairlineWidth = 0.1F;
+constexpr double kHairlineWidth = 0.1;
 constexpr Color kRed { 1.0F, 0.0F, 0.0F, 1.0F };
 constexpr Color kBlue { 0.0F, 0.0F, 1.0F, 1.0F };
 constexpr Color kTranslucentGrey { 0.5F, 0.5F, 0.5F, 0.25F };
