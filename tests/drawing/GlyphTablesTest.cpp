@@ -87,6 +87,8 @@ TEST(NamedGlyphTables, MisspelledNamesAreMended)
     EXPECT_EQ(nameOf(MusicFontIndex::Petrucci, GlyphField::CGAccentTen), "(none)");
     EXPECT_EQ(nameOf(MusicFontIndex::Jazz, GlyphField::CGSDiamondHead), "(none)");
     EXPECT_EQ(nameOf(MusicFontIndex::Vienna, GlyphField::CGHarmonic), "L");
+    EXPECT_EQ(nameOf(MusicFontIndex::Bravura, GlyphField::CGPlus), "uniE5E5")
+        << "a plus sign, not a schisma accidental";
 }
 
 // Every name of the Bravura table names a glyph of the installed Bravura.
