@@ -18,6 +18,7 @@ class Canvas;
 class FontFace;
 class FontFinder;
 struct FixedGlyphRun;
+struct FontChoice;
 
 // The one drawing service through which score objects, cursors, previews and printouts
 // draw music symbols, lines and shapes. It holds what all glyph drawing shares: the
@@ -214,6 +215,9 @@ public:
 private:
     // DrawerFonts.cpp
     void makeMFont(std::string_view family, float size);
+    // Switches to the chosen font (the next setMusicFont makes a new object), or sets
+    // the music font when there is no choice.
+    void switchFontOrMusicFont(const std::optional<FontChoice>& choice, float size);
     std::shared_ptr<const GlyphTranslation> translationFor(std::string_view family) const;
 
     // DrawerGlyphs.cpp

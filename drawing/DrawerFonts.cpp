@@ -37,22 +37,22 @@ void Drawer::setMusicFont(float size)
 
 void Drawer::setDynamicFont(float size)
 {
-    if (const auto choice = dynamicFontFor(musicFont(), size)) {
-        makeMFont(choice->family, choice->pointSize);
-        m_prevSize = 0.0F;
-        return;
-    }
-    setMusicFont(size);
+    switchFontOrMusicFont(dynamicFontFor(musicFont(), size), size);
 }
 
 void Drawer::setTupletFont(float size)
 {
-    if (const auto choice = tupletFontFor(musicFont(), size)) {
-        makeMFont(choice->family, choice->pointSize);
-        m_prevSize = 0.0F;
+    switchFontOrMusicFont(tupletFontFor(musicFont(), size), size);
+}
+
+void Drawer::switchFontOrMusicFont(const std::optional<FontChoice>& choice, float size)
+{
+    if (!choice) {
+        setMusicFont(size);
         return;
     }
-    setMusicFont(size);
+    makeMFont(choice->family, choice->pointSize);
+    m_prevSize = 0.0F;
 }
 
 void Drawer::setVeyrand(float size)

@@ -1,8 +1,10 @@
 // Lines, the dash pattern, rectangles, ovals, arrows and wedges.
 #include "drawing/Drawer.h"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
@@ -24,7 +26,7 @@ void setColor(Canvas& canvas, const Color& color)
     canvas.setStrokeColor(color);
 }
 
-Path polygon(std::initializer_list<Point> corners)
+Path polygon(std::span<const Point> corners)
 {
     Path path;
     bool first = true;
@@ -37,6 +39,11 @@ Path polygon(std::initializer_list<Point> corners)
     }
     path.close();
     return path;
+}
+
+Path polygon(std::initializer_list<Point> corners)
+{
+    return polygon(std::span<const Point>(corners.begin(), corners.size()));
 }
 
 // A line width belongs to its path, so it is set for that stroke alone.
@@ -85,18 +92,13 @@ void fillArrowhead(
     const double angle = std::atan2(static_cast<double>(toY) - fromY, static_cast<double>(toX) - fromX);
     const double cosine = std::cos(angle) * scale;
     const double sine = std::sin(angle) * scale;
-    Path path;
-    bool first = true;
+    std::array<Point, 4> corners {};
+    std::size_t count = 0;
     for (Point local : outline) {
-        const Point page { toX + cosine * local.x - sine * local.y, toY + sine * local.x + cosine * local.y };
-        if (first)
-            path.moveTo(page);
-        else
-            path.lineTo(page);
-        first = false;
+        if (count < corners.size())
+            corners[count++] = { toX + cosine * local.x - sine * local.y, toY + sine * local.x + cosine * local.y };
     }
-    path.close();
-    canvas.fillPath(path);
+    canvas.fillPath(polygon(std::span<const Point>(corners.data(), count)));
 }
 
 void addMarkerArrow(Path& path, float x, float middle, float direction)

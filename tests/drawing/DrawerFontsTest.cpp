@@ -9,12 +9,8 @@
 namespace tessarel {
 namespace {
 
-DrawingPreferences withFont(int index)
-{
-    DrawingPreferences preferences;
-    preferences.defaultFont = index;
-    return preferences;
-}
+using test::firstCall;
+using test::withFont;
 
 TEST(DrawerFonts, SmallSizesRiseToFourAndOneSizeKeepsItsObject)
 {

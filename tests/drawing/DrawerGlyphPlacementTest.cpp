@@ -9,21 +9,8 @@
 namespace tessarel {
 namespace {
 
-DrawingPreferences withFont(int index)
-{
-    DrawingPreferences preferences;
-    preferences.defaultFont = index;
-    return preferences;
-}
-
-const CanvasCall* firstCall(const RecordingCanvas& canvas, CanvasCall::Kind kind)
-{
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == kind)
-            return &call;
-    }
-    return nullptr;
-}
+using test::firstCall;
+using test::withFont;
 
 TEST(DrawerGlyphPlacement, VeyrandFlagsAreLowered)
 {

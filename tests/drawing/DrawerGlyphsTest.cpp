@@ -11,24 +11,20 @@
 namespace tessarel {
 namespace {
 
-using F = GlyphField;
+using test::firstCall;
+using test::withFont;
 
-DrawingPreferences withFont(int index)
-{
-    DrawingPreferences preferences;
-    preferences.defaultFont = index;
-    return preferences;
-}
+using F = GlyphField;
 
 // The position of the first glyph the canvas was asked to draw.
 Point firstGlyphPosition(const RecordingCanvas& canvas)
 {
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::DrawGlyphs && !call.positions.empty())
-            return call.positions[0];
+    const CanvasCall* call = firstCall(canvas, CanvasCall::Kind::DrawGlyphs);
+    if (!call || call->positions.empty()) {
+        ADD_FAILURE() << "no glyphs drawn";
+        return {};
     }
-    ADD_FAILURE() << "no glyphs drawn";
-    return {};
+    return call->positions[0];
 }
 
 bool offsetsAllZero(const Drawer& drawer)

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "drawing/DrawingPreferences.h"
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/graphics/RecordingCanvas.h"
 
 namespace tessarel::test {
 
@@ -39,5 +41,22 @@ public:
     std::set<std::string> hidden;
     int questions = 0;
 };
+
+inline DrawingPreferences withFont(int musicFontIndex)
+{
+    DrawingPreferences preferences;
+    preferences.defaultFont = musicFontIndex;
+    return preferences;
+}
+
+// The first call of that kind the canvas recorded, null when there is none.
+inline const CanvasCall* firstCall(const RecordingCanvas& canvas, CanvasCall::Kind kind)
+{
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == kind)
+            return &call;
+    }
+    return nullptr;
+}
 
 } // namespace tessarel::test
