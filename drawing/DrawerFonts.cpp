@@ -27,7 +27,8 @@ void Drawer::setMusicFont(float size)
     const std::string_view family = musicFontFamilyName(musicFont());
     // The family is compared too: after the music font changes, an object of the old
     // family at the same size would draw the new font's glyph numbers in the old face.
-    if (m_mFont && fontSize == m_prevSize && m_mFont->familyName() == family) {
+    // A family that was not installed is asked for again.
+    if (m_mFont && !m_mFont->isMissing() && fontSize == m_prevSize && m_mFont->familyName() == family) {
         m_prevSize = fontSize;
         return;
     }

@@ -146,6 +146,21 @@ TEST(DrawerFonts, MissingFamiliesAreRecordedAsAsked)
     EXPECT_EQ(canvas.calls()[2].font->pointSize(), 11.0F);
 }
 
+TEST(DrawerFonts, AMissingMusicFontIsAskedForAgain)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer(fonts, withFont(0));
+    drawer.setMusicFont(20.0F);
+    ASSERT_TRUE(drawer.mFont());
+    EXPECT_TRUE(drawer.mFont()->isMissing());
+    EXPECT_EQ(drawer.prevSize(), 20.0F);
+    fonts.alias("Sonata", test::kLiberationSans);
+    drawer.setMusicFont(20.0F);
+    EXPECT_FALSE(drawer.mFont()->isMissing());
+    drawer.setVeyrand(20.0F);
+    EXPECT_EQ(drawer.mFont()->familyName(), "Veyrand");
+}
+
 TEST(DrawerFonts, IndexesOutsideTheTableDrawInHelvetica)
 {
     for (int index : { 15, -1 }) {

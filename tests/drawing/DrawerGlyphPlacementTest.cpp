@@ -200,5 +200,21 @@ TEST(DrawerGlyphPlacement, TypesetTextSizes)
     EXPECT_TRUE(canvas.calls().empty());
 }
 
+// Characters are set by the music face's own character map.
+TEST(DrawerGlyphPlacement, MusicCharactersAreTypesetInTheMusicFont)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer(fonts, withFont(MusicFontIndex::Bravura));
+    drawer.setMusicFont(20.0F);
+    RecordingCanvas canvas;
+    drawer.placeMusicGlyphsAt(canvas, u"\uE050\uE262", 10, 30);
+    const CanvasCall* drawn = firstCall(canvas, CanvasCall::Kind::DrawGlyphs);
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->glyphs.size(), 2U);
+    EXPECT_EQ(drawn->glyphs[0], drawn->font->glyphForName("uniE050"));
+    EXPECT_EQ(drawn->glyphs[1], drawn->font->glyphForName("uniE262"));
+    EXPECT_EQ(drawn->positions[0], (Point { 10, 30 }));
+}
+
 } // namespace
 } // namespace tessarel
