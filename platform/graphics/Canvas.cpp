@@ -36,4 +36,4 @@ void Canvas::strokeLine(Point from, Point to)
     strokePath(path);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

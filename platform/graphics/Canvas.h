@@ -77,4 +77,4 @@ public:
     void strokeLine(Point from, Point to);
 };
 
-}  // namespace tessarel
+} // namespace tessarel

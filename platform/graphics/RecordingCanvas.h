@@ -98,4 +98,4 @@ private:
     bool m_drawingToScreen;
 };
 
-}  // namespace tessarel
+} // namespace tessarel
