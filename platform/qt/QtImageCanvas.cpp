@@ -12,22 +12,31 @@ namespace tessarel {
 
 namespace {
 
-// Bounds the bitmap so a wrong page size or resolution cannot ask for gigabytes.
-constexpr double maximumPixelsPerSide = 30000;
+// Bounds the bitmap so a wrong page size or resolution cannot ask for gigabytes: a
+// large page at 600 dpi needs about 70 million pixels; Qt paints at most 32767 a side.
+constexpr double maximumPixelsPerSide = 32767;
+constexpr double maximumPixels = 128.0 * 1024 * 1024;
 
+// An empty size when the page cannot be made into a reasonable bitmap.
 QSize pixelSizeFor(Size pageSize, double pixelsPerPoint)
 {
-    auto pixels = [&](double points) {
-        const double value = std::ceil(points * pixelsPerPoint);
-        return std::isfinite(value) ? static_cast<int>(std::clamp(value, 1.0, maximumPixelsPerSide)) : 1;
-    };
-    return { pixels(pageSize.width), pixels(pageSize.height) };
+    const double width = std::ceil(pageSize.width * pixelsPerPoint);
+    const double height = std::ceil(pageSize.height * pixelsPerPoint);
+    if (!(width >= 1 && height >= 1 && width <= maximumPixelsPerSide && height <= maximumPixelsPerSide
+            && width * height <= maximumPixels))
+        return {};
+    return { static_cast<int>(width), static_cast<int>(height) };
 }
 
 QImage makeImage(Size pageSize, double pixelsPerPoint, const Color& background)
 {
-    QImage image(pixelSizeFor(pageSize, pixelsPerPoint), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor::fromRgbF(background.red, background.green, background.blue, background.alpha));
+    const QSize size = pixelSizeFor(pageSize, pixelsPerPoint);
+    if (size.isEmpty())
+        return {};
+    // A null image when memory runs out.
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull())
+        image.fill(QColor::fromRgbF(background.red, background.green, background.blue, background.alpha));
     return image;
 }
 
@@ -54,8 +63,8 @@ detail::QtImageTarget::QtImageTarget(Size pageSize, double pixelsPerPoint, const
     : m_image(makeImage(pageSize, validScale(pixelsPerPoint), background))
     , m_pixelsPerPoint(validScale(pixelsPerPoint))
 {
-    m_targetPainter.begin(&m_image);
-    m_targetPainter.scale(m_pixelsPerPoint, m_pixelsPerPoint);
+    if (!m_image.isNull() && m_targetPainter.begin(&m_image))
+        m_targetPainter.scale(m_pixelsPerPoint, m_pixelsPerPoint);
 }
 
 QtImageCanvas::QtImageCanvas(Size pageSize, double pixelsPerPoint, const Color& background)
@@ -80,6 +89,13 @@ const QImage& QtImageCanvas::image()
 
 bool QtImageCanvas::save(const std::filesystem::path& file, std::string* errorMessage)
 {
+    if (m_image.isNull()) {
+        if (errorMessage)
+            *errorMessage = std::string("no image to write to ")
+                                .append(file.string())
+                                .append(": the page is too large or empty at this resolution");
+        return false;
+    }
     const QByteArray format = formatFor(file);
     if (format.isEmpty()) {
         if (errorMessage)

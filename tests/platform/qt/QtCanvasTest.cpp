@@ -204,6 +204,32 @@ TEST(QtCanvasTest, SceneToPngAndTiff)
     EXPECT_FALSE(std::filesystem::exists(outputDirectory / "no/such/folder"));
 }
 
+// Pages that no bitmap can hold, and folders that do not exist, give an error and no file.
+TEST(QtCanvasTest, ImpossibleOutputsFailCleanly)
+{
+    for (Size size :
+        { Size { 0, 100 }, Size { -5, 100 }, Size { 1e9, 1e9 }, Size { 20000, 20000 }, Size { std::nan(""), 100 } }) {
+        SCOPED_TRACE(toString(Rect { 0, 0, size.width, size.height }));
+        QtImageCanvas canvas(size, 1);
+        EXPECT_FALSE(canvas.isValid());
+        drawScene(canvas);
+        std::string error;
+        EXPECT_FALSE(canvas.save(outputDirectory / "impossible.png", &error));
+        EXPECT_NE(error.find("too large or empty"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(outputDirectory / "impossible.png"));
+    }
+    EXPECT_TRUE(QtImageCanvas({ 100, 100 }, std::nan("")).isValid());
+
+    QtPdfCanvas pdf(outputDirectory / "no/such/folder/out.pdf", pageSize);
+    EXPECT_FALSE(pdf.isValid());
+    drawScene(pdf);
+    pdf.newPage();
+    std::string error;
+    EXPECT_FALSE(pdf.finish(&error));
+    EXPECT_NE(error.find("could not write"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(outputDirectory / "no/such/folder"));
+}
+
 struct PdfFacts {
     int pages = 0;
     QStringList mediaBoxes;
