@@ -98,4 +98,13 @@ inline void expectPoint(Point actual, double x, double y, double tolerance = 1e-
     EXPECT_NEAR(actual.y, y, tolerance) << "y of (" << actual.x << ", " << actual.y << ")";
 }
 
+inline void expectPoints(const std::vector<Point>& actual, const std::vector<Point>& expected, double tolerance = 1e-3)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE("point " + std::to_string(index));
+        expectPoint(actual[index], expected[index].x, expected[index].y, tolerance);
+    }
+}
+
 } // namespace tessarel::test
