@@ -129,7 +129,7 @@ void Drawer::drawAccidentalArrow(Canvas& canvas, float x, float y, float size, f
     // to 4e above, the tip 8e above.
     const float shaftStart = direction > 0.0F ? y - 4.0F * e : y + 6.0F * e;
     const float shaftEnd = direction > 0.0F ? y + 4.0F * e : y - 2.0F * e;
-    const float barbs = shaftEnd + direction * e;
+    const float barbs = shaftEnd - direction * e;
     const float tip = direction > 0.0F ? y + 8.0F * e : y - 6.0F * e;
     Path shaft;
     shaft.moveTo({ x, shaftStart });
