@@ -453,15 +453,33 @@ private:
     void drawClippedTie(Canvas& canvas, bool dotted, bool uniform, float x1, float y1, float x2, float y2, float size,
         float direction, float extraHeight, float thickness, const Rect& exclude);
 
+    // DrawerNumbers.cpp
+    // The width of n's tuplet digits in the current font.
+    float tupletAdvance(int n) const;
+    // How far the small note's ink reaches right of its origin.
+    float smallNoteInkWidth(char noteKind, float size) const;
+
     // DrawerAccidentals.cpp
     void drawQuarterTone(
         Canvas& canvas, GlyphField plain, GlyphField kestrin, float kestrinShift, float x, float y, float size);
     void drawAccidentalArrow(Canvas& canvas, float x, float y, float size, float direction);
     void drawEighthTone(Canvas& canvas, int kind, float glyphX, float arrowX, float y, float size);
-    void drawAccidentalBrackets(Canvas& canvas, float bracketX, float y, float size);
+    // The closing bracket stands at glyphEnd when the accidental reaches past its place.
+    void drawAccidentalBrackets(Canvas& canvas, float bracketX, float y, float size, float glyphEnd);
     void drawBracketedMusicAccidental(
         Canvas& canvas, GlyphField field, float bracketX, float glyphX, float y, float size);
     void sizeBracketFont(float size);
+    void drawBracketedQuarterTone(Canvas& canvas, GlyphField plain, GlyphField kestrin, float kestrinShift,
+        float glyphX, float x, float y, float size);
+    struct QuarterToneGlyph {
+        GlyphField field;
+        float shift;
+    };
+    QuarterToneGlyph quarterToneGlyph(GlyphField plain, GlyphField kestrin, float kestrinShift) const;
+    // Advances in points: glyphs of the field in Veyrand at the size, or its first glyph
+    // in the current font.
+    float veyrandAdvance(GlyphField field, std::size_t count, float size) const;
+    float musicAdvance(GlyphField field) const;
     void drawBracketedTolvek(
         Canvas& canvas, GlyphField field, std::size_t count, float glyphX, float x, float y, float size);
 

@@ -1,6 +1,8 @@
 // Quarter-tone and eighth-tone accidentals, their arrows, and accidentals in brackets.
 #include "drawing/Drawer.h"
 
+#include <algorithm>
+
 #include "drawing/DrawingPaths.h"
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/Canvas.h"
@@ -73,14 +75,19 @@ bool bracketsInVeyrand(int musicFont)
 
 } // namespace
 
+Drawer::QuarterToneGlyph Drawer::quarterToneGlyph(GlyphField plain, GlyphField kestrin, float kestrinShift) const
+{
+    if (m_preferences.quarterToneType == 0)
+        return { plain, 0.0F };
+    return { kestrin, kestrinShift };
+}
+
 void Drawer::drawQuarterTone(
     Canvas& canvas, GlyphField plain, GlyphField kestrin, float kestrinShift, float x, float y, float size)
 {
     setVeyrand(size);
-    const bool plainStyle = m_preferences.quarterToneType == 0;
-    const GlyphField field = plainStyle ? plain : kestrin;
-    const float shift = plainStyle ? 0.0F : kestrinShift;
-    placeVeyrandCharAt(canvas, glyphRun(field), 1, x + shift * size, y, size);
+    const QuarterToneGlyph glyph = quarterToneGlyph(plain, kestrin, kestrinShift);
+    placeVeyrandCharAt(canvas, glyphRun(glyph.field), 1, x + glyph.shift * size, y, size);
 }
 
 void Drawer::PSQuarterFlat(Canvas& canvas, float x, float y, float size)
@@ -175,30 +182,55 @@ void Drawer::PSEighthAcc(Canvas& canvas, float x, float y, int kind, float size)
     drawEighthTone(canvas, kind, x + glyph.glyphShift * size, x + glyph.arrowShift * size, y, size);
 }
 
+float Drawer::veyrandAdvance(GlyphField field, std::size_t count, float size) const
+{
+    const DrawerFont font = makeFont(kVeyrandFamily, size);
+    const GlyphRun& run = glyphRun(field);
+    float advance = 0.0F;
+    for (std::size_t index = 0; index < count && index < run.size(); ++index)
+        advance += static_cast<float>(font.advance(run[index]));
+    return advance;
+}
+
+float Drawer::musicAdvance(GlyphField field) const
+{
+    return m_mFont ? static_cast<float>(m_mFont->advance(glyphRun(field)[0])) : 0.0F;
+}
+
 void Drawer::PSBrackEighthAcc(Canvas& canvas, float x, float y, int kind, float size)
 {
     const float t = 0.8F * size;
     const float left = x - 0.05F * t;
     setMusicFont(t);
+    const bool eighthTone = isEighthToneKind(kind);
+    const EighthToneGlyph glyph = eighthToneGlyph(kind);
+    const float glyphX = left + glyph.bracketedGlyphShift * t;
+    // Where the accidental ends, measured before the brackets may switch the font.
+    float glyphEnd = glyphX;
+    if (eighthTone && glyph.kind == EighthToneGlyph::Kind::Music)
+        glyphEnd += musicAdvance(glyph.field);
+    else if (eighthTone && glyph.kind == EighthToneGlyph::Kind::Quarter)
+        glyphEnd += veyrandAdvance(glyph.field, 1, t);
     if (bracketsInVeyrand(musicFont()))
         setVeyrand(t);
     const float bracketY = y - t / 4.5F;
     const float openShift = kind == 10 || kind == 11 ? 0.4F : 0.3F;
     placeMusicCharAt(canvas, glyphRun(GlyphField::CGBrackStart), 1, left - openShift * t, bracketY, t);
-    placeMusicCharAt(canvas, glyphRun(GlyphField::CGBrackEnd), 1, left + 0.25F * t, bracketY, t);
-    if (!isEighthToneKind(kind))
+    // A wide accidental pushes the closing bracket out rather than running into it.
+    placeMusicCharAt(canvas, glyphRun(GlyphField::CGBrackEnd), 1, std::max(left + 0.25F * t, glyphEnd), bracketY, t);
+    if (!eighthTone)
         return;
-    const EighthToneGlyph glyph = eighthToneGlyph(kind);
-    drawEighthTone(canvas, kind, left + glyph.bracketedGlyphShift * t, left + glyph.bracketedArrowShift * t, y, t);
+    drawEighthTone(canvas, kind, glyphX, left + glyph.bracketedArrowShift * t, y, t);
 }
 
-void Drawer::drawAccidentalBrackets(Canvas& canvas, float bracketX, float y, float size)
+void Drawer::drawAccidentalBrackets(Canvas& canvas, float bracketX, float y, float size, float glyphEnd)
 {
     const float t = 0.8F * size;
     const std::span<const GlyphNumber> brackets = glyphRun(GlyphField::CGAccBracket);
     const float bracketY = y - size / 5.5F;
     placeMusicCharAt(canvas, brackets.subspan(0, 1), 1, bracketX - 0.25F * size, bracketY, t);
-    placeMusicCharAt(canvas, brackets.subspan(3, 1), 1, bracketX + 0.16F * size, bracketY, t);
+    // A wide accidental pushes the closing bracket out rather than running into it.
+    placeMusicCharAt(canvas, brackets.subspan(3, 1), 1, std::max(bracketX + 0.16F * size, glyphEnd), bracketY, t);
 }
 
 void Drawer::drawBracketedMusicAccidental(
@@ -207,9 +239,10 @@ void Drawer::drawBracketedMusicAccidental(
     const float t = 0.8F * size;
     setMusicFont(t);
     placeMusicCharAt(canvas, glyphRun(field), 1, glyphX, y, t);
+    const float glyphEnd = glyphX + musicAdvance(field);
     if (bracketsInVeyrand(musicFont()))
         setVeyrand(t);
-    drawAccidentalBrackets(canvas, bracketX, y, size);
+    drawAccidentalBrackets(canvas, bracketX, y, size, glyphEnd);
 }
 
 void Drawer::sizeBracketFont(float size)
@@ -221,11 +254,21 @@ void Drawer::sizeBracketFont(float size)
         setMusicFont(t);
 }
 
+void Drawer::drawBracketedQuarterTone(Canvas& canvas, GlyphField plain, GlyphField kestrin, float kestrinShift,
+    float glyphX, float x, float y, float size)
+{
+    const float t = 0.8F * size;
+    const QuarterToneGlyph glyph = quarterToneGlyph(plain, kestrin, kestrinShift);
+    sizeBracketFont(size);
+    drawAccidentalBrackets(canvas, x, y, size, glyphX + glyph.shift * t + veyrandAdvance(glyph.field, 1, t));
+    drawQuarterTone(canvas, plain, kestrin, kestrinShift, glyphX, y, t);
+}
+
 void Drawer::drawBracketedTolvek(Canvas& canvas, GlyphField field, std::size_t count, float glyphX, float x, float y,
     float size)
 {
     sizeBracketFont(size);
-    drawAccidentalBrackets(canvas, x, y, size);
+    drawAccidentalBrackets(canvas, x, y, size, glyphX + veyrandAdvance(field, count, size));
     setVeyrand(0.8F * size);
     // The Tolvek sign keeps its full size inside the smaller brackets.
     placeVeyrandCharAt(canvas, glyphRun(field), count, glyphX, y, size);
@@ -260,30 +303,25 @@ void Drawer::PSBrackDFlat(Canvas& canvas, float x, float y, float size)
 
 void Drawer::PSBrackTQSharp(Canvas& canvas, float x, float y, float size)
 {
-    sizeBracketFont(size);
-    drawAccidentalBrackets(canvas, x, y, size);
-    PSThreeQuarterSharp(canvas, x - 0.1F * size, y, 0.8F * size);
+    drawBracketedQuarterTone(
+        canvas, GlyphField::CGTQSharp, GlyphField::CGKestrinQSharpU, 0.05F, x - 0.1F * size, x, y, size);
 }
 
 void Drawer::PSBrackQSharp(Canvas& canvas, float x, float y, float size)
 {
-    sizeBracketFont(size);
-    drawAccidentalBrackets(canvas, x, y, size);
-    PSQuarterSharp(canvas, x - 0.06F * size, y, 0.8F * size);
+    drawBracketedQuarterTone(
+        canvas, GlyphField::CGQSharp, GlyphField::CGKestrinQSharpD, -0.05F, x - 0.06F * size, x, y, size);
 }
 
 void Drawer::PSBrackQFlat(Canvas& canvas, float x, float y, float size)
 {
-    sizeBracketFont(size);
-    drawAccidentalBrackets(canvas, x, y, size);
-    PSQuarterFlat(canvas, x - 0.1F * size, y, 0.8F * size);
+    drawBracketedQuarterTone(
+        canvas, GlyphField::CGQFlat, GlyphField::CGKestrinQFlatU, 0.02F, x - 0.1F * size, x, y, size);
 }
 
 void Drawer::PSBrackTQFlat(Canvas& canvas, float x, float y, float size)
 {
-    sizeBracketFont(size);
-    drawAccidentalBrackets(canvas, x, y, size);
-    PSThreeQuarterFlat(canvas, x, y, 0.8F * size);
+    drawBracketedQuarterTone(canvas, GlyphField::CGTQFlat, GlyphField::CGKestrinQFlatD, -0.01F, x, x, y, size);
 }
 
 void Drawer::PSBrackSharpTolvek(Canvas& canvas, float x, float y, float size)

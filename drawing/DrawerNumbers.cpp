@@ -1,10 +1,12 @@
 // Numbers, time-signature digits, tuplet numbers and brackets, figured-bass characters.
 #include "drawing/Drawer.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "drawing/DrawingPaths.h"
+#include "drawing/MusicFonts.h"
 #include "drawing/glyphtables/FixedGlyphTables.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
@@ -15,8 +17,6 @@ using namespace drawing_paths;
 
 namespace {
 
-// Veyrand's thirty-second note, which has no glyph field of its own.
-constexpr GlyphNumber kVeyrandThirtySecondNote = 84;
 constexpr const char* kColonFamily = "Times-Italic";
 
 // The glyphs of n's decimal digits from a ten-entry digit table, most significant
@@ -65,6 +65,8 @@ GlyphField smallNoteField(char kind)
         return GlyphField::CGQuarterNote;
     case 'E':
         return GlyphField::CGSixteenthNote;
+    case 'F':
+        return GlyphField::CGThirtyNote;
     case 'G':
         return GlyphField::CGSixtyNote;
     default:
@@ -113,12 +115,25 @@ void Drawer::PSDrawTuplet(Canvas& canvas, int n, float x, float y, float size)
     PSshowTupletAt(canvas, n, x - left, y - size / 6.0F, size);
 }
 
+float Drawer::tupletAdvance(int n) const
+{
+    const DigitRun digits = digitRun(n, tupletArray());
+    float advance = 0.0F;
+    if (m_mFont) {
+        for (GlyphNumber glyph : digits.span())
+            advance += static_cast<float>(m_mFont->advance(glyph));
+    }
+    return advance;
+}
+
 void Drawer::PSDrawRatio(Canvas& canvas, int n, int m, float x, float y, float size)
 {
     const float baseline = y - size / 6.0F;
     setTupletFont(size);
-    // Each further digit of n moves it a sixth of the size left, clear of the colon.
-    PSshowTupletAt(canvas, n, x - size / 3.0F - (digitCount(n) - 1.0F) * size / 6.0F, baseline, size);
+    // n ends a twelfth of the size before the colon, whatever its digits measure: with
+    // digits a sixth of the size wide a single digit starts a third of the size left of
+    // x and two digits half the size.
+    PSshowTupletAt(canvas, n, x - size / 6.0F - tupletAdvance(n), baseline, size);
     placeCharAt(canvas, ":", x - size / 12.0F, baseline, makeFont(kColonFamily, size / 2.0F));
     setTupletFont(size);
     PSshowTupletAt(canvas, m, x + 0.15F * size, baseline, size);
@@ -128,13 +143,31 @@ void Drawer::PSDrawNoteTuplet(
     Canvas& canvas, int n, int m, char noteKind1, char noteKind2, float x, float y, float size)
 {
     const float baseline = y - size / 6.0F;
+    // Each number keeps 0.03 x size before the note after it (n) or 0.05 x size (m),
+    // measured by its digits: digits 0.2 x size wide put a single digit n at
+    // x - 0.45 x size and the note after m at x + 0.3 x size. A note whose flag would
+    // reach the colon moves the colon and m on by as much.
+    const float noteX = x - 0.22F * size;
+    const float colonX = std::max(x - size / 12.0F, noteX + smallNoteInkWidth(noteKind1, size));
+    const float shift = colonX - (x - size / 12.0F);
     setTupletFont(size);
-    PSshowTupletAt(canvas, n, x - 0.45F * size - (digitCount(n) - 1.0F) * 0.2F * size, baseline, size);
-    PSDrawSmallNote(canvas, noteKind1, x - 0.22F * size, baseline, size);
-    placeCharAt(canvas, ":", x - size / 12.0F, baseline, makeFont(kColonFamily, size / 2.0F));
+    PSshowTupletAt(canvas, n, noteX - 0.03F * size - tupletAdvance(n), baseline, size);
+    PSDrawSmallNote(canvas, noteKind1, noteX, baseline, size);
+    placeCharAt(canvas, ":", colonX, baseline, makeFont(kColonFamily, size / 2.0F));
     setTupletFont(size);
-    PSshowTupletAt(canvas, m, x + 0.05F * size, baseline, size);
-    PSDrawSmallNote(canvas, noteKind2, x + 0.3F * size + (digitCount(m) - 1.0F) * 0.2F * size, baseline, size);
+    const float mX = x + 0.05F * size + shift;
+    PSshowTupletAt(canvas, m, mX, baseline, size);
+    PSDrawSmallNote(canvas, noteKind2, mX + tupletAdvance(m) + 0.05F * size, baseline, size);
+}
+
+float Drawer::smallNoteInkWidth(char noteKind, float size) const
+{
+    const DrawerFont font = makeFont(kVeyrandFamily, 0.4F * size);
+    if (!font.glyphFont())
+        return 0.0F;
+    const GlyphId glyph = font.faceGlyph(veyrandGlyphRun(smallNoteField(noteKind))[0]);
+    const Rect ink = font.glyphFont()->glyphPath(glyph).boundingBox();
+    return static_cast<float>(ink.x + ink.width);
 }
 
 void Drawer::PSDrawSmallNote(Canvas& canvas, char noteKind, float x, float y, float size)
@@ -143,10 +176,7 @@ void Drawer::PSDrawSmallNote(Canvas& canvas, char noteKind, float x, float y, fl
     setVeyrand(noteSize);
     // The note is drawn in Veyrand, so it takes Veyrand's glyph numbers whatever the
     // music font's table holds.
-    GlyphRun glyph = veyrandGlyphRun(smallNoteField(noteKind));
-    if (noteKind == 'F')
-        glyph = { kVeyrandThirtySecondNote };
-    placeVeyrandCharAt(canvas, glyph, 1, x, y + 0.1F * size, noteSize);
+    placeVeyrandCharAt(canvas, veyrandGlyphRun(smallNoteField(noteKind)), 1, x, y + 0.1F * size, noteSize);
 }
 
 void Drawer::PSTupletBracket(

@@ -1,6 +1,8 @@
 // Quarter-tone, eighth-tone and bracketed accidentals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -41,6 +43,15 @@ struct DrawerAccidentals : ::testing::Test {
     Drawer drawer { fonts };
 
     void SetUp() override { drawer.setMusicFont(24); }
+
+    // Where a glyph run of the field ends in Veyrand at the size.
+    double endOf(GlyphField field, std::size_t count, double x, float size) const
+    {
+        const DrawerFont font = drawer.makeFont(kVeyrandFamily, size);
+        for (std::size_t index = 0; index < count; ++index)
+            x += font.advance(drawer.glyphRun(field)[index]);
+        return x;
+    }
 
     void useQuarterToneType(int type)
     {
@@ -184,7 +195,8 @@ TEST_F(DrawerAccidentals, BracketedEighthTones)
     const auto drawn = runs(canvas);
     ASSERT_EQ(drawn.size(), 3U);
     expectPoint(drawn[0].at, 92.8, 50 - 16 / 4.5);
-    expectPoint(drawn[1].at, 103.2, 50 - 16 / 4.5);
+    // The wide three-quarter flat pushes the closing bracket past its place at 103.2.
+    expectPoint(drawn[1].at, std::max(103.2, endOf(GlyphField::CGTQFlat, 1, 100, 16)), 50 - 16 / 4.5);
     EXPECT_NEAR(drawn[0].size, 16, 1e-6);
     // The three-quarter flat, then its up arrow.
     expectPoint(drawn[2].at, 100, 50);
@@ -207,16 +219,18 @@ TEST_F(DrawerAccidentals, BracketedAccidentals)
         double glyphSize;
         std::size_t glyphCount;
         double bracketShift;
+        GlyphField field;
     };
     const Row rows[] = {
-        { "sharp", &Drawer::PSBrackSharp, true, 97.8, 17.6, 1, 0 },
-        { "double sharp", &Drawer::PSBrackDSharp, true, 97.8, 17.6, 1, 0 },
-        { "natural", &Drawer::PSBrackNat, true, 98.68, 17.6, 1, 0 },
-        { "double flat", &Drawer::PSBrackDFlat, true, 96.48, 17.6, 1, -2.2 },
-        { "quarter sharp", &Drawer::PSBrackQSharp, false, 98.68, 17.6, 1, 0 },
-        { "three-quarter flat", &Drawer::PSBrackTQFlat, false, 100, 17.6, 1, 0 },
-        { "Tolvek sharp", &Drawer::PSBrackSharpTolvek, false, 97.8, 22, 1, 0 },
-        { "Tolvek double flat", &Drawer::PSBrackDFlatTolvek, false, 96.48, 22, 2, 0 },
+        // The sharp fits: its brackets stand at 94.5 and 103.52.
+        { "sharp", &Drawer::PSBrackSharp, true, 97.8, 17.6, 1, 0, GlyphField::CGSharp },
+        { "double sharp", &Drawer::PSBrackDSharp, true, 97.8, 17.6, 1, 0, GlyphField::CGDSharp },
+        { "natural", &Drawer::PSBrackNat, true, 98.68, 17.6, 1, 0, GlyphField::CGNatural },
+        { "double flat", &Drawer::PSBrackDFlat, true, 96.48, 17.6, 1, -2.2, GlyphField::CGDFlat },
+        { "quarter sharp", &Drawer::PSBrackQSharp, false, 98.68, 17.6, 1, 0, GlyphField::CGQSharp },
+        { "three-quarter flat", &Drawer::PSBrackTQFlat, false, 100, 17.6, 1, 0, GlyphField::CGTQFlat },
+        { "Tolvek sharp", &Drawer::PSBrackSharpTolvek, false, 97.8, 22, 1, 0, GlyphField::CGTolvekSharp },
+        { "Tolvek double flat", &Drawer::PSBrackDFlatTolvek, false, 96.48, 22, 2, 0, GlyphField::CGTolvekDFlat },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -232,7 +246,12 @@ TEST_F(DrawerAccidentals, BracketedAccidentals)
         EXPECT_NEAR(glyph.size, row.glyphSize, 1e-5);
         EXPECT_EQ(glyph.glyphs, row.glyphCount);
         expectPoint(open.at, 94.5 + row.bracketShift, 46);
-        expectPoint(close.at, 103.52 + row.bracketShift, 46);
+        // The closing bracket keeps its place unless the accidental reaches past it.
+        const double closeX = std::max(
+            103.52 + row.bracketShift, endOf(row.field, row.glyphCount, row.glyphX, static_cast<float>(row.glyphSize)));
+        expectPoint(close.at, closeX, 46);
+        if (row.accidental == &Drawer::PSBrackSharp)
+            expectPoint(close.at, 103.52, 46);
         EXPECT_NEAR(open.size, 17.6, 1e-5);
     }
 }

@@ -116,10 +116,22 @@ TEST_F(DrawerNumbers, NoteRatioShowsDigitNoteColonDigitNote)
         veyrandGlyphRun(GlyphField::CGEighthNote)[0]);
     EXPECT_EQ(glyphs[1].glyph, eighth);
     EXPECT_EQ(glyphs[3].glyph, eighth);
-    expectPoint(glyphs[0].position, 89.2, 46);
+    // The numbers keep clear of the notes after them by what their digits measure, and
+    // the colon and m move right when the note's flag would reach the colon.
+    const DrawerFont tupletFont = drawer.makeFont(kVeyrandFamily, 24);
+    const double three = tupletFont.advance(drawer.tupletArray()[3]);
+    const double two = tupletFont.advance(drawer.tupletArray()[2]);
+    const DrawerFont noteFont = drawer.makeFont(kVeyrandFamily, 9.6F);
+    const Rect flag = noteFont.glyphFont()->glyphPath(glyphs[1].glyph, glyphs[1].position).boundingBox();
+    const CanvasCall* colon = test::firstCall(canvas, CanvasCall::Kind::DrawText);
+    ASSERT_TRUE(colon);
+    const double colonX = colon->numbers[0];
+    EXPECT_GE(colonX + 1e-4, flag.x + flag.width);
+    EXPECT_GE(colonX + 1e-4, 98);
+    expectPoint(glyphs[0].position, 100 - 6 - three, 46);
     expectPoint(glyphs[1].position, 94.72, 48.4);
-    expectPoint(glyphs[2].position, 101.2, 46);
-    expectPoint(glyphs[3].position, 107.2, 48.4);
+    expectPoint(glyphs[2].position, colonX + 3.2, 46);
+    expectPoint(glyphs[3].position, colonX + 3.2 + two + 1.2, 48.4);
 }
 
 TEST_F(DrawerNumbers, RatioMovesLongerNumbersLeft)
@@ -129,7 +141,11 @@ TEST_F(DrawerNumbers, RatioMovesLongerNumbersLeft)
         RecordingCanvas canvas;
         drawer.PSDrawRatio(canvas, n, 4, 100, 50, 24);
         const auto glyphs = drawnGlyphs(canvas);
-        expectPoint(glyphs[0].position, n > 9 ? 88 : 92, 46);
+        // n ends 2 points before the colon at x - 2.
+        double width = 0;
+        for (std::size_t index = 0; index + 1 < glyphs.size(); ++index)
+            width += drawer.mFont()->advance(drawer.tupletArray()[index == 0 && n > 9 ? 1 : 5]);
+        expectPoint(glyphs[0].position, 96 - width, 46);
         expectPoint(glyphs.back().position, 103.6, 46);
         const CanvasCall* colon = test::firstCall(canvas, CanvasCall::Kind::DrawText);
         ASSERT_TRUE(colon);
@@ -147,7 +163,7 @@ TEST_F(DrawerNumbers, SmallNotesByLetter)
         { 'A', veyrandGlyphRun(GlyphField::CGWholeNote)[0] },
         { 'C', veyrandGlyphRun(GlyphField::CGQuarterNote)[0] },
         { 'E', veyrandGlyphRun(GlyphField::CGSixteenthNote)[0] },
-        { 'F', 84 },
+        { 'F', veyrandGlyphRun(GlyphField::CGThirtyNote)[0] },
         { 'Z', veyrandGlyphRun(GlyphField::CGEighthNote)[0] },
     };
     // Whatever the music font, the note comes from Veyrand.
