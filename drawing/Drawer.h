@@ -493,6 +493,7 @@ private:
     void drawShiftArrow(Canvas& canvas, float x, float y, float side, bool plus);
 
     // DrawerHandles.cpp
+    void drawAccidentalButton(Canvas& canvas, Point point, float size, GlyphField accidental, bool up);
     void drawLetterButton(Canvas& canvas, const Rect& rect, const Color& fill, const char* letter, float letterX);
     void drawGradientFrame(Canvas& canvas, const Rect& rect, bool on);
 

@@ -16,8 +16,6 @@ using namespace drawing_paths;
 
 namespace {
 
-constexpr Color kRed { 1.0F, 0.0F, 0.0F, 1.0F };
-constexpr Color kBlue { 0.0F, 0.0F, 1.0F, 1.0F };
 constexpr Color kMuteYellow { 0.97647F, 0.86667F, 0.0F, 1.0F };
 constexpr Color kButtonGrey { 0.8F, 0.8F, 0.8F, 1.0F };
 constexpr Color kGradientBlueGrey { 0.6F, 0.6F, 0.9F, 1.0F };
@@ -89,22 +87,26 @@ void Drawer::PSSpineButton(Canvas& canvas, float x, float y, bool selected)
         { { 3, 4.5 }, { 0, 11 }, { -6, 0 }, { 0, -11 }, { 3, -4.5 } }, selected ? kRed : m_spineColor);
 }
 
-void Drawer::PSSharpButton(Canvas& canvas, Point point, float size)
+void Drawer::drawAccidentalButton(Canvas& canvas, Point point, float size, GlyphField accidental, bool up)
 {
     const auto x = static_cast<float>(point.x);
     const auto y = static_cast<float>(point.y);
     setMusicFont(size);
-    placeMusicCharAt(canvas, glyphRun(GlyphField::CGSharp), 1, x - 0.2F * size, y, size);
-    PSAccArrowUp(canvas, x + 0.15F * size, y, 1.5F * size);
+    placeMusicCharAt(canvas, glyphRun(accidental), 1, x - 0.2F * size, y, size);
+    if (up)
+        PSAccArrowUp(canvas, x + 0.15F * size, y, 1.5F * size);
+    else
+        PSAccArrowDown(canvas, x + 0.15F * size, y, 1.5F * size);
+}
+
+void Drawer::PSSharpButton(Canvas& canvas, Point point, float size)
+{
+    drawAccidentalButton(canvas, point, size, GlyphField::CGSharp, true);
 }
 
 void Drawer::PSFlatButton(Canvas& canvas, Point point, float size)
 {
-    const auto x = static_cast<float>(point.x);
-    const auto y = static_cast<float>(point.y);
-    setMusicFont(size);
-    placeMusicCharAt(canvas, glyphRun(GlyphField::CGFlat), 1, x - 0.2F * size, y, size);
-    PSAccArrowDown(canvas, x + 0.15F * size, y, 1.5F * size);
+    drawAccidentalButton(canvas, point, size, GlyphField::CGFlat, false);
 }
 
 void Drawer::PSRestButton(Canvas& canvas, Point point, float size)

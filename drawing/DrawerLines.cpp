@@ -16,8 +16,6 @@ using namespace drawing_paths;
 
 namespace {
 
-constexpr Color kRed { 1.0F, 0.0F, 0.0F, 1.0F };
-constexpr Color kBlue { 0.0F, 0.0F, 1.0F, 1.0F };
 constexpr Color kTranslucentGrey { 0.5F, 0.5F, 0.5F, 0.25F };
 constexpr Color kTranslucentLightBlue { 0.8F, 0.8F, 1.0F, 0.25F };
 

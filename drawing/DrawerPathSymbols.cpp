@@ -12,8 +12,6 @@ using namespace drawing_paths;
 
 namespace {
 
-constexpr Color kRed { 1.0F, 0.0F, 0.0F, 1.0F };
-
 struct FermataShape {
     float halfWidth;
     float barDistance;

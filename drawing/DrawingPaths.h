@@ -13,6 +13,10 @@ class Canvas;
 // Small path and stroke helpers that the drawing primitives share.
 namespace drawing_paths {
 
+// The platform's plain red and blue, for highlights and pressed buttons.
+inline constexpr Color kRed { 1.0F, 0.0F, 0.0F, 1.0F };
+inline constexpr Color kBlue { 0.0F, 0.0F, 1.0F, 1.0F };
+
 // Fills and strokes alike take the colour that is set.
 void setColor(Canvas& canvas, const Color& color);
 

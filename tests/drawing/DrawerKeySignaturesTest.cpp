@@ -19,14 +19,6 @@ struct DrawerKeySignatures : ::testing::Test {
     void SetUp() override { drawer.setMusicFont(24); }
 
     GlyphId face(GlyphField field) const { return drawer.mFont()->faceGlyph(drawer.glyphRun(field)[0]); }
-
-    std::vector<Point> positions(const RecordingCanvas& canvas) const
-    {
-        std::vector<Point> result;
-        for (const auto& glyph : drawnGlyphs(canvas))
-            result.push_back(glyph.position);
-        return result;
-    }
 };
 
 TEST_F(DrawerKeySignatures, StandardSignaturesByClef)
@@ -54,7 +46,7 @@ TEST_F(DrawerKeySignatures, StandardSignaturesByClef)
         SCOPED_TRACE(row.name);
         RecordingCanvas canvas;
         drawer.PSDrawKeySig(canvas, row.count, row.x, row.y, row.clef, 24);
-        test::expectPoints(positions(canvas), row.accidentals);
+        test::expectPoints(test::glyphPositions(canvas), row.accidentals);
         for (const auto& glyph : drawnGlyphs(canvas))
             EXPECT_EQ(glyph.glyph, face(row.count > 0 ? GlyphField::CGSharp : GlyphField::CGFlat));
     }
@@ -64,7 +56,7 @@ TEST_F(DrawerKeySignatures, SevenFlatsTenorAndCountsBeyondSeven)
 {
     RecordingCanvas canvas;
     drawer.PSDrawKeySig(canvas, -7, 0, 0, 13, 24);
-    const auto flats = positions(canvas);
+    const auto flats = test::glyphPositions(canvas);
     ASSERT_EQ(flats.size(), 7U);
     // flatTenor steps 1, 3, -4, 3, -4, 3, -4 add up to -2 steps of 3 points.
     test::expectPoint(flats[6], 43.2, -6);
@@ -95,7 +87,7 @@ TEST_F(DrawerKeySignatures, CustomSignatures)
     RecordingCanvas canvas;
     drawer.setMusicFont(16);
     drawer.PSDrawCustomKeySig(canvas, 10, 0, 10, 16, entries);
-    test::expectPoints(positions(canvas), { { 19.6, 6 } });
+    test::expectPoints(test::glyphPositions(canvas), { { 19.6, 6 } });
 
     // Kind 9 takes its place but draws nothing, empty entries too; the naturals draw
     // for every entry that is not empty.
@@ -108,12 +100,12 @@ TEST_F(DrawerKeySignatures, CustomSignatures)
     canvas.clear();
     drawer.setMusicFont(24);
     drawer.PSDrawCustomKeySig(canvas, 0, 0, 11, 24, entries);
-    test::expectPoints(positions(canvas), { { 0, 6 }, { 28.8, -12 } });
+    test::expectPoints(test::glyphPositions(canvas), { { 0, 6 }, { 28.8, -12 } });
     EXPECT_EQ(drawnGlyphs(canvas)[0].glyph, face(GlyphField::CGFlat));
     EXPECT_EQ(drawnGlyphs(canvas)[1].glyph, face(GlyphField::CGDFlat));
     canvas.clear();
     drawer.PSDrawCustomKeySigNaturals(canvas, 0, 0, 11, 24, entries);
-    test::expectPoints(positions(canvas), { { 0, 6 }, { 7.2, 0 }, { 28.8, -12 } });
+    test::expectPoints(test::glyphPositions(canvas), { { 0, 6 }, { 7.2, 0 }, { 28.8, -12 } });
     for (const auto& glyph : drawnGlyphs(canvas))
         EXPECT_EQ(glyph.glyph, face(GlyphField::CGNatural));
 }

@@ -15,6 +15,7 @@ namespace {
 
 using test::drawnGlyphs;
 using test::expectPoint;
+using test::glyphIds;
 
 struct DrawerNumbers : ::testing::Test {
     test::TestFontFinder fonts;
@@ -27,14 +28,6 @@ struct DrawerNumbers : ::testing::Test {
         for (int value : values)
             glyphs.push_back(drawer.mFont()->faceGlyph(table[static_cast<std::size_t>(value)]));
         return glyphs;
-    }
-
-    static std::vector<GlyphId> glyphIds(const RecordingCanvas& canvas)
-    {
-        std::vector<GlyphId> ids;
-        for (const auto& drawn : drawnGlyphs(canvas))
-            ids.push_back(drawn.glyph);
-        return ids;
     }
 };
 

@@ -92,6 +92,22 @@ inline std::vector<DrawnGlyph> drawnGlyphs(const RecordingCanvas& canvas)
     return result;
 }
 
+inline std::vector<Point> glyphPositions(const RecordingCanvas& canvas)
+{
+    std::vector<Point> result;
+    for (const auto& glyph : drawnGlyphs(canvas))
+        result.push_back(glyph.position);
+    return result;
+}
+
+inline std::vector<GlyphId> glyphIds(const RecordingCanvas& canvas)
+{
+    std::vector<GlyphId> result;
+    for (const auto& glyph : drawnGlyphs(canvas))
+        result.push_back(glyph.glyph);
+    return result;
+}
+
 inline void expectPoint(Point actual, double x, double y, double tolerance = 1e-3)
 {
     EXPECT_NEAR(actual.x, x, tolerance) << "x of (" << actual.x << ", " << actual.y << ")";
