@@ -249,3 +249,58 @@ ArchiveValue Coder::decodeGeneric(std::string_view encoding)
 }
 
 } // namespace tessarel
+
+// The defaults below answer the calls that do not belong to a coder's direction
+// or form; each coder overrides the ones it serves.
+
+namespace tessarel {
+
+namespace {
+
+[[noreturn]] void notKeyed()
+{
+    throw ArchiveError("keyed values are not available in a typed stream");
+}
+
+[[noreturn]] void wrongDirection()
+{
+    throw ArchiveError("this coder cannot be used in that direction");
+}
+
+} // namespace
+
+bool Coder::atEndOfObject() { wrongDirection(); }
+void Coder::encodeIntForKey(std::int32_t, std::string_view) { notKeyed(); }
+void Coder::encodeInt64ForKey(std::int64_t, std::string_view) { notKeyed(); }
+void Coder::encodeFloatForKey(float, std::string_view) { notKeyed(); }
+void Coder::encodeDoubleForKey(double, std::string_view) { notKeyed(); }
+void Coder::encodeBoolForKey(bool, std::string_view) { notKeyed(); }
+void Coder::encodeObjectForKey(const ArchivablePtr&, std::string_view) { notKeyed(); }
+void Coder::encodeConditionalObjectForKey(const ArchivablePtr&, std::string_view) { notKeyed(); }
+void Coder::encodeBytesForKey(std::span<const std::uint8_t>, std::string_view) { notKeyed(); }
+bool Coder::containsValueForKey(std::string_view) const { notKeyed(); }
+std::int32_t Coder::decodeIntForKey(std::string_view) { notKeyed(); }
+std::int64_t Coder::decodeInt64ForKey(std::string_view) { notKeyed(); }
+float Coder::decodeFloatForKey(std::string_view) { notKeyed(); }
+double Coder::decodeDoubleForKey(std::string_view) { notKeyed(); }
+bool Coder::decodeBoolForKey(std::string_view) { notKeyed(); }
+ArchivablePtr Coder::decodeObjectForKey(std::string_view) { notKeyed(); }
+std::vector<std::uint8_t> Coder::decodeBytesForKey(std::string_view) { notKeyed(); }
+
+void Coder::beginEncodeGroup(std::string_view) { wrongDirection(); }
+void Coder::endEncodeGroup() { wrongDirection(); }
+void Coder::putInteger(char, std::int64_t) { wrongDirection(); }
+void Coder::putReal(char, double) { wrongDirection(); }
+void Coder::putString(char, const std::string*) { wrongDirection(); }
+void Coder::putObject(const ArchivablePtr&, bool) { wrongDirection(); }
+void Coder::putClass(const ClassDescriptionPtr&) { wrongDirection(); }
+void Coder::beginDecodeGroup(std::string_view) { wrongDirection(); }
+std::string Coder::beginDecodeAnyGroup() { wrongDirection(); }
+void Coder::endDecodeGroup() { wrongDirection(); }
+std::int64_t Coder::getInteger(char) { wrongDirection(); }
+double Coder::getReal(char) { wrongDirection(); }
+std::optional<std::string> Coder::getString(char) { wrongDirection(); }
+ArchivablePtr Coder::getObject() { wrongDirection(); }
+ClassDescriptionPtr Coder::getClass() { wrongDirection(); }
+
+} // namespace tessarel

@@ -98,50 +98,50 @@ public:
     void encodeGroup(const ValueGroup& group);
     ValueGroup decodeGroup();
     // True when the object being decoded has no more groups (at top level: end of stream).
-    virtual bool atEndOfObject() = 0;
+    virtual bool atEndOfObject();
 
     // ---- keyed values (keyed form only; ArchiveError in a typed stream) ----
-    virtual void encodeIntForKey(std::int32_t value, std::string_view key) = 0;
-    virtual void encodeInt64ForKey(std::int64_t value, std::string_view key) = 0;
-    virtual void encodeFloatForKey(float value, std::string_view key) = 0;
-    virtual void encodeDoubleForKey(double value, std::string_view key) = 0;
-    virtual void encodeBoolForKey(bool value, std::string_view key) = 0;
-    virtual void encodeObjectForKey(const ArchivablePtr& object, std::string_view key) = 0;
-    virtual void encodeConditionalObjectForKey(const ArchivablePtr& object, std::string_view key) = 0;
-    virtual void encodeBytesForKey(std::span<const std::uint8_t> bytes, std::string_view key) = 0;
+    virtual void encodeIntForKey(std::int32_t value, std::string_view key);
+    virtual void encodeInt64ForKey(std::int64_t value, std::string_view key);
+    virtual void encodeFloatForKey(float value, std::string_view key);
+    virtual void encodeDoubleForKey(double value, std::string_view key);
+    virtual void encodeBoolForKey(bool value, std::string_view key);
+    virtual void encodeObjectForKey(const ArchivablePtr& object, std::string_view key);
+    virtual void encodeConditionalObjectForKey(const ArchivablePtr& object, std::string_view key);
+    virtual void encodeBytesForKey(std::span<const std::uint8_t> bytes, std::string_view key);
 
-    virtual bool containsValueForKey(std::string_view key) const = 0;
+    virtual bool containsValueForKey(std::string_view key) const;
     // A missing key reads as 0, NO, nil or no bytes, as the platform's unarchiver answers.
-    virtual std::int32_t decodeIntForKey(std::string_view key) = 0;
-    virtual std::int64_t decodeInt64ForKey(std::string_view key) = 0;
-    virtual float decodeFloatForKey(std::string_view key) = 0;
-    virtual double decodeDoubleForKey(std::string_view key) = 0;
-    virtual bool decodeBoolForKey(std::string_view key) = 0;
-    virtual ArchivablePtr decodeObjectForKey(std::string_view key) = 0;
-    virtual std::vector<std::uint8_t> decodeBytesForKey(std::string_view key) = 0;
+    virtual std::int32_t decodeIntForKey(std::string_view key);
+    virtual std::int64_t decodeInt64ForKey(std::string_view key);
+    virtual float decodeFloatForKey(std::string_view key);
+    virtual double decodeDoubleForKey(std::string_view key);
+    virtual bool decodeBoolForKey(std::string_view key);
+    virtual ArchivablePtr decodeObjectForKey(std::string_view key);
+    virtual std::vector<std::uint8_t> decodeBytesForKey(std::string_view key);
     template <class T>
     std::shared_ptr<T> decodeObjectOfClassForKey(std::string_view key);
 
 protected:
     // The primitives the value walk above is built on. A group is bracketed by
     // begin/end; the codes are the single-letter type codes of the values.
-    virtual void beginEncodeGroup(std::string_view types) = 0;
-    virtual void endEncodeGroup() = 0;
-    virtual void putInteger(char code, std::int64_t value) = 0;
-    virtual void putReal(char code, double value) = 0;
-    virtual void putString(char code, const std::string* value) = 0; // null: NULL
-    virtual void putObject(const ArchivablePtr& object, bool conditional) = 0;
-    virtual void putClass(const ClassDescriptionPtr& description) = 0;
+    virtual void beginEncodeGroup(std::string_view types);
+    virtual void endEncodeGroup();
+    virtual void putInteger(char code, std::int64_t value);
+    virtual void putReal(char code, double value);
+    virtual void putString(char code, const std::string* value); // null: NULL
+    virtual void putObject(const ArchivablePtr& object, bool conditional);
+    virtual void putClass(const ClassDescriptionPtr& description);
 
-    virtual void beginDecodeGroup(std::string_view expectedTypes) = 0;
+    virtual void beginDecodeGroup(std::string_view expectedTypes);
     // Starts a group of whatever type the archive holds and returns its types.
-    virtual std::string beginDecodeAnyGroup() = 0;
-    virtual void endDecodeGroup() = 0;
-    virtual std::int64_t getInteger(char code) = 0; // already truncated to code's width
-    virtual double getReal(char code) = 0;
-    virtual std::optional<std::string> getString(char code) = 0;
-    virtual ArchivablePtr getObject() = 0;
-    virtual ClassDescriptionPtr getClass() = 0;
+    virtual std::string beginDecodeAnyGroup();
+    virtual void endDecodeGroup();
+    virtual std::int64_t getInteger(char code); // already truncated to code's width
+    virtual double getReal(char code);
+    virtual std::optional<std::string> getString(char code);
+    virtual ArchivablePtr getObject();
+    virtual ClassDescriptionPtr getClass();
     // An array of N 'c' or 'C' values, which typed streams keep as raw bytes.
     virtual void putByteRun(std::span<const std::uint8_t> bytes);
     virtual void getByteRun(std::span<std::uint8_t> bytes);
