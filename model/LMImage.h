@@ -7,7 +7,7 @@
 
 #include "model/ModelFwd.h"
 #include "platform/Colour.h"
-#include "platform/Geometry.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/archive/Archivable.h"
 
 namespace tessarel {
