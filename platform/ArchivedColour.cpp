@@ -84,4 +84,17 @@ void ArchivedColour::initWithCoder(Coder& coder)
     }
 }
 
+ArchivablePtr colourObject(const Colour& colour)
+{
+    return std::make_shared<ArchivedColour>(colour);
+}
+
+std::optional<Colour> colourOfObject(const ArchivablePtr& object)
+{
+    if (auto colour = std::dynamic_pointer_cast<ArchivedColour>(object)) {
+        return colour->colour();
+    }
+    return std::nullopt;
+}
+
 }  // namespace tessarel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/Colour.h"
@@ -30,5 +31,11 @@ public:
 private:
     Colour m_colour = Colour::black();
 };
+
+// The archived object for a colour, and the colour of an archived object (nullopt
+// when the object is missing or not a colour). Archived classes go through these
+// two, not through the colour class itself.
+ArchivablePtr colourObject(const Colour& colour);
+std::optional<Colour> colourOfObject(const ArchivablePtr& object);
 
 }  // namespace tessarel
