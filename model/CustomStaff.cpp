@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ArchivedColour.h"
+#include "platform/ColourArchive.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -77,7 +77,6 @@ std::shared_ptr<CustomStaff> CustomStaff::copyWithZone() const
 
 void CustomStaff::registerClass(ClassRegistry& registry)
 {
-    ArchivedColour::registerIn(registry);
     registry.registerClass<CustomStaff>("CustomStaff", 0, "NSObject");
 }
 

@@ -6,7 +6,7 @@
 
 #include "model/ArchiveContext.h"
 #include "model/LMStaff.h"
-#include "platform/ArchivedColour.h"
+#include "platform/ColourArchive.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -52,7 +52,6 @@ std::string_view LMImage::archiveClassName() const
 
 void LMImage::registerClass(ClassRegistry& registry)
 {
-    ArchivedColour::registerIn(registry);
     registry.registerClass<LMImage>("LMImage", 0, "NSObject");
 }
 
