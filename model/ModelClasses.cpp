@@ -2,7 +2,11 @@
 
 #include "model/CustomKeySig.h"
 #include "model/CustomStaff.h"
+#include "model/ClefPoint.h"
+#include "model/ClefType.h"
+#include "model/KeySigType.h"
 #include "model/LMImage.h"
+#include "model/RBMarker.h"
 #include "model/StaffSwitch.h"
 #include "platform/archive/ClassRegistry.h"
 
@@ -14,6 +18,10 @@ void registerModelClasses(ClassRegistry& registry)
     StaffSwitch::registerClass(registry);
     CustomStaff::registerClass(registry);
     CustomKeySig::registerClass(registry);
+    RBMarker::registerClass(registry);
+    ClefPoint::registerClass(registry);
+    ClefType::registerClass(registry);
+    KeySigType::registerClass(registry);
 }
 
 }  // namespace tessarel
