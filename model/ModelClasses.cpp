@@ -7,6 +7,7 @@
 #include "model/KeySigType.h"
 #include "model/LMImage.h"
 #include "model/RBMarker.h"
+#include "model/StaffData.h"
 #include "model/StaffSwitch.h"
 #include "platform/archive/ClassRegistry.h"
 
@@ -16,6 +17,7 @@ void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
     StaffSwitch::registerClass(registry);
+    StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);
     CustomKeySig::registerClass(registry);
     RBMarker::registerClass(registry);
