@@ -2,6 +2,7 @@
 
 #include "model/CustomKeySig.h"
 #include "model/CustomStaff.h"
+#include "model/ClefData.h"
 #include "model/ClefPoint.h"
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
@@ -21,7 +22,7 @@ void registerModelClasses(ClassRegistry& registry)
     CustomStaff::registerClass(registry);
     CustomKeySig::registerClass(registry);
     RBMarker::registerClass(registry);
-    ClefPoint::registerClass(registry);
+    ClefData::registerClass(registry);
     ClefType::registerClass(registry);
     KeySigType::registerClass(registry);
 }
