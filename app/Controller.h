@@ -44,6 +44,9 @@ public:
     Preferences& getPreferences() { return m_preferences; }
     const Preferences& getPreferences() const { return m_preferences; }
 
+    // The first-beat distance of the preferences (a factor of a staff's point size).
+    float firstBeatDistance() const { return m_preferences.firstBeatDistance(); }
+
     // The colour selected objects draw in, from the preferences.
     Colour selectionColour() const { return m_preferences.selectionColour(); }
 

@@ -25,6 +25,10 @@ public:
     bool isCrescLocked() const { return m_crescLocked; }
     void setCrescLocked(bool locked) { m_crescLocked = locked; }
 
+    // A spatial (proportional) score places its first beats at the measure start.
+    bool spatialScore() const { return m_spatialScore; }
+    void setSpatialScore(bool spatial) { m_spatialScore = spatial; }
+
     // Whether playback is currently performing this score (set by playback).
     bool isBeingPlayed() const { return m_beingPlayed; }
     void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
@@ -36,6 +40,7 @@ public:
 private:
     Controller* m_controller = nullptr;
     bool m_crescLocked = false;
+    bool m_spatialScore = false;
     bool m_beingPlayed = false;
 };
 

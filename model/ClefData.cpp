@@ -1,7 +1,6 @@
 #include "model/ClefData.h"
 
-#include "platform/archive/ArchiveError.h"
-#include "platform/archive/ArchivedArray.h"
+#include "model/ArchivedLists.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -119,8 +118,7 @@ void ClefData::registerClass(ClassRegistry& registry)
 
 void ClefData::encodeWithCoder(Coder& coder)
 {
-    std::vector<ArchivablePtr> points(m_clefPointList.begin(), m_clefPointList.end());
-    auto list = std::make_shared<ArchivedArray>(std::move(points), "NSMutableArray");
+    const ArchivablePtr list = mutableArrayOf(m_clefPointList);
     if (coder.allowsKeyedCoding()) {
         coder.encodeObjectForKey(list, "clefPointList");
         return;
@@ -132,21 +130,7 @@ void ClefData::initWithCoder(Coder& coder)
 {
     const ArchivablePtr object =
         coder.allowsKeyedCoding() ? coder.decodeObjectForKey("clefPointList") : coder.decodeObject();
-    m_clefPointList.clear();
-    if (!object) {
-        return;
-    }
-    const auto list = std::dynamic_pointer_cast<ArchivedArray>(object);
-    if (!list) {
-        throw ArchiveError("clef point list is not an array");
-    }
-    for (const ArchivablePtr& entry : list->objects()) {
-        auto point = std::dynamic_pointer_cast<ClefPoint>(entry);
-        if (!point) {
-            throw ArchiveError("clef point list holds an object that is not a clef point");
-        }
-        m_clefPointList.push_back(std::move(point));
-    }
+    m_clefPointList = listOfArray<ClefPoint>(object, "clef point list");
 }
 
 }  // namespace tessarel

@@ -5,8 +5,7 @@
 
 #include "model/ArchiveContext.h"
 #include "model/StaffSwitch.h"
-#include "platform/archive/ArchiveError.h"
-#include "platform/archive/ArchivedArray.h"
+#include "model/ArchivedLists.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
@@ -39,11 +38,7 @@ std::optional<LMStaff::LabelFont> fontFrom(const std::optional<std::string>& nam
 
 ArchivablePtr switchListObject(const std::optional<LMStaff::SwitchList>& switches)
 {
-    if (!switches) {
-        return nullptr;
-    }
-    std::vector<ArchivablePtr> objects(switches->begin(), switches->end());
-    return std::make_shared<ArchivedArray>(std::move(objects), "NSMutableArray");
+    return switches ? mutableArrayOf(*switches) : nullptr;
 }
 
 std::optional<LMStaff::SwitchList> switchListFrom(const ArchivablePtr& object)
@@ -51,19 +46,7 @@ std::optional<LMStaff::SwitchList> switchListFrom(const ArchivablePtr& object)
     if (!object) {
         return std::nullopt;
     }
-    const auto array = std::dynamic_pointer_cast<ArchivedArray>(object);
-    if (!array) {
-        throw ArchiveError("staff switch list is not an array");
-    }
-    LMStaff::SwitchList switches;
-    for (const ArchivablePtr& entry : array->objects()) {
-        auto change = std::dynamic_pointer_cast<StaffSwitch>(entry);
-        if (!change) {
-            throw ArchiveError("staff switch list holds an object that is not a staff switch");
-        }
-        switches.push_back(std::move(change));
-    }
-    return switches;
+    return listOfArray<StaffSwitch>(object, "staff switch list");
 }
 
 std::string stringFrom(const ArchivablePtr& object)

@@ -2,6 +2,7 @@
 
 #include "model/CustomKeySig.h"
 #include "model/CustomStaff.h"
+#include "model/Beat.h"
 #include "model/ClefData.h"
 #include "model/ClefPoint.h"
 #include "model/ClefType.h"
@@ -23,6 +24,7 @@ void registerModelClasses(ClassRegistry& registry)
     CustomKeySig::registerClass(registry);
     RBMarker::registerClass(registry);
     ClefData::registerClass(registry);
+    Beat::registerClass(registry);
     ClefType::registerClass(registry);
     KeySigType::registerClass(registry);
 }
