@@ -33,8 +33,13 @@ public:
     using BeatArray = std::array<int16_t, beatArraySize>;
 
     // ---- Setting the meter (MeasureInfoMeter.cpp) --------------------------------
-    void setTimeSig(int32_t numeratorCode, int32_t denominator);
-    void setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode);
+    // A counting meter needs a numerator and a denominator of at least 1 (common
+    // and cut time bring their own). Measures divide by them, so a meter that
+    // fails this is refused where it enters.
+    static bool isUsableMeter(int32_t numeratorCode, int32_t denominatorCode);
+    // Both answer false and leave the meter as it was for an unusable meter.
+    bool setTimeSig(int32_t numeratorCode, int32_t denominator);
+    bool setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode);
     void setEncode(int32_t encodeNum, int32_t encodeDenom);
     void setEncodeNum(int32_t code) { m_encodeNum = code; }
     void setEncodeDenom(int32_t code) { m_encodeDenom = code; }
