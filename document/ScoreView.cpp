@@ -1,6 +1,7 @@
 #include "document/ScoreView.h"
 
 #include "app/Controller.h"
+#include "model/Page.h"
 
 namespace tessarel {
 
@@ -14,6 +15,16 @@ bool ScoreView::shouldColourVoices() const
         return false;
     }
     return !(preferences.inPerformanceMode() && m_beingPlayed);
+}
+
+MSpine* ScoreView::spineFromMeasure(int32_t measure) const
+{
+    for (const auto& page : m_pageList) {
+        if (measure >= page->firstMeasure() && measure <= page->lastMeasure()) {
+            return page->getMSpine(measure);
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tessarel

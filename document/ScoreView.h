@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "model/ModelFwd.h"
 
@@ -33,12 +35,20 @@ public:
     bool isBeingPlayed() const { return m_beingPlayed; }
     void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
 
+    // The pages in order.
+    const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
+    void addPage(std::shared_ptr<Page> page) { m_pageList.push_back(std::move(page)); }
+    // The spine of a measure from the first page whose range holds it; nullptr
+    // when no page does.
+    MSpine* spineFromMeasure(int32_t measure) const;
+
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.
     bool shouldColourVoices() const;
 
 private:
     Controller* m_controller = nullptr;
+    std::vector<std::shared_ptr<Page>> m_pageList;
     bool m_crescLocked = false;
     bool m_spatialScore = false;
     bool m_beingPlayed = false;

@@ -191,6 +191,9 @@ public:
     virtual void countSteps();
     void setY1FromSteps(int32_t steps);
     virtual void transposeSteps(int32_t count);
+    // x1 from the spine of the object's measure: staff x1 + the spine's x of the
+    // beat position + xOffset (beat x 0 when the measure has no spine).
+    virtual void adjustToSpine();
     virtual void setCoords(float x1, float y1, float x2, float y2);
     int compareByBeatPos(const LMImage& other) const;
 
