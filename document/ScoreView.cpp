@@ -17,14 +17,30 @@ bool ScoreView::shouldColourVoices() const
     return !(preferences.inPerformanceMode() && m_beingPlayed);
 }
 
-MSpine* ScoreView::spineFromMeasure(int32_t measure) const
+namespace {
+
+const Page* pageHolding(const std::vector<std::shared_ptr<Page>>& pages, int32_t measure)
 {
-    for (const auto& page : m_pageList) {
+    for (const auto& page : pages) {
         if (measure >= page->firstMeasure() && measure <= page->lastMeasure()) {
-            return page->getMSpine(measure);
+            return page.get();
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+MSpine* ScoreView::spineFromMeasure(int32_t measure) const
+{
+    const Page* page = pageHolding(m_pageList, measure);
+    return page != nullptr ? page->getMSpine(measure) : nullptr;
+}
+
+System* ScoreView::findSystemFromMeasure(int32_t measure) const
+{
+    const Page* page = pageHolding(m_pageList, measure);
+    return page != nullptr ? page->systemFromMeasure(measure) : nullptr;
 }
 
 }  // namespace tessarel

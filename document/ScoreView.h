@@ -41,6 +41,9 @@ public:
     // The spine of a measure from the first page whose range holds it; nullptr
     // when no page does.
     MSpine* spineFromMeasure(int32_t measure) const;
+    // The system holding a measure, through the page that holds it; nullptr when
+    // no page does.
+    System* findSystemFromMeasure(int32_t measure) const;
 
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.

@@ -1,5 +1,6 @@
 #include "model/StaffData.h"
 
+#include "document/ScoreView.h"
 #include "model/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
@@ -10,6 +11,7 @@ void StaffData::linkObjects(ScoreView* score)
 {
     if (m_sTemplate) {
         m_sTemplate->setQVScore(score);
+        m_sTemplate->setSystem(score != nullptr ? score->findSystemFromMeasure(0) : nullptr);
     }
 }
 

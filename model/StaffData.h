@@ -26,7 +26,8 @@ public:
     int32_t visible() const { return m_visible; }
     void setVisible(int32_t visible) { m_visible = visible; }
 
-    // After loading: the template staff belongs to the score.
+    // After loading: the template staff belongs to the score and, as its system,
+    // to the system that holds the first measure.
     void linkObjects(ScoreView* score);
 
     std::string_view archiveClassName() const override { return "StaffData"; }

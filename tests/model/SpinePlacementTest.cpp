@@ -59,6 +59,9 @@ TEST_F(ScoreWithPages, ObjectsStandAtTheirSpinesBeatPosition)
     EXPECT_EQ(image.x1(), 50.0f + 331.25f + 175.625f + 1.5f);
     EXPECT_EQ(image.imageBounds(), (Rect {image.x1(), 0, 0, 0}));
 
+    EXPECT_EQ(score.findSystemFromMeasure(6), score.pageList().front()->systemList()[1].get());
+    EXPECT_EQ(score.findSystemFromMeasure(0), nullptr);
+
     // A measure without a spine gives beat x 0.
     image.setMeasureNum(12);
     image.adjustToSpine();
