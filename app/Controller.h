@@ -44,6 +44,10 @@ public:
     Preferences& getPreferences() { return m_preferences; }
     const Preferences& getPreferences() const { return m_preferences; }
 
+    // Whether the handles of every object's control points are shown.
+    bool cPOn() const { return m_controlPointsOn; }
+    void setControlPointsOn(bool on) { m_controlPointsOn = on; }
+
     // The first-beat distance of the preferences (a factor of a staff's point size).
     float firstBeatDistance() const { return m_preferences.firstBeatDistance(); }
 
@@ -56,6 +60,7 @@ public:
 
 private:
     Preferences m_preferences;
+    bool m_controlPointsOn = false;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     bool m_importFromIPad = false;

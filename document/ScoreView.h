@@ -23,6 +23,10 @@ public:
     Controller* controller() const { return m_controller; }
     void setController(Controller* controller) { m_controller = controller; }
 
+    // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
+    int32_t whatFlag() const { return m_whatFlag; }
+    void setWhatFlag(int32_t mode) { m_whatFlag = mode; }
+
     // The state of the window's hairpin lock button.
     bool isCrescLocked() const { return m_crescLocked; }
     void setCrescLocked(bool locked) { m_crescLocked = locked; }
@@ -52,6 +56,7 @@ public:
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
+    int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;
     bool m_beingPlayed = false;
