@@ -46,6 +46,17 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &m_root);
     if (!m_root)
         throw ArchiveError("damaged binary property list", 0);
+    try {
+        checkStructure();
+    } catch (...) {
+        plist_free(m_root);
+        m_root = nullptr;
+        throw;
+    }
+}
+
+void KeyedUnarchiver::checkStructure()
+{
     if (plist_get_node_type(m_root) != PLIST_DICT)
         fail("the top of the property list is not a dictionary");
     plist_t archiver = plist_dict_get_item(m_root, "$archiver");

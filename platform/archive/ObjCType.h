@@ -17,6 +17,10 @@ struct ObjCArrayType {
     std::string_view element; // exactly one encoding
 };
 
+// Checks a whole type string (arrays, structs, nesting) and raises ArchiveError
+// for anything the typed stream cannot hold.
+void validateObjCTypes(std::string_view types);
+
 // The count and element type of an array encoding "[Nt]".
 ObjCArrayType objCArrayType(std::string_view encoding);
 
