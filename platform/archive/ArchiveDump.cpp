@@ -75,7 +75,7 @@ public:
             nested = nested || holdsObject(value);
         if (!nested) {
             for (const ArchiveValue& value : group.values)
-                m_out += " " + inlineValue(value);
+                m_out.append(1, ' ').append(inlineValue(value));
             m_out += "\n";
             return;
         }
@@ -98,7 +98,7 @@ public:
         int number = static_cast<int>(m_numbers.size());
         m_numbers.emplace(object.get(), number);
         std::string& header = line(indent);
-        header += "#" + std::to_string(number) + " ";
+        header.append(1, '#').append(std::to_string(number)).append(1, ' ');
         if (const auto* generic = dynamic_cast<const GenericObject*>(object.get())) {
             header += chainText(generic->classDescription().get()) + "\n";
             for (const ValueGroup& group : generic->groups())
@@ -109,7 +109,7 @@ public:
                     m_out += "\n";
                     blockValue(value, indent + 2);
                 } else {
-                    m_out += " " + inlineValue(value) + "\n";
+                    m_out.append(1, ' ').append(inlineValue(value)).append(1, '\n');
                 }
             }
         } else if (const auto* text = dynamic_cast<const ArchivedString*>(object.get())) {
@@ -121,7 +121,7 @@ public:
         } else if (const auto* number = dynamic_cast<const ArchivedValue*>(object.get())) {
             header += std::string(number->archiveClassName()) + " \"" + number->objCType() + "\"";
             for (const ArchiveValue& value : number->value().values)
-                m_out += " " + inlineValue(value);
+                m_out.append(1, ' ').append(inlineValue(value));
             m_out += "\n";
         } else {
             header += std::string(object->archiveClassName()) + "\n";
@@ -174,7 +174,7 @@ private:
         case Kind::Bytes:
             return quoted(value.text);
         case Kind::CString:
-            return "*" + quoted(value.text);
+            return std::string(1, '*').append(quoted(value.text));
         case Kind::Symbol:
             return quoted(value.text);
         case Kind::Class:

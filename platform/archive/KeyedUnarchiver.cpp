@@ -4,6 +4,7 @@
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/GenericObject.h"
+#include "platform/archive/KeyedArchiver.h"
 
 #include <plist/plist.h>
 
@@ -456,13 +457,13 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
 
 bool KeyedUnarchiver::atEndOfObject()
 {
-    return !containsValueForKey("$" + std::to_string(m_frames.back().nextGroupKey));
+    return !containsValueForKey(KeyedArchiver::groupKey(m_frames.back().nextGroupKey));
 }
 
 void KeyedUnarchiver::beginDecodeGroup(std::string_view expectedTypes)
 {
     Frame& frame = m_frames.back();
-    std::string key = "$" + std::to_string(frame.nextGroupKey++);
+    std::string key = KeyedArchiver::groupKey(frame.nextGroupKey++);
     Node group = valueNode(key);
     if (!group || plist_get_node_type(group) != PLIST_ARRAY)
         fail("no group \"" + std::string(expectedTypes) + "\" under key \"" + key + "\"");

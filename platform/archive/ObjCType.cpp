@@ -59,6 +59,15 @@ std::string_view takeObjCTypeEncoding(std::string_view& types)
     malformed(types, "unbalanced brackets");
 }
 
+std::string objCArrayTypes(std::size_t count, std::string_view element)
+{
+    std::string types(1, '[');
+    types.append(std::to_string(count));
+    types.append(element);
+    types.push_back(']');
+    return types;
+}
+
 void validateObjCTypes(std::string_view types)
 {
     if (types.empty())
