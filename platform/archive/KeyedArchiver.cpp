@@ -250,6 +250,11 @@ std::uint64_t KeyedArchiver::classUid(const Archivable& object)
 // Sequential values in a keyed archive: each group is one array under the next
 // "$N" key of the object.
 
+std::string KeyedArchiver::groupKey(int index)
+{
+    return std::string(1, '$').append(std::to_string(index));
+}
+
 void KeyedArchiver::beginEncodeGroup(std::string_view)
 {
     Frame& frame = m_frames.back();
@@ -263,7 +268,7 @@ void KeyedArchiver::endEncodeGroup()
     Frame& frame = m_frames.back();
     Node group = frame.group;
     frame.group = nullptr;
-    std::string key = "$" + std::to_string(frame.nextGroupKey++);
+    std::string key = groupKey(frame.nextGroupKey++);
     plist_dict_set_item(frame.dictionary, key.c_str(), group);
 }
 

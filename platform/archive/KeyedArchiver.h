@@ -29,6 +29,9 @@ public:
     // The finished binary property list; the archiver takes no more values after it.
     std::vector<std::uint8_t> finishEncoding();
 
+    // The key of the index-th sequential group of an object ("$0", "$1", ...).
+    static std::string groupKey(int index);
+
     bool allowsKeyedCoding() const override { return true; }
     bool isEncoding() const override { return true; }
     std::optional<std::int32_t> versionForClassName(std::string_view className) const override;

@@ -75,6 +75,8 @@ private:
     bool m_collecting = false;
     bool m_conditionalKnown = false;
     std::unordered_set<const Archivable*> m_reachable;
+    // Objects met conditionally before being written, in the single pass.
+    std::vector<const Archivable*> m_deferredConditionals;
 };
 
 } // namespace tessarel
