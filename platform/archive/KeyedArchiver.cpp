@@ -171,6 +171,9 @@ KeyedArchiver::Node KeyedArchiver::reference(const ArchivablePtr& object, bool c
 {
     if (!object)
         return plist_new_uid(0);
+    // Objects are known by address; one made only to be written must stay alive so
+    // that no later object takes its address and becomes a reference to it.
+    m_retained.push_back(object);
     if (auto found = m_uids.find(object.get()); found != m_uids.end())
         return plist_new_uid(found->second);
     if (conditional) {

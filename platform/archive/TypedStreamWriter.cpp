@@ -246,6 +246,11 @@ void TypedStreamWriter::writeClassChain(const ClassDescription* description)
 
 void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
 {
+    // Objects are known by address; an object made only to be written (a string
+    // wrapping a label) must stay alive so that no later object takes its address
+    // and is written as a reference to it.
+    if (object)
+        m_retained.push_back(object);
     if (m_collecting) {
         if (object && !conditional && m_reachable.insert(object.get()).second) {
             if (++m_depth > maximumDepth)
