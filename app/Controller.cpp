@@ -1,1 +1,14 @@
 #include "app/Controller.h"
+
+namespace tessarel {
+
+Colour Controller::voiceColour(int32_t voiceInStaff)
+{
+    switch (voiceInStaff) {
+    case 1: return Colour::calibratedRGB(0.35f, 0.0f, 0.0f, 1.0f);
+    case 2: return Colour::calibratedRGB(0.0f, 0.35f, 0.0f, 1.0f);
+    default: return Colour::black();
+    }
+}
+
+}  // namespace tessarel

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/Colour.h"
+#include "settings/Preferences.h"
+
 namespace tessarel {
 
 // The application controller: owns one of each shared service and tells every
@@ -36,7 +41,18 @@ public:
     bool importFromIPad() const { return m_importFromIPad; }
     void setImportFromIPad(bool keyed) { m_importFromIPad = keyed; }
 
+    Preferences& getPreferences() { return m_preferences; }
+    const Preferences& getPreferences() const { return m_preferences; }
+
+    // The colour selected objects draw in, from the preferences.
+    Colour selectionColour() const { return m_preferences.selectionColour(); }
+
+    // The colours of the second (1) and third (2) voice of a staff when the score
+    // colours voices; the first voice and anything else answer black.
+    static Colour voiceColour(int32_t voiceInStaff);
+
 private:
+    Preferences m_preferences;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     bool m_importFromIPad = false;

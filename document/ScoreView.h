@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/ModelFwd.h"
+
+namespace tessarel {
+
+class Controller;
+
+// The score document: owns the whole score model and its window state. Score
+// objects refer back to it without owning it.
+class ScoreView {
+public:
+    // A score has at most 80 staves, each with three voices.
+    static constexpr int32_t maxStaves = 80;
+    static constexpr int32_t voicesPerStaff = 3;
+
+    explicit ScoreView(Controller* controller = nullptr) : m_controller(controller) {}
+
+    Controller* controller() const { return m_controller; }
+    void setController(Controller* controller) { m_controller = controller; }
+
+    // The state of the window's hairpin lock button.
+    bool isCrescLocked() const { return m_crescLocked; }
+    void setCrescLocked(bool locked) { m_crescLocked = locked; }
+
+    // Whether playback is currently performing this score (set by playback).
+    bool isBeingPlayed() const { return m_beingPlayed; }
+    void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
+
+    // Voices draw in their colours when the preferences ask for it, except for
+    // the score being played in performance mode.
+    bool shouldColourVoices() const;
+
+private:
+    Controller* m_controller = nullptr;
+    bool m_crescLocked = false;
+    bool m_beingPlayed = false;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Colour.h"
+
+namespace tessarel {
+
+// The program's settings with their built-in defaults. Owned by the controller,
+// which hands it out with getPreferences.
+class Preferences {
+public:
+    // Defaults of "SelectionRed", "SelectionGreen", "SelectionBlue".
+    static constexpr float defaultSelectionRed = 0.5588f;
+    static constexpr float defaultSelectionGreen = 0.0f;
+    static constexpr float defaultSelectionBlue = 0.7828f;
+
+    // "ColourVoices": the later voices of a staff draw in their voice colours.
+    bool colourVoices() const { return m_colourVoices; }
+    void setColourVoices(bool on) { m_colourVoices = on; }
+
+    // "PerformanceMode".
+    bool inPerformanceMode() const { return m_inPerformanceMode; }
+    void setInPerformanceMode(bool on) { m_inPerformanceMode = on; }
+
+    // The colour selected objects draw in (an RGB colour).
+    const Colour& selectionColour() const { return m_selectionColour; }
+    void setSelectionColour(const Colour& colour) { m_selectionColour = colour; }
+
+private:
+    bool m_colourVoices = true;
+    bool m_inPerformanceMode = false;
+    Colour m_selectionColour =
+        Colour::calibratedRGB(defaultSelectionRed, defaultSelectionGreen, defaultSelectionBlue, 1.0f);
+};
+
+}  // namespace tessarel
