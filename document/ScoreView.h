@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/CustomKeySig.h"
 #include "model/ModelFwd.h"
 
 namespace tessarel {
@@ -25,6 +26,16 @@ public:
     bool isCrescLocked() const { return m_crescLocked; }
     void setCrescLocked(bool locked) { m_crescLocked = locked; }
 
+    // The score's two custom key signatures, selected by the key types 8 and 9.
+    CustomKeySig& customKeySig1() { return m_customKeySig1; }
+    const CustomKeySig& customKeySig1() const { return m_customKeySig1; }
+    CustomKeySig& customKeySig2() { return m_customKeySig2; }
+    const CustomKeySig& customKeySig2() const { return m_customKeySig2; }
+
+    // The window's Morvin drag lock: while on, dragged notes keep their stems.
+    bool morvinLock() const { return m_morvinLock; }
+    void setMorvinLock(bool locked) { m_morvinLock = locked; }
+
     // Whether playback is currently performing this score (set by playback).
     bool isBeingPlayed() const { return m_beingPlayed; }
     void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
@@ -37,6 +48,9 @@ private:
     Controller* m_controller = nullptr;
     bool m_crescLocked = false;
     bool m_beingPlayed = false;
+    bool m_morvinLock = false;
+    CustomKeySig m_customKeySig1;
+    CustomKeySig m_customKeySig2;
 };
 
 }  // namespace tessarel

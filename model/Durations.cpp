@@ -1,40 +1,13 @@
 #include "model/Durations.h"
 
 #include <array>
-#include <cmath>
+
+#include "model/Utilities.h"
 
 namespace tessarel {
 namespace {
 
 constexpr std::array<float, 10> undottedDurations {8.0f, 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.0f};
-
-// Interim copies of the shared dot and rounding helpers.
-float dotFactor(int dots)
-{
-    switch (dots) {
-    case 1:
-        return 1.5f;
-    case 2:
-        return 1.75f;
-    case 3:
-        return 1.875f;
-    case 4:
-        return 1.9375f;
-    default:
-        return 1.0f;
-    }
-}
-
-float fiveDecimals(float value)
-{
-    const float scaled = value * 100000.0f;
-    float whole = std::trunc(scaled);
-    if (scaled - whole > 0.5f)
-        whole += 1.0f;
-    else if (scaled - whole < -0.5f)
-        whole -= 1.0f;
-    return whole / 100000.0f;
-}
 
 }  // namespace
 
@@ -59,8 +32,8 @@ float noteDurationFor(int noteValue, int dots, TupletRatio outer, TupletRatio in
     outerPart = outerPart * undottedDuration(noteValue);
     float duration = tupletFactor(inner);
     duration = duration * outerPart;
-    duration = duration * dotFactor(dots);
-    return fiveDecimals(duration);
+    duration = duration * multForDots(dots);
+    return durRound(duration);
 }
 
 }  // namespace tessarel

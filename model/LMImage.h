@@ -180,7 +180,7 @@ public:
 
     // ---- Placement -----------------------------------------------------------------
     virtual void countSteps();
-    void setY1FromSteps(int32_t steps);
+    virtual void setY1FromSteps(int32_t steps);
     virtual void transposeSteps(int32_t count);
     virtual void setCoords(float x1, float y1, float x2, float y2);
     int compareByBeatPos(const LMImage& other) const;
