@@ -82,6 +82,22 @@ int32_t LMImage::gotSelectedExtra() const
 
 namespace {
 
+// Two rectangles meet when they share area; an empty rectangle meets nothing.
+bool meets(const Rect& a, const Rect& b)
+{
+    if (a.isEmpty() || b.isEmpty()) {
+        return false;
+    }
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// Half-open on the upper and right edges, as the platform tests a point in a
+// rectangle, so a point on the edge of two touching handles picks one.
+bool holds(const Rect& rect, const Point& point)
+{
+    return point.x >= rect.minX() && point.x < rect.maxX() && point.y >= rect.minY() && point.y < rect.maxY();
+}
+
 Rect handleSquare(float x, float y, float pointSize)
 {
     const float half = pointSize / 5.0f;
@@ -134,7 +150,7 @@ bool LMImage::handleHit(int32_t point, std::span<const Rect> rects) const
 {
     const Rect handle = controlRectForPoint(point);
     for (const Rect& rect : rects) {
-        if (handle.intersects(rect)) {
+        if (meets(handle, rect)) {
             return true;
         }
     }
@@ -259,7 +275,7 @@ LMImage* LMImage::checkCPAgainstPt(const Point& point)
         ? (m_numCP < maxMaskedPoints ? m_numCP : maxMaskedPoints)
         : 5;
     for (int32_t n = 1; n <= last; ++n) {
-        if (tested(n) && controlRectForPoint(n).containsPoint(point)) {
+        if (tested(n) && holds(controlRectForPoint(n), point)) {
             m_selectedCP = maskBitForPoint(n);
             return this;
         }

@@ -7,14 +7,15 @@
 
 #include "model/ModelFwd.h"
 #include "platform/Colour.h"
-#include "platform/Geometry.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/archive/Archivable.h"
 
 namespace tessarel {
 
+class ClassRegistry;
 class Coder;
 class Drawer;
 class ScoreView;
-struct ArchiveContext;
 
 // The base of every object placed in a score. It holds what all kinds share (kind,
 // place in time and on the staff, control points, colour, selection, cached
@@ -25,7 +26,7 @@ struct ArchiveContext;
 // Ownership: objects are held by std::shared_ptr through the score's ownership
 // tree; the staff and score references are non-owning and are restored after
 // loading by linkObjects and by the measure that places the object.
-class LMImage {
+class LMImage : public Archivable {
 public:
     // Codes of the kinds the base itself has to tell apart.
     static constexpr int32_t hairpinCode = 145;
@@ -39,8 +40,16 @@ public:
     // Coordinates of a sound record stay strictly inside this bound.
     static constexpr float coordinateLimit = 50000.0f;
 
+    // File versions from which the base part carries its colour and its bounds;
+    // both archive forms read through this one table.
+    enum class ArchiveGroup { Colour, Bounds };
+    static constexpr int32_t firstVersionOf(ArchiveGroup group)
+    {
+        return group == ArchiveGroup::Colour ? 125 : 180;
+    }
+
     LMImage() = default;
-    virtual ~LMImage() = default;
+    ~LMImage() override = default;
     LMImage(const LMImage&) = delete;
     LMImage& operator=(const LMImage&) = delete;
 
@@ -234,6 +243,17 @@ public:
     // a coordinate that is not finite or lies beyond +-50000, or a voice, staff or
     // point count outside its table. The measure drops such objects on loading.
     virtual bool isSoundRecord() const;
+
+    // The archived class name of the kind ("LMImage" for the base).
+    std::string_view archiveClassName() const override;
+    // Writes the base part in the coder's form: typed value groups, or named keys
+    // in the keyed exchange archive. Kinds write this part first, then their own.
+    void encodeWithCoder(Coder& coder) override;
+    // Reads what encodeWithCoder wrote, through the version gates of the file being
+    // read. Leaves the object without score, staff or selection, and repairs a
+    // point size below 4 to 24.
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
 
 protected:
     // Whether the score's hairpins are locked against dragging their third point.

@@ -33,6 +33,10 @@ public:
     // numbered within their system.
     virtual bool isLumoraStaff() const { return false; }
 
+    // The staff's own archive part (labels, fonts, switches) comes with the staff
+    // drawing and labels; until then the class is not registered for archiving.
+    std::string_view archiveClassName() const override { return "LMStaff"; }
+
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
 

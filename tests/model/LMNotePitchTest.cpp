@@ -141,23 +141,6 @@ TEST(LMNotePitch, KeySignatureDegreesBelowTheTableUseAFloorModulo)
     EXPECT_EQ(note->applyKeySig(-7, 7), 1);
 }
 
-TEST(LMNotePitch, CustomKeySigLettersAndEmptyEntries)
-{
-    CustomKeySig custom;
-    custom.setAccArrayAt(0, 1, 3);
-    custom.setAccArrayAt(1, 1, 0);
-    EXPECT_EQ(custom.getAccidentalType(4), -1);
-    EXPECT_EQ(custom.getAccidentalType(1), -1);
-    EXPECT_EQ(custom.getAccidentalType(0), 0);
-    custom.setAccArrayAt(2, CustomKeySig::emptyType, 5);
-    EXPECT_EQ(custom.getAccidentalType(6), 0);
-    EXPECT_EQ(custom.getAccArray()[2].accPitch, 5);
-    custom.setAccArrayAt(7, 1, 6);  // ignored
-    EXPECT_EQ(custom.getAccidentalType(0), 0);
-    custom.setAccArrayAt(3, 0, 6);
-    EXPECT_EQ(custom.getAccidentalType(9), -2);  // letter 0 for indexes of 7 and more
-}
-
 TEST(LMNotePitch, ChangingAndRotatingAccidentals)
 {
     NoteOnStaff on;

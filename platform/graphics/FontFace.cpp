@@ -1,0 +1,242 @@
+#include "platform/graphics/FontFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+
+namespace tessarel {
+
+// Each face has a FreeType library of its own: a program opens only a handful of
+// faces, and no face then depends on the lifetime of anything else.
+struct FontFace::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string familyName;
+    std::string styleName;
+    std::string postScriptName;
+    std::filesystem::path filePath;
+    int faceIndex = 0;
+    int glyphCount = 0;
+    // Per glyph, filled on first use; NaN marks an advance not yet asked for.
+    std::vector<float> advances;
+    std::vector<std::optional<Path>> outlines;
+
+    Impl() = default;
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+};
+
+namespace {
+
+struct OutlineBuilder {
+    Path* path;
+    bool open = false;
+};
+
+Point toPoint(const FT_Vector* vector)
+{
+    return {static_cast<double>(vector->x), static_cast<double>(vector->y)};
+}
+
+int moveTo(const FT_Vector* to, void* user)
+{
+    auto* builder = static_cast<OutlineBuilder*>(user);
+    if (builder->open)
+        builder->path->close();
+    builder->path->moveTo(toPoint(to));
+    builder->open = true;
+    return 0;
+}
+
+int lineTo(const FT_Vector* to, void* user)
+{
+    static_cast<OutlineBuilder*>(user)->path->lineTo(toPoint(to));
+    return 0;
+}
+
+int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
+    static_cast<OutlineBuilder*>(user)->path->quadTo(toPoint(control), toPoint(to));
+    return 0;
+}
+
+int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user)
+{
+    static_cast<OutlineBuilder*>(user)->path->cubicTo(toPoint(control1), toPoint(control2), toPoint(to));
+    return 0;
+}
+
+const Path& emptyPath()
+{
+    static const Path empty;
+    return empty;
+}
+
+}  // namespace
+
+FontFace::Impl::~Impl()
+{
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_FreeType(library);
+}
+
+std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file, int faceIndex)
+{
+    auto impl = std::make_unique<Impl>();
+    if (FT_Init_FreeType(&impl->library) != 0) {
+        impl->library = nullptr;
+        return nullptr;
+    }
+    if (FT_New_Face(impl->library, file.c_str(), faceIndex, &impl->face) != 0) {
+        impl->face = nullptr;
+        return nullptr;
+    }
+    FT_Face face = impl->face;
+    // Bitmap-only faces have no outlines to draw or measure at any size.
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
+        return nullptr;
+    impl->familyName = face->family_name ? face->family_name : "";
+    impl->styleName = face->style_name ? face->style_name : "";
+    if (const char* postScriptName = FT_Get_Postscript_Name(face))
+        impl->postScriptName = postScriptName;
+    impl->filePath = file;
+    impl->faceIndex = faceIndex;
+    // Glyph numbers are 16 bits wide in glyph runs; glyphs beyond are unreachable.
+    impl->glyphCount = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 65536));
+    impl->advances.assign(static_cast<std::size_t>(impl->glyphCount), std::nanf(""));
+    impl->outlines.resize(static_cast<std::size_t>(impl->glyphCount));
+    return std::shared_ptr<const FontFace>(new FontFace(std::move(impl)));
+}
+
+FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+}
+
+FontFace::~FontFace() = default;
+
+const std::string& FontFace::familyName() const
+{
+    return m_impl->familyName;
+}
+
+const std::string& FontFace::styleName() const
+{
+    return m_impl->styleName;
+}
+
+const std::string& FontFace::postScriptName() const
+{
+    return m_impl->postScriptName;
+}
+
+const std::filesystem::path& FontFace::filePath() const
+{
+    return m_impl->filePath;
+}
+
+int FontFace::faceIndex() const
+{
+    return m_impl->faceIndex;
+}
+
+int FontFace::unitsPerEm() const
+{
+    return m_impl->face->units_per_EM;
+}
+
+int FontFace::glyphCount() const
+{
+    return m_impl->glyphCount;
+}
+
+double FontFace::ascender() const
+{
+    return m_impl->face->ascender;
+}
+
+double FontFace::descender() const
+{
+    return m_impl->face->descender;
+}
+
+double FontFace::lineGap() const
+{
+    const FT_Face face = m_impl->face;
+    return std::max(0, face->height - (face->ascender - face->descender));
+}
+
+GlyphId FontFace::glyphForName(std::string_view name) const
+{
+    // PostScript glyph names are at most 63 characters; FreeType wants a C string.
+    char buffer[128];
+    if (name.empty() || name.size() >= sizeof buffer || !FT_HAS_GLYPH_NAMES(m_impl->face))
+        return 0;
+    std::memcpy(buffer, name.data(), name.size());
+    buffer[name.size()] = '\0';
+    const FT_UInt glyph = FT_Get_Name_Index(m_impl->face, buffer);
+    return glyph < static_cast<FT_UInt>(m_impl->glyphCount) ? static_cast<GlyphId>(glyph) : 0;
+}
+
+GlyphId FontFace::glyphForCharacter(char32_t character) const
+{
+    const FT_UInt glyph = FT_Get_Char_Index(m_impl->face, character);
+    return glyph < static_cast<FT_UInt>(m_impl->glyphCount) ? static_cast<GlyphId>(glyph) : 0;
+}
+
+double FontFace::advance(GlyphId glyph) const
+{
+    Impl& impl = *m_impl;
+    if (glyph >= impl.glyphCount)
+        return 0;
+    float& cached = impl.advances[glyph];
+    if (std::isnan(cached)) {
+        FT_Fixed units = 0;
+        cached = FT_Get_Advance(impl.face, glyph, FT_LOAD_NO_SCALE, &units) == 0 ? static_cast<float>(units) : 0.0f;
+    }
+    return cached;
+}
+
+double FontFace::kerning(GlyphId left, GlyphId right) const
+{
+    if (!FT_HAS_KERNING(m_impl->face))
+        return 0;
+    FT_Vector kerning{0, 0};
+    if (FT_Get_Kerning(m_impl->face, left, right, FT_KERNING_UNSCALED, &kerning) != 0)
+        return 0;
+    return static_cast<double>(kerning.x);
+}
+
+const Path& FontFace::outline(GlyphId glyph) const
+{
+    Impl& impl = *m_impl;
+    if (glyph >= impl.glyphCount)
+        return emptyPath();
+    std::optional<Path>& cached = impl.outlines[glyph];
+    if (cached)
+        return *cached;
+    cached.emplace();
+    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+        impl.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        static const FT_Outline_Funcs functions{moveTo, lineTo, conicTo, cubicTo, 0, 0};
+        OutlineBuilder builder{&*cached};
+        if (FT_Outline_Decompose(&impl.face->glyph->outline, &functions, &builder) == 0) {
+            if (builder.open)
+                cached->close();
+        } else {
+            cached->clear();
+        }
+    }
+    return *cached;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,191 @@
+#include "platform/graphics/FontManager.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <fontconfig/fontconfig.h>
+
+#include "platform/DataPaths.h"
+
+namespace tessarel {
+
+namespace {
+
+// fontconfig compares family names without regard to case or blanks; so do we, so
+// that "Maestro Wide" and "MaestroWide" name the same family here as there.
+bool sameFamily(std::string_view a, std::string_view b)
+{
+    auto next = [](std::string_view text, std::size_t& index) -> int {
+        while (index < text.size() && text[index] == ' ')
+            ++index;
+        return index < text.size() ? std::tolower(static_cast<unsigned char>(text[index++])) : -1;
+    };
+    std::size_t indexA = 0, indexB = 0;
+    while (true) {
+        const int characterA = next(a, indexA);
+        const int characterB = next(b, indexB);
+        if (characterA != characterB)
+            return false;
+        if (characterA < 0)
+            return true;
+    }
+}
+
+// The PostScript core families and the installed fonts with the same metrics that
+// fontconfig's metric aliases give for them. Any other family must match by name.
+struct MetricAlias {
+    std::string_view requested;
+    std::initializer_list<std::string_view> standIns;
+};
+
+const MetricAlias metricAliases[] = {
+    {"Helvetica", {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "TeX Gyre Heros", "Arial"}},
+    {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "TeX Gyre Heros", "Helvetica"}},
+    {"Times", {"Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L", "TeX Gyre Termes",
+               "Times New Roman"}},
+    {"Times New Roman", {"Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L", "TeX Gyre Termes",
+                         "Times"}},
+    {"Courier", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "TeX Gyre Cursor",
+                 "Courier New"}},
+    {"Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "TeX Gyre Cursor", "Courier"}},
+};
+
+bool isAcceptableMatch(std::string_view requested, std::string_view matched)
+{
+    if (sameFamily(requested, matched))
+        return true;
+    for (const MetricAlias& alias : metricAliases) {
+        if (!sameFamily(alias.requested, requested))
+            continue;
+        for (std::string_view standIn : alias.standIns) {
+            if (sameFamily(standIn, matched))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+struct FontManager::Impl {
+    FcConfig* config = nullptr;
+    // Answers by family, the empty ones included, so a missing family is asked of
+    // fontconfig once. Keyed with std::less<> to look up a string_view without a copy.
+    std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> families;
+    std::map<std::pair<std::filesystem::path, int>, std::shared_ptr<const FontFace>> files;
+
+    explicit Impl(const std::vector<std::filesystem::path>& fontDirectories)
+    {
+        config = FcInitLoadConfigAndFonts();
+        if (!config)
+            return;
+        for (const std::filesystem::path& directory : fontDirectories) {
+            std::error_code error;
+            if (std::filesystem::is_directory(directory, error))
+                FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(directory.c_str()));
+        }
+    }
+
+    ~Impl()
+    {
+        if (config)
+            FcConfigDestroy(config);
+    }
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // The file and face index fontconfig picks for the family in its regular style,
+    // or nothing when what it picks is not that family.
+    std::optional<std::pair<std::filesystem::path, int>> resolve(const std::string& family) const
+    {
+        if (!config || family.empty())
+            return std::nullopt;
+        FcPattern* pattern = FcPatternCreate();
+        if (!pattern)
+            return std::nullopt;
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match)
+            return std::nullopt;
+
+        std::optional<std::pair<std::filesystem::path, int>> answer;
+        bool familyMatches = false;
+        FcChar8* matchedFamily = nullptr;
+        for (int index = 0; FcPatternGetString(match, FC_FAMILY, index, &matchedFamily) == FcResultMatch; ++index) {
+            if (isAcceptableMatch(family, reinterpret_cast<const char*>(matchedFamily))) {
+                familyMatches = true;
+                break;
+            }
+        }
+        FcChar8* file = nullptr;
+        int faceIndex = 0;
+        if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
+            answer.emplace(std::filesystem::path(reinterpret_cast<const char*>(file)), faceIndex);
+        }
+        FcPatternDestroy(match);
+        return answer;
+    }
+};
+
+FontManager::FontManager() : FontManager(std::vector<std::filesystem::path>{fontDirectory()})
+{
+}
+
+FontManager::FontManager(const std::vector<std::filesystem::path>& fontDirectories)
+    : m_impl(std::make_unique<Impl>(fontDirectories))
+{
+}
+
+FontManager::~FontManager() = default;
+
+FontManager& FontManager::shared()
+{
+    static FontManager manager;
+    return manager;
+}
+
+std::optional<Font> FontManager::font(std::string_view family, double pointSize)
+{
+    if (!(pointSize > 0) || !std::isfinite(pointSize))
+        return std::nullopt;
+    std::shared_ptr<const FontFace> found = face(family);
+    if (!found)
+        return std::nullopt;
+    return Font(std::move(found), pointSize);
+}
+
+std::shared_ptr<const FontFace> FontManager::face(std::string_view family)
+{
+    if (const auto known = m_impl->families.find(family); known != m_impl->families.end())
+        return known->second;
+    std::string name(family);
+    std::shared_ptr<const FontFace> found;
+    if (const auto file = m_impl->resolve(name))
+        found = faceFromFile(file->first, file->second);
+    m_impl->families.emplace(std::move(name), found);
+    return found;
+}
+
+std::shared_ptr<const FontFace> FontManager::faceFromFile(const std::filesystem::path& file, int faceIndex)
+{
+    auto key = std::make_pair(file, faceIndex);
+    if (const auto known = m_impl->files.find(key); known != m_impl->files.end())
+        return known->second;
+    std::shared_ptr<const FontFace> opened = FontFace::open(file, faceIndex);
+    m_impl->files.emplace(std::move(key), opened);
+    return opened;
+}
+
+}  // namespace tessarel

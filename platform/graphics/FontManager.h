@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Font.h"
+
+namespace tessarel {
+
+// Finds fonts by family name through the system's font configuration, with the
+// project's own font folder (fontDirectory()) added so that the installed music fonts
+// resolve by family. "Helvetica", "Times" and "Courier" resolve to their installed
+// metric-compatible stand-ins. A family that is not installed gives an empty answer;
+// the font system's habit of substituting an unrelated font is not taken as a match.
+// Faces are cached by family and by file, so asking again at any size costs a hash
+// lookup and no allocation. Main thread only.
+class FontManager {
+public:
+    // Adds fontDirectory() to the font configuration.
+    FontManager();
+    // Adds these folders instead (for tests); nonexistent folders are skipped.
+    explicit FontManager(const std::vector<std::filesystem::path>& fontDirectories);
+    ~FontManager();
+    FontManager(const FontManager&) = delete;
+    FontManager& operator=(const FontManager&) = delete;
+
+    // The program-wide manager, made on first use.
+    static FontManager& shared();
+
+    // The family at the size (points; sizes at or below 0 and non-finite sizes give
+    // no font), or nothing when the family is not installed.
+    std::optional<Font> font(std::string_view family, double pointSize);
+    // The regular face of the family, null when it is not installed.
+    std::shared_ptr<const FontFace> face(std::string_view family);
+    bool hasFamily(std::string_view family) { return face(family) != nullptr; }
+    // A face straight from a font file, null when the file is missing or no font.
+    std::shared_ptr<const FontFace> faceFromFile(const std::filesystem::path& file, int faceIndex = 0);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,130 @@
+#include "platform/graphics/FontManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tessarel {
+namespace {
+
+// Bravura's glyph of the G clef, named by its SMuFL code point as the font names it.
+constexpr const char* gClefName = "uniE050";
+
+// Bravura is found by family from the project's font folder; its G clef is reached
+// by glyph name and by character alike, with a sane advance and outline.
+TEST(FontManagerTest, BravuraGClefByGlyphName)
+{
+    FontManager& fonts = FontManager::shared();
+    const std::optional<Font> bravura = fonts.font("Bravura", 20);
+    ASSERT_TRUE(bravura.has_value()) << "Bravura not installed? run scripts/install-deps";
+    EXPECT_EQ(bravura->face().familyName(), "Bravura");
+    EXPECT_EQ(bravura->pointSize(), 20);
+
+    const GlyphId clef = bravura->glyphForName(gClefName);
+    ASSERT_NE(clef, 0);
+    EXPECT_EQ(clef, bravura->glyphForCharacter(U'\uE050'));
+    // A music font's em is the staff height. The clef is about two thirds of it wide;
+    // its origin is on the G line, and it reaches over a staff height above and more
+    // than two staff spaces below.
+    EXPECT_GT(bravura->advance(clef), 0.4 * 20);
+    EXPECT_LT(bravura->advance(clef), 1.0 * 20);
+    const Rect bounds = bravura->glyphPath(clef).boundingBox();
+    EXPECT_LT(bounds.minY(), -0.5 * 20);
+    EXPECT_GT(bounds.maxY(), 1.0 * 20);
+    EXPECT_NEAR(bounds.width, bravura->advance(clef), 0.2 * 20);
+    // Placing the outline moves it by the origin.
+    EXPECT_EQ(bravura->glyphPath(clef, {100, 50}).boundingBox().minX(), bounds.minX() + 100);
+
+    EXPECT_EQ(bravura->glyphForName("noSuchGlyphName"), 0);
+    EXPECT_EQ(bravura->glyphForName(""), 0);
+    EXPECT_EQ(bravura->glyphForName(std::string(500, 'x')), 0);
+    EXPECT_EQ(bravura->advance(60000), 0);
+    EXPECT_TRUE(bravura->glyphPath(60000).isEmpty());
+}
+
+// The PostScript core families resolve to their metric-compatible stand-ins.
+TEST(FontManagerTest, CoreFamiliesResolveToMetricAliases)
+{
+    struct Row {
+        const char* requested;
+        const char* family;
+        double advanceOfH;  // in em, as in the core font's metrics
+    };
+    const Row rows[] = {
+        {"Helvetica", "Liberation Sans", 0.722},
+        {"Times", "Liberation Serif", 0.722},
+        {"Courier", "Liberation Mono", 0.600},
+        {"Liberation Sans", "Liberation Sans", 0.722},
+        {"liberation  sans", "Liberation Sans", 0.722},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.requested);
+        const std::optional<Font> font = FontManager::shared().font(row.requested, 20);
+        ASSERT_TRUE(font.has_value());
+        EXPECT_EQ(font->face().familyName(), row.family);
+        EXPECT_EQ(font->face().styleName(), "Regular");
+        EXPECT_NEAR(font->advance(font->glyphForCharacter('H')), row.advanceOfH * 20, 0.01);
+    }
+}
+
+// Unknown families, and sizes no font can have, give no font instead of a substitute.
+TEST(FontManagerTest, MissingFamilyOrBadSizeGivesNoFont)
+{
+    FontManager& fonts = FontManager::shared();
+    for (const char* family : {"NoSuchFamilyAnywhere", "Sonata", "Veyrand", ""}) {
+        SCOPED_TRACE(family);
+        EXPECT_FALSE(fonts.font(family, 12).has_value());
+        EXPECT_EQ(fonts.face(family), nullptr);
+        EXPECT_FALSE(fonts.hasFamily(family));
+    }
+    for (double size : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(fonts.font("Helvetica", size).has_value()) << size;
+    EXPECT_EQ(fonts.faceFromFile("/no/such/file.otf"), nullptr);
+    EXPECT_EQ(fonts.faceFromFile(TESSAREL_TEST_DIR "/CMakeLists.txt"), nullptr);
+}
+
+// One face per font file, however it is asked for and at whatever size.
+TEST(FontManagerTest, CacheReturnsTheSameFace)
+{
+    FontManager& fonts = FontManager::shared();
+    const std::optional<Font> small = fonts.font("Helvetica", 10);
+    const std::optional<Font> large = fonts.font("Helvetica", 40);
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(small->sharedFace(), large->sharedFace());
+    EXPECT_EQ(fonts.face("Helvetica"), fonts.face("Liberation Sans"));
+    EXPECT_EQ(*fonts.font("Helvetica", 10), *small);
+    EXPECT_FALSE(*small == *large);
+    EXPECT_EQ(&small->face().outline(small->glyphForCharacter('a')), &large->face().outline(large->glyphForCharacter('a')));
+
+    // A manager of its own answers with faces of its own.
+    FontManager separate;
+    EXPECT_NE(separate.face("Bravura"), nullptr);
+    EXPECT_NE(separate.face("Bravura"), fonts.face("Bravura"));
+}
+
+// Text is laid out glyph by glyph with the font's advances; metrics scale with size.
+TEST(FontManagerTest, TextLayoutAndLineMetrics)
+{
+    const Font font = *FontManager::shared().font("Helvetica", 12);
+    const Font twice = *FontManager::shared().font("Helvetica", 24);
+    const TextRun run = font.layoutText("Hello");
+    ASSERT_EQ(run.glyphs.size(), 5u);
+    EXPECT_EQ(run.positions[0], (Point{0, 0}));
+    EXPECT_NEAR(run.positions[1].x, font.advance(run.glyphs[0]), 1e-9);
+    EXPECT_NEAR(twice.textWidth("Hello"), 2 * font.textWidth("Hello"), 1e-9);
+    EXPECT_GT(font.ascent(), 0.6 * 12);
+    EXPECT_GT(font.descent(), 0.1 * 12);
+    EXPECT_GE(font.leading(), 0);
+    EXPECT_NEAR(twice.lineHeight(), 2 * font.lineHeight(), 1e-9);
+
+    // Characters the font lacks, control characters and broken UTF-8 take no room.
+    EXPECT_EQ(font.layoutText("").glyphs.size(), 0u);
+    EXPECT_EQ(font.textWidth("a\n\tb"), font.textWidth("ab"));
+    EXPECT_EQ(font.layoutText("\xff\xc3").glyphs.size(), font.layoutText("\uFFFD\uFFFD").glyphs.size());
+    EXPECT_EQ(font.layoutText("\xc3\xa9").glyphs.size(), 1u);  // é
+    EXPECT_EQ(font.layoutText("\xe0\x80\x80").glyphs, font.layoutText("\uFFFD\uFFFD\uFFFD").glyphs);  // overlong
+}
+
+}  // namespace
+}  // namespace tessarel
