@@ -400,8 +400,13 @@ private:
     const Controller& controller() const;
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
-    // The staff step of the note's staff in points (0 without a staff).
+    // The staff step of the note's staff in points and the y of its middle line
+    // (0 without a staff).
     float staffStep() const;
+    float middleLine() const;
+    // Up below the middle line, down on or above it; the tie opposite.
+    void chooseDirectionFromMiddleLine();
+    void moveHeadTo(const Point& point);
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
 

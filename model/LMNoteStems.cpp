@@ -53,6 +53,17 @@ void LMNote::setForceDirection(int32_t direction)
         m_forceDirection = direction;
 }
 
+float LMNote::middleLine() const
+{
+    return staffAssoc() != nullptr ? staffAssoc()->midLine() : 0.0f;
+}
+
+void LMNote::chooseDirectionFromMiddleLine()
+{
+    m_direction = y1() < middleLine() ? 1 : -1;
+    m_tieDirection = -m_direction;
+}
+
 void LMNote::chooseStemDirection()
 {
     if (m_forceDirection == 1 || m_forceDirection == -1) {
@@ -60,9 +71,7 @@ void LMNote::chooseStemDirection()
         m_tieDirection = m_forceDirection;
         return;
     }
-    const float middle = staffAssoc() != nullptr ? staffAssoc()->midLine() : 0.0f;
-    m_direction = y1() < middle ? 1 : -1;
-    m_tieDirection = -m_direction;
+    chooseDirectionFromMiddleLine();
 }
 
 void LMNote::setStemDirection(int32_t direction)
@@ -157,7 +166,7 @@ int32_t LMNote::minimumSteps() const
 void LMNote::setDefaultStem()
 {
     const float length = calcDefaultStem();
-    const float middle = staffAssoc() != nullptr ? staffAssoc()->midLine() : 0.0f;
+    const float middle = middleLine();
     float end = m_direction == -1 ? y1() - length : y1() + length;
     // A stem reaches at least the middle line, whichever way it points.
     if (m_direction == -1 && end >= middle)
@@ -170,11 +179,8 @@ void LMNote::setDefaultStem()
 
 void LMNote::recalcStem()
 {
-    if (m_forceDirection == 0) {
-        const float middle = staffAssoc() != nullptr ? staffAssoc()->midLine() : 0.0f;
-        m_direction = y1() < middle ? 1 : -1;
-        m_tieDirection = -m_direction;
-    }
+    if (m_forceDirection == 0)
+        chooseDirectionFromMiddleLine();
     setDefaultStem();
 }
 
@@ -233,25 +239,26 @@ void LMNote::adjustToStaff()
 
 // ---- Moves --------------------------------------------------------------------------------
 
-void LMNote::adjustToNewPoint(const Point& point)
+void LMNote::moveHeadTo(const Point& point)
 {
+    // Stored directly: the head goes exactly where it is dragged, shift or not.
     const auto x = static_cast<float>(point.x);
     LMImage::setx1(x);
     LMImage::setx2(x);
     LMImage::sety1(static_cast<float>(point.y));
+}
+
+void LMNote::adjustToNewPoint(const Point& point)
+{
+    moveHeadTo(point);
     adjustStem();
 }
 
 void LMNote::morvinAdjustToNewPoint(const Point& point)
 {
-    if (score() == nullptr || !score()->morvinLock()) {
-        adjustToNewPoint(point);
-        return;
-    }
-    const auto x = static_cast<float>(point.x);
-    LMImage::setx1(x);
-    LMImage::setx2(x);
-    LMImage::sety1(static_cast<float>(point.y));
+    moveHeadTo(point);
+    if (score() == nullptr || !score()->morvinLock())
+        adjustStem();
 }
 
 void LMNote::adjustToNewPoint2(const Point& point)
