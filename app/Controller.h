@@ -44,6 +44,13 @@ public:
     Preferences& getPreferences() { return m_preferences; }
     const Preferences& getPreferences() const { return m_preferences; }
 
+    // Whether the handles of every object's control points are shown.
+    bool cPOn() const { return m_controlPointsOn; }
+    void setControlPointsOn(bool on) { m_controlPointsOn = on; }
+
+    // The first-beat distance of the preferences (a factor of a staff's point size).
+    float firstBeatDistance() const { return m_preferences.firstBeatDistance(); }
+
     // The colour selected objects draw in, from the preferences.
     Colour selectionColour() const { return m_preferences.selectionColour(); }
 
@@ -68,6 +75,7 @@ private:
     Preferences m_preferences;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
+    bool m_controlPointsOn = false;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     bool m_importFromIPad = false;

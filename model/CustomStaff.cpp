@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ArchivedColour.h"
+#include "platform/ColourArchive.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -77,7 +77,6 @@ std::shared_ptr<CustomStaff> CustomStaff::copyWithZone() const
 
 void CustomStaff::registerClass(ClassRegistry& registry)
 {
-    ArchivedColour::registerIn(registry);
     registry.registerClass<CustomStaff>("CustomStaff", 0, "NSObject");
 }
 
@@ -90,8 +89,8 @@ void CustomStaff::encodeWithCoder(Coder& coder)
         return;
     }
     coder.encodeArrayOfObjCType<uint8_t>("c", m_lineArray);
-    coder.encodeObject(std::make_shared<ArchivedColour>(m_lineColor));
-    coder.encodeObject(std::make_shared<ArchivedColour>(m_backgroundColor));
+    coder.encodeObject(colourObject(m_lineColor));
+    coder.encodeObject(colourObject(m_backgroundColor));
 }
 
 void CustomStaff::initWithCoder(Coder& coder)
@@ -108,12 +107,8 @@ void CustomStaff::initWithCoder(Coder& coder)
     }
     coder.decodeArrayOfObjCType<uint8_t>("c", m_lineArray);
     // A colour that is missing or not a colour keeps the new staff's colour.
-    if (auto colour = std::dynamic_pointer_cast<ArchivedColour>(coder.decodeObject())) {
-        m_lineColor = colour->colour();
-    }
-    if (auto colour = std::dynamic_pointer_cast<ArchivedColour>(coder.decodeObject())) {
-        m_backgroundColor = colour->colour();
-    }
+    m_lineColor = colourOfObject(coder.decodeObject()).value_or(m_lineColor);
+    m_backgroundColor = colourOfObject(coder.decodeObject()).value_or(m_backgroundColor);
 }
 
 }  // namespace tessarel

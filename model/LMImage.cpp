@@ -6,6 +6,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/LMStaff.h"
+#include "model/MSpine.h"
 #include "model/Utilities.h"
 
 namespace tessarel {
@@ -366,6 +367,15 @@ void LMImage::transposeSteps(int32_t count)
 {
     m_steps += count;
     setY1FromSteps(m_steps);
+}
+
+void LMImage::adjustToSpine()
+{
+    const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
+    const float staffX = m_staffAssoc != nullptr ? m_staffAssoc->x1() : 0.0f;
+    const float beatX = spine != nullptr ? spine->getBeatPos(m_beatPos) : 0.0f;
+    setx1(staffX + beatX + m_xOffset);
+    getExtendedEraseRect();
 }
 
 void LMImage::setCoords(float x1, float y1, float x2, float y2)

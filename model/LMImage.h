@@ -12,6 +12,7 @@
 
 namespace tessarel {
 
+class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
@@ -191,6 +192,9 @@ public:
     virtual void countSteps();
     virtual void setY1FromSteps(int32_t steps);
     virtual void transposeSteps(int32_t count);
+    // x1 from the spine of the object's measure: staff x1 + the spine's x of the
+    // beat position + xOffset (beat x 0 when the measure has no spine).
+    virtual void adjustToSpine();
     virtual void setCoords(float x1, float y1, float x2, float y2);
     int compareByBeatPos(const LMImage& other) const;
 
@@ -214,9 +218,31 @@ public:
     // Restores the references that are not archived; the base keeps the score.
     virtual void linkObjects(ScoreView* score) { m_score = score; }
 
-    // ---- Drawing hooks (the kinds draw through the drawing service) ------------------
-    virtual void drawImage(Drawer& drawer) { (void)drawer; }
+    // ---- Drawing (LMImageDrawing.cpp) ---------------------------------------------------
+    // Every kind draws through the drawing service into the canvas it is handed.
+    virtual void drawImage(Drawer& drawer, Canvas& canvas)
+    {
+        (void)drawer;
+        (void)canvas;
+    }
     virtual void undrawImage() {}
+    // Makes colourForDrawing the canvas's fill and stroke colour.
+    virtual void setColor(Canvas& canvas) const;
+    // The control-point handles, on the screen only: all of them while the
+    // controller shows every control point, else the selected ones while the
+    // score's tool mode selects.
+    virtual void drawCP(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedCP1(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedCP2(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedCP3(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedCP4(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedCP5(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedCPExtra(Drawer& drawer, Canvas& canvas) const;
+    void drawSelectedExtra(Drawer& drawer, Canvas& canvas) const;
+    // Erases (fills white) small squares at points 1 and 2.
+    void clearCP(Drawer& drawer, Canvas& canvas) const;
+    // Whether the second handle is shown; rests show it only under a beam.
+    virtual bool showsSecondHandle() const;
 
     // ---- Export hooks --------------------------------------------------------------
     // Appends the object's GMN text; kinds without one leave a comment line.
@@ -260,6 +286,8 @@ protected:
     bool hairpinsLocked() const;
 
 private:
+    void drawHandle(Drawer& drawer, Canvas& canvas, float x, float y, int32_t point) const;
+    void drawExtraHandle(Drawer& drawer, Canvas& canvas, int32_t point) const;
     bool handleHit(int32_t point, std::span<const Rect> rects) const;
     bool testsPoint3(bool respectLock) const;
     LMImage* resultOfRectTest();

@@ -6,7 +6,7 @@
 
 #include "model/ArchiveContext.h"
 #include "model/LMStaff.h"
-#include "platform/ArchivedColour.h"
+#include "platform/ColourArchive.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -52,7 +52,6 @@ std::string_view LMImage::archiveClassName() const
 
 void LMImage::registerClass(ClassRegistry& registry)
 {
-    ArchivedColour::registerIn(registry);
     registry.registerClass<LMImage>("LMImage", 0, "NSObject");
 }
 
@@ -98,7 +97,7 @@ void LMImage::encodeWithCoder(Coder& coder)
         "ffffffff", m_x1, m_x2, m_y1, m_y2, m_pointSize, m_beatPos, m_xOffset, m_pasteOffset);
     coder.encodeValueOfObjCType("c", static_cast<int8_t>(black ? 1 : 0));
     if (!black) {
-        coder.encodeObject(std::make_shared<ArchivedColour>(m_imageColor));
+        coder.encodeObject(colourObject(m_imageColor));
     }
     coder.encodeRect({{static_cast<float>(m_imageBounds.x), static_cast<float>(m_imageBounds.y)},
         {static_cast<float>(m_imageBounds.width), static_cast<float>(m_imageBounds.height)}});
@@ -147,10 +146,7 @@ void LMImage::initWithCoder(Coder& coder)
             coder.decodeValueOfObjCType("c", black);
             if (black == 0) {
                 // Anything but a colour object (nil, an unknown class) leaves black.
-                const ArchivablePtr object = coder.decodeObject();
-                if (auto colour = std::dynamic_pointer_cast<ArchivedColour>(object)) {
-                    m_imageColor = colour->colour();
-                }
+                m_imageColor = colourOfObject(coder.decodeObject()).value_or(Colour::black());
             }
         }
         if (hasBounds) {

@@ -2,11 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "model/ModelFwd.h"
 
 namespace tessarel {
+
+class ClefData;
+class ClefType;
+class KeySigType;
 
 // What all voices and staves of one measure share. This part holds the meter:
 // the counting meter used for time arithmetic, the displayed meter codes, the
@@ -26,8 +33,13 @@ public:
     using BeatArray = std::array<int16_t, beatArraySize>;
 
     // ---- Setting the meter (MeasureInfoMeter.cpp) --------------------------------
-    void setTimeSig(int32_t numeratorCode, int32_t denominator);
-    void setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode);
+    // A counting meter needs a numerator and a denominator of at least 1 (common
+    // and cut time bring their own). Measures divide by them, so a meter that
+    // fails this is refused where it enters.
+    static bool isUsableMeter(int32_t numeratorCode, int32_t denominatorCode);
+    // Both answer false and leave the meter as it was for an unusable meter.
+    bool setTimeSig(int32_t numeratorCode, int32_t denominator);
+    bool setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode);
     void setEncode(int32_t encodeNum, int32_t encodeDenom);
     void setEncodeNum(int32_t code) { m_encodeNum = code; }
     void setEncodeDenom(int32_t code) { m_encodeDenom = code; }
@@ -105,6 +117,51 @@ public:
     // decimals and the seconds sign; empty when the end time is not positive.
     std::string scoreDurationText() const;
 
+    // ---- Clefs and keys per staff (MeasureInfoClefsKeys.cpp) ---------------------
+    // One entry per staff of the score, indexed by global staff number. Measure
+    // infos copied from one another share the list objects.
+    using ClefDataList = std::vector<std::shared_ptr<ClefData>>;
+    using KeySigTypeList = std::vector<std::shared_ptr<KeySigType>>;
+
+    const std::shared_ptr<ClefDataList>& clefDataList() const { return m_clefDataList; }
+    void setClefDataList(std::shared_ptr<ClefDataList> list) { m_clefDataList = std::move(list); }
+    // One staff per set-up clef, each starting with it.
+    void buildClefData(std::span<const std::shared_ptr<ClefType>> clefs);
+    // Every staff starts with the clef in force at the end of the given measure.
+    void createClefData(const ClefDataList& previous);
+    // Copies of the given staves' clef data, in the order of the indexes.
+    void createClefData(const ClefDataList& source, std::span<const int32_t> staffIndexes);
+    void insertClefDataOn(int32_t clef, int32_t staff);
+    void removeClefOnStaff(int32_t staff);
+    void addClefPointOnAt(int32_t clef, int32_t staff, float position);
+    // The staff's clef data; nullptr past the list.
+    std::shared_ptr<ClefData> getClefDataOn(int32_t staff) const;
+    // The clef in force on the staff at the position; 0 past the list.
+    int32_t clefOnAt(int32_t staff, float position) const;
+    bool hasOtherClefAfter(int32_t clef, int32_t staff, float position) const;
+    float findOtherClefAfter(int32_t clef, int32_t staff, float position) const;
+    void forceClefOn(int32_t clef, int32_t staff);
+    void forceClefOnBefore(int32_t clef, int32_t staff, float position);
+    // Removes a later change at the position; the clef at beat 0 always stays.
+    void removeClefPointOnAt(int32_t staff, float position);
+    // Moves the later changes at one position to another (the list is not re-sorted).
+    void adjustClefPointOnAtTo(int32_t staff, float from, float to);
+
+    const std::shared_ptr<KeySigTypeList>& keySigTypeList() const { return m_keySigTypeList; }
+    void setKeySigTypeList(std::shared_ptr<KeySigTypeList> list) { m_keySigTypeList = std::move(list); }
+    bool displayKeySig() const { return m_displayKeySig; }
+    void setDisplayKeySig(bool shown) { m_displayKeySig = shown; }
+    // The staff's key type; 0 past the list.
+    int32_t keySigOn(int32_t staff) const;
+    int32_t topKeySig() const { return keySigOn(0); }
+    void changeKeySigType(int32_t key);
+    void changeSingleKeySigType(int32_t key, int32_t staff);
+    // Every staff takes the key of the same staff in the given list.
+    void copyKeySigType(const KeySigTypeList& previous);
+    void createKeySigType(const KeySigTypeList& source, std::span<const int32_t> staffIndexes);
+    // A staff added to the score takes the key of the first staff.
+    void appendKSType();
+
 private:
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
     static float quartersOfEntry(int32_t entry);
@@ -118,6 +175,9 @@ private:
     float m_measureStartDur = 0.0f;
     float m_measureEndDur = 0.0f;
     int32_t m_realDenom = 0;
+    std::shared_ptr<ClefDataList> m_clefDataList = std::make_shared<ClefDataList>();
+    std::shared_ptr<KeySigTypeList> m_keySigTypeList = std::make_shared<KeySigTypeList>();
+    bool m_displayKeySig = false;
 };
 
 }  // namespace tessarel

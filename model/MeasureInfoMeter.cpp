@@ -93,8 +93,19 @@ bool MeasureInfo::isIrrationalTimeSig(int32_t denominator)
     }
 }
 
-void MeasureInfo::setTimeSig(int32_t numeratorCode, int32_t denominator)
+bool MeasureInfo::isUsableMeter(int32_t numeratorCode, int32_t denominatorCode)
 {
+    if (numeratorCode == cutTimeCode || numeratorCode == commonTimeCode) {
+        return true;
+    }
+    return numeratorCode >= 1 && denominatorCode >= 1;
+}
+
+bool MeasureInfo::setTimeSig(int32_t numeratorCode, int32_t denominator)
+{
+    if (!isUsableMeter(numeratorCode, denominator)) {
+        return false;
+    }
     m_realDenom = denominator;
     m_tSBeats = numeratorCode;
     int32_t displayedDenominator = 0;
@@ -112,10 +123,16 @@ void MeasureInfo::setTimeSig(int32_t numeratorCode, int32_t denominator)
     m_encodeNum = numeratorCode;
     m_encodeDenom = displayedDenominator;
     calcBeatArray();
+    return true;
 }
 
-void MeasureInfo::setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode)
+bool MeasureInfo::setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode)
 {
+    const bool commonOrCut = numeratorCode == denominatorCode
+        && (numeratorCode == commonTimeCode || numeratorCode == cutTimeCode);
+    if (!commonOrCut && (numeratorCode < 1 || denominatorCode < 1)) {
+        return false;
+    }
     m_tSBeats = numeratorCode;
     if (numeratorCode == commonTimeCode && denominatorCode == commonTimeCode) {
         m_numBeats = 4;
@@ -129,6 +146,7 @@ void MeasureInfo::setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCo
     m_typeBeats = m_realDenom = m_encodeDenom = denominatorCode;
     m_encodeNum = numeratorCode;
     calcBeatArray2();
+    return true;
 }
 
 void MeasureInfo::setEncode(int32_t encodeNum, int32_t encodeDenom)

@@ -23,6 +23,11 @@ public:
     bool inPerformanceMode() const { return m_inPerformanceMode; }
     void setInPerformanceMode(bool on) { m_inPerformanceMode = on; }
 
+    // "FirstBeatPos": room before a measure's first beat, as a factor of the
+    // staff's point size (0-1).
+    float firstBeatDistance() const { return m_firstBeatDistance; }
+    void setFirstBeatDistance(float distance) { m_firstBeatDistance = distance; }
+
     // The colour selected objects draw in (an RGB colour).
     const Colour& selectionColour() const { return m_selectionColour; }
     void setSelectionColour(const Colour& colour) { m_selectionColour = colour; }
@@ -41,6 +46,7 @@ private:
     int32_t m_accidentalRule = 0;
     bool m_colourVoices = true;
     bool m_inPerformanceMode = false;
+    float m_firstBeatDistance = 0.6f;
     Colour m_selectionColour =
         Colour::calibratedRGB(defaultSelectionRed, defaultSelectionGreen, defaultSelectionBlue, 1.0f);
 };

@@ -1,6 +1,14 @@
 #include "platform/archive/ClassRegistry.h"
 
 #include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ArchivedAttributedString.h"
+#include "platform/archive/ArchivedColor.h"
+#include "platform/archive/ArchivedData.h"
+#include "platform/archive/ArchivedDictionary.h"
+#include "platform/archive/ArchivedFont.h"
+#include "platform/archive/ArchivedString.h"
+#include "platform/archive/ArchivedValue.h"
 
 #include <utility>
 #include <vector>
@@ -10,6 +18,34 @@ namespace tessarel {
 ClassRegistry::ClassRegistry()
 {
     registerClass("NSObject", 0, "", nullptr);
+
+    // The platform value classes, with the versions the platform writes.
+    registerClass("NSString", 1, "NSObject", [] { return std::make_shared<ArchivedString>("", "NSString"); });
+    registerClass("NSMutableString", 1, "NSString",
+                  [] { return std::make_shared<ArchivedString>("", "NSMutableString"); });
+    registerClass("NSData", 0, "NSObject", [] { return std::make_shared<ArchivedData>(std::vector<std::uint8_t>(), "NSData"); });
+    registerClass("NSMutableData", 0, "NSData",
+                  [] { return std::make_shared<ArchivedData>(std::vector<std::uint8_t>(), "NSMutableData"); });
+    for (const char* name : {"NSArray", "NSSet"}) {
+        std::string mutableName = std::string("NSMutable") + (name + 2);
+        registerClass(name, 0, "NSObject", [name] { return std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>(), name); });
+        registerClass(mutableName, 0, name,
+                      [mutableName] { return std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>(), mutableName); });
+    }
+    registerClass("NSDictionary", 0, "NSObject", [] {
+        return std::make_shared<ArchivedDictionary>(std::vector<ArchivedDictionary::Entry>(), "NSDictionary");
+    });
+    registerClass("NSMutableDictionary", 0, "NSDictionary", [] {
+        return std::make_shared<ArchivedDictionary>(std::vector<ArchivedDictionary::Entry>(), "NSMutableDictionary");
+    });
+    registerClass("NSValue", 0, "NSObject", [] { return std::make_shared<ArchivedValue>("", ValueGroup(), "NSValue"); });
+    registerClass("NSNumber", 0, "NSValue", [] { return std::make_shared<ArchivedValue>("", ValueGroup(), "NSNumber"); });
+    registerClass<ArchivedColor>("NSColor", 0, "NSObject");
+    registerClass<ArchivedFont>("NSFont", 30, "NSObject");
+    registerClass("NSAttributedString", 0, "NSObject",
+                  [] { return std::make_shared<ArchivedAttributedString>("NSAttributedString"); });
+    registerClass("NSMutableAttributedString", 0, "NSAttributedString",
+                  [] { return std::make_shared<ArchivedAttributedString>("NSMutableAttributedString"); });
 }
 
 ClassRegistry& ClassRegistry::shared()

@@ -286,6 +286,9 @@ double Coder::decodeDoubleForKey(std::string_view) { notKeyed(); }
 bool Coder::decodeBoolForKey(std::string_view) { notKeyed(); }
 ArchivablePtr Coder::decodeObjectForKey(std::string_view) { notKeyed(); }
 std::vector<std::uint8_t> Coder::decodeBytesForKey(std::string_view) { notKeyed(); }
+void Coder::encodeValueForKey(const ArchiveValue&, std::string_view) { notKeyed(); }
+ArchiveValue Coder::decodeValueForKey(std::string_view) { notKeyed(); }
+std::vector<std::string> Coder::allKeys() const { notKeyed(); }
 
 void Coder::beginEncodeGroup(std::string_view) { wrongDirection(); }
 void Coder::endEncodeGroup() { wrongDirection(); }

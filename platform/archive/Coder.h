@@ -119,6 +119,14 @@ public:
     virtual bool decodeBoolForKey(std::string_view key);
     virtual ArchivablePtr decodeObjectForKey(std::string_view key);
     virtual std::vector<std::uint8_t> decodeBytesForKey(std::string_view key);
+    // Any keyed value as a generic value: Symbol as a string, Bytes as data,
+    // Integer, Real, Boolean, Object (a reference), List as an array, Dictionary.
+    // For classes whose keyed form holds such property-list values.
+    virtual void encodeValueForKey(const ArchiveValue& value, std::string_view key);
+    // Kind::Nil when the key is missing.
+    virtual ArchiveValue decodeValueForKey(std::string_view key);
+    // The keys of the object being decoded, in archive order.
+    virtual std::vector<std::string> allKeys() const;
     template <class T>
     std::shared_ptr<T> decodeObjectOfClassForKey(std::string_view key);
 

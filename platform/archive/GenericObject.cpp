@@ -11,12 +11,21 @@ std::string_view GenericObject::archiveClassName() const
 
 void GenericObject::encodeWithCoder(Coder& coder)
 {
+    if (coder.allowsKeyedCoding()) {
+        for (const auto& [key, value] : m_keyedValues)
+            coder.encodeValueForKey(value, key);
+    }
     for (const ValueGroup& group : m_groups)
         coder.encodeGroup(group);
 }
 
 void GenericObject::initWithCoder(Coder& coder)
 {
+    if (coder.allowsKeyedCoding()) {
+        for (const std::string& key : coder.allKeys())
+            m_keyedValues.emplace_back(key, coder.decodeValueForKey(key));
+        return;
+    }
     while (!coder.atEndOfObject())
         m_groups.push_back(coder.decodeGroup());
 }

@@ -360,7 +360,15 @@ ArchivablePtr TypedStreamReader::getObject()
     m_decodedObjects.push_back(object);
 
     ++m_depth;
-    object->initWithCoder(*this);
+    try {
+        object->initWithCoder(*this);
+    } catch (const ArchiveError& error) {
+        // Faults found by a class's own decoding know no position; give them the
+        // position the stream had reached.
+        if (error.offset() != ArchiveError::noOffset)
+            throw;
+        fail(error.message() + " (in an object of class " + description->name + ")");
+    }
     --m_depth;
     std::size_t endAt = m_position;
     if (readHead() != tagEnd)
@@ -371,6 +379,8 @@ ArchivablePtr TypedStreamReader::getObject()
 void TypedStreamReader::getByteRun(std::span<std::uint8_t> bytes)
 {
     need(bytes.size(), "a byte array");
+    if (bytes.empty())
+        return;
     std::memcpy(bytes.data(), m_data.data() + m_position, bytes.size());
     m_position += bytes.size();
 }

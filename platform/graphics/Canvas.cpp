@@ -10,6 +10,10 @@ void Canvas::drawText(std::string_view utf8, const Font& font, Point origin)
     drawGlyphs(font, run.glyphs, run.positions);
 }
 
+void Canvas::noteRequestedFont(std::string_view, double)
+{
+}
+
 void Canvas::fillRect(const Rect& rect)
 {
     Path path;
@@ -32,4 +36,4 @@ void Canvas::strokeLine(Point from, Point to)
     strokePath(path);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

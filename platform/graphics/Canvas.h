@@ -61,6 +61,10 @@ public:
     // fill colour. The default lays the text out with Font::layoutText and draws the
     // glyphs, so measuring and drawing agree.
     virtual void drawText(std::string_view utf8, const Font& font, Point origin);
+    // Names the font that the following glyph and text calls were asked for when the
+    // font they draw with stands in for it (a family that is not installed, or a symbol
+    // font drawn from another face). Drawing back ends need not do anything with it.
+    virtual void noteRequestedFont(std::string_view family, double pointSize);
     // The image scaled into the rectangle, its top row at the rectangle's top.
     virtual void drawImage(const RasterImage& image, const Rect& rect) = 0;
 
@@ -73,4 +77,4 @@ public:
     void strokeLine(Point from, Point to);
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -43,7 +43,7 @@ char32_t nextCharacter(std::string_view text, std::size_t& index)
         }
         character = (character << 6) | (next & 0x3F);
     }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr char32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
     if (character < smallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
         ++index;
         return replacement;
@@ -52,10 +52,12 @@ char32_t nextCharacter(std::string_view text, std::size_t& index)
     return character;
 }
 
-}  // namespace
+} // namespace
 
 Font::Font(std::shared_ptr<const FontFace> face, double pointSize)
-    : m_face(std::move(face)), m_pointSize(pointSize), m_scale(pointSize / m_face->unitsPerEm())
+    : m_face(std::move(face))
+    , m_pointSize(pointSize)
+    , m_scale(pointSize / m_face->unitsPerEm())
 {
 }
 
@@ -76,7 +78,7 @@ double Font::leading() const
 
 Path Font::glyphPath(GlyphId glyph, Point origin) const
 {
-    return m_face->outline(glyph).transformed({m_scale, 0, 0, m_scale, origin.x, origin.y});
+    return m_face->outline(glyph).transformed({ m_scale, 0, 0, m_scale, origin.x, origin.y });
 }
 
 TextRun Font::layoutText(std::string_view utf8) const
@@ -86,13 +88,13 @@ TextRun Font::layoutText(std::string_view utf8) const
     GlyphId previous = 0;
     for (std::size_t index = 0; index < utf8.size();) {
         const char32_t character = nextCharacter(utf8, index);
-        const GlyphId glyph = character < 0x20 ? GlyphId{0} : m_face->glyphForCharacter(character);
+        const GlyphId glyph = character < 0x20 ? GlyphId { 0 } : m_face->glyphForCharacter(character);
         if (glyph == 0)
             continue;
         if (previous != 0)
             penUnits += m_face->kerning(previous, glyph);
         run.glyphs.push_back(glyph);
-        run.positions.push_back({penUnits * m_scale, 0});
+        run.positions.push_back({ penUnits * m_scale, 0 });
         penUnits += m_face->advance(glyph);
         previous = glyph;
     }
@@ -105,4 +107,4 @@ double Font::textWidth(std::string_view utf8) const
     return layoutText(utf8).width;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -62,4 +62,4 @@ private:
     double m_scale;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <functional>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -27,6 +29,16 @@ struct FontFace::Impl {
     // Per glyph, filled on first use; NaN marks an advance not yet asked for.
     std::vector<float> advances;
     std::vector<std::optional<Path>> outlines;
+    // Every glyph name of the font, made on the first lookup by name: FreeType searches
+    // the names one by one, which a glyph table of a hundred names would repeat.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
+    };
+    std::unordered_map<std::string, GlyphId, NameHash, std::equal_to<>> glyphsByName;
+    bool namesLoaded = false;
+
+    void loadGlyphNames();
 
     Impl() = default;
     ~Impl();
@@ -43,7 +55,7 @@ struct OutlineBuilder {
 
 Point toPoint(const FT_Vector* vector)
 {
-    return {static_cast<double>(vector->x), static_cast<double>(vector->y)};
+    return { static_cast<double>(vector->x), static_cast<double>(vector->y) };
 }
 
 int moveTo(const FT_Vector* to, void* user)
@@ -80,7 +92,7 @@ const Path& emptyPath()
     return empty;
 }
 
-}  // namespace
+} // namespace
 
 FontFace::Impl::~Impl()
 {
@@ -118,7 +130,8 @@ std::shared_ptr<const FontFace> FontFace::open(const std::filesystem::path& file
     return std::shared_ptr<const FontFace>(new FontFace(std::move(impl)));
 }
 
-FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+FontFace::FontFace(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl))
 {
 }
 
@@ -175,16 +188,26 @@ double FontFace::lineGap() const
     return std::max(0, face->height - (face->ascender - face->descender));
 }
 
+void FontFace::Impl::loadGlyphNames()
+{
+    namesLoaded = true;
+    if (!FT_HAS_GLYPH_NAMES(face))
+        return;
+    glyphsByName.reserve(static_cast<std::size_t>(glyphCount));
+    char buffer[128];
+    for (int glyph = 1; glyph < glyphCount; ++glyph) {
+        if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(glyph), buffer, sizeof buffer) == 0 && buffer[0] != '\0')
+            glyphsByName.emplace(buffer, static_cast<GlyphId>(glyph)); // the first glyph of a name wins
+    }
+}
+
 GlyphId FontFace::glyphForName(std::string_view name) const
 {
-    // PostScript glyph names are at most 63 characters; FreeType wants a C string.
-    char buffer[128];
-    if (name.empty() || name.size() >= sizeof buffer || !FT_HAS_GLYPH_NAMES(m_impl->face))
-        return 0;
-    std::memcpy(buffer, name.data(), name.size());
-    buffer[name.size()] = '\0';
-    const FT_UInt glyph = FT_Get_Name_Index(m_impl->face, buffer);
-    return glyph < static_cast<FT_UInt>(m_impl->glyphCount) ? static_cast<GlyphId>(glyph) : 0;
+    Impl& impl = *m_impl;
+    if (!impl.namesLoaded)
+        impl.loadGlyphNames();
+    const auto found = impl.glyphsByName.find(name);
+    return found != impl.glyphsByName.end() ? found->second : GlyphId { 0 };
 }
 
 GlyphId FontFace::glyphForCharacter(char32_t character) const
@@ -210,7 +233,7 @@ double FontFace::kerning(GlyphId left, GlyphId right) const
 {
     if (!FT_HAS_KERNING(m_impl->face))
         return 0;
-    FT_Vector kerning{0, 0};
+    FT_Vector kerning { 0, 0 };
     if (FT_Get_Kerning(m_impl->face, left, right, FT_KERNING_UNSCALED, &kerning) != 0)
         return 0;
     return static_cast<double>(kerning.x);
@@ -225,10 +248,10 @@ const Path& FontFace::outline(GlyphId glyph) const
     if (cached)
         return *cached;
     cached.emplace();
-    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-        impl.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        static const FT_Outline_Funcs functions{moveTo, lineTo, conicTo, cubicTo, 0, 0};
-        OutlineBuilder builder{&*cached};
+    if (FT_Load_Glyph(impl.face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0
+        && impl.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        static const FT_Outline_Funcs functions { moveTo, lineTo, conicTo, cubicTo, 0, 0 };
+        OutlineBuilder builder { &*cached };
         if (FT_Outline_Decompose(&impl.face->glyph->outline, &functions, &builder) == 0) {
             if (builder.open)
                 cached->close();
@@ -239,4 +262,4 @@ const Path& FontFace::outline(GlyphId glyph) const
     return *cached;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -60,4 +60,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -42,15 +42,16 @@ struct MetricAlias {
 };
 
 const MetricAlias metricAliases[] = {
-    {"Helvetica", {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "TeX Gyre Heros", "Arial"}},
-    {"Arial", {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "TeX Gyre Heros", "Helvetica"}},
-    {"Times", {"Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L", "TeX Gyre Termes",
-               "Times New Roman"}},
-    {"Times New Roman", {"Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L", "TeX Gyre Termes",
-                         "Times"}},
-    {"Courier", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "TeX Gyre Cursor",
-                 "Courier New"}},
-    {"Courier New", {"Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "TeX Gyre Cursor", "Courier"}},
+    { "Helvetica", { "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "TeX Gyre Heros", "Arial" } },
+    { "Arial", { "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "TeX Gyre Heros", "Helvetica" } },
+    { "Times",
+        { "Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L", "TeX Gyre Termes", "Times New Roman" } },
+    { "Times New Roman",
+        { "Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L", "TeX Gyre Termes", "Times" } },
+    { "Courier",
+        { "Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "TeX Gyre Cursor", "Courier New" } },
+    { "Courier New",
+        { "Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "TeX Gyre Cursor", "Courier" } },
 };
 
 bool isAcceptableMatch(std::string_view requested, std::string_view matched)
@@ -68,7 +69,7 @@ bool isAcceptableMatch(std::string_view requested, std::string_view matched)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 struct FontManager::Impl {
     FcConfig* config = nullptr;
@@ -139,7 +140,8 @@ struct FontManager::Impl {
     }
 };
 
-FontManager::FontManager() : FontManager(std::vector<std::filesystem::path>{fontDirectory()})
+FontManager::FontManager()
+    : FontManager(std::vector<std::filesystem::path> { fontDirectory() })
 {
 }
 
@@ -188,4 +190,4 @@ std::shared_ptr<const FontFace> FontManager::faceFromFile(const std::filesystem:
     return opened;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

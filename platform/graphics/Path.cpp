@@ -16,14 +16,14 @@ constexpr int maximumPiecesPerCurve = 4096;
 
 Point lerp(Point a, Point b, double t)
 {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    return { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t };
 }
 
 Point cubicAt(Point p0, Point p1, Point p2, Point p3, double t)
 {
     const double u = 1 - t;
     const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-    return {w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y};
+    return { w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y };
 }
 
 Point quadAt(Point p0, Point p1, Point p2, double t)
@@ -73,7 +73,7 @@ int cubicExtrema(double p0, double p1, double p2, double p3, double out[2])
     return count;
 }
 
-}  // namespace
+} // namespace
 
 int PathElement::pointCount() const
 {
@@ -94,7 +94,7 @@ int PathElement::pointCount() const
 Point PathElement::endPoint() const
 {
     const int count = pointCount();
-    return count > 0 ? points[count - 1] : Point{};
+    return count > 0 ? points[count - 1] : Point {};
 }
 
 void Path::ensureStarted()
@@ -105,7 +105,7 @@ void Path::ensureStarted()
 
 void Path::moveTo(Point point)
 {
-    m_elements.push_back({Kind::Move, {point}});
+    m_elements.push_back({ Kind::Move, { point } });
     m_current = point;
     m_subpathStart = point;
     m_hasCurrentPoint = true;
@@ -114,21 +114,21 @@ void Path::moveTo(Point point)
 void Path::lineTo(Point point)
 {
     ensureStarted();
-    m_elements.push_back({Kind::Line, {point}});
+    m_elements.push_back({ Kind::Line, { point } });
     m_current = point;
 }
 
 void Path::quadTo(Point control, Point end)
 {
     ensureStarted();
-    m_elements.push_back({Kind::Quad, {control, end}});
+    m_elements.push_back({ Kind::Quad, { control, end } });
     m_current = end;
 }
 
 void Path::cubicTo(Point control1, Point control2, Point end)
 {
     ensureStarted();
-    m_elements.push_back({Kind::Cubic, {control1, control2, end}});
+    m_elements.push_back({ Kind::Cubic, { control1, control2, end } });
     m_current = end;
 }
 
@@ -152,7 +152,7 @@ void Path::close()
 {
     if (!m_hasCurrentPoint || m_elements.empty() || m_elements.back().kind == Kind::Close)
         return;
-    m_elements.push_back({Kind::Close, {}});
+    m_elements.push_back({ Kind::Close, {} });
     m_current = m_subpathStart;
     // A segment after close continues from the closed subpath's start, as a new subpath.
     m_hasCurrentPoint = false;
@@ -173,7 +173,7 @@ void Path::addArc(Point center, double radius, double startDegrees, double endDe
         sweep = std::max(sweep, -360.0);
     }
     const double start = startDegrees * degree;
-    const Point first{center.x + radius * std::cos(start), center.y + radius * std::sin(start)};
+    const Point first { center.x + radius * std::cos(start), center.y + radius * std::sin(start) };
     if (m_hasCurrentPoint)
         lineTo(first);
     else
@@ -187,20 +187,20 @@ void Path::addArc(Point center, double radius, double startDegrees, double endDe
     double angle = start;
     for (int index = 0; index < pieces; ++index) {
         const double next = angle + step;
-        const Point from{center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)};
-        const Point to{center.x + radius * std::cos(next), center.y + radius * std::sin(next)};
-        cubicTo({from.x - handle * std::sin(angle), from.y + handle * std::cos(angle)},
-                {to.x + handle * std::sin(next), to.y - handle * std::cos(next)}, to);
+        const Point from { center.x + radius * std::cos(angle), center.y + radius * std::sin(angle) };
+        const Point to { center.x + radius * std::cos(next), center.y + radius * std::sin(next) };
+        cubicTo({ from.x - handle * std::sin(angle), from.y + handle * std::cos(angle) },
+            { to.x + handle * std::sin(next), to.y - handle * std::cos(next) }, to);
         angle = next;
     }
 }
 
 void Path::addRect(const Rect& rect)
 {
-    moveTo({rect.minX(), rect.minY()});
-    lineTo({rect.maxX(), rect.minY()});
-    lineTo({rect.maxX(), rect.maxY()});
-    lineTo({rect.minX(), rect.maxY()});
+    moveTo({ rect.minX(), rect.minY() });
+    lineTo({ rect.maxX(), rect.minY() });
+    lineTo({ rect.maxX(), rect.maxY() });
+    lineTo({ rect.minX(), rect.maxY() });
     close();
 }
 
@@ -221,19 +221,19 @@ void Path::addRoundedRect(const Rect& rect, double radiusX, double radiusY)
     constexpr double kappa = 0.5522847498307936;
     const double hx = radiusX * kappa, hy = radiusY * kappa;
     const double left = rect.minX(), right = rect.maxX(), bottom = rect.minY(), top = rect.maxY();
-    moveTo({right, bottom + radiusY});
+    moveTo({ right, bottom + radiusY });
     if (top - bottom > 2 * radiusY)
-        lineTo({right, top - radiusY});
-    cubicTo({right, top - radiusY + hy}, {right - radiusX + hx, top}, {right - radiusX, top});
+        lineTo({ right, top - radiusY });
+    cubicTo({ right, top - radiusY + hy }, { right - radiusX + hx, top }, { right - radiusX, top });
     if (right - left > 2 * radiusX)
-        lineTo({left + radiusX, top});
-    cubicTo({left + radiusX - hx, top}, {left, top - radiusY + hy}, {left, top - radiusY});
+        lineTo({ left + radiusX, top });
+    cubicTo({ left + radiusX - hx, top }, { left, top - radiusY + hy }, { left, top - radiusY });
     if (top - bottom > 2 * radiusY)
-        lineTo({left, bottom + radiusY});
-    cubicTo({left, bottom + radiusY - hy}, {left + radiusX - hx, bottom}, {left + radiusX, bottom});
+        lineTo({ left, bottom + radiusY });
+    cubicTo({ left, bottom + radiusY - hy }, { left + radiusX - hx, bottom }, { left + radiusX, bottom });
     if (right - left > 2 * radiusX)
-        lineTo({right - radiusX, bottom});
-    cubicTo({right - radiusX + hx, bottom}, {right, bottom + radiusY - hy}, {right, bottom + radiusY});
+        lineTo({ right - radiusX, bottom });
+    cubicTo({ right - radiusX + hx, bottom }, { right, bottom + radiusY - hy }, { right, bottom + radiusY });
     close();
 }
 
@@ -295,8 +295,8 @@ Rect Path::boundingBox() const
             // The single extremum of each coordinate: t = (p0 - p1) / (p0 - 2 p1 + p2).
             const double denominatorX = current.x - 2 * p1.x + p2.x;
             const double denominatorY = current.y - 2 * p1.y + p2.y;
-            for (double t : {denominatorX != 0 ? (current.x - p1.x) / denominatorX : -1.0,
-                             denominatorY != 0 ? (current.y - p1.y) / denominatorY : -1.0}) {
+            for (double t : { denominatorX != 0 ? (current.x - p1.x) / denominatorX : -1.0,
+                     denominatorY != 0 ? (current.y - p1.y) / denominatorY : -1.0 }) {
                 if (t > 0 && t < 1)
                     include(quadAt(current, p1, p2, t));
             }
@@ -321,7 +321,7 @@ Rect Path::boundingBox() const
         if (element.kind != Kind::Close)
             current = element.endPoint();
     }
-    return {left, bottom, right - left, top - bottom};
+    return { left, bottom, right - left, top - bottom };
 }
 
 Rect Path::controlPointBounds() const
@@ -330,9 +330,9 @@ Rect Path::controlPointBounds() const
     bool any = false;
     for (const PathElement& element : m_elements) {
         for (int index = 0; index < element.pointCount(); ++index) {
-            const Rect point{element.points[index].x, element.points[index].y, 0, 0};
-            bounds = any ? Rect::fromCorners({std::min(bounds.minX(), point.x), std::min(bounds.minY(), point.y)},
-                                             {std::max(bounds.maxX(), point.x), std::max(bounds.maxY(), point.y)})
+            const Rect point { element.points[index].x, element.points[index].y, 0, 0 };
+            bounds = any ? Rect::fromCorners({ std::min(bounds.minX(), point.x), std::min(bounds.minY(), point.y) },
+                         { std::max(bounds.maxX(), point.x), std::max(bounds.maxY(), point.y) })
                          : point;
             any = true;
         }
@@ -348,11 +348,11 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const
     for (const PathElement& element : m_elements) {
         if (element.kind == Kind::Move || polylines.empty()) {
             if (element.kind == Kind::Move) {
-                polylines.push_back({element.points[0]});
+                polylines.push_back({ element.points[0] });
                 current = subpathStart = element.points[0];
                 continue;
             }
-            polylines.push_back({current});
+            polylines.push_back({ current });
             subpathStart = current;
         }
         std::vector<Point>& line = polylines.back();
@@ -382,7 +382,7 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const
         case Kind::Close:
             line.push_back(subpathStart);
             // What follows a close starts a new polyline at the subpath's start.
-            polylines.push_back({subpathStart});
+            polylines.push_back({ subpathStart });
             current = subpathStart;
             continue;
         }
@@ -452,9 +452,10 @@ std::string Path::toString() const
             break;
         }
         for (int index = 0; index < element.pointCount(); ++index)
-            text += ' ' + formatNumber(element.points[index].x) + ' ' + formatNumber(element.points[index].y);
+            text
+                += joinText({ " ", formatNumber(element.points[index].x), " ", formatNumber(element.points[index].y) });
     }
     return text;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

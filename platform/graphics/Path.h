@@ -92,4 +92,4 @@ private:
     bool m_hasCurrentPoint = false;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -25,4 +25,4 @@ void RasterImage::setPixel(int x, int y, std::uint32_t argb)
     m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] = argb;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -32,4 +32,4 @@ private:
     std::vector<std::uint32_t> m_pixels;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -10,15 +10,15 @@ using Kind = CanvasCall::Kind;
 
 Color colorFrom(const std::vector<double>& numbers)
 {
-    return {static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2]),
-            static_cast<float>(numbers[3])};
+    return { static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2]),
+        static_cast<float>(numbers[3]) };
 }
 
 std::string fontName(const std::optional<Font>& font)
 {
     if (!font)
         return "(no font)";
-    return "\"" + font->face().familyName() + "\" " + formatNumber(font->pointSize());
+    return joinText({ "\"", font->face().familyName(), "\" ", formatNumber(font->pointSize()) });
 }
 
 const char* fillRuleName(double rule)
@@ -26,7 +26,7 @@ const char* fillRuleName(double rule)
     return static_cast<FillRule>(rule) == FillRule::EvenOdd ? "evenOdd" : "nonZero";
 }
 
-}  // namespace
+} // namespace
 
 const char* toString(CanvasCall::Kind kind)
 {
@@ -71,14 +71,16 @@ const char* toString(CanvasCall::Kind kind)
         return "drawText";
     case Kind::DrawImage:
         return "drawImage";
+    case Kind::RequestedFont:
+        return "requestedFont";
     }
     return "?";
 }
 
 bool operator==(const CanvasCall& a, const CanvasCall& b)
 {
-    if (a.kind != b.kind || a.numbers != b.numbers || a.path != b.path || a.glyphs != b.glyphs ||
-        a.positions != b.positions || a.text != b.text || a.font != b.font)
+    if (a.kind != b.kind || a.numbers != b.numbers || a.path != b.path || a.glyphs != b.glyphs
+        || a.positions != b.positions || a.text != b.text || a.font != b.font)
         return false;
     if (a.image == b.image)
         return true;
@@ -90,38 +92,43 @@ std::string CanvasCall::toString() const
     std::string line = tessarel::toString(kind);
     auto appendNumbers = [&](std::size_t from, std::size_t to) {
         for (std::size_t index = from; index < to && index < numbers.size(); ++index)
-            line += ' ' + formatNumber(numbers[index]);
+            line += joinText({ " ", formatNumber(numbers[index]) });
     };
     switch (kind) {
     case Kind::SetFillColor:
     case Kind::SetStrokeColor:
-        line += ' ' + tessarel::toString(colorFrom(numbers));
+        line += joinText({ " ", tessarel::toString(colorFrom(numbers)) });
         break;
     case Kind::SetLineDash:
         line += " [";
         appendNumbers(0, numbers.size() - 1);
-        line += " ] phase " + formatNumber(numbers.back());
+        line += joinText({ " ] phase ", formatNumber(numbers.back()) });
         break;
     case Kind::FillPath:
     case Kind::ClipToPath:
-        line += ' ' + std::string(fillRuleName(numbers[0])) + ' ' + path.toString();
+        line += joinText({ " ", fillRuleName(numbers[0]), " ", path.toString() });
         break;
     case Kind::StrokePath:
-        line += ' ' + path.toString();
+        line += joinText({ " ", path.toString() });
         break;
     case Kind::DrawGlyphs:
-        line += ' ' + fontName(font) + " [";
+        line += joinText({ " ", fontName(font), " [" });
         for (std::size_t index = 0; index < glyphs.size(); ++index)
-            line += (index ? " " : "") + std::to_string(glyphs[index]) + "@" + tessarel::toString(positions[index]);
+            line += joinText(
+                { index ? " " : "", std::to_string(glyphs[index]), "@", tessarel::toString(positions[index]) });
         line += ']';
         break;
     case Kind::DrawText:
-        line += ' ' + fontName(font) + " \"" + text + "\" at ";
-        line += tessarel::toString(Point{numbers[0], numbers[1]});
+        line += joinText(
+            { " ", fontName(font), " \"", text, "\" at ", tessarel::toString(Point { numbers[0], numbers[1] }) });
         break;
     case Kind::DrawImage:
-        line += ' ' + std::to_string(image ? image->width() : 0) + "x" + std::to_string(image ? image->height() : 0) +
-                " in " + tessarel::toString(Rect{numbers[0], numbers[1], numbers[2], numbers[3]});
+        line += joinText(
+            { " ", std::to_string(image ? image->width() : 0), "x", std::to_string(image ? image->height() : 0), " in ",
+                tessarel::toString(Rect { numbers[0], numbers[1], numbers[2], numbers[3] }) });
+        break;
+    case Kind::RequestedFont:
+        line += joinText({ " \"", text, "\" ", formatNumber(numbers[0]) });
         break;
     default:
         appendNumbers(0, numbers.size());
@@ -130,7 +137,8 @@ std::string CanvasCall::toString() const
     return line;
 }
 
-RecordingCanvas::RecordingCanvas(bool drawingToScreen) : m_drawingToScreen(drawingToScreen)
+RecordingCanvas::RecordingCanvas(bool drawingToScreen)
+    : m_drawingToScreen(drawingToScreen)
 {
 }
 
@@ -171,7 +179,7 @@ void RecordingCanvas::replay(Canvas& target) const
             target.rotate(n[0]);
             break;
         case Kind::Concatenate:
-            target.concatenate({n[0], n[1], n[2], n[3], n[4], n[5]});
+            target.concatenate({ n[0], n[1], n[2], n[3], n[4], n[5] });
             break;
         case Kind::SetFillColor:
             target.setFillColor(colorFrom(n));
@@ -204,16 +212,19 @@ void RecordingCanvas::replay(Canvas& target) const
             target.clipToPath(call.path, static_cast<FillRule>(n[0]));
             break;
         case Kind::ClipToRect:
-            target.clipToRect({n[0], n[1], n[2], n[3]});
+            target.clipToRect({ n[0], n[1], n[2], n[3] });
             break;
         case Kind::DrawGlyphs:
             target.drawGlyphs(*call.font, call.glyphs, call.positions);
             break;
         case Kind::DrawText:
-            target.drawText(call.text, *call.font, {n[0], n[1]});
+            target.drawText(call.text, *call.font, { n[0], n[1] });
             break;
         case Kind::DrawImage:
-            target.drawImage(*call.image, {n[0], n[1], n[2], n[3]});
+            target.drawImage(*call.image, { n[0], n[1], n[2], n[3] });
+            break;
+        case Kind::RequestedFont:
+            target.noteRequestedFont(call.text, n[0]);
             break;
         }
     }
@@ -231,47 +242,47 @@ void RecordingCanvas::restoreState()
 
 void RecordingCanvas::translate(double dx, double dy)
 {
-    record(Kind::Translate, {dx, dy});
+    record(Kind::Translate, { dx, dy });
 }
 
 void RecordingCanvas::scale(double sx, double sy)
 {
-    record(Kind::Scale, {sx, sy});
+    record(Kind::Scale, { sx, sy });
 }
 
 void RecordingCanvas::rotate(double radians)
 {
-    record(Kind::Rotate, {radians});
+    record(Kind::Rotate, { radians });
 }
 
 void RecordingCanvas::concatenate(const AffineTransform& transform)
 {
-    record(Kind::Concatenate, {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty});
+    record(Kind::Concatenate, { transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty });
 }
 
 void RecordingCanvas::setFillColor(const Color& color)
 {
-    record(Kind::SetFillColor, {color.red, color.green, color.blue, color.alpha});
+    record(Kind::SetFillColor, { color.red, color.green, color.blue, color.alpha });
 }
 
 void RecordingCanvas::setStrokeColor(const Color& color)
 {
-    record(Kind::SetStrokeColor, {color.red, color.green, color.blue, color.alpha});
+    record(Kind::SetStrokeColor, { color.red, color.green, color.blue, color.alpha });
 }
 
 void RecordingCanvas::setLineWidth(double width)
 {
-    record(Kind::SetLineWidth, {width});
+    record(Kind::SetLineWidth, { width });
 }
 
 void RecordingCanvas::setLineCap(LineCap cap)
 {
-    record(Kind::SetLineCap, {static_cast<double>(cap)});
+    record(Kind::SetLineCap, { static_cast<double>(cap) });
 }
 
 void RecordingCanvas::setLineJoin(LineJoin join)
 {
-    record(Kind::SetLineJoin, {static_cast<double>(join)});
+    record(Kind::SetLineJoin, { static_cast<double>(join) });
 }
 
 void RecordingCanvas::setLineDash(std::span<const double> lengths, double phase)
@@ -283,12 +294,12 @@ void RecordingCanvas::setLineDash(std::span<const double> lengths, double phase)
 
 void RecordingCanvas::setAntialiasing(bool on)
 {
-    record(Kind::SetAntialiasing, {on ? 1.0 : 0.0});
+    record(Kind::SetAntialiasing, { on ? 1.0 : 0.0 });
 }
 
 void RecordingCanvas::fillPath(const Path& path, FillRule rule)
 {
-    record(Kind::FillPath, {static_cast<double>(rule)}).path = path;
+    record(Kind::FillPath, { static_cast<double>(rule) }).path = path;
 }
 
 void RecordingCanvas::strokePath(const Path& path)
@@ -298,12 +309,12 @@ void RecordingCanvas::strokePath(const Path& path)
 
 void RecordingCanvas::clipToPath(const Path& path, FillRule rule)
 {
-    record(Kind::ClipToPath, {static_cast<double>(rule)}).path = path;
+    record(Kind::ClipToPath, { static_cast<double>(rule) }).path = path;
 }
 
 void RecordingCanvas::clipToRect(const Rect& rect)
 {
-    record(Kind::ClipToRect, {rect.x, rect.y, rect.width, rect.height});
+    record(Kind::ClipToRect, { rect.x, rect.y, rect.width, rect.height });
 }
 
 void RecordingCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions)
@@ -317,14 +328,19 @@ void RecordingCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> glyp
 
 void RecordingCanvas::drawText(std::string_view utf8, const Font& font, Point origin)
 {
-    CanvasCall& call = record(Kind::DrawText, {origin.x, origin.y});
+    CanvasCall& call = record(Kind::DrawText, { origin.x, origin.y });
     call.font = font;
     call.text = utf8;
 }
 
 void RecordingCanvas::drawImage(const RasterImage& image, const Rect& rect)
 {
-    record(Kind::DrawImage, {rect.x, rect.y, rect.width, rect.height}).image = std::make_shared<RasterImage>(image);
+    record(Kind::DrawImage, { rect.x, rect.y, rect.width, rect.height }).image = std::make_shared<RasterImage>(image);
 }
 
-}  // namespace tessarel
+void RecordingCanvas::noteRequestedFont(std::string_view family, double pointSize)
+{
+    record(Kind::RequestedFont, { pointSize }).text = family;
+}
+
+} // namespace tessarel

@@ -34,6 +34,7 @@ struct CanvasCall {
         DrawGlyphs,
         DrawText,
         DrawImage,
+        RequestedFont,
     };
 
     Kind kind = Kind::SaveState;
@@ -87,6 +88,7 @@ public:
     void drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions) override;
     void drawText(std::string_view utf8, const Font& font, Point origin) override;
     void drawImage(const RasterImage& image, const Rect& rect) override;
+    void noteRequestedFont(std::string_view family, double pointSize) override;
     bool isDrawingToScreen() const override { return m_drawingToScreen; }
 
 private:
@@ -96,4 +98,4 @@ private:
     bool m_drawingToScreen;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

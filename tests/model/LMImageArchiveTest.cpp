@@ -4,7 +4,9 @@
 
 #include "ArchiveTestSupport.h"
 #include "model/LMStaff.h"
-#include "platform/ArchivedColour.h"
+#include "platform/ColourArchive.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/TypedStreamWriter.h"
 
 namespace tessarel {
 namespace {
@@ -103,7 +105,7 @@ public:
             image.pointSize(), image.beatPos(), image.xOffset(), image.pasteOffset());
         if (version >= 125) {
             coder.encodeValueOfObjCType("c", int8_t {0});
-            coder.encodeObject(std::make_shared<ArchivedColour>(image.imageColor()));
+            coder.encodeObject(colourObject(image.imageColor()));
         }
         if (version >= 180) {
             const Rect& bounds = image.imageBounds();
@@ -126,14 +128,12 @@ TEST(LMImageArchive, VersionGatesOfColourAndBounds)
     image->setImageColor(Colour::calibratedRGB(1, 0, 0, 1));
     const Rect computed {image->x1(), image->y1(), 0, 0};
     ClassRegistry oldWriter;
-    ArchivedColour::registerIn(oldWriter);
     oldWriter.registerClass<OldLayoutImage>("LMImage", 0, "NSObject");
     OldLayoutImage::source = image;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
         OldLayoutImage::version = row.version;
-        const auto bytes = TypedStreamWriter::archivedDataWithRootObject(
-            std::make_shared<OldLayoutImage>(), oldWriter);
+        const auto bytes = typedArchive(std::make_shared<OldLayoutImage>(), saving, oldWriter);
         const auto typed = std::dynamic_pointer_cast<LMImage>(readTypedArchive(bytes, readingScore(row.version)));
         ASSERT_TRUE(typed);
         EXPECT_EQ(typed->imageColor(), row.colour ? image->imageColor() : Colour::black());
@@ -210,15 +210,14 @@ TEST(LMImageArchive, DamagedRecordsAreRecognised)
     }
 }
 
-TEST(ArchivedColourObject, KindsReadBackInTheirOwnSpace)
+TEST(ColourObjects, KindsReadBackInTheirOwnSpace)
 {
     for (const Colour& colour : {Colour::black(), Colour::calibratedWhite(0.5f, 0.25f),
              Colour::deviceWhite(0.1f, 1), Colour::calibratedRGB(0.1f, 0.2f, 0.3f, 0.4f),
              Colour::deviceRGB(1, 0.5f, 0, 1)}) {
-        auto object = std::make_shared<ArchivedColour>(colour);
-        const auto read = typedRoundTrip(object, saving, readingScore(353));
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->colour(), colour);
+        const auto typed = readTypedArchive(typedArchive(colourObject(colour), saving), readingScore(353));
+        EXPECT_EQ(colourOfObject(typed), colour);
+        EXPECT_EQ(colourOfObject(readKeyedArchive(keyedArchive(colourObject(colour)))), colour);
     }
 }
 

@@ -89,10 +89,10 @@ TEST(BeatGroups, ComplexSettingCountsCommonTimeOnlyInBothCodes)
     EXPECT_EQ(both.encodeDenom(), 4);
     both.setEncode(-34, 4);
     EXPECT_EQ(groupsOf(both), (std::vector<int32_t> {8, 16, 24, 32}));
+    // Common time in the numerator alone is no counting meter.
     MeasureInfo numeratorOnly;
-    numeratorOnly.setComplexTimeSig(-34, 4);
-    EXPECT_EQ(numeratorOnly.numBeats(), -34);
-    EXPECT_TRUE(groupsOf(numeratorOnly).empty());
+    EXPECT_FALSE(numeratorOnly.setComplexTimeSig(-34, 4));
+    EXPECT_EQ(numeratorOnly.numBeats(), 0);
     MeasureInfo additive;
     additive.setComplexTimeSig(83, 328);
     EXPECT_EQ(groupsOf(additive), (std::vector<int32_t> {12, 20}));
@@ -139,6 +139,21 @@ TEST(MeterSetting, CommonCutAndIrrationalDenominators)
     }
     EXPECT_FALSE(MeasureInfo::isIrrationalTimeSig(-34));
     EXPECT_TRUE(MeasureInfo::isIrrationalTimeSig(6));
+}
+
+TEST(MeterSetting, MetersWithoutBeatsAreRefused)
+{
+    MeasureInfo info = meter(3, 4);
+    EXPECT_FALSE(info.setTimeSig(0, 4));
+    EXPECT_FALSE(info.setTimeSig(3, 0));
+    EXPECT_FALSE(info.setTimeSig(-5, 8));
+    EXPECT_FALSE(info.setComplexTimeSig(2, -1));
+    EXPECT_EQ(info.numBeats(), 3);
+    EXPECT_EQ(info.typeBeats(), 4);
+    EXPECT_EQ(groupsOf(info), (std::vector<int32_t> {8, 16, 24}));
+    EXPECT_TRUE(info.setTimeSig(-34, 0));
+    EXPECT_TRUE(MeasureInfo::isUsableMeter(-33, -7));
+    EXPECT_FALSE(MeasureInfo::isUsableMeter(0, 4));
 }
 
 TEST(MeterLengths, BeatSizesAndMeasureLengths)

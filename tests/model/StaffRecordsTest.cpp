@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "ArchiveTestSupport.h"
+#include "platform/archive/Coder.h"
 #include "model/CustomKeySig.h"
 #include "model/CustomStaff.h"
 #include "model/StaffSwitch.h"
@@ -74,21 +77,60 @@ TEST(CustomKeySig, BothFormsRebuildTheLetterTable)
     EXPECT_EQ(keyed->accTable(), signature->accTable());
 }
 
+// Writes a custom key signature whose first two entries lie outside the panel's
+// tables, as a damaged file holds them.
+class DamagedKeySigWriter : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "CustomKeySig"; }
+    void initWithCoder(Coder&) override {}
+    void encodeWithCoder(Coder& coder) override
+    {
+        const int32_t types[7] = {1, 99, 3, -1000, -1000, -1000, -1000};
+        const int32_t pitches[7] = {40, 0, 5, -1, -1, -1, -1};
+        if (coder.allowsKeyedCoding()) {
+            for (int i = 0; i < 7; ++i) {
+                coder.encodeIntForKey(types[i], "accType_" + std::to_string(i));
+                coder.encodeIntForKey(pitches[i], "accPitch_" + std::to_string(i));
+            }
+            return;
+        }
+        std::array<std::tuple<int32_t, int32_t>, 7> pairs;
+        for (std::size_t i = 0; i < 7; ++i) {
+            pairs[i] = {types[i], pitches[i]};
+        }
+        coder.encodeValueOfObjCType("[7{ii}]", pairs);
+    }
+};
+
 TEST(CustomKeySig, DamagedEntriesReadAsEmpty)
 {
-    auto signature = std::make_shared<CustomKeySig>();
-    signature->setAccArrayAt(0, 1, 3);
-    signature->setAccArrayAt(1, 1, 0);
-    KeyedTestCoder coder(modelRegistry());
-    signature->encodeWithCoder(coder);
-    coder.values()["accPitch_0"] = int64_t {40};
-    coder.values()["accType_1"] = int64_t {99};
-    coder.startDecoding();
-    CustomKeySig read;
-    read.initWithCoder(coder);
-    EXPECT_EQ(read.keySigWidth(), 0);
-    EXPECT_EQ(read.accTable(), (CustomKeySig::AccTable {}));
+    ClassRegistry writer;
+    writer.registerClass<DamagedKeySigWriter>("CustomKeySig", 0, "NSObject");
+    const auto damaged = std::make_shared<DamagedKeySigWriter>();
+    const auto typed = std::dynamic_pointer_cast<CustomKeySig>(
+        readTypedArchive(typedArchive(damaged, saving, writer), readingScore(353)));
+    const auto keyed = std::dynamic_pointer_cast<CustomKeySig>(readKeyedArchive(keyedArchive(damaged, writer)));
+    for (const auto& read : {typed, keyed}) {
+        ASSERT_TRUE(read);
+        // The two damaged entries are empty; the sound third one still counts.
+        EXPECT_EQ(read->keySigWidth(), 0);
+        EXPECT_EQ(read->getAccArray()[2], (CustomKeySig::Entry {3, 5}));
+        EXPECT_EQ(read->getAccidentalType(6), 1);
+        EXPECT_EQ(read->getAccidentalType(1), 0);
+    }
 }
+
+// A keyed custom staff whose line array is longer than 19 bytes.
+class LongLineArrayWriter : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "CustomStaff"; }
+    void initWithCoder(Coder&) override {}
+    void encodeWithCoder(Coder& coder) override
+    {
+        const std::vector<uint8_t> lines(40, 1);
+        coder.encodeBytesForKey(lines, "lineArray");
+    }
+};
 
 TEST(CustomStaff, LinePositionsAndButtons)
 {
@@ -129,13 +171,13 @@ TEST(CustomStaff, BothFormsKeepLinesAndColours)
         EXPECT_EQ(read->backgroundColor(), staff->backgroundColor());
     }
     // A keyed line array longer than 19 bytes is cut to 19.
-    KeyedTestCoder coder(modelRegistry());
-    staff->encodeWithCoder(coder);
-    coder.values()["lineArray"] = std::vector<uint8_t>(40, 1);
-    coder.startDecoding();
-    CustomStaff read;
-    read.initWithCoder(coder);
-    EXPECT_EQ(read.getTopLine(), 6.5f);
+    ClassRegistry writer;
+    writer.registerClass<LongLineArrayWriter>("CustomStaff", 0, "NSObject");
+    const auto longLines = std::dynamic_pointer_cast<CustomStaff>(
+        readKeyedArchive(keyedArchive(std::make_shared<LongLineArrayWriter>(), writer)));
+    ASSERT_TRUE(longLines);
+    EXPECT_EQ(longLines->getTopLine(), 6.5f);
+    EXPECT_EQ(longLines->getBottomLine(), -2.5f);
     auto copy = staff->copyWithZone();
     EXPECT_EQ(copy->getLineArray(), staff->getLineArray());
     EXPECT_EQ(copy->lineColor(), staff->lineColor());

@@ -34,7 +34,7 @@ TEST(FontManagerTest, BravuraGClefByGlyphName)
     EXPECT_GT(bounds.maxY(), 1.0 * 20);
     EXPECT_NEAR(bounds.width, bravura->advance(clef), 0.2 * 20);
     // Placing the outline moves it by the origin.
-    EXPECT_EQ(bravura->glyphPath(clef, {100, 50}).boundingBox().minX(), bounds.minX() + 100);
+    EXPECT_EQ(bravura->glyphPath(clef, { 100, 50 }).boundingBox().minX(), bounds.minX() + 100);
 
     EXPECT_EQ(bravura->glyphForName("noSuchGlyphName"), 0);
     EXPECT_EQ(bravura->glyphForName(""), 0);
@@ -49,14 +49,14 @@ TEST(FontManagerTest, CoreFamiliesResolveToMetricAliases)
     struct Row {
         const char* requested;
         const char* family;
-        double advanceOfH;  // in em, as in the core font's metrics
+        double advanceOfH; // in em, as in the core font's metrics
     };
     const Row rows[] = {
-        {"Helvetica", "Liberation Sans", 0.722},
-        {"Times", "Liberation Serif", 0.722},
-        {"Courier", "Liberation Mono", 0.600},
-        {"Liberation Sans", "Liberation Sans", 0.722},
-        {"liberation  sans", "Liberation Sans", 0.722},
+        { "Helvetica", "Liberation Sans", 0.722 },
+        { "Times", "Liberation Serif", 0.722 },
+        { "Courier", "Liberation Mono", 0.600 },
+        { "Liberation Sans", "Liberation Sans", 0.722 },
+        { "liberation  sans", "Liberation Sans", 0.722 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.requested);
@@ -72,13 +72,13 @@ TEST(FontManagerTest, CoreFamiliesResolveToMetricAliases)
 TEST(FontManagerTest, MissingFamilyOrBadSizeGivesNoFont)
 {
     FontManager& fonts = FontManager::shared();
-    for (const char* family : {"NoSuchFamilyAnywhere", "Sonata", "Veyrand", ""}) {
+    for (const char* family : { "NoSuchFamilyAnywhere", "Sonata", "Veyrand", "" }) {
         SCOPED_TRACE(family);
         EXPECT_FALSE(fonts.font(family, 12).has_value());
         EXPECT_EQ(fonts.face(family), nullptr);
         EXPECT_FALSE(fonts.hasFamily(family));
     }
-    for (double size : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    for (double size : { 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         EXPECT_FALSE(fonts.font("Helvetica", size).has_value()) << size;
     EXPECT_EQ(fonts.faceFromFile("/no/such/file.otf"), nullptr);
     EXPECT_EQ(fonts.faceFromFile(TESSAREL_TEST_DIR "/CMakeLists.txt"), nullptr);
@@ -95,7 +95,8 @@ TEST(FontManagerTest, CacheReturnsTheSameFace)
     EXPECT_EQ(fonts.face("Helvetica"), fonts.face("Liberation Sans"));
     EXPECT_EQ(*fonts.font("Helvetica", 10), *small);
     EXPECT_FALSE(*small == *large);
-    EXPECT_EQ(&small->face().outline(small->glyphForCharacter('a')), &large->face().outline(large->glyphForCharacter('a')));
+    EXPECT_EQ(
+        &small->face().outline(small->glyphForCharacter('a')), &large->face().outline(large->glyphForCharacter('a')));
 
     // A manager of its own answers with faces of its own.
     FontManager separate;
@@ -110,7 +111,7 @@ TEST(FontManagerTest, TextLayoutAndLineMetrics)
     const Font twice = *FontManager::shared().font("Helvetica", 24);
     const TextRun run = font.layoutText("Hello");
     ASSERT_EQ(run.glyphs.size(), 5u);
-    EXPECT_EQ(run.positions[0], (Point{0, 0}));
+    EXPECT_EQ(run.positions[0], (Point { 0, 0 }));
     EXPECT_NEAR(run.positions[1].x, font.advance(run.glyphs[0]), 1e-9);
     EXPECT_NEAR(twice.textWidth("Hello"), 2 * font.textWidth("Hello"), 1e-9);
     EXPECT_GT(font.ascent(), 0.6 * 12);
@@ -122,9 +123,9 @@ TEST(FontManagerTest, TextLayoutAndLineMetrics)
     EXPECT_EQ(font.layoutText("").glyphs.size(), 0u);
     EXPECT_EQ(font.textWidth("a\n\tb"), font.textWidth("ab"));
     EXPECT_EQ(font.layoutText("\xff\xc3").glyphs.size(), font.layoutText("\uFFFD\uFFFD").glyphs.size());
-    EXPECT_EQ(font.layoutText("\xc3\xa9").glyphs.size(), 1u);  // é
-    EXPECT_EQ(font.layoutText("\xe0\x80\x80").glyphs, font.layoutText("\uFFFD\uFFFD\uFFFD").glyphs);  // overlong
+    EXPECT_EQ(font.layoutText("\xc3\xa9").glyphs.size(), 1u); // é
+    EXPECT_EQ(font.layoutText("\xe0\x80\x80").glyphs, font.layoutText("\uFFFD\uFFFD\uFFFD").glyphs); // overlong
 }
 
-}  // namespace
-}  // namespace tessarel
+} // namespace
+} // namespace tessarel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/qt/QtPainterCanvas.h"
+
+namespace tessarel {
+
+namespace detail {
+// Made before the canvas base so that the painter exists when the canvas takes it.
+struct QtImageTarget {
+    QtImageTarget(Size pageSize, double pixelsPerPoint, const Color& background);
+    QImage m_image;
+    QPainter m_targetPainter;
+    double m_pixelsPerPoint;
+};
+} // namespace detail
+
+// A page drawn into a bitmap for picture export: PNG or TIFF files. The page of
+// `pageSize` points becomes an image of pageSize × pixelsPerPoint pixels (1 is 72 dpi),
+// filled with the background first. Not a screen. A page that would need an absurd
+// bitmap (over 32767 pixels a side or 128 million pixels) gives an invalid canvas, which
+// draws nothing and saves nothing.
+class QtImageCanvas : private detail::QtImageTarget, public QtPainterCanvas {
+public:
+    QtImageCanvas(Size pageSize, double pixelsPerPoint = 1.0, const Color& background = Color::white());
+    ~QtImageCanvas() override;
+
+    bool isValid() const { return !m_image.isNull(); }
+    // Ends drawing (later calls draw nothing) and gives the finished image.
+    const QImage& image();
+    // Writes the image in the format the extension names (.png, .tif, .tiff), to a
+    // temporary name first and then renamed, so a failed write leaves no partial file
+    // under the name. False with a message on failure.
+    bool save(const std::filesystem::path& file, std::string* errorMessage = nullptr);
+};
+
+} // namespace tessarel
