@@ -181,7 +181,8 @@ public:
     void resetAccAdjust(bool adjusted);
 
     // ---- Head and stem geometry (LMNoteStems.cpp) ---------------------------------------
-    // Half the head width and the x of the stem, for the music font index in use.
+    // Half the head width and the x of the stem, for the music font index in use
+    // (Drawer::musicFont, MusicFontIndex).
     float hHeadWidth(int32_t musicFont) const;
     float stemPos(int32_t musicFont) const;
     bool isAWholeNote() const;

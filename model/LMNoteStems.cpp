@@ -3,28 +3,23 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "drawing/MusicFonts.h"
 #include "model/LMStaff.h"
 #include "model/Pitch.h"
 
 namespace tessarel {
 namespace {
 
-// Music font indexes whose heads are wider than the default.
-constexpr int32_t engraverFontSet = 3;
-constexpr int32_t opusFont = 7;
-constexpr int32_t inkpen2Font = 8;
-constexpr int32_t viennaFont = 13;
-
 // Half head width of a normal head with its stem up, in point sizes, by music font.
 float upStemHalfHeadFor(int32_t musicFont)
 {
     switch (musicFont) {
-    case engraverFontSet:
+    case MusicFontIndex::EngraverFontSet:
         return 0.18f;
-    case viennaFont:
+    case MusicFontIndex::Vienna:
         return 0.158f;
-    case opusFont:
-    case inkpen2Font:
+    case MusicFontIndex::Opus:
+    case MusicFontIndex::Inkpen2:
         return 0.17f;
     default:
         return 0.15f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LMNoteTestSupport.h"
+#include "drawing/MusicFonts.h"
 #include "model/Pitch.h"
 
 namespace tessarel {
@@ -235,17 +236,17 @@ TEST(LMNoteStems, HalfHeadWidthAndStemPositionByValueHeadAndFont)
         float stemOffset;  // from x1, in point sizes
     };
     const Row rows[] = {
-        {"quarter up", 67, 0, true, 1, 0.15f, 0.15f},
-        {"quarter down", 67, 0, false, 1, 0.15f, -0.15f},
-        {"quarter up, EngraverFontSet", 67, 0, true, 3, 0.18f, 0.18f},
-        {"quarter up, Vienna", 67, 0, true, 13, 0.158f, 0.158f},
-        {"quarter up, Opus", 67, 0, true, 7, 0.17f, 0.17f},
-        {"quarter up, Inkpen2", 67, 0, true, 8, 0.17f, 0.17f},
-        {"quarter down, EngraverFontSet", 67, 0, false, 3, 0.15f, -0.15f},
-        {"whole up", 65, 0, true, 3, 0.2f, 0.2f},
-        {"double whole down", 64, 0, false, 1, 0.2f, -0.2f},
-        {"diamond head up, Vienna", 67, 1, true, 13, 0.15f, 0.158f},
-        {"diamond whole", 65, 1, false, 1, 0.2f, -0.2f},
+        {"quarter up", 67, 0, true, MusicFontIndex::Veyrand, 0.15f, 0.15f},
+        {"quarter down", 67, 0, false, MusicFontIndex::Veyrand, 0.15f, -0.15f},
+        {"quarter up, EngraverFontSet", 67, 0, true, MusicFontIndex::EngraverFontSet, 0.18f, 0.18f},
+        {"quarter up, Vienna", 67, 0, true, MusicFontIndex::Vienna, 0.158f, 0.158f},
+        {"quarter up, Opus", 67, 0, true, MusicFontIndex::Opus, 0.17f, 0.17f},
+        {"quarter up, Inkpen2", 67, 0, true, MusicFontIndex::Inkpen2, 0.17f, 0.17f},
+        {"quarter down, EngraverFontSet", 67, 0, false, MusicFontIndex::EngraverFontSet, 0.15f, -0.15f},
+        {"whole up", 65, 0, true, MusicFontIndex::EngraverFontSet, 0.2f, 0.2f},
+        {"double whole down", 64, 0, false, MusicFontIndex::Veyrand, 0.2f, -0.2f},
+        {"diamond head up, Vienna", 67, 1, true, MusicFontIndex::Vienna, 0.15f, 0.158f},
+        {"diamond whole", 65, 1, false, MusicFontIndex::Veyrand, 0.2f, -0.2f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
