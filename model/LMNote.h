@@ -27,8 +27,9 @@ class GFWDData;
 // the other note clears.
 //
 // Where the key signature or clef in force on the note's staff matters, the caller
-// passes it: the key type (-7 ... 7, 8 and 9 the custom signatures) and clef codes
-// come from the measure's clef and key data.
+// passes it (the key type -7 ... 7, 8 and 9 the custom signatures, or a clef code),
+// or passes the note's measure info, which the note asks for its staff's key and
+// for the clef at its beat.
 class LMNote : public LMImage {
 public:
     // Routine codes of the note values.
@@ -112,6 +113,13 @@ public:
     // Follows a clef change under the note (clefAtBeat: the clef in force at its
     // beat) by moving its steps; its pitch is unchanged.
     void adjustToPitch(int32_t clefAtBeat);
+
+    // The same with the key signature and clef in force on the note's staff (its
+    // global staff number; 0 without a staff) taken from the note's measure info.
+    int32_t keySigIn(const MeasureInfo& info) const;
+    void newKeyNote(const MeasureInfo& info);
+    int32_t getKeySigAccidental(const MeasureInfo& info);
+    void adjustToPitch(const MeasureInfo& info);
     // The key one staff degree above the note, altered by trillInterval, in
     // hundredths of a semitone; 0 for a note without a fermata-type sign.
     int32_t calculateTrillInterval(int32_t trillInterval) const;
@@ -165,6 +173,9 @@ public:
     int32_t lastSteps() const { return m_lastSteps; }
     void setLastSteps() { m_lastSteps = steps(); }
 
+    // Anchors the current position: the x offset from the spine's x of the beat
+    // position, and the stem after the drop.
+    void calcOffsets() override;
     void adjustToNewPoint(const Point& point) override;
     void morvinAdjustToNewPoint(const Point& point) override;
     void adjustToNewPoint2(const Point& point);

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
+#include "model/LMStaff.h"
+#include "model/MeasureInfo.h"
 #include "model/Pitch.h"
 #include "model/Utilities.h"
 #include "network/ExtendedData.h"
@@ -107,6 +109,26 @@ void LMNote::adjustToPitch(int32_t clefAtBeat)
     m_clef = newClef;
     adjustToStaff();
     adjustStem();
+}
+
+int32_t LMNote::keySigIn(const MeasureInfo& info) const
+{
+    return info.keySigOn(staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0);
+}
+
+void LMNote::newKeyNote(const MeasureInfo& info)
+{
+    calcKeyNote(keySigIn(info));
+}
+
+int32_t LMNote::getKeySigAccidental(const MeasureInfo& info)
+{
+    return getKeySigAccidental(keySigIn(info));
+}
+
+void LMNote::adjustToPitch(const MeasureInfo& info)
+{
+    adjustToPitch(info.clefOnAt(staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0, beatPos()));
 }
 
 int32_t LMNote::calculateTrillInterval(int32_t trillInterval) const

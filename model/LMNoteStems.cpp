@@ -5,6 +5,8 @@
 #include "document/ScoreView.h"
 #include "drawing/MusicFonts.h"
 #include "model/LMStaff.h"
+#include "model/MSpine.h"
+#include "model/Utilities.h"
 #include "model/Pitch.h"
 
 namespace tessarel {
@@ -230,6 +232,31 @@ void LMNote::adjustToStaff()
 {
     setY1FromSteps(steps());
     getExtendedEraseRect();
+}
+
+void LMNote::calcOffsets()
+{
+    const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measureNum()) : nullptr;
+    const float x = m_chord != nullptr ? m_chord->x1() : x1();
+    const float staffX = staffAssoc() != nullptr ? staffAssoc()->x1() : 0.0f;
+    const float beatX = spine != nullptr ? spine->getBeatPos(beatPos()) : 0.0f;
+    setXOffset(x - (staffX + beatX));
+
+    // A head that left its staff position loses the accidental column set by hand;
+    // the steps themselves are recounted by afterMove.
+    if (staffAssoc() != nullptr && staffAssoc()->pointSize() > 0.0f) {
+        const int32_t stepsNow = iRound((y1() - staffAssoc()->y1()) / (staffAssoc()->pointSize() * 0.125f));
+        if (stepsNow != steps())
+            resetAccAdjust(false);
+    }
+
+    // Only the stem end was dragged: the stem stays as the user left it.
+    if (selectedCP() == 2)
+        return;
+    if (score() != nullptr && score()->morvinLock())
+        return;
+    if (!m_isBeamed && m_chord != nullptr)
+        m_chord->setDefaultStem();
 }
 
 // ---- Moves --------------------------------------------------------------------------------

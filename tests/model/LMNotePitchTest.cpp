@@ -4,6 +4,7 @@
 
 #include "LMNoteTestSupport.h"
 #include "model/CustomKeySig.h"
+#include "model/MeasureInfo.h"
 #include "model/Pitch.h"
 #include "network/ExtendedData.h"
 
@@ -214,6 +215,40 @@ TEST(LMNotePitch, ClefChangeUnderANoteKeepsItsPitch)
     EXPECT_EQ(same->steps(), 2);
     same->adjustToPitch(0);
     EXPECT_EQ(same->steps(), 2);
+}
+
+TEST(LMNotePitch, KeyAndClefComeFromTheMeasureInfoOfTheNotesStaff)
+{
+    NoteOnStaff on;
+    on.staff.setGStaffNum(1);
+    MeasureInfo info;
+    info.insertClefDataOn(10, 0);
+    info.insertClefDataOn(10, 1);
+    info.addClefPointOnAt(11, 1, 2.0f);  // bass from beat 2 on the second staff
+    info.appendKSType();
+    info.appendKSType();
+    info.changeSingleKeySigType(2, 1);  // D major on the second staff
+
+    auto fNote = on.note(1);
+    EXPECT_EQ(fNote->keySigIn(info), 2);
+    EXPECT_EQ(fNote->getKeySigAccidental(info), 1);
+    fNote->setAccidental(accidentalFromKeySig);
+    fNote->calcAccidental(fNote->keySigIn(info), 2);
+    fNote->newKeyNote(info);
+    EXPECT_EQ(fNote->keyNote(), 66);
+
+    auto before = on.note(2);
+    before->setBeatPos(1.0f);
+    before->adjustToPitch(info);
+    EXPECT_EQ(before->steps(), 2);
+    auto after = on.note(2);
+    after->setBeatPos(3.0f);
+    after->calcKeyNote(2);
+    after->adjustToPitch(info);
+    EXPECT_EQ(after->steps(), 14);
+    EXPECT_EQ(after->clef(), 11);
+    after->newKeyNote(info);
+    EXPECT_EQ(after->keyNote(), 67);
 }
 
 TEST(LMNotePitch, TrillIntervalNeedsAFermataTypeSign)

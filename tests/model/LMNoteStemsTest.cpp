@@ -4,6 +4,9 @@
 
 #include "LMNoteTestSupport.h"
 #include "drawing/MusicFonts.h"
+#include "model/MSpine.h"
+#include "model/Page.h"
+#include "model/System.h"
 #include "model/Pitch.h"
 
 namespace tessarel {
@@ -257,6 +260,44 @@ TEST(LMNoteStems, HalfHeadWidthAndStemPositionByValueHeadAndFont)
         EXPECT_FLOAT_EQ(note->hHeadWidth(row.font), row.halfHead * 24.0f);
         EXPECT_FLOAT_EQ(note->stemPos(row.font), 100.0f + row.stemOffset * 24.0f);
     }
+}
+
+TEST(LMNoteStems, OffsetsAnchorTheHeadToItsSpine)
+{
+    NoteOnStaff on;
+    // One page with one system showing measure 0, four beats over 331.25 points.
+    auto page = std::make_shared<Page>();
+    auto system = std::make_shared<System>();
+    system->initSystemSpineInScore(1, &on.score);
+    system->setMInSystem(1);
+    system->systemSpine().front()->setValues(&on.staff, 0.0f, 331.25f, MSpine::unitsPerBeat, 4, 4, system.get(), 0);
+    page->addSystem(system);
+    page->resetPageMeasures();
+    on.score.addPage(page);
+    const float beatX = on.score.spineFromMeasure(0)->getBeatPos(2.0f);
+
+    auto note = on.note(6);
+    note->setBeatPos(2.0f);
+    note->adjustToNewPoint({200.0, on.yOfSteps(6)});
+    note->setAccAdjusted(true);
+    note->calcOffsets();
+    EXPECT_FLOAT_EQ(note->xOffset(), 200.0f - (50.0f + beatX));
+    EXPECT_TRUE(note->accAdjusted());
+
+    // The head follows its spine when the layout moves it.
+    on.staff.setx1(60.0f);
+    note->adjustToSpine();
+    EXPECT_FLOAT_EQ(note->x1(), 210.0f);
+
+    // A head dropped on another step loses its hand-set accidental column.
+    note->adjustToNewPoint({200.0, on.yOfSteps(3)});
+    note->calcOffsets();
+    EXPECT_FALSE(note->accAdjusted());
+
+    // Without a spine the beat stands at x 0.
+    note->setMeasureNum(3);
+    note->calcOffsets();
+    EXPECT_FLOAT_EQ(note->xOffset(), 140.0f);
 }
 
 TEST(LMNoteStems, AccidentalAdjustmentsAndSizes)
