@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -98,14 +99,20 @@ public:
     // note without a score has none and they alter nothing.
     int32_t applyKeySig(int32_t diatonicIndex, int32_t keySig) const;
     int32_t getKeySigAccidental(int32_t keySig);
+    // The note's measure's answer about the note, asked once its accidental 3 is
+    // resolved and only when neither forcing nor a tie decides: 0 hide the
+    // accidental, 1 show it, any other answer show it when it differs from the
+    // key signature's. A note outside any measure passes none, which counts as such
+    // an other answer.
+    using MeasureCheck = std::function<int32_t(const LMNote&)>;
+
     // Resolves accidental 3 from the key signature and decides whether the
-    // accidental is shown. measureCheck is the answer of the note's measure about
-    // this note (0 hide, 1 show, other: show when it differs from the key's).
-    void calcAccidental(int32_t keySig, int32_t measureCheck);
+    // accidental is shown.
+    void calcAccidental(int32_t keySig, const MeasureCheck& measureCheck);
     // Sets and shows the accidental, then resolves it and recomputes the key.
-    void changeAccidentalTo(int32_t accidental, int32_t keySig, int32_t measureCheck);
+    void changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck);
     // Steps the accidental (3 taken as the key's) by d, within -2 ... 2.
-    void rotateAccidental(int32_t step, int32_t keySig, int32_t measureCheck);
+    void rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck);
     // keyNote minus the white key of the note's position; accidentalFromKeyNum also
     // stores it when the accidental is 3 or less.
     int32_t accFromKeyNum();
@@ -182,10 +189,10 @@ public:
     // After the head moved: new steps; when they changed, the accidental follows the
     // key signature again and the key is recomputed.
     using LMImage::calcValuesInMove;
-    void calcValuesInMove(int32_t keySig, int32_t measureCheck);
+    void calcValuesInMove(int32_t keySig, const MeasureCheck& measureCheck);
     // The same, only when the head (point 1) was moved.
     using LMImage::afterMove;
-    void afterMove(int32_t keySig, int32_t measureCheck);
+    void afterMove(int32_t keySig, const MeasureCheck& measureCheck);
     // New steps and key; the accidental stays.
     using LMImage::afterUndo;
     void afterUndo(int32_t keySig);

@@ -54,24 +54,28 @@ int32_t LMNote::getKeySigAccidental(int32_t keySig)
     return applyKeySig(totalSteps(), keySig);
 }
 
-void LMNote::calcAccidental(int32_t keySig, int32_t measureCheck)
+void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
 {
     const int32_t fromKey = getKeySigAccidental(keySig);
     if (m_accidental == accidentalFromKeySig)
         m_accidental = fromKey;
-    if (m_accForce)
+    if (m_accForce) {
         m_accOn = true;
-    else if (m_tiedFrom != nullptr)
+        return;
+    }
+    // The continuation of a tie repeats the pitch it was tied from.
+    if (m_tiedFrom != nullptr) {
         m_accOn = false;
-    else if (measureCheck == 0)
-        m_accOn = false;
-    else if (measureCheck == 1)
-        m_accOn = true;
-    else
-        m_accOn = m_accidental != fromKey;
+        return;
+    }
+    constexpr int32_t hide = 0;
+    constexpr int32_t show = 1;
+    constexpr int32_t showWhenItDiffers = 2;
+    const int32_t answer = measureCheck ? measureCheck(*this) : showWhenItDiffers;
+    m_accOn = answer == show || (answer != hide && m_accidental != fromKey);
 }
 
-void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, int32_t measureCheck)
+void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck)
 {
     setAccidental(accidental);
     m_accOn = true;
@@ -79,7 +83,7 @@ void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, int32_t meas
     calcKeyNote(keySig);
 }
 
-void LMNote::rotateAccidental(int32_t step, int32_t keySig, int32_t measureCheck)
+void LMNote::rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck)
 {
     const int32_t current = m_accidental == accidentalFromKeySig ? getKeySigAccidental(keySig) : m_accidental;
     m_accidental = std::clamp(current + step, accidentalDoubleFlat, accidentalDoubleSharp);

@@ -292,7 +292,7 @@ void LMNote::adjustToNewPoint2(const Point& point)
         sety2(y);
 }
 
-void LMNote::calcValuesInMove(int32_t keySig, int32_t measureCheck)
+void LMNote::calcValuesInMove(int32_t keySig, const MeasureCheck& measureCheck)
 {
     const int32_t before = steps();
     countSteps();
@@ -304,7 +304,7 @@ void LMNote::calcValuesInMove(int32_t keySig, int32_t measureCheck)
     m_lastSteps = steps();
 }
 
-void LMNote::afterMove(int32_t keySig, int32_t measureCheck)
+void LMNote::afterMove(int32_t keySig, const MeasureCheck& measureCheck)
 {
     if (gotFirstCP())
         calcValuesInMove(keySig, measureCheck);

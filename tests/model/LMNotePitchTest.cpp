@@ -12,9 +12,9 @@ namespace tessarel {
 namespace {
 
 // What the measure answers when asked whether the note must show its accidental.
-constexpr int hideIt = 0;
-constexpr int showIt = 1;
-constexpr int showWhenItDiffers = 2;
+const LMNote::MeasureCheck hideIt = [](const LMNote&) { return 0; };
+const LMNote::MeasureCheck showIt = [](const LMNote&) { return 1; };
+const LMNote::MeasureCheck showWhenItDiffers = [](const LMNote&) { return 2; };
 
 TEST(LMNotePitch, NewNoteDefaults)
 {
@@ -116,6 +116,19 @@ TEST(LMNotePitch, TheMeasureTiesAndForcingDecideWhetherTheAccidentalShows)
     EXPECT_TRUE(plain->accOn());
     plain->calcAccidental(1, showWhenItDiffers);  // F sharp in G major
     EXPECT_FALSE(plain->accOn());
+    plain->calcAccidental(0, {});  // outside any measure: shown where it differs
+    EXPECT_TRUE(plain->accOn());
+
+    // The measure is asked about the note once its accidental is resolved.
+    auto resolved = on.note(1);
+    resolved->setAccidental(accidentalFromKeySig);
+    int32_t seen = 99;
+    resolved->calcAccidental(2, [&seen](const LMNote& asked) {
+        seen = asked.accidental();
+        return 1;
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(resolved->accOn());
 }
 
 TEST(LMNotePitch, CustomKeySignaturesAlterTheirLetters)
@@ -233,7 +246,7 @@ TEST(LMNotePitch, KeyAndClefComeFromTheMeasureInfoOfTheNotesStaff)
     EXPECT_EQ(fNote->keySigIn(info), 2);
     EXPECT_EQ(fNote->getKeySigAccidental(info), 1);
     fNote->setAccidental(accidentalFromKeySig);
-    fNote->calcAccidental(fNote->keySigIn(info), 2);
+    fNote->calcAccidental(fNote->keySigIn(info), showWhenItDiffers);
     fNote->newKeyNote(info);
     EXPECT_EQ(fNote->keyNote(), 66);
 

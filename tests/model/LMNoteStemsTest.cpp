@@ -173,7 +173,7 @@ TEST(LMNoteStems, DraggingTheStemEndChangesNoPitch)
     EXPECT_FLOAT_EQ(note->y2(), 200.0f);
     EXPECT_EQ(note->direction(), 1);
     note->setSelectedCP(2);
-    note->afterMove(0, 2);
+    note->afterMove(0, {});
     EXPECT_EQ(note->steps(), 1);
     EXPECT_EQ(note->accidental(), 1);
     EXPECT_EQ(note->keyNote(), 66);
@@ -189,7 +189,7 @@ TEST(LMNoteStems, DraggingTheHeadFollowsTheKeySignature)
     EXPECT_FLOAT_EQ(note->x1(), 120.0f);
     EXPECT_FLOAT_EQ(note->x2(), 120.0f);
     note->setSelectedCP(1);
-    note->afterMove(0, 2);
+    note->afterMove(0, {});
     EXPECT_EQ(note->steps(), 2);
     EXPECT_EQ(note->accidental(), 0);
     EXPECT_EQ(note->keyNote(), 67);
@@ -198,7 +198,7 @@ TEST(LMNoteStems, DraggingTheHeadFollowsTheKeySignature)
     // In D major the same drag up to C resolves to C sharp.
     auto inD = on.note(1);
     inD->adjustToNewPoint({120.0, on.yOfSteps(5)});
-    inD->calcValuesInMove(2, 2);
+    inD->calcValuesInMove(2, {});
     EXPECT_EQ(inD->accidental(), 1);
     EXPECT_EQ(inD->keyNote(), 73);
 
