@@ -127,8 +127,9 @@ public:
     void newKeyNote(const MeasureInfo& info);
     int32_t getKeySigAccidental(const MeasureInfo& info);
     void adjustToPitch(const MeasureInfo& info);
-    // The key one staff degree above the note, altered by trillInterval, in
-    // hundredths of a semitone; 0 for a note without a fermata-type sign.
+    // The key one staff degree above the note, altered by the trill interval of the
+    // attached fermata-type sign (read from the sign by the caller), in hundredths
+    // of a semitone; 0 for a note without such a sign.
     int32_t calculateTrillInterval(int32_t trillInterval) const;
 
     // ---- Stems and ties (LMNoteStems.cpp) ---------------------------------------------
@@ -303,6 +304,8 @@ public:
     void removeArticulation();
 
     // ---- Links to other objects (LMNote.cpp) ---------------------------------------------
+    // The chord (routine code 73) the note is a member of; it answers the note's
+    // protocol for its members.
     LMNote* chord() const { return m_chord; }
     void setChord(LMNote* chord) { m_chord = chord; }
     const std::shared_ptr<LMBeam>& beam() const { return m_beam; }

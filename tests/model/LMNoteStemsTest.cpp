@@ -300,6 +300,36 @@ TEST(LMNoteStems, OffsetsAnchorTheHeadToItsSpine)
     EXPECT_FLOAT_EQ(note->xOffset(), 140.0f);
 }
 
+TEST(LMNoteStems, ANoteInAChordLetsTheChordDecide)
+{
+    NoteOnStaff on;
+    // The chord answers the note protocol; a plain note of code 73 stands in here.
+    auto chord = on.note(4, LMNote::chordCode);
+    auto member = on.note(2);
+    member->setChord(chord.get());
+
+    member->setForceDirection(1);
+    EXPECT_EQ(chord->forceDirection(), 1);
+    EXPECT_EQ(member->forceDirection(), 0);
+    member->setStemDirection(-1);  // the chord is forced: nothing changes
+    chord->setForceDirection(0);
+    member->setStemDirection(1);
+    EXPECT_EQ(chord->direction(), 1);
+    EXPECT_EQ(member->direction(), 1);
+
+    member->adjustToNewPoint2({0.0, 10.0});
+    EXPECT_FLOAT_EQ(chord->y2(), 10.0f);
+    EXPECT_EQ(chord->direction(), -1);
+    EXPECT_EQ(member->direction(), -1);
+
+    member->resetAccAdjust(true);
+    EXPECT_TRUE(chord->accAdjusted());
+
+    member->setRhythm(1);
+    EXPECT_EQ(chord->noteDuration(), 2.0f);
+    member->setChord(nullptr);
+}
+
 TEST(LMNoteStems, AccidentalAdjustmentsAndSizes)
 {
     NoteOnStaff on;
