@@ -169,6 +169,28 @@ LMImage* LMImage::resultOfRectTest()
     return m_selectedCP != 0 ? this : nullptr;
 }
 
+void LMImage::markHitsFromPoint2(std::span<const Rect> rects, bool respectLock)
+{
+    if (m_numCP > 1 && handleHit(2, rects)) {
+        m_selectedCP |= maskBitForPoint(2);
+    }
+    if (testsPoint3(respectLock) && handleHit(3, rects)) {
+        m_selectedCP |= maskBitForPoint(3);
+    }
+    for (int32_t point = 4; point <= 5; ++point) {
+        if (m_numCP >= point && handleHit(point, rects)) {
+            m_selectedCP |= maskBitForPoint(point);
+        }
+    }
+    if (isFreeGraphic()) {
+        for (int32_t point = 6; point <= m_numCP && point <= maxMaskedPoints; ++point) {
+            if (handleHit(point, rects)) {
+                m_selectedCP |= maskBitForPoint(point);
+            }
+        }
+    }
+}
+
 LMImage* LMImage::checkCPAgainstRect(const Rect& rect)
 {
     m_selectedCP = 0;
@@ -176,51 +198,18 @@ LMImage* LMImage::checkCPAgainstRect(const Rect& rect)
     if (handleHit(1, one)) {
         m_selectedCP |= maskBitForPoint(1);
     }
-    if (m_numCP > 1 && handleHit(2, one)) {
-        m_selectedCP |= maskBitForPoint(2);
-    }
-    if (testsPoint3(true) && handleHit(3, one)) {
-        m_selectedCP |= maskBitForPoint(3);
-    }
-    for (int32_t point = 4; point <= 5; ++point) {
-        if (m_numCP >= point && handleHit(point, one)) {
-            m_selectedCP |= maskBitForPoint(point);
-        }
-    }
-    if (isFreeGraphic()) {
-        for (int32_t point = 6; point <= m_numCP && point <= maxMaskedPoints; ++point) {
-            if (handleHit(point, one)) {
-                m_selectedCP |= maskBitForPoint(point);
-            }
-        }
-    }
+    markHitsFromPoint2(one, true);
     return resultOfRectTest();
 }
 
 LMImage* LMImage::checkCPAgainstNextRect(const Rect& rect)
 {
     const Rect one[] = {rect};
+    // A hit on the first point starts the selection again from it.
     if (handleHit(1, one)) {
         m_selectedCP = maskBitForPoint(1);
     }
-    if (m_numCP > 1 && handleHit(2, one)) {
-        m_selectedCP |= maskBitForPoint(2);
-    }
-    if (testsPoint3(false) && handleHit(3, one)) {
-        m_selectedCP |= maskBitForPoint(3);
-    }
-    for (int32_t point = 4; point <= 5; ++point) {
-        if (m_numCP >= point && handleHit(point, one)) {
-            m_selectedCP |= maskBitForPoint(point);
-        }
-    }
-    if (isFreeGraphic()) {
-        for (int32_t point = 6; point <= m_numCP && point <= maxMaskedPoints; ++point) {
-            if (handleHit(point, one)) {
-                m_selectedCP |= maskBitForPoint(point);
-            }
-        }
-    }
+    markHitsFromPoint2(one, false);
     return resultOfRectTest();
 }
 
@@ -240,24 +229,7 @@ LMImage* LMImage::checkCPAgainstRects(std::span<const Rect> rects)
     if (handleHit(1, rects)) {
         m_selectedCP |= maskBitForPoint(1);
     }
-    if (m_numCP > 1 && handleHit(2, rects)) {
-        m_selectedCP |= maskBitForPoint(2);
-    }
-    if (testsPoint3(false) && handleHit(3, rects)) {
-        m_selectedCP |= maskBitForPoint(3);
-    }
-    for (int32_t point = 4; point <= 5; ++point) {
-        if (m_numCP >= point && handleHit(point, rects)) {
-            m_selectedCP |= maskBitForPoint(point);
-        }
-    }
-    if (isFreeGraphic()) {
-        for (int32_t point = 6; point <= m_numCP && point <= maxMaskedPoints; ++point) {
-            if (handleHit(point, rects)) {
-                m_selectedCP |= maskBitForPoint(point);
-            }
-        }
-    }
+    markHitsFromPoint2(rects, false);
     return resultOfRectTest();
 }
 

@@ -289,6 +289,8 @@ private:
     void drawHandle(Drawer& drawer, Canvas& canvas, float x, float y, int32_t point) const;
     void drawExtraHandle(Drawer& drawer, Canvas& canvas, int32_t point) const;
     bool handleHit(int32_t point, std::span<const Rect> rects) const;
+    // Sets the bits of the points from 2 on whose handles meet any rectangle.
+    void markHitsFromPoint2(std::span<const Rect> rects, bool respectLock);
     bool testsPoint3(bool respectLock) const;
     LMImage* resultOfRectTest();
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -164,6 +165,8 @@ public:
 
 private:
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
+    // A rest filling the whole measure, or half of it, when the span allows one.
+    std::optional<float> wholeOrHalfMeasureRest(float start, float span) const;
     static float quartersOfEntry(int32_t entry);
 
     int32_t m_numBeats = 0;

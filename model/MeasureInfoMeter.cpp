@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "model/Utilities.h"
 
@@ -498,21 +499,30 @@ float MeasureInfo::getStartDurBefore(float position) const
     return 0.0f;
 }
 
+std::optional<float> MeasureInfo::wholeOrHalfMeasureRest(float start, float span) const
+{
+    if (isComplexDur(span)) {
+        return std::nullopt;
+    }
+    const float full = fullMeasureDur();
+    if (start == 0.0f && span >= full) {
+        return full;
+    }
+    if (allowsHalfMeasure()) {
+        const float half = full * 0.5f;
+        if (span >= half && (start == 0.0f || start == half)) {
+            return half;
+        }
+    }
+    return std::nullopt;
+}
+
 float MeasureInfo::getRemainderOfBeat(float start, float end) const
 {
     const float span = end - start;
-    const float full = fullMeasureDur();
     const float p = thirtySecondsOf(start);
-    if (!isComplexDur(span)) {
-        if (start == 0.0f && span >= full) {
-            return full;
-        }
-        if (allowsHalfMeasure()) {
-            const float half = full * 0.5f;
-            if (span >= half && (start == 0.0f || start == half)) {
-                return half;
-            }
-        }
+    if (const auto rest = wholeOrHalfMeasureRest(start, span)) {
+        return *rest;
     }
     for (int16_t entry : m_beatArray) {
         if (static_cast<float>(entry) > p) {
@@ -525,18 +535,9 @@ float MeasureInfo::getRemainderOfBeat(float start, float end) const
 float MeasureInfo::getDurToBeat(float start, float end) const
 {
     const float span = end - start;
-    const float full = fullMeasureDur();
     const float q = thirtySecondsOf(end);
-    if (!isComplexDur(span)) {
-        if (start == 0.0f && span >= full) {
-            return full;
-        }
-        if (allowsHalfMeasure()) {
-            const float half = full * 0.5f;
-            if (span >= half && (start == 0.0f || start == half)) {
-                return half;
-            }
-        }
+    if (const auto rest = wholeOrHalfMeasureRest(start, span)) {
+        return *rest;
     }
     int32_t boundary = 0;
     if (m_beatArray[0] != 0 && static_cast<float>(m_beatArray[0]) < q) {

@@ -48,6 +48,13 @@ ClassRegistry::ClassRegistry()
                   [] { return std::make_shared<ArchivedAttributedString>("NSMutableAttributedString"); });
 }
 
+ClassRegistry ClassRegistry::rootClassOnly()
+{
+    ClassRegistry registry;
+    std::erase_if(registry.m_classes, [](const auto& entry) { return entry.first != "NSObject"; });
+    return registry;
+}
+
 ClassRegistry& ClassRegistry::shared()
 {
     static ClassRegistry registry;

@@ -24,6 +24,9 @@ public:
 
     ClassRegistry();
 
+    // A registry holding only the root class, which reads every object generically.
+    static ClassRegistry rootClassOnly();
+
     // The registry coders use unless given another one.
     static ClassRegistry& shared();
 

@@ -73,7 +73,7 @@ void Coder::encodeBytes(std::span<const std::uint8_t> bytes)
 {
     auto length = static_cast<std::int32_t>(bytes.size());
     encodeValuesOfObjCTypes("i", length);
-    encodeValuesOfObjCTypes("[" + std::to_string(bytes.size()) + "c]", bytes);
+    encodeValuesOfObjCTypes(objCArrayTypes(bytes.size(), "c"), bytes);
 }
 
 std::vector<std::uint8_t> Coder::decodeBytes()
@@ -82,7 +82,7 @@ std::vector<std::uint8_t> Coder::decodeBytes()
     decodeValuesOfObjCTypes("i", length);
     if (length < 0)
         throw ArchiveError("negative byte count " + std::to_string(length));
-    std::string types = "[" + std::to_string(length) + "c]";
+    std::string types = objCArrayTypes(static_cast<std::size_t>(length), "c");
     std::vector<std::uint8_t> bytes;
     beginDecodeGroup(types);
     checkElementCount(static_cast<std::size_t>(length), "c");

@@ -241,15 +241,13 @@ void Coder::decodeValuesOfObjCTypes(std::string_view types, Values&&... values)
 template <class T>
 void Coder::encodeArrayOfObjCType(std::string_view elementType, std::span<const T> values)
 {
-    std::string types = "[" + std::to_string(values.size()) + std::string(elementType) + "]";
-    encodeValuesOfObjCTypes(types, values);
+    encodeValuesOfObjCTypes(objCArrayTypes(values.size(), elementType), values);
 }
 
 template <class T>
 void Coder::decodeArrayOfObjCType(std::string_view elementType, std::span<T> values)
 {
-    std::string types = "[" + std::to_string(values.size()) + std::string(elementType) + "]";
-    decodeValuesOfObjCTypes(types, values);
+    decodeValuesOfObjCTypes(objCArrayTypes(values.size(), elementType), values);
 }
 
 template <class T>

@@ -171,6 +171,9 @@ KeyedArchiver::Node KeyedArchiver::reference(const ArchivablePtr& object, bool c
 {
     if (!object)
         return plist_new_uid(0);
+    // Objects are known by address; one made only to be written must stay alive so
+    // that no later object takes its address and becomes a reference to it.
+    m_retained.push_back(object);
     if (auto found = m_uids.find(object.get()); found != m_uids.end())
         return plist_new_uid(found->second);
     if (conditional) {
@@ -250,6 +253,11 @@ std::uint64_t KeyedArchiver::classUid(const Archivable& object)
 // Sequential values in a keyed archive: each group is one array under the next
 // "$N" key of the object.
 
+std::string KeyedArchiver::groupKey(int index)
+{
+    return std::string(1, '$').append(std::to_string(index));
+}
+
 void KeyedArchiver::beginEncodeGroup(std::string_view)
 {
     Frame& frame = m_frames.back();
@@ -263,7 +271,7 @@ void KeyedArchiver::endEncodeGroup()
     Frame& frame = m_frames.back();
     Node group = frame.group;
     frame.group = nullptr;
-    std::string key = "$" + std::to_string(frame.nextGroupKey++);
+    std::string key = groupKey(frame.nextGroupKey++);
     plist_dict_set_item(frame.dictionary, key.c_str(), group);
 }
 

@@ -29,6 +29,9 @@ public:
     // The finished binary property list; the archiver takes no more values after it.
     std::vector<std::uint8_t> finishEncoding();
 
+    // The key of the index-th sequential group of an object ("$0", "$1", ...).
+    static std::string groupKey(int index);
+
     bool allowsKeyedCoding() const override { return true; }
     bool isEncoding() const override { return true; }
     std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
@@ -72,6 +75,8 @@ private:
     std::vector<Node> m_objects;
     std::vector<Frame> m_frames;
     std::unordered_map<const Archivable*, std::uint64_t> m_uids;
+    // Every object met, kept alive for the archiver's lifetime (see reference).
+    std::vector<ArchivablePtr> m_retained;
     std::map<std::string, std::uint64_t, std::less<>> m_classUids;
     // UID nodes of conditional references to objects not archived yet.
     std::vector<std::pair<Node, const Archivable*>> m_conditionalReferences;

@@ -4,12 +4,14 @@
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/GenericObject.h"
+#include "platform/archive/KeyedArchiver.h"
 
 #include <plist/plist.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace tessarel {
 
@@ -33,6 +35,58 @@ std::uint64_t uidOf(plist_t node)
     return uid;
 }
 
+std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t value = 0;
+    for (std::uint8_t byte : bytes)
+        value = (value << 8) | byte;
+    return value;
+}
+
+// The property-list library aborts on strings holding a NUL character, so such
+// strings are refused here, with their offset, before it parses the data.
+void refuseNulStrings(std::span<const std::uint8_t> data)
+{
+    constexpr std::size_t trailerSize = 32;
+    if (data.size() < 8 + trailerSize)
+        throw ArchiveError("binary property list too short", data.size());
+    std::span<const std::uint8_t> trailer = data.last(trailerSize);
+    std::size_t offsetSize = trailer[6];
+    std::uint64_t count = bigEndian(trailer.subspan(8, 8));
+    std::uint64_t tableOffset = bigEndian(trailer.subspan(24, 8));
+    std::size_t end = data.size() - trailerSize;
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset > end || count > (end - tableOffset) / offsetSize)
+        throw ArchiveError("binary property list has a damaged offset table", data.size() - trailerSize);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t offset = bigEndian(data.subspan(tableOffset + i * offsetSize, offsetSize));
+        if (offset >= end)
+            continue; // the parser reports it
+        std::uint8_t marker = data[offset];
+        std::uint8_t type = marker >> 4;
+        if (type != 5 && type != 6)
+            continue;
+        std::uint64_t length = marker & 0x0f;
+        std::uint64_t start = offset + 1;
+        if (length == 0x0f) {
+            if (start >= end || (data[start] >> 4) != 1)
+                continue;
+            std::size_t width = std::size_t{1} << (data[start] & 0x0f);
+            if (width > 8 || start + 1 + width > end)
+                continue;
+            length = bigEndian(data.subspan(start + 1, width));
+            start += 1 + width;
+        }
+        std::uint64_t unit = type == 5 ? 1 : 2;
+        if (length > (end - start) / unit)
+            continue;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            bool zero = unit == 1 ? data[start + k] == 0 : (data[start + 2 * k] == 0 && data[start + 2 * k + 1] == 0);
+            if (zero)
+                throw ArchiveError("binary property list holds a string with a NUL character", offset);
+        }
+    }
+}
+
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry)
@@ -43,9 +97,21 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
         throw ArchiveError("not a keyed archive (no binary property-list signature)", 0);
     if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw ArchiveError("keyed archive too large", 0);
+    refuseNulStrings(data);
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &m_root);
     if (!m_root)
         throw ArchiveError("damaged binary property list", 0);
+    try {
+        checkStructure();
+    } catch (...) {
+        plist_free(m_root);
+        m_root = nullptr;
+        throw;
+    }
+}
+
+void KeyedUnarchiver::checkStructure()
+{
     if (plist_get_node_type(m_root) != PLIST_DICT)
         fail("the top of the property list is not a dictionary");
     plist_t archiver = plist_dict_get_item(m_root, "$archiver");
@@ -261,6 +327,7 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
         dictionary.kind = Kind::Dictionary;
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
+        std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
         for (;;) {
             char* key = nullptr;
             plist_t value = nullptr;
@@ -271,7 +338,6 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
             std::free(key);
             dictionary.items.push_back(valueFromNode(value, depth + 1));
         }
-        std::free(iterator);
         return dictionary;
     }
     default:
@@ -391,13 +457,13 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
 
 bool KeyedUnarchiver::atEndOfObject()
 {
-    return !containsValueForKey("$" + std::to_string(m_frames.back().nextGroupKey));
+    return !containsValueForKey(KeyedArchiver::groupKey(m_frames.back().nextGroupKey));
 }
 
 void KeyedUnarchiver::beginDecodeGroup(std::string_view expectedTypes)
 {
     Frame& frame = m_frames.back();
-    std::string key = "$" + std::to_string(frame.nextGroupKey++);
+    std::string key = KeyedArchiver::groupKey(frame.nextGroupKey++);
     Node group = valueNode(key);
     if (!group || plist_get_node_type(group) != PLIST_ARRAY)
         fail("no group \"" + std::string(expectedTypes) + "\" under key \"" + key + "\"");

@@ -66,6 +66,7 @@ private:
         std::uint32_t groupPosition = 0;
     };
 
+    void checkStructure();
     [[noreturn]] void fail(const std::string& message) const;
     Node valueNode(std::string_view key) const;
     double numberOf(Node node, std::string_view key) const;

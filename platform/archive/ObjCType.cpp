@@ -59,6 +59,39 @@ std::string_view takeObjCTypeEncoding(std::string_view& types)
     malformed(types, "unbalanced brackets");
 }
 
+std::string objCArrayTypes(std::size_t count, std::string_view element)
+{
+    std::string types(1, '[');
+    types.append(std::to_string(count));
+    types.append(element);
+    types.push_back(']');
+    return types;
+}
+
+void validateObjCTypes(std::string_view types)
+{
+    if (types.empty())
+        malformed(types, "empty");
+    while (!types.empty()) {
+        std::string_view encoding = takeObjCTypeEncoding(types);
+        switch (encoding.front()) {
+        case '[':
+            validateObjCTypes(objCArrayType(encoding).element);
+            break;
+        case '{': {
+            std::string_view members = objCStructMembers(encoding);
+            if (!members.empty())
+                validateObjCTypes(members);
+            break;
+        }
+        case '(':
+            malformed(encoding, "unions have no portable layout");
+        default:
+            break;
+        }
+    }
+}
+
 ObjCArrayType objCArrayType(std::string_view encoding)
 {
     if (encoding.size() < 3 || encoding.front() != '[' || encoding.back() != ']')

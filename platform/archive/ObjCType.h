@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessarel {
@@ -16,6 +17,13 @@ struct ObjCArrayType {
     std::size_t count = 0;
     std::string_view element; // exactly one encoding
 };
+
+// Checks a whole type string (arrays, structs, nesting) and raises ArchiveError
+// for anything the typed stream cannot hold.
+void validateObjCTypes(std::string_view types);
+
+// The array encoding "[<count><element>]".
+std::string objCArrayTypes(std::size_t count, std::string_view element);
 
 // The count and element type of an array encoding "[Nt]".
 ObjCArrayType objCArrayType(std::string_view encoding);

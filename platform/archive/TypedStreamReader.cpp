@@ -214,7 +214,13 @@ void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
 
 std::string TypedStreamReader::beginDecodeAnyGroup()
 {
-    return m_strings[static_cast<std::size_t>(readGroupTypes())];
+    const std::string& types = m_strings[static_cast<std::size_t>(readGroupTypes())];
+    try {
+        validateObjCTypes(types);
+    } catch (const ArchiveError& error) {
+        fail(error.message(), m_groupStart);
+    }
+    return types;
 }
 
 bool TypedStreamReader::atEndOfObject()

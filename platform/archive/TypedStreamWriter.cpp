@@ -37,6 +37,33 @@ std::vector<std::uint8_t> TypedStreamWriter::archivedDataWithRootObject(const Ar
 
 void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
 {
+    // One pass decides exactly as the platform's two passes do unless an object
+    // met conditionally before it was written is written later after all. Only
+    // then is the stream redone the platform's way: first collect what is reached
+    // unconditionally, then write.
+    std::size_t start = m_data.size();
+    StringTable strings = m_strings;
+    StringTable cStrings = m_cStrings;
+    StringTable classes = m_classes;
+    auto objects = m_objects;
+    std::int32_t nextObjectIndex = m_nextObjectIndex;
+
+    m_deferredConditionals.clear();
+    encodeObject(root);
+    bool redo = false;
+    for (const Archivable* object : m_deferredConditionals)
+        redo = redo || m_objects.contains(object);
+    m_deferredConditionals.clear();
+    if (!redo)
+        return;
+
+    m_data.resize(start);
+    m_strings = std::move(strings);
+    m_cStrings = std::move(cStrings);
+    m_classes = std::move(classes);
+    m_objects = std::move(objects);
+    m_nextObjectIndex = nextObjectIndex;
+
     m_collecting = true;
     m_reachable.clear();
     try {
@@ -219,6 +246,11 @@ void TypedStreamWriter::writeClassChain(const ClassDescription* description)
 
 void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
 {
+    // Objects are known by address; an object made only to be written (a string
+    // wrapping a label) must stay alive so that no later object takes its address
+    // and is written as a reference to it.
+    if (object)
+        m_retained.push_back(object);
     if (m_collecting) {
         if (object && !conditional && m_reachable.insert(object.get()).second) {
             if (++m_depth > maximumDepth)
@@ -236,9 +268,13 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
         writeReference(found->second);
         return;
     }
-    if (conditional && m_conditionalKnown && !m_reachable.contains(object.get())) {
-        writeByte(tagNil);
-        return;
+    if (conditional) {
+        if (!m_conditionalKnown)
+            m_deferredConditionals.push_back(object.get());
+        if (!m_conditionalKnown || !m_reachable.contains(object.get())) {
+            writeByte(tagNil);
+            return;
+        }
     }
     if (++m_depth > maximumDepth)
         throw ArchiveError("object graph nested too deeply to archive");

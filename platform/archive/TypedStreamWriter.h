@@ -67,6 +67,8 @@ private:
     StringTable m_cStrings;
     StringTable m_classes;
     std::unordered_map<const Archivable*, std::int32_t> m_objects;
+    // Every object met, kept alive for the writer's lifetime (see putObject).
+    std::vector<ArchivablePtr> m_retained;
     std::int32_t m_nextObjectIndex = 0;
     int m_depth = 0;
 
@@ -75,6 +77,8 @@ private:
     bool m_collecting = false;
     bool m_conditionalKnown = false;
     std::unordered_set<const Archivable*> m_reachable;
+    // Objects met conditionally before being written, in the single pass.
+    std::vector<const Archivable*> m_deferredConditionals;
 };
 
 } // namespace tessarel

@@ -187,5 +187,31 @@ TEST(ArchiveRoundTrip, KeyedArchiveKeepsTheGraph)
     unarchiver.releaseDecodedObjects();
 }
 
+TEST(ArchiveRoundTrip, ConditionalObjectMetBeforeItsUnconditionalUseIsWrittenInFull)
+{
+    ClassRegistry registry = probeRegistry();
+    auto root = std::make_shared<ProbeObject>();
+    auto target = std::make_shared<ProbeObject>();
+    target->m_int = 77;
+    root->m_maybe = target;   // conditional, met first
+    root->m_payload = target; // unconditional, met later
+    for (bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "typed");
+        std::shared_ptr<ProbeObject> decoded;
+        if (keyed) {
+            auto data = KeyedArchiver::archivedDataWithRootObject(root, registry);
+            decoded = std::dynamic_pointer_cast<ProbeObject>(KeyedUnarchiver::unarchiveObjectWithData(data, registry));
+        } else {
+            auto data = TypedStreamWriter::archivedDataWithRootObject(root, registry);
+            decoded = std::dynamic_pointer_cast<ProbeObject>(TypedStreamReader::unarchiveObjectWithData(data, registry));
+        }
+        ASSERT_TRUE(decoded);
+        auto maybe = std::dynamic_pointer_cast<ProbeObject>(decoded->m_maybe);
+        ASSERT_TRUE(maybe);
+        EXPECT_EQ(maybe->m_int, 77);
+        EXPECT_EQ(decoded->m_maybe, decoded->m_payload);
+    }
+}
+
 } // namespace
 } // namespace tessarel
