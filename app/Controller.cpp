@@ -11,4 +11,10 @@ Colour Controller::voiceColour(int32_t voiceInStaff)
     }
 }
 
+float Controller::defaultStemLength() const
+{
+    const int32_t setting = m_preferences.stemLength();
+    return setting > 7 ? 7.0f : static_cast<float>(setting + 4);
+}
+
 }  // namespace tessarel

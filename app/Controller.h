@@ -58,8 +58,23 @@ public:
     // colours voices; the first voice and anything else answer black.
     static Colour voiceColour(int32_t voiceInStaff);
 
+    // Default stem length in staff steps: the stem-length setting + 4, and 7 for
+    // any setting above 7.
+    float defaultStemLength() const;
+    int32_t accidentalRule() const { return m_preferences.accidentalRule(); }
+
+    // The velocity of the entry velocity field.
+    int32_t currentVel() const { return m_currentVel; }
+    void setCurrentVel(int32_t velocity) { m_currentVel = velocity; }
+
+    // The glissando playback switch.
+    bool shouldPerformGlissando() const { return m_performGlissando; }
+    void setPerformGlissando(bool on) { m_performGlissando = on; }
+
 private:
     Preferences m_preferences;
+    int32_t m_currentVel = 64;
+    bool m_performGlissando = false;
     bool m_controlPointsOn = false;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;

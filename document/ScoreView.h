@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/CustomKeySig.h"
 #include "model/ModelFwd.h"
 
 namespace tessarel {
@@ -30,6 +31,16 @@ public:
     // The state of the window's hairpin lock button.
     bool isCrescLocked() const { return m_crescLocked; }
     void setCrescLocked(bool locked) { m_crescLocked = locked; }
+
+    // The score's two custom key signatures, selected by the key types 8 and 9.
+    CustomKeySig& customKeySig1() { return m_customKeySig1; }
+    const CustomKeySig& customKeySig1() const { return m_customKeySig1; }
+    CustomKeySig& customKeySig2() { return m_customKeySig2; }
+    const CustomKeySig& customKeySig2() const { return m_customKeySig2; }
+
+    // The window's Morvin drag lock: while on, dragged notes keep their stems.
+    bool morvinLock() const { return m_morvinLock; }
+    void setMorvinLock(bool locked) { m_morvinLock = locked; }
 
     // A spatial (proportional) score places its first beats at the measure start.
     bool spatialScore() const { return m_spatialScore; }
@@ -60,6 +71,9 @@ private:
     bool m_crescLocked = false;
     bool m_spatialScore = false;
     bool m_beingPlayed = false;
+    bool m_morvinLock = false;
+    CustomKeySig m_customKeySig1;
+    CustomKeySig m_customKeySig2;
 };
 
 }  // namespace tessarel

@@ -190,7 +190,7 @@ public:
 
     // ---- Placement -----------------------------------------------------------------
     virtual void countSteps();
-    void setY1FromSteps(int32_t steps);
+    virtual void setY1FromSteps(int32_t steps);
     virtual void transposeSteps(int32_t count);
     // x1 from the spine of the object's measure: staff x1 + the spine's x of the
     // beat position + xOffset (beat x 0 when the measure has no spine).

@@ -12,6 +12,16 @@
 
 namespace tessarel {
 
+float LMStaff::midLine() const
+{
+    constexpr int32_t soundStaffCode = 480;
+    constexpr int32_t specialKind16Code = 259 + 16;
+    constexpr int32_t dottedOffset = 1000;
+    const int32_t kind = routineCode() >= dottedOffset ? routineCode() - dottedOffset : routineCode();
+    const float share = (kind == soundStaffCode || kind == specialKind16Code) ? 0.625f : 0.5f;
+    return y1() + pointSize() * share;
+}
+
 namespace {
 
 std::string labelText(const LMStaff::LegacyLabel& label)

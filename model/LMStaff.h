@@ -52,6 +52,9 @@ public:
     // The distance of two lines (P / 4) and one staff step (P / 8), in points.
     float staffLine() const { return pointSize() * 0.25f; }
     float staffSpace() const { return pointSize() * 0.125f; }
+    // The y of the middle line: half the height above the bottom line; five eighths
+    // for the sound staff and the special kind 16 (each also in its dotted form).
+    float midLine() const;
 
     // Staves of scores read from Lumora files count from their top line and are
     // numbered within their system.

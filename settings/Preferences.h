@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Colour.h"
 
 namespace tessarel {
@@ -30,7 +32,18 @@ public:
     const Colour& selectionColour() const { return m_selectionColour; }
     void setSelectionColour(const Colour& colour) { m_selectionColour = colour; }
 
+    // "StemLength": the stem-length setting; notes take it + 4 staff steps
+    // (Controller::defaultStemLength).
+    int32_t stemLength() const { return m_stemLength; }
+    void setStemLength(int32_t setting) { m_stemLength = setting; }
+
+    // "AccidentalRule": 0 re-evaluates accidentals within the measure.
+    int32_t accidentalRule() const { return m_accidentalRule; }
+    void setAccidentalRule(int32_t rule) { m_accidentalRule = rule; }
+
 private:
+    int32_t m_stemLength = 3;
+    int32_t m_accidentalRule = 0;
     bool m_colourVoices = true;
     bool m_inPerformanceMode = false;
     float m_firstBeatDistance = 0.6f;
