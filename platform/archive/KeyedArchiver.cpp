@@ -200,6 +200,7 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
             bare = plist_new_uint(static_cast<std::uint64_t>(number->int64Value()));
     }
     m_uids.emplace(key, uid);
+    m_retained.push_back(object);
     if (bare) {
         m_objects.push_back(bare);
         return uid;

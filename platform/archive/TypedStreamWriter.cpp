@@ -248,6 +248,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
 {
     if (m_collecting) {
         if (object && !conditional && m_reachable.insert(object.get()).second) {
+            m_retained.push_back(object);
             if (++m_depth > maximumDepth)
                 throw ArchiveError("object graph nested too deeply to archive");
             object->encodeWithCoder(*this);
@@ -275,6 +276,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
         throw ArchiveError("object graph nested too deeply to archive");
     writeByte(tagNew);
     m_objects.emplace(object.get(), m_nextObjectIndex++);
+    m_retained.push_back(object);
     writeClassChain(classOf(*object));
     object->encodeWithCoder(*this);
     writeByte(tagEnd);

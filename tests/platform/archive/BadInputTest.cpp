@@ -17,8 +17,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes withHeader(std::initializer_list<std::uint8_t> body)
 {
-    Bytes bytes = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm', 't', 'y', 'p', 'e', 'd', 0x81, 0xe8, 0x03};
-    bytes.insert(bytes.end(), body);
+    static const std::uint8_t header[] = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm',
+                                          't',  'y',  'p', 'e', 'd', 0x81, 0xe8, 0x03};
+    Bytes bytes(std::begin(header), std::end(header));
+    for (std::uint8_t byte : body)
+        bytes.push_back(byte);
     return bytes;
 }
 
