@@ -35,6 +35,25 @@ std::uint64_t uidOf(plist_t node)
     return uid;
 }
 
+// Calls visit(key, value) for each entry of a dictionary node, in stored order.
+template <class Visit>
+void forEachEntry(plist_t dictionary, Visit visit)
+{
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (!key)
+            return;
+        std::string name(key);
+        std::free(key);
+        visit(std::move(name), value);
+    }
+}
+
 std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
 {
     std::uint64_t value = 0;
@@ -182,20 +201,10 @@ bool KeyedUnarchiver::containsValueForKey(std::string_view key) const
 std::vector<std::string> KeyedUnarchiver::allKeys() const
 {
     std::vector<std::string> keys;
-    plist_dict_iter iterator = nullptr;
-    plist_t dictionary = m_frames.back().dictionary;
-    plist_dict_new_iter(dictionary, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        if (!key)
-            break;
-        if (std::string_view(key) != "$class")
-            keys.emplace_back(key);
-        std::free(key);
-    }
-    std::free(iterator);
+    forEachEntry(m_frames.back().dictionary, [&](std::string key, plist_t) {
+        if (key != "$class")
+            keys.push_back(std::move(key));
+    });
     return keys;
 }
 
@@ -222,11 +231,8 @@ double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
     }
 }
 
-std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
+std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
 {
-    Node node = valueNode(key);
-    if (!node)
-        return 0;
     if (plist_get_node_type(node) == PLIST_UINT) {
         std::uint64_t value = 0;
         plist_get_uint_val(node, &value);
@@ -236,6 +242,12 @@ std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
     if (!(value >= -9.2e18 && value <= 9.2e18))
         fail("value for key \"" + std::string(key) + "\" does not fit an integer");
     return static_cast<std::int64_t>(value);
+}
+
+std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
+{
+    Node node = valueNode(key);
+    return node ? integerOf(node, key) : 0;
 }
 
 std::int32_t KeyedUnarchiver::decodeIntForKey(std::string_view key)
@@ -325,19 +337,10 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
     case PLIST_DICT: {
         ArchiveValue dictionary;
         dictionary.kind = Kind::Dictionary;
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (!key)
-                break;
-            dictionary.items.push_back(ArchiveValue::makeText(Kind::Symbol, key));
-            std::free(key);
+        forEachEntry(node, [&](std::string key, plist_t value) {
+            dictionary.items.push_back(ArchiveValue::makeText(Kind::Symbol, std::move(key)));
             dictionary.items.push_back(valueFromNode(value, depth + 1));
-        }
+        });
         return dictionary;
     }
     default:
@@ -486,16 +489,7 @@ KeyedUnarchiver::Node KeyedUnarchiver::nextGroupItem()
 
 std::int64_t KeyedUnarchiver::getInteger(char code)
 {
-    Node node = nextGroupItem();
-    if (plist_get_node_type(node) == PLIST_UINT) {
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return truncateToObjCInteger(static_cast<std::int64_t>(value), code);
-    }
-    double value = numberOf(node, "");
-    if (!(value >= -9.2e18 && value <= 9.2e18))
-        fail("group value does not fit an integer");
-    return truncateToObjCInteger(static_cast<std::int64_t>(value), code);
+    return truncateToObjCInteger(integerOf(nextGroupItem(), "(group value)"), code);
 }
 
 double KeyedUnarchiver::getReal(char code)
