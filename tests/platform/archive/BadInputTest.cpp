@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -199,6 +200,50 @@ TEST(KeyedArchiveBadInput, FaultsAreReported)
     EXPECT_THROW(KeyedUnarchiver{notPlist}, ArchiveError);
     Bytes typed = {0x04, 0x0b};
     EXPECT_THROW(KeyedUnarchiver{typed}, ArchiveError);
+}
+
+TEST(KeyedArchiveBadInput, PropertyListsThatWouldExhaustTheParserAreRefused)
+{
+    // Forty arrays each holding the next one twice: 2^40 nodes once expanded.
+    Bytes exploding = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::size_t> offsets;
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        offsets.push_back(exploding.size());
+        exploding.insert(exploding.end(), {0xa2, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)});
+    }
+    offsets.push_back(exploding.size());
+    exploding.insert(exploding.end(), {0x10, 0x00});
+    std::size_t table = exploding.size();
+    for (std::size_t offset : offsets)
+        exploding.insert(exploding.end(), {static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset)});
+    Bytes trailer(32, 0);
+    trailer[6] = 2;
+    trailer[7] = 1;
+    trailer[15] = static_cast<std::uint8_t>(offsets.size());
+    trailer[30] = static_cast<std::uint8_t>(table >> 8);
+    trailer[31] = static_cast<std::uint8_t>(table);
+    exploding.insert(exploding.end(), trailer.begin(), trailer.end());
+    try {
+        KeyedUnarchiver unarchiver(exploding);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("expands far beyond its size"), std::string::npos) << error.what();
+    }
+
+    // A key with a NUL character inside.
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+    Bytes withNul = keyedBytes(root);
+    auto key = std::search(withNul.begin(), withNul.end(), std::begin("$archiver"), std::end("$archiver") - 1);
+    ASSERT_NE(key, withNul.end());
+    key[3] = 0;
+    try {
+        KeyedUnarchiver unarchiver(withNul);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("NUL character"), std::string::npos) << error.what();
+        EXPECT_EQ(error.offset(), static_cast<std::size_t>(key - withNul.begin()) - 1);
+    }
 }
 
 TEST(KeyedArchiveBadInput, WrongValueKindsAreReported)
