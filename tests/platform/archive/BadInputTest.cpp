@@ -77,6 +77,11 @@ TEST(TypedStreamBadInput, FaultsNameWhatAndWhere)
         {"union", withHeader({0x84, 0x03, '(', 'i', ')', 0x00}), "unions", 16},
         {"tag where an integer belongs", withHeader({0x84, 0x01, 0x69, 0x80}), "unexpected tag 0x80", 19},
         {"end tag where a group belongs", withHeader({0x86}), "end of object", 16},
+        {"array count larger than the file",
+         withHeader({0x84, 0x01, 0x40, 0x84, 0x84, 0x84, 0x07, 'N', 'S', 'A', 'r', 'r', 'a', 'y', 0x00, 0x84, 0x84,
+                     0x08, 'N', 'S', 'O', 'b', 'j', 'e', 'c', 't', 0x00, 0x85, 0x84, 0x01, 0x69, 0x82, 0x40, 0x42,
+                     0x0f, 0x00, 0x92, 0x85}),
+         "count of 1000000", 44},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
