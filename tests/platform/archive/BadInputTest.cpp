@@ -95,6 +95,25 @@ TEST(TypedStreamBadInput, FaultsNameWhatAndWhere)
     }
 }
 
+TEST(TypedStreamBadInput, GroupOfAnotherTypeThanExpected)
+{
+    Bytes bytes = withHeader({0x84, 0x01, 0x69, 0x05, 0x84, 0x02, 0x66, 0x66, 0x01, 0x02});
+    TypedStreamReader reader(bytes);
+    std::int32_t count = 0;
+    reader.decodeValuesOfObjCTypes("i", count);
+    EXPECT_EQ(count, 5);
+    float x = 0;
+    float y = 0;
+    std::int32_t z = 0;
+    try {
+        reader.decodeValuesOfObjCTypes("ffi", x, y, z);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_EQ(error.message(), "type string \"ff\" where \"ffi\" was expected");
+        EXPECT_EQ(error.offset(), 20u);
+    }
+}
+
 TEST(TypedStreamBadInput, DeepNestingIsRefusedNotOverflowed)
 {
     // 5000 arrays each holding the next one.
