@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/Colour.h"
+#include "settings/Preferences.h"
+
 namespace tessarel {
 
 // The application controller: owns one of each shared service and tells every
@@ -36,7 +41,41 @@ public:
     bool importFromIPad() const { return m_importFromIPad; }
     void setImportFromIPad(bool keyed) { m_importFromIPad = keyed; }
 
+    Preferences& getPreferences() { return m_preferences; }
+    const Preferences& getPreferences() const { return m_preferences; }
+
+    // Whether the handles of every object's control points are shown.
+    bool cPOn() const { return m_controlPointsOn; }
+    void setControlPointsOn(bool on) { m_controlPointsOn = on; }
+
+    // The first-beat distance of the preferences (a factor of a staff's point size).
+    float firstBeatDistance() const { return m_preferences.firstBeatDistance(); }
+
+    // The colour selected objects draw in, from the preferences.
+    Colour selectionColour() const { return m_preferences.selectionColour(); }
+
+    // The colours of the second (1) and third (2) voice of a staff when the score
+    // colours voices; the first voice and anything else answer black.
+    static Colour voiceColour(int32_t voiceInStaff);
+
+    // Default stem length in staff steps: the stem-length setting + 4, and 7 for
+    // any setting above 7.
+    float defaultStemLength() const;
+    int32_t accidentalRule() const { return m_preferences.accidentalRule(); }
+
+    // The velocity of the entry velocity field.
+    int32_t currentVel() const { return m_currentVel; }
+    void setCurrentVel(int32_t velocity) { m_currentVel = velocity; }
+
+    // The glissando playback switch.
+    bool shouldPerformGlissando() const { return m_performGlissando; }
+    void setPerformGlissando(bool on) { m_performGlissando = on; }
+
 private:
+    Preferences m_preferences;
+    int32_t m_currentVel = 64;
+    bool m_performGlissando = false;
+    bool m_controlPointsOn = false;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     bool m_importFromIPad = false;

@@ -1,4 +1,7 @@
-# Libraries of tessarel_platform beyond the standard library.
+# Libraries of tessarel_platform beyond the C++ standard library.
+# Keyed archives: libplist.
+pkg_check_modules(LIBPLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+target_link_libraries(tessarel_platform PUBLIC PkgConfig::LIBPLIST)
 # Font lookup and glyph outlines: fontconfig and FreeType, kept out of every header.
 pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/CustomKeySig.h"
+#include "model/ModelFwd.h"
+
+namespace tessarel {
+
+class Controller;
+
+// The score document: owns the whole score model and its window state. Score
+// objects refer back to it without owning it.
+class ScoreView {
+public:
+    // A score has at most 80 staves, each with three voices.
+    static constexpr int32_t maxStaves = 80;
+    static constexpr int32_t voicesPerStaff = 3;
+
+    explicit ScoreView(Controller* controller = nullptr) : m_controller(controller) {}
+
+    Controller* controller() const { return m_controller; }
+    void setController(Controller* controller) { m_controller = controller; }
+
+    // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
+    int32_t whatFlag() const { return m_whatFlag; }
+    void setWhatFlag(int32_t mode) { m_whatFlag = mode; }
+
+    // The state of the window's hairpin lock button.
+    bool isCrescLocked() const { return m_crescLocked; }
+    void setCrescLocked(bool locked) { m_crescLocked = locked; }
+
+    // The score's two custom key signatures, selected by the key types 8 and 9.
+    CustomKeySig& customKeySig1() { return m_customKeySig1; }
+    const CustomKeySig& customKeySig1() const { return m_customKeySig1; }
+    CustomKeySig& customKeySig2() { return m_customKeySig2; }
+    const CustomKeySig& customKeySig2() const { return m_customKeySig2; }
+
+    // The window's Morvin drag lock: while on, dragged notes keep their stems.
+    bool morvinLock() const { return m_morvinLock; }
+    void setMorvinLock(bool locked) { m_morvinLock = locked; }
+
+    // A spatial (proportional) score places its first beats at the measure start.
+    bool spatialScore() const { return m_spatialScore; }
+    void setSpatialScore(bool spatial) { m_spatialScore = spatial; }
+
+    // Whether playback is currently performing this score (set by playback).
+    bool isBeingPlayed() const { return m_beingPlayed; }
+    void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
+
+    // The pages in order.
+    const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
+    void addPage(std::shared_ptr<Page> page) { m_pageList.push_back(std::move(page)); }
+    // The spine of a measure from the first page whose range holds it; nullptr
+    // when no page does.
+    MSpine* spineFromMeasure(int32_t measure) const;
+    // The system holding a measure, through the page that holds it; nullptr when
+    // no page does.
+    System* findSystemFromMeasure(int32_t measure) const;
+
+    // Voices draw in their colours when the preferences ask for it, except for
+    // the score being played in performance mode.
+    bool shouldColourVoices() const;
+
+private:
+    Controller* m_controller = nullptr;
+    std::vector<std::shared_ptr<Page>> m_pageList;
+    int32_t m_whatFlag = 0;
+    bool m_crescLocked = false;
+    bool m_spatialScore = false;
+    bool m_beingPlayed = false;
+    bool m_morvinLock = false;
+    CustomKeySig m_customKeySig1;
+    CustomKeySig m_customKeySig2;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,542 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/Durations.h"
+#include "model/LMImage.h"
+#include "model/ModelFwd.h"
+
+namespace tessarel {
+
+class Controller;
+class ExtendedData;
+class GFWDData;
+
+// The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
+// the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
+// staff steps, its clef and its accidental; its duration in quarter notes from its
+// value, dots and two nested tuplet ratios. The chord, the grace note and the
+// Tolvek note extend it.
+//
+// Ownership: tie, glissando and tremolo-beam partners further on (tiedTo, glissTo,
+// tremoloBeamTo) and the attached beam, tuplets, articulation, fermata, slur and
+// extended data are shared; the chord and the partners further back (tiedFrom,
+// glissFrom, tremoloBeamFrom) are non-owning back references that whoever unlinks
+// the other note clears.
+//
+// Where the key signature or clef in force on the note's staff matters, the caller
+// passes it (the key type -7 ... 7, 8 and 9 the custom signatures, or a clef code),
+// or passes the note's measure info, which the note asks for its staff's key and
+// for the clef at its beat.
+class LMNote : public LMImage {
+public:
+    // Routine codes of the note values.
+    static constexpr int32_t doubleWholeCode = 64;
+    static constexpr int32_t wholeCode = 65;
+    static constexpr int32_t halfCode = 66;
+    static constexpr int32_t quarterCode = 67;
+    static constexpr int32_t eighthCode = 68;
+    static constexpr int32_t thirtySecondCode = 70;
+    static constexpr int32_t sixtyFourthCode = 71;
+    static constexpr int32_t hundredTwentyEighthCode = 72;
+    static constexpr int32_t chordCode = 73;
+    static constexpr int32_t trebleClef = 10;
+    // Columns of the accidental, leftwards from the head, in 0.125 x point size.
+    static constexpr int32_t maxAccPos = 10;
+    static constexpr int32_t maxDots = 4;
+    static constexpr int32_t maxVelocity = 120;
+    static constexpr float defaultRelDur = 0.875f;
+
+    // A new note of the given value code (numCP 2 and the note defaults).
+    static std::shared_ptr<LMNote> create(int32_t routineCode);
+
+    LMNote();
+
+    // ---- Pitch and accidental fields (LMNote.cpp) -----------------------------------
+    int32_t clef() const { return m_clef; }
+    void setClef(int32_t clef) { m_clef = clef; }
+    int32_t keyNote() const { return m_keyNote; }
+    // Also the pitch of the extended data, when the note has some.
+    void setKeyNote(int32_t key);
+    int32_t accidental() const { return m_accidental; }
+    // 0 also hides the accidental.
+    void setAccidental(int32_t accidental);
+    bool accOn() const { return m_accOn; }
+    void setAccOn(bool on) { m_accOn = on; }
+    bool accForce() const { return m_accForce; }
+    void setAccForce(bool force) { m_accForce = force; }
+    int32_t accPos() const { return m_accPos; }
+    void setAccPos(int32_t column) { m_accPos = column; }
+    bool accAdjusted() const { return m_accAdjusted; }
+    void setAccAdjusted(bool adjusted) { m_accAdjusted = adjusted; }
+    bool accBracket() const { return m_accBracket; }
+    void setAccBracket(bool bracket) { m_accBracket = bracket; }
+    bool isFicta() const { return m_isFicta; }
+    void setFicta(bool ficta) { m_isFicta = ficta; }
+    int32_t transInterval() const { return m_transInterval; }
+    void setTransInterval(int32_t semitones) { m_transInterval = semitones; }
+    int32_t tuningValue() const { return m_tuningValue; }
+    void setTuningValue(int32_t value) { m_tuningValue = value; }
+    // d = 1 moves the accidental a column away from the head (up to 10), d = -1 a
+    // column nearer (down to 0); any call marks the column as set by hand.
+    void shiftAcc(int32_t direction);
+
+    // ---- Pitch logic (LMNotePitch.cpp) ----------------------------------------------
+    // Whole-semitone alteration of the note's accidental.
+    int32_t pitchFromAccidental() const;
+    // The diatonic index: steps + the clef's base value (a clef of 0 is stored as
+    // treble first).
+    int32_t totalSteps();
+    // keyNote = the white key of the (clamped) diatonic index + the accidental's
+    // alteration. The key signature acts through the accidental only; it is kept
+    // in the signature for the callers that pass it.
+    void calcKeyNote(int32_t keySig);
+    // The alteration the key signature gives the staff degree of a diatonic index.
+    // Custom signatures (8, 9) are asked of the score's custom key signatures; a
+    // note without a score has none and they alter nothing.
+    int32_t applyKeySig(int32_t diatonicIndex, int32_t keySig) const;
+    int32_t getKeySigAccidental(int32_t keySig);
+    // The note's measure's answer about the note, asked once its accidental 3 is
+    // resolved and only when neither forcing nor a tie decides: 0 hide the
+    // accidental, 1 show it, any other answer show it when it differs from the
+    // key signature's. A note outside any measure passes none, which counts as such
+    // an other answer.
+    using MeasureCheck = std::function<int32_t(const LMNote&)>;
+
+    // Resolves accidental 3 from the key signature and decides whether the
+    // accidental is shown.
+    void calcAccidental(int32_t keySig, const MeasureCheck& measureCheck);
+    // Sets and shows the accidental, then resolves it and recomputes the key.
+    void changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck);
+    // Steps the accidental (3 taken as the key's) by d, within -2 ... 2.
+    void rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck);
+    // keyNote minus the white key of the note's position; accidentalFromKeyNum also
+    // stores it when the accidental is 3 or less.
+    int32_t accFromKeyNum();
+    void accidentalFromKeyNum();
+    // Follows a clef change under the note (clefAtBeat: the clef in force at its
+    // beat) by moving its steps; its pitch is unchanged.
+    void adjustToPitch(int32_t clefAtBeat);
+
+    // The same with the key signature and clef in force on the note's staff (its
+    // global staff number; 0 without a staff) taken from the note's measure info.
+    int32_t keySigIn(const MeasureInfo& info) const;
+    void newKeyNote(const MeasureInfo& info);
+    int32_t getKeySigAccidental(const MeasureInfo& info);
+    void adjustToPitch(const MeasureInfo& info);
+    // The key one staff degree above the note, altered by the trill interval of the
+    // attached fermata-type sign (read from the sign by the caller), in hundredths
+    // of a semitone; 0 for a note without such a sign.
+    int32_t calculateTrillInterval(int32_t trillInterval) const;
+
+    // ---- Stems and ties (LMNoteStems.cpp) ---------------------------------------------
+    // 1 up, -1 down; a note in a chord answers its chord's direction.
+    int32_t direction() const;
+    int32_t forceDirection() const { return m_forceDirection; }
+    void setForceDirection(int32_t direction);
+    void setForceDirectionFromChord(int32_t direction) { m_forceDirection = direction; }
+    int32_t tieDirection() const { return m_tieDirection; }
+    void setTieDirection(int32_t side) { m_tieDirection = side; }
+    bool stemOn() const { return m_stemOn; }
+    void setStemOn(bool on) { m_stemOn = on; }
+    int32_t shiftFlag() const { return m_shiftFlag; }
+    void setShiftFlag(int32_t flag) { m_shiftFlag = flag; }
+
+    // Forced direction, else up below the staff's middle line and down on or above
+    // it; an automatic stem puts its tie on the other side, a forced one on the same.
+    void chooseStemDirection();
+    // Ignored by a forced note; otherwise direction = d and the tie opposite.
+    virtual void setStemDirection(int32_t direction);
+    void setDirectionFromChord(int32_t direction);
+    void checkStemFlip(int32_t direction);
+    void flipStem();
+    void calcFlipStem();
+    void changeDirection();
+    void flipTie() { m_tieDirection = -m_tieDirection; }
+
+    // Default stem length in points; the shortest stem in steps.
+    float calcDefaultStem() const;
+    int32_t minimumSteps() const;
+    virtual void setDefaultStem();
+    void recalcStem();
+    void adjustStem();
+    void adjust() override { adjustStem(); }
+    int32_t stemHeightInSteps() const;
+    void alterY2(int32_t steps);
+    // Also the direction: up when the stem end is at or above the head.
+    void sety2(float y) override;
+
+    // ---- Placement and moves (LMNoteStems.cpp) ----------------------------------------
+    // The head stands 0.28 x point size left (shiftFlag -1) or right (1) of x.
+    void setx1(float x) override;
+    void setY1FromSteps(int32_t steps) override;
+    void adjustToStaff() override;
+    float centreNote() const { return x1(); }
+    float beamNotePos() const { return y1(); }
+    float furthestY1() const { return y1(); }
+    float noteWidth() const { return 0.3f * pointSize(); }
+    int32_t lastSteps() const { return m_lastSteps; }
+    void setLastSteps() { m_lastSteps = steps(); }
+
+    // Anchors the current position: the x offset from the spine's x of the beat
+    // position, and the stem after the drop.
+    void calcOffsets() override;
+    void adjustToNewPoint(const Point& point) override;
+    void morvinAdjustToNewPoint(const Point& point) override;
+    void adjustToNewPoint2(const Point& point);
+    // After the head moved: new steps; when they changed, the accidental follows the
+    // key signature again and the key is recomputed.
+    using LMImage::calcValuesInMove;
+    void calcValuesInMove(int32_t keySig, const MeasureCheck& measureCheck);
+    // The same, only when the head (point 1) was moved.
+    using LMImage::afterMove;
+    void afterMove(int32_t keySig, const MeasureCheck& measureCheck);
+    // New steps and key; the accidental stays.
+    using LMImage::afterUndo;
+    void afterUndo(int32_t keySig);
+    void resetAccAdjust(bool adjusted);
+
+    // ---- Head and stem geometry (LMNoteStems.cpp) ---------------------------------------
+    // Half the head width and the x of the stem, for the music font index in use
+    // (Drawer::musicFont, MusicFontIndex).
+    float hHeadWidth(int32_t musicFont) const;
+    float stemPos(int32_t musicFont) const;
+    bool isAWholeNote() const;
+
+    // ---- Durations, dots and tuplets (LMNoteDurations.cpp) ------------------------------
+    float noteDuration() const { return m_noteDuration; }
+    void setQVDuration(float duration) { m_noteDuration = duration; }
+    void recalcDuration();
+    // r = -1 double whole, 0 whole ... 7 hundred-twenty-eighth.
+    void setRhythm(int32_t rhythm);
+    void halveDuration();
+    void doubleDuration();
+    void setFullDuration(float duration);
+    float endBeatPos() const override { return beatPos() + m_noteDuration; }
+
+    int32_t dotted() const { return m_dotted; }
+    void setDotted(int32_t dots);
+    void addDot();
+    void removeDot();
+    void shiftDotPos(int32_t direction);
+    int32_t dotHor() const { return m_dotHor; }
+    void setDotHor(int32_t offset) { m_dotHor = offset; }
+    int32_t dotVert() const { return m_dotVert; }
+    void setDotVert(int32_t offset) { m_dotVert = offset; }
+    bool manualDot() const { return m_manualDot; }
+    void setManualDot(bool manual) { m_manualDot = manual; }
+
+    int32_t tuplet() const { return m_tuplet; }
+    void setTupletValue(int32_t count) { m_tuplet = count; }
+    int32_t inTimeOf() const { return m_inTimeOf; }
+    void setInTimeOf(int32_t count) { m_inTimeOf = count; }
+    int32_t tuplet2() const { return m_tuplet2; }
+    void setTupletValue2(int32_t count) { m_tuplet2 = count; }
+    int32_t inTimeOf2() const { return m_inTimeOf2; }
+    void setInTimeOf2(int32_t count) { m_inTimeOf2 = count; }
+    const std::shared_ptr<LMTuplet>& tupletImage() const { return m_tupletImage; }
+    void setTupletImage(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage = std::move(tuplet); }
+    const std::shared_ptr<LMTuplet>& tupletImage2() const { return m_tupletImage2; }
+    void setTupletImage2(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage2 = std::move(tuplet); }
+    bool drawsTuplet() const { return m_drawsTuplet; }
+    void setDrawsTuplet(bool draws) { m_drawsTuplet = draws; }
+    bool drawsTuplet2() const { return m_drawsTuplet2; }
+    void setDrawsTuplet2(bool draws) { m_drawsTuplet2 = draws; }
+
+    // ---- Ties (LMNoteDurations.cpp) -------------------------------------------------
+    bool startsTie() const { return m_startsTie; }
+    void setStartsTie(bool starts) { m_startsTie = starts; }
+    bool endsTie() const { return m_endsTie; }
+    void setEndsTie(bool ends) { m_endsTie = ends; }
+    bool dottedTie() const { return m_dottedTie; }
+    void setDottedTie(bool dotted) { m_dottedTie = dotted; }
+    const std::shared_ptr<LMNote>& tiedTo() const { return m_tiedTo; }
+    void setTiedTo(std::shared_ptr<LMNote> note) { m_tiedTo = std::move(note); }
+    LMNote* tiedFrom() const { return m_tiedFrom; }
+    void setTiedFrom(LMNote* note) { m_tiedFrom = note; }
+    int32_t tiedToID() const { return m_tiedToID; }
+    void setTiedToID(int32_t id) { m_tiedToID = id; }
+    // Durations along a tie chain; a chain that runs back into itself (only a
+    // damaged file makes one) is followed once round.
+    float connectedDuration() const;
+    float fullDuration() const;
+    float addDuration() const;
+    void shiftTieHeight(int32_t amount);
+    void alterTieYOffset(int32_t amount) { m_tieYOffset += amount; }
+    void alterTieYOffset2(int32_t amount) { m_tieYOffset2 += amount; }
+    void alterTieHeight(int32_t amount) { m_tieHeight += amount; }
+    void alterTieStartX(int32_t amount) { m_tieStartXOffset += amount; }
+    void alterTieEndX(int32_t amount) { m_tieEndXOffset += amount; }
+    int32_t tieYOffset() const { return m_tieYOffset; }
+    int32_t tieYOffset2() const { return m_tieYOffset2; }
+    int32_t tieHeight() const { return m_tieHeight; }
+    int32_t tieStartX() const { return m_tieStartXOffset; }
+    int32_t tieEndX() const { return m_tieEndXOffset; }
+
+    // ---- Performance values (LMNoteDurations.cpp) ----------------------------------------
+    int32_t velocity() const { return m_velocity; }
+    // Also the velocity of the extended data, when the note has some.
+    void setNoteVelocity(int32_t velocity);
+    // Raises the velocity by d, at most to 120.
+    void addVelocity(int32_t amount);
+    float relDur() const { return m_relDur; }
+    void setRelDuration(float fraction) { m_relDur = fraction; }
+    // An extended note with data is never muted.
+    bool isMuted() const;
+    void setIsMuted(bool muted) { m_isMuted = muted; }
+    // Sounding length in quarter notes. playsOrnament: the performance plays an
+    // ornament or tremolo for the note. A glissando sounds when the controller's
+    // glissando playback switch is on.
+    float midiDuration(bool playsOrnament) const;
+
+    // ---- Articulations (LMNoteDurations.cpp) --------------------------------------------
+    const std::shared_ptr<LMArticulation>& articulation() const { return m_articulation; }
+    bool hasArticulation() const { return m_hasArticulation; }
+    void setHasArticulation(bool has) { m_hasArticulation = has; }
+    void passArticulation(std::shared_ptr<LMArticulation> articulation) { m_articulation = std::move(articulation); }
+    // Drops the articulation; velocity returns to the controller's entry velocity
+    // and relDur to 0.875.
+    void freeArticulation();
+    // Drops the articulation; velocity and relDur stay.
+    void removeArticulation();
+
+    // ---- Links to other objects (LMNote.cpp) ---------------------------------------------
+    // The chord (routine code 73) the note is a member of; it answers the note's
+    // protocol for its members.
+    LMNote* chord() const { return m_chord; }
+    void setChord(LMNote* chord) { m_chord = chord; }
+    const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
+    void setBeam(std::shared_ptr<LMBeam> beam) { m_beam = std::move(beam); }
+    bool isBeamed() const { return m_isBeamed; }
+    void setIsBeamed(bool beamed) { m_isBeamed = beamed; }
+    bool isFirstNote() const { return m_isFirstNote; }
+    void setIsFirstNote(bool first) { m_isFirstNote = first; }
+    const std::shared_ptr<LMBeam>& wasInBeam() const { return m_wasInBeam; }
+    void setWasInBeam(std::shared_ptr<LMBeam> beam) { m_wasInBeam = std::move(beam); }
+    int32_t beamFlag() const { return m_beamFlag; }
+    void setBeamFlag(int32_t flag) { m_beamFlag = flag; }
+    const std::shared_ptr<LMFermata>& fermata() const { return m_fermata; }
+    bool hasFermata() const { return m_hasFermata; }
+    void passFermata(std::shared_ptr<LMFermata> fermata) { m_fermata = std::move(fermata); }
+    void setHasFermata(bool has) { m_hasFermata = has; }
+    const std::shared_ptr<LMSmartSlur>& slurObject() const { return m_slurObject; }
+    bool hasSlur() const { return m_hasSlur; }
+    void passSlur(std::shared_ptr<LMSmartSlur> slur) { m_slurObject = std::move(slur); }
+    void setHasSlur(bool has) { m_hasSlur = has; }
+    const std::shared_ptr<LMSmartSlur>& wasInSlur() const { return m_wasInSlur; }
+    void setWasInSlur(std::shared_ptr<LMSmartSlur> slur) { m_wasInSlur = std::move(slur); }
+
+    const std::shared_ptr<LMNote>& glissTo() const { return m_glissTo; }
+    void setGlissTo(std::shared_ptr<LMNote> note) { m_glissTo = std::move(note); }
+    LMNote* glissFrom() const { return m_glissFrom; }
+    void setGlissFrom(LMNote* note) { m_glissFrom = note; }
+    bool startsGliss() const { return m_startsGliss; }
+    void setStartsGliss(bool starts) { m_startsGliss = starts; }
+    bool endsGliss() const { return m_endsGliss; }
+    void setEndsGliss(bool ends) { m_endsGliss = ends; }
+    int32_t glissType() const { return m_glissType; }
+    void setGlissType(int32_t type) { m_glissType = type; }
+    int32_t glissToID() const { return m_glissToID; }
+    void setGlissToID(int32_t id) { m_glissToID = id; }
+    int32_t glissStartOffset() const { return m_glissStartOffset; }
+    void setGlissStartOffset(int32_t offset) { m_glissStartOffset = offset; }
+    int32_t glissEndOffset() const { return m_glissEndOffset; }
+    void setGlissEndOffset(int32_t offset) { m_glissEndOffset = offset; }
+    int32_t glissLineType() const { return m_glissLineType; }
+    void setGlissLineType(int32_t type) { m_glissLineType = type; }
+
+    const std::shared_ptr<LMTremoloBeam>& tremoloBeam() const { return m_tremoloBeam; }
+    void setTremoloBeam(std::shared_ptr<LMTremoloBeam> beam) { m_tremoloBeam = std::move(beam); }
+    const std::shared_ptr<LMNote>& tremoloBeamTo() const { return m_tremoloBeamTo; }
+    void setTremoloBeamTo(std::shared_ptr<LMNote> note) { m_tremoloBeamTo = std::move(note); }
+    LMNote* tremoloBeamFrom() const { return m_tremoloBeamFrom; }
+    void setTremoloBeamFrom(LMNote* note) { m_tremoloBeamFrom = note; }
+    bool startsTremoloBeam() const { return m_startsTremoloBeam; }
+    void setStartsTremoloBeam(bool starts) { m_startsTremoloBeam = starts; }
+    bool endsTremoloBeam() const { return m_endsTremoloBeam; }
+    void setEndsTremoloBeam(bool ends) { m_endsTremoloBeam = ends; }
+    int32_t tremoloBeamToID() const { return m_tremoloBeamToID; }
+    void setTremoloBeamToID(int32_t id) { m_tremoloBeamToID = id; }
+    int32_t tremYOffset() const { return m_tremYOffset; }
+    void setTremYOffset(int32_t offset) { m_tremYOffset = offset; }
+    int32_t tremYOffset2() const { return m_tremYOffset2; }
+    void setTremYOffset2(int32_t offset) { m_tremYOffset2 = offset; }
+    int32_t tremStartXOffset() const { return m_tremStartXOffset; }
+    void setTremStartXOffset(int32_t offset) { m_tremStartXOffset = offset; }
+    int32_t tremEndXOffset() const { return m_tremEndXOffset; }
+    void setTremEndXOffset(int32_t offset) { m_tremEndXOffset = offset; }
+
+    // ---- Head, tremolo and drawing switches (LMNote.cpp) -----------------------------------
+    int32_t headType() const { return m_headType; }
+    void setHeadType(int32_t kind) { m_headType = kind; }
+    bool hasSlash() const { return m_hasSlash; }
+    void setHasSlash(bool slash) { m_hasSlash = slash; }
+    bool ledgersOn() const { return m_ledgersOn; }
+    void setLedgersOn(bool on) { m_ledgersOn = on; }
+    bool noteBracket() const { return m_noteBracket; }
+    void setNoteBracket(bool bracket) { m_noteBracket = bracket; }
+    int32_t tremolo() const { return m_tremolo; }
+    // Also the stroke offset of the flagged values (1 eighth ... 4 sixty-fourth and
+    // shorter), regular or grace codes alike.
+    void setTremolo(int32_t strokes);
+    void setTremoloValue(int32_t strokes) { m_tremolo = strokes; }
+    int32_t tremOffset() const { return m_tremOffset; }
+    void setTremOffset(int32_t offset) { m_tremOffset = offset; }
+
+    // ---- Extended and external data (LMNote.cpp) --------------------------------------------
+    bool isExtendedNote() const { return m_isExtendedNote; }
+    void setIsExtendedNote(bool extended) { m_isExtendedNote = extended; }
+    const std::shared_ptr<ExtendedData>& getExtendedData() const { return m_extendedData; }
+    void setExtendedData(std::shared_ptr<ExtendedData> data) { m_extendedData = std::move(data); }
+    int32_t saveID() const { return m_saveID; }
+    void setSaveID(int32_t id) { m_saveID = id; }
+    int32_t dastreID() const { return m_dastreID; }
+    void setDastreID(int32_t id) { m_dastreID = id; }
+    int32_t conTimbreID() const override { return m_conTimbreID; }
+    void setConTimbreID(int32_t id) { m_conTimbreID = id; }
+    bool hasAntescofoData() const { return m_hasAntescofoData; }
+    void setHasAntescofoData(bool has) { m_hasAntescofoData = has; }
+    const std::string& antescofoData() const { return m_antescofoData; }
+    void setAntescofoData(std::string text) { m_antescofoData = std::move(text); }
+    bool isGFWDNote() const { return m_isGFWDNote; }
+    void setIsGFWDNote(bool member) { m_isGFWDNote = member; }
+    bool isMainGFWDNote() const { return m_isMainGFWDNote; }
+    void setIsMainGFWDNote(bool main) { m_isMainGFWDNote = main; }
+    const std::shared_ptr<GFWDData>& gfwdData() const { return m_gfwdData; }
+    void setGfwdData(std::shared_ptr<GFWDData> data) { m_gfwdData = std::move(data); }
+    bool drawsDuration() const { return m_drawsDuration; }
+    void setDrawsDuration(bool draws) { m_drawsDuration = draws; }
+    float xBarEnd() const { return m_xBarEnd; }
+    void setXBarEnd(float x) { m_xBarEnd = x; }
+    float yBarEnd() const { return m_yBarEnd; }
+    void setYBarEnd(float y) { m_yBarEnd = y; }
+    int32_t measureNum2() const { return m_measureNum2; }
+    void setMeasureNum2(int32_t measure) { m_measureNum2 = measure; }
+
+private:
+    // The controller of the note's score, or a controller holding the defaults for
+    // a note that has no score yet.
+    const Controller& controller() const;
+    // Extended data that follows the note's key, velocity and duration.
+    ExtendedData* liveExtendedData() const;
+    // The staff step of the note's staff in points and the y of its middle line
+    // (0 without a staff).
+    float staffStep() const;
+    float middleLine() const;
+    // Up below the middle line, down on or above it; the tie opposite.
+    void chooseDirectionFromMiddleLine();
+    void moveHeadTo(const Point& point);
+    // Reverses direction and tie side, then the default stem (flipStem and kin).
+    void reverseStem();
+
+    // Pitch and accidentals.
+    int32_t m_clef = 0;
+    int32_t m_keyNote = 0;
+    int32_t m_accidental = 0;
+    bool m_accOn = false;
+    bool m_accForce = false;
+    int32_t m_accPos = 2;
+    bool m_accAdjusted = false;
+    bool m_accBracket = false;
+    bool m_isFicta = false;
+    int32_t m_transInterval = 0;
+    int32_t m_tuningValue = 0;
+
+    // Time and duration.
+    float m_noteDuration = 0.0f;
+    int32_t m_dotted = 0;
+    int32_t m_dotHor = 0;
+    int32_t m_dotVert = 0;
+    bool m_manualDot = false;
+    int32_t m_tuplet = 1;
+    int32_t m_inTimeOf = 1;
+    int32_t m_tuplet2 = 1;
+    int32_t m_inTimeOf2 = 1;
+    std::shared_ptr<LMTuplet> m_tupletImage;
+    std::shared_ptr<LMTuplet> m_tupletImage2;
+    bool m_drawsTuplet = false;
+    bool m_drawsTuplet2 = false;
+    int8_t m_velocity = 64;  // 8-bit, as archived
+    float m_relDur = defaultRelDur;
+    bool m_isMuted = false;
+
+    // Stem, head and ties.
+    int32_t m_direction = -1;
+    int32_t m_forceDirection = 0;
+    bool m_stemOn = true;
+    int32_t m_shiftFlag = 0;
+    int32_t m_headType = 0;
+    bool m_hasSlash = false;
+    bool m_ledgersOn = true;
+    bool m_noteBracket = false;
+    int32_t m_tremolo = 0;
+    int32_t m_tremOffset = 0;
+    int32_t m_lastSteps = 0;
+    int32_t m_tieDirection = 1;
+    bool m_startsTie = false;
+    bool m_endsTie = false;
+    bool m_dottedTie = false;
+    std::shared_ptr<LMNote> m_tiedTo;
+    LMNote* m_tiedFrom = nullptr;
+    int32_t m_tiedToID = -1;
+    int32_t m_tieHeight = 0;
+    int32_t m_tieYOffset = 0;
+    int32_t m_tieYOffset2 = 0;
+    int32_t m_tieStartXOffset = 0;
+    int32_t m_tieEndXOffset = 0;
+
+    // Links to other objects.
+    std::shared_ptr<LMBeam> m_beam;
+    bool m_isBeamed = false;
+    bool m_isFirstNote = false;
+    std::shared_ptr<LMBeam> m_wasInBeam;
+    int32_t m_beamFlag = 0;
+    LMNote* m_chord = nullptr;
+    std::shared_ptr<LMArticulation> m_articulation;
+    bool m_hasArticulation = false;
+    std::shared_ptr<LMFermata> m_fermata;
+    bool m_hasFermata = false;
+    std::shared_ptr<LMSmartSlur> m_slurObject;
+    bool m_hasSlur = false;
+    std::shared_ptr<LMSmartSlur> m_wasInSlur;
+    std::shared_ptr<LMNote> m_glissTo;
+    LMNote* m_glissFrom = nullptr;
+    bool m_startsGliss = false;
+    bool m_endsGliss = false;
+    int32_t m_glissType = -1;
+    int32_t m_glissToID = -1;
+    int32_t m_glissStartOffset = 0;
+    int32_t m_glissEndOffset = 0;
+    int32_t m_glissLineType = 0;
+    std::shared_ptr<LMTremoloBeam> m_tremoloBeam;
+    std::shared_ptr<LMNote> m_tremoloBeamTo;
+    LMNote* m_tremoloBeamFrom = nullptr;
+    bool m_startsTremoloBeam = false;
+    bool m_endsTremoloBeam = false;
+    int32_t m_tremoloBeamToID = -1;
+    int32_t m_tremYOffset = 0;
+    int32_t m_tremYOffset2 = 0;
+    int32_t m_tremStartXOffset = 0;
+    int32_t m_tremEndXOffset = 0;
+
+    // Extended and external data.
+    bool m_isExtendedNote = false;
+    std::shared_ptr<ExtendedData> m_extendedData;
+    int32_t m_saveID = 0;
+    int32_t m_dastreID = 0;
+    int32_t m_conTimbreID = 0;
+    bool m_hasAntescofoData = false;
+    std::string m_antescofoData;
+    bool m_isGFWDNote = false;
+    bool m_isMainGFWDNote = false;
+    std::shared_ptr<GFWDData> m_gfwdData;
+    bool m_drawsDuration = false;
+    float m_xBarEnd = 0.0f;
+    float m_yBarEnd = 0.0f;
+    int32_t m_measureNum2 = 0;
+};
+
+}  // namespace tessarel

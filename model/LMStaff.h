@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/LMImage.h"
+
+namespace tessarel {
+
+class StaffSwitch;
+
+// One staff of a system. Its kind is its routine code; pointSize is the staff
+// height P, y1 the y of the bottom line of a five-line staff, x1 and x2 its ends.
+class LMStaff : public LMImage {
+public:
+    // File versions from which a staff carries its switch list and its label
+    // strings; both archive forms read through this one table.
+    enum class ArchiveGroup { SwitchList, LabelStrings };
+    static constexpr int32_t firstVersionOf(ArchiveGroup group)
+    {
+        return group == ArchiveGroup::SwitchList ? 152 : 281;
+    }
+    static constexpr std::size_t legacyLabelSize = 20;
+    static constexpr float defaultLabelFontSize = 12.0f;
+
+    // A label font by family name and size in points. A staff without one draws
+    // its labels in the application's staff font.
+    struct LabelFont {
+        std::string name;
+        float size = defaultLabelFontSize;
+        friend bool operator==(const LabelFont&, const LabelFont&) = default;
+    };
+    using LegacyLabel = std::array<char, legacyLabelSize>;
+    using SwitchList = std::vector<std::shared_ptr<StaffSwitch>>;
+
+    // Index of the staff in its system, 0-based.
+    int32_t staffNum() const { return m_staffNum; }
+    void setStaffNum(int32_t number) { m_staffNum = number; }
+    // Index of the staff among all staves of the score, 0-based.
+    int32_t gStaffNum() const { return m_gStaffNum; }
+    void setGStaffNum(int32_t number) { m_gStaffNum = number; }
+    int32_t clefType() const { return m_clefType; }
+    void setClefType(int32_t clef) { m_clefType = clef; }
+
+    System* system() const { return m_system; }
+    void setSystem(System* system) { m_system = system; }
+
+    // The distance of two lines (P / 4) and one staff step (P / 8), in points.
+    float staffLine() const { return pointSize() * 0.25f; }
+    float staffSpace() const { return pointSize() * 0.125f; }
+    // The y of the middle line: half the height above the bottom line; five eighths
+    // for the sound staff and the special kind 16 (each also in its dotted form).
+    float midLine() const;
+
+    // Staves of scores read from Lumora files count from their top line and are
+    // numbered within their system.
+    virtual bool isLumoraStaff() const { return false; }
+
+    // Labels: the instrument label beside the staff and the second label between
+    // this staff and the next; a backslash separates lines.
+    const std::string& mainString() const { return m_mainString; }
+    void setMainString(std::string text) { m_mainString = std::move(text); }
+    const std::string& secondString() const { return m_secondString; }
+    void setSecondString(std::string text) { m_secondString = std::move(text); }
+    const std::optional<LabelFont>& mainFont() const { return m_mainFont; }
+    void setMainFont(std::optional<LabelFont> font) { m_mainFont = std::move(font); }
+    const std::optional<LabelFont>& secondFont() const { return m_secondFont; }
+    void setSecondFont(std::optional<LabelFont> font) { m_secondFont = std::move(font); }
+    // The fixed-size labels of old files, kept only to be archived again.
+    const LegacyLabel& mainLabel() const { return m_mainLabel; }
+    const LegacyLabel& secondLabel() const { return m_secondLabel; }
+    void setMainLabel(const LegacyLabel& label) { m_mainLabel = label; }
+    void setSecondLabel(const LegacyLabel& label) { m_secondLabel = label; }
+
+    // Kind changes inside the system, in time order; none until the first.
+    const std::optional<SwitchList>& switchList() const { return m_switchList; }
+    void setSwitchList(std::optional<SwitchList> switches) { m_switchList = std::move(switches); }
+
+    std::string_view archiveClassName() const override { return "LMStaff"; }
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    // The base part, the numbers, fonts, a deep copy of the switches and the
+    // label strings; the legacy labels are not copied.
+    void copyDataTo(LMImage& target) const override;
+    void encodeWithCoder(Coder& coder) override;
+    // The decoded staff has no system. Sizes out of range become 12.
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+private:
+    LegacyLabel m_mainLabel {};
+    LegacyLabel m_secondLabel {};
+    std::optional<LabelFont> m_mainFont;
+    std::optional<LabelFont> m_secondFont;
+    System* m_system = nullptr;
+    int32_t m_staffNum = 0;
+    int32_t m_gStaffNum = 0;
+    int32_t m_clefType = 0;
+    std::optional<SwitchList> m_switchList;
+    std::string m_mainString;
+    std::string m_secondString;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/ModelFwd.h"
+
+namespace tessarel {
+
+class ClefData;
+class ClefType;
+class KeySigType;
+
+// What all voices and staves of one measure share. This part holds the meter:
+// the counting meter used for time arithmetic, the displayed meter codes, the
+// real (possibly irrational) denominator, the beat-group table and the clock times
+// of the measure in a performance.
+//
+// Meter codes: -33 cut time, -34 common time; additive meters pack up to six parts
+// as base-40 digits, first part lowest, numerators and denominators alike.
+// Beat-group queries take positions in quarter notes from the measure start.
+class MeasureInfo {
+public:
+    static constexpr int32_t cutTimeCode = -33;
+    static constexpr int32_t commonTimeCode = -34;
+    // Entries of the beat-group table: each the end of a group in thirty-seconds
+    // from the measure start, increasing, 0-terminated when fewer than 32.
+    static constexpr int beatArraySize = 32;
+    using BeatArray = std::array<int16_t, beatArraySize>;
+
+    // ---- Setting the meter (MeasureInfoMeter.cpp) --------------------------------
+    // A counting meter needs a numerator and a denominator of at least 1 (common
+    // and cut time bring their own). Measures divide by them, so a meter that
+    // fails this is refused where it enters.
+    static bool isUsableMeter(int32_t numeratorCode, int32_t denominatorCode);
+    // Both answer false and leave the meter as it was for an unusable meter.
+    bool setTimeSig(int32_t numeratorCode, int32_t denominator);
+    bool setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCode);
+    void setEncode(int32_t encodeNum, int32_t encodeDenom);
+    void setEncodeNum(int32_t code) { m_encodeNum = code; }
+    void setEncodeDenom(int32_t code) { m_encodeDenom = code; }
+    void setTSBeats(int32_t code) { m_tSBeats = code; }
+    void setRealDenom(int32_t denominator) { m_realDenom = denominator; }
+
+    int32_t numBeats() const { return m_numBeats; }
+    int32_t typeBeats() const { return m_typeBeats; }
+    int32_t tSBeats() const { return m_tSBeats; }
+    int32_t encodeNum() const { return m_encodeNum; }
+    int32_t encodeDenom() const { return m_encodeDenom; }
+    int32_t realDenom() const { return m_realDenom; }
+
+    // The written denominator for a real one: 3 -> 2, others below 8 -> 4,
+    // 9-15 -> 8, 17-31 -> 16, above 32 -> 4.
+    static int32_t irrationalTime(int32_t denominator);
+    static bool isIrrationalTimeSig(int32_t denominator);
+
+    // ---- Beat-group table --------------------------------------------------------
+    const BeatArray& beatArray() const { return m_beatArray; }
+    // Entry i; 0 outside the table.
+    int32_t getBeatArrayAt(int32_t index) const;
+    // Entries 0-11 take the low 16 bits of the values; 12-31 stay.
+    void setBeatArrayWith(const std::array<int32_t, 12>& values);
+    void copyBeatArrayFrom(const MeasureInfo& other);
+    // Rebuild the table from the displayed codes; calcBeatArray2 recognises
+    // common and cut time only when both codes carry them.
+    void calcBeatArray();
+    void calcBeatArray2();
+
+    // ---- Derived lengths (quarter notes unless said) -------------------------------
+    float beatMultiplier() const;
+    float rigidBeatFormatter() const { return beatMultiplier(); }
+    float beatFormatter() const;
+    float beatSpace() const;
+    float fullMeasureDur() const;
+    float fullBeats() const { return fullMeasureDur(); }
+    float halfBeats() const;
+    float realFullMeasureDur() const;
+    float tempoMultiplier() const;
+    int32_t num32nds() const;
+    // Measure length in 1024ths of a quarter.
+    int32_t omDurOfMeasure() const;
+    float realBeat(float units) const;
+    float beatsFromDuration(float quarters) const;
+    float getBeatSize() const;
+    float largeBeatSize() const;
+
+    // ---- Predicates ---------------------------------------------------------------
+    bool allowsHalfMeasure() const;
+    bool isAncientMiddle(float beatPosition) const;
+    static bool isComplexDur(float duration);
+
+    // ---- Beat-group queries -----------------------------------------------------------
+    // p is already in thirty-seconds.
+    int32_t beatIndex(float p) const;
+    int32_t beatGroupOf(float position) const;
+    bool checkSameBeat(float a, float b) const;
+    bool isAlignedToBeat(float position) const;
+    bool shouldBeamNow(float position, float& previousBoundary) const;
+    bool checkFullBeat(float start, float end) const;
+    float getStartDurBefore(float position) const;
+    float getRemainderOfBeat(float start, float end) const;
+    float getDurToBeat(float start, float end) const;
+
+    // ---- Score times ----------------------------------------------------------------
+    void setScoreDurations(float start, float end)
+    {
+        m_measureStartDur = start;
+        m_measureEndDur = end;
+    }
+    float measureStartDur() const { return m_measureStartDur; }
+    float measureEndDur() const { return m_measureEndDur; }
+    // The end time as shown above the measure: minutes and seconds with two
+    // decimals and the seconds sign; empty when the end time is not positive.
+    std::string scoreDurationText() const;
+
+    // ---- Clefs and keys per staff (MeasureInfoClefsKeys.cpp) ---------------------
+    // One entry per staff of the score, indexed by global staff number. Measure
+    // infos copied from one another share the list objects.
+    using ClefDataList = std::vector<std::shared_ptr<ClefData>>;
+    using KeySigTypeList = std::vector<std::shared_ptr<KeySigType>>;
+
+    const std::shared_ptr<ClefDataList>& clefDataList() const { return m_clefDataList; }
+    void setClefDataList(std::shared_ptr<ClefDataList> list) { m_clefDataList = std::move(list); }
+    // One staff per set-up clef, each starting with it.
+    void buildClefData(std::span<const std::shared_ptr<ClefType>> clefs);
+    // Every staff starts with the clef in force at the end of the given measure.
+    void createClefData(const ClefDataList& previous);
+    // Copies of the given staves' clef data, in the order of the indexes.
+    void createClefData(const ClefDataList& source, std::span<const int32_t> staffIndexes);
+    void insertClefDataOn(int32_t clef, int32_t staff);
+    void removeClefOnStaff(int32_t staff);
+    void addClefPointOnAt(int32_t clef, int32_t staff, float position);
+    // The staff's clef data; nullptr past the list.
+    std::shared_ptr<ClefData> getClefDataOn(int32_t staff) const;
+    // The clef in force on the staff at the position; 0 past the list.
+    int32_t clefOnAt(int32_t staff, float position) const;
+    bool hasOtherClefAfter(int32_t clef, int32_t staff, float position) const;
+    float findOtherClefAfter(int32_t clef, int32_t staff, float position) const;
+    void forceClefOn(int32_t clef, int32_t staff);
+    void forceClefOnBefore(int32_t clef, int32_t staff, float position);
+    // Removes a later change at the position; the clef at beat 0 always stays.
+    void removeClefPointOnAt(int32_t staff, float position);
+    // Moves the later changes at one position to another (the list is not re-sorted).
+    void adjustClefPointOnAtTo(int32_t staff, float from, float to);
+
+    const std::shared_ptr<KeySigTypeList>& keySigTypeList() const { return m_keySigTypeList; }
+    void setKeySigTypeList(std::shared_ptr<KeySigTypeList> list) { m_keySigTypeList = std::move(list); }
+    bool displayKeySig() const { return m_displayKeySig; }
+    void setDisplayKeySig(bool shown) { m_displayKeySig = shown; }
+    // The staff's key type; 0 past the list.
+    int32_t keySigOn(int32_t staff) const;
+    int32_t topKeySig() const { return keySigOn(0); }
+    void changeKeySigType(int32_t key);
+    void changeSingleKeySigType(int32_t key, int32_t staff);
+    // Every staff takes the key of the same staff in the given list.
+    void copyKeySigType(const KeySigTypeList& previous);
+    void createKeySigType(const KeySigTypeList& source, std::span<const int32_t> staffIndexes);
+    // A staff added to the score takes the key of the first staff.
+    void appendKSType();
+
+private:
+    void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
+    // A rest filling the whole measure, or half of it, when the span allows one.
+    std::optional<float> wholeOrHalfMeasureRest(float start, float span) const;
+    static float quartersOfEntry(int32_t entry);
+
+    int32_t m_numBeats = 0;
+    int32_t m_typeBeats = 0;
+    int32_t m_tSBeats = 0;
+    int32_t m_encodeNum = 0;
+    int32_t m_encodeDenom = 0;
+    BeatArray m_beatArray {};
+    float m_measureStartDur = 0.0f;
+    float m_measureEndDur = 0.0f;
+    int32_t m_realDenom = 0;
+    std::shared_ptr<ClefDataList> m_clefDataList = std::make_shared<ClefDataList>();
+    std::shared_ptr<KeySigTypeList> m_keySigTypeList = std::make_shared<KeySigTypeList>();
+    bool m_displayKeySig = false;
+};
+
+}  // namespace tessarel

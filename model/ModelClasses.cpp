@@ -1,0 +1,32 @@
+#include "model/ModelClasses.h"
+
+#include "model/CustomKeySig.h"
+#include "model/CustomStaff.h"
+#include "model/Beat.h"
+#include "model/ClefData.h"
+#include "model/ClefPoint.h"
+#include "model/ClefType.h"
+#include "model/KeySigType.h"
+#include "model/LMImage.h"
+#include "model/RBMarker.h"
+#include "model/StaffData.h"
+#include "model/StaffSwitch.h"
+#include "platform/archive/ClassRegistry.h"
+
+namespace tessarel {
+
+void registerModelClasses(ClassRegistry& registry)
+{
+    LMImage::registerClass(registry);
+    StaffSwitch::registerClass(registry);
+    StaffData::registerClass(registry);
+    CustomStaff::registerClass(registry);
+    CustomKeySig::registerClass(registry);
+    RBMarker::registerClass(registry);
+    ClefData::registerClass(registry);
+    Beat::registerClass(registry);
+    ClefType::registerClass(registry);
+    KeySigType::registerClass(registry);
+}
+
+}  // namespace tessarel

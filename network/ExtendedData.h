@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessarel {
+
+// Synthesis values an extended note carries for a sound process outside the
+// program. The note keeps pitch, velocity and duration in step with its own key,
+// velocity and full duration; the other values are edited by the extended-note panel.
+class ExtendedData {
+public:
+    // The record, in its archived field order.
+    struct Record {
+        uint8_t pitch = 60;
+        uint8_t velocity = 100;
+        uint8_t channel = 1;  // numbered from 1
+        int32_t duration = 1000;  // milliseconds at a quarter = 1000
+        float pitchFraction = 0.0f;
+        float panLR = -1.0f;
+        float panFB = -1.0f;
+        float panBT = -1.0f;
+        float c2M = 1.0f;
+        float c2M2 = 1.0f;
+        float stretchFactor = 1.0f;
+        int32_t grainSize = 200;
+        int32_t extra1 = 0;
+        int32_t extra2 = 0;
+        float extraF1 = 0.0f;
+        float extraF2 = 0.0f;
+    };
+
+    Record& extendedNoteData() { return m_extendedNoteData; }
+    const Record& extendedNoteData() const { return m_extendedNoteData; }
+
+    int32_t getPitch() const { return m_extendedNoteData.pitch; }
+    int32_t getVelocity() const { return m_extendedNoteData.velocity; }
+    int32_t getChannel() const { return m_extendedNoteData.channel; }
+    int32_t getDuration() const { return m_extendedNoteData.duration; }
+
+    // Pitch and velocity are kept in 8 bits: larger values lose their high bits.
+    void setExtendedPitch(int32_t pitch) { m_extendedNoteData.pitch = static_cast<uint8_t>(pitch); }
+    void setExtendedVelocity(int32_t velocity) { m_extendedNoteData.velocity = static_cast<uint8_t>(velocity); }
+    void setExtendedDuration(int32_t milliseconds) { m_extendedNoteData.duration = milliseconds; }
+
+private:
+    Record m_extendedNoteData;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,59 @@
+#include "platform/archive/ArchivedArray.h"
+
+#include "platform/archive/Coder.h"
+
+#include <utility>
+
+namespace tessarel {
+
+ArchivedArray::ArchivedArray(std::vector<ArchivablePtr> objects, std::string className)
+    : m_className(std::move(className)), m_objects(std::move(objects))
+{
+}
+
+bool ArchivedArray::isSet() const
+{
+    return m_className == "NSSet" || m_className == "NSMutableSet";
+}
+
+void ArchivedArray::encodeWithCoder(Coder& coder)
+{
+    if (coder.allowsKeyedCoding()) {
+        std::vector<ArchiveValue> references;
+        for (const ArchivablePtr& object : m_objects)
+            references.push_back(ArchiveValue::makeObject(object));
+        coder.encodeValueForKey(ArchiveValue::makeList(std::move(references)), "NS.objects");
+        return;
+    }
+    if (isSet())
+        coder.encodeValuesOfObjCTypes("I", static_cast<std::uint32_t>(m_objects.size()));
+    else
+        coder.encodeValuesOfObjCTypes("i", static_cast<std::int32_t>(m_objects.size()));
+    for (const ArchivablePtr& object : m_objects)
+        coder.encodeObject(object);
+}
+
+void ArchivedArray::initWithCoder(Coder& coder)
+{
+    m_objects.clear();
+    if (coder.allowsKeyedCoding()) {
+        for (const ArchiveValue& reference : coder.decodeValueForKey("NS.objects").items)
+            m_objects.push_back(reference.object);
+        return;
+    }
+    std::uint32_t count = 0;
+    if (isSet()) {
+        coder.decodeValuesOfObjCTypes("I", count);
+    } else {
+        std::int32_t signedCount = 0;
+        coder.decodeValuesOfObjCTypes("i", signedCount);
+        if (signedCount < 0)
+            throw ArchiveError("negative element count " + std::to_string(signedCount) + " in " + m_className);
+        count = static_cast<std::uint32_t>(signedCount);
+    }
+    coder.checkElementCount(count, "@");
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_objects.push_back(coder.decodeObject());
+}
+
+} // namespace tessarel

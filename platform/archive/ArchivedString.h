@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/archive/Archivable.h"
+
+#include <string>
+
+namespace tessarel {
+
+// The platform string (NSString, NSMutableString). The text is kept as the UTF-8
+// bytes the archive holds, so text that is not valid UTF-8 survives unchanged.
+class ArchivedString : public Archivable {
+public:
+    explicit ArchivedString(std::string text = {}, std::string className = "NSString");
+
+    std::string_view archiveClassName() const override { return m_className; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+
+    const std::string& string() const { return m_string; }
+    void setString(std::string text) { m_string = std::move(text); }
+    bool isMutable() const { return m_className == "NSMutableString"; }
+    // Length in UTF-16 code units, the unit attribute runs are counted in.
+    static std::size_t utf16Length(std::string_view utf8);
+
+private:
+    std::string m_className;
+    std::string m_string;
+};
+
+} // namespace tessarel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/archive/Archivable.h"
+#include "platform/archive/ClassDescription.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessarel {
+
+// Archived class name -> version, superclass name and a factory making the C++
+// object that decodes it. Every chain ends at the root class "NSObject" (version 0,
+// no factory), which is registered from the start, as are the platform value
+// classes (strings, arrays, dictionaries, data, numbers, colours, fonts,
+// attributed strings). Main thread only.
+class ClassRegistry {
+public:
+    using Factory = std::function<ArchivablePtr()>;
+
+    ClassRegistry();
+
+    // A registry holding only the root class, which reads every object generically.
+    static ClassRegistry rootClassOnly();
+
+    // The registry coders use unless given another one.
+    static ClassRegistry& shared();
+
+    // Replaces an earlier registration of the same name. The superclass must be
+    // registered before the chain is used; a root class passes an empty superclass.
+    void registerClass(std::string name, std::int32_t version, std::string superclassName, Factory factory);
+
+    template <class T>
+    void registerClass(std::string name, std::int32_t version, std::string superclassName)
+    {
+        registerClass(std::move(name), version, std::move(superclassName), [] { return std::make_shared<T>(); });
+    }
+
+    bool contains(std::string_view name) const;
+    std::optional<std::int32_t> version(std::string_view name) const;
+    // A new object for the class, or null when the class is unknown or has no factory.
+    ArchivablePtr create(std::string_view name) const;
+    // The class chain written for name; ArchiveError when it or a superclass is
+    // not registered or the chain loops.
+    ClassDescriptionPtr describe(std::string_view name) const;
+
+private:
+    struct Entry {
+        std::int32_t version = 0;
+        std::string superclassName;
+        Factory factory;
+    };
+
+    std::map<std::string, Entry, std::less<>> m_classes;
+    mutable std::map<std::string, ClassDescriptionPtr, std::less<>> m_descriptions;
+};
+
+} // namespace tessarel

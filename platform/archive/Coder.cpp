@@ -1,0 +1,309 @@
+#include "platform/archive/Coder.h"
+
+#include <string>
+
+namespace tessarel {
+
+namespace {
+
+constexpr std::string_view pointTypes = "{_NSPoint=ff}";
+constexpr std::string_view sizeTypes = "{_NSSize=ff}";
+constexpr std::string_view rectTypes = "{_NSRect={_NSPoint=ff}{_NSSize=ff}}";
+
+} // namespace
+
+void Coder::encodeObject(const ArchivablePtr& object)
+{
+    encodeValuesOfObjCTypes("@", object);
+}
+
+void Coder::encodeConditionalObject(const ArchivablePtr& object)
+{
+    beginEncodeGroup("@");
+    putObject(object, true);
+    endEncodeGroup();
+}
+
+ArchivablePtr Coder::decodeObject()
+{
+    ArchivablePtr object;
+    decodeValuesOfObjCTypes("@", object);
+    return object;
+}
+
+void Coder::encodePoint(const ArchivePoint& point)
+{
+    encodeValuesOfObjCTypes(pointTypes, std::tie(point.x, point.y));
+}
+
+void Coder::encodeSize(const ArchiveSize& size)
+{
+    encodeValuesOfObjCTypes(sizeTypes, std::tie(size.width, size.height));
+}
+
+void Coder::encodeRect(const ArchiveRect& rect)
+{
+    encodeValuesOfObjCTypes(rectTypes, std::make_tuple(std::tie(rect.origin.x, rect.origin.y),
+                                                std::tie(rect.size.width, rect.size.height)));
+}
+
+ArchivePoint Coder::decodePoint()
+{
+    ArchivePoint point;
+    decodeValuesOfObjCTypes(pointTypes, std::tie(point.x, point.y));
+    return point;
+}
+
+ArchiveSize Coder::decodeSize()
+{
+    ArchiveSize size;
+    decodeValuesOfObjCTypes(sizeTypes, std::tie(size.width, size.height));
+    return size;
+}
+
+ArchiveRect Coder::decodeRect()
+{
+    ArchiveRect rect;
+    decodeValuesOfObjCTypes(rectTypes, std::make_tuple(std::tie(rect.origin.x, rect.origin.y),
+                                                std::tie(rect.size.width, rect.size.height)));
+    return rect;
+}
+
+void Coder::encodeBytes(std::span<const std::uint8_t> bytes)
+{
+    auto length = static_cast<std::int32_t>(bytes.size());
+    encodeValuesOfObjCTypes("i", length);
+    encodeValuesOfObjCTypes(objCArrayTypes(bytes.size(), "c"), bytes);
+}
+
+std::vector<std::uint8_t> Coder::decodeBytes()
+{
+    std::int32_t length = 0;
+    decodeValuesOfObjCTypes("i", length);
+    if (length < 0)
+        throw ArchiveError("negative byte count " + std::to_string(length));
+    std::string types = objCArrayTypes(static_cast<std::size_t>(length), "c");
+    std::vector<std::uint8_t> bytes;
+    beginDecodeGroup(types);
+    checkElementCount(static_cast<std::size_t>(length), "c");
+    bytes.resize(static_cast<std::size_t>(length));
+    getByteRun(bytes);
+    endDecodeGroup();
+    return bytes;
+}
+
+void Coder::encodeGroup(const ValueGroup& group)
+{
+    beginEncodeGroup(group.types);
+    std::string_view rest = group.types;
+    for (const ArchiveValue& value : group.values)
+        encodeGeneric(takeObjCTypeEncoding(rest), value);
+    checkNoTypesLeft(rest);
+    endEncodeGroup();
+}
+
+ValueGroup Coder::decodeGroup()
+{
+    ValueGroup group;
+    group.types = beginDecodeAnyGroup();
+    std::string_view rest = group.types;
+    while (!rest.empty())
+        group.values.push_back(decodeGeneric(takeObjCTypeEncoding(rest)));
+    endDecodeGroup();
+    return group;
+}
+
+void Coder::putByteRun(std::span<const std::uint8_t> bytes)
+{
+    for (std::uint8_t byte : bytes)
+        putInteger('C', byte);
+}
+
+void Coder::getByteRun(std::span<std::uint8_t> bytes)
+{
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(getInteger('C'));
+}
+
+void Coder::checkElementCount(std::size_t, std::string_view) {}
+
+void Coder::valueMismatch(std::string_view encoding, std::string_view cppType) const
+{
+    throw ArchiveError("type encoding \"" + std::string(encoding) + "\" does not fit a " + std::string(cppType));
+}
+
+void Coder::checkIntegerCode(std::string_view encoding, std::size_t width, bool isSigned) const
+{
+    char code = objCScalarCode(encoding);
+    std::size_t codeWidth = objCIntegerWidth(code);
+    bool fits = codeWidth == width && (width == 1 || isObjCSignedCode(code) == isSigned);
+    if (!fits)
+        valueMismatch(encoding, std::to_string(width) + "-byte " + (isSigned ? "signed" : "unsigned") + " integer");
+}
+
+char Coder::expectCode(std::string_view encoding, std::string_view allowed, std::string_view cppType) const
+{
+    char code = objCScalarCode(encoding);
+    if (code == '\0' || allowed.find(code) == std::string_view::npos)
+        valueMismatch(encoding, cppType);
+    return code;
+}
+
+void Coder::checkNoTypesLeft(std::string_view rest)
+{
+    if (!rest.empty())
+        throw ArchiveError("type string has more types than values (\"" + std::string(rest) + "\" left)");
+}
+
+void Coder::encodeGeneric(std::string_view encoding, const ArchiveValue& value)
+{
+    using Kind = ArchiveValue::Kind;
+    char code = objCScalarCode(encoding);
+    if (objCIntegerWidth(code) != 0) {
+        putInteger(code, value.integer);
+    } else if (code == 'f' || code == 'd') {
+        putReal(code, value.kind == Kind::Integer ? static_cast<double>(value.integer) : value.real);
+    } else if (code == '+' || code == '*' || code == '%' || code == ':') {
+        putString(code, value.kind == Kind::Nil ? nullptr : &value.text);
+    } else if (code == '@') {
+        putObject(value.object, false);
+    } else if (code == '#') {
+        putClass(value.classDescription);
+    } else if (code == '!') {
+        // Takes no bytes.
+    } else if (encoding.front() == '[') {
+        ObjCArrayType array = objCArrayType(encoding);
+        char elementCode = objCScalarCode(array.element);
+        if ((elementCode == 'c' || elementCode == 'C') && value.kind == Kind::Bytes) {
+            if (value.text.size() != array.count)
+                valueMismatch(encoding, "byte run of " + std::to_string(value.text.size()) + " bytes");
+            putByteRun(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value.text.data()),
+                                                     value.text.size()));
+            return;
+        }
+        if (value.items.size() != array.count)
+            valueMismatch(encoding, "list of " + std::to_string(value.items.size()) + " values");
+        for (const ArchiveValue& item : value.items)
+            encodeGeneric(array.element, item);
+    } else if (encoding.front() == '{') {
+        std::string_view members = objCStructMembers(encoding);
+        for (const ArchiveValue& item : value.items)
+            encodeGeneric(takeObjCTypeEncoding(members), item);
+        checkNoTypesLeft(members);
+    } else {
+        throw ArchiveError("type encoding \"" + std::string(encoding) + "\" cannot be archived");
+    }
+}
+
+ArchiveValue Coder::decodeGeneric(std::string_view encoding)
+{
+    using Kind = ArchiveValue::Kind;
+    char code = objCScalarCode(encoding);
+    if (objCIntegerWidth(code) != 0)
+        return ArchiveValue::makeInteger(getInteger(code));
+    if (code == 'f' || code == 'd')
+        return ArchiveValue::makeReal(getReal(code));
+    if (code == '+' || code == '*' || code == '%' || code == ':') {
+        std::optional<std::string> text = getString(code);
+        if (!text)
+            return ArchiveValue();
+        return ArchiveValue::makeText(code == '+' ? Kind::Bytes : code == '*' ? Kind::CString : Kind::Symbol,
+                                      std::move(*text));
+    }
+    if (code == '@')
+        return ArchiveValue::makeObject(getObject());
+    if (code == '#') {
+        ArchiveValue value;
+        value.classDescription = getClass();
+        value.kind = value.classDescription ? Kind::Class : Kind::Nil;
+        return value;
+    }
+    if (code == '!') {
+        ArchiveValue value;
+        value.kind = Kind::Skipped;
+        return value;
+    }
+    if (encoding.front() == '[') {
+        ObjCArrayType array = objCArrayType(encoding);
+        checkElementCount(array.count, array.element);
+        char elementCode = objCScalarCode(array.element);
+        if (elementCode == 'c' || elementCode == 'C') {
+            std::string bytes(array.count, '\0');
+            getByteRun(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+            return ArchiveValue::makeText(Kind::Bytes, std::move(bytes));
+        }
+        std::vector<ArchiveValue> items;
+        items.reserve(array.count);
+        for (std::size_t i = 0; i < array.count; ++i)
+            items.push_back(decodeGeneric(array.element));
+        return ArchiveValue::makeList(std::move(items));
+    }
+    if (encoding.front() == '{') {
+        std::string_view members = objCStructMembers(encoding);
+        std::vector<ArchiveValue> items;
+        while (!members.empty())
+            items.push_back(decodeGeneric(takeObjCTypeEncoding(members)));
+        return ArchiveValue::makeList(std::move(items));
+    }
+    throw ArchiveError("type encoding \"" + std::string(encoding) + "\" cannot be archived");
+}
+
+} // namespace tessarel
+
+// The defaults below answer the calls that do not belong to a coder's direction
+// or form; each coder overrides the ones it serves.
+
+namespace tessarel {
+
+namespace {
+
+[[noreturn]] void notKeyed()
+{
+    throw ArchiveError("keyed values are not available in a typed stream");
+}
+
+[[noreturn]] void wrongDirection()
+{
+    throw ArchiveError("this coder cannot be used in that direction");
+}
+
+} // namespace
+
+bool Coder::atEndOfObject() { wrongDirection(); }
+void Coder::encodeIntForKey(std::int32_t, std::string_view) { notKeyed(); }
+void Coder::encodeInt64ForKey(std::int64_t, std::string_view) { notKeyed(); }
+void Coder::encodeFloatForKey(float, std::string_view) { notKeyed(); }
+void Coder::encodeDoubleForKey(double, std::string_view) { notKeyed(); }
+void Coder::encodeBoolForKey(bool, std::string_view) { notKeyed(); }
+void Coder::encodeObjectForKey(const ArchivablePtr&, std::string_view) { notKeyed(); }
+void Coder::encodeConditionalObjectForKey(const ArchivablePtr&, std::string_view) { notKeyed(); }
+void Coder::encodeBytesForKey(std::span<const std::uint8_t>, std::string_view) { notKeyed(); }
+bool Coder::containsValueForKey(std::string_view) const { notKeyed(); }
+std::int32_t Coder::decodeIntForKey(std::string_view) { notKeyed(); }
+std::int64_t Coder::decodeInt64ForKey(std::string_view) { notKeyed(); }
+float Coder::decodeFloatForKey(std::string_view) { notKeyed(); }
+double Coder::decodeDoubleForKey(std::string_view) { notKeyed(); }
+bool Coder::decodeBoolForKey(std::string_view) { notKeyed(); }
+ArchivablePtr Coder::decodeObjectForKey(std::string_view) { notKeyed(); }
+std::vector<std::uint8_t> Coder::decodeBytesForKey(std::string_view) { notKeyed(); }
+void Coder::encodeValueForKey(const ArchiveValue&, std::string_view) { notKeyed(); }
+ArchiveValue Coder::decodeValueForKey(std::string_view) { notKeyed(); }
+std::vector<std::string> Coder::allKeys() const { notKeyed(); }
+
+void Coder::beginEncodeGroup(std::string_view) { wrongDirection(); }
+void Coder::endEncodeGroup() { wrongDirection(); }
+void Coder::putInteger(char, std::int64_t) { wrongDirection(); }
+void Coder::putReal(char, double) { wrongDirection(); }
+void Coder::putString(char, const std::string*) { wrongDirection(); }
+void Coder::putObject(const ArchivablePtr&, bool) { wrongDirection(); }
+void Coder::putClass(const ClassDescriptionPtr&) { wrongDirection(); }
+void Coder::beginDecodeGroup(std::string_view) { wrongDirection(); }
+std::string Coder::beginDecodeAnyGroup() { wrongDirection(); }
+void Coder::endDecodeGroup() { wrongDirection(); }
+std::int64_t Coder::getInteger(char) { wrongDirection(); }
+double Coder::getReal(char) { wrongDirection(); }
+std::optional<std::string> Coder::getString(char) { wrongDirection(); }
+ArchivablePtr Coder::getObject() { wrongDirection(); }
+ClassDescriptionPtr Coder::getClass() { wrongDirection(); }
+
+} // namespace tessarel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tessarel {
+
+// Writes the platform's keyed archive: a binary property list with "$archiver"
+// "NSKeyedArchiver", "$version" 100000, "$top" and "$objects" ("$null" first), in
+// which objects are dictionaries with "$class" references and refer to each other
+// by UID. Strings, numbers and plain data are stored as bare property-list values.
+class KeyedArchiver : public Coder {
+public:
+    explicit KeyedArchiver(const ClassRegistry& registry = ClassRegistry::shared());
+    ~KeyedArchiver() override;
+    KeyedArchiver(const KeyedArchiver&) = delete;
+    KeyedArchiver& operator=(const KeyedArchiver&) = delete;
+
+    static std::vector<std::uint8_t> archivedDataWithRootObject(const ArchivablePtr& root,
+                                                                const ClassRegistry& registry = ClassRegistry::shared());
+    // Stores root under the top-level key "root".
+    void encodeRootObject(const ArchivablePtr& root) { encodeObjectForKey(root, "root"); }
+    // The finished binary property list; the archiver takes no more values after it.
+    std::vector<std::uint8_t> finishEncoding();
+
+    // The key of the index-th sequential group of an object ("$0", "$1", ...).
+    static std::string groupKey(int index);
+
+    bool allowsKeyedCoding() const override { return true; }
+    bool isEncoding() const override { return true; }
+    std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
+
+    void encodeIntForKey(std::int32_t value, std::string_view key) override;
+    void encodeInt64ForKey(std::int64_t value, std::string_view key) override;
+    void encodeFloatForKey(float value, std::string_view key) override;
+    void encodeDoubleForKey(double value, std::string_view key) override;
+    void encodeBoolForKey(bool value, std::string_view key) override;
+    void encodeObjectForKey(const ArchivablePtr& object, std::string_view key) override;
+    void encodeConditionalObjectForKey(const ArchivablePtr& object, std::string_view key) override;
+    void encodeBytesForKey(std::span<const std::uint8_t> bytes, std::string_view key) override;
+    void encodeValueForKey(const ArchiveValue& value, std::string_view key) override;
+
+protected:
+    void beginEncodeGroup(std::string_view types) override;
+    void endEncodeGroup() override;
+    void putInteger(char code, std::int64_t value) override;
+    void putReal(char code, double value) override;
+    void putString(char code, const std::string* value) override;
+    void putObject(const ArchivablePtr& object, bool conditional) override;
+    void putClass(const ClassDescriptionPtr& description) override;
+
+private:
+    // libplist nodes (plist_t) are kept as void* so this header needs no libplist.
+    using Node = void*;
+    struct Frame {
+        Node dictionary = nullptr;
+        int nextGroupKey = 0;
+        Node group = nullptr;
+    };
+
+    void set(std::string_view key, Node value);
+    void add(Node value); // to the open group
+    Node reference(const ArchivablePtr& object, bool conditional);
+    std::uint64_t uidFor(const ArchivablePtr& object);
+    std::uint64_t classUid(const Archivable& object);
+    Node nodeFor(const ArchiveValue& value, int depth);
+
+    const ClassRegistry& m_registry;
+    std::vector<Node> m_objects;
+    std::vector<Frame> m_frames;
+    std::unordered_map<const Archivable*, std::uint64_t> m_uids;
+    // Objects are known by address; holding them keeps a temporary object made
+    // by a class while it encodes from being confused with a later one.
+    std::vector<ArchivablePtr> m_retained;
+    std::map<std::string, std::uint64_t, std::less<>> m_classUids;
+    // UID nodes of conditional references to objects not archived yet.
+    std::vector<std::pair<Node, const Archivable*>> m_conditionalReferences;
+    bool m_finished = false;
+};
+
+} // namespace tessarel

@@ -1,0 +1,403 @@
+#include "platform/archive/TypedStreamReader.h"
+
+#include "platform/archive/GenericObject.h"
+
+#include <bit>
+#include <cstring>
+#include <cstdio>
+
+namespace tessarel {
+
+namespace {
+
+// Objects nested deeper than this are refused before they exhaust the stack.
+constexpr int maximumDepth = 1000;
+// Class chains (counted through their superclasses) longer than this are not
+// real class hierarchies.
+constexpr int maximumClassDepth = 256;
+
+constexpr std::int8_t tagInt2 = -127;
+constexpr std::int8_t tagInt4 = -126;
+constexpr std::int8_t tagReal = -125;
+constexpr std::int8_t tagNew = -124;
+constexpr std::int8_t tagNil = -123;
+constexpr std::int8_t tagEnd = -122;
+constexpr std::int8_t tagInt8 = -121;
+
+bool isTag(std::int8_t head) { return head <= -111; }
+
+std::string hexByte(std::int8_t head)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(static_cast<std::uint8_t>(head)));
+    return text;
+}
+
+} // namespace
+
+TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const ClassRegistry& registry)
+    : m_data(data), m_registry(registry)
+{
+    // Work allowed for values that take no bytes ('!', empty structs): enough for
+    // any real stream, bounded for hostile ones.
+    m_budget = 64 * data.size() + 65536;
+
+    if (data.empty())
+        fail("empty file, not a typed stream", 0);
+    m_streamerVersion = static_cast<std::uint8_t>(readHead());
+    if (m_streamerVersion != 4)
+        fail(m_streamerVersion == 3 ? "typed streams of streamer version 3 (NeXTSTEP) are not supported"
+                                    : "not a typed stream (streamer version " + std::to_string(m_streamerVersion) + ")",
+             0);
+    std::size_t signatureAt = m_position;
+    std::int8_t head = readHead();
+    if (head != 11)
+        fail("not a typed stream (bad signature)", signatureAt);
+    need(11, "signature");
+    std::string_view signature(reinterpret_cast<const char*>(m_data.data() + m_position), 11);
+    if (signature == "streamtyped")
+        m_bigEndian = false;
+    else if (signature == "typedstream")
+        m_bigEndian = true;
+    else
+        fail("not a typed stream (bad signature)", signatureAt);
+    m_position += 11;
+    std::int64_t systemVersion = readInteger();
+    m_systemVersion = static_cast<std::int32_t>(systemVersion);
+}
+
+ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::uint8_t> data,
+                                                         const ClassRegistry& registry)
+{
+    TypedStreamReader reader(data, registry);
+    ArchivablePtr root = reader.decodeObject();
+    if (!reader.atEnd())
+        reader.fail("data after the root object");
+    return root;
+}
+
+void TypedStreamReader::releaseDecodedObjects()
+{
+    for (const ArchivablePtr& object : m_decodedObjects)
+        object->releaseReferences();
+    m_decodedObjects.clear();
+    m_entries.clear();
+}
+
+std::optional<std::int32_t> TypedStreamReader::versionForClassName(std::string_view className) const
+{
+    auto found = m_classVersions.find(className);
+    if (found == m_classVersions.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void TypedStreamReader::fail(const std::string& message, std::size_t offset) const
+{
+    throw ArchiveError(message, offset);
+}
+
+void TypedStreamReader::need(std::size_t count, const char* what) const
+{
+    if (count > remaining())
+        fail(std::string("truncated stream: ") + what + " needs " + std::to_string(count) + " bytes, " +
+             std::to_string(remaining()) + " left");
+}
+
+void TypedStreamReader::spend(std::size_t work)
+{
+    if (work > m_budget)
+        fail("too many values for the size of the stream");
+    m_budget -= work;
+}
+
+std::int8_t TypedStreamReader::readHead()
+{
+    need(1, "a value");
+    return static_cast<std::int8_t>(m_data[m_position++]);
+}
+
+std::int8_t TypedStreamReader::peekHead() const
+{
+    need(1, "a value");
+    return static_cast<std::int8_t>(m_data[m_position]);
+}
+
+std::uint64_t TypedStreamReader::readRawUnsigned(std::size_t width)
+{
+    need(width, "a number");
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        std::size_t index = m_bigEndian ? i : width - 1 - i;
+        value = (value << 8) | m_data[m_position + index];
+    }
+    m_position += width;
+    return value;
+}
+
+std::int64_t TypedStreamReader::readIntegerAfter(std::int8_t head, std::size_t headOffset)
+{
+    if (!isTag(head))
+        return head;
+    switch (head) {
+    case tagInt2:
+        return static_cast<std::int16_t>(readRawUnsigned(2));
+    case tagInt4:
+        return static_cast<std::int32_t>(readRawUnsigned(4));
+    case tagInt8:
+        return static_cast<std::int64_t>(readRawUnsigned(8));
+    default:
+        fail("unexpected tag " + hexByte(head) + " where an integer was expected", headOffset);
+    }
+}
+
+std::string TypedStreamReader::readUnsharedStringAfter(std::int8_t head, std::size_t headOffset)
+{
+    std::int64_t length = readIntegerAfter(head, headOffset);
+    if (length < 0)
+        fail("negative string length " + std::to_string(length), headOffset);
+    if (static_cast<std::uint64_t>(length) > remaining())
+        fail("string length " + std::to_string(length) + " larger than the " + std::to_string(remaining()) +
+                 " bytes left",
+             headOffset);
+    std::string text(reinterpret_cast<const char*>(m_data.data() + m_position), static_cast<std::size_t>(length));
+    m_position += static_cast<std::size_t>(length);
+    return text;
+}
+
+std::size_t TypedStreamReader::tableIndex(std::int64_t reference, std::size_t size, const char* table,
+                                          std::size_t offset) const
+{
+    std::int64_t index = reference + 110;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= size)
+        fail("reference " + std::to_string(index) + " points past the " + std::to_string(size) + " entries of the " +
+                 table,
+             offset);
+    return static_cast<std::size_t>(index);
+}
+
+std::int32_t TypedStreamReader::readSharedStringAfter(std::int8_t head, std::size_t headOffset)
+{
+    if (head == tagNil)
+        return -1;
+    if (head == tagNew) {
+        std::size_t at = m_position;
+        std::string text = readUnsharedStringAfter(readHead(), at);
+        m_strings.push_back(std::move(text));
+        return static_cast<std::int32_t>(m_strings.size() - 1);
+    }
+    std::int64_t reference = readIntegerAfter(head, headOffset);
+    return static_cast<std::int32_t>(tableIndex(reference, m_strings.size(), "string table", headOffset));
+}
+
+std::int32_t TypedStreamReader::readGroupTypes()
+{
+    m_groupStart = m_position;
+    std::int8_t head = readHead();
+    if (head == tagEnd)
+        fail("end of object where a group was expected", m_groupStart);
+    std::int32_t index = readSharedStringAfter(head, m_groupStart);
+    if (index < 0 || m_strings[static_cast<std::size_t>(index)].empty())
+        fail("group without a type string", m_groupStart);
+    spend(1);
+    return index;
+}
+
+void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
+{
+    const std::string& found = m_strings[static_cast<std::size_t>(readGroupTypes())];
+    if (found != expectedTypes)
+        fail("type string \"" + found.substr(0, 80) + "\" where \"" + std::string(expectedTypes.substr(0, 80)) +
+                 "\" was expected",
+             m_groupStart);
+}
+
+std::string TypedStreamReader::beginDecodeAnyGroup()
+{
+    const std::string& types = m_strings[static_cast<std::size_t>(readGroupTypes())];
+    try {
+        validateObjCTypes(types);
+    } catch (const ArchiveError& error) {
+        fail(error.message(), m_groupStart);
+    }
+    return types;
+}
+
+bool TypedStreamReader::atEndOfObject()
+{
+    if (m_depth == 0)
+        return atEnd();
+    return !atEnd() && peekHead() == tagEnd;
+}
+
+std::int64_t TypedStreamReader::getInteger(char code)
+{
+    if (isObjCByteCode(code))
+        return truncateToObjCInteger(readHead(), code);
+    return truncateToObjCInteger(readInteger(), code);
+}
+
+double TypedStreamReader::getReal(char code)
+{
+    std::size_t at = m_position;
+    std::int8_t head = readHead();
+    if (head != tagReal)
+        return static_cast<double>(readIntegerAfter(head, at));
+    if (code == 'f')
+        return std::bit_cast<float>(static_cast<std::uint32_t>(readRawUnsigned(4)));
+    return std::bit_cast<double>(readRawUnsigned(8));
+}
+
+std::optional<std::string> TypedStreamReader::getString(char code)
+{
+    std::size_t at = m_position;
+    std::int8_t head = readHead();
+    if (head == tagNil)
+        return std::nullopt;
+    if (code == '+')
+        return readUnsharedStringAfter(head, at);
+    if (code != '*') {
+        std::int32_t index = readSharedStringAfter(head, at);
+        if (index < 0)
+            return std::nullopt;
+        return m_strings[static_cast<std::size_t>(index)];
+    }
+    if (head == tagNew) {
+        std::size_t textAt = m_position;
+        std::int32_t index = readSharedStringAfter(readHead(), textAt);
+        if (index < 0)
+            fail("C string without text", textAt);
+        Entry entry;
+        entry.kind = EntryKind::CString;
+        entry.text = index;
+        entry.complete = true;
+        m_entries.push_back(std::move(entry));
+        return m_strings[static_cast<std::size_t>(index)];
+    }
+    std::size_t index = tableIndex(readIntegerAfter(head, at), m_entries.size(), "object table", at);
+    if (m_entries[index].kind != EntryKind::CString)
+        fail("reference to object-table entry " + std::to_string(index) + ", which is not a C string", at);
+    return m_strings[static_cast<std::size_t>(m_entries[index].text)];
+}
+
+ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std::size_t headOffset)
+{
+    std::vector<std::size_t> chain;
+    while (head == tagNew) {
+        std::size_t nameAt = m_position;
+        std::int32_t name = readSharedStringAfter(readHead(), nameAt);
+        if (name < 0 || m_strings[static_cast<std::size_t>(name)].empty())
+            fail("class without a name", nameAt);
+        std::int64_t version = readInteger();
+        auto description = std::make_shared<ClassDescription>();
+        description->name = m_strings[static_cast<std::size_t>(name)];
+        description->version = static_cast<std::int32_t>(version);
+        m_classVersions[description->name] = description->version;
+        Entry entry;
+        entry.kind = EntryKind::Class;
+        entry.classDescription = description;
+        m_entries.push_back(std::move(entry));
+        chain.push_back(m_entries.size() - 1);
+        if (chain.size() > static_cast<std::size_t>(maximumClassDepth))
+            fail("class chain too long", nameAt);
+        headOffset = m_position;
+        head = readHead();
+    }
+
+    ClassDescriptionPtr superclass;
+    int depth = 0;
+    if (head != tagNil) {
+        std::size_t index = tableIndex(readIntegerAfter(head, headOffset), m_entries.size(), "object table", headOffset);
+        const Entry& entry = m_entries[index];
+        if (entry.kind != EntryKind::Class)
+            fail("reference to object-table entry " + std::to_string(index) + ", which is not a class", headOffset);
+        if (!entry.complete)
+            fail("class chain refers back into itself (a cycle)", headOffset);
+        superclass = entry.classDescription;
+        depth = entry.classDepth;
+    }
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        Entry& entry = m_entries[*link];
+        if (++depth > maximumClassDepth)
+            fail("class chain too long", headOffset);
+        std::const_pointer_cast<ClassDescription>(entry.classDescription)->superclass = superclass;
+        entry.classDepth = depth;
+        entry.complete = true;
+        superclass = entry.classDescription;
+    }
+    return superclass;
+}
+
+ClassDescriptionPtr TypedStreamReader::getClass()
+{
+    std::size_t at = m_position;
+    return readClassChainAfter(readHead(), at);
+}
+
+ArchivablePtr TypedStreamReader::getObject()
+{
+    std::size_t at = m_position;
+    std::int8_t head = readHead();
+    if (head == tagNil)
+        return nullptr;
+    if (head != tagNew) {
+        std::size_t index = tableIndex(readIntegerAfter(head, at), m_entries.size(), "object table", at);
+        const Entry& entry = m_entries[index];
+        if (entry.kind != EntryKind::Object || !entry.object)
+            fail("reference to object-table entry " + std::to_string(index) + ", which is not an object", at);
+        return entry.object;
+    }
+
+    if (m_depth >= maximumDepth)
+        fail("objects nested too deeply", at);
+    std::size_t index = m_entries.size();
+    m_entries.push_back(Entry{});
+    std::size_t classAt = m_position;
+    std::int8_t classHead = readHead();
+    if (classHead == tagNil)
+        fail("object without a class", classAt);
+    ClassDescriptionPtr description = readClassChainAfter(classHead, classAt);
+
+    ArchivablePtr object = m_registry.create(description->name);
+    if (!object)
+        object = std::make_shared<GenericObject>(description);
+    m_entries[index].object = object;
+    m_entries[index].complete = true;
+    m_decodedObjects.push_back(object);
+
+    ++m_depth;
+    try {
+        object->initWithCoder(*this);
+    } catch (const ArchiveError& error) {
+        // Faults found by a class's own decoding know no position; give them the
+        // position the stream had reached.
+        if (error.offset() != ArchiveError::noOffset)
+            throw;
+        fail(error.message() + " (in an object of class " + description->name + ")");
+    }
+    --m_depth;
+    std::size_t endAt = m_position;
+    if (readHead() != tagEnd)
+        fail("object of class " + description->name + " holds data its class does not read", endAt);
+    return object;
+}
+
+void TypedStreamReader::getByteRun(std::span<std::uint8_t> bytes)
+{
+    need(bytes.size(), "a byte array");
+    if (bytes.empty())
+        return;
+    std::memcpy(bytes.data(), m_data.data() + m_position, bytes.size());
+    m_position += bytes.size();
+}
+
+void TypedStreamReader::checkElementCount(std::size_t count, std::string_view elementType)
+{
+    if (count > remaining())
+        fail("count of " + std::to_string(count) + " \"" + std::string(elementType.substr(0, 40)) +
+                 "\" values is larger than the " + std::to_string(remaining()) + " bytes left",
+             m_groupStart);
+    spend(count);
+}
+
+} // namespace tessarel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+
+// Reads Apple's typedstream in either byte order. Objects of registered classes
+// are made through the ClassRegistry and decode themselves; any other class is
+// read as a GenericObject. Every fault raises ArchiveError with the byte offset.
+// The data must outlive the reader.
+class TypedStreamReader : public Coder {
+public:
+    // Reads and checks the header.
+    explicit TypedStreamReader(std::span<const std::uint8_t> data,
+                               const ClassRegistry& registry = ClassRegistry::shared());
+
+    // The root object of an archive written with one top-level "@" group.
+    static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data,
+                                                 const ClassRegistry& registry = ClassRegistry::shared());
+
+    bool atEnd() const { return m_position >= m_data.size(); }
+    std::size_t position() const { return m_position; }
+    int streamerVersion() const { return m_streamerVersion; }
+    std::int32_t systemVersion() const { return m_systemVersion; }
+    bool isBigEndian() const { return m_bigEndian; }
+
+    // Every object decoded so far, in table order.
+    const std::vector<ArchivablePtr>& decodedObjects() const { return m_decodedObjects; }
+    // Breaks the references between the decoded objects (for graphs that are
+    // dropped, or hold cycles).
+    void releaseDecodedObjects();
+
+    bool allowsKeyedCoding() const override { return false; }
+    bool isEncoding() const override { return false; }
+    std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
+    bool atEndOfObject() override;
+    void checkElementCount(std::size_t count, std::string_view elementType) override;
+
+protected:
+    void beginDecodeGroup(std::string_view expectedTypes) override;
+    std::string beginDecodeAnyGroup() override;
+    void endDecodeGroup() override {}
+    std::int64_t getInteger(char code) override;
+    double getReal(char code) override;
+    std::optional<std::string> getString(char code) override;
+    ArchivablePtr getObject() override;
+    ClassDescriptionPtr getClass() override;
+    void getByteRun(std::span<std::uint8_t> bytes) override;
+
+private:
+    enum class EntryKind { Object, Class, CString };
+    struct Entry {
+        EntryKind kind = EntryKind::Object;
+        ArchivablePtr object;
+        ClassDescriptionPtr classDescription;
+        int classDepth = 0;
+        bool complete = false;
+        std::int32_t text = -1; // C strings: index in the string table
+    };
+
+    [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
+    [[noreturn]] void fail(const std::string& message) const { fail(message, m_position); }
+    std::size_t remaining() const { return m_data.size() - m_position; }
+    void need(std::size_t count, const char* what) const;
+    std::int8_t readHead();
+    std::int8_t peekHead() const;
+    std::uint64_t readRawUnsigned(std::size_t width);
+    std::int64_t readIntegerAfter(std::int8_t head, std::size_t headOffset);
+    std::int64_t readInteger() { std::size_t at = m_position; return readIntegerAfter(readHead(), at); }
+    std::string readUnsharedStringAfter(std::int8_t head, std::size_t headOffset);
+    // Index into the shared-string table, or -1 for NULL.
+    std::int32_t readSharedStringAfter(std::int8_t head, std::size_t headOffset);
+    std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const;
+    std::int32_t readGroupTypes();
+    ClassDescriptionPtr readClassChainAfter(std::int8_t head, std::size_t headOffset);
+    void spend(std::size_t work);
+
+    std::span<const std::uint8_t> m_data;
+    const ClassRegistry& m_registry;
+    std::size_t m_position = 0;
+    int m_streamerVersion = 0;
+    std::int32_t m_systemVersion = 0;
+    bool m_bigEndian = false;
+    std::vector<std::string> m_strings;
+    std::vector<Entry> m_entries;
+    std::vector<ArchivablePtr> m_decodedObjects;
+    std::map<std::string, std::int32_t, std::less<>> m_classVersions;
+    int m_depth = 0;
+    std::size_t m_groupStart = 0;
+    std::size_t m_budget = 0;
+};
+
+} // namespace tessarel

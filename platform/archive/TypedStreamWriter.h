@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tessarel {
+
+// Writes Apple's typedstream (little-endian "streamtyped", streamer version 4,
+// system version 1000) with the platform's own integer, float, string-table and
+// reference encodings, so that the bytes equal what the platform archiver writes
+// for the same sequence of calls.
+class TypedStreamWriter : public Coder {
+public:
+    explicit TypedStreamWriter(const ClassRegistry& registry = ClassRegistry::shared());
+
+    // The whole archive of one root object (one top-level group "@"). Objects
+    // encoded conditionally are written only when something reaches them
+    // unconditionally, as the platform archiver decides it.
+    static std::vector<std::uint8_t> archivedDataWithRootObject(const ArchivablePtr& root,
+                                                                const ClassRegistry& registry = ClassRegistry::shared());
+    void encodeRootObject(const ArchivablePtr& root);
+
+    const std::vector<std::uint8_t>& data() const { return m_data; }
+    std::vector<std::uint8_t> takeData() { return std::move(m_data); }
+
+    bool allowsKeyedCoding() const override { return false; }
+    bool isEncoding() const override { return true; }
+    std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
+
+protected:
+    void beginEncodeGroup(std::string_view types) override;
+    void endEncodeGroup() override {}
+    void putInteger(char code, std::int64_t value) override;
+    void putReal(char code, double value) override;
+    void putString(char code, const std::string* value) override;
+    void putObject(const ArchivablePtr& object, bool conditional) override;
+    void putClass(const ClassDescriptionPtr& description) override;
+    void putByteRun(std::span<const std::uint8_t> bytes) override;
+
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using StringTable = std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>>;
+
+    void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
+    void writeRaw(const void* bytes, std::size_t count);
+    void writeInt32Rules(std::int32_t value);
+    void writeReference(std::int32_t index) { writeInt32Rules(index - 110); }
+    void writeUnsharedString(std::string_view text);
+    void writeSharedString(std::string_view text);
+    void writeClassChain(const ClassDescription* description);
+    const ClassDescription* classOf(const Archivable& object);
+
+    const ClassRegistry& m_registry;
+    std::vector<std::uint8_t> m_data;
+    StringTable m_strings;
+    StringTable m_cStrings;
+    StringTable m_classes;
+    std::unordered_map<const Archivable*, std::int32_t> m_objects;
+    // Objects are known by address; holding them keeps a temporary object made
+    // by a class while it encodes from being confused with a later one.
+    std::vector<ArchivablePtr> m_retained;
+    std::int32_t m_nextObjectIndex = 0;
+    int m_depth = 0;
+
+    // First pass of encodeRootObject: nothing is written, the objects reached
+    // unconditionally are collected.
+    bool m_collecting = false;
+    bool m_conditionalKnown = false;
+    std::unordered_set<const Archivable*> m_reachable;
+    // Objects met conditionally before being written, in the single pass.
+    std::vector<const Archivable*> m_deferredConditionals;
+};
+
+} // namespace tessarel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "model/LMNote.h"
+#include "model/LMStaff.h"
+
+namespace tessarel {
+
+// A 24-point five-line staff with its bottom line at y 100 (one step is 3 points,
+// the middle line is at 112), in a score with its own controller.
+struct NoteOnStaff {
+    NoteOnStaff()
+    {
+        staff.setPointSize(24.0f);
+        staff.sety1(100.0f);
+        staff.setx1(50.0f);
+    }
+
+    // A note of the given code at the given steps, with its stem chosen and set.
+    std::shared_ptr<LMNote> note(int32_t steps, int32_t code = LMNote::quarterCode, int32_t clef = 10)
+    {
+        auto made = LMNote::create(code);
+        made->setQVScore(&score);
+        made->setStaffAssoc(&staff);
+        made->setPointSize(24.0f);
+        made->setClef(clef);
+        made->setSteps(steps);
+        made->setY1FromSteps(steps);
+        made->chooseStemDirection();
+        made->setDefaultStem();
+        return made;
+    }
+
+    float yOfSteps(int32_t steps) const { return 100.0f + 3.0f * static_cast<float>(steps); }
+
+    Controller controller;
+    ScoreView score {&controller};
+    LMStaff staff;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,228 @@
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ArchivedAttributedString.h"
+#include "platform/archive/ArchivedColor.h"
+#include "platform/archive/ArchivedData.h"
+#include "platform/archive/ArchivedDictionary.h"
+#include "platform/archive/ArchivedFont.h"
+#include "platform/archive/ArchivedString.h"
+#include "platform/archive/ArchivedValue.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/archive/TypedStreamReader.h"
+#include "platform/archive/TypedStreamWriter.h"
+#include "tests/platform/archive/ProbeObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tessarel {
+namespace {
+
+ClassRegistry probeRegistry()
+{
+    ClassRegistry registry;
+    registry.registerClass<ProbeObject>("ProbeObject", 3, "NSObject");
+    return registry;
+}
+
+// Lets go of a graph that may hold cycles.
+void release(const std::vector<ArchivablePtr>& objects)
+{
+    for (const ArchivablePtr& object : objects)
+        if (object)
+            object->releaseReferences();
+}
+
+struct Graph {
+    std::shared_ptr<ProbeObject> root;
+    std::vector<ArchivablePtr> all;
+    ~Graph() { release(all); }
+};
+
+// A graph with every value kind, objects shared between holders and a cycle
+// (the child refers back to the root). Numbers use the types both forms keep.
+Graph makeGraph()
+{
+    Graph graph;
+    auto root = std::make_shared<ProbeObject>();
+    auto child = std::make_shared<ProbeObject>();
+    auto orphan = std::make_shared<ProbeObject>(); // only reached conditionally
+    root->m_int = -32768;
+    root->m_unsigned = 0xffffffffu;
+    root->m_short = -120;
+    root->m_unsignedShort = 65535;
+    root->m_long = -9000000000LL;
+    root->m_unsignedLong = 0x8000000000000001ULL;
+    root->m_char = static_cast<char>(0x84);
+    root->m_flag = true;
+    root->m_float = 0.5647059f;
+    root->m_double = 700000000.523;
+    root->m_text = "Grüße";
+    root->m_cString = "{CGSize=dd}";
+    root->m_name = {'V', 'i', 'o', 'l', 'i', 'n'};
+    root->m_head = {1, 2, 3, 4, -5};
+    root->m_table[12] = 40000;
+    root->m_rect = {{1.5f, -2}, {300, 400.25f}};
+    root->m_point = {3, 4};
+    root->m_size = {-7, 16777217.0f};
+    root->m_bytes = {0x84, 0x85, 0x86, 0, 255};
+    root->m_child = child;
+    root->m_maybe = child;  // also archived unconditionally: kept
+    child->m_parent = root; // cycle
+    child->m_maybe = orphan; // only conditional: dropped
+    child->m_cString = std::nullopt;
+
+    auto shared = std::make_shared<ArchivedString>("shared text");
+    auto red = ArchivedColor::calibratedRGB(1, 0, 0, 0.5f);
+    auto font = std::make_shared<ArchivedFont>("Times-Roman", 18);
+    auto attributes = std::make_shared<ArchivedDictionary>(
+        std::vector<ArchivedDictionary::Entry>{{std::make_shared<ArchivedString>("NSFont"), font},
+                                               {std::make_shared<ArchivedString>("NSColor"), red}},
+        "NSDictionary");
+    auto styled = std::make_shared<ArchivedAttributedString>("NSMutableAttributedString");
+    styled->setString(std::make_shared<ArchivedString>("Hello, wörld", "NSMutableString"));
+    styled->addRun({1, 5}, attributes);
+    styled->addRun({2, 2}, std::make_shared<ArchivedDictionary>());
+    styled->addRun({1, 5});
+
+    std::vector<ArchivablePtr> items{
+        shared,
+        shared,
+        std::make_shared<ArchivedString>("mutable", "NSMutableString"),
+        std::make_shared<ArchivedData>(std::vector<std::uint8_t>{1, 2, 3}),
+        std::make_shared<ArchivedData>(std::vector<std::uint8_t>{4, 5}, "NSMutableData"),
+        std::make_shared<ArchivedData>(),
+        ArchivedValue::numberWithInt64(-9000000000LL),
+        ArchivedValue::numberWithInt64(42),
+        ArchivedValue::numberWithDouble(0.01),
+        ArchivedValue::numberWithBool(true),
+        ArchivedValue::valueWithPoint(1, 2),
+        ArchivedValue::valueWithSize(826, 615),
+        ArchivedValue::valueWithRect(1, 2, 3.5, 4),
+        red,
+        ArchivedColor::deviceRGB(0.25f, 0.5f, 0.75f),
+        ArchivedColor::calibratedWhite(0),
+        ArchivedColor::deviceWhite(0.5f, 0.25f),
+        ArchivedColor::deviceCMYK(0.1f, 0.2f, 0.3f, 0.4f),
+        ArchivedColor::named(std::make_shared<ArchivedString>("System"), std::make_shared<ArchivedString>("textColor"),
+                             ArchivedColor::calibratedWhite(0)),
+        font,
+        styled,
+        std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>{shared, nullptr}, "NSMutableArray"),
+        std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>{shared}, "NSSet"),
+        std::make_shared<ArchivedDictionary>(
+            std::vector<ArchivedDictionary::Entry>{{std::make_shared<ArchivedString>("child"), child}},
+            "NSMutableDictionary"),
+    };
+    auto list = std::make_shared<ArchivedArray>(items, "NSMutableArray");
+    root->m_payload = list;
+    child->m_payload = list; // shared
+
+    graph.root = root;
+    graph.all = items;
+    graph.all.insert(graph.all.end(), {root, child, orphan, list, attributes, styled});
+    return graph;
+}
+
+TEST(ArchiveRoundTrip, TypedStreamKeepsTheGraph)
+{
+    ClassRegistry registry = probeRegistry();
+    Graph graph = makeGraph();
+    std::vector<std::uint8_t> first = TypedStreamWriter::archivedDataWithRootObject(graph.root, registry);
+
+    TypedStreamReader reader(first, registry);
+    auto decoded = std::dynamic_pointer_cast<ProbeObject>(reader.decodeObject());
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.versionForClassName("ProbeObject"), 3);
+
+    // Values come back exactly, sharing and the cycle included.
+    EXPECT_EQ(decoded->m_int, -32768);
+    EXPECT_EQ(decoded->m_unsigned, 0xffffffffu);
+    EXPECT_EQ(decoded->m_short, -120);
+    EXPECT_EQ(decoded->m_unsignedLong, 0x8000000000000001ULL);
+    EXPECT_EQ(decoded->m_char, static_cast<char>(0x84));
+    EXPECT_EQ(decoded->m_float, 0.5647059f);
+    EXPECT_EQ(decoded->m_double, 700000000.523);
+    EXPECT_EQ(decoded->m_text, "Grüße");
+    EXPECT_EQ(decoded->m_size.height, 16777217.0f);
+    EXPECT_EQ(decoded->m_table[12], 40000);
+    ASSERT_TRUE(decoded->m_child);
+    EXPECT_EQ(decoded->m_child->m_parent, decoded);
+    EXPECT_EQ(decoded->m_maybe, decoded->m_child);
+    EXPECT_EQ(decoded->m_child->m_maybe, nullptr) << "an object reached only conditionally is not archived";
+    EXPECT_EQ(decoded->m_child->m_cString, std::nullopt);
+    EXPECT_EQ(decoded->m_payload, decoded->m_child->m_payload);
+    auto list = std::dynamic_pointer_cast<ArchivedArray>(decoded->m_payload);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->objects()[0], list->objects()[1]);
+
+    std::vector<std::uint8_t> second = TypedStreamWriter::archivedDataWithRootObject(decoded, registry);
+    EXPECT_EQ(second, first);
+    reader.releaseDecodedObjects();
+}
+
+TEST(ArchiveRoundTrip, KeyedArchiveKeepsTheGraph)
+{
+    ClassRegistry registry = probeRegistry();
+    Graph graph = makeGraph();
+    std::vector<std::uint8_t> typed = TypedStreamWriter::archivedDataWithRootObject(graph.root, registry);
+    std::vector<std::uint8_t> first = KeyedArchiver::archivedDataWithRootObject(graph.root, registry);
+    ASSERT_GE(first.size(), 8u);
+    EXPECT_EQ(std::string(first.begin(), first.begin() + 8), "bplist00");
+
+    KeyedUnarchiver unarchiver(first, registry);
+    auto decoded = std::dynamic_pointer_cast<ProbeObject>(unarchiver.decodeRootObject());
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(decoded->m_child);
+    EXPECT_EQ(decoded->m_child->m_parent, decoded);
+    EXPECT_EQ(decoded->m_child->m_maybe, nullptr);
+    EXPECT_EQ(decoded->m_unsignedLong, 0x8000000000000001ULL);
+    EXPECT_EQ(decoded->m_cString, "{CGSize=dd}");
+
+    // Byte-identical through a second keyed pass, and through the typed form.
+    EXPECT_EQ(KeyedArchiver::archivedDataWithRootObject(decoded, registry), first);
+    EXPECT_EQ(TypedStreamWriter::archivedDataWithRootObject(decoded, registry), typed);
+    unarchiver.releaseDecodedObjects();
+}
+
+TEST(ArchivedColorTest, BlackIsTheWhiteSpaceBlackOnly)
+{
+    auto black = ArchivedColor::blackColor();
+    EXPECT_TRUE(black->isEqualToColor(*ArchivedColor::calibratedWhite(0)));
+    EXPECT_FALSE(black->isEqualToColor(*ArchivedColor::calibratedRGB(0, 0, 0)));
+    EXPECT_FALSE(black->isEqualToColor(*ArchivedColor::calibratedWhite(0, 0.5f)));
+    auto text = [] { return std::make_shared<ArchivedString>("textColor"); };
+    auto system = [] { return std::make_shared<ArchivedString>("System"); };
+    EXPECT_TRUE(ArchivedColor::named(system(), text(), nullptr)->isEqualToColor(*ArchivedColor::named(system(), text(), black)));
+}
+
+TEST(ArchiveRoundTrip, ConditionalObjectMetBeforeItsUnconditionalUseIsWrittenInFull)
+{
+    ClassRegistry registry = probeRegistry();
+    auto root = std::make_shared<ProbeObject>();
+    auto target = std::make_shared<ProbeObject>();
+    target->m_int = 77;
+    root->m_maybe = target;   // conditional, met first
+    root->m_payload = target; // unconditional, met later
+    for (bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "typed");
+        std::shared_ptr<ProbeObject> decoded;
+        if (keyed) {
+            auto data = KeyedArchiver::archivedDataWithRootObject(root, registry);
+            decoded = std::dynamic_pointer_cast<ProbeObject>(KeyedUnarchiver::unarchiveObjectWithData(data, registry));
+        } else {
+            auto data = TypedStreamWriter::archivedDataWithRootObject(root, registry);
+            decoded = std::dynamic_pointer_cast<ProbeObject>(TypedStreamReader::unarchiveObjectWithData(data, registry));
+        }
+        ASSERT_TRUE(decoded);
+        auto maybe = std::dynamic_pointer_cast<ProbeObject>(decoded->m_maybe);
+        ASSERT_TRUE(maybe);
+        EXPECT_EQ(maybe->m_int, 77);
+        EXPECT_EQ(decoded->m_maybe, decoded->m_payload);
+    }
+}
+
+} // namespace
+} // namespace tessarel
