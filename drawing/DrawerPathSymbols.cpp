@@ -2,6 +2,8 @@
 // built from lines and curves.
 #include "drawing/Drawer.h"
 
+#include <algorithm>
+
 #include "drawing/DrawingPaths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
@@ -76,11 +78,16 @@ Path strumPath(float x, float y, float s, float side)
         { { x, y }, { x + side * e, y + side * e }, { x + side * e, y + side * (e - g) }, { x, y - side * g } });
 }
 
+// No note value has more flag strokes than this; a larger count is cut here rather
+// than building a path without end.
+constexpr int kMaxFlagStrokes = 16;
+
 // A Corvane flag: `count` slanted strokes t thick, g apart along the stem.
 void drawCorvaneFlag(Canvas& canvas, float x, float y, float s, int count, float t, float g, float side)
 {
     if (count <= 0)
         return;
+    count = std::min(count, kMaxFlagStrokes);
     Path path;
     for (int stroke = 0; stroke < count; ++stroke) {
         path.moveTo({ x, y });

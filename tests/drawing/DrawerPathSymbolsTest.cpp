@@ -99,6 +99,11 @@ TEST_F(DrawerPathSymbols, CorvaneFlagStrokes)
     const auto points = pathPoints(paths[0].path);
     expectPoint(points[1], 15.5, 96);
     expectPoint(points[2], 15.5, 92);
+
+    // An absurd count stops at sixteen strokes.
+    canvas.clear();
+    drawer.PSCorvaneFlagAbove(canvas, 10, 100, 20, 1'000'000'000);
+    EXPECT_EQ(subpathStarts(painted(canvas).at(0).path).size(), 16U);
 }
 
 TEST_F(DrawerPathSymbols, SquareFermatas)
