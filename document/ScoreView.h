@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <array>
+
+#include "document/MeasureIndex.h"
 #include "model/CustomKeySig.h"
 #include "model/ModelFwd.h"
 
@@ -52,13 +55,52 @@ public:
 
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
-    void addPage(std::shared_ptr<Page> page) { m_pageList.push_back(std::move(page)); }
-    // The spine of a measure from the first page whose range holds it; nullptr
-    // when no page does.
+    void addPage(std::shared_ptr<Page> page);
+    void removePageAt(std::size_t index);
+
+    // ---- Measure layout lookups ----------------------------------------------------------
+    // Answered through the measure index (binary search over the systems); every
+    // change of which measures a page or system shows calls layoutChanged().
     MSpine* spineFromMeasure(int32_t measure) const;
-    // The system holding a measure, through the page that holds it; nullptr when
-    // no page does.
     System* findSystemFromMeasure(int32_t measure) const;
+    Page* findPageOfMeasure(int32_t measure) const;
+    int32_t pageIndexOfMeasure(int32_t measure) const;
+    void layoutChanged() { m_measureIndex.invalidate(); }
+    bool layoutIndexIsValid() const { return m_measureIndex.isValid(); }
+    // The page holding a system, nullptr when none does.
+    Page* findPageOfSystem(const System* system) const;
+    // The system after / before one, across pages; nullptr at the ends.
+    System* nextSystem(const System* system) const;
+    System* prevSystem(const System* system) const;
+
+    // ---- Measure infos and image ids -----------------------------------------------------
+    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const { return m_mInfoList; }
+    void setMInfoList(std::vector<std::shared_ptr<MeasureInfo>> infos) { m_mInfoList = std::move(infos); }
+    // The info of a measure, nullptr out of range.
+    MeasureInfo* measureInfoAt(int32_t measure) const;
+    // A new image id for an object made now.
+    int32_t nextID() { return m_nextImageID++; }
+
+    // ---- Set-up values of the layout -----------------------------------------------------
+    // The barline set-up: one barline over the whole system, one per staff, else
+    // the custom groups (staff numbers from 1 in entries 2g and 2g + 1, 0 for
+    // none; a dotted flag per group).
+    struct BarlineSetup {
+        static constexpr std::size_t groups = 40;
+        bool wholeSystem = true;
+        bool eachStaff = false;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    BarlineSetup& barlineSetup() { return m_barlineSetup; }
+    const BarlineSetup& barlineSetup() const { return m_barlineSetup; }
+    int32_t getBarlineDataAt(int32_t index) const;
+    int32_t getBarlineTypeAt(int32_t group) const;
+    // The size used for widths given in eighths of a staff (imports).
+    float currentImageSize() const { return m_currentImageSize; }
+    void setCurrentImageSize(float size) { m_currentImageSize = size; }
+    // y snapped to the staff-step grid (an eighth of the point size).
+    static float adjustToPointSize(float y, float pointSize);
 
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.
@@ -67,6 +109,11 @@ public:
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
+    mutable MeasureIndex m_measureIndex;
+    std::vector<std::shared_ptr<MeasureInfo>> m_mInfoList;
+    int32_t m_nextImageID = 1;
+    BarlineSetup m_barlineSetup;
+    float m_currentImageSize = 24.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;

@@ -55,6 +55,10 @@ public:
     // The y of the middle line: half the height above the bottom line; five eighths
     // for the sound staff and the special kind 16 (each also in its dotted form).
     float midLine() const;
+    // Upper and lower edge of the staff's area (a five-line staff: its top and
+    // bottom lines).
+    float top() const { return y1() + pointSize(); }
+    float bottom() const { return y1(); }
 
     // Staves of scores read from Lumora files count from their top line and are
     // numbered within their system.

@@ -163,6 +163,26 @@ public:
     // A staff added to the score takes the key of the first staff.
     void appendKSType();
 
+    // ---- Room taken at the measure's start ------------------------------------------------
+    // The widths of the key signature, time signature and begin repeat the
+    // measure shows at its start; layout puts them before the measure's music.
+    bool displayTimeSig() const { return m_displayTimeSig; }
+    void setDisplayTimeSig(bool shown) { m_displayTimeSig = shown; }
+    bool displayBeginRepeat() const { return m_displayBeginRepeat; }
+    void setDisplayBeginRepeat(bool shown) { m_displayBeginRepeat = shown; }
+    float keySigWidth() const { return m_keySigWidth; }
+    void setKeySigWidth(float width) { m_keySigWidth = width; }
+    float timeSigWidth() const { return m_timeSigWidth; }
+    void setTimeSigWidth(float width) { m_timeSigWidth = width; }
+    float beginRepeatWidth() const { return m_beginRepeatWidth; }
+    void setBeginRepeatWidth(float width) { m_beginRepeatWidth = width; }
+    // The sum of the widths of what the measure shows at its start.
+    float signatureWidth() const
+    {
+        return (m_displayKeySig ? m_keySigWidth : 0.0f) + (m_displayTimeSig ? m_timeSigWidth : 0.0f)
+            + (m_displayBeginRepeat ? m_beginRepeatWidth : 0.0f);
+    }
+
 private:
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
     // A rest filling the whole measure, or half of it, when the span allows one.
@@ -181,6 +201,11 @@ private:
     std::shared_ptr<ClefDataList> m_clefDataList = std::make_shared<ClefDataList>();
     std::shared_ptr<KeySigTypeList> m_keySigTypeList = std::make_shared<KeySigTypeList>();
     bool m_displayKeySig = false;
+    bool m_displayTimeSig = false;
+    bool m_displayBeginRepeat = false;
+    float m_keySigWidth = 0.0f;
+    float m_timeSigWidth = 0.0f;
+    float m_beginRepeatWidth = 0.0f;
 };
 
 }  // namespace tessarel

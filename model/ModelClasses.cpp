@@ -8,6 +8,7 @@
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
 #include "model/LMImage.h"
+#include "model/Page.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
@@ -27,6 +28,7 @@ void registerModelClasses(ClassRegistry& registry)
     Beat::registerClass(registry);
     ClefType::registerClass(registry);
     KeySigType::registerClass(registry);
+    Page::registerClass(registry);
 }
 
 }  // namespace tessarel
