@@ -31,6 +31,21 @@ const Page* pageHolding(const std::vector<std::shared_ptr<Page>>& pages, int32_t
 
 }  // namespace
 
+std::shared_ptr<CustomStaff> ScoreView::customStaff(int32_t number) const
+{
+    if (number < 1 || number > static_cast<int32_t>(m_customStaff.size())) {
+        return nullptr;
+    }
+    return m_customStaff[static_cast<std::size_t>(number - 1)];
+}
+
+void ScoreView::setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff)
+{
+    if (number >= 1 && number <= static_cast<int32_t>(m_customStaff.size())) {
+        m_customStaff[static_cast<std::size_t>(number - 1)] = std::move(staff);
+    }
+}
+
 MSpine* ScoreView::spineFromMeasure(int32_t measure) const
 {
     const Page* page = pageHolding(m_pageList, measure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,6 +61,15 @@ public:
     // no page does.
     System* findSystemFromMeasure(int32_t measure) const;
 
+    // The score's custom staves 1 to 4 (staff kinds 277 to 280); nullptr for a
+    // number the score does not define.
+    std::shared_ptr<CustomStaff> customStaff(int32_t number) const;
+    void setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff);
+
+    // x of the insertion cursor on its page, where staff-kind changes are drawn.
+    float vAPosX() const { return m_vAPosX; }
+    void setVAPosX(float x) { m_vAPosX = x; }
+
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.
     bool shouldColourVoices() const;
@@ -67,6 +77,8 @@ public:
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
+    std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
+    float m_vAPosX = 0.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;
