@@ -71,8 +71,14 @@ public:
     bool shouldPerformGlissando() const { return m_performGlissando; }
     void setPerformGlissando(bool on) { m_performGlissando = on; }
 
+    // The state of the inspector's use-naturals box: whether new key signatures
+    // cancel the previous key with naturals.
+    bool useNaturals() const { return m_useNaturals; }
+    void setUseNaturals(bool use) { m_useNaturals = use; }
+
 private:
     Preferences m_preferences;
+    bool m_useNaturals = true;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
     bool m_controlPointsOn = false;

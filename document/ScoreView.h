@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/CustomKeySig.h"
+#include "model/LMStaff.h"
 #include "model/ModelFwd.h"
 
 namespace tessarel {
@@ -66,6 +68,49 @@ public:
     std::shared_ptr<CustomStaff> customStaff(int32_t number) const;
     void setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff);
 
+    // The score's custom key signatures 1 and 2 (key types 8 and 9); nullptr
+    // for a number the score does not define.
+    std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const;
+    void setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature);
+
+    // One measure info per measure, in order.
+    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const { return m_mInfoList; }
+    void addMeasureInfo(std::shared_ptr<MeasureInfo> info) { m_mInfoList.push_back(std::move(info)); }
+    // The measure info of a measure, or nullptr.
+    MeasureInfo* measureInfo(int32_t measure) const;
+
+    // One record per global staff, in score order (which need not be the order of
+    // the global numbers).
+    const std::vector<std::shared_ptr<StaffData>>& staffDataList() const { return m_staffDataList; }
+    void addStaffData(std::shared_ptr<StaffData> data) { m_staffDataList.push_back(std::move(data)); }
+    // The position of a global staff in score order, -1 when absent.
+    int32_t indexOfGNum(int32_t gStaffNum) const;
+    // The neighbouring global staff in score order; -1 at the ends or when absent.
+    int32_t nextGlobalStaff(int32_t gStaffNum) const;
+    int32_t previousGlobalStaff(int32_t gStaffNum) const;
+    // The template staff of a global staff, or nullptr.
+    std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const;
+
+    // Gives every measure a key type and a clef entry for a global staff new to
+    // the score (the key of the first staff at the given measure, the clef
+    // code). Measure infos may share their lists, and every system that shows
+    // the staff asks for it: a list that already holds the staff's entry is
+    // left as it is, so each measure gains one entry.
+    void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
+
+    // The next unique image id.
+    int32_t nextID() { return m_nextID++; }
+    // y snapped to the nearest multiple of size / 8.
+    static float adjustToPointSize(float y, float size);
+    // The system barline ending the measure before, or the system's brace set
+    // for the first measure of a system; nullptr (with a log line) past the end
+    // of the score.
+    LMImage* barlineBeforeMeasure(int32_t measure) const;
+
+    // The label font of new staves; none for the application's staff font.
+    const std::optional<LMStaff::LabelFont>& setupFont() const { return m_setupFont; }
+    void setSetupFont(std::optional<LMStaff::LabelFont> font) { m_setupFont = std::move(font); }
+
     // x of the insertion cursor on its page, where staff-kind changes are drawn.
     float vAPosX() const { return m_vAPosX; }
     void setVAPosX(float x) { m_vAPosX = x; }
@@ -78,6 +123,11 @@ private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
     std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
+    std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;
+    std::vector<std::shared_ptr<MeasureInfo>> m_mInfoList;
+    std::vector<std::shared_ptr<StaffData>> m_staffDataList;
+    std::optional<LMStaff::LabelFont> m_setupFont;
+    int32_t m_nextID = 1;
     float m_vAPosX = 0.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;

@@ -15,6 +15,8 @@ namespace tessarel {
 class ClefData;
 class ClefType;
 class KeySigType;
+class SystemKeySig;
+class SystemTimeSig;
 
 // What all voices and staves of one measure share. This part holds the meter:
 // the counting meter used for time arithmetic, the displayed meter codes, the
@@ -163,6 +165,20 @@ public:
     // A staff added to the score takes the key of the first staff.
     void appendKSType();
 
+    // ---- Signatures shown (MeasureInfoSignatures.cpp) -----------------------------
+    // The key signatures the measure shows, one per visible staff; none while it
+    // shows no key signature.
+    const std::shared_ptr<SystemKeySig>& keySigObj() const { return m_keySigObj; }
+    void setKeySigObj(std::shared_ptr<SystemKeySig> signatures) { m_keySigObj = std::move(signatures); }
+    const std::shared_ptr<SystemTimeSig>& timeSig() const { return m_timeSig; }
+    void setTimeSig(std::shared_ptr<SystemTimeSig> signatures) { m_timeSig = std::move(signatures); }
+    bool displayTimeSig() const { return m_displayTimeSig; }
+    void setDisplayTimeSig(bool shown) { m_displayTimeSig = shown; }
+    // The staff at an index of the system's staves gains or loses its key
+    // signature when the measure (its index given) shows one.
+    void insertKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves, int32_t measure);
+    void removeKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves);
+
 private:
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
     // A rest filling the whole measure, or half of it, when the span allows one.
@@ -181,6 +197,9 @@ private:
     std::shared_ptr<ClefDataList> m_clefDataList = std::make_shared<ClefDataList>();
     std::shared_ptr<KeySigTypeList> m_keySigTypeList = std::make_shared<KeySigTypeList>();
     bool m_displayKeySig = false;
+    bool m_displayTimeSig = false;
+    std::shared_ptr<SystemKeySig> m_keySigObj;
+    std::shared_ptr<SystemTimeSig> m_timeSig;
 };
 
 }  // namespace tessarel
