@@ -196,7 +196,7 @@ TEST(QtCanvasTest, SceneToPngAndTiff)
     expectScenePixels(fromPng);
     EXPECT_EQ(fromPng.convertToFormat(QImage::Format_ARGB32), fromTiff.convertToFormat(QImage::Format_ARGB32));
     for (const auto& entry : std::filesystem::directory_iterator(outputDirectory))
-        EXPECT_EQ(entry.path().extension(), entry.path().extension() == ".part" ? ".none" : entry.path().extension());
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 
     EXPECT_FALSE(canvas.save(outputDirectory / "scene.bmpx", &error));
     EXPECT_NE(error.find("unknown image format"), std::string::npos);
