@@ -5,15 +5,44 @@
 
 #include "app/Controller.h"
 #include "model/KeySigType.h"
+#include "model/LMNote.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
 #include "model/Page.h"
 #include "model/StaffData.h"
 #include "model/System.h"
 
 namespace tessarel {
+
+ScoreView::ScoreView(Controller* controller)
+    : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>())
+{
+    m_measureMaster->setQVScore(this);
+}
+
+ScoreView::~ScoreView()
+{
+    // Contents give up their links to one another before anything is freed.
+    m_measureMaster->release();
+}
+
+void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)
+{
+    if (!store)
+        return;
+    m_measureMaster->release();
+    m_measureMaster = std::move(store);
+    m_measureMaster->setQVScore(this);
+}
+
+LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
+{
+    (void)beginningAt;
+    return m_measureMaster->findNoteWithID(id);
+}
 
 bool ScoreView::shouldColourVoices() const
 {
@@ -73,10 +102,11 @@ void ScoreView::setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> si
 
 MeasureInfo* ScoreView::measureInfo(int32_t measure) const
 {
-    if (measure < 0 || measure >= static_cast<int32_t>(m_mInfoList.size())) {
+    const auto& infos = m_measureMaster->measureInfoList();
+    if (measure < 0 || measure >= static_cast<int32_t>(infos.size())) {
         return nullptr;
     }
-    return m_mInfoList[static_cast<std::size_t>(measure)].get();
+    return infos[static_cast<std::size_t>(measure)].get();
 }
 
 int32_t ScoreView::indexOfGNum(int32_t gStaffNum) const
@@ -121,7 +151,7 @@ void ScoreView::addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, i
     const MeasureInfo* start = measureInfo(firstMeasure);
     const int32_t key = start != nullptr ? start->keySigOn(0) : 0;
     const auto wanted = static_cast<std::size_t>(gStaffNum) + 1;
-    for (const auto& info : m_mInfoList) {
+    for (const auto& info : m_measureMaster->measureInfoList()) {
         // Entries are indexed by global number; a list that reaches the staff
         // already has its entry (lists shared between infos are met repeatedly).
         auto& keys = *info->keySigTypeList();

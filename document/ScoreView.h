@@ -22,7 +22,10 @@ public:
     static constexpr int32_t maxStaves = 80;
     static constexpr int32_t voicesPerStaff = 3;
 
-    explicit ScoreView(Controller* controller = nullptr) : m_controller(controller) {}
+    explicit ScoreView(Controller* controller = nullptr);
+    ~ScoreView();
+    ScoreView(const ScoreView&) = delete;
+    ScoreView& operator=(const ScoreView&) = delete;
 
     Controller* controller() const { return m_controller; }
     void setController(Controller* controller) { m_controller = controller; }
@@ -73,10 +76,7 @@ public:
     std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const;
     void setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature);
 
-    // One measure info per measure, in order.
-    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const { return m_mInfoList; }
-    void addMeasureInfo(std::shared_ptr<MeasureInfo> info) { m_mInfoList.push_back(std::move(info)); }
-    // The measure info of a measure, or nullptr.
+    // The measure info of a measure (from the measure store), or nullptr.
     MeasureInfo* measureInfo(int32_t measure) const;
 
     // One record per global staff, in score order (which need not be the order of
@@ -98,8 +98,6 @@ public:
     // left as it is, so each measure gains one entry.
     void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
 
-    // The next unique image id.
-    int32_t nextID() { return m_nextID++; }
     // y snapped to the nearest multiple of size / 8.
     static float adjustToPointSize(float y, float size);
     // The system barline ending the measure before, or the system's brace set
@@ -119,15 +117,26 @@ public:
     // the score being played in performance mode.
     bool shouldColourVoices() const;
 
+    // The store of the score's measures, owned by the score; created with the score.
+    MeasureMaster& measureMaster() { return *m_measureMaster; }
+    const MeasureMaster& measureMaster() const { return *m_measureMaster; }
+    // Replaces the store (a score read from a file); it is given this score.
+    void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
+
+    // A new image id, one above the highest handed out or seen.
+    int32_t nextID() { return ++m_lastID; }
+    void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
+    // The note (chord members included) with the id in any voice; nullptr for -1
+    // or an id no note has. The index makes this O(1) wherever it starts.
+    LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const;
+
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
     std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
     std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;
-    std::vector<std::shared_ptr<MeasureInfo>> m_mInfoList;
     std::vector<std::shared_ptr<StaffData>> m_staffDataList;
     std::optional<LMStaff::LabelFont> m_setupFont;
-    int32_t m_nextID = 1;
     float m_vAPosX = 0.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
@@ -136,6 +145,8 @@ private:
     bool m_morvinLock = false;
     CustomKeySig m_customKeySig1;
     CustomKeySig m_customKeySig2;
+    std::shared_ptr<MeasureMaster> m_measureMaster;
+    int32_t m_lastID = 0;
 };
 
 }  // namespace tessarel

@@ -9,12 +9,18 @@
 #include "model/KeySigType.h"
 #include "model/LMBarline.h"
 #include "model/LMBrace.h"
+#include "model/LMChord.h"
 #include "model/LMClef.h"
+#include "model/LMGraceChord.h"
+#include "model/LMGraceNote.h"
 #include "model/LMImage.h"
 #include "model/LMKeySig.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
+#include "model/Measure.h"
+#include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
@@ -45,6 +51,12 @@ void registerModelClasses(ClassRegistry& registry)
     LMTimeSig::registerClass(registry);
     SystemKeySig::registerClass(registry);
     SystemTimeSig::registerClass(registry);
+    LMChord::registerClass(registry);
+    LMGraceNote::registerClass(registry);
+    LMGraceChord::registerClass(registry);
+    Measure::registerClass(registry);
+    MeasureInfo::registerClass(registry);
+    MeasureMaster::registerClass(registry);
 }
 
 }  // namespace tessarel

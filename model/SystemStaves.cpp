@@ -122,8 +122,8 @@ void System::insertSignaturesAt(int32_t index)
             continue;
         }
         info->insertKeySigOnStaff(index, m_staffList, measure);
-        if (info->displayTimeSig() && info->timeSig()) {
-            if (auto signature = info->timeSig()->insertTimeSigAt(index, measure, &m_staffList)) {
+        if (info->displayTimeSig() && info->timeSigObject()) {
+            if (auto signature = info->timeSigObject()->insertTimeSigAt(index, measure, &m_staffList)) {
                 signature->setQVScore(m_score);
             }
         }
@@ -141,8 +141,8 @@ void System::removeSignaturesAt(int32_t index)
             continue;
         }
         info->removeKeySigOnStaff(index, m_staffList);
-        if (info->displayTimeSig() && info->timeSig()) {
-            info->timeSig()->removeTimeSigAt(index, &m_staffList);
+        if (info->displayTimeSig() && info->timeSigObject()) {
+            info->timeSigObject()->removeTimeSigAt(index, &m_staffList);
         }
     }
 }

@@ -43,7 +43,7 @@ void showSignatures(ScoreFixture& fixture, System& system)
         times->setSTSType(4);
         times->setStaffList(&system.staffList());
         times->createImages(m);
-        info.setTimeSig(times);
+        info.setTimeSigObject(times);
     }
 }
 
@@ -75,7 +75,7 @@ void expectParallel(const ScoreFixture& fixture, const System& system)
         SCOPED_TRACE(m);
         const MeasureInfo& info = *fixture.score.measureInfo(m);
         const auto& keys = info.keySigObj()->keySigList();
-        const auto& times = info.timeSig()->timeSigList();
+        const auto& times = info.timeSigObject()->timeSigList();
         ASSERT_EQ(keys.size(), staves.size());
         ASSERT_EQ(times.size(), staves.size());
         for (std::size_t i = 0; i < staves.size(); ++i) {
@@ -199,7 +199,7 @@ TEST(SystemStaves, AddingAStaffToSeveralSystemsGivesEachMeasureOneEntry)
     fixture.score.measureInfo(1)->setClefDataList(fixture.score.measureInfo(0)->clefDataList());
     const auto first = fixture.addSystem({0, 1}, 0, 2);
     const auto second = fixture.addSystem({0, 1}, 2, 2);
-    for (const auto& info : fixture.score.mInfoList()) {
+    for (const auto& info : fixture.score.measureMaster().measureInfoList()) {
         ASSERT_EQ(info->keySigTypeList()->size(), 2u);
     }
     fixture.score.measureInfo(0)->changeKeySigType(-3);

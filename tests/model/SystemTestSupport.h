@@ -8,6 +8,7 @@
 #include "document/ScoreView.h"
 #include "model/KeySigType.h"
 #include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
 #include "model/Page.h"
 #include "model/StaffData.h"
 #include "model/System.h"
@@ -39,8 +40,9 @@ struct ScoreFixture {
                 info->keySigTypeList()->push_back(std::make_shared<KeySigType>(0));
                 info->insertClefDataOn(11, g);
             }
-            score.addMeasureInfo(info);
+            score.measureMaster().measureInfoList().push_back(info);
         }
+        score.measureMaster().addVoices(staves * ScoreView::voicesPerStaff);
         score.addPage(page);
     }
 
