@@ -78,8 +78,14 @@ public:
     bool shouldUseTickBarlines() const { return m_useTickBarlines; }
     void setUseTickBarlines(bool on) { m_useTickBarlines = on; }
 
+    // The state of the inspector's use-naturals box: whether new key signatures
+    // cancel the previous key with naturals.
+    bool useNaturals() const { return m_useNaturals; }
+    void setUseNaturals(bool use) { m_useNaturals = use; }
+
 private:
     Preferences m_preferences;
+    bool m_useNaturals = true;
     bool m_useMensur = false;
     bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;

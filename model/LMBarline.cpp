@@ -16,9 +16,10 @@ void LMBarline::copyDataTo(LMImage& target) const
 {
     LMImage::copyDataTo(target);
     if (auto* span = dynamic_cast<LMBarline*>(&target)) {
-        span->m_startStaff = m_startStaff;
-        span->m_endStaff = m_endStaff;
-        span->m_hidden = m_hidden;
+        span->m_range = m_range;
+        span->m_systemBarline = m_systemBarline;
+        span->m_isHidden = m_isHidden;
+        span->m_prevType = m_prevType;
     }
 }
 
@@ -31,25 +32,30 @@ void LMBarline::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
     if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_startStaff, "startStaff");
-        coder.encodeIntForKey(m_endStaff, "endStaff");
-        coder.encodeBoolForKey(m_hidden, "hidden");
+        coder.encodeIntForKey(m_range.startStaff, "startStaff");
+        coder.encodeIntForKey(m_range.endStaff, "endStaff");
+        coder.encodeBoolForKey(m_isHidden, "isHidden");
+        coder.encodeIntForKey(m_prevType, "prevType");
         return;
     }
-    coder.encodeValuesOfObjCTypes("iic", m_startStaff, m_endStaff, m_hidden);
+    coder.encodeValuesOfObjCTypes("iici", m_range.startStaff, m_range.endStaff,
+        static_cast<int8_t>(m_isHidden ? 1 : 0), m_prevType);
 }
 
 void LMBarline::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        m_startStaff = coder.decodeIntForKey("startStaff");
-        m_endStaff = coder.decodeIntForKey("endStaff");
-        m_hidden = coder.decodeBoolForKey("hidden");
-    } else {
-        coder.decodeValuesOfObjCTypes("iic", m_startStaff, m_endStaff, m_hidden);
-    }
     m_systemBarline = nullptr;
+    if (coder.allowsKeyedCoding()) {
+        m_range.startStaff = coder.decodeIntForKey("startStaff");
+        m_range.endStaff = coder.decodeIntForKey("endStaff");
+        m_isHidden = coder.decodeBoolForKey("isHidden");
+        m_prevType = coder.decodeIntForKey("prevType");
+        return;
+    }
+    int8_t hidden = 0;
+    coder.decodeValuesOfObjCTypes("iici", m_range.startStaff, m_range.endStaff, hidden, m_prevType);
+    m_isHidden = hidden != 0;
 }
 
 }  // namespace tessarel

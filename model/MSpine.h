@@ -45,6 +45,9 @@ public:
     void setSystemStaff(LMStaff* staff) { m_systemStaff = staff; }
     System* system() const { return m_system; }
     void setSystem(System* system) { m_system = system; }
+    // The system barline at the end of the measure, owned by the spine.
+    const std::shared_ptr<LMSystemBarline>& barline() const { return m_barline; }
+    void setBarline(std::shared_ptr<LMSystemBarline> barline) { m_barline = std::move(barline); }
     float xStart() const { return m_xStart; }
     void setXStart(float x) { m_xStart = x; }
     float mWidth() const { return m_mWidth; }
@@ -103,7 +106,6 @@ public:
     // ---- Barline -----------------------------------------------------------------------
     // Barline kinds 0-8 as routine codes; -1 for other kinds.
     static int32_t barlineCodeOfKind(int32_t kind);
-    const std::shared_ptr<LMSystemBarline>& barline() const { return m_barline; }
     void setSystemBarline(std::shared_ptr<LMSystemBarline> barline) { m_barline = std::move(barline); }
     // A new barline for the staff with arrangement t (0 one span, 1 one per staff,
     // 2 per staff with the last two joined, 3 none, 4 dotted, 5 from the set-up,

@@ -89,7 +89,7 @@ void MSpine::linkObjects(ScoreView* score, System* system)
     m_system = system;
     m_systemStaff = system != nullptr ? system->topStaff() : nullptr;
     if (m_barline) {
-        m_barline->linkObjectsWith(score, system);
+        m_barline->linkObjects(score, system);
     }
     for (const auto& button : m_buttons) {
         button->setOrigSpine(this);

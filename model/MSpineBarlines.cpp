@@ -8,6 +8,7 @@
 #include "model/LMBarline.h"
 #include "model/LMStaff.h"
 #include "model/LMSystemBarline.h"
+#include "model/StaffSpans.h"
 #include "model/System.h"
 
 namespace tessarel {
@@ -62,15 +63,15 @@ ScoreView* MSpine::scoreView() const
 
 int32_t MSpine::visibleStaffCount() const
 {
-    return m_system != nullptr ? m_system->numStaves() : (m_systemStaff != nullptr ? 1 : 0);
+    return m_system != nullptr ? m_system->staffCount() : (m_systemStaff != nullptr ? 1 : 0);
 }
 
 LMStaff* MSpine::visibleStaffAt(int32_t index) const
 {
-    if (m_system == nullptr || m_system->numStaves() == 0) {
+    if (m_system == nullptr || m_system->staffCount() == 0) {
         return m_systemStaff;
     }
-    return m_system->staffAt(std::clamp(index, 0, m_system->numStaves() - 1));
+    return m_system->staffAt(std::clamp(index, 0, m_system->staffCount() - 1));
 }
 
 void MSpine::replaceBarline(LMStaff* staff)
@@ -112,7 +113,8 @@ void MSpine::addSpan(int32_t code, int32_t start, int32_t end)
     ScoreView* score = scoreView();
     auto span = std::make_shared<LMBarline>();
     span->setRoutineCode(code);
-    span->setStaves(start, end);
+    span->setStartStaff(start);
+    span->setEndStaff(end);
     span->setQVScore(score);
     span->setImageID(score != nullptr ? score->nextID() : -1);
     span->setStaffAssocOnly(visibleStaffAt(start));
@@ -252,7 +254,7 @@ void MSpine::recalcBarlineFromLike(const LMSystemBarline& model)
         replaceBarline(m_system != nullptr ? m_system->topStaff() : m_systemStaff);
     }
     m_barline->setSystem(m_system);
-    auto& spans = m_barline->barlineList();
+    auto spans = m_barline->barlineList();
     const auto& modelSpans = model.barlineList();
     ScoreView* score = scoreView();
     while (spans.size() < modelSpans.size()) {
@@ -265,15 +267,17 @@ void MSpine::recalcBarlineFromLike(const LMSystemBarline& model)
             span->setx1(spans.front()->x1());
             span->setx2(spans.front()->x2());
         }
-        m_barline->addBarline(std::move(span));
+        span->setSystemBarline(m_barline.get());
+        span->setPointSize(m_barline->pointSize());
+        spans.push_back(std::move(span));
     }
-    while (spans.size() > modelSpans.size()) {
-        spans.pop_back();
-    }
+    spans.resize(modelSpans.size());
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        spans[k]->setStaves(modelSpans[k]->startStaff(), modelSpans[k]->endStaff());
+        spans[k]->setStartStaff(modelSpans[k]->startStaff());
+        spans[k]->setEndStaff(modelSpans[k]->endStaff());
         spans[k]->setStaffAssocOnly(visibleStaffAt(spans[k]->startStaff()));
     }
+    m_barline->setBarlineList(std::move(spans));
 }
 
 void MSpine::recalcBarline()
@@ -323,11 +327,12 @@ void MSpine::joinBarlineAbove(int32_t staff)
     if (staff == 0 || !m_barline) {
         return;
     }
-    auto& spans = m_barline->barlineList();
+    auto spans = m_barline->barlineList();
     for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
         if (spans[k]->endStaff() + 1 == staff) {
             spans[k]->setEndStaff(spans[k + 1]->endStaff());
             spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(k + 1));
+            m_barline->setBarlineList(std::move(spans));
             return;
         }
     }
@@ -338,16 +343,18 @@ void MSpine::breakBarlineAbove(int32_t staff)
     if (staff == 0 || !m_barline) {
         return;
     }
-    auto& spans = m_barline->barlineList();
+    auto spans = m_barline->barlineList();
     for (std::size_t k = 0; k < spans.size(); ++k) {
         if (spans[k]->startStaff() < staff && staff <= spans[k]->endStaff()) {
             auto lower = std::dynamic_pointer_cast<LMBarline>(spans[k]->copyWithZone());
             ScoreView* score = scoreView();
             lower->setImageID(score != nullptr ? score->nextID() : -1);
             lower->setSystemBarline(m_barline.get());
-            lower->setStaves(staff, spans[k]->endStaff());
+            lower->setStartStaff(staff);
+            lower->setEndStaff(spans[k]->endStaff());
             spans[k]->setEndStaff(staff - 1);
             spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k + 1), std::move(lower));
+            m_barline->setBarlineList(std::move(spans));
             return;
         }
     }
@@ -359,8 +366,8 @@ void MSpine::toggleBarlineAt(int32_t staff)
         return;
     }
     for (const auto& span : m_barline->barlineList()) {
-        if (span->covers(staff)) {
-            span->setHidden(!span->isHidden());
+        if (staffspans::covers(*span, staff)) {
+            span->setIsHidden(!span->isHidden());
             return;
         }
     }
@@ -373,7 +380,7 @@ void MSpine::changeBarlineAtTo(int32_t staff, int32_t kind)
         return;
     }
     for (const auto& span : m_barline->barlineList()) {
-        if (span->covers(staff)) {
+        if (staffspans::covers(*span, staff)) {
             span->setRoutineCode(code);
             return;
         }
@@ -384,7 +391,7 @@ void MSpine::toggleMensurBL()
 {
     if (m_barline) {
         const bool on = m_barline->barlineType() == LMSystemBarline::Mensurstrich;
-        m_barline->setBlType(on ? LMSystemBarline::Normal : LMSystemBarline::Mensurstrich);
+        m_barline->setBlType(on ? LMSystemBarline::ByKind : LMSystemBarline::Mensurstrich);
     }
 }
 
@@ -392,7 +399,7 @@ void MSpine::toggleTickBL()
 {
     if (m_barline) {
         const bool on = m_barline->barlineType() == LMSystemBarline::Tick;
-        m_barline->setBlType(on ? LMSystemBarline::Normal : LMSystemBarline::Tick);
+        m_barline->setBlType(on ? LMSystemBarline::ByKind : LMSystemBarline::Tick);
     }
 }
 

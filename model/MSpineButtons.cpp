@@ -334,7 +334,7 @@ void MSpine::setNextMeasureStart(const MSpine* spine)
         return;
     }
     const ScoreView* score = spine->m_system->score();
-    const MeasureInfo* info = score != nullptr ? score->measureInfoAt(spine->m_measureNum + 1) : nullptr;
+    const MeasureInfo* info = score != nullptr ? score->measureInfo(spine->m_measureNum + 1) : nullptr;
     const float width = info != nullptr ? info->signatureWidth() : 0.0f;
     next->m_xStart = spine->m_xStart + spine->m_mWidth + width;
 }

@@ -403,7 +403,7 @@ LMStaff* Page::gStaffFromMeasureNum(int32_t measure, int32_t gStaffNum) const
 int32_t Page::numStavesFromMeasure(int32_t measure) const
 {
     const System* system = systemFromMeasure(measure);
-    return system != nullptr ? system->numStaves() : 0;
+    return system != nullptr ? system->staffCount() : 0;
 }
 
 LMStaff* Page::bottomStaffFromMeasure(int32_t measure) const
@@ -470,7 +470,7 @@ int32_t Page::countStaves() const
 {
     int32_t count = 0;
     for (const auto& system : m_systemList) {
-        count += system->numStaves();
+        count += system->staffCount();
     }
     return count;
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
+#include "model/LMClef.h"
+#include "model/LMSystemBarline.h"
 #include "model/LMStaff.h"
+#include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
 
 namespace tessarel {
@@ -23,21 +26,6 @@ System::SystemRect System::SystemRect::unitedWith(const SystemRect& other) const
     return {left, lower, right - left, upper - lower};
 }
 
-System::System() = default;
-
-System::~System()
-{
-    // Spines, staves and buttons point back here; they go with the system.
-    m_systemSpine.clear();
-    m_staffList.clear();
-    m_hiddenStaffList.clear();
-    m_clefList.clear();
-    m_staffButtons.clear();
-    m_lyricButtons.clear();
-    m_soloButtons.clear();
-    m_muteButtons.clear();
-}
-
 void System::scoreLayoutChanged() const
 {
     if (m_score != nullptr) {
@@ -45,11 +33,25 @@ void System::scoreLayoutChanged() const
     }
 }
 
+System::System() : m_brace(std::make_shared<LMSystemBrace>())
+{
+    m_brace->setSystem(this);
+}
+
+System::~System() = default;
+
 void System::initSystemSpineInScore(int32_t count, ScoreView* score)
 {
     m_score = score;
+    m_brace->setQVScore(score);
     for (int32_t i = 0; i < count; ++i) {
-        m_systemSpine.push_back(std::make_shared<MSpine>());
+        auto spine = std::make_shared<MSpine>();
+        spine->setSystem(this);
+        auto barline = std::make_shared<LMSystemBarline>();
+        barline->setQVScore(score);
+        barline->setSystem(this);
+        spine->setBarline(std::move(barline));
+        m_systemSpine.push_back(std::move(spine));
     }
     scoreLayoutChanged();
 }
@@ -75,6 +77,15 @@ MSpine* System::spineOfMeasure(int32_t measure) const
     return index < m_systemSpine.size() ? m_systemSpine[index].get() : nullptr;
 }
 
+LMImage* System::getTSBarline(int32_t measure) const
+{
+    if (measure == m_firstMeasure) {
+        return m_brace.get();
+    }
+    const MSpine* before = spineOfMeasure(measure - 1);
+    return before != nullptr ? before->barline().get() : nullptr;
+}
+
 // ---- Staves ----------------------------------------------------------------------------------
 
 void System::addThisStaff(std::shared_ptr<LMStaff> staff)
@@ -90,40 +101,12 @@ void System::addHiddenStaff(std::shared_ptr<LMStaff> staff)
     m_hiddenStaffList.push_back(std::move(staff));
 }
 
-LMStaff* System::topStaff() const
-{
-    if (!m_staffList.empty()) {
-        return m_staffList.front().get();
-    }
-    return m_hiddenStaffList.empty() ? nullptr : m_hiddenStaffList.front().get();
-}
-
-LMStaff* System::bottomStaff() const
-{
-    return m_staffList.empty() ? nullptr : m_staffList.back().get();
-}
-
 LMStaff* System::staffAt(int32_t index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_staffList.size()) {
         return nullptr;
     }
     return m_staffList[static_cast<std::size_t>(index)].get();
-}
-
-int32_t System::findStaffWithGNum(int32_t gStaffNum) const
-{
-    for (std::size_t i = 0; i < m_staffList.size(); ++i) {
-        if (m_staffList[i]->gStaffNum() == gStaffNum) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
-}
-
-LMStaff* System::getGlobalStaff(int32_t gStaffNum) const
-{
-    return staffAt(findStaffWithGNum(gStaffNum));
 }
 
 bool System::hasVisibleStaff(const LMStaff* staff) const

@@ -3,7 +3,9 @@
 #include "interchange/LumoraWriter.h"
 #include "model/ArchiveContext.h"
 #include "model/ArchivedLists.h"
+#include "model/LMClef.h"
 #include "model/LMStaff.h"
+#include "model/LMSystemBrace.h"
 #include "model/LMSystemBarline.h"
 #include "model/MSpine.h"
 #include "platform/archive/ClassRegistry.h"
@@ -91,10 +93,10 @@ void System::initWithCoder(Coder& coder)
         m_staffLabelOffset = coder.decodeFloatForKey("staffLabelOffset");
         m_systemRect = {coder.decodeFloatForKey("systemRect.x"), coder.decodeFloatForKey("systemRect.y"),
             coder.decodeFloatForKey("systemRect.w"), coder.decodeFloatForKey("systemRect.h")};
-        m_brace = coder.decodeObjectOfClassForKey<LMImage>("brace");
+        m_brace = coder.decodeObjectOfClassForKey<LMSystemBrace>("brace");
         m_staffList = listOfArray<LMStaff>(coder.decodeObjectForKey("staffList"), "staff list");
         m_hiddenStaffList = listOfArray<LMStaff>(coder.decodeObjectForKey("hiddenStaffList"), "hidden staff list");
-        m_clefList = listOfArray<LMImage>(coder.decodeObjectForKey("clefList"), "clef list");
+        m_clefList = listOfArray<LMClef>(coder.decodeObjectForKey("clefList"), "clef list");
         m_staffButtons = listOfArray<LayoutButton>(coder.decodeObjectForKey("staffButtons"), "staff buttons");
         m_lyricButtons = listOfArray<LayoutButton>(coder.decodeObjectForKey("lyricButtons"), "lyric buttons");
         m_systemButtonH = coder.decodeObjectOfClassForKey<LayoutButton>("systemButtonH");
@@ -117,10 +119,10 @@ void System::initWithCoder(Coder& coder)
             m_staffLabelJust, m_staffLabelOffset);
         const ArchiveRect rect = coder.decodeRect();
         m_systemRect = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
-        m_brace = coder.decodeObjectOfClass<LMImage>();
+        m_brace = coder.decodeObjectOfClass<LMSystemBrace>();
         m_staffList = listOfArray<LMStaff>(coder.decodeObject(), "staff list");
         m_hiddenStaffList = listOfArray<LMStaff>(coder.decodeObject(), "hidden staff list");
-        m_clefList = listOfArray<LMImage>(coder.decodeObject(), "clef list");
+        m_clefList = listOfArray<LMClef>(coder.decodeObject(), "clef list");
         m_staffButtons = listOfArray<LayoutButton>(coder.decodeObject(), "staff buttons");
         m_lyricButtons = listOfArray<LayoutButton>(coder.decodeObject(), "lyric buttons");
         m_systemButtonH = coder.decodeObjectOfClass<LayoutButton>();
@@ -135,6 +137,10 @@ void System::initWithCoder(Coder& coder)
                 m_ksWidth, m_hideCautionaryTimeSig, m_hideCautionaryKeySig);
         }
     }
+    if (!m_brace) {
+        m_brace = std::make_shared<LMSystemBrace>();
+    }
+    m_brace->setSystem(this);
     m_muteButtons.clear();
     m_soloButtons.clear();
     m_muteButtons.reserve(2);
@@ -156,16 +162,12 @@ void System::releaseReferences()
     m_lyricButtons.clear();
     m_muteButtons.clear();
     m_soloButtons.clear();
-    m_brace.reset();
 }
 
 void System::linkObjects(ScoreView* score)
 {
     m_score = score;
-    if (m_brace) {
-        m_brace->linkObjects(score);
-        m_brace->setStaffAssocOnly(topStaff());
-    }
+    m_brace->linkObjects(score, this);
     for (std::size_t i = 0; i < m_staffList.size(); ++i) {
         LMStaff* staff = m_staffList[i].get();
         staff->setQVScore(score);
@@ -198,7 +200,7 @@ void System::linkObjects(ScoreView* score)
     initFormatButton();
     m_muteButtons.clear();
     m_soloButtons.clear();
-    for (int32_t i = 0; i < numStaves(); ++i) {
+    for (int32_t i = 0; i < staffCount(); ++i) {
         createSoloMuteButtonAt(i);
     }
 }
@@ -208,9 +210,7 @@ void System::writeAllLMImages(LumoraWriter& writer) const
     for (const auto& staff : m_staffList) {
         writer.writeLMImage(*staff);
     }
-    if (m_brace) {
-        writer.writeLMImage(*m_brace);
-    }
+    writer.writeLMImage(*m_brace);
     for (const auto& clef : m_clefList) {
         writer.writeLMImage(*clef);
     }

@@ -46,7 +46,7 @@ void System::createButtons()
     m_lyricButtons.clear();
     m_soloButtons.clear();
     m_muteButtons.clear();
-    for (int32_t i = 0; i < numStaves(); ++i) {
+    for (int32_t i = 0; i < staffCount(); ++i) {
         createStaffLyricButtonAt(i);
         createSoloMuteButtonAt(i);
     }

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "document/ScoreView.h"
+#include "model/LMClef.h"
 #include "model/LMStaff.h"
+#include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
 #include "model/Page.h"
@@ -35,7 +37,7 @@ float System::indent() const
 
 float System::signatureWidthOf(int32_t index) const
 {
-    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfoAt(m_firstMeasure + index) : nullptr;
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + index) : nullptr;
     return info != nullptr ? info->signatureWidth() : 0.0f;
 }
 
@@ -140,7 +142,7 @@ int32_t System::totalBeats32nds() const
 {
     int32_t total = 0;
     for (int32_t i = 0; i < m_mInSystem; ++i) {
-        if (const MeasureInfo* info = m_score != nullptr ? m_score->measureInfoAt(m_firstMeasure + i) : nullptr) {
+        if (const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + i) : nullptr) {
             total += info->num32nds();
         }
     }
@@ -165,7 +167,7 @@ float System::leftEdgeAfterClef() const
     if (top == nullptr) {
         return 0.0f;
     }
-    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfoAt(m_firstMeasure) : nullptr;
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure) : nullptr;
     const float keySig = info != nullptr && info->displayKeySig() ? info->keySigWidth() : 0.0f;
     return top->x1() + 0.75f * top->pointSize() + keySig;
 }
@@ -212,7 +214,7 @@ void System::recalcBrace()
 {
     const LMStaff* top = topStaff();
     const LMStaff* bottom = bottomStaff();
-    if (!m_brace || top == nullptr || bottom == nullptr) {
+    if (top == nullptr || bottom == nullptr) {
         return;
     }
     m_brace->setx1(top->x1());
@@ -224,7 +226,7 @@ void System::recalcBrace()
 void System::recalcClefs()
 {
     for (std::size_t i = 0; i < m_staffList.size() && i < m_clefList.size(); ++i) {
-        LMImage& clef = *m_clefList[i];
+        LMClef& clef = *m_clefList[i];
         clef.setx1(m_staffList[i]->x1() + clef.pointSize() / 12.0f);
         clef.sety1(m_staffList[i]->y1());
     }

@@ -188,7 +188,7 @@ void System::setDistanceBelowTo(int32_t index, float space)
 void System::setSpaceAfterTo(int32_t gStaffNum, float space)
 {
     const int32_t index = findStaffWithGNum(gStaffNum);
-    if (index < 0 || index + 1 >= numStaves()) {
+    if (index < 0 || index + 1 >= staffCount()) {
         return;
     }
     setDistanceBelowTo(index, space);
@@ -201,14 +201,14 @@ void System::setSpaceAfterTo(int32_t gStaffNum, float space)
 void System::setSpaceBelowTo(int32_t gStaffNum, float space)
 {
     const int32_t index = findStaffWithGNum(gStaffNum);
-    if (index < 0 || index + 1 >= numStaves()) {
+    if (index < 0 || index + 1 >= staffCount()) {
         return;
     }
     const LMStaff& upper = *staffAt(index);
     const LMStaff& lower = *staffAt(index + 1);
     const float current = upper.y1() - (lower.y1() + lower.pointSize());
     const float shift = space - current;
-    for (int32_t i = index + 1; i < numStaves(); ++i) {
+    for (int32_t i = index + 1; i < staffCount(); ++i) {
         LMStaff& staff = *staffAt(i);
         staff.sety1(staff.y1() - shift);
         staff.sety2(staff.y1());
@@ -233,7 +233,7 @@ void System::getStaffDistance(const LMStaff* staff, float& above, float& below) 
     above = 0.0f;
     below = 0.0f;
     int32_t index = -1;
-    for (int32_t i = 0; i < numStaves(); ++i) {
+    for (int32_t i = 0; i < staffCount(); ++i) {
         if (staffAt(i) == staff) {
             index = i;
         }
@@ -249,7 +249,7 @@ void System::getStaffDistance(const LMStaff* staff, float& above, float& below) 
             above = last->y1() - staff->top();
         }
     }
-    if (index + 1 < numStaves()) {
+    if (index + 1 < staffCount()) {
         below = staff->y1() - staffAt(index + 1)->top();
     } else if (const System* next = page != nullptr ? page->nextSystem(this) : nullptr) {
         if (const LMStaff* first = next->topStaff()) {

@@ -32,7 +32,7 @@ void System::buildSystemSpine(int32_t numerator, int32_t denominator, int32_t ar
     const float pointSize = top->pointSize();
     // Only the first measure's key signature is counted: the measures share
     // the rest equally until the formatter spaces them.
-    const MeasureInfo* first = m_score != nullptr ? m_score->measureInfoAt(m_firstMeasure) : nullptr;
+    const MeasureInfo* first = m_score != nullptr ? m_score->measureInfo(m_firstMeasure) : nullptr;
     float start = 0.75f * pointSize;
     if (first != nullptr && first->displayKeySig()) {
         start += first->keySigWidth();
@@ -64,7 +64,7 @@ float System::pastKeySig(int32_t measure) const
     const LMStaff* top = topStaff();
     const float pointSize = top != nullptr ? top->pointSize() : 0.0f;
     float room = measure == m_firstMeasure ? 0.75f * pointSize : 0.0f;
-    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfoAt(measure) : nullptr;
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(measure) : nullptr;
     if (info != nullptr && info->displayKeySig()) {
         room += pointSize / 12.0f + info->keySigWidth();
     }

@@ -232,7 +232,7 @@ TEST_F(SystemArchive, LumoraExportWritesVisibleStavesThenBarlinesThenMeasures)
 {
     RecordingWriter writer;
     system->writeAllLMImages(writer);
-    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBarline 18",
+    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5", "LMSystemBarline 18",
         "LMSystemBarline 18", "LMSystemBarline 18", "measure 0", "measure 1", "measure 2"};
     EXPECT_EQ(writer.records, expected);
 }

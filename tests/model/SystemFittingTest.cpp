@@ -46,8 +46,8 @@ TEST_F(SystemFitting, AJustifiedSystemStaysAsItIs)
 
 TEST_F(SystemFitting, HalfTheRoomHalvesEveryMeasureButNotItsSignatures)
 {
-    score.measureInfoAt(1)->setDisplayTimeSig(true);
-    score.measureInfoAt(1)->setTimeSigWidth(10.0f);
+    score.measureInfo(1)->setDisplayBeginRepeat(true);
+    score.measureInfo(1)->setBeginRepeatWidth(10.0f);
     system->recalcAfterInsertion();
     system->stretchMeasures();
     const float start = 50.0f + system->fixedWidth();
@@ -101,13 +101,13 @@ TEST_F(SystemFitting, ARightMarginEndsTheMusicBeforeTheCautionaries)
 
 TEST_F(SystemFitting, WidthQueries)
 {
-    score.measureInfoAt(0)->setDisplayKeySig(true);
-    score.measureInfoAt(0)->setKeySigWidth(20.0f);
+    score.measureInfo(2)->setDisplayBeginRepeat(true);
+    score.measureInfo(2)->setBeginRepeatWidth(20.0f);
     score.setSpatialScore(true);
     // The spatial indent counts for fitting only.
     EXPECT_FLOAT_EQ(system->fixedWidth(), 12.0f + 8.0f + 20.0f);
     EXPECT_FLOAT_EQ(system->availableWidth(), 500.0f - 12.0f - 20.0f);
-    EXPECT_FLOAT_EQ(system->leftEdgeAfterClef(), 50.0f + 12.0f + 20.0f);
+    EXPECT_FLOAT_EQ(system->leftEdgeAfterClef(), 50.0f + 12.0f);
     EXPECT_EQ(system->leftEdge(), 50.0f);
     EXPECT_EQ(system->rightEdge(), 550.0f);
     EXPECT_EQ(system->totalBeats32nds(), 3 * 32);

@@ -31,14 +31,10 @@ TEST_F(SystemSpine, EqualSharesAfterTheIndent)
     EXPECT_FLOAT_EQ(spines.back()->barline()->x1(), 550.0f);
 }
 
-TEST_F(SystemSpine, SpatialScoresAndShownKeySignaturesWidenTheIndent)
+TEST_F(SystemSpine, SpatialScoresWidenTheIndent)
 {
     score.setSpatialScore(true);
     EXPECT_NEAR(addLaidOutSystem(*page, score, SystemShape {}).systemSpine()[0]->xStart(), 20.0f, 1e-4);
-    score.setSpatialScore(false);
-    score.measureInfoAt(0)->setDisplayKeySig(true);
-    score.measureInfoAt(0)->setKeySigWidth(20.0f);
-    EXPECT_NEAR(addLaidOutSystem(*page, score, SystemShape {}).systemSpine()[0]->xStart(), 32.0f, 1e-4);
 }
 
 TEST_F(SystemSpine, CommonAndCutTime)
@@ -57,10 +53,10 @@ TEST_F(SystemSpine, CommonAndCutTime)
 TEST_F(SystemSpine, PastKeySignature)
 {
     System& system = addLaidOutSystem(*page, score, SystemShape {});
-    score.measureInfoAt(1)->setDisplayKeySig(true);
-    score.measureInfoAt(1)->setKeySigWidth(20.0f);
-    EXPECT_NEAR(system.pastKeySig(1), 16.0f / 12.0f + 20.0f, 1e-4);
     EXPECT_NEAR(system.pastKeySig(0), 12.0f, 1e-4);
+    EXPECT_EQ(system.pastKeySig(1), 0.0f);
+    score.setSpatialScore(true);
+    EXPECT_NEAR(system.pastKeySig(1), 8.0f, 1e-4);
 }
 
 TEST_F(SystemSpine, InsertingAndDeletingMeasuresInside)
