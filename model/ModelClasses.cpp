@@ -15,6 +15,7 @@
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
 #include "model/LMKeySig.h"
+#include "model/LMMoveableTimeSig.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
@@ -58,6 +59,7 @@ void registerModelClasses(ClassRegistry& registry)
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);
+    LMMoveableTimeSig::registerClass(registry);
     Page::registerClass(registry);
 }
 

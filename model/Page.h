@@ -129,6 +129,15 @@ public:
     void setSpaceNoDraw(int32_t index, float distance);
     void setSpaceNoDrawWith(const System* system, float distance);
 
+    // ---- Cautionary time signatures (PageSignatures.cpp) -----------------------------------
+    // Before every system that starts with a meter change, a time signature on
+    // every staff of the system above, left of the end barline moved to make
+    // room. A system that already ends with them is left as it is.
+    void addTimeSignatures();
+    // Answers whether signatures were added (staves already holding one at the
+    // place are skipped).
+    bool addTSToWithAt(System& system, const MeasureInfo& info, float x);
+
     // ---- Archive ----------------------------------------------------------------------------------
     std::string_view archiveClassName() const override { return "Page"; }
     void encodeWithCoder(Coder& coder) override;

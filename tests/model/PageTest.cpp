@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "SystemTestSupport.h"
+#include "model/LMMoveableTimeSig.h"
+#include "model/Measure.h"
 
 namespace tessarel {
 namespace {
@@ -256,6 +258,40 @@ TEST_F(PageLayout, SpaceAfterASystem)
     page->setSpaceAfterSystem(1, 10.0f);
     page->setSpaceNoDrawWith(&lower, 10.0f);
     EXPECT_EQ(lower.topStaff()->y1(), before);
+}
+
+TEST_F(PageLayout, CautionaryTimeSignaturesBeforeAMeterChangeAreAddedOnce)
+{
+    score.measureMaster().addVoices(2 * ScoreView::voicesPerStaff);
+    System& upper = addSystem(0, 3, 2, 600.0f);
+    addSystem(3, 3, 2, 400.0f);
+    score.measureInfo(3)->setDisplayTimeSig(true);
+    score.measureInfo(3)->setTimeSig(3, 4);
+    MSpine& last = *upper.systemSpine().back();
+    const float x = last.barlineButton()->xPos();
+    page->addTimeSignatures();
+    EXPECT_FLOAT_EQ(last.barlineButton()->xPos(), x - 14.0f);
+    EXPECT_FLOAT_EQ(last.endMeasure(), x - 14.0f);
+    for (int32_t staff = 0; staff < 2; ++staff) {
+        SCOPED_TRACE(staff);
+        const Measure& measure = *score.measureMaster().measureAt(staff * ScoreView::voicesPerStaff, 2);
+        ASSERT_EQ(measure.noteList().size(), 1u);
+        const auto* signature = dynamic_cast<const LMMoveableTimeSig*>(measure.noteList()[0].get());
+        ASSERT_NE(signature, nullptr);
+        EXPECT_EQ(signature->x1(), x + 7.0f);
+        EXPECT_EQ(signature->y1(), upper.staffAt(staff)->midLine());
+        EXPECT_EQ(signature->staffAssoc(), upper.staffAt(staff));
+        EXPECT_EQ(signature->num(), score.measureInfo(3)->encodeNum());
+    }
+    // A second run adds nothing and leaves the barline.
+    page->addTimeSignatures();
+    EXPECT_FLOAT_EQ(last.barlineButton()->xPos(), x - 14.0f);
+    EXPECT_EQ(score.measureMaster().measureAt(0, 2)->noteList().size(), 1u);
+
+    // Without a meter change, or on a page of one system, nothing happens.
+    score.measureInfo(3)->setDisplayTimeSig(false);
+    page->addTimeSignatures();
+    EXPECT_FLOAT_EQ(last.barlineButton()->xPos(), x - 14.0f);
 }
 
 }  // namespace
