@@ -71,8 +71,23 @@ public:
     bool shouldPerformGlissando() const { return m_performGlissando; }
     void setPerformGlissando(bool on) { m_performGlissando = on; }
 
+    // The barline style switches of the set-up: new system barlines are drawn
+    // as mensurstriche / tick barlines.
+    bool shouldUseMensur() const { return m_useMensur; }
+    void setUseMensur(bool on) { m_useMensur = on; }
+    bool shouldUseTickBarlines() const { return m_useTickBarlines; }
+    void setUseTickBarlines(bool on) { m_useTickBarlines = on; }
+
+    // The state of the inspector's use-naturals box: whether new key signatures
+    // cancel the previous key with naturals.
+    bool useNaturals() const { return m_useNaturals; }
+    void setUseNaturals(bool use) { m_useNaturals = use; }
+
 private:
     Preferences m_preferences;
+    bool m_useNaturals = true;
+    bool m_useMensur = false;
+    bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
     bool m_controlPointsOn = false;

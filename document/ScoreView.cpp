@@ -1,9 +1,48 @@
 #include "document/ScoreView.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "app/Controller.h"
+#include "model/KeySigType.h"
+#include "model/LMNote.h"
+#include "model/LMSystemBarline.h"
+#include "model/LMSystemBrace.h"
+#include "model/MSpine.h"
+#include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
 #include "model/Page.h"
+#include "model/StaffData.h"
+#include "model/System.h"
 
 namespace tessarel {
+
+ScoreView::ScoreView(Controller* controller)
+    : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>())
+{
+    m_measureMaster->setQVScore(this);
+}
+
+ScoreView::~ScoreView()
+{
+    // Contents give up their links to one another before anything is freed.
+    m_measureMaster->release();
+}
+
+void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)
+{
+    if (!store)
+        return;
+    m_measureMaster->release();
+    m_measureMaster = std::move(store);
+    m_measureMaster->setQVScore(this);
+}
+
+LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
+{
+    (void)beginningAt;
+    return m_measureMaster->findNoteWithID(id);
+}
 
 bool ScoreView::shouldColourVoices() const
 {
@@ -17,30 +56,222 @@ bool ScoreView::shouldColourVoices() const
     return !(preferences.inPerformanceMode() && m_beingPlayed);
 }
 
-namespace {
 
-const Page* pageHolding(const std::vector<std::shared_ptr<Page>>& pages, int32_t measure)
+std::shared_ptr<CustomStaff> ScoreView::customStaff(int32_t number) const
 {
-    for (const auto& page : pages) {
-        if (measure >= page->firstMeasure() && measure <= page->lastMeasure()) {
-            return page.get();
+    if (number < 1 || number > static_cast<int32_t>(m_customStaff.size())) {
+        return nullptr;
+    }
+    return m_customStaff[static_cast<std::size_t>(number - 1)];
+}
+
+void ScoreView::setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff)
+{
+    if (number >= 1 && number <= static_cast<int32_t>(m_customStaff.size())) {
+        m_customStaff[static_cast<std::size_t>(number - 1)] = std::move(staff);
+    }
+}
+
+std::shared_ptr<CustomKeySig> ScoreView::customKeySig(int32_t number) const
+{
+    if (number < 1 || number > static_cast<int32_t>(m_customKeySig.size())) {
+        return nullptr;
+    }
+    return m_customKeySig[static_cast<std::size_t>(number - 1)];
+}
+
+void ScoreView::setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature)
+{
+    if (number >= 1 && number <= static_cast<int32_t>(m_customKeySig.size())) {
+        m_customKeySig[static_cast<std::size_t>(number - 1)] = std::move(signature);
+    }
+}
+
+MeasureInfo* ScoreView::measureInfo(int32_t measure) const
+{
+    const auto& infos = m_measureMaster->measureInfoList();
+    if (measure < 0 || measure >= static_cast<int32_t>(infos.size())) {
+        return nullptr;
+    }
+    return infos[static_cast<std::size_t>(measure)].get();
+}
+
+int32_t ScoreView::indexOfGNum(int32_t gStaffNum) const
+{
+    for (std::size_t i = 0; i < m_staffDataList.size(); ++i) {
+        if (m_staffDataList[i]->globalNum() == gStaffNum) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t ScoreView::nextGlobalStaff(int32_t gStaffNum) const
+{
+    const int32_t index = indexOfGNum(gStaffNum);
+    if (index < 0 || index + 1 >= static_cast<int32_t>(m_staffDataList.size())) {
+        return -1;
+    }
+    return m_staffDataList[static_cast<std::size_t>(index + 1)]->globalNum();
+}
+
+int32_t ScoreView::previousGlobalStaff(int32_t gStaffNum) const
+{
+    const int32_t index = indexOfGNum(gStaffNum);
+    if (index <= 0) {
+        return -1;
+    }
+    return m_staffDataList[static_cast<std::size_t>(index - 1)]->globalNum();
+}
+
+std::shared_ptr<LMStaff> ScoreView::staffTemplate(int32_t gStaffNum) const
+{
+    const int32_t index = indexOfGNum(gStaffNum);
+    return index < 0 ? nullptr : m_staffDataList[static_cast<std::size_t>(index)]->sTemplate();
+}
+
+void ScoreView::addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode)
+{
+    if (gStaffNum < 0) {
+        return;
+    }
+    const MeasureInfo* start = measureInfo(firstMeasure);
+    const int32_t key = start != nullptr ? start->keySigOn(0) : 0;
+    const auto wanted = static_cast<std::size_t>(gStaffNum) + 1;
+    for (const auto& info : m_measureMaster->measureInfoList()) {
+        // Entries are indexed by global number; a list that reaches the staff
+        // already has its entry (lists shared between infos are met repeatedly).
+        auto& keys = *info->keySigTypeList();
+        if (keys.size() < wanted) {
+            keys.push_back(std::make_shared<KeySigType>(key));
+        }
+        if (info->clefDataList()->size() < wanted) {
+            info->insertClefDataOn(clefCode, gStaffNum);
+        }
+    }
+}
+
+float ScoreView::adjustToPointSize(float y, float size)
+{
+    const float step = size / 8.0f;
+    return step > 0.0f ? std::round(y / step) * step : y;
+}
+
+LMImage* ScoreView::barlineBeforeMeasure(int32_t measure) const
+{
+    System* system = findSystemFromMeasure(measure);
+    if (system == nullptr) {
+        std::fprintf(stderr, "error - barline request (m. %d) exceeds end of score\n", measure);
+        return nullptr;
+    }
+    return system->getTSBarline(measure);
+}
+
+void ScoreView::addPage(std::shared_ptr<Page> page)
+{
+    page->setQVScore(this);
+    m_pageList.push_back(std::move(page));
+    layoutChanged();
+}
+
+void ScoreView::removePageAt(std::size_t index)
+{
+    if (index < m_pageList.size()) {
+        m_pageList.erase(m_pageList.begin() + static_cast<std::ptrdiff_t>(index));
+        layoutChanged();
+    }
+}
+
+MSpine* ScoreView::spineFromMeasure(int32_t measure) const
+{
+    return m_measureIndex.locate(m_pageList, measure).spine;
+}
+
+System* ScoreView::findSystemFromMeasure(int32_t measure) const
+{
+    return m_measureIndex.locate(m_pageList, measure).system;
+}
+
+Page* ScoreView::findPageOfMeasure(int32_t measure) const
+{
+    return m_measureIndex.locate(m_pageList, measure).page;
+}
+
+int32_t ScoreView::pageIndexOfMeasure(int32_t measure) const
+{
+    return m_measureIndex.locate(m_pageList, measure).pageIndex;
+}
+
+Page* ScoreView::findPageOfSystem(const System* system) const
+{
+    if (system == nullptr) {
+        return nullptr;
+    }
+    if (system->mInSystem() > 0 && findSystemFromMeasure(system->firstMeasure()) == system) {
+        return findPageOfMeasure(system->firstMeasure());
+    }
+    for (const auto& page : m_pageList) {
+        for (const auto& candidate : page->systemList()) {
+            if (candidate.get() == system) {
+                return page.get();
+            }
         }
     }
     return nullptr;
 }
 
-}  // namespace
+namespace {
 
-MSpine* ScoreView::spineFromMeasure(int32_t measure) const
+// The systems of all pages in order.
+std::vector<System*> allSystems(const std::vector<std::shared_ptr<Page>>& pages)
 {
-    const Page* page = pageHolding(m_pageList, measure);
-    return page != nullptr ? page->getMSpine(measure) : nullptr;
+    std::vector<System*> systems;
+    for (const auto& page : pages) {
+        for (const auto& system : page->systemList()) {
+            systems.push_back(system.get());
+        }
+    }
+    return systems;
 }
 
-System* ScoreView::findSystemFromMeasure(int32_t measure) const
+}  // namespace
+
+System* ScoreView::nextSystem(const System* system) const
 {
-    const Page* page = pageHolding(m_pageList, measure);
-    return page != nullptr ? page->systemFromMeasure(measure) : nullptr;
+    const auto systems = allSystems(m_pageList);
+    for (std::size_t i = 0; i + 1 < systems.size(); ++i) {
+        if (systems[i] == system) {
+            return systems[i + 1];
+        }
+    }
+    return nullptr;
+}
+
+System* ScoreView::prevSystem(const System* system) const
+{
+    const auto systems = allSystems(m_pageList);
+    for (std::size_t i = 1; i < systems.size(); ++i) {
+        if (systems[i] == system) {
+            return systems[i - 1];
+        }
+    }
+    return nullptr;
+}
+
+int32_t ScoreView::getBarlineDataAt(int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_barlineSetup.data.size()) {
+        return 0;
+    }
+    return m_barlineSetup.data[static_cast<std::size_t>(index)];
+}
+
+int32_t ScoreView::getBarlineTypeAt(int32_t group) const
+{
+    if (group < 0 || static_cast<std::size_t>(group) >= m_barlineSetup.type.size()) {
+        return 0;
+    }
+    return m_barlineSetup.type[static_cast<std::size_t>(group)];
 }
 
 }  // namespace tessarel

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "document/MeasureIndex.h"
 #include "model/CustomKeySig.h"
+#include "model/LMStaff.h"
 #include "model/ModelFwd.h"
 
 namespace tessarel {
@@ -19,7 +23,10 @@ public:
     static constexpr int32_t maxStaves = 80;
     static constexpr int32_t voicesPerStaff = 3;
 
-    explicit ScoreView(Controller* controller = nullptr) : m_controller(controller) {}
+    explicit ScoreView(Controller* controller = nullptr);
+    ~ScoreView();
+    ScoreView(const ScoreView&) = delete;
+    ScoreView& operator=(const ScoreView&) = delete;
 
     Controller* controller() const { return m_controller; }
     void setController(Controller* controller) { m_controller = controller; }
@@ -52,21 +59,118 @@ public:
 
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
-    void addPage(std::shared_ptr<Page> page) { m_pageList.push_back(std::move(page)); }
-    // The spine of a measure from the first page whose range holds it; nullptr
-    // when no page does.
+    void addPage(std::shared_ptr<Page> page);
+    void removePageAt(std::size_t index);
+
+    // ---- Measure layout lookups ----------------------------------------------------------
+    // Answered through the measure index (binary search over the systems); every
+    // change of which measures a page or system shows calls layoutChanged().
     MSpine* spineFromMeasure(int32_t measure) const;
-    // The system holding a measure, through the page that holds it; nullptr when
-    // no page does.
     System* findSystemFromMeasure(int32_t measure) const;
+    Page* findPageOfMeasure(int32_t measure) const;
+    int32_t pageIndexOfMeasure(int32_t measure) const;
+    void layoutChanged() { m_measureIndex.invalidate(); }
+    bool layoutIndexIsValid() const { return m_measureIndex.isValid(); }
+    // The page holding a system, nullptr when none does.
+    Page* findPageOfSystem(const System* system) const;
+    // The system after / before one, across pages; nullptr at the ends.
+    System* nextSystem(const System* system) const;
+    System* prevSystem(const System* system) const;
+
+    // ---- Set-up values of the layout -----------------------------------------------------
+    // The barline set-up: one barline over the whole system, one per staff, else
+    // the custom groups (staff numbers from 1 in entries 2g and 2g + 1, 0 for
+    // none; a dotted flag per group).
+    struct BarlineSetup {
+        static constexpr std::size_t groups = 40;
+        bool wholeSystem = true;
+        bool eachStaff = false;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    BarlineSetup& barlineSetup() { return m_barlineSetup; }
+    const BarlineSetup& barlineSetup() const { return m_barlineSetup; }
+    int32_t getBarlineDataAt(int32_t index) const;
+    int32_t getBarlineTypeAt(int32_t group) const;
+    // The size used for widths given in eighths of a staff (imports).
+    float currentImageSize() const { return m_currentImageSize; }
+    void setCurrentImageSize(float size) { m_currentImageSize = size; }
+
+    // The score's custom staves 1 to 4 (staff kinds 277 to 280); nullptr for a
+    // number the score does not define.
+    std::shared_ptr<CustomStaff> customStaff(int32_t number) const;
+    void setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff);
+
+    // The score's custom key signatures 1 and 2 (key types 8 and 9); nullptr
+    // for a number the score does not define.
+    std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const;
+    void setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature);
+
+    // The measure info of a measure (from the measure store), or nullptr.
+    MeasureInfo* measureInfo(int32_t measure) const;
+
+    // One record per global staff, in score order (which need not be the order of
+    // the global numbers).
+    const std::vector<std::shared_ptr<StaffData>>& staffDataList() const { return m_staffDataList; }
+    void addStaffData(std::shared_ptr<StaffData> data) { m_staffDataList.push_back(std::move(data)); }
+    // The position of a global staff in score order, -1 when absent.
+    int32_t indexOfGNum(int32_t gStaffNum) const;
+    // The neighbouring global staff in score order; -1 at the ends or when absent.
+    int32_t nextGlobalStaff(int32_t gStaffNum) const;
+    int32_t previousGlobalStaff(int32_t gStaffNum) const;
+    // The template staff of a global staff, or nullptr.
+    std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const;
+
+    // Gives every measure a key type and a clef entry for a global staff new to
+    // the score (the key of the first staff at the given measure, the clef
+    // code). Measure infos may share their lists, and every system that shows
+    // the staff asks for it: a list that already holds the staff's entry is
+    // left as it is, so each measure gains one entry.
+    void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
+
+    // y snapped to the nearest multiple of size / 8.
+    static float adjustToPointSize(float y, float size);
+    // The system barline ending the measure before, or the system's brace set
+    // for the first measure of a system; nullptr (with a log line) past the end
+    // of the score.
+    LMImage* barlineBeforeMeasure(int32_t measure) const;
+
+    // The label font of new staves; none for the application's staff font.
+    const std::optional<LMStaff::LabelFont>& setupFont() const { return m_setupFont; }
+    void setSetupFont(std::optional<LMStaff::LabelFont> font) { m_setupFont = std::move(font); }
+
+    // x of the insertion cursor on its page, where staff-kind changes are drawn.
+    float vAPosX() const { return m_vAPosX; }
+    void setVAPosX(float x) { m_vAPosX = x; }
 
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.
     bool shouldColourVoices() const;
 
+    // The store of the score's measures, owned by the score; created with the score.
+    MeasureMaster& measureMaster() { return *m_measureMaster; }
+    const MeasureMaster& measureMaster() const { return *m_measureMaster; }
+    // Replaces the store (a score read from a file); it is given this score.
+    void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
+
+    // A new image id, one above the highest handed out or seen.
+    int32_t nextID() { return ++m_lastID; }
+    void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
+    // The note (chord members included) with the id in any voice; nullptr for -1
+    // or an id no note has. The index makes this O(1) wherever it starts.
+    LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const;
+
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
+    mutable MeasureIndex m_measureIndex;
+    BarlineSetup m_barlineSetup;
+    float m_currentImageSize = 24.0f;
+    std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
+    std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;
+    std::vector<std::shared_ptr<StaffData>> m_staffDataList;
+    std::optional<LMStaff::LabelFont> m_setupFont;
+    float m_vAPosX = 0.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;
@@ -74,6 +178,8 @@ private:
     bool m_morvinLock = false;
     CustomKeySig m_customKeySig1;
     CustomKeySig m_customKeySig2;
+    std::shared_ptr<MeasureMaster> m_measureMaster;
+    int32_t m_lastID = 0;
 };
 
 }  // namespace tessarel

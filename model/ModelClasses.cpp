@@ -7,10 +7,27 @@
 #include "model/ClefPoint.h"
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
+#include "model/LMBarline.h"
+#include "model/LMBrace.h"
+#include "model/LMChord.h"
+#include "model/LMClef.h"
+#include "model/LMGraceChord.h"
+#include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMKeySig.h"
+#include "model/LMMoveableTimeSig.h"
+#include "model/LMSystemBarline.h"
+#include "model/LMSystemBrace.h"
+#include "model/LMTimeSig.h"
+#include "model/Measure.h"
+#include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
+#include "model/Page.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
+#include "model/SystemKeySig.h"
+#include "model/SystemTimeSig.h"
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel {
@@ -27,6 +44,23 @@ void registerModelClasses(ClassRegistry& registry)
     Beat::registerClass(registry);
     ClefType::registerClass(registry);
     KeySigType::registerClass(registry);
+    LMBarline::registerClass(registry);
+    LMSystemBarline::registerClass(registry);
+    LMBrace::registerClass(registry);
+    LMSystemBrace::registerClass(registry);
+    LMClef::registerClass(registry);
+    LMKeySig::registerClass(registry);
+    LMTimeSig::registerClass(registry);
+    SystemKeySig::registerClass(registry);
+    SystemTimeSig::registerClass(registry);
+    LMChord::registerClass(registry);
+    LMGraceNote::registerClass(registry);
+    LMGraceChord::registerClass(registry);
+    Measure::registerClass(registry);
+    MeasureInfo::registerClass(registry);
+    MeasureMaster::registerClass(registry);
+    LMMoveableTimeSig::registerClass(registry);
+    Page::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -1,0 +1,77 @@
+#include "model/LMTimeSig.h"
+
+#include "model/LMStaff.h"
+#include "model/Signatures.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+
+namespace tessarel {
+
+void LMTimeSig::setOffset(const System* system)
+{
+    (void)system;
+    m_offset = signatures::offsetAfter(m_barline, pointSize());
+}
+
+void LMTimeSig::setx1(float x)
+{
+    LMImage::setx1(signatures::xAfter(m_barline, m_offset, x));
+}
+
+void LMTimeSig::sety1(float y)
+{
+    LMImage::sety1(signatures::yOnMiddleLine(staffAssoc(), y));
+}
+
+float LMTimeSig::timeSigWidth() const
+{
+    return signatures::timeSigWidth(m_num, m_type, pointSize());
+}
+
+std::shared_ptr<LMImage> LMTimeSig::copyWithZone() const
+{
+    auto copy = std::make_shared<LMTimeSig>();
+    copyDataTo(*copy);
+    return copy;
+}
+
+void LMTimeSig::copyDataTo(LMImage& target) const
+{
+    LMImage::copyDataTo(target);
+    if (auto* signature = dynamic_cast<LMTimeSig*>(&target)) {
+        signature->m_num = m_num;
+        signature->m_type = m_type;
+        signature->m_barline = m_barline;
+        signature->m_offset = m_offset;
+    }
+}
+
+void LMTimeSig::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMTimeSig>("LMTimeSig", 0, "LMImage");
+}
+
+void LMTimeSig::encodeWithCoder(Coder& coder)
+{
+    LMImage::encodeWithCoder(coder);
+    if (coder.allowsKeyedCoding()) {
+        coder.encodeIntForKey(m_num, "num");
+        coder.encodeIntForKey(m_type, "type");
+        return;
+    }
+    coder.encodeValuesOfObjCTypes("ii", m_num, m_type);
+}
+
+void LMTimeSig::initWithCoder(Coder& coder)
+{
+    LMImage::initWithCoder(coder);
+    m_barline = nullptr;
+    if (coder.allowsKeyedCoding()) {
+        m_num = coder.decodeIntForKey("num");
+        m_type = coder.decodeIntForKey("type");
+        return;
+    }
+    coder.decodeValuesOfObjCTypes("ii", m_num, m_type);
+}
+
+}  // namespace tessarel

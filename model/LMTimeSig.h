@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/LMImage.h"
+
+namespace tessarel {
+
+// The time signature one staff shows at the start of a measure. It is also an
+// object of its measure, in the staff's first voice at beat 0; the measure's
+// SystemTimeSig holds one per visible staff.
+class LMTimeSig : public LMImage {
+public:
+    static constexpr int32_t timeSigCode = 2;
+
+    LMTimeSig() { setRoutineCode(timeSigCode); }
+
+    // Displayed meter codes: -34 common, -33 cut time, else base-40 terms.
+    int32_t num() const { return m_num; }
+    void setNum(int32_t code) { m_num = code; }
+    int32_t timeSigType() const { return m_type; }
+    void setTSType(int32_t code) { m_type = code; }
+    LMImage* barline() const { return m_barline; }
+    void setBarline(LMImage* barline) { m_barline = barline; }
+
+    // The distance after the barline, by point size; after the system's brace
+    // set it leaves room for the clef and the key signature of the measure.
+    void setOffset(const System* system);
+    float offset() const { return m_offset; }
+    void setx1(float x) override;
+    void sety1(float y) override;
+    float timeSigWidth() const;
+
+    std::string_view archiveClassName() const override { return "LMTimeSig"; }
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    void copyDataTo(LMImage& target) const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+private:
+    int32_t m_num = 4;
+    int32_t m_type = 4;
+    LMImage* m_barline = nullptr;
+    float m_offset = 0.0f;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessarel {
+
+class LMImage;
+class LMStaff;
+class ScoreView;
+
+// Sizes and places of key and time signatures shared by the per-staff
+// signature objects and the system's cautionary signatures. Sizes are the
+// staff's point size; results in points.
+namespace signatures {
+
+// Room per accidental and the gap after a key change, shares of the size.
+inline constexpr float accidentalShare = 0.3f;
+inline constexpr float keyChangeGapShare = 0.12f;
+
+// Accidentals of a key type: |key| for -7..7, the width of custom key signature
+// 1 or 2 for 8 and 9 (0 when the score has none), 0 otherwise.
+int32_t countAccidentals(int32_t key, const ScoreView* score);
+// The room of a change from one key to another; 0 when they are equal.
+float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const ScoreView* score);
+// The room of a change to custom key 8 or 9: the cancelled accidentals and the
+// custom key's own.
+float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const ScoreView* score);
+// The width of a time signature from its meter codes.
+float timeSigWidth(int32_t numerator, int32_t denominator, float size);
+// Where a cautionary time signature starts after the key: 10 points for a
+// two-digit term, else 6.
+float timeSigStart(int32_t numerator, int32_t denominator);
+
+// A signature's distance after the barline it follows: more after the system's
+// brace set, where the start clef stands.
+float offsetAfter(const LMImage* barline, float size);
+// x after a barline (the given x without one) and y on the staff's middle line
+// (the given y without a staff).
+float xAfter(const LMImage* barline, float offset, float x);
+float yOnMiddleLine(const LMStaff* staff, float y);
+
+}  // namespace signatures
+}  // namespace tessarel

@@ -1,0 +1,240 @@
+#include "model/System.h"
+
+#include "document/ScoreView.h"
+#include "model/LMStaff.h"
+#include "model/LMSystemBarline.h"
+#include "model/MSpine.h"
+#include "model/MeasureInfo.h"
+#include "model/Page.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t commonTime = -34;
+constexpr int32_t cutTime = -33;
+
+}  // namespace
+
+void System::buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement)
+{
+    LMStaff* top = topStaff();
+    if (top == nullptr || m_mInSystem < 1) {
+        return;
+    }
+    if (numerator == commonTime) {
+        numerator = 4;
+        denominator = 4;
+    } else if (numerator == cutTime) {
+        numerator = 2;
+        denominator = 2;
+    }
+    const float pointSize = top->pointSize();
+    // Only the first measure's key signature is counted: the measures share
+    // the rest equally until the formatter spaces them.
+    const MeasureInfo* first = m_score != nullptr ? m_score->measureInfo(m_firstMeasure) : nullptr;
+    float start = 0.75f * pointSize;
+    if (first != nullptr && first->displayKeySig()) {
+        start += first->keySigWidth();
+    }
+    if (m_score != nullptr && m_score->spatialScore()) {
+        start += 0.5f * pointSize;
+    }
+    const float width = (top->x2() - top->x1() - start) / static_cast<float>(m_mInSystem);
+    while (m_systemSpine.size() < static_cast<std::size_t>(m_mInSystem)) {
+        m_systemSpine.push_back(std::make_shared<MSpine>());
+    }
+    m_systemSpine.resize(static_cast<std::size_t>(m_mInSystem));
+    for (int32_t i = 0; i < m_mInSystem; ++i) {
+        MSpine& spine = *m_systemSpine[static_cast<std::size_t>(i)];
+        spine.setValues(top, start + static_cast<float>(i) * width, width, MSpine::unitsPerBeat, numerator, denominator,
+            this, m_firstMeasure + i);
+        spine.createBarline(top, bottomStaff(), arrangement);
+    }
+    createButtons();
+    MSpine& last = *m_systemSpine.back();
+    if (last.barline()) {
+        last.setBarlinePos(last.barline()->x1());
+    }
+    scoreLayoutChanged();
+}
+
+float System::pastKeySig(int32_t measure) const
+{
+    const LMStaff* top = topStaff();
+    const float pointSize = top != nullptr ? top->pointSize() : 0.0f;
+    float room = measure == m_firstMeasure ? 0.75f * pointSize : 0.0f;
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(measure) : nullptr;
+    if (info != nullptr && info->displayKeySig()) {
+        room += pointSize / 12.0f + info->keySigWidth();
+    }
+    if (m_score != nullptr && m_score->spatialScore()) {
+        room += 0.5f * pointSize;
+    }
+    return room;
+}
+
+// Every spine starts after its predecessor and its own signatures; with
+// recomputeWidths the widths come from units and unit size and the barline
+// buttons follow.
+void System::placeSpineStarts(float indentWidth, bool recomputeWidths)
+{
+    float a = indentWidth;
+    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
+        MSpine& spine = *m_systemSpine[i];
+        a += signatureWidthOf(static_cast<int32_t>(i));
+        spine.setXStart(a);
+        if (recomputeWidths) {
+            spine.calcMWidth();
+            spine.setBarlineFromWidth();
+        }
+        a += spine.mWidth();
+    }
+}
+
+void System::recalcAfterInsertion()
+{
+    if (m_score != nullptr) {
+        if (Page* page = m_score->findPageOfSystem(this)) {
+            page->resetPageMeasures();
+        }
+    }
+    placeSpineStarts(indent(), true);
+    adjustBeats();
+    recalcBarlines();
+}
+
+void System::spineRecalc()
+{
+    recalcAfterInsertion();
+    stretchMeasures();
+    recalcSpine();
+}
+
+void System::rebuildMeasureSpines()
+{
+    const LMStaff* top = topStaff();
+    if (top == nullptr) {
+        return;
+    }
+    float a = indent();
+    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
+        MSpine& spine = *m_systemSpine[i];
+        a += signatureWidthOf(static_cast<int32_t>(i));
+        // The barline stays where it is; the measure takes what is left of it.
+        const float width = (spine.barline() ? spine.barline()->x1() : spine.endMeasure()) - (top->x1() + a);
+        auto beats = spine.beats();
+        auto barline = spine.barline();
+        spine.removeButtons();
+        spine.setValues(spine.systemStaff() != nullptr ? spine.systemStaff() : topStaff(), a, width,
+            MSpine::unitsPerBeat, spine.numBeats(), spine.beatType(), this, m_firstMeasure + static_cast<int32_t>(i));
+        spine.setSystemBarline(std::move(barline));
+        a += width;
+        spine.reinstateBeats(std::move(beats));
+        spine.resetAllBeats();
+    }
+    recalcBarlines();
+}
+
+void System::insertSpineAfter(int32_t measure)
+{
+    MSpine* model = spineOfMeasure(measure);
+    if (model == nullptr) {
+        return;
+    }
+    auto spine = std::make_shared<MSpine>();
+    spine->setValues(topStaff(), model->xStart() + model->mWidth(), model->mWidth(), MSpine::unitsPerBeat,
+        model->numBeats(), model->beatType(), this, model->measureNum() + 1);
+    if (model->barline()) {
+        spine->duplicateBarline(*model->barline());
+    }
+    const auto at = static_cast<std::ptrdiff_t>(indexOfSpine(model) + 1);
+    m_systemSpine.insert(m_systemSpine.begin() + at, spine);
+    setMInSystem(m_mInSystem + 1);
+    if (model->barline()) {
+        spine->recalcBarlineFromLike(*model->barline());
+    }
+    spine->addButtonsToView();
+    recalcAfterInsertion();
+    stretchMeasures();
+    recalcSpine();
+    recalcMeasureRects();
+}
+
+void System::deleteSpineAt(int32_t measure)
+{
+    MSpine* spine = spineOfMeasure(measure);
+    if (spine == nullptr) {
+        return;
+    }
+    spine->removeButtons();
+    m_systemSpine.erase(m_systemSpine.begin() + static_cast<std::ptrdiff_t>(indexOfSpine(spine)));
+    setMInSystem(m_mInSystem - 1);
+    recalcAfterInsertion();
+    stretchMeasures();
+    recalcSpine();
+    recalcMeasureRects();
+}
+
+std::shared_ptr<MSpine> System::removeFirstMeasureOnly()
+{
+    if (m_systemSpine.empty()) {
+        return nullptr;
+    }
+    const Page* page = m_score != nullptr ? m_score->findPageOfSystem(this) : nullptr;
+    auto spine = m_systemSpine.front();
+    // Its buttons stay in the page view when the measure stays on this page.
+    if (page == nullptr || page->firstMeasure() == m_firstMeasure) {
+        spine->removeButtons();
+    }
+    m_systemSpine.erase(m_systemSpine.begin());
+    m_firstMeasure += 1;
+    setMInSystem(m_mInSystem - 1);
+    return spine;
+}
+
+std::shared_ptr<MSpine> System::removeLastMeasureOnly()
+{
+    if (m_systemSpine.empty()) {
+        return nullptr;
+    }
+    const Page* page = m_score != nullptr ? m_score->findPageOfSystem(this) : nullptr;
+    auto spine = m_systemSpine.back();
+    if (page == nullptr || page->lastMeasure() == lastMeasure()) {
+        spine->removeButtons();
+    }
+    m_systemSpine.pop_back();
+    setMInSystem(m_mInSystem - 1);
+    return spine;
+}
+
+void System::insertFirstMeasureOnly(std::shared_ptr<MSpine> spine)
+{
+    Page* page = m_score != nullptr ? m_score->findPageOfSystem(this) : nullptr;
+    if (page == nullptr || page->firstMeasure() == m_firstMeasure) {
+        spine->addButtonsToView();
+    }
+    spine->setSystem(this);
+    m_systemSpine.insert(m_systemSpine.begin(), std::move(spine));
+    m_firstMeasure -= 1;
+    setMInSystem(m_mInSystem + 1);
+    if (page != nullptr) {
+        page->resetPageMeasures();
+    }
+}
+
+void System::insertLastMeasureOnly(std::shared_ptr<MSpine> spine)
+{
+    Page* page = m_score != nullptr ? m_score->findPageOfSystem(this) : nullptr;
+    if (page == nullptr || page->lastMeasure() == lastMeasure()) {
+        spine->addButtonsToView();
+    }
+    spine->setSystem(this);
+    m_systemSpine.push_back(std::move(spine));
+    setMInSystem(m_mInSystem + 1);
+    if (page != nullptr) {
+        page->resetPageMeasures();
+    }
+}
+
+}  // namespace tessarel

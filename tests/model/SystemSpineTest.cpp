@@ -1,0 +1,105 @@
+#include "model/System.h"
+
+#include <gtest/gtest.h>
+
+#include "SystemTestSupport.h"
+#include "model/LMSystemBarline.h"
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::testing;
+
+struct SystemSpine : ::testing::Test, ScoreWithPage {
+    void SetUp() override { addMeasureInfos(score, 12); }
+};
+
+TEST_F(SystemSpine, EqualSharesAfterTheIndent)
+{
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    const auto& spines = system.systemSpine();
+    ASSERT_EQ(spines.size(), 3u);
+    const float starts[] {12.0f, 174.667f, 337.333f};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(spines[i]->xStart(), starts[i], 1e-3);
+        EXPECT_NEAR(spines[i]->mWidth(), 162.667f, 1e-3);
+        EXPECT_EQ(spines[i]->measureNum(), static_cast<int32_t>(i));
+        EXPECT_EQ(spines[i]->system(), &system);
+    }
+    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
+    EXPECT_FLOAT_EQ(spines.back()->barline()->x1(), 550.0f);
+}
+
+TEST_F(SystemSpine, SpatialScoresWidenTheIndent)
+{
+    score.setSpatialScore(true);
+    EXPECT_NEAR(addLaidOutSystem(*page, score, SystemShape {}).systemSpine()[0]->xStart(), 20.0f, 1e-4);
+}
+
+TEST_F(SystemSpine, CommonAndCutTime)
+{
+    SystemShape shape;
+    shape.numerator = -34;
+    const MSpine& common = *addLaidOutSystem(*page, score, shape).systemSpine()[0];
+    EXPECT_EQ(common.numBeats(), 4);
+    EXPECT_EQ(common.beatType(), 4);
+    shape.numerator = -33;
+    const MSpine& cut = *addLaidOutSystem(*page, score, shape).systemSpine()[0];
+    EXPECT_EQ(cut.numBeats(), 2);
+    EXPECT_EQ(cut.beatType(), 2);
+}
+
+TEST_F(SystemSpine, PastKeySignature)
+{
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    EXPECT_NEAR(system.pastKeySig(0), 12.0f, 1e-4);
+    EXPECT_EQ(system.pastKeySig(1), 0.0f);
+    score.setSpatialScore(true);
+    EXPECT_NEAR(system.pastKeySig(1), 8.0f, 1e-4);
+}
+
+TEST_F(SystemSpine, InsertingAndDeletingMeasuresInside)
+{
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    system.insertSpineAfter(1);
+    ASSERT_EQ(system.mInSystem(), 4);
+    ASSERT_EQ(system.systemSpine().size(), 4u);
+    EXPECT_EQ(system.systemSpine()[2]->measureNum(), 2);
+    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
+    EXPECT_EQ(score.findSystemFromMeasure(3), &system);
+    // Each measure starts where the previous one ends.
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_NEAR(system.systemSpine()[i]->startMeasure(), system.systemSpine()[i - 1]->endMeasure(), 1e-3);
+    }
+    system.deleteSpineAt(0);
+    EXPECT_EQ(system.mInSystem(), 3);
+    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
+    EXPECT_NEAR(system.systemSpine()[0]->xStart(), 12.0f, 1e-4);
+}
+
+TEST_F(SystemSpine, MeasuresLeavingAndEnteringAtTheEnds)
+{
+    System& first = addLaidOutSystem(*page, score, SystemShape {});
+    SystemShape shape;
+    shape.firstMeasure = 3;
+    System& second = addLaidOutSystem(*page, score, shape);
+    auto moved = first.removeLastMeasureOnly();
+    ASSERT_NE(moved, nullptr);
+    second.insertFirstMeasureOnly(moved);
+    EXPECT_EQ(first.lastMeasure(), 1);
+    EXPECT_EQ(second.firstMeasure(), 2);
+    EXPECT_EQ(second.mInSystem(), 4);
+    EXPECT_EQ(moved->system(), &second);
+    EXPECT_EQ(score.findSystemFromMeasure(2), &second);
+    EXPECT_EQ(score.spineFromMeasure(2), moved.get());
+    EXPECT_EQ(page->firstMeasure(), 0);
+    EXPECT_EQ(page->lastMeasure(), 5);
+
+    System empty;
+    EXPECT_EQ(empty.removeFirstMeasureOnly(), nullptr);
+    EXPECT_EQ(empty.removeLastMeasureOnly(), nullptr);
+}
+
+}  // namespace
+}  // namespace tessarel
