@@ -8,6 +8,7 @@
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
 #include "model/LMImage.h"
+#include "model/LMNote.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
@@ -18,6 +19,7 @@ namespace tessarel {
 void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
+    LMNote::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);
