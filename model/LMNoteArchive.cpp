@@ -9,17 +9,20 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/ArchiveContext.h"
+#include "model/LMChord.h"
 #include "model/LMArticulation.h"
 #include "model/LMBeam.h"
 #include "model/LMFermata.h"
 #include "model/LMTremoloBeam.h"
 #include "model/LMTuplet.h"
+#include "model/MeasureMaster.h"
 #include "model/Utilities.h"
 #include "network/ExtendedData.h"
 #include "network/GFWDData.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ClassRegistry.h"
+#include "platform/SystemLog.h"
 #include "platform/archive/Coder.h"
 
 namespace tessarel {
@@ -468,9 +471,11 @@ bool standsForChord(int32_t activity)
     return activity == Controller::CutCopyDelete || activity == Controller::PartExtraction;
 }
 
-// The id a link to a partner is archived as.
+// The id a link to a partner is archived as: a chord is named by its main note.
 int32_t archivedIDOf(const LMNote& partner)
 {
+    if (const auto* chord = dynamic_cast<const LMChord*>(&partner); chord != nullptr && chord->mainNote())
+        return chord->mainNote()->imageID();
     return partner.imageID();
 }
 
@@ -518,6 +523,13 @@ void LMNote::borrowChordAttachments()
         m_tremoloBeamFrom = chord.m_tremoloBeamFrom;
         m_startsTremoloBeam = chord.m_startsTremoloBeam;
         m_endsTremoloBeam = chord.m_endsTremoloBeam;
+    }
+    // The copied first member carries the chord's tuplet, and keeps it.
+    const auto* asChord = dynamic_cast<const LMChord*>(&chord);
+    if (chord.m_drawsTuplet && chord.m_tupletImage && asChord != nullptr && !asChord->noteList().empty() &&
+        asChord->noteList().front().get() == this) {
+        m_drawsTuplet = true;
+        m_tupletImage = chord.m_tupletImage;
     }
 }
 
@@ -778,6 +790,43 @@ void LMNote::linkObjects(ScoreView* score)
         m_fermata->setQVScore(score);
         m_fermata->setNoteAssoc(this);
     }
+    // A damaged file may end a duration bar beyond the score's last measure.
+    if (score != nullptr) {
+        const int32_t lastMeasure = score->measureMaster().measureCount() - 1;
+        if (m_measureNum2 > lastMeasure)
+            m_measureNum2 = std::max(lastMeasure, measureNum());
+    }
+}
+
+LMNote* LMNote::partnerWithID(int32_t id, const char* link, bool chordAllowed) const
+{
+    if (id == -1 || score() == nullptr)
+        return nullptr;
+    const int32_t measures = score()->measureMaster().measureCount();
+    const int32_t from = measureNum() >= 0 && measureNum() < measures ? measureNum() : 0;
+    LMNote* partner = score()->findNoteImageWithID(id, from);
+    const char* fault = nullptr;
+    if (partner == nullptr)
+        fault = "no note";
+    else if (partner == this)
+        fault = "the note itself";
+    else if (isAChord(partner->routineCode()) && !chordAllowed)
+        fault = "a chord";
+    if (fault == nullptr)
+        return partner;
+    systemLog("Damaged score: the " + std::string(link) + " of note " + std::to_string(imageID()) + " names id " +
+              std::to_string(id) + ", which is " + fault + "; the link is left out\n");
+    return nullptr;
+}
+
+void LMNote::findTies()
+{
+    LMNote* partner = partnerWithID(m_tiedToID, "tie", false);
+    if (partner == nullptr)
+        return;
+    m_tiedTo = std::static_pointer_cast<LMNote>(partner->shared_from_this());
+    partner->m_tiedFrom = this;
+    getExtendedEraseRect();
 }
 
 void LMNote::preRelease()

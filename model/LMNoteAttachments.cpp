@@ -3,6 +3,7 @@
 
 #include "model/LMFermata.h"
 #include "model/LMStaff.h"
+#include "model/LMTremoloBeam.h"
 #include "network/GFWDData.h"
 
 namespace tessarel {
@@ -154,6 +155,27 @@ bool LMNote::isAccAdjusted() const
     if (m_accAdjusted)
         return true;
     return m_chord != nullptr && m_chord->isAccAdjusted();
+}
+
+// ---- Tremolo beams ------------------------------------------------------------------------------------
+
+void LMNote::findTremoloBeam()
+{
+    if (m_tremoloBeamToID == -1 || !m_tremoloBeam)
+        return;
+    LMNote* partner = partnerWithID(m_tremoloBeamToID, "tremolo beam", true);
+    if (partner == nullptr)
+        return;
+    if (partner->m_chord != nullptr)
+        partner = partner->m_chord;
+    if (partner == this)
+        return;
+    m_tremoloBeamTo = std::static_pointer_cast<LMNote>(partner->shared_from_this());
+    m_startsTremoloBeam = true;
+    partner->m_tremoloBeamFrom = this;
+    partner->m_endsTremoloBeam = true;
+    m_tremoloBeam->setStartNote(this);
+    m_tremoloBeam->setEndNote(partner);
 }
 
 }  // namespace tessarel

@@ -11,6 +11,17 @@ Rect squareAround(const LMNote& partner, float side)
 
 }  // namespace
 
+void LMNote::findGlisses()
+{
+    LMNote* partner = partnerWithID(m_glissToID, "glissando", false);
+    if (partner == nullptr)
+        return;
+    m_glissTo = std::static_pointer_cast<LMNote>(partner->shared_from_this());
+    m_startsGliss = true;
+    partner->m_glissFrom = this;
+    partner->m_endsGliss = true;
+}
+
 float LMNote::accStartX(int32_t musicFont) const
 {
     const float size = pointSize();
