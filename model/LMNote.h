@@ -515,6 +515,10 @@ public:
     void adjustToStaffWithoutSlurs() override;
     // Set by hand here, or in the note's chord.
     virtual bool isAccAdjusted() const;
+    // A new grace note (or a new regular note) with the matching code and the
+    // score's next id, taking this note's place through copyDataFrom.
+    std::shared_ptr<LMNote> convertToGraphicNote();
+    std::shared_ptr<LMNote> convertToRegularNote();
     // Relinks the tremolo beam from tremoloBeamToID, only when the note has a
     // tremolo beam object; an id naming a chord's member links the chord, whose
     // main note's id stands for it in the file.
