@@ -82,6 +82,13 @@ public:
     // cancel the previous key with naturals.
     bool useNaturals() const { return m_useNaturals; }
     void setUseNaturals(bool use) { m_useNaturals = use; }
+    // The playback options: tremolo strokes, trills and ornaments, tremolo beams.
+    bool shouldPerformTremolo() const { return m_performTremolo; }
+    void setPerformTremolo(bool on) { m_performTremolo = on; }
+    bool shouldPerformTrill() const { return m_performTrill; }
+    void setPerformTrill(bool on) { m_performTrill = on; }
+    bool shouldPerformTremoloBeam() const { return m_performTremoloBeam; }
+    void setPerformTremoloBeam(bool on) { m_performTremoloBeam = on; }
 
 private:
     Preferences m_preferences;
@@ -90,6 +97,9 @@ private:
     bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
+    bool m_performTremolo = true;
+    bool m_performTrill = true;
+    bool m_performTremoloBeam = true;
     bool m_controlPointsOn = false;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;

@@ -210,6 +210,54 @@ void Measure::setToStaff(LMStaff* staff)
         entry->setStaffAssoc(staff);
 }
 
+void Measure::adjustSplitCresc()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList) {
+        if (entry->isSplitCresc() || entry->isSplitTrill() || entry->isSplitLine() || entry->isSplitOctava()
+            || entry->isSplitPedal())
+            entry->adjustToSpine();
+    }
+}
+
+void Measure::changeImagesTo(const LMStaff* staff, float pointSize)
+{
+    for (const auto& entry : m_noteList) {
+        const int32_t code = entry->routineCode();
+        if (entry->staffAssoc() != staff || isTextOrLyric(code) || isAGraceNote(code))
+            continue;
+        entry->setPointSize(pointSize);
+        entry->adjust();
+    }
+}
+
+void Measure::changeImagesBy(const LMStaff* staff, float factor)
+{
+    for (const auto& entry : m_noteList) {
+        if (entry->staffAssoc() != staff || isTextOrLyric(entry->routineCode()))
+            continue;
+        entry->setPointSize(entry->pointSize() * factor);
+        entry->adjust();
+    }
+}
+
+std::shared_ptr<LMImage> Measure::nextNoteEndingAfter(float beat, float quartersPerBeat, const LMStaff* staff) const
+{
+    const float from = durRound(beat);
+    return firstWhere([from, quartersPerBeat, staff](const LMImage& image) {
+        const auto* note = dynamic_cast<const LMNote*>(&image);
+        if (note == nullptr || !isANoteOrRest(image.routineCode()) || image.staffAssoc() != staff)
+            return false;
+        return durRound(note->noteDuration() / quartersPerBeat + image.beatPos()) > from;
+    });
+}
+
+float Measure::calcIntersection(float x1, float x2, float y1, float y2, float x)
+{
+    return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
+}
+
 // ---- Accidentals and ties --------------------------------------------------------------------
 
 int32_t Measure::checkAccidental(LMNote& note) const

@@ -19,6 +19,7 @@
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
+#include "model/LMNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
@@ -35,6 +36,7 @@ namespace tessarel {
 void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
+    LMNote::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);

@@ -221,6 +221,29 @@ TEST(Measure, AccidentalRuleZeroComparesTheNearestEarlierNoteOnTheLine)
     EXPECT_EQ(on.measure->checkAccidental(*atThree), 2);
 }
 
+TEST(Measure, SizeChangesAndSoundingQueriesOnOneStaff)
+{
+    MeasureOnStaff on;
+    auto note = on.noteAt(0.0f);
+    note->setQVDuration(2.0f);
+    auto grace = LMGraceNote::create(168);
+    grace->setStaffAssoc(&on.staff);
+    grace->setPointSize(16.0f);
+    grace->setBeatPos(2.5f);
+    on.measure->addNoteOrChord(note);
+    on.measure->insertGraceNoteOrChord(grace);
+    on.measure->changeImagesTo(&on.staff, 20.0f);
+    EXPECT_FLOAT_EQ(note->pointSize(), 20.0f);
+    EXPECT_FLOAT_EQ(grace->pointSize(), 16.0f);
+    on.measure->changeImagesBy(&on.staff, 0.5f);
+    EXPECT_FLOAT_EQ(grace->pointSize(), 8.0f);
+
+    EXPECT_EQ(on.measure->nextNoteEndingAfter(1.5f, 1.0f, &on.staff), note);
+    EXPECT_EQ(on.measure->nextNoteEndingAfter(2.0f, 1.0f, &on.staff), nullptr);
+    EXPECT_EQ(on.measure->nextNoteEndingAfter(1.5f, 1.0f, nullptr), nullptr);
+    EXPECT_FLOAT_EQ(Measure::calcIntersection(0.0f, 10.0f, 0.0f, 5.0f, 4.0f), 2.0f);
+}
+
 TEST(Measure, RenumberingMovesTheObjects)
 {
     MeasureOnStaff on;
