@@ -253,6 +253,9 @@ public:
 
     // The band t/2 to 3t/2 above the line from (x1, y1) to (x2, y2).
     void PSDrawBeam(Canvas& canvas, float x1, float y1, float x2, float y2, float thickness);
+    // Tremolo strokes across a stem at x, the first at y and each further one a sixth
+    // of the size lower; more than four strokes draw one zigzag stem mark instead.
+    void PSDrawTrem(Canvas& canvas, float x, float y, float size, int count);
     // direction +1 bends the tie up, -1 down; `uniform` gives every tie one height.
     void PSDrawTie(Canvas& canvas, bool uniform, float x1, float y1, float x2, float y2, float size, float direction,
         float extraHeight, float thickness);

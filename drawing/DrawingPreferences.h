@@ -29,6 +29,21 @@ struct DrawingPreferences {
     // "QuarterToneType": 0 the plain quarter-tone glyphs, any other value the Kestrin
     // style (an ordinary accidental marked raised or lowered).
     int quarterToneType = 0;
+    // Note drawing: 0 draws the double-whole head as a music-font glyph, any other
+    // value as the drawn breve; flag style 1 draws line-drawn flags, any other
+    // value music-font flags.
+    int breveType = 0;
+    int flagType = 0;
+    // Slur and tie thickness, a fraction of the point size; tie location 0 ties
+    // between the heads, any other value from head centre to head centre.
+    float slurThickness = 0.1F;
+    int tieLocation = 0;
+    bool uniformTieHeight = false;
+    // Distance of the first dot from the head, a fraction of the point size (one
+    // of 0.3, 0.35, 0.4, 0.45, 0.5).
+    float dotPosition = 0.35F;
+    // Notes with custom heads draw accidentals, dots and ledger lines small.
+    bool useNeumes = false;
     // True while a picture is exported; staves then get lines 0.75 wide whatever
     // the staff thickness.
     bool exportingPicture = false;

@@ -181,6 +181,9 @@ public:
     // Computes the bounds and hands them to every member, so a member and its chord
     // redraw together.
     Rect getExtendedEraseRect() override;
+    // The main note draws its full form (stem, flags, beam, tuplets, signs) and
+    // every other member its member form beside the chord's stem.
+    void drawImage(const DrawContext& context) override;
     void setArtificialHarmonic();
     void removeArtificialHarmonic();
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "drawing/DrawContext.h"
 #include "model/LMStaff.h"
 
 namespace tessarel {
@@ -372,6 +373,18 @@ Rect LMChord::getExtendedEraseRect()
         member->setImageBounds(bounds);
     setImageBounds(bounds);
     return bounds;
+}
+
+void LMChord::drawImage(const DrawContext& context)
+{
+    if (!context.meets(imageBounds()))
+        return;
+    for (const auto& member : m_noteList) {
+        if (member == m_mainNote)
+            member->drawImage(context);
+        else
+            member->drawInChord(context);
+    }
 }
 
 // ---- Artificial harmonics -------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
+struct DrawContext;
 class ScoreView;
 
 // The base of every object placed in a score. It holds what all kinds share (kind,
@@ -221,11 +222,7 @@ public:
 
     // ---- Drawing (LMImageDrawing.cpp) ---------------------------------------------------
     // Every kind draws through the drawing service into the canvas it is handed.
-    virtual void drawImage(Drawer& drawer, Canvas& canvas)
-    {
-        (void)drawer;
-        (void)canvas;
-    }
+    virtual void drawImage(const DrawContext& context) { (void)context; }
     virtual void undrawImage() {}
     // Makes colourForDrawing the canvas's fill and stroke colour.
     virtual void setColor(Canvas& canvas) const;

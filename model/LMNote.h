@@ -211,6 +211,62 @@ public:
     float stemPos(int32_t musicFont) const;
     bool isAWholeNote() const;
 
+    // ---- Drawing: heads, stems, flags, accidentals, dots, ties, ledgers (LMNoteDrawing.cpp)
+    // The whole drawing pass of the note; nothing when its cached bounds miss the
+    // update rectangle.
+    void drawImage(const DrawContext& context) override;
+    void setColor(Canvas& canvas) const override;
+    // The colour of the voice-colour list for a playback channel (1-16); channels
+    // below 1 and above 16 (a damaged 8-bit field) take the nearest valid one.
+    static Colour channelColour(int32_t channel);
+    void drawNoteHeadAndStem(const DrawContext& context);
+    void drawStem(const DrawContext& context, float x, float y, float length);
+    void drawHead(const DrawContext& context, float x, float y);
+    void drawBeamFlag(const DrawContext& context);
+    void drawFlags(const DrawContext& context);
+    // The member form, drawn by the chord for each member but its main note.
+    void drawInChord(const DrawContext& context);
+    void drawExtraChordStem(const DrawContext& context);
+    void checkSlash(const DrawContext& context);
+    void drawSlash(const DrawContext& context);
+    bool isLastNote() const;
+    void addAccidental(const DrawContext& context);
+    void drawNormalAcc(const DrawContext& context);
+    void drawFictaAcc(const DrawContext& context);
+    void drawNeumeAcc(const DrawContext& context);
+    void drawDots(const DrawContext& context);
+    void drawTie(const DrawContext& context);
+    // The time signature shown between this note and the note it is tied to.
+    LMImage* checkForTieTimeSig() const;
+    void drawShortTie(const DrawContext& context);
+    void drawShortDottedTie(const DrawContext& context);
+    bool shouldShiftLedgers(int32_t headKind) const;
+    void drawLedgers(const DrawContext& context);
+    void drawMedLedgers(const DrawContext& context);
+    void drawWideLedgers(const DrawContext& context);
+    void drawNoteBracket(const DrawContext& context);
+    void drawTremolo(const DrawContext& context);
+    void toggleLedgers() { m_ledgersOn = !m_ledgersOn; }
+    void toggleStems() { m_stemOn = !m_stemOn; }
+    void toggleAccBracket() { m_accBracket = !m_accBracket; }
+    void toggleNoteBracket() { m_noteBracket = !m_noteBracket; }
+    void toggleFicta() { m_isFicta = !m_isFicta; }
+
+    // ---- Extents and erase rectangles (LMNoteExtents.cpp) ---------------------------------
+    Rect getEraseRect() const override;
+    Rect getExtendedEraseRect() override;
+    Rect getImageRect() const override;
+    void passImageBounds(const Rect& bounds) { setImageBounds(bounds); }
+    Rect getTieEraseRect() const;
+    Rect getDurationEraseRect() const;
+    float accidentalWidth() const;
+    bool onLine() const { return steps() % 2 == 0; }
+    float getNoteWidth() const { return 0.29f * pointSize(); }
+    float leftEdge() const { return x1() - 0.15f * pointSize(); }
+    float rightEdge() const { return x1() + 0.15f * pointSize(); }
+    float top() const { return direction() == 1 ? y2() : y1(); }
+    float bottom() const { return direction() == 1 ? y1() : y2(); }
+
     // ---- Durations, dots and tuplets (LMNoteDurations.cpp) ------------------------------
     float noteDuration() const { return m_noteDuration; }
     void setQVDuration(float duration) { m_noteDuration = duration; }

@@ -1,5 +1,7 @@
 #include "model/LMTimeSig.h"
 
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
 #include "model/LMStaff.h"
 #include "model/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
@@ -26,6 +28,23 @@ void LMTimeSig::sety1(float y)
 float LMTimeSig::timeSigWidth() const
 {
     return signatures::timeSigWidth(m_num, m_type, pointSize());
+}
+
+Rect LMTimeSig::getEraseRect() const
+{
+    const float size = pointSize();
+    return {x1() - 0.1f * size, y1() - 0.55f * size, timeSigWidth() + 0.2f * size, 1.1f * size};
+}
+
+void LMTimeSig::drawImage(const DrawContext& context)
+{
+    if (!context.meets(imageBounds())) {
+        return;
+    }
+    setColor(context.canvas);
+    context.drawer.setMusicFont(pointSize());
+    context.drawer.PSDrawTS(context.canvas, m_num, m_type, context.drawer.musicFont(), x1() + timeSigWidth() / 2.0f,
+        y1(), pointSize());
 }
 
 std::shared_ptr<LMImage> LMTimeSig::copyWithZone() const

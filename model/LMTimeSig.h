@@ -31,6 +31,9 @@ public:
     void setx1(float x) override;
     void sety1(float y) override;
     float timeSigWidth() const;
+    // The figures stand centred in their width on the staff's middle line (y1).
+    Rect getEraseRect() const override;
+    void drawImage(const DrawContext& context) override;
 
     std::string_view archiveClassName() const override { return "LMTimeSig"; }
     std::shared_ptr<LMImage> copyWithZone() const override;
