@@ -157,6 +157,42 @@ public:
     const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const;
     const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const;
 
+    // How the score numbers its measures (new labels take these settings).
+    struct MeasureNumberSettings {
+        // 0 no numbers, 1 the first measure of each system, else every n-th.
+        int32_t type = 1;
+        int32_t every = 5;
+        int32_t position = 0;
+        int32_t style = 0;
+        int32_t distance = 3;
+        bool above = true;
+        bool below = false;
+        bool showFirstMeasure = false;
+        int32_t above1 = 0;
+        int32_t above2 = 0;
+        // The places bit set: 1 above, 2 below the system, 4 every staff, 8 and
+        // 16 above the staves above1 and above2.
+        int32_t code = 1;
+        int32_t hOffset = 0;
+        // 0 the number, else the number read as seconds.
+        int32_t format = 0;
+        int32_t startMeasureNumber = 1;
+        LMStaff::LabelFont font {"Helvetica", 10.0f};
+    };
+    MeasureNumberSettings& measureNumberSettings() { return m_measureNumberSettings; }
+    const MeasureNumberSettings& measureNumberSettings() const { return m_measureNumberSettings; }
+
+    // The number shown on the first page, and the font of the page numbers.
+    int32_t startPageNumber() const { return m_startPageNumber; }
+    void setStartPageNumber(int32_t number) { m_startPageNumber = number; }
+    const LMStaff::LabelFont& pageNumberFont() const { return m_pageNumberFont; }
+    void setPageNumberFont(LMStaff::LabelFont font) { m_pageNumberFont = std::move(font); }
+
+    // Whether the score shows its on-page layout buttons and reminders.
+    bool shouldDrawButtons() const { return m_drawButtons; }
+    void setShouldDrawButtons(bool draw) { m_drawButtons = draw; }
+    int32_t totalNumberOfStaves() const { return static_cast<int32_t>(m_staffDataList.size()); }
+
     // A new image id, one above the highest handed out or seen.
     int32_t nextID() { return ++m_lastID; }
     void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
@@ -187,6 +223,10 @@ private:
     CustomKeySig m_customKeySig2;
     std::shared_ptr<MeasureMaster> m_measureMaster;
     int32_t m_lastID = 0;
+    MeasureNumberSettings m_measureNumberSettings;
+    int32_t m_startPageNumber = 1;
+    LMStaff::LabelFont m_pageNumberFont {"Helvetica", 12.0f};
+    bool m_drawButtons = false;
 };
 
 }  // namespace tessarel

@@ -18,6 +18,8 @@ struct DrawContext {
     Drawer& drawer;
     Rect updateRect;
     int32_t drawingPage = 0;
+    // The part of the page the view shows; empty when printing or exporting.
+    Rect visibleRect {};
 
     // Closed on every side, so a zero-width line on the edge still counts.
     bool meets(const Rect& bounds) const;

@@ -174,6 +174,13 @@ void Drawer::placeCharAt(Canvas& canvas, std::string_view ascii, float x, float 
     drawLineText(canvas, font, asciiOnly(ascii), x, y - 0.15F * font.pointSize(), Color::black());
 }
 
+float Drawer::widthOfString(std::string_view text, const DrawerFont& font)
+{
+    if (const std::optional<Font>& measured = font.textFont())
+        return static_cast<float>(measured->textWidth(text));
+    return 0.5F * font.pointSize() * static_cast<float>(text.size());
+}
+
 void Drawer::placeColouredCharAt(
     Canvas& canvas, std::string_view ascii, float x, float y, const DrawerFont& font, const Color& color)
 {

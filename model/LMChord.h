@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 // Notes struck together at one beat (routine code 73): one entry of a voice's note
 // list standing for its members. It keeps what the members share (time, staff,
 // clef, stem, beam and tuplet links) and passes changes of that state on to every

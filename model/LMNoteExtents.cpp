@@ -124,6 +124,12 @@ Rect LMNote::getEraseRect() const
         tie.height += 0.5f * size;
         rect = joined(rect, tie);
     }
+    if (m_endsTie && m_tiedFrom != nullptr && m_tiedFrom->x1() > x1()) {
+        // The arriving half of a tie from the previous system runs from the start
+        // of this staff.
+        const float start = staffAssoc() != nullptr ? staffAssoc()->x1() : x1() - size;
+        rect = joined(rect, {start, y1() - 0.75f * size, x1() - start, 1.5f * size});
+    }
     if (m_drawsDuration) {
         rect = joined(rect, getDurationEraseRect());
     }

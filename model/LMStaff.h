@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class StaffSwitch;
 
 // One staff of a system. Its kind is its routine code; pointSize is the staff
@@ -113,6 +115,26 @@ public:
     // Kind changes inside the system, in time order; none until the first.
     const std::optional<SwitchList>& switchList() const { return m_switchList; }
     void setSwitchList(std::optional<SwitchList> switches) { m_switchList = std::move(switches); }
+
+    // ---- Drawing (LMStaffDrawing.cpp) ------------------------------------------------
+    // Lines kind by kind, the labels and, on screen, the reference number.
+    void drawImage(const DrawContext& context) override;
+    void drawStaffWith(const DrawContext& context, int32_t kind, float xFrom, float y, float xTo);
+    void drawLabels(const DrawContext& context);
+    // One label, a backslash between its lines, the first line raised by half the
+    // font size when there are several.
+    void drawMultiLabel(
+        const DrawContext& context, const LabelFont& font, int32_t justification, std::string_view label, float y);
+    void drawReference(const DrawContext& context);
+    // From the page's left edge, so the labels are covered.
+    Rect getEraseRect() const override;
+    // Each coordinate change refreshes the cached bounds.
+    void setx1(float x) override;
+    void setx2(float x) override;
+    void sety1(float y) override;
+    void sety2(float y) override;
+    // The GMN instrument tag, its label escaped for the quoted string.
+    void buildGuido(std::string& text) const override;
 
     std::string_view archiveClassName() const override { return "LMStaff"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -8,6 +8,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 // The brace set of one system: its left barline and the braces and brackets at
 // its left edge. Braces that overlap earlier ones are drawn further left.
 class LMSystemBrace : public LMImage {
@@ -53,6 +55,9 @@ public:
     // Around the braces; a system without braces (a one-staff system is often
     // one) answers the left barline's rectangle.
     Rect getEraseRect() const override;
+    // The braces and, where the system has one, the barline joining its staves at
+    // their start.
+    void drawImage(const DrawContext& context) override;
     void linkObjects(ScoreView* score, System* system);
 
     std::string_view archiveClassName() const override { return "LMSystemBrace"; }

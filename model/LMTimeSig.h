@@ -7,6 +7,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 // The time signature one staff shows at the start of a measure. It is also an
 // object of its measure, in the staff's first voice at beat 0; the measure's
 // SystemTimeSig holds one per visible staff.

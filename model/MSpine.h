@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class ClassRegistry;
 class Coder;
 class ScoreView;
@@ -116,6 +118,8 @@ public:
     void duplicateBarline(const LMSystemBarline& model);
     void recalcBarlineFromLike(const LMSystemBarline& model);
     void recalcBarline();
+    // The barline at the measure's end, span by span.
+    void drawBarline(const DrawContext& context) const;
     void newBarline(int32_t kind);
     void newSystemBarline(int32_t kind);
     void newStaffBarline(int32_t kind);

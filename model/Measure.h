@@ -10,6 +10,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class ClassRegistry;
 class ScoreView;
 
@@ -40,6 +42,9 @@ public:
     int32_t voiceNum() const { return m_voiceNum; }
     void setVoiceNum(int32_t voice) { m_voiceNum = voice; }
     const ImageList& noteList() const { return m_noteList; }
+    // Every object of the measure draws itself; each skips itself when its bounds
+    // miss the area being drawn.
+    void drawMeasure(const DrawContext& context) const;
     void setNoteList(ImageList list);
     MeasureInfo* mInfo() const { return m_mInfo; }
     void setMInfo(MeasureInfo* info) { m_mInfo = info; }

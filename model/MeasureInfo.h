@@ -14,6 +14,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class ClassRegistry;
 class ClefData;
 class ClefType;
@@ -100,6 +102,15 @@ public:
     // it over.
     const ArchivablePtr& measureNumber() const { return m_measureNumber; }
     void setMeasureNumber(ArchivablePtr number) { m_measureNumber = std::move(number); }
+
+    // ---- Measure numbers (MeasureInfoNumbers.cpp) --------------------------------------
+    // Builds the label when the score's settings number this measure (the system
+    // is the measure's system).
+    void buildMeasureNumber(const System& system);
+    void setMeasureNumberWith(int32_t style, int32_t position, int32_t distance, int32_t where, int32_t above1,
+        int32_t above2, int32_t hOffset, int32_t format);
+    void clearMeasureNumber() { m_measureNumber.reset(); }
+    void drawMeasureNumber(const DrawContext& context) const;
 
     // ---- Rectangle (MeasureInfoArchive.cpp) ----------------------------------------
     // The measure's area on its page, in page points.

@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class ClassRegistry;
 class Coder;
 class ScoreView;
@@ -54,6 +56,16 @@ public:
     // The page-number label; kept and archived as it is.
     const ArchivablePtr& pNumber() const { return m_pNumber; }
     void setPNumber(ArchivablePtr label) { m_pNumber = std::move(label); }
+
+    // ---- Drawing (PageDrawing.cpp) -------------------------------------------------------------
+    // The pieces of one page's drawing pass, called one after another: the frame
+    // of every system, the objects of its measures with their numbers, and the
+    // printed page number.
+    void drawSystemStructure(const DrawContext& context) const;
+    void drawImages(const DrawContext& context) const;
+    void drawPageNumber(const DrawContext& context) const;
+    // The whole pass in that order.
+    void drawPage(const DrawContext& context) const;
 
     // ---- Margin handles ----------------------------------------------------------------------
     void createPageButtons();

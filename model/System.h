@@ -13,6 +13,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class ClassRegistry;
 class Coder;
 class LMClef;
@@ -153,6 +155,14 @@ public:
     LMStaff* closestGStaffAbove(int32_t gStaffNum) const;
     int32_t staffBeforeNum(int32_t) const { return 0; }
     LMClef* getClefObjAt(int32_t index) const;
+
+    // ---- Drawing (SystemDrawing.cpp) ---------------------------------------------------
+    // The system's furniture in the page's drawing pass: every staff, the clefs at
+    // its start, the time signatures shown in its measures and every barline.
+    void drawSystemStaves(const DrawContext& context) const;
+    void drawSystemClefs(const DrawContext& context) const;
+    void drawSystemTimeSigs(const DrawContext& context) const;
+    void drawBarlines(const DrawContext& context) const;
     float staffLabelOffset() const { return m_staffLabelOffset; }
     int32_t staffLabelJust() const { return m_staffLabelJust; }
     bool updated() const { return m_updated; }

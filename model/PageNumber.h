@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/archive/Archivable.h"
+
+namespace tessarel {
+
+class Page;
+class ScoreView;
+struct DrawContext;
+
+// The printed number of a page: at the bottom or top, centred or in a corner,
+// the corner alternating on even and odd pages when asked.
+class PageNumber : public Archivable {
+public:
+    enum Location : int32_t { bottomCentre = 0, topCentre = 1, bottomCorner = 2, topCorner = 3, none = 4 };
+
+    ScoreView* score() const { return m_score; }
+    void setQVScore(ScoreView* score) { m_score = score; }
+    Page* page() const { return m_page; }
+    void setThePage(Page* page) { m_page = page; }
+    void setPageNumberData(int32_t location, int32_t corner, float insetX, float insetY);
+    void resetPageTo(Page* page);
+    void calcWidth();
+    bool thisPageEven() const;
+    bool isVisible() const { return m_isVisible; }
+    void setIsVisible(bool visible) { m_isVisible = visible; }
+    int32_t pLoc() const { return m_pLoc; }
+    int32_t pCorner() const { return m_pCorner; }
+    float numWidth() const { return m_numWidth; }
+    float xPos() const { return m_xPos; }
+    float yPos() const { return m_yPos; }
+    // The number shown: the page's index plus the score's first page number.
+    int32_t displayedNumber() const;
+    // The text drawn; displayed numbers past the stored three characters keep all
+    // their digits here.
+    std::string text() const { return std::to_string(displayedNumber()); }
+
+    // Where the number is drawn, without drawing (0 for a location outside 0-3).
+    float getXPos() const;
+    float getYPos() const;
+    void drawImage(const DrawContext& context);
+
+    std::string_view archiveClassName() const override { return "PageNumber"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+
+private:
+    std::array<char, 4> m_pNum {};
+    int32_t m_pLoc = topCorner;
+    int32_t m_pCorner = 2;
+    float m_insetY = 36.0f;
+    float m_insetX = 36.0f;
+    float m_yPos = 0.0f;
+    float m_xPos = 0.0f;
+    ScoreView* m_score = nullptr;
+    Page* m_page = nullptr;
+    bool m_isVisible = true;
+    float m_numWidth = 0.0f;
+};
+
+}  // namespace tessarel
