@@ -88,6 +88,16 @@ public:
         std::array<int32_t, 2 * groups> data {};
         std::array<int32_t, groups> type {};
     };
+    // The brace groups of the set-up: staff numbers from 1 in entries 2g and
+    // 2g + 1 (0 for none) and a type per group (0 piano brace, 1 bracket, 2 thin
+    // bracket).
+    struct BraceSetup {
+        static constexpr std::size_t groups = 40;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    BraceSetup& braceSetup() { return m_braceSetup; }
+    const BraceSetup& braceSetup() const { return m_braceSetup; }
     BarlineSetup& barlineSetup() { return m_barlineSetup; }
     const BarlineSetup& barlineSetup() const { return m_barlineSetup; }
     int32_t getBarlineDataAt(int32_t index) const;
@@ -165,6 +175,7 @@ private:
     std::vector<std::shared_ptr<Page>> m_pageList;
     mutable MeasureIndex m_measureIndex;
     BarlineSetup m_barlineSetup;
+    BraceSetup m_braceSetup;
     float m_currentImageSize = 24.0f;
     std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
     std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;

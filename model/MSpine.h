@@ -203,6 +203,7 @@ private:
     void makeButtons();
     void replaceBarline(LMStaff* staff);
     void applyStyleSwitches();
+    void adjustNotes(int32_t measure) const;
     void addSpan(int32_t code, int32_t start, int32_t end);
     void addArrangementSpans(int32_t arrangement, int32_t code, bool dottedGroups);
     int32_t visibleStaffCount() const;

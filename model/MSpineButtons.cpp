@@ -252,10 +252,19 @@ void MSpine::adjustMeasure()
     stretchBeatsFrom(firstBeat);
 }
 
+// The objects of the measure in every voice follow its new beats.
+void MSpine::adjustNotes(int32_t measure) const
+{
+    if (m_system != nullptr) {
+        m_system->adjustImagesInMeasure(measure);
+    }
+}
+
 void MSpine::adjustOneMeasure()
 {
     adjustMeasure();
     setAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::adjustTwoMeasures(MSpine* next)
@@ -267,6 +276,8 @@ void MSpine::adjustTwoMeasures(MSpine* next)
         next->adjustMeasure();
         next->setAllBeats();
     }
+    adjustNotes(m_measureNum);
+    adjustNotes(m_measureNum + 1);
 }
 
 void MSpine::adjustBeatPos(const LayoutButton* button)
@@ -280,11 +291,13 @@ void MSpine::adjustBeatPos(const LayoutButton* button)
         return;
     }
     adjustAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::adjustFirstButton()
 {
     adjustAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::setBarlineTo(float x)
@@ -376,6 +389,7 @@ void MSpine::shiftLocalButtonsFrom(int32_t index, float dx)
     setNextMeasureStart(this);
     adjustMeasure();
     adjustAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::stealFromPreviousUsing(float dx)

@@ -532,6 +532,7 @@ void Page::replaceSystemParts(System& system)
     system.recalcSpine();
     system.recalcStaffButtons();
     system.recalcSystemButtons();
+    system.recalcImagesToStaves();
     system.recalcMeasureRects();
 }
 
@@ -598,6 +599,7 @@ void Page::setSpaceAfterSystem(int32_t index, float distance)
     }
     System& next = *m_systemList[static_cast<std::size_t>(index) + 1];
     next.adjustSystemVTo(bottom->y1() - distance);
+    next.recalcImages();
     next.recalcMeasureRects();
 }
 
@@ -612,6 +614,7 @@ void Page::setSpaceNoDraw(int32_t index, float distance)
     }
     System& next = *m_systemList[static_cast<std::size_t>(index) + 1];
     next.moveSystemVTo(bottom->y1() - distance);
+    next.recalcImages();
     next.recalcMeasureRects();
 }
 

@@ -214,6 +214,10 @@ public:
     std::shared_ptr<MSpine> removeLastMeasureOnly();
     void insertFirstMeasureOnly(std::shared_ptr<MSpine> spine);
     void insertLastMeasureOnly(std::shared_ptr<MSpine> spine);
+    // A new brace set of a kind: 0 piano brace, 1 bracket, 2 piano brace over
+    // the last two staves, 3 line over all staves, 5 the score's brace groups;
+    // other kinds leave the set empty.
+    void createBrace(int32_t kind);
     // Room after the key signature of a measure (for a time signature).
     float pastKeySig(int32_t measure) const;
 
@@ -289,6 +293,14 @@ public:
     float leftEdge() const;
     float rightEdge() const;
     float leftEdgeAfterClef() const;
+    // Empty measures at the end of the system (never the first), at most count.
+    int32_t lastMeasuresAreEmpty(int32_t count) const;
+    // The objects of every voice's measures follow their staves (ToStaves:
+    // vertically only) or their spines.
+    void recalcImages();
+    void recalcImagesToStaves();
+    void adjustImages();
+    void adjustImagesInMeasure(int32_t measure);
     void recalcSystem();
     void adjustBeats();
     void adjustBeatsAndBarlines();
@@ -329,6 +341,9 @@ public:
 private:
     void scoreLayoutChanged() const;
     void setButtonsInView(bool shown);
+    void addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex);
+    // Calls a member of every voice's measure of every measure of the system.
+    void forEachMeasureOfSystem(void (Measure::*operation)());
     void placeSpineStarts(float indentWidth, bool recomputeWidths);
     void moveStavesBy(float dy);
     void recalcAfterVerticalMove();

@@ -50,6 +50,7 @@ void System::adjustStaff(LMStaff* staff, const LayoutButton* button)
         m_systemButtonV->setYPos(top->top() + 5.5f);
     }
     resetSoloMuteYPos();
+    recalcImages();
     adjustSystemRect();
     recalcMeasureRects();
 }
@@ -67,6 +68,7 @@ void System::adjustSystemV()
     recalcAfterVerticalMove();
     setVerticalRows();
     resetSoloMuteYPos();
+    recalcImages();
     adjustSystemRect();
     recalcMeasureRects();
 }
@@ -91,6 +93,7 @@ void System::moveSystemVTo(float y)
 void System::adjustSystemVTo(float y)
 {
     moveSystemVTo(y);
+    recalcImages();
     calcSystemRect();
     recalcMeasureRects();
 }
@@ -115,6 +118,7 @@ void System::setSysLeftMargin(float x)
     recalcSpine();
     recalcStaffButtons();
     setLeftRows();
+    adjustImages();
 }
 
 void System::shiftLeftMarginBy(float dx)
@@ -169,6 +173,7 @@ void System::setSysRightMargin(float x)
     stretchMeasuresTo(x - (m_tsWidth + m_ksWidth));
     recalcSpine();
     recalcBarlines();
+    adjustImages();
 }
 
 // ---- Staff spacing ------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 #include "model/System.h"
 
+#include <algorithm>
+
 #include "document/ScoreView.h"
 #include "model/LMStaff.h"
 #include "model/LMSystemBarline.h"
+#include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
 #include "model/Page.h"
@@ -234,6 +237,68 @@ void System::insertLastMeasureOnly(std::shared_ptr<MSpine> spine)
     setMInSystem(m_mInSystem + 1);
     if (page != nullptr) {
         page->resetPageMeasures();
+    }
+}
+
+void System::createBrace(int32_t kind)
+{
+    constexpr int32_t pianoBrace = 9;
+    constexpr int32_t bracket = 6;
+    constexpr int32_t thinBracket = 8;
+    constexpr int32_t line = 7;
+    LMStaff* top = topStaff();
+    auto brace = std::make_shared<LMSystemBrace>();
+    brace->setSystem(this);
+    brace->setQVScore(m_score);
+    if (m_score != nullptr) {
+        brace->setImageID(m_score->nextID());
+    }
+    if (top != nullptr) {
+        brace->setPointSize(top->pointSize());
+        brace->setx1(top->x1());
+        brace->setx2(top->x1());
+        brace->setStaffAssocOnly(top);
+    }
+    m_brace = std::move(brace);
+    const int32_t n = staffCount();
+    if (n < 1) {
+        return;
+    }
+    switch (kind) {
+    case 0:
+        addBraceOver(pianoBrace, 0, n - 1);
+        break;
+    case 1:
+        addBraceOver(bracket, 0, n - 1);
+        break;
+    case 2:
+        addBraceOver(pianoBrace, std::max(0, n - 2), n - 1);
+        break;
+    case 3:
+        addBraceOver(line, 0, n - 1);
+        break;
+    case 5: {
+        if (m_score == nullptr) {
+            break;
+        }
+        const auto& setup = m_score->braceSetup();
+        for (std::size_t g = 0; g < ScoreView::BraceSetup::groups; ++g) {
+            int32_t first = setup.data[2 * g];
+            const int32_t last = std::min(setup.data[2 * g + 1], n);
+            if (first > n) {
+                first = 0;
+            }
+            if (first > 0 && last > 0) {
+                const int32_t type = setup.type[g];
+                // Other types leave the brace without a kind.
+                const int32_t code = type == 0 ? pianoBrace : type == 1 ? bracket : type == 2 ? thinBracket : 0;
+                addBraceOver(code, first - 1, last - 1);
+            }
+        }
+        break;
+    }
+    default:
+        break;
     }
 }
 

@@ -286,6 +286,11 @@ void System::newBrace(int32_t kind, int32_t startIndex, int32_t endIndex)
     if (code == LMBrace::noBraceCode) {
         return;
     }
+    addBraceOver(code, startIndex, endIndex);
+}
+
+void System::addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex)
+{
     const int32_t last = std::max(staffCount() - 1, 0);
     auto clampIndex = [last](int32_t index) { return index < 0 || index > last ? last : index; };
     auto brace = std::make_shared<LMBrace>();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "SystemTestSupport.h"
+#include "model/LMBrace.h"
 #include "model/LMSystemBarline.h"
+#include "model/LMSystemBrace.h"
 
 namespace tessarel {
 namespace {
@@ -99,6 +101,47 @@ TEST_F(SystemSpine, MeasuresLeavingAndEnteringAtTheEnds)
     System empty;
     EXPECT_EQ(empty.removeFirstMeasureOnly(), nullptr);
     EXPECT_EQ(empty.removeLastMeasureOnly(), nullptr);
+}
+
+TEST_F(SystemSpine, BraceSetsByKind)
+{
+    struct Row {
+        int32_t staves;
+        int32_t kind;
+        int32_t code;
+        int32_t start;
+        int32_t end;
+    };
+    for (const Row& row : {Row {1, 2, 9, 0, 0}, Row {4, 2, 9, 2, 3}, Row {3, 0, 9, 0, 2}, Row {3, 1, 6, 0, 2},
+             Row {3, 3, 7, 0, 2}}) {
+        SCOPED_TRACE(std::to_string(row.staves) + " staves, kind " + std::to_string(row.kind));
+        SystemShape shape;
+        shape.staves = row.staves;
+        System& system = addLaidOutSystem(*page, score, shape);
+        system.createBrace(row.kind);
+        const LMSystemBrace& brace = system.brace();
+        EXPECT_EQ(brace.routineCode(), 5);
+        EXPECT_EQ(brace.x1(), 50.0f);
+        ASSERT_EQ(brace.braceList().size(), 1u);
+        EXPECT_EQ(brace.braceList()[0]->routineCode(), row.code);
+        EXPECT_EQ(brace.braceList()[0]->startStaff(), row.start);
+        EXPECT_EQ(brace.braceList()[0]->endStaff(), row.end);
+    }
+    SystemShape shape;
+    shape.staves = 5;
+    System& system = addLaidOutSystem(*page, score, shape);
+    score.braceSetup().data = {};
+    score.braceSetup().data[0] = 2;
+    score.braceSetup().data[1] = 9;
+    score.braceSetup().type[0] = 2;
+    score.braceSetup().data[2] = 7;
+    score.braceSetup().data[3] = 8;
+    system.createBrace(5);
+    ASSERT_EQ(system.brace().braceList().size(), 1u);
+    EXPECT_EQ(system.brace().braceList()[0]->routineCode(), 8);
+    EXPECT_EQ(system.brace().braceList()[0]->endStaff(), 4);
+    system.createBrace(4);
+    EXPECT_TRUE(system.brace().braceList().empty());
 }
 
 }  // namespace
