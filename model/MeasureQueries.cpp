@@ -458,6 +458,8 @@ void Measure::initWithCoder(Coder& coder)
             systemLog("remove a chord with no notes\n");
             continue;
         }
+        if (std::find(kept.begin(), kept.end(), image) != kept.end())
+            continue;
         if (image->measureNum() != m_measureNum)
             image->setMeasureNum(m_measureNum);
         if (image->voiceNum() != m_voiceNum)

@@ -277,7 +277,11 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
     far->setx1(60000.0f);
     auto chord = LMChord::create();
     chord->setPointSize(24.0f);
-    on.measure->setNoteList({kept, far, chord});
+    // A chord listing itself as its member reads back without members.
+    auto looped = LMChord::create();
+    looped->setPointSize(24.0f);
+    looped->setNoteList({looped});
+    on.measure->setNoteList({kept, far, chord, looped, kept});
     on.measure->setHidden(true);
 
     std::vector<std::string> log;
@@ -294,7 +298,8 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
         EXPECT_EQ(read->noteList()[0]->measureNum(), 3);
         EXPECT_EQ(read->mInfo(), nullptr);
     }
-    EXPECT_EQ(log, (std::vector<std::string> {"remove a chord with no notes\n", "remove a chord with no notes\n"}));
+    EXPECT_EQ(log, std::vector<std::string>(4, "remove a chord with no notes\n"));
+    looped->setNoteList({});
 }
 
 }  // namespace
