@@ -7,6 +7,8 @@
 #include "model/LMStaff.h"
 #include "model/LMTimeSig.h"
 #include "model/MSpine.h"
+#include "model/Measure.h"
+#include "model/MeasureMaster.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -139,6 +141,19 @@ SystemTimeSig::Rematch SystemTimeSig::repositionTimeSig(System& system, MSpine* 
     m_timeSigList = std::move(matched);
     m_staffList = &staves;
     m_mSpine = spine;
+    if (m_score != nullptr) {
+        const MeasureMaster& store = m_score->measureMaster();
+        for (const auto& signature : rematch.removed) {
+            if (Measure* voice = store.measureAt(signature->voiceNum(), measure)) {
+                voice->removeImageAndFree(*signature);
+            }
+        }
+        for (const auto& signature : rematch.added) {
+            if (Measure* voice = store.measureAt(signature->voiceNum(), measure)) {
+                voice->addImageAt(signature, 0.0f);
+            }
+        }
+    }
     for (std::size_t i = 0; i < m_timeSigList.size(); ++i) {
         LMTimeSig& signature = *m_timeSigList[i];
         signature.setBarline(system.getTSBarline(measure));
