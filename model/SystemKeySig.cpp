@@ -23,16 +23,21 @@ int32_t SystemKeySig::firstClefOf(int32_t gStaffNum) const
     return data ? data->firstClef() : 0;
 }
 
-void SystemKeySig::attach(LMKeySig& signature, LMStaff& staff, int32_t measure) const
+void SystemKeySig::attach(LMKeySig& signature, LMStaff& staff, LMImage* barline) const
 {
     signature.setStaffAssoc(&staff);
     signature.setKSClefType(firstClefOf(staff.gStaffNum()));
     signature.setSpine(m_mSpine);
-    signature.setBarline(m_score != nullptr ? m_score->barlineBeforeMeasure(measure) : nullptr);
+    signature.setBarline(barline);
     signature.setOffset();
     signature.setx1(0.0f);
     signature.sety1(staff.midLine());
     signature.calcWidth();
+}
+
+LMImage* SystemKeySig::barlineBefore(int32_t measure) const
+{
+    return m_score != nullptr ? m_score->barlineBeforeMeasure(measure) : nullptr;
 }
 
 std::shared_ptr<LMKeySig> SystemKeySig::makeKeySig(const LMStaff& staff, int32_t measure, int32_t key) const
@@ -66,7 +71,7 @@ void SystemKeySig::insertKeySigAt(int32_t index, int32_t measure, int32_t key)
     }
     LMStaff& staff = *(*m_staffList)[static_cast<std::size_t>(index)];
     auto signature = makeKeySig(staff, measure, key);
-    attach(*signature, staff, measure);
+    attach(*signature, staff, barlineBefore(measure));
     signature->countSteps();
     const auto at = std::min(static_cast<std::size_t>(index), m_keySigList.size());
     m_keySigList.insert(m_keySigList.begin() + static_cast<std::ptrdiff_t>(at), std::move(signature));
@@ -85,7 +90,7 @@ void SystemKeySig::recalcAllKS(System& system, MSpine* spine, int32_t measure)
     m_mSpine = spine;
     const std::size_t count = std::min(m_keySigList.size(), m_staffList->size());
     for (std::size_t i = 0; i < count; ++i) {
-        attach(*m_keySigList[i], *(*m_staffList)[i], measure);
+        attach(*m_keySigList[i], *(*m_staffList)[i], barlineBefore(measure));
     }
 }
 
@@ -114,7 +119,7 @@ void SystemKeySig::repositionKeySig(System& system, MSpine* spine, int32_t measu
     m_staffList = &staves;
     m_mSpine = spine;
     for (std::size_t i = 0; i < m_keySigList.size(); ++i) {
-        attach(*m_keySigList[i], *staves[i], measure);
+        attach(*m_keySigList[i], *staves[i], system.getTSBarline(measure));
     }
 }
 
@@ -180,7 +185,7 @@ void SystemKeySig::linkObjects(ScoreView* score)
         signature.setStaffAssoc((*m_staffList)[i].get());
         signature.setQVScore(m_score);
         signature.setSpine(m_mSpine);
-        signature.setBarline(m_score != nullptr ? m_score->barlineBeforeMeasure(signature.measureNum()) : nullptr);
+        signature.setBarline(barlineBefore(signature.measureNum()));
     }
 }
 
