@@ -6,6 +6,7 @@
 #include "document/ScoreView.h"
 #include "model/CustomStaff.h"
 #include "model/LMStaff.h"
+#include "model/MSpine.h"
 #include "model/StaffSwitch.h"
 
 namespace tessarel {
@@ -156,6 +157,33 @@ TEST(LMStaff, TypeChangesStayInTimeOrder)
     EXPECT_FALSE(other->switchList());
     staff->clearSwitchList();
     EXPECT_FALSE(staff->switchList());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(LMStaff, SwitchesFollowTheirRespacedMeasure)
+{
+    ScoreView score;
+    auto staff = std::make_shared<LMStaff>();
+    staff->setQVScore(&score);
+    staff->setPointSize(24.0f);
+    staff->setCoords(50.0f, 100.0f, 550.0f, 100.0f);
+    staff->insertTypeChange(260, 2, 1.0f);
+    staff->insertTypeChange(261, 2, 7.0f);
+    staff->insertTypeChange(262, 3, 1.0f);
+    MSpine spine;
+    ASSERT_TRUE(spine.setValues(staff.get(), 100.0f, 200.0f, MSpine::unitsPerBeat, 4, 4, nullptr, 2));
+    staff->checkSwitchIn(2, spine);
+    const auto& switches = *staff->switchList();
+    EXPECT_EQ(switches[0]->switchXPos(), 50.0f + spine.getStaffBeatPos(1.0f));
+    // A change past the measure's last beat moves to it.
+    EXPECT_EQ(switches[1]->switchBPos(), 4.0f);
+    EXPECT_EQ(switches[1]->switchXPos(), 50.0f + spine.getStaffBeatPos(4.0f));
+    EXPECT_EQ(switches[2]->switchXPos(), 0.0f);
 }
 
 }  // namespace

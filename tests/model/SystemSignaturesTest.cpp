@@ -207,3 +207,37 @@ TEST(SystemSignatureHolders, BothArchiveFormsReadBackEqual)
 
 }  // namespace
 }  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::testing;
+
+TEST(SystemSignatureHolders, LoadedMeasureLinksItsHolders)
+{
+    ScoreFixture fixture(2, 2);
+    const auto system = fixture.addSystem({0, 1});
+    MeasureInfo& info = *fixture.score.measureInfo(1);
+    info.setMeasureNumOnly(1);
+    auto keys = std::make_shared<SystemKeySig>();
+    keys->setScore(&fixture.score);
+    keys->setStaffList(&system->staffList());
+    keys->createImages(1, 2);
+    info.setKeySigObj(keys);
+    info.setTimeSigObject(timeSigsOn(fixture, *system, 1));
+    const auto read = typedRoundTrip(fixture.score.measureMaster().measureInfoList()[1]);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->keySigObj());
+    ASSERT_TRUE(read->timeSigObject());
+    EXPECT_EQ(read->keySigObj()->score(), nullptr);
+    read->linkObjects(&fixture.score);
+    EXPECT_EQ(read->keySigObj()->staffList(), &system->staffList());
+    EXPECT_EQ(read->keySigObj()->mSpine(), system->spineOfMeasure(1));
+    EXPECT_EQ(read->keySigObj()->keySigList()[1]->staffAssoc(), system->staffList()[1].get());
+    EXPECT_EQ(read->keySigObj()->keySigList()[1]->barline(), system->getTSBarline(1));
+    EXPECT_EQ(read->timeSigObject()->timeSigList()[0]->staffAssoc(), system->staffList()[0].get());
+    EXPECT_EQ(read->timeSigObject()->getTSSizeAt(1), system->staffList()[1]->pointSize());
+}
+
+}  // namespace
+}  // namespace tessarel
