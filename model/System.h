@@ -169,6 +169,9 @@ private:
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
+    // Calls action(info, measure) for every measure of the system that has an info.
+    template <class Action>
+    void forEachMeasureInfo(Action action) const;
     void makeTopStaffSystemStaff();
     // The signatures of every measure of the system gain or lose the entry of a
     // staff index; the time signatures also enter or leave the staff's first

@@ -8,6 +8,7 @@
 #include "model/ClefData.h"
 #include "model/LMKeySig.h"
 #include "model/LMStaff.h"
+#include "model/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -96,20 +97,10 @@ void SystemKeySig::recalcAllKS(System& system, MSpine* spine, int32_t measure)
 
 void SystemKeySig::repositionKeySig(System& system, MSpine* spine, int32_t measure, const MeasureInfo& info)
 {
-    // Pair the entries with the staves they were made for; a decoded holder that
-    // has not been linked yet pairs through the signatures' own staves.
     KeySigList matched;
     const System::StaffList& staves = system.staffList();
     for (const auto& staff : staves) {
-        std::shared_ptr<LMKeySig> found;
-        for (std::size_t i = 0; i < m_keySigList.size() && !found; ++i) {
-            const LMStaff* owner = m_staffList != nullptr && i < m_staffList->size()
-                ? (*m_staffList)[i].get()
-                : m_keySigList[i]->staffAssoc();
-            if (owner != nullptr && owner->gStaffNum() == staff->gStaffNum()) {
-                found = m_keySigList[i];
-            }
-        }
+        auto found = signatures::entryOfGlobalStaff(m_keySigList, m_staffList, staff->gStaffNum());
         if (!found) {
             found = makeKeySig(*staff, measure, info.keySigOn(staff->gStaffNum()));
         }

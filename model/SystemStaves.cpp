@@ -113,16 +113,23 @@ void System::makeTopStaffSystemStaff()
     m_brace->setStaffAssoc(topStaff());
 }
 
-void System::insertSignaturesAt(int32_t index)
+template <class Action>
+void System::forEachMeasureInfo(Action action) const
 {
     if (m_score == nullptr) {
         return;
     }
     for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
-        MeasureInfo* info = m_score->measureInfo(measure);
-        if (info == nullptr) {
-            continue;
+        if (MeasureInfo* info = m_score->measureInfo(measure)) {
+            action(*info, measure);
         }
+    }
+}
+
+void System::insertSignaturesAt(int32_t index)
+{
+    forEachMeasureInfo([this, index](MeasureInfo& measureInfo, int32_t measure) {
+        MeasureInfo* info = &measureInfo;
         info->insertKeySigOnStaff(index, m_staffList, measure);
         if (info->displayTimeSig() && info->timeSigObject()) {
             if (auto signature = info->timeSigObject()->insertTimeSigAt(index, measure, &m_staffList)) {
@@ -132,19 +139,13 @@ void System::insertSignaturesAt(int32_t index)
                 }
             }
         }
-    }
+    });
 }
 
 void System::removeSignaturesAt(int32_t index)
 {
-    if (m_score == nullptr) {
-        return;
-    }
-    for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
-        MeasureInfo* info = m_score->measureInfo(measure);
-        if (info == nullptr) {
-            continue;
-        }
+    forEachMeasureInfo([this, index](MeasureInfo& measureInfo, int32_t measure) {
+        MeasureInfo* info = &measureInfo;
         info->removeKeySigOnStaff(index, m_staffList);
         if (info->displayTimeSig() && info->timeSigObject()) {
             const auto removed = info->timeSigObject()->removeTimeSigAt(index, &m_staffList);
@@ -153,7 +154,7 @@ void System::removeSignaturesAt(int32_t index)
                 voice->removeImageAndFree(*removed);
             }
         }
-    }
+    });
 }
 
 std::shared_ptr<LMStaff> System::insertStaffAtSize(int32_t position, const NewStaff& setup)
@@ -176,20 +177,7 @@ std::shared_ptr<LMStaff> System::insertStaffAtSize(int32_t position, const NewSt
 
 std::shared_ptr<LMStaff> System::appendStaff(const NewStaff& setup)
 {
-    const bool wasEmpty = m_staffList.empty();
-    const int32_t index = staffCount();
-    auto staff = makeStaffAt(index, setup);
-    adjustBrace(*staff, setup.braceKind);
-    adjustBarline(*staff, setup.barlineKind);
-    if (m_score != nullptr) {
-        m_score->addVoicesForStaff(setup.gStaffNum);
-        m_score->addGlobalStaffEntries(setup.gStaffNum, m_firstMeasure, staff->clefType());
-    }
-    insertSignaturesAt(index);
-    if (wasEmpty) {
-        makeTopStaffSystemStaff();
-    }
-    return staff;
+    return insertStaffAtSize(staffCount() + 1, setup);
 }
 
 void System::showStaff(int32_t index, int32_t gStaffNum, int32_t braceKind, int32_t barlineKind)
