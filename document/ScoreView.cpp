@@ -38,6 +38,16 @@ void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)
     m_measureMaster->setQVScore(this);
 }
 
+const std::vector<std::vector<std::shared_ptr<Measure>>>& ScoreView::voices() const
+{
+    return m_measureMaster->voiceList();
+}
+
+const std::vector<std::shared_ptr<MeasureInfo>>& ScoreView::mInfoList() const
+{
+    return m_measureMaster->measureInfoList();
+}
+
 LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
 {
     (void)beginningAt;

@@ -135,6 +135,10 @@ public:
     // Replaces the store (a score read from a file); it is given this score.
     void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
 
+    // The store's voice table and measure-info list (the lists themselves).
+    const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const;
+    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const;
+
     // A new image id, one above the highest handed out or seen.
     int32_t nextID() { return ++m_lastID; }
     void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
