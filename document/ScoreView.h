@@ -138,6 +138,18 @@ public:
     // left as it is, so each measure gains one entry.
     void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
 
+    // ---- The voices of a staff (ScoreViewVoices.cpp) -----------------------------
+    // Measure m of the first voice of a staff, where its time signatures stand;
+    // nullptr outside the store.
+    Measure* firstVoiceMeasure(const LMStaff& staff, int32_t measure) const;
+    // Clear or set the hidden flag of the staff's voices in a measure.
+    void showVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    void hideVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    // Removes every object of the staff's voices from a measure.
+    void removeImagesOnStaff(const LMStaff& staff, int32_t measure);
+    // The store gets the voices of a global staff when it has fewer.
+    void addVoicesForStaff(int32_t gStaffNum);
+
     // y snapped to the nearest multiple of size / 8.
     static float adjustToPointSize(float y, float size);
     // The system barline ending the measure before, or the system's brace set

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/LMStaff.h"
 
 namespace tessarel {
 
 class LMImage;
-class LMStaff;
 class ScoreView;
 
 // Sizes and places of key and time signatures shared by the per-staff
@@ -38,6 +41,22 @@ float offsetAfter(const LMImage* barline, float size);
 // (the given y without a staff).
 float xAfter(const LMImage* barline, float offset, float x);
 float yOnMiddleLine(const LMStaff* staff, float y);
+
+// The entry of a signature holder's list that belongs to a global staff, paired
+// with the staves the list was made for (through the entries' own staves while
+// the holder is not linked); nullptr when none does.
+template <class Signature>
+std::shared_ptr<Signature> entryOfGlobalStaff(const std::vector<std::shared_ptr<Signature>>& list,
+    const std::vector<std::shared_ptr<LMStaff>>* madeFor, int32_t gStaffNum)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LMStaff* owner = madeFor != nullptr && i < madeFor->size() ? (*madeFor)[i].get() : list[i]->staffAssoc();
+        if (owner != nullptr && owner->gStaffNum() == gStaffNum) {
+            return list[i];
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace signatures
 }  // namespace tessarel

@@ -350,13 +350,20 @@ private:
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
+    // Calls action(info, measure) for every measure of the system that has an info.
+    template <class Action>
+    void forEachMeasureInfo(Action action) const;
     void makeTopStaffSystemStaff();
     // The signatures of every measure of the system gain or lose the entry of a
-    // staff index.
+    // staff index; the time signatures also enter or leave the staff's first
+    // voice.
     void insertSignaturesAt(int32_t index);
     void removeSignaturesAt(int32_t index);
-    // Takes a visible staff out of every per-staff structure; answers it.
-    std::shared_ptr<LMStaff> takeOutStaffAt(int32_t index);
+    // Takes a visible staff out of every per-staff structure; its voices are
+    // hidden, or emptied when the staff is deleted. Answers the staff.
+    std::shared_ptr<LMStaff> takeOutStaffAt(int32_t index, bool deleting);
+    // The objects of a shown staff's voices attach to it again.
+    void setImagesToStaff(LMStaff& staff);
 
     ScoreView* m_score = nullptr;
     SpineList m_systemSpine;
