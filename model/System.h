@@ -205,7 +205,21 @@ public:
     // ---- Building the spine (SystemSpine.cpp) -----------------------------------------------
     // Spines of equal width and one meter; -34 and -33 are common and cut time.
     void buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement);
+    // Measures share the width after indent and signatures by their beat space.
+    void rebuildSystemSpine();
+    // Every barline stays; the measures start after their signatures.
     void rebuildMeasureSpines();
+    // A new spine for a new meter of one measure; barline, place and the
+    // beats both meters have carry over.
+    void changeMSpine(int32_t measure, int32_t numerator, int32_t denominator);
+    void createLastMeasures(int32_t count);
+    void deleteLastMeasures(int32_t count);
+    void recalcFirstInsert(MSpine& spine);
+    void recalcLastInsert(MSpine& spine);
+    void insertFirstMeasure(std::shared_ptr<MSpine> spine);
+    void insertLastMeasure(std::shared_ptr<MSpine> spine);
+    std::shared_ptr<MSpine> removeFirstMeasure();
+    std::shared_ptr<MSpine> removeLastMeasure();
     void recalcAfterInsertion();
     void spineRecalc();
     void insertSpineAfter(int32_t measure);
@@ -345,6 +359,10 @@ private:
     // Calls a member of every voice's measure of every measure of the system.
     void forEachMeasureOfSystem(void (Measure::*operation)());
     void placeSpineStarts(float indentWidth, bool recomputeWidths);
+    // Spine i set again at a and width w with its measure info's meter; its
+    // beats and barline stay.
+    void resetSpineAt(std::size_t index, float start, float width);
+    void appendSpineLike(const MSpine& model);
     void moveStavesBy(float dy);
     void recalcAfterVerticalMove();
     // Makes a staff and its start clef at an index of the visible lists.

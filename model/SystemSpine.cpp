@@ -114,6 +114,52 @@ void System::spineRecalc()
     recalcSpine();
 }
 
+void System::resetSpineAt(std::size_t index, float start, float width)
+{
+    MSpine& spine = *m_systemSpine[index];
+    const int32_t measure = m_firstMeasure + static_cast<int32_t>(index);
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(measure) : nullptr;
+    const int32_t beats = info != nullptr && info->numBeats() > 0 ? info->numBeats() : spine.numBeats();
+    const int32_t type = info != nullptr && info->numBeats() > 0 ? info->typeBeats() : spine.beatType();
+    auto kept = spine.beats();
+    auto barline = spine.barline();
+    spine.removeButtons();
+    if (!spine.setValues(topStaff(), start, width, MSpine::unitsPerBeat, beats, type, this, measure)) {
+        return;
+    }
+    spine.setSystemBarline(std::move(barline));
+    spine.setBeats(kept);
+    spine.resetAllBeats();
+    spine.addButtonsToView();
+}
+
+void System::rebuildSystemSpine()
+{
+    const LMStaff* top = topStaff();
+    if (top == nullptr || m_systemSpine.empty()) {
+        return;
+    }
+    float space = 0.0f;
+    float signatures = 0.0f;
+    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
+        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
+        space += info != nullptr ? info->beatSpace() : 0.0f;
+        signatures += signatureWidthOf(static_cast<int32_t>(i));
+    }
+    float a = indent();
+    const float room = top->x2() - top->x1() - (signatures + a);
+    const auto count = static_cast<float>(m_systemSpine.size());
+    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
+        a += signatureWidthOf(static_cast<int32_t>(i));
+        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
+        // Without beat spaces the measures share the room equally.
+        const float width = space > 0.0f && info != nullptr ? info->beatSpace() / space * room : room / count;
+        resetSpineAt(i, a, width);
+        a += width;
+    }
+    recalcBarlines();
+}
+
 void System::rebuildMeasureSpines()
 {
     const LMStaff* top = topStaff();
@@ -126,17 +172,130 @@ void System::rebuildMeasureSpines()
         a += signatureWidthOf(static_cast<int32_t>(i));
         // The barline stays where it is; the measure takes what is left of it.
         const float width = (spine.barline() ? spine.barline()->x1() : spine.endMeasure()) - (top->x1() + a);
-        auto beats = spine.beats();
-        auto barline = spine.barline();
-        spine.removeButtons();
-        spine.setValues(spine.systemStaff() != nullptr ? spine.systemStaff() : topStaff(), a, width,
-            MSpine::unitsPerBeat, spine.numBeats(), spine.beatType(), this, m_firstMeasure + static_cast<int32_t>(i));
-        spine.setSystemBarline(std::move(barline));
+        resetSpineAt(i, a, width);
         a += width;
-        spine.reinstateBeats(std::move(beats));
-        spine.resetAllBeats();
     }
     recalcBarlines();
+}
+
+void System::changeMSpine(int32_t measure, int32_t numerator, int32_t denominator)
+{
+    MSpine* old = spineOfMeasure(measure);
+    if (old == nullptr) {
+        return;
+    }
+    if (numerator == commonTime) {
+        numerator = 4;
+        denominator = 4;
+    } else if (numerator == cutTime) {
+        numerator = 2;
+        denominator = 2;
+    }
+    auto spine = std::make_shared<MSpine>();
+    if (!spine->setValues(topStaff(), old->xStart(), old->mWidth(), MSpine::unitsPerBeat, numerator, denominator, this,
+            measure)) {
+        return;
+    }
+    spine->setSystemBarline(old->barline());
+    spine->setBeats(old->beats());
+    old->removeButtons();
+    spine->addButtonsToView();
+    m_systemSpine[static_cast<std::size_t>(measure - m_firstMeasure)] = std::move(spine);
+    scoreLayoutChanged();
+}
+
+void System::appendSpineLike(const MSpine& model)
+{
+    auto spine = std::make_shared<MSpine>();
+    spine->setValues(topStaff(), model.xStart() + model.mWidth(), model.mWidth(), MSpine::unitsPerBeat,
+        model.numBeats(), model.beatType(), this, model.measureNum() + 1);
+    if (model.barline()) {
+        spine->duplicateBarline(*model.barline());
+    }
+    spine->addButtonsToView();
+    m_systemSpine.push_back(std::move(spine));
+    setMInSystem(m_mInSystem + 1);
+}
+
+void System::createLastMeasures(int32_t count)
+{
+    if (m_systemSpine.empty()) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        appendSpineLike(*m_systemSpine.back());
+    }
+    recalcAfterInsertion();
+    stretchMeasures();
+    recalcSpine();
+}
+
+void System::deleteLastMeasures(int32_t count)
+{
+    for (int32_t i = 0; i < count && !m_systemSpine.empty(); ++i) {
+        m_systemSpine.back()->removeButtons();
+        m_systemSpine.pop_back();
+        setMInSystem(m_mInSystem - 1);
+    }
+    stretchMeasures();
+    recalcSpine();
+}
+
+void System::recalcLastInsert(MSpine& spine)
+{
+    spine.setSystemStaff(topStaff());
+    spine.setSystem(this);
+    if (!m_systemSpine.empty() && m_systemSpine.front()->barline()) {
+        spine.recalcBarlineFromLike(*m_systemSpine.front()->barline());
+    }
+    recalcAfterInsertion();
+    stretchMeasures();
+    recalcSpine();
+    adjustImages();
+}
+
+void System::recalcFirstInsert(MSpine& spine)
+{
+    spine.setSystemStaff(topStaff());
+    spine.setSystem(this);
+    if (!m_systemSpine.empty() && m_systemSpine.back()->barline()) {
+        spine.recalcBarlineFromLike(*m_systemSpine.back()->barline());
+    }
+    recalcAfterInsertion();
+    stretchMeasures();
+    recalcSpine();
+}
+
+void System::insertLastMeasure(std::shared_ptr<MSpine> spine)
+{
+    MSpine& inserted = *spine;
+    insertLastMeasureOnly(std::move(spine));
+    recalcLastInsert(inserted);
+}
+
+void System::insertFirstMeasure(std::shared_ptr<MSpine> spine)
+{
+    MSpine& inserted = *spine;
+    insertFirstMeasureOnly(std::move(spine));
+    recalcFirstInsert(inserted);
+}
+
+std::shared_ptr<MSpine> System::removeFirstMeasure()
+{
+    auto spine = removeFirstMeasureOnly();
+    if (spine) {
+        spineRecalc();
+    }
+    return spine;
+}
+
+std::shared_ptr<MSpine> System::removeLastMeasure()
+{
+    auto spine = removeLastMeasureOnly();
+    if (spine) {
+        spineRecalc();
+    }
+    return spine;
 }
 
 void System::insertSpineAfter(int32_t measure)

@@ -144,5 +144,72 @@ TEST_F(SystemSpine, BraceSetsByKind)
     EXPECT_TRUE(system.brace().braceList().empty());
 }
 
+TEST_F(SystemSpine, ANewMeterKeepsThePlaceAndTheBarline)
+{
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    MSpine* old = system.systemSpine()[1].get();
+    const auto barline = old->barline();
+    const float start = old->xStart();
+    system.changeMSpine(1, -33, 0);
+    const MSpine& changed = *system.systemSpine()[1];
+    EXPECT_NE(&changed, old);
+    EXPECT_EQ(changed.numBeats(), 2);
+    EXPECT_EQ(changed.beatType(), 2);
+    EXPECT_EQ(changed.barline(), barline);
+    EXPECT_EQ(changed.xStart(), start);
+    EXPECT_EQ(score.spineFromMeasure(1), &changed);
+    EXPECT_EQ(changed.spineButtons().size(), 3u);
+}
+
+TEST_F(SystemSpine, RebuildingSharesTheWidthByBeatSpace)
+{
+    score.measureInfo(1)->setTimeSig(2, 4);
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    system.rebuildSystemSpine();
+    const auto& spines = system.systemSpine();
+    EXPECT_EQ(spines[1]->numBeats(), 2);
+    const float ratio = score.measureInfo(1)->beatSpace() / score.measureInfo(0)->beatSpace();
+    EXPECT_NEAR(spines[1]->mWidth() / spines[0]->mWidth(), ratio, 1e-4);
+    EXPECT_NEAR(spines[2]->endMeasure(), 550.0f, 1e-3);
+    EXPECT_NEAR(spines[1]->startMeasure(), spines[0]->endMeasure(), 1e-3);
+}
+
+TEST_F(SystemSpine, MeasuresAddedAndTakenAtTheEnd)
+{
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    system.createLastMeasures(2);
+    EXPECT_EQ(system.mInSystem(), 5);
+    EXPECT_EQ(system.systemSpine()[4]->measureNum(), 4);
+    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
+    EXPECT_EQ(system.systemSpine()[4]->barline()->barlineList().size(), 1u);
+    system.deleteLastMeasures(7);
+    EXPECT_EQ(system.mInSystem(), 0);
+    EXPECT_TRUE(system.systemSpine().empty());
+}
+
+TEST_F(SystemSpine, AMeasureMovesToTheNextSystem)
+{
+    System& upper = addLaidOutSystem(*page, score, SystemShape {});
+    SystemShape shape;
+    shape.firstMeasure = 3;
+    shape.topY1 = 300.0f;
+    shape.staves = 2;
+    System& lower = addLaidOutSystem(*page, score, shape);
+    auto moved = upper.removeLastMeasure();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FLOAT_EQ(upper.lastBarline(), 550.0f);
+    lower.insertFirstMeasure(moved);
+    EXPECT_EQ(moved->system(), &lower);
+    EXPECT_EQ(moved->systemStaff(), lower.topStaff());
+    EXPECT_EQ(moved->barline()->barlineList().size(), lower.systemSpine()[1]->barline()->barlineList().size());
+    EXPECT_FLOAT_EQ(lower.lastBarline(), 550.0f);
+    EXPECT_NEAR(moved->xStart(), 12.0f, 1e-4);
+    auto back = lower.removeFirstMeasure();
+    upper.insertLastMeasure(back);
+    EXPECT_EQ(upper.mInSystem(), 3);
+    EXPECT_EQ(back->systemStaff(), upper.topStaff());
+    EXPECT_EQ(score.findSystemFromMeasure(2), &upper);
+}
+
 }  // namespace
 }  // namespace tessarel
