@@ -355,6 +355,10 @@ public:
 private:
     void scoreLayoutChanged() const;
     void setButtonsInView(bool shown);
+    // The per-staff buttons stay index-parallel to the staves: a system that has
+    // its buttons gains or loses those of a staff with it.
+    void insertStaffButtonsAt(int32_t index);
+    void removeStaffButtonsAt(int32_t index);
     void addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex);
     // Calls a member of every voice's measure of every measure of the system.
     void forEachMeasureOfSystem(void (Measure::*operation)());

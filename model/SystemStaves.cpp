@@ -90,8 +90,11 @@ std::shared_ptr<LMStaff> System::makeStaffAt(int32_t index, const NewStaff& setu
     clef->setPointSize(setup.pointSize);
     clef->setCoords(clefX, y, clefX, y);
     clef->setStaffAssoc(staff.get());
-    m_clefList.insert(m_clefList.begin() + index, std::move(clef));
+    // A system built staff by staff may hold fewer clefs than staves.
+    const auto clefAt = std::min(static_cast<std::size_t>(index), m_clefList.size());
+    m_clefList.insert(m_clefList.begin() + static_cast<std::ptrdiff_t>(clefAt), std::move(clef));
     renumberFrom(index);
+    insertStaffButtonsAt(index);
     return staff;
 }
 
@@ -265,6 +268,7 @@ std::shared_ptr<LMStaff> System::takeOutStaffAt(int32_t index, bool deleting)
     if (index < static_cast<int32_t>(m_clefList.size())) {
         m_clefList.erase(m_clefList.begin() + index);
     }
+    removeStaffButtonsAt(index);
     renumberFrom(index);
     for (const auto& spine : m_systemSpine) {
         if (spine->barline()) {

@@ -228,11 +228,13 @@ public:
     void writeLMImagesInMeasure(int32_t measure) override { records.push_back("measure " + std::to_string(measure)); }
 };
 
-TEST_F(SystemArchive, LumoraExportWritesVisibleStavesThenBarlinesThenMeasures)
+TEST_F(SystemArchive, LumoraExportWritesVisibleStavesBraceClefsBarlinesThenMeasures)
 {
+    // The hidden staff of the fixture writes nothing.
     RecordingWriter writer;
     system->writeAllLMImages(writer);
-    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5", "LMSystemBarline 18",
+    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5", "LMClef 11", "LMClef 11",
+        "LMClef 11", "LMSystemBarline 18",
         "LMSystemBarline 18", "LMSystemBarline 18", "measure 0", "measure 1", "measure 2"};
     EXPECT_EQ(writer.records, expected);
 }
