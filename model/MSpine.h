@@ -184,6 +184,14 @@ public:
     void stealFromPrevious(float dx);
     void stealFromPreviousUsing(float dx);
     bool checkDoubleWholeRest() const;
+    // The staff-kind changes of the measure on every visible staff follow the
+    // re-spaced beats.
+    void checkStaffBreaks();
+    // The top of the visible staff with a global number, else of the closest
+    // one below it, else of the spine's staff.
+    float staffTopWithID(int32_t gStaffNum) const;
+    // The object's x from its beat position on this spine.
+    void adjustSingleImage(LMImage& image) const;
 
     // ---- Archive -------------------------------------------------------------------------
     static constexpr int32_t compressionFactorVersion = 287;

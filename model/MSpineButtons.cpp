@@ -182,6 +182,7 @@ float MSpine::undoBeatButton(int32_t index, float x)
     LayoutButton& button = *m_buttons[static_cast<std::size_t>(index)];
     const float previous = button.xPos();
     button.setXPos(x);
+    checkStaffBreaks();
     adjustBeatPos(&button);
     return previous;
 }
@@ -223,6 +224,7 @@ void MSpine::adjustAllBeats()
         beat.adjustMaxUnits(iRound(rbRound((b - a) / m_unitSize)));
         a = b;
     }
+    checkStaffBreaks();
 }
 
 void MSpine::stretchByRatio(float ratio)
@@ -275,6 +277,7 @@ void MSpine::adjustTwoMeasures(MSpine* next)
     if (next != nullptr) {
         next->adjustMeasure();
         next->setAllBeats();
+        next->checkStaffBreaks();
     }
     adjustNotes(m_measureNum);
     adjustNotes(m_measureNum + 1);
@@ -433,6 +436,36 @@ void MSpine::stealFromPrevious(float dx)
         spine.setAllBeats();
         spine.setNextMeasureStart(&spine);
     }
+}
+
+void MSpine::checkStaffBreaks()
+{
+    if (m_system == nullptr) {
+        return;
+    }
+    for (const auto& staff : m_system->staffList()) {
+        staff->checkSwitchIn(m_measureNum, *this);
+    }
+}
+
+float MSpine::staffTopWithID(int32_t gStaffNum) const
+{
+    if (m_system != nullptr) {
+        if (const LMStaff* staff = m_system->getGlobalStaff(gStaffNum)) {
+            return staff->top();
+        }
+        if (const LMStaff* below = m_system->closestGStaffBelow(gStaffNum)) {
+            return below->top();
+        }
+    }
+    return m_systemStaff != nullptr ? m_systemStaff->top() : 0.0f;
+}
+
+void MSpine::adjustSingleImage(LMImage& image) const
+{
+    const float x = staffX1() + getBeatPos(image.beatPos()) + image.xOffset();
+    image.setx1(x);
+    image.setx2(x);
 }
 
 bool MSpine::checkDoubleWholeRest() const

@@ -232,6 +232,11 @@ public:
     // the last two staves, 3 line over all staves, 5 the score's brace groups;
     // other kinds leave the set empty.
     void createBrace(int32_t kind);
+    // The start clef of every visible staff becomes the clef in force there at
+    // the system's first beat.
+    void checkSystemClefs();
+    // Nothing for a staff the system does not show.
+    void replaceClefOnWith(int32_t gStaffNum, int32_t clefCode);
     // Room after the key signature of a measure (for a time signature).
     float pastKeySig(int32_t measure) const;
 
@@ -316,13 +321,13 @@ public:
     void adjustImages();
     void adjustImagesInMeasure(int32_t measure);
     void recalcSystem();
+    void checkStaffBreaks();
     void adjustBeats();
     void adjustBeatsAndBarlines();
     void recalcSpine();
     void recalcBrace();
     void recalcClefs();
     void recalcBarlines();
-    void checkStaffBreaks();
     void calcSystemRect();
     void adjustSystemRect();
     void recalcMeasureRects() { calcSystemRect(); }

@@ -184,6 +184,13 @@ void System::recalcSystem()
     recalcSpine();
 }
 
+void System::checkStaffBreaks()
+{
+    for (const auto& spine : m_systemSpine) {
+        spine->checkStaffBreaks();
+    }
+}
+
 void System::adjustBeats()
 {
     for (const auto& spine : m_systemSpine) {

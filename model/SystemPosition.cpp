@@ -117,6 +117,7 @@ void System::setSysLeftMargin(float x)
     recalcBarlines();
     recalcSpine();
     recalcStaffButtons();
+    checkStaffBreaks();
     setLeftRows();
     adjustImages();
 }
@@ -173,6 +174,7 @@ void System::setSysRightMargin(float x)
     stretchMeasuresTo(x - (m_tsWidth + m_ksWidth));
     recalcSpine();
     recalcBarlines();
+    checkStaffBreaks();
     adjustImages();
 }
 

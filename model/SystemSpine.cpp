@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
+#include "model/LMClef.h"
 #include "model/LMStaff.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
@@ -397,6 +398,39 @@ void System::insertLastMeasureOnly(std::shared_ptr<MSpine> spine)
     if (page != nullptr) {
         page->resetPageMeasures();
     }
+}
+
+void System::checkSystemClefs()
+{
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure) : nullptr;
+    if (info == nullptr) {
+        return;
+    }
+    for (std::size_t k = 0; k < m_staffList.size(); ++k) {
+        const int32_t clef = info->clefOnAt(m_staffList[k]->gStaffNum(), 0.0f);
+        if (k >= m_clefList.size() || clef != m_clefList[k]->routineCode()) {
+            replaceClefOnWith(m_staffList[k]->gStaffNum(), clef);
+        }
+    }
+}
+
+void System::replaceClefOnWith(int32_t gStaffNum, int32_t clefCode)
+{
+    const int32_t index = findStaffWithGNum(gStaffNum);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_clefList.size()) {
+        return;
+    }
+    const LMClef& old = *m_clefList[static_cast<std::size_t>(index)];
+    auto clef = std::make_shared<LMClef>(clefCode);
+    clef->setQVScore(m_score);
+    clef->setPointSize(old.pointSize());
+    clef->setx1(old.x1());
+    clef->sety1(old.y1());
+    clef->setStaffAssoc(staffAt(index));
+    if (m_score != nullptr) {
+        clef->setImageID(m_score->nextID());
+    }
+    m_clefList[static_cast<std::size_t>(index)] = std::move(clef);
 }
 
 void System::createBrace(int32_t kind)

@@ -4,6 +4,7 @@
 
 #include "SystemTestSupport.h"
 #include "model/LMBrace.h"
+#include "model/LMClef.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 
@@ -209,6 +210,38 @@ TEST_F(SystemSpine, AMeasureMovesToTheNextSystem)
     EXPECT_EQ(upper.mInSystem(), 3);
     EXPECT_EQ(back->systemStaff(), upper.topStaff());
     EXPECT_EQ(score.findSystemFromMeasure(2), &upper);
+}
+
+TEST_F(SystemSpine, StartClefsFollowTheClefInForce)
+{
+    SystemShape shape;
+    shape.staves = 2;
+    System& system = addLaidOutSystem(*page, score, shape);
+    score.measureInfo(0)->insertClefDataOn(11, 0);
+    score.measureInfo(0)->insertClefDataOn(13, 1);
+    const float x = system.clefList()[1]->x1();
+    system.checkSystemClefs();
+    EXPECT_EQ(system.clefList()[0]->routineCode(), 11);
+    EXPECT_EQ(system.clefList()[1]->routineCode(), 13);
+    EXPECT_EQ(system.clefList()[1]->x1(), x);
+    EXPECT_EQ(system.clefList()[1]->staffAssoc(), system.staffAt(1));
+    system.replaceClefOnWith(7, 10);
+    EXPECT_EQ(system.clefList()[1]->routineCode(), 13);
+}
+
+TEST_F(SystemSpine, StaffTopsAndSingleObjectsFromTheSpine)
+{
+    SystemShape shape;
+    shape.staves = 3;
+    shape.firstGStaff = 2;
+    System& system = addLaidOutSystem(*page, score, shape);
+    const MSpine& spine = *system.systemSpine()[1];
+    EXPECT_EQ(spine.staffTopWithID(3), system.staffAt(1)->top());
+    LMClef image;
+    image.setBeatPos(2.0f);
+    image.setXOffset(3.0f);
+    spine.adjustSingleImage(image);
+    EXPECT_FLOAT_EQ(image.x1(), 50.0f + spine.getBeatPos(2.0f) + 3.0f);
 }
 
 }  // namespace
