@@ -1,11 +1,13 @@
 #include "model/Page.h"
 
 #include <algorithm>
+#include <string>
 
 #include "document/ScoreView.h"
 #include "model/LMStaff.h"
 #include "model/MSpine.h"
 #include "model/System.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -343,6 +345,15 @@ void Page::resetPageMeasures()
     m_firstMeasure = m_systemList.front()->firstMeasure();
     m_lastMeasure = m_systemList.back()->lastMeasure();
     scoreLayoutChanged();
+}
+
+void Page::checkMeasures() const
+{
+    systemLog("CHECK MEASURES on Page " + std::to_string(m_pageNumber) + " " + std::to_string(m_firstMeasure) + " to "
+        + std::to_string(m_lastMeasure));
+    for (const auto& system : m_systemList) {
+        systemLog("system " + std::to_string(system->firstMeasure()) + " to " + std::to_string(system->lastMeasure()));
+    }
 }
 
 void Page::updateAfterDelete(int32_t count)

@@ -98,6 +98,8 @@ public:
 
     // ---- Measure range ---------------------------------------------------------------------------
     void resetPageMeasures();
+    // Writes the page's and its systems' measure ranges to the diagnostic log.
+    void checkMeasures() const;
     // After an earlier page holding count measures was deleted.
     void updateAfterDelete(int32_t count);
 

@@ -45,6 +45,21 @@ private:
     bool m_withCautionaries;
 };
 
+// A page as files of version 99 hold it: no divider flag at the end.
+class OlderPage : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "Page"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValuesOfObjCTypes("iiiffffff", int32_t {1}, int32_t {4}, int32_t {9}, 792.0f, 612.0f, 700.0f,
+            72.0f, 54.0f, 576.0f);
+        for (int i = 0; i < 6; ++i) {
+            coder.encodeObject(nullptr);
+        }
+    }
+    void initWithCoder(Coder&) override {}
+};
+
 // The system and a marker object read from one file of a given version.
 std::shared_ptr<System> readOlderSystem(int32_t version, bool withLock, bool withCautionaries, int32_t& markerTag)
 {
@@ -76,6 +91,22 @@ TEST(SystemVersions, LockStateFromVersion207)
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(system->isLocked());
     EXPECT_EQ(tag, 77);
+}
+
+TEST(SystemVersions, PagesOfVersion99HaveNoDividers)
+{
+    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::PageH, 1, 2, 3, 4, 77);
+    auto root = std::make_shared<ArchivedArray>(
+        std::vector<ArchivablePtr> {std::make_shared<OlderPage>(), marker}, "NSMutableArray");
+    const auto read =
+        std::dynamic_pointer_cast<ArchivedArray>(readTypedArchive(typedArchive(root, saving), readingScore(99)));
+    ASSERT_NE(read, nullptr);
+    const auto page = std::dynamic_pointer_cast<Page>(read->objects()[0]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->hasSystemDividers());
+    EXPECT_EQ(page->topMargin(), 700.0f);
+    EXPECT_EQ(page->lastMeasure(), 9);
+    EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
 }
 
 TEST(SystemVersions, CautionariesFromVersion297)
