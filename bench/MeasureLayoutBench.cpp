@@ -35,7 +35,9 @@ void layOut(ScoreView& score, int32_t measures)
     }
 }
 
-void BM_SpineFromMeasure(benchmark::State& state)
+// Random lookups in a laid-out score through one of the score's lookups.
+template <class Lookup>
+void lookUpRandomMeasures(benchmark::State& state, Lookup lookup)
 {
     ScoreView score;
     const auto measures = static_cast<int32_t>(state.range(0));
@@ -43,21 +45,19 @@ void BM_SpineFromMeasure(benchmark::State& state)
     std::mt19937 random(7);
     std::uniform_int_distribution<int32_t> pick(0, measures - 1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(score.spineFromMeasure(pick(random)));
+        benchmark::DoNotOptimize(lookup(score, pick(random)));
     }
+}
+
+void BM_SpineFromMeasure(benchmark::State& state)
+{
+    lookUpRandomMeasures(state, [](const ScoreView& score, int32_t m) { return score.spineFromMeasure(m); });
 }
 BENCHMARK(BM_SpineFromMeasure)->Arg(250)->Arg(2500)->Arg(25000);
 
 void BM_PageOfMeasure(benchmark::State& state)
 {
-    ScoreView score;
-    const auto measures = static_cast<int32_t>(state.range(0));
-    layOut(score, measures);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int32_t> pick(0, measures - 1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(score.findPageOfMeasure(pick(random)));
-    }
+    lookUpRandomMeasures(state, [](const ScoreView& score, int32_t m) { return score.findPageOfMeasure(m); });
 }
 BENCHMARK(BM_PageOfMeasure)->Arg(250)->Arg(2500)->Arg(25000);
 

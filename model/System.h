@@ -372,6 +372,9 @@ private:
     // beats and barline stay.
     void resetSpineAt(std::size_t index, float start, float width);
     void appendSpineLike(const MSpine& model);
+    // A measure that came to the system takes its staff and the spans of the
+    // model's barline; the system is laid out again.
+    void recalcInsert(MSpine& spine, const MSpine* model);
     void moveStavesBy(float dy);
     void recalcAfterVerticalMove();
     // Makes a staff and its start clef at an index of the visible lists.

@@ -244,27 +244,23 @@ void System::deleteLastMeasures(int32_t count)
 
 void System::recalcLastInsert(MSpine& spine)
 {
-    spine.setSystemStaff(topStaff());
-    spine.setSystem(this);
-    if (!m_systemSpine.empty() && m_systemSpine.front()->barline()) {
-        spine.recalcBarlineFromLike(*m_systemSpine.front()->barline());
-    }
-    recalcAfterInsertion();
-    stretchMeasures();
-    recalcSpine();
+    recalcInsert(spine, m_systemSpine.empty() ? nullptr : m_systemSpine.front().get());
     adjustImages();
 }
 
 void System::recalcFirstInsert(MSpine& spine)
 {
+    recalcInsert(spine, m_systemSpine.empty() ? nullptr : m_systemSpine.back().get());
+}
+
+void System::recalcInsert(MSpine& spine, const MSpine* model)
+{
     spine.setSystemStaff(topStaff());
     spine.setSystem(this);
-    if (!m_systemSpine.empty() && m_systemSpine.back()->barline()) {
-        spine.recalcBarlineFromLike(*m_systemSpine.back()->barline());
+    if (model != nullptr && model->barline()) {
+        spine.recalcBarlineFromLike(*model->barline());
     }
-    recalcAfterInsertion();
-    stretchMeasures();
-    recalcSpine();
+    spineRecalc();
 }
 
 void System::insertLastMeasure(std::shared_ptr<MSpine> spine)
