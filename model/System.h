@@ -220,7 +220,11 @@ public:
     void insertLastMeasure(std::shared_ptr<MSpine> spine);
     std::shared_ptr<MSpine> removeFirstMeasure();
     std::shared_ptr<MSpine> removeLastMeasure();
+    // Signatures re-placed for this system, then starts and widths from the
+    // measures' units after measures came or went.
     void recalcAfterInsertion();
+    // The time signatures of the measures that show one follow the system.
+    void checkAllTimeSigs();
     void spineRecalc();
     void insertSpineAfter(int32_t measure);
     void deleteSpineAt(int32_t measure);
@@ -375,6 +379,7 @@ private:
     // A measure that came to the system takes its staff and the spans of the
     // model's barline; the system is laid out again.
     void recalcInsert(MSpine& spine, const MSpine* model);
+    void repositionSignatures(bool keySignatures);
     void moveStavesBy(float dy);
     void recalcAfterVerticalMove();
     // Makes a staff and its start clef at an index of the visible lists.

@@ -10,6 +10,8 @@
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
 #include "model/Page.h"
+#include "model/SystemKeySig.h"
+#include "model/SystemTimeSig.h"
 
 namespace tessarel {
 
@@ -103,9 +105,35 @@ void System::recalcAfterInsertion()
             page->resetPageMeasures();
         }
     }
+    repositionSignatures(true);
     placeSpineStarts(indent(), true);
     adjustBeats();
     recalcBarlines();
+}
+
+void System::checkAllTimeSigs()
+{
+    repositionSignatures(false);
+}
+
+void System::repositionSignatures(bool keySignatures)
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
+        const int32_t measure = m_firstMeasure + static_cast<int32_t>(i);
+        MeasureInfo* info = m_score->measureInfo(measure);
+        if (info == nullptr) {
+            continue;
+        }
+        if (keySignatures && info->displayKeySig() && info->keySigObj()) {
+            info->keySigObj()->repositionKeySig(*this, m_systemSpine[i].get(), measure, *info);
+        }
+        if (info->displayTimeSig() && info->timeSigObject()) {
+            info->timeSigObject()->repositionTimeSig(*this, m_systemSpine[i].get(), measure);
+        }
+    }
 }
 
 void System::spineRecalc()

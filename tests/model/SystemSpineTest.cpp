@@ -5,6 +5,9 @@
 #include "SystemTestSupport.h"
 #include "model/LMBrace.h"
 #include "model/LMClef.h"
+#include "model/LMTimeSig.h"
+#include "model/Measure.h"
+#include "model/SystemTimeSig.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 
@@ -242,6 +245,40 @@ TEST_F(SystemSpine, StaffTopsAndSingleObjectsFromTheSpine)
     image.setXOffset(3.0f);
     spine.adjustSingleImage(image);
     EXPECT_FLOAT_EQ(image.x1(), 50.0f + spine.getBeatPos(2.0f) + 3.0f);
+}
+
+TEST_F(SystemSpine, AMovedMeasureTakesItsTimeSignaturesToTheNewStaves)
+{
+    score.measureMaster().addVoices(3 * ScoreView::voicesPerStaff);
+    SystemShape shape;
+    shape.staves = 2;
+    System& upper = addLaidOutSystem(*page, score, shape);
+    shape.staves = 3;
+    shape.firstMeasure = 3;
+    shape.topY1 = 300.0f;
+    System& lower = addLaidOutSystem(*page, score, shape);
+    MeasureInfo& info = *score.measureInfo(2);
+    info.setDisplayTimeSig(true);
+    auto times = std::make_shared<SystemTimeSig>();
+    times->setScore(&score);
+    times->setNum(3);
+    times->setSTSType(4);
+    times->setStaffList(&upper.staffList());
+    times->createImages(2);
+    for (const auto& signature : times->timeSigList()) {
+        score.measureMaster().measureAt(signature->voiceNum(), 2)->addImageAt(signature, 0.0f);
+    }
+    info.setTimeSigObject(times);
+    ASSERT_EQ(times->timeSigList().size(), 2u);
+    ASSERT_GT(times->width(), 0.0f);
+
+    lower.insertFirstMeasure(upper.removeLastMeasure());
+    ASSERT_EQ(times->timeSigList().size(), 3u);
+    EXPECT_EQ(times->timeSigList()[2]->staffAssoc(), lower.staffAt(2));
+    EXPECT_EQ(score.measureMaster().measureAt(2 * ScoreView::voicesPerStaff, 2)->noteList().size(), 1u);
+    // The signature's room comes before the measure.
+    EXPECT_NEAR(lower.systemSpine()[0]->xStart(), 12.0f + times->width(), 1e-3);
+    EXPECT_FLOAT_EQ(lower.lastBarline(), 550.0f);
 }
 
 }  // namespace
