@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+class Canvas;
+class Drawer;
 class LMClef;
 class ScoreView;
 
@@ -164,6 +166,31 @@ public:
     int32_t countAccidentals(int32_t key) const;
     float getKeySigWidth(int32_t oldKey, int32_t newKey, float size) const;
     float calcCustomWidth(int32_t customKey, int32_t oldKey, float size) const;
+
+    // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------
+    // Draws, after the final barline, what the display flags ask for when a
+    // measure follows the system.
+    void drawCautionaries(Drawer& drawer, Canvas& canvas) const;
+    // A key signature on a staff's middle line y; a change cancels with naturals.
+    void drawKeySig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef,
+        float size) const;
+    void drawCombination(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey,
+        int32_t clef, float size) const;
+    static void drawSharps(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
+    static void drawFlats(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
+    // Naturals for the accidentals of a key past the first `keep` of them.
+    void drawNaturals(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t keep, int32_t clef,
+        float size) const;
+    void drawCustomKeySig(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
+    void drawCustomKeySigNaturals(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
+    // Meter codes: common and cut time as one symbol, else base-40 terms joined
+    // by plus signs.
+    static void drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size);
+    static void drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, float x, float y, float size);
+    static void drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size);
 
 private:
     // Makes a staff and its start clef at an index of the visible lists.
