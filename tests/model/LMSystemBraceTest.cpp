@@ -8,6 +8,10 @@
 #include "SystemTestSupport.h"
 #include "model/LMBrace.h"
 #include "model/LMSystemBrace.h"
+#include "drawing/Drawer.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/drawing/RecordedCalls.h"
+#include "tests/drawing/TestFonts.h"
 
 namespace tessarel {
 namespace {
@@ -153,6 +157,62 @@ TEST(LMSystemBrace, BothArchiveFormsReadBackEqual)
         EXPECT_EQ(read->braceList()[1]->offset(), 1);
         EXPECT_EQ(read->braceList()[1]->systemBrace(), read.get());
     }
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// The strokes the canvas recorded, as (x1, y1, x2, y2, width).
+std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
+{
+    std::vector<std::vector<double>> lines;
+    double width = 0;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::SetLineWidth) {
+            width = call.numbers.front();
+        } else if (call.kind == CanvasCall::Kind::StrokePath) {
+            const auto points = test::pathPoints(call.path);
+            if (points.size() >= 2) {
+                lines.push_back({points.front().x, points.front().y, points.back().x, points.back().y, width});
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer {fonts};
+    testing::ScoreFixture fixture(3);
+    const auto system = fixture.addSystem({0, 1, 2});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    staves[2]->setRoutineCode(259);
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    set.setx1(50.0f);
+    RecordingCanvas print(false);
+    set.drawImage(drawer, print);
+    EXPECT_EQ(strokes(print), (std::vector<std::vector<double>> {{50, 524, 50, 420, 0.5}}));
+
+    // One staff draws its left barline only under a brace that is drawn.
+    const auto single = fixture.addSystem({0});
+    single->staffList().front()->setPointSize(24.0f);
+    single->brace().setPointSize(24.0f);
+    RecordingCanvas bare(false);
+    single->brace().drawImage(drawer, bare);
+    EXPECT_TRUE(strokes(bare).empty());
+    single->newBrace(0, 0, 0);
+    RecordingCanvas braced(false);
+    single->brace().drawImage(drawer, braced);
+    EXPECT_EQ(strokes(braced).size(), 1u);
 }
 
 }  // namespace
