@@ -15,6 +15,8 @@
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
 #include "model/LMKeySig.h"
+#include "model/LMMoveableKeySig.h"
+#include "model/LMMoveableTimeSig.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
@@ -49,6 +51,8 @@ void registerModelClasses(ClassRegistry& registry)
     LMClef::registerClass(registry);
     LMKeySig::registerClass(registry);
     LMTimeSig::registerClass(registry);
+    LMMoveableKeySig::registerClass(registry);
+    LMMoveableTimeSig::registerClass(registry);
     SystemKeySig::registerClass(registry);
     SystemTimeSig::registerClass(registry);
     LMChord::registerClass(registry);

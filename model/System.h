@@ -160,6 +160,15 @@ public:
     void removeCautionaryTimeSig();
     void removeCautionaryKeySig();
 
+    // Turn the cautionaries for the next system into movable signatures in this
+    // system's last measure, one per visible staff just after the final barline.
+    void addCautionaryKSFrom(const System& next);
+    void addKSWith(const MeasureInfo& newInfo, const MeasureInfo& oldInfo, float x);
+    void addCautionaryTSFrom(const System& next);
+    void addTSWith(const MeasureInfo& info, float x);
+    // x of the system's final barline.
+    float finalBarlineX() const;
+
     // Widths of signatures in points at a size (the staff's point size).
     static float getTSWidth(int32_t numerator, int32_t denominator, float size);
     static float startLocationOfTS(int32_t numerator, int32_t denominator, float size);
@@ -196,6 +205,10 @@ private:
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
+    // Makes one signature per visible staff after x and adds it to the staff's
+    // first voice of the last measure; setup(signature, global staff) fills it.
+    template <class Signature, class Setup>
+    void addToLastMeasure(float x, Setup setup);
     // Calls action(info, measure) for every measure of the system that has an info.
     template <class Action>
     void forEachMeasureInfo(Action action) const;

@@ -198,10 +198,10 @@ void System::drawCautionaries(Drawer& drawer, Canvas& canvas) const
 {
     const MeasureInfo* last = m_score != nullptr ? m_score->measureInfo(lastMeasure()) : nullptr;
     const MeasureInfo* next = m_score != nullptr ? m_score->measureInfo(lastMeasure() + 1) : nullptr;
-    if (last == nullptr || next == nullptr || m_systemSpine.empty() || !m_systemSpine.back()->barline()) {
+    if (last == nullptr || next == nullptr || m_systemSpine.empty()) {
         return;
     }
-    const float finalX = m_systemSpine.back()->barline()->x1();
+    const float finalX = finalBarlineX();
     if (m_displayCautionaryKeySig && !m_hideCautionaryKeySig) {
         for (const auto& staff : m_staffList) {
             const int32_t g = staff->gStaffNum();
