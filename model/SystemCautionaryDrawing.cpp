@@ -22,11 +22,9 @@ namespace {
 
 constexpr int32_t commonTimeSymbol = 50;
 constexpr int32_t cutTimeSymbol = 49;
-// Room of one cancelled accidental and the gap before the new key, shares of
-// the size.
+// Room of one cancelled accidental drawn before a new key, and the indent of a
+// key's first accidental, shares of the size.
 constexpr float cancelledShare = 0.27f;
-constexpr float gapShare = 0.12f;
-constexpr float accidentalShare = 0.3f;
 constexpr float firstAccidentalShare = 0.1f;
 constexpr int32_t placeValue = 40;
 constexpr int32_t termCount = 6;
@@ -45,7 +43,7 @@ void placeAccidentals(Drawer& drawer, Canvas& canvas, int32_t symbol, const sign
             continue;
         }
         drawer.placeMusicCharCodeAt(canvas, symbol, 1, x, stepY, size);
-        x += accidentalShare * size;
+        x += signatures::accidentalShare * size;
     }
 }
 
@@ -143,7 +141,7 @@ void System::drawCombination(
         }
     };
     const float cancelled = cancelledShare * size;
-    const float gap = gapShare * size;
+    const float gap = signatures::keyChangeGapShare * size;
     const bool opposite = oldKey != 0 && newKey != 0 && (oldKey > 0) != (newKey > 0);
     if (oldKey > 7 || newKey > 7 || opposite) {
         drawNaturals(drawer, canvas, y, oldKey, x, 0, clef, size);
