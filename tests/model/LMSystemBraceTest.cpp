@@ -7,7 +7,10 @@
 #include "ArchiveTestSupport.h"
 #include "SystemTestSupport.h"
 #include "model/LMBrace.h"
+#include "model/LMBarline.h"
+#include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
+#include "model/MSpine.h"
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/drawing/RecordedCalls.h"
@@ -213,6 +216,37 @@ TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
     RecordingCanvas braced(false);
     single->brace().drawImage(drawer, braced);
     EXPECT_EQ(strokes(braced).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(SystemRelinking, DecodedBarlinesAndBracesFindTheirSystem)
+{
+    testing::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    system->newBrace(1, 0, 1);
+    LMSystemBarline& live = *system->systemSpine().front()->barline();
+    const auto barline = testing::typedRoundTrip(std::dynamic_pointer_cast<LMSystemBarline>(live.copyWithZone()));
+    const auto braces = testing::keyedRoundTrip(std::dynamic_pointer_cast<LMSystemBrace>(system->brace().copyWithZone()));
+    ASSERT_TRUE(barline && braces);
+    barline->linkObjects(&fixture.score, system.get());
+    braces->linkObjects(&fixture.score, system.get());
+    EXPECT_EQ(barline->system(), system.get());
+    EXPECT_EQ(barline->staffAssoc(), system->topStaff());
+    EXPECT_EQ(barline->barlineTypeAt(1), 19);
+    for (const auto& span : barline->barlineList()) {
+        EXPECT_EQ(span->score(), &fixture.score);
+        EXPECT_EQ(span->systemBarline(), barline.get());
+    }
+    EXPECT_EQ(braces->system(), system.get());
+    ASSERT_EQ(braces->braceList().size(), 1u);
+    EXPECT_EQ(braces->braceList().front()->score(), &fixture.score);
+    EXPECT_EQ(braces->braceList().front()->systemBrace(), braces.get());
+    EXPECT_EQ(braces->bottom(), system->bottomStaff()->bottom());
 }
 
 }  // namespace
