@@ -10,7 +10,7 @@ namespace tessarel {
 void LMKeySig::calcWidth()
 {
     const float size = staffAssoc() != nullptr ? staffAssoc()->pointSize() : pointSize();
-    m_width = static_cast<float>(signatures::countAccidentals(m_keySig, score())) * accidentalWidth * size;
+    m_width = static_cast<float>(signatures::countAccidentals(m_keySig, score())) * signatures::accidentalShare * size;
 }
 
 std::shared_ptr<LMImage> LMKeySig::copyWithZone() const

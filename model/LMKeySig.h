@@ -13,8 +13,6 @@ namespace tessarel {
 class LMKeySig : public LMSignature {
 public:
     static constexpr int32_t keySigCode = 3;
-    // Room per accidental, a share of the staff's point size.
-    static constexpr float accidentalWidth = 0.3f;
 
     LMKeySig() { setRoutineCode(keySigCode); }
 

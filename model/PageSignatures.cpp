@@ -20,7 +20,7 @@ constexpr float signatureOffset = 7.0f;
 bool holdsTimeSigFor(const Measure& measure, const LMStaff* staff)
 {
     for (const auto& image : measure.noteList()) {
-        if (image->routineCode() == LMMoveableTimeSig::routine && image->staffAssoc() == staff) {
+        if (image->routineCode() == LMMoveableTimeSig::moveableTimeSigCode && image->staffAssoc() == staff) {
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,17 @@ float timeSigWidth(int32_t numerator, int32_t denominator, float size);
 // Where a cautionary time signature starts after the key: 10 points for a
 // two-digit term, else 6.
 float timeSigStart(int32_t numerator, int32_t denominator);
+
+// Music symbols of the accidentals a key signature draws.
+inline constexpr int32_t sharpSymbol = 42;
+inline constexpr int32_t naturalSymbol = 43;
+inline constexpr int32_t flatSymbol = 44;
+// Steps of an eighth of the size from one accidental of a key signature to the
+// next, the first from the staff's middle line.
+using AccidentalSteps = std::array<int8_t, 7>;
+// The placement of the sharps (or flats) of a key signature under a clef;
+// nullptr for the clefs that show no key signature (0, 17, 328).
+const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps);
 
 // A signature's distance after the barline it follows: more after the system's
 // brace set, where the start clef stands.

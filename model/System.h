@@ -15,6 +15,8 @@ namespace tessarel {
 
 class ClassRegistry;
 class Coder;
+class Canvas;
+class Drawer;
 class LMClef;
 class LumoraWriter;
 class ScoreView;
@@ -176,6 +178,15 @@ public:
     void createCautionaryKeySigWith(const MeasureInfo& next);
     void removeCautionaryTimeSig();
     void removeCautionaryKeySig();
+
+    // Turn the cautionaries for the next system into movable signatures in this
+    // system's last measure, one per visible staff just after the final barline.
+    void addCautionaryKSFrom(const System& next);
+    void addKSWith(const MeasureInfo& newInfo, const MeasureInfo& oldInfo, float x);
+    void addCautionaryTSFrom(const System& next);
+    void addTSWith(const MeasureInfo& info, float x);
+    // x of the system's final barline.
+    float finalBarlineX() const;
 
     // Widths of signatures in points at a size (the staff's point size).
     static float getTSWidth(int32_t numerator, int32_t denominator, float size);
@@ -360,6 +371,30 @@ public:
     void linkObjects(ScoreView* score);
     void writeAllLMImages(LumoraWriter& writer) const;
     static void registerClass(ClassRegistry& registry);
+    // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------
+    // Draws, after the final barline, what the display flags ask for when a
+    // measure follows the system.
+    void drawCautionaries(Drawer& drawer, Canvas& canvas) const;
+    // A key signature on a staff's middle line y; a change cancels with naturals.
+    void drawKeySig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef,
+        float size) const;
+    void drawCombination(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey,
+        int32_t clef, float size) const;
+    static void drawSharps(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
+    static void drawFlats(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
+    // Naturals for the accidentals of a key past the first `keep` of them.
+    void drawNaturals(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t keep, int32_t clef,
+        float size) const;
+    void drawCustomKeySig(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
+    void drawCustomKeySigNaturals(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
+    // Meter codes: common and cut time as one symbol, else base-40 terms joined
+    // by plus signs.
+    static void drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size);
+    static void drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, float x, float y, float size);
+    static void drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size);
 
 private:
     void scoreLayoutChanged() const;
@@ -385,6 +420,10 @@ private:
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
+    // Makes one signature per visible staff after x and adds it to the staff's
+    // first voice of the last measure; setup(signature, global staff) fills it.
+    template <class Signature, class Setup>
+    void addToLastMeasure(float x, Setup setup);
     // Calls action(info, measure) for every measure of the system that has an info.
     template <class Action>
     void forEachMeasureInfo(Action action) const;

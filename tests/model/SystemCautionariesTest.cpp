@@ -5,6 +5,11 @@
 
 #include "SystemTestSupport.h"
 #include "model/CustomKeySig.h"
+#include "model/LMMoveableKeySig.h"
+#include "model/LMMoveableTimeSig.h"
+#include "model/LMSystemBarline.h"
+#include "model/MSpine.h"
+#include "model/Measure.h"
 
 namespace tessarel {
 namespace {
@@ -95,6 +100,62 @@ TEST(SystemCautionaries, RoomIsReservedAndGivenBack)
     system->setHideCautionaryTimeSig(true);
     EXPECT_EQ(system->tsWidth(), 0.0f);
     EXPECT_FALSE(system->displayCautionaryTimeSig());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::testing;
+
+TEST(SystemCautionaries, CautionariesBecomeMovableSignaturesInTheLastMeasure)
+{
+    ScoreFixture fixture(2, 3);
+    const auto first = fixture.addSystem({0, 1}, 0, 2);
+    const auto next = fixture.addSystem({0, 1}, 2, 1);
+    MSpine& lastSpine = *first->systemSpine().back();
+    ASSERT_TRUE(lastSpine.setValues(first->staffList().front().get(), 100.0f, 200.0f, MSpine::unitsPerBeat, 4, 4,
+        first.get(), 1));
+    lastSpine.barline()->setX1(first->staffList().front()->x1() + 300.0f);
+    MeasureInfo& begin = *fixture.score.measureInfo(2);
+    begin.changeKeySigType(-1);
+    begin.setDisplayKeySig(true);
+    begin.forceClefOn(10, 0);
+    begin.setEncode(6, 8);
+    begin.setDisplayTimeSig(true);
+    fixture.score.measureInfo(1)->changeKeySigType(2);
+
+    first->addCautionaryKSFrom(*next);
+    first->addCautionaryTSFrom(*next);
+    for (const auto& staff : first->staffList()) {
+        SCOPED_TRACE(staff->gStaffNum());
+        const Measure& voice = *fixture.score.firstVoiceMeasure(*staff, 1);
+        ASSERT_EQ(voice.noteList().size(), 2u);
+        const LMMoveableKeySig* key = nullptr;
+        const LMMoveableTimeSig* time = nullptr;
+        for (const auto& image : voice.noteList()) {
+            key = key != nullptr ? key : dynamic_cast<const LMMoveableKeySig*>(image.get());
+            time = time != nullptr ? time : dynamic_cast<const LMMoveableTimeSig*>(image.get());
+        }
+        ASSERT_TRUE(key != nullptr && time != nullptr);
+        EXPECT_EQ(key->routineCode(), 106);
+        EXPECT_EQ(key->previousKey(), 2);
+        EXPECT_EQ(key->keySig(), -1);
+        EXPECT_EQ(key->ksClefType(), staff->gStaffNum() == 0 ? 10 : 11);
+        EXPECT_EQ(key->x1(), first->finalBarlineX() + 7.0f);
+        EXPECT_EQ(key->y1(), staff->midLine());
+        EXPECT_EQ(key->staffAssoc(), staff.get());
+        EXPECT_EQ(key->beatPos(), lastSpine.calBeatPos(first->finalBarlineX() + 7.0f));
+        EXPECT_EQ(time->routineCode(), 105);
+        EXPECT_EQ(time->num(), 6);
+        EXPECT_EQ(time->timeSigType(), 8);
+    }
+    // The same key on both sides makes no cautionary.
+    begin.changeKeySigType(2);
+    first->addCautionaryKSFrom(*next);
+    EXPECT_EQ(fixture.score.firstVoiceMeasure(*first->staffList().front(), 1)->noteList().size(), 2u);
 }
 
 }  // namespace
