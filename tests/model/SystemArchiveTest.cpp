@@ -109,6 +109,37 @@ TEST(SystemVersions, PagesOfVersion99HaveNoDividers)
     EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
 }
 
+// A spine as files up to version 286 hold it: no compression factor.
+class OlderSpine : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "MSpine"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValuesOfObjCTypes("ciiiifff", false, int32_t {5}, int32_t {21200}, int32_t {4}, int32_t {4}, 12.0f,
+            160.0f, 0.0075f);
+        for (int i = 0; i < 3; ++i) {
+            coder.encodeObject(nullptr);
+        }
+    }
+    void initWithCoder(Coder&) override {}
+};
+
+TEST(SystemVersions, SpinesOfVersion286HaveNoCompression)
+{
+    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Spine, 1, 2, 3, 4, 77);
+    auto root = std::make_shared<ArchivedArray>(
+        std::vector<ArchivablePtr> {std::make_shared<OlderSpine>(), marker}, "NSMutableArray");
+    const auto read =
+        std::dynamic_pointer_cast<ArchivedArray>(readTypedArchive(typedArchive(root, saving), readingScore(286)));
+    ASSERT_NE(read, nullptr);
+    const auto spine = std::dynamic_pointer_cast<MSpine>(read->objects()[0]);
+    ASSERT_NE(spine, nullptr);
+    EXPECT_EQ(spine->compressionFactor(), 0);
+    EXPECT_EQ(spine->measureNum(), 5);
+    EXPECT_EQ(spine->mWidth(), 160.0f);
+    EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
+}
+
 TEST(SystemVersions, CautionariesFromVersion297)
 {
     int32_t tag = 0;
