@@ -56,6 +56,7 @@ void MSpine::makeButtons()
         auto button = std::make_shared<LayoutButton>(
             atBarline ? LayoutButton::Kind::Barline : LayoutButton::Kind::Spine, rect[0], rect[1], rect[2], rect[3]);
         button->setOrigSpine(this);
+        button->setInView(true);
         m_buttons.push_back(std::move(button));
     }
 }

@@ -17,6 +17,7 @@ LayoutButtonPtr makeButton(
 {
     auto button = std::make_shared<LayoutButton>(kind, x, y, width, height, tag);
     button->setSystem(system);
+    button->setInView(true);
     return button;
 }
 

@@ -281,5 +281,32 @@ TEST_F(SystemSpine, AMovedMeasureTakesItsTimeSignaturesToTheNewStaves)
     EXPECT_FLOAT_EQ(lower.lastBarline(), 550.0f);
 }
 
+TEST_F(SystemSpine, AMeasureChangingPageChangesTheViewOfItsButtons)
+{
+    System& upper = addLaidOutSystem(*page, score, SystemShape {});
+    auto next = std::make_shared<Page>();
+    score.addPage(next);
+    SystemShape shape;
+    shape.firstMeasure = 3;
+    System& lower = addLaidOutSystem(*next, score, shape);
+    auto moved = upper.removeLastMeasureOnly();
+    EXPECT_FALSE(moved->barlineButton()->isInView());
+    page->resetPageMeasures();
+    lower.insertFirstMeasureOnly(moved);
+    lower.recalcFirstInsert(*moved);
+    EXPECT_TRUE(moved->barlineButton()->isInView());
+    EXPECT_TRUE(moved->spineButtons()[0]->isInView());
+    EXPECT_EQ(score.findPageOfMeasure(2), next.get());
+
+    // Within one page the buttons stay where they are.
+    SystemShape third;
+    third.firstMeasure = 6;
+    System& last = addLaidOutSystem(*next, score, third);
+    auto kept = lower.removeLastMeasureOnly();
+    EXPECT_TRUE(kept->barlineButton()->isInView());
+    last.insertFirstMeasure(kept);
+    EXPECT_TRUE(kept->barlineButton()->isInView());
+}
+
 }  // namespace
 }  // namespace tessarel
