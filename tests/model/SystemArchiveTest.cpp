@@ -9,7 +9,9 @@
 #include "SystemTestSupport.h"
 #include "interchange/LumoraWriter.h"
 #include "model/LMBarline.h"
+#include "model/KeySigType.h"
 #include "model/LMSystemBarline.h"
+#include "model/SystemKeySig.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/Coder.h"
 
@@ -290,14 +292,27 @@ public:
     void writeLMImagesInMeasure(int32_t measure) override { records.push_back("measure " + std::to_string(measure)); }
 };
 
-TEST_F(SystemArchive, LumoraExportWritesVisibleStavesBraceClefsBarlinesThenMeasures)
+TEST_F(SystemArchive, LumoraExportOrder)
 {
+    MeasureInfo& info = *score.measureInfo(1);
+    for (int32_t g = 0; g < 3; ++g) {
+        info.keySigTypeList()->push_back(std::make_shared<KeySigType>(0));
+        info.insertClefDataOn(11, g);
+    }
+    auto keys = std::make_shared<SystemKeySig>();
+    keys->setScore(&score);
+    keys->setStaffList(&system->staffList());
+    keys->setClefDataList(info.clefDataList());
+    keys->setMSpine(system->spineOfMeasure(1));
+    keys->createImages(1, 2);
+    info.setKeySigObj(keys);
+    info.setDisplayKeySig(true);
     // The hidden staff of the fixture writes nothing.
     RecordingWriter writer;
     system->writeAllLMImages(writer);
-    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5", "LMClef 11", "LMClef 11",
-        "LMClef 11", "LMSystemBarline 18",
-        "LMSystemBarline 18", "LMSystemBarline 18", "measure 0", "measure 1", "measure 2"};
+    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5",
+        "LMClef 11", "LMClef 11", "LMClef 11", "LMSystemBarline 18", "LMSystemBarline 18", "LMSystemBarline 18",
+        "LMKeySig 3", "LMKeySig 3", "LMKeySig 3", "measure 0", "measure 1", "measure 2"};
     EXPECT_EQ(writer.records, expected);
 }
 
