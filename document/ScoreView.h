@@ -88,6 +88,16 @@ public:
         std::array<int32_t, 2 * groups> data {};
         std::array<int32_t, groups> type {};
     };
+    // The brace groups of the set-up: staff numbers from 1 in entries 2g and
+    // 2g + 1 (0 for none) and a type per group (0 piano brace, 1 bracket, 2 thin
+    // bracket).
+    struct BraceSetup {
+        static constexpr std::size_t groups = 40;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    BraceSetup& braceSetup() { return m_braceSetup; }
+    const BraceSetup& braceSetup() const { return m_braceSetup; }
     BarlineSetup& barlineSetup() { return m_barlineSetup; }
     const BarlineSetup& barlineSetup() const { return m_barlineSetup; }
     int32_t getBarlineDataAt(int32_t index) const;
@@ -127,6 +137,18 @@ public:
     // the staff asks for it: a list that already holds the staff's entry is
     // left as it is, so each measure gains one entry.
     void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
+
+    // ---- The voices of a staff (ScoreViewVoices.cpp) -----------------------------
+    // Measure m of the first voice of a staff, where its time signatures stand;
+    // nullptr outside the store.
+    Measure* firstVoiceMeasure(const LMStaff& staff, int32_t measure) const;
+    // Clear or set the hidden flag of the staff's voices in a measure.
+    void showVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    void hideVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    // Removes every object of the staff's voices from a measure.
+    void removeImagesOnStaff(const LMStaff& staff, int32_t measure);
+    // The store gets the voices of a global staff when it has fewer.
+    void addVoicesForStaff(int32_t gStaffNum);
 
     // y snapped to the nearest multiple of size / 8.
     static float adjustToPointSize(float y, float size);
@@ -208,6 +230,7 @@ private:
     std::vector<std::shared_ptr<Page>> m_pageList;
     mutable MeasureIndex m_measureIndex;
     BarlineSetup m_barlineSetup;
+    BraceSetup m_braceSetup;
     float m_currentImageSize = 24.0f;
     std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
     std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;

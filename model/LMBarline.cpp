@@ -14,9 +14,8 @@ std::shared_ptr<LMImage> LMBarline::copyWithZone() const
 
 void LMBarline::copyDataTo(LMImage& target) const
 {
-    LMImage::copyDataTo(target);
+    LMStaffSpan::copyDataTo(target);
     if (auto* span = dynamic_cast<LMBarline*>(&target)) {
-        span->m_range = m_range;
         span->m_systemBarline = m_systemBarline;
         span->m_isHidden = m_isHidden;
         span->m_prevType = m_prevType;

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/LMImage.h"
-#include "model/StaffSpans.h"
+#include "model/LMStaffSpan.h"
 
 namespace tessarel {
 
@@ -12,21 +11,11 @@ namespace tessarel {
 // single, 22 dotted, 24 final double, 25 thin double, 26 repeat start, 27 repeat
 // end, 28 invisible, 29 repeat both, 31 tick, 32 thin triple) through the staves
 // startStaff to endStaff of its system.
-class LMBarline : public LMImage {
+class LMBarline : public LMStaffSpan {
 public:
     static constexpr int32_t singleCode = 19;
 
     LMBarline() { setRoutineCode(singleCode); }
-
-    int32_t startStaff() const { return m_range.startStaff; }
-    int32_t endStaff() const { return m_range.endStaff; }
-    void setStartStaff(int32_t staff) { m_range.startStaff = staff; }
-    void setEndStaff(int32_t staff) { m_range.endStaff = staff; }
-    void incStartStaff() { m_range.incStart(); }
-    void incEndStaff() { m_range.incEnd(); }
-    // Never below 0.
-    void decStartStaff() { m_range.decStart(); }
-    void decEndStaff() { m_range.decEnd(); }
 
     LMSystemBarline* systemBarline() const { return m_systemBarline; }
     void setSystemBarline(LMSystemBarline* owner) { m_systemBarline = owner; }
@@ -44,7 +33,6 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 private:
-    StaffRange m_range;
     LMSystemBarline* m_systemBarline = nullptr;
     bool m_isHidden = false;
     int32_t m_prevType = singleCode;

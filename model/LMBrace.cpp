@@ -22,9 +22,8 @@ std::shared_ptr<LMImage> LMBrace::copyWithZone() const
 
 void LMBrace::copyDataTo(LMImage& target) const
 {
-    LMImage::copyDataTo(target);
+    LMStaffSpan::copyDataTo(target);
     if (auto* brace = dynamic_cast<LMBrace*>(&target)) {
-        brace->m_range = m_range;
         brace->m_offset = m_offset;
         brace->m_systemBrace = m_systemBrace;
     }

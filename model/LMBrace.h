@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/LMImage.h"
-#include "model/StaffSpans.h"
+#include "model/LMStaffSpan.h"
 
 namespace tessarel {
 
 // One brace at a system's left edge through the staves startStaff to endStaff.
 // Its kind is its routine code: 6 bracket, 7 plain line, 8 thin bracket, 9 piano
 // brace, 340 none. Each offset step draws it 0.3 x point size further left.
-class LMBrace : public LMImage {
+class LMBrace : public LMStaffSpan {
 public:
     static constexpr int32_t bracketCode = 6;
     static constexpr int32_t lineCode = 7;
@@ -20,15 +19,6 @@ public:
     static constexpr int32_t noBraceCode = 340;
 
     LMBrace() { setRoutineCode(bracketCode); }
-
-    int32_t startStaff() const { return m_range.startStaff; }
-    int32_t endStaff() const { return m_range.endStaff; }
-    void setStartStaff(int32_t staff) { m_range.startStaff = staff; }
-    void setEndStaff(int32_t staff) { m_range.endStaff = staff; }
-    void incStartStaff() { m_range.incStart(); }
-    void incEndStaff() { m_range.incEnd(); }
-    void decStartStaff() { m_range.decStart(); }
-    void decEndStaff() { m_range.decEnd(); }
 
     int32_t offset() const { return m_offset; }
     void offsetLeft() { ++m_offset; }
@@ -47,7 +37,6 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 private:
-    StaffRange m_range;
     int32_t m_offset = 0;
     LMSystemBrace* m_systemBrace = nullptr;
 };

@@ -7,25 +7,10 @@
 
 namespace tessarel {
 
-void LMKeySig::setOffset()
-{
-    m_offset = signatures::offsetAfter(m_barline, pointSize());
-}
-
-void LMKeySig::setx1(float x)
-{
-    LMImage::setx1(signatures::xAfter(m_barline, m_offset, x));
-}
-
-void LMKeySig::sety1(float y)
-{
-    LMImage::sety1(signatures::yOnMiddleLine(staffAssoc(), y));
-}
-
 void LMKeySig::calcWidth()
 {
     const float size = staffAssoc() != nullptr ? staffAssoc()->pointSize() : pointSize();
-    m_width = static_cast<float>(signatures::countAccidentals(m_keySig, score())) * accidentalWidth * size;
+    m_width = static_cast<float>(signatures::countAccidentals(m_keySig, score())) * signatures::accidentalShare * size;
 }
 
 std::shared_ptr<LMImage> LMKeySig::copyWithZone() const
@@ -37,15 +22,13 @@ std::shared_ptr<LMImage> LMKeySig::copyWithZone() const
 
 void LMKeySig::copyDataTo(LMImage& target) const
 {
-    LMImage::copyDataTo(target);
+    LMSignature::copyDataTo(target);
     if (auto* signature = dynamic_cast<LMKeySig*>(&target)) {
         signature->m_keySig = m_keySig;
         signature->m_ksClefType = m_ksClefType;
         signature->m_useNaturals = m_useNaturals;
         signature->m_visible = m_visible;
         signature->m_spine = m_spine;
-        signature->m_barline = m_barline;
-        signature->m_offset = m_offset;
         signature->m_width = m_width;
     }
 }
@@ -69,9 +52,8 @@ void LMKeySig::encodeWithCoder(Coder& coder)
 
 void LMKeySig::initWithCoder(Coder& coder)
 {
-    LMImage::initWithCoder(coder);
+    LMSignature::initWithCoder(coder);
     m_spine = nullptr;
-    m_barline = nullptr;
     if (coder.allowsKeyedCoding()) {
         m_keySig = coder.decodeIntForKey("keySig");
         m_ksClefType = coder.decodeIntForKey("ksClefType");

@@ -3,18 +3,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/LMImage.h"
+#include "model/LMSignature.h"
 
 namespace tessarel {
 
 // The key signature one staff shows at the start of a measure; the measure's
 // SystemKeySig holds one per visible staff. Key types -7..-1 flats, 0 none,
 // 1..7 sharps, 8 and 9 the score's custom key signatures 1 and 2.
-class LMKeySig : public LMImage {
+class LMKeySig : public LMSignature {
 public:
     static constexpr int32_t keySigCode = 3;
-    // Room per accidental, a share of the staff's point size.
-    static constexpr float accidentalWidth = 0.3f;
 
     LMKeySig() { setRoutineCode(keySigCode); }
 
@@ -28,17 +26,6 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     MSpine* spine() const { return m_spine; }
     void setSpine(MSpine* spine) { m_spine = spine; }
-    // The system barline, or the system's brace set, the signature follows.
-    LMImage* barline() const { return m_barline; }
-    void setBarline(LMImage* barline) { m_barline = barline; }
-
-    // The distance after the barline, by point size.
-    void setOffset();
-    float offset() const { return m_offset; }
-    // With a barline the signature sits at its x plus the offset, whatever x is.
-    void setx1(float x) override;
-    // On its staff's middle line when it has a staff.
-    void sety1(float y) override;
     void calcWidth();
     float keySigWidth() const { return m_width; }
 
@@ -55,8 +42,6 @@ private:
     bool m_useNaturals = false;
     bool m_visible = true;
     MSpine* m_spine = nullptr;
-    LMImage* m_barline = nullptr;
-    float m_offset = 0.0f;
     float m_width = 0.0f;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/LMImage.h"
+#include "model/StaffKinds.h"
 
 namespace tessarel {
 
@@ -149,16 +150,7 @@ public:
 private:
     // The lines of a kind as page y; a custom kind takes its custom staff's lines
     // when the score has that staff.
-    struct KindLines {
-        float topLine;
-        float bottomLine;
-        float midLine;
-        float top;
-        float bottom;
-        float braceTop;
-        float braceBottom;
-    };
-    KindLines linesOf(int32_t kind) const;
+    StaffKindGeometry linesOf(int32_t kind) const;
     // The kind in force at (measure, beat); with wholeMeasure a change anywhere in
     // the measure counts.
     int32_t kindAt(int32_t measure, float beatPosition, bool wholeMeasure) const;

@@ -10,7 +10,7 @@
 
 namespace tessarel {
 
-LMStaff::KindLines LMStaff::linesOf(int32_t kind) const
+StaffKindGeometry LMStaff::linesOf(int32_t kind) const
 {
     const float base = y1();
     const int32_t custom = customStaffNumberOf(kind);

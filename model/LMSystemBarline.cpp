@@ -57,6 +57,14 @@ void LMSystemBarline::setSystem(System* system)
     setStaffAssoc(system != nullptr && !system->staffList().empty() ? system->staffList().front().get() : nullptr);
 }
 
+void LMSystemBarline::drawImage(Drawer& drawer, Canvas& canvas)
+{
+    setColor(canvas);
+    for (const auto& span : m_barlineList) {
+        span->drawImage(drawer, canvas);
+    }
+}
+
 Rect LMSystemBarline::getEraseRect() const
 {
     if (m_barlineList.empty()) {

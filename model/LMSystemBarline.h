@@ -51,6 +51,9 @@ public:
     void setSystem(System* system);
     void setX1(float x) { LMImage::setx1(x); }
 
+    // Every span in order; the spans read the drawing style.
+    void drawImage(Drawer& drawer, Canvas& canvas) override;
+
     // The erase rectangle around the spans; empty when there is none.
     Rect getEraseRect() const override;
     // Appends the GMN barline tag of this measure end for a voice.

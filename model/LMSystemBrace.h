@@ -52,6 +52,10 @@ public:
     // only under a brace that is drawn.
     bool drawsLeftBarline() const;
 
+    // The left barline (when drawsLeftBarline), then every brace.
+    void drawImage(Drawer& drawer, Canvas& canvas) override;
+    void drawLeftBarline(Drawer& drawer, Canvas& canvas) const;
+
     // Around the braces; a system without braces (a one-staff system is often
     // one) answers the left barline's rectangle.
     Rect getEraseRect() const override;

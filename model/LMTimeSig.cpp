@@ -12,17 +12,7 @@ namespace tessarel {
 void LMTimeSig::setOffset(const System* system)
 {
     (void)system;
-    m_offset = signatures::offsetAfter(m_barline, pointSize());
-}
-
-void LMTimeSig::setx1(float x)
-{
-    LMImage::setx1(signatures::xAfter(m_barline, m_offset, x));
-}
-
-void LMTimeSig::sety1(float y)
-{
-    LMImage::sety1(signatures::yOnMiddleLine(staffAssoc(), y));
+    LMSignature::setOffset();
 }
 
 float LMTimeSig::timeSigWidth() const
@@ -56,12 +46,10 @@ std::shared_ptr<LMImage> LMTimeSig::copyWithZone() const
 
 void LMTimeSig::copyDataTo(LMImage& target) const
 {
-    LMImage::copyDataTo(target);
+    LMSignature::copyDataTo(target);
     if (auto* signature = dynamic_cast<LMTimeSig*>(&target)) {
         signature->m_num = m_num;
         signature->m_type = m_type;
-        signature->m_barline = m_barline;
-        signature->m_offset = m_offset;
     }
 }
 
@@ -83,8 +71,7 @@ void LMTimeSig::encodeWithCoder(Coder& coder)
 
 void LMTimeSig::initWithCoder(Coder& coder)
 {
-    LMImage::initWithCoder(coder);
-    m_barline = nullptr;
+    LMSignature::initWithCoder(coder);
     if (coder.allowsKeyedCoding()) {
         m_num = coder.decodeIntForKey("num");
         m_type = coder.decodeIntForKey("type");

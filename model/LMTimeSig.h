@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/LMImage.h"
+#include "model/LMSignature.h"
 
 namespace tessarel {
 
@@ -12,7 +12,7 @@ struct DrawContext;
 // The time signature one staff shows at the start of a measure. It is also an
 // object of its measure, in the staff's first voice at beat 0; the measure's
 // SystemTimeSig holds one per visible staff.
-class LMTimeSig : public LMImage {
+class LMTimeSig : public LMSignature {
 public:
     static constexpr int32_t timeSigCode = 2;
 
@@ -23,15 +23,10 @@ public:
     void setNum(int32_t code) { m_num = code; }
     int32_t timeSigType() const { return m_type; }
     void setTSType(int32_t code) { m_type = code; }
-    LMImage* barline() const { return m_barline; }
-    void setBarline(LMImage* barline) { m_barline = barline; }
-
-    // The distance after the barline, by point size; after the system's brace
-    // set it leaves room for the clef and the key signature of the measure.
+    // The distance after the barline (the system that holds the measure decides
+    // nothing more yet).
     void setOffset(const System* system);
-    float offset() const { return m_offset; }
-    void setx1(float x) override;
-    void sety1(float y) override;
+    using LMSignature::setOffset;
     float timeSigWidth() const;
     // The figures stand centred in their width on the staff's middle line (y1).
     Rect getEraseRect() const override;
@@ -47,8 +42,6 @@ public:
 private:
     int32_t m_num = 4;
     int32_t m_type = 4;
-    LMImage* m_barline = nullptr;
-    float m_offset = 0.0f;
 };
 
 }  // namespace tessarel

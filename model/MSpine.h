@@ -188,6 +188,14 @@ public:
     void stealFromPrevious(float dx);
     void stealFromPreviousUsing(float dx);
     bool checkDoubleWholeRest() const;
+    // The staff-kind changes of the measure on every visible staff follow the
+    // re-spaced beats.
+    void checkStaffBreaks();
+    // The top of the visible staff with a global number, else of the closest
+    // one below it, else of the spine's staff.
+    float staffTopWithID(int32_t gStaffNum) const;
+    // The object's x from its beat position on this spine.
+    void adjustSingleImage(LMImage& image) const;
 
     // ---- Archive -------------------------------------------------------------------------
     static constexpr int32_t compressionFactorVersion = 287;
@@ -207,6 +215,7 @@ private:
     void makeButtons();
     void replaceBarline(LMStaff* staff);
     void applyStyleSwitches();
+    void adjustNotes(int32_t measure) const;
     void addSpan(int32_t code, int32_t start, int32_t end);
     void addArrangementSpans(int32_t arrangement, int32_t code, bool dottedGroups);
     int32_t visibleStaffCount() const;

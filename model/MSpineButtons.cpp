@@ -56,6 +56,7 @@ void MSpine::makeButtons()
         auto button = std::make_shared<LayoutButton>(
             atBarline ? LayoutButton::Kind::Barline : LayoutButton::Kind::Spine, rect[0], rect[1], rect[2], rect[3]);
         button->setOrigSpine(this);
+        button->setInView(true);
         m_buttons.push_back(std::move(button));
     }
 }
@@ -182,6 +183,7 @@ float MSpine::undoBeatButton(int32_t index, float x)
     LayoutButton& button = *m_buttons[static_cast<std::size_t>(index)];
     const float previous = button.xPos();
     button.setXPos(x);
+    checkStaffBreaks();
     adjustBeatPos(&button);
     return previous;
 }
@@ -223,6 +225,7 @@ void MSpine::adjustAllBeats()
         beat.adjustMaxUnits(iRound(rbRound((b - a) / m_unitSize)));
         a = b;
     }
+    checkStaffBreaks();
 }
 
 void MSpine::stretchByRatio(float ratio)
@@ -252,10 +255,19 @@ void MSpine::adjustMeasure()
     stretchBeatsFrom(firstBeat);
 }
 
+// The objects of the measure in every voice follow its new beats.
+void MSpine::adjustNotes(int32_t measure) const
+{
+    if (m_system != nullptr) {
+        m_system->adjustImagesInMeasure(measure);
+    }
+}
+
 void MSpine::adjustOneMeasure()
 {
     adjustMeasure();
     setAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::adjustTwoMeasures(MSpine* next)
@@ -266,7 +278,10 @@ void MSpine::adjustTwoMeasures(MSpine* next)
     if (next != nullptr) {
         next->adjustMeasure();
         next->setAllBeats();
+        next->checkStaffBreaks();
     }
+    adjustNotes(m_measureNum);
+    adjustNotes(m_measureNum + 1);
 }
 
 void MSpine::adjustBeatPos(const LayoutButton* button)
@@ -280,11 +295,13 @@ void MSpine::adjustBeatPos(const LayoutButton* button)
         return;
     }
     adjustAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::adjustFirstButton()
 {
     adjustAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::setBarlineTo(float x)
@@ -376,6 +393,7 @@ void MSpine::shiftLocalButtonsFrom(int32_t index, float dx)
     setNextMeasureStart(this);
     adjustMeasure();
     adjustAllBeats();
+    adjustNotes(m_measureNum);
 }
 
 void MSpine::stealFromPreviousUsing(float dx)
@@ -419,6 +437,36 @@ void MSpine::stealFromPrevious(float dx)
         spine.setAllBeats();
         spine.setNextMeasureStart(&spine);
     }
+}
+
+void MSpine::checkStaffBreaks()
+{
+    if (m_system == nullptr) {
+        return;
+    }
+    for (const auto& staff : m_system->staffList()) {
+        staff->checkSwitchIn(m_measureNum, *this);
+    }
+}
+
+float MSpine::staffTopWithID(int32_t gStaffNum) const
+{
+    if (m_system != nullptr) {
+        if (const LMStaff* staff = m_system->getGlobalStaff(gStaffNum)) {
+            return staff->top();
+        }
+        if (const LMStaff* below = m_system->closestGStaffBelow(gStaffNum)) {
+            return below->top();
+        }
+    }
+    return m_systemStaff != nullptr ? m_systemStaff->top() : 0.0f;
+}
+
+void MSpine::adjustSingleImage(LMImage& image) const
+{
+    const float x = staffX1() + getBeatPos(image.beatPos()) + image.xOffset();
+    image.setx1(x);
+    image.setx2(x);
 }
 
 bool MSpine::checkDoubleWholeRest() const

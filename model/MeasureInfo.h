@@ -276,6 +276,9 @@ public:
     // signature when the measure (its index given) shows one.
     void insertKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves, int32_t measure);
     void removeKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves);
+    // After loading: the signature holders get the score, the staves of the
+    // measure's system, its spine and clef data, and link their signatures.
+    void linkSignatures();
 
     // ---- Room taken at the measure's start (MeasureInfoSignatures.cpp) ----------------
     // A begin repeat shown at the measure's start and its width.

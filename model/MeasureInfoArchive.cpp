@@ -98,6 +98,7 @@ std::shared_ptr<MeasureInfo> MeasureInfo::copyWithZone() const
 void MeasureInfo::linkObjects(ScoreView* score)
 {
     m_score = score;
+    linkSignatures();
 }
 
 // ---- Archive ------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // The key and time signatures a measure shows on the staves of its system.
 #include "model/MeasureInfo.h"
 
+#include "document/ScoreView.h"
 #include "model/LMStaff.h"
+#include "model/System.h"
 #include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
 
@@ -38,6 +40,27 @@ float MeasureInfo::signatureWidth() const
 {
     const float timeSig = m_displayTimeSig && m_timeSig ? m_timeSig->width() : 0.0f;
     return keySigWidth() + timeSig + (m_displayBeginRepeat ? m_beginRepeatWidth : 0.0f);
+}
+
+void MeasureInfo::linkSignatures()
+{
+    System* system = m_score != nullptr ? m_score->findSystemFromMeasure(m_measureNum) : nullptr;
+    const System::StaffList* staves = system != nullptr ? &system->staffList() : nullptr;
+    MSpine* spine = system != nullptr ? system->spineOfMeasure(m_measureNum) : nullptr;
+    if (m_timeSig) {
+        m_timeSig->setScore(m_score);
+        m_timeSig->setStaffList(staves);
+        m_timeSig->setMSpine(spine);
+        m_timeSig->linkObjects(m_score);
+    }
+    if (m_keySigObj) {
+        m_keySigObj->setScore(m_score);
+        m_keySigObj->setClefDataList(m_clefDataList);
+        m_keySigObj->setStaffList(staves);
+        m_keySigObj->setMSpine(spine);
+        m_keySigObj->resetMeasureNumbers(m_measureNum);
+        m_keySigObj->linkObjects(m_score);
+    }
 }
 
 }  // namespace tessarel

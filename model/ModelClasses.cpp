@@ -15,6 +15,7 @@
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
 #include "model/LMKeySig.h"
+#include "model/LMMoveableKeySig.h"
 #include "model/LMMoveableTimeSig.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
@@ -53,6 +54,8 @@ void registerModelClasses(ClassRegistry& registry)
     LMClef::registerClass(registry);
     LMKeySig::registerClass(registry);
     LMTimeSig::registerClass(registry);
+    LMMoveableKeySig::registerClass(registry);
+    LMMoveableTimeSig::registerClass(registry);
     SystemKeySig::registerClass(registry);
     SystemTimeSig::registerClass(registry);
     LMChord::registerClass(registry);
@@ -61,7 +64,6 @@ void registerModelClasses(ClassRegistry& registry)
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);
-    LMMoveableTimeSig::registerClass(registry);
     Page::registerClass(registry);
 }
 

@@ -1,11 +1,13 @@
 #include "model/Page.h"
 
 #include <algorithm>
+#include <string>
 
 #include "document/ScoreView.h"
 #include "model/LMStaff.h"
 #include "model/MSpine.h"
 #include "model/System.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -113,32 +115,43 @@ std::vector<Page*> Page::pagesFromHere()
 
 void Page::adjustMarginH(const LayoutButton* button, bool optionKey)
 {
-    if (button == nullptr || (button != m_pageButtonR.get() && button != m_pageButtonL.get())) {
-        return;
-    }
-    const bool right = button == m_pageButtonR.get();
-    const float x = button->xPos();
-    for (Page* page : optionKey ? pagesFromHere() : std::vector<Page*> {this}) {
-        if (right) {
-            page->doRightMargin(x);
-        } else {
-            page->doLeftMargin(x);
-        }
+    if (button == m_pageButtonR.get()) {
+        applyMargin(&Page::doRightMargin, button->xPos(), optionKey);
+    } else if (button == m_pageButtonL.get()) {
+        applyMargin(&Page::doLeftMargin, button->xPos(), optionKey);
     }
 }
 
 void Page::adjustMarginV(const LayoutButton* button, bool optionKey)
 {
-    if (button == nullptr || (button != m_pageButtonT.get() && button != m_pageButtonB.get())) {
-        return;
+    if (button == m_pageButtonT.get()) {
+        applyMargin(&Page::doTopMargin, button->yPos(), optionKey);
+    } else if (button == m_pageButtonB.get()) {
+        applyMargin(&Page::doBottomMargin, button->yPos(), optionKey);
     }
-    const bool top = button == m_pageButtonT.get();
-    const float y = button->yPos();
+}
+
+void Page::applyMargin(void (Page::*margin)(float), float position, bool optionKey)
+{
     for (Page* page : optionKey ? pagesFromHere() : std::vector<Page*> {this}) {
-        if (top) {
-            page->doTopMargin(y);
+        (page->*margin)(position);
+    }
+}
+
+void Page::setMarginWith(float& margin, LayoutButton* button, bool horizontal, float position,
+    void (System::*apply)(float))
+{
+    margin = position;
+    if (button != nullptr) {
+        if (horizontal) {
+            button->setXPos(position);
         } else {
-            page->doBottomMargin(y);
+            button->setYPos(position);
+        }
+    }
+    if (apply != nullptr) {
+        for (const auto& system : m_systemList) {
+            (system.get()->*apply)(position);
         }
     }
 }
@@ -147,42 +160,23 @@ void Page::adjustMarginV(const LayoutButton* button, bool optionKey)
 
 void Page::doRightMargin(float x)
 {
-    m_rightMargin = x;
-    if (m_pageButtonR) {
-        m_pageButtonR->setXPos(x);
-    }
-    for (const auto& system : m_systemList) {
-        system->setSysRightMargin(x);
-    }
+    setMarginWith(m_rightMargin, m_pageButtonR.get(), true, x, &System::setSysRightMargin);
 }
 
 void Page::doLeftMargin(float x)
 {
-    m_leftMargin = x;
-    if (m_pageButtonL) {
-        m_pageButtonL->setXPos(x);
-    }
-    for (const auto& system : m_systemList) {
-        system->setSysLeftMargin(x);
-    }
+    setMarginWith(m_leftMargin, m_pageButtonL.get(), true, x, &System::setSysLeftMargin);
 }
 
 void Page::doTopMargin(float y)
 {
-    if (m_pageButtonT) {
-        m_pageButtonT->setYPos(y);
-    }
-    m_topMargin = y;
+    setMarginWith(m_topMargin, m_pageButtonT.get(), false, y, nullptr);
     centreSystems();
 }
 
 void Page::doBottomMargin(float y)
 {
-    y = std::max(y, 0.0f);
-    if (m_pageButtonB) {
-        m_pageButtonB->setYPos(y);
-    }
-    m_bottomMargin = y;
+    setMarginWith(m_bottomMargin, m_pageButtonB.get(), false, std::max(y, 0.0f), nullptr);
     centreSystems();
 }
 
@@ -343,6 +337,15 @@ void Page::resetPageMeasures()
     m_firstMeasure = m_systemList.front()->firstMeasure();
     m_lastMeasure = m_systemList.back()->lastMeasure();
     scoreLayoutChanged();
+}
+
+void Page::checkMeasures() const
+{
+    systemLog("CHECK MEASURES on Page " + std::to_string(m_pageNumber) + " " + std::to_string(m_firstMeasure) + " to "
+        + std::to_string(m_lastMeasure));
+    for (const auto& system : m_systemList) {
+        systemLog("system " + std::to_string(system->firstMeasure()) + " to " + std::to_string(system->lastMeasure()));
+    }
 }
 
 void Page::updateAfterDelete(int32_t count)
@@ -532,6 +535,7 @@ void Page::replaceSystemParts(System& system)
     system.recalcSpine();
     system.recalcStaffButtons();
     system.recalcSystemButtons();
+    system.recalcImagesToStaves();
     system.recalcMeasureRects();
 }
 
@@ -589,19 +593,15 @@ void Page::centreSystems()
 
 void Page::setSpaceAfterSystem(int32_t index, float distance)
 {
-    if (index < 0 || static_cast<std::size_t>(index) + 1 >= m_systemList.size()) {
-        return;
-    }
-    const LMStaff* bottom = m_systemList[static_cast<std::size_t>(index)]->bottomStaff();
-    if (bottom == nullptr) {
-        return;
-    }
-    System& next = *m_systemList[static_cast<std::size_t>(index) + 1];
-    next.adjustSystemVTo(bottom->y1() - distance);
-    next.recalcMeasureRects();
+    spaceAfter(index, distance, &System::adjustSystemVTo);
 }
 
 void Page::setSpaceNoDraw(int32_t index, float distance)
+{
+    spaceAfter(index, distance, &System::moveSystemVTo);
+}
+
+void Page::spaceAfter(int32_t index, float distance, void (System::*move)(float))
 {
     if (index < 0 || static_cast<std::size_t>(index) + 1 >= m_systemList.size()) {
         return;
@@ -611,7 +611,8 @@ void Page::setSpaceNoDraw(int32_t index, float distance)
         return;
     }
     System& next = *m_systemList[static_cast<std::size_t>(index) + 1];
-    next.moveSystemVTo(bottom->y1() - distance);
+    (next.*move)(bottom->y1() - distance);
+    next.recalcImages();
     next.recalcMeasureRects();
 }
 

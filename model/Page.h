@@ -110,6 +110,8 @@ public:
 
     // ---- Measure range ---------------------------------------------------------------------------
     void resetPageMeasures();
+    // Writes the page's and its systems' measure ranges to the diagnostic log.
+    void checkMeasures() const;
     // After an earlier page holding count measures was deleted.
     void updateAfterDelete(int32_t count);
 
@@ -161,6 +163,14 @@ public:
 private:
     void scoreLayoutChanged() const;
     void placeMarginButtons();
+    // Moves the system after index so its top stands distance below index's
+    // bottom line.
+    void spaceAfter(int32_t index, float distance, void (System::*move)(float));
+    // With the Option key on this page and every later one.
+    void applyMargin(void (Page::*margin)(float), float position, bool optionKey);
+    // Stores a margin, moves its handle and hands it to every system.
+    void setMarginWith(float& margin, LayoutButton* button, bool horizontal, float position,
+        void (System::*apply)(float));
     void spaceSystems(bool reposition);
     // This page and the later pages of the score (this page alone without a score).
     std::vector<Page*> pagesFromHere();

@@ -6,21 +6,20 @@
 #include "model/MSpine.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
-#include "model/MeasureMaster.h"
 #include "model/System.h"
 
 namespace tessarel {
 
 namespace {
 
-// The signature stands this far right of the end barline's old place, and the
+// The signatures stand this far right of the end barline's old place, and the
 // barline moves twice that to the left.
 constexpr float signatureOffset = 7.0f;
 
 bool holdsTimeSigFor(const Measure& measure, const LMStaff* staff)
 {
     for (const auto& image : measure.noteList()) {
-        if (image->routineCode() == LMMoveableTimeSig::routine && image->staffAssoc() == staff) {
+        if (image->routineCode() == LMMoveableTimeSig::moveableTimeSigCode && image->staffAssoc() == staff) {
             return true;
         }
     }
@@ -56,30 +55,18 @@ void Page::addTimeSignatures()
 
 bool Page::addTSToWithAt(System& system, const MeasureInfo& info, float x)
 {
-    MSpine* spine = system.spineOfMeasure(system.lastMeasure());
-    if (m_score == nullptr || spine == nullptr) {
+    if (m_score == nullptr || system.systemSpine().empty()) {
         return false;
     }
-    bool added = false;
+    // A set from an earlier run stands in the last measure already.
     for (const auto& staff : system.staffList()) {
-        const int32_t voice = staff->gStaffNum() * ScoreView::voicesPerStaff;
-        Measure* measure = m_score->measureMaster().measureAt(voice, system.lastMeasure());
-        if (measure == nullptr || holdsTimeSigFor(*measure, staff.get())) {
-            continue;
+        const Measure* measure = m_score->firstVoiceMeasure(*staff, system.lastMeasure());
+        if (measure != nullptr && holdsTimeSigFor(*measure, staff.get())) {
+            return false;
         }
-        auto signature = std::make_shared<LMMoveableTimeSig>();
-        signature->setStaffAssoc(staff.get());
-        signature->setx1(x + signatureOffset);
-        signature->sety1(staff->midLine());
-        signature->setNum(info.encodeNum());
-        signature->setTSType(info.encodeDenom());
-        signature->setQVScore(m_score);
-        signature->setImageID(m_score->nextID());
-        signature->setPointSize(staff->pointSize());
-        measure->addImageAt(signature, spine->calBeatPos(x + signatureOffset));
-        added = true;
     }
-    return added;
+    system.addTSWith(info, x);
+    return true;
 }
 
 }  // namespace tessarel

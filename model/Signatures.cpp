@@ -18,7 +18,43 @@ constexpr int32_t lastCustomKey = 9;
 constexpr float afterBraceSetShare = 1.75f;
 constexpr float afterBarlineShare = 0.5f;
 
+constexpr AccidentalSteps sharpTreble {4, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpBass {2, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpAlto {3, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpTenor {-2, 4, -3, 4, -3, 4, -3};
+constexpr AccidentalSteps sharpCAlto {1, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpSoprano {-1, -3, 4, -3, 4, 4, -3};
+constexpr AccidentalSteps sharpBaritone {0, -3, 4, -3, 4, -3, 4};
+constexpr AccidentalSteps flatTreble {0, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatBass {-2, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatAlto {-1, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatTenor {1, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatCAlto {-3, 3, -4, 3, 3, -4, 3};
+constexpr AccidentalSteps flatSoprano {2, -4, 3, -4, 3, 3, -4};
+constexpr AccidentalSteps flatBaritone {3, -4, 3, -4, 3, -4, 3};
+
 }  // namespace
+
+const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps)
+{
+    switch (clef) {
+    case 0:
+    case 17:
+    case 328: return nullptr;
+    case 11:
+    case 16:
+    case 321:
+    case 322:
+    case 329: return sharps ? &sharpBass : &flatBass;
+    case 12: return sharps ? &sharpAlto : &flatAlto;
+    case 13: return sharps ? &sharpTenor : &flatTenor;
+    case 324: return sharps ? &sharpCAlto : &flatCAlto;
+    case 325: return sharps ? &sharpSoprano : &flatSoprano;
+    case 323:
+    case 326: return sharps ? &sharpBaritone : &flatBaritone;
+    default: return sharps ? &sharpTreble : &flatTreble;
+    }
+}
 
 int32_t countAccidentals(int32_t key, const ScoreView* score)
 {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/LMStaff.h"
 
 namespace tessarel {
 
 class LMImage;
-class LMStaff;
 class ScoreView;
 
 // Sizes and places of key and time signatures shared by the per-staff
@@ -31,6 +35,17 @@ float timeSigWidth(int32_t numerator, int32_t denominator, float size);
 // two-digit term, else 6.
 float timeSigStart(int32_t numerator, int32_t denominator);
 
+// Music symbols of the accidentals a key signature draws.
+inline constexpr int32_t sharpSymbol = 42;
+inline constexpr int32_t naturalSymbol = 43;
+inline constexpr int32_t flatSymbol = 44;
+// Steps of an eighth of the size from one accidental of a key signature to the
+// next, the first from the staff's middle line.
+using AccidentalSteps = std::array<int8_t, 7>;
+// The placement of the sharps (or flats) of a key signature under a clef;
+// nullptr for the clefs that show no key signature (0, 17, 328).
+const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps);
+
 // A signature's distance after the barline it follows: more after the system's
 // brace set, where the start clef stands.
 float offsetAfter(const LMImage* barline, float size);
@@ -38,6 +53,22 @@ float offsetAfter(const LMImage* barline, float size);
 // (the given y without a staff).
 float xAfter(const LMImage* barline, float offset, float x);
 float yOnMiddleLine(const LMStaff* staff, float y);
+
+// The entry of a signature holder's list that belongs to a global staff, paired
+// with the staves the list was made for (through the entries' own staves while
+// the holder is not linked); nullptr when none does.
+template <class Signature>
+std::shared_ptr<Signature> entryOfGlobalStaff(const std::vector<std::shared_ptr<Signature>>& list,
+    const std::vector<std::shared_ptr<LMStaff>>* madeFor, int32_t gStaffNum)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LMStaff* owner = madeFor != nullptr && i < madeFor->size() ? (*madeFor)[i].get() : list[i]->staffAssoc();
+        if (owner != nullptr && owner->gStaffNum() == gStaffNum) {
+            return list[i];
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace signatures
 }  // namespace tessarel

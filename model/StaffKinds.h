@@ -4,8 +4,9 @@
 
 namespace tessarel {
 
-// Where a staff kind puts its lines and its area, as offsets from the bottom
-// line of a five-line staff (y1) in units of the staff height P. The columns are
+// Where a staff kind puts its lines and its area: in the table as offsets from
+// the bottom line of a five-line staff (y1) in units of the staff height P; on
+// a staff as page y. The columns are
 // independent: a one-line staff has its line at 0.5 but its area from 0.25 to
 // 0.75, and the early-notation staff has no area but full-height braces.
 struct StaffKindGeometry {

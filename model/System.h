@@ -17,6 +17,8 @@ struct DrawContext;
 
 class ClassRegistry;
 class Coder;
+class Canvas;
+class Drawer;
 class LMClef;
 class LumoraWriter;
 class ScoreView;
@@ -187,6 +189,15 @@ public:
     void removeCautionaryTimeSig();
     void removeCautionaryKeySig();
 
+    // Turn the cautionaries for the next system into movable signatures in this
+    // system's last measure, one per visible staff just after the final barline.
+    void addCautionaryKSFrom(const System& next);
+    void addKSWith(const MeasureInfo& newInfo, const MeasureInfo& oldInfo, float x);
+    void addCautionaryTSFrom(const System& next);
+    void addTSWith(const MeasureInfo& info, float x);
+    // x of the system's final barline.
+    float finalBarlineX() const;
+
     // Widths of signatures in points at a size (the staff's point size).
     static float getTSWidth(int32_t numerator, int32_t denominator, float size);
     static float startLocationOfTS(int32_t numerator, int32_t denominator, float size);
@@ -215,8 +226,26 @@ public:
     // ---- Building the spine (SystemSpine.cpp) -----------------------------------------------
     // Spines of equal width and one meter; -34 and -33 are common and cut time.
     void buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement);
+    // Measures share the width after indent and signatures by their beat space.
+    void rebuildSystemSpine();
+    // Every barline stays; the measures start after their signatures.
     void rebuildMeasureSpines();
+    // A new spine for a new meter of one measure; barline, place and the
+    // beats both meters have carry over.
+    void changeMSpine(int32_t measure, int32_t numerator, int32_t denominator);
+    void createLastMeasures(int32_t count);
+    void deleteLastMeasures(int32_t count);
+    void recalcFirstInsert(MSpine& spine);
+    void recalcLastInsert(MSpine& spine);
+    void insertFirstMeasure(std::shared_ptr<MSpine> spine);
+    void insertLastMeasure(std::shared_ptr<MSpine> spine);
+    std::shared_ptr<MSpine> removeFirstMeasure();
+    std::shared_ptr<MSpine> removeLastMeasure();
+    // Signatures re-placed for this system, then starts and widths from the
+    // measures' units after measures came or went.
     void recalcAfterInsertion();
+    // The time signatures of the measures that show one follow the system.
+    void checkAllTimeSigs();
     void spineRecalc();
     void insertSpineAfter(int32_t measure);
     void deleteSpineAt(int32_t measure);
@@ -224,6 +253,15 @@ public:
     std::shared_ptr<MSpine> removeLastMeasureOnly();
     void insertFirstMeasureOnly(std::shared_ptr<MSpine> spine);
     void insertLastMeasureOnly(std::shared_ptr<MSpine> spine);
+    // A new brace set of a kind: 0 piano brace, 1 bracket, 2 piano brace over
+    // the last two staves, 3 line over all staves, 5 the score's brace groups;
+    // other kinds leave the set empty.
+    void createBrace(int32_t kind);
+    // The start clef of every visible staff becomes the clef in force there at
+    // the system's first beat.
+    void checkSystemClefs();
+    // Nothing for a staff the system does not show.
+    void replaceClefOnWith(int32_t gStaffNum, int32_t clefCode);
     // Room after the key signature of a measure (for a time signature).
     float pastKeySig(int32_t measure) const;
 
@@ -299,14 +337,22 @@ public:
     float leftEdge() const;
     float rightEdge() const;
     float leftEdgeAfterClef() const;
+    // Empty measures at the end of the system (never the first), at most count.
+    int32_t lastMeasuresAreEmpty(int32_t count) const;
+    // The objects of every voice's measures follow their staves (ToStaves:
+    // vertically only) or their spines.
+    void recalcImages();
+    void recalcImagesToStaves();
+    void adjustImages();
+    void adjustImagesInMeasure(int32_t measure);
     void recalcSystem();
+    void checkStaffBreaks();
     void adjustBeats();
     void adjustBeatsAndBarlines();
     void recalcSpine();
     void recalcBrace();
     void recalcClefs();
     void recalcBarlines();
-    void checkStaffBreaks();
     void calcSystemRect();
     void adjustSystemRect();
     void recalcMeasureRects() { calcSystemRect(); }
@@ -335,23 +381,73 @@ public:
     void linkObjects(ScoreView* score);
     void writeAllLMImages(LumoraWriter& writer) const;
     static void registerClass(ClassRegistry& registry);
+    // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------
+    // Draws, after the final barline, what the display flags ask for when a
+    // measure follows the system.
+    void drawCautionaries(Drawer& drawer, Canvas& canvas) const;
+    // A key signature on a staff's middle line y; a change cancels with naturals.
+    void drawKeySig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef,
+        float size) const;
+    void drawCombination(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey,
+        int32_t clef, float size) const;
+    static void drawSharps(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
+    static void drawFlats(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
+    // Naturals for the accidentals of a key past the first `keep` of them.
+    void drawNaturals(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t keep, int32_t clef,
+        float size) const;
+    void drawCustomKeySig(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
+    void drawCustomKeySigNaturals(
+        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
+    // Meter codes: common and cut time as one symbol, else base-40 terms joined
+    // by plus signs.
+    static void drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size);
+    static void drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, float x, float y, float size);
+    static void drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size);
 
 private:
     void scoreLayoutChanged() const;
     void setButtonsInView(bool shown);
+    // The per-staff buttons stay index-parallel to the staves: a system that has
+    // its buttons gains or loses those of a staff with it.
+    void insertStaffButtonsAt(int32_t index);
+    void removeStaffButtonsAt(int32_t index);
+    void addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex);
+    // Calls a member of every voice's measure of every measure of the system.
+    void forEachMeasureOfSystem(void (Measure::*operation)());
     void placeSpineStarts(float indentWidth, bool recomputeWidths);
+    // Spine i set again at a and width w with its measure info's meter; its
+    // beats and barline stay.
+    void resetSpineAt(std::size_t index, float start, float width);
+    void appendSpineLike(const MSpine& model);
+    // A measure that came to the system takes its staff and the spans of the
+    // model's barline; the system is laid out again.
+    void recalcInsert(MSpine& spine, const MSpine* model);
+    void repositionSignatures(bool keySignatures);
     void moveStavesBy(float dy);
     void recalcAfterVerticalMove();
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
+    // Makes one signature per visible staff after x and adds it to the staff's
+    // first voice of the last measure; setup(signature, global staff) fills it.
+    template <class Signature, class Setup>
+    void addToLastMeasure(float x, Setup setup);
+    // Calls action(info, measure) for every measure of the system that has an info.
+    template <class Action>
+    void forEachMeasureInfo(Action action) const;
     void makeTopStaffSystemStaff();
     // The signatures of every measure of the system gain or lose the entry of a
-    // staff index.
+    // staff index; the time signatures also enter or leave the staff's first
+    // voice.
     void insertSignaturesAt(int32_t index);
     void removeSignaturesAt(int32_t index);
-    // Takes a visible staff out of every per-staff structure; answers it.
-    std::shared_ptr<LMStaff> takeOutStaffAt(int32_t index);
+    // Takes a visible staff out of every per-staff structure; its voices are
+    // hidden, or emptied when the staff is deleted. Answers the staff.
+    std::shared_ptr<LMStaff> takeOutStaffAt(int32_t index, bool deleting);
+    // The objects of a shown staff's voices attach to it again.
+    void setImagesToStaff(LMStaff& staff);
 
     ScoreView* m_score = nullptr;
     SpineList m_systemSpine;

@@ -1,5 +1,6 @@
 #include "model/System.h"
 
+#include "document/ScoreView.h"
 #include "interchange/LumoraWriter.h"
 #include "model/ArchiveContext.h"
 #include "model/ArchivedLists.h"
@@ -7,7 +8,10 @@
 #include "model/LMStaff.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMSystemBarline.h"
+#include "model/LMKeySig.h"
 #include "model/MSpine.h"
+#include "model/MeasureInfo.h"
+#include "model/SystemKeySig.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -217,6 +221,14 @@ void System::writeAllLMImages(LumoraWriter& writer) const
     for (const auto& spine : m_systemSpine) {
         if (spine->barline()) {
             writer.writeLMImage(*spine->barline());
+        }
+    }
+    for (int32_t i = 0; i < m_mInSystem && m_score != nullptr; ++i) {
+        const MeasureInfo* info = m_score->measureInfo(m_firstMeasure + i);
+        if (info != nullptr && info->displayKeySig() && info->keySigObj()) {
+            for (const auto& signature : info->keySigObj()->keySigList()) {
+                writer.writeLMImage(*signature);
+            }
         }
     }
     for (int32_t i = 0; i < m_mInSystem; ++i) {

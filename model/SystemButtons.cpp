@@ -17,6 +17,7 @@ LayoutButtonPtr makeButton(
 {
     auto button = std::make_shared<LayoutButton>(kind, x, y, width, height, tag);
     button->setSystem(system);
+    button->setInView(true);
     return button;
 }
 
@@ -70,6 +71,25 @@ void System::createStaffLyricButtonAt(int32_t index)
         std::move(handle));
     m_lyricButtons.insert(m_lyricButtons.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_lyricButtons.size())),
         std::move(lyric));
+}
+
+void System::insertStaffButtonsAt(int32_t index)
+{
+    if (!m_systemButtonH) {
+        return;
+    }
+    createStaffLyricButtonAt(index);
+    createSoloMuteButtonAt(index);
+}
+
+void System::removeStaffButtonsAt(int32_t index)
+{
+    for (auto* list : {&m_staffButtons, &m_lyricButtons, &m_muteButtons, &m_soloButtons}) {
+        if (index >= 0 && static_cast<std::size_t>(index) < list->size()) {
+            (*list)[static_cast<std::size_t>(index)]->setInView(false);
+            list->erase(list->begin() + index);
+        }
+    }
 }
 
 void System::initSystemShiftButtons()

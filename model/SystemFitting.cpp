@@ -7,7 +7,9 @@
 #include "model/LMStaff.h"
 #include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
+#include "model/Measure.h"
 #include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
 #include "model/Page.h"
 
 namespace tessarel {
@@ -182,6 +184,13 @@ void System::recalcSystem()
     recalcSpine();
 }
 
+void System::checkStaffBreaks()
+{
+    for (const auto& spine : m_systemSpine) {
+        spine->checkStaffBreaks();
+    }
+}
+
 void System::adjustBeats()
 {
     for (const auto& spine : m_systemSpine) {
@@ -232,6 +241,73 @@ void System::recalcClefs()
     }
 }
 
+int32_t System::lastMeasuresAreEmpty(int32_t count) const
+{
+    if (count < 1 || m_score == nullptr) {
+        return 0;
+    }
+    const MeasureMaster& store = m_score->measureMaster();
+    int32_t empty = 0;
+    for (int32_t i = static_cast<int32_t>(m_systemSpine.size()) - 1; i >= 1 && empty < count; --i) {
+        if (m_systemSpine[static_cast<std::size_t>(i)]->compressionFactor() > 0) {
+            break;
+        }
+        const int32_t measure = m_firstMeasure + i;
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+            const Measure* held = store.measureAt(voice, measure);
+            // One object (a whole-measure rest) still counts as empty.
+            if (held != nullptr && held->noteList().size() > 1) {
+                return empty;
+            }
+        }
+        ++empty;
+    }
+    return empty;
+}
+
+void System::forEachMeasureOfSystem(void (Measure::*operation)())
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    const MeasureMaster& store = m_score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t i = 0; i < m_mInSystem; ++i) {
+            if (Measure* measure = store.measureAt(voice, m_firstMeasure + i)) {
+                (measure->*operation)();
+            }
+        }
+    }
+}
+
+void System::recalcImages()
+{
+    forEachMeasureOfSystem(&Measure::adjustImagesToStaff);
+}
+
+void System::recalcImagesToStaves()
+{
+    forEachMeasureOfSystem(&Measure::adjustImagesToStaffOnly);
+}
+
+void System::adjustImages()
+{
+    forEachMeasureOfSystem(&Measure::adjustImagesToSpine);
+}
+
+void System::adjustImagesInMeasure(int32_t measure)
+{
+    if (m_score == nullptr || !holdsMeasure(measure)) {
+        return;
+    }
+    const MeasureMaster& store = m_score->measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        if (Measure* held = store.measureAt(voice, measure)) {
+            held->adjustImagesToSpine();
+        }
+    }
+}
+
 // ---- Rectangles ----------------------------------------------------------------------------------
 
 void System::calcSystemRect()
@@ -247,6 +323,14 @@ void System::calcSystemRect()
         const float lowered = rect.y - m_lyricButtons.back()->yPos();
         rect.y -= lowered;
         rect.height += lowered;
+    }
+    for (int32_t i = 0; i < m_mInSystem; ++i) {
+        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + i) : nullptr;
+        if (info != nullptr) {
+            const Rect& measure = info->measureRect();
+            rect = rect.unitedWith({static_cast<float>(measure.x), static_cast<float>(measure.y),
+                static_cast<float>(measure.width), static_cast<float>(measure.height)});
+        }
     }
     rect.y -= 8.0f;
     rect.height += 16.0f;

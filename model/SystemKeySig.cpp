@@ -8,6 +8,7 @@
 #include "model/ClefData.h"
 #include "model/LMKeySig.h"
 #include "model/LMStaff.h"
+#include "model/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -23,16 +24,21 @@ int32_t SystemKeySig::firstClefOf(int32_t gStaffNum) const
     return data ? data->firstClef() : 0;
 }
 
-void SystemKeySig::attach(LMKeySig& signature, LMStaff& staff, int32_t measure) const
+void SystemKeySig::attach(LMKeySig& signature, LMStaff& staff, LMImage* barline) const
 {
     signature.setStaffAssoc(&staff);
     signature.setKSClefType(firstClefOf(staff.gStaffNum()));
     signature.setSpine(m_mSpine);
-    signature.setBarline(m_score != nullptr ? m_score->barlineBeforeMeasure(measure) : nullptr);
+    signature.setBarline(barline);
     signature.setOffset();
     signature.setx1(0.0f);
     signature.sety1(staff.midLine());
     signature.calcWidth();
+}
+
+LMImage* SystemKeySig::barlineBefore(int32_t measure) const
+{
+    return m_score != nullptr ? m_score->barlineBeforeMeasure(measure) : nullptr;
 }
 
 std::shared_ptr<LMKeySig> SystemKeySig::makeKeySig(const LMStaff& staff, int32_t measure, int32_t key) const
@@ -66,7 +72,7 @@ void SystemKeySig::insertKeySigAt(int32_t index, int32_t measure, int32_t key)
     }
     LMStaff& staff = *(*m_staffList)[static_cast<std::size_t>(index)];
     auto signature = makeKeySig(staff, measure, key);
-    attach(*signature, staff, measure);
+    attach(*signature, staff, barlineBefore(measure));
     signature->countSteps();
     const auto at = std::min(static_cast<std::size_t>(index), m_keySigList.size());
     m_keySigList.insert(m_keySigList.begin() + static_cast<std::ptrdiff_t>(at), std::move(signature));
@@ -85,26 +91,16 @@ void SystemKeySig::recalcAllKS(System& system, MSpine* spine, int32_t measure)
     m_mSpine = spine;
     const std::size_t count = std::min(m_keySigList.size(), m_staffList->size());
     for (std::size_t i = 0; i < count; ++i) {
-        attach(*m_keySigList[i], *(*m_staffList)[i], measure);
+        attach(*m_keySigList[i], *(*m_staffList)[i], barlineBefore(measure));
     }
 }
 
 void SystemKeySig::repositionKeySig(System& system, MSpine* spine, int32_t measure, const MeasureInfo& info)
 {
-    // Pair the entries with the staves they were made for; a decoded holder that
-    // has not been linked yet pairs through the signatures' own staves.
     KeySigList matched;
     const System::StaffList& staves = system.staffList();
     for (const auto& staff : staves) {
-        std::shared_ptr<LMKeySig> found;
-        for (std::size_t i = 0; i < m_keySigList.size() && !found; ++i) {
-            const LMStaff* owner = m_staffList != nullptr && i < m_staffList->size()
-                ? (*m_staffList)[i].get()
-                : m_keySigList[i]->staffAssoc();
-            if (owner != nullptr && owner->gStaffNum() == staff->gStaffNum()) {
-                found = m_keySigList[i];
-            }
-        }
+        auto found = signatures::entryOfGlobalStaff(m_keySigList, m_staffList, staff->gStaffNum());
         if (!found) {
             found = makeKeySig(*staff, measure, info.keySigOn(staff->gStaffNum()));
         }
@@ -114,7 +110,7 @@ void SystemKeySig::repositionKeySig(System& system, MSpine* spine, int32_t measu
     m_staffList = &staves;
     m_mSpine = spine;
     for (std::size_t i = 0; i < m_keySigList.size(); ++i) {
-        attach(*m_keySigList[i], *staves[i], measure);
+        attach(*m_keySigList[i], *staves[i], system.getTSBarline(measure));
     }
 }
 
@@ -180,7 +176,7 @@ void SystemKeySig::linkObjects(ScoreView* score)
         signature.setStaffAssoc((*m_staffList)[i].get());
         signature.setQVScore(m_score);
         signature.setSpine(m_mSpine);
-        signature.setBarline(m_score != nullptr ? m_score->barlineBeforeMeasure(signature.measureNum()) : nullptr);
+        signature.setBarline(barlineBefore(signature.measureNum()));
     }
 }
 

@@ -66,7 +66,8 @@ public:
 private:
     std::shared_ptr<LMKeySig> makeKeySig(const LMStaff& staff, int32_t measure, int32_t key) const;
     // Gives a signature its staff, clef, spine and barline and places it.
-    void attach(LMKeySig& signature, LMStaff& staff, int32_t measure) const;
+    void attach(LMKeySig& signature, LMStaff& staff, LMImage* barline) const;
+    LMImage* barlineBefore(int32_t measure) const;
     int32_t firstClefOf(int32_t gStaffNum) const;
 
     bool m_mustDraw = false;

@@ -50,6 +50,7 @@ void System::adjustStaff(LMStaff* staff, const LayoutButton* button)
         m_systemButtonV->setYPos(top->top() + 5.5f);
     }
     resetSoloMuteYPos();
+    recalcImages();
     adjustSystemRect();
     recalcMeasureRects();
 }
@@ -67,6 +68,7 @@ void System::adjustSystemV()
     recalcAfterVerticalMove();
     setVerticalRows();
     resetSoloMuteYPos();
+    recalcImages();
     adjustSystemRect();
     recalcMeasureRects();
 }
@@ -91,6 +93,7 @@ void System::moveSystemVTo(float y)
 void System::adjustSystemVTo(float y)
 {
     moveSystemVTo(y);
+    recalcImages();
     calcSystemRect();
     recalcMeasureRects();
 }
@@ -114,7 +117,9 @@ void System::setSysLeftMargin(float x)
     recalcBarlines();
     recalcSpine();
     recalcStaffButtons();
+    checkStaffBreaks();
     setLeftRows();
+    adjustImages();
 }
 
 void System::shiftLeftMarginBy(float dx)
@@ -169,6 +174,8 @@ void System::setSysRightMargin(float x)
     stretchMeasuresTo(x - (m_tsWidth + m_ksWidth));
     recalcSpine();
     recalcBarlines();
+    checkStaffBreaks();
+    adjustImages();
 }
 
 // ---- Staff spacing ------------------------------------------------------------------------------

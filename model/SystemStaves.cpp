@@ -13,6 +13,8 @@
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
 #include "model/MSpine.h"
+#include "model/Measure.h"
+#include "model/MeasureMaster.h"
 #include "model/MeasureInfo.h"
 #include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
@@ -88,8 +90,11 @@ std::shared_ptr<LMStaff> System::makeStaffAt(int32_t index, const NewStaff& setu
     clef->setPointSize(setup.pointSize);
     clef->setCoords(clefX, y, clefX, y);
     clef->setStaffAssoc(staff.get());
-    m_clefList.insert(m_clefList.begin() + index, std::move(clef));
+    // A system built staff by staff may hold fewer clefs than staves.
+    const auto clefAt = std::min(static_cast<std::size_t>(index), m_clefList.size());
+    m_clefList.insert(m_clefList.begin() + static_cast<std::ptrdiff_t>(clefAt), std::move(clef));
     renumberFrom(index);
+    insertStaffButtonsAt(index);
     return staff;
 }
 
@@ -111,40 +116,48 @@ void System::makeTopStaffSystemStaff()
     m_brace->setStaffAssoc(topStaff());
 }
 
-void System::insertSignaturesAt(int32_t index)
+template <class Action>
+void System::forEachMeasureInfo(Action action) const
 {
     if (m_score == nullptr) {
         return;
     }
     for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
-        MeasureInfo* info = m_score->measureInfo(measure);
-        if (info == nullptr) {
-            continue;
-        }
-        info->insertKeySigOnStaff(index, m_staffList, measure);
-        if (info->displayTimeSig() && info->timeSigObject()) {
-            if (auto signature = info->timeSigObject()->insertTimeSigAt(index, measure, &m_staffList)) {
-                signature->setQVScore(m_score);
-            }
+        if (MeasureInfo* info = m_score->measureInfo(measure)) {
+            action(*info, measure);
         }
     }
 }
 
+void System::insertSignaturesAt(int32_t index)
+{
+    forEachMeasureInfo([this, index](MeasureInfo& measureInfo, int32_t measure) {
+        MeasureInfo* info = &measureInfo;
+        info->insertKeySigOnStaff(index, m_staffList, measure);
+        if (info->displayTimeSig() && info->timeSigObject()) {
+            if (auto signature = info->timeSigObject()->insertTimeSigAt(index, measure, &m_staffList)) {
+                signature->setQVScore(m_score);
+                if (Measure* voice = m_score->firstVoiceMeasure(*m_staffList[static_cast<std::size_t>(index)], measure)) {
+                    voice->addImageAt(signature, 0.0f);
+                }
+            }
+        }
+    });
+}
+
 void System::removeSignaturesAt(int32_t index)
 {
-    if (m_score == nullptr) {
-        return;
-    }
-    for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
-        MeasureInfo* info = m_score->measureInfo(measure);
-        if (info == nullptr) {
-            continue;
-        }
+    forEachMeasureInfo([this, index](MeasureInfo& measureInfo, int32_t measure) {
+        MeasureInfo* info = &measureInfo;
         info->removeKeySigOnStaff(index, m_staffList);
         if (info->displayTimeSig() && info->timeSigObject()) {
-            info->timeSigObject()->removeTimeSigAt(index, &m_staffList);
+            const auto removed = info->timeSigObject()->removeTimeSigAt(index, &m_staffList);
+            if (Measure* voice = removed != nullptr ? m_score->measureMaster().measureAt(removed->voiceNum(), measure)
+                                                    : nullptr) {
+                voice->removeImageAndFree(*removed);
+            }
         }
-    }
+    });
 }
 
 std::shared_ptr<LMStaff> System::insertStaffAtSize(int32_t position, const NewStaff& setup)
@@ -155,6 +168,7 @@ std::shared_ptr<LMStaff> System::insertStaffAtSize(int32_t position, const NewSt
     adjustBrace(*staff, setup.braceKind);
     adjustBarline(*staff, setup.barlineKind);
     if (m_score != nullptr) {
+        m_score->addVoicesForStaff(setup.gStaffNum);
         m_score->addGlobalStaffEntries(setup.gStaffNum, m_firstMeasure, staff->clefType());
     }
     insertSignaturesAt(index);
@@ -166,19 +180,7 @@ std::shared_ptr<LMStaff> System::insertStaffAtSize(int32_t position, const NewSt
 
 std::shared_ptr<LMStaff> System::appendStaff(const NewStaff& setup)
 {
-    const bool wasEmpty = m_staffList.empty();
-    const int32_t index = staffCount();
-    auto staff = makeStaffAt(index, setup);
-    adjustBrace(*staff, setup.braceKind);
-    adjustBarline(*staff, setup.barlineKind);
-    if (m_score != nullptr) {
-        m_score->addGlobalStaffEntries(setup.gStaffNum, m_firstMeasure, staff->clefType());
-    }
-    insertSignaturesAt(index);
-    if (wasEmpty) {
-        makeTopStaffSystemStaff();
-    }
-    return staff;
+    return insertStaffAtSize(staffCount() + 1, setup);
 }
 
 void System::showStaff(int32_t index, int32_t gStaffNum, int32_t braceKind, int32_t barlineKind)
@@ -205,9 +207,15 @@ void System::showStaff(int32_t index, int32_t gStaffNum, int32_t braceKind, int3
     if (source->secondFont()) {
         staff->setSecondFont(fontOfSize(staff->secondFont(), source->secondFont()->size));
     }
+    if (m_score != nullptr) {
+        for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+            m_score->showVoicesOnStaff(*staff, measure);
+        }
+    }
     insertSignaturesAt(at);
     adjustBrace(*staff, braceKind);
     adjustBarline(*staff, barlineKind);
+    setImagesToStaff(*staff);
     if (at == 0) {
         makeTopStaffSystemStaff();
     }
@@ -229,13 +237,38 @@ void System::showStaffBelowGNum(int32_t gStaffNum, int32_t braceKind, int32_t ba
     }
 }
 
-std::shared_ptr<LMStaff> System::takeOutStaffAt(int32_t index)
+void System::setImagesToStaff(LMStaff& staff)
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    const int32_t first = staff.gStaffNum() * ScoreView::voicesPerStaff;
+    for (int32_t voice = first; voice < first + ScoreView::voicesPerStaff; ++voice) {
+        for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+            if (Measure* voiceMeasure = m_score->measureMaster().measureAt(voice, measure)) {
+                voiceMeasure->setToStaff(&staff);
+            }
+        }
+    }
+}
+
+std::shared_ptr<LMStaff> System::takeOutStaffAt(int32_t index, bool deleting)
 {
     auto staff = m_staffList[static_cast<std::size_t>(index)];
+    if (m_score != nullptr) {
+        for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+            if (deleting) {
+                m_score->removeImagesOnStaff(*staff, measure);
+            } else {
+                m_score->hideVoicesOnStaff(*staff, measure);
+            }
+        }
+    }
     m_staffList.erase(m_staffList.begin() + index);
     if (index < static_cast<int32_t>(m_clefList.size())) {
         m_clefList.erase(m_clefList.begin() + index);
     }
+    removeStaffButtonsAt(index);
     renumberFrom(index);
     for (const auto& spine : m_systemSpine) {
         if (spine->barline()) {
@@ -256,7 +289,7 @@ void System::hideStaffWithGNum(int32_t gStaffNum)
     if (index < 0 || staffCount() < 2) {
         return;
     }
-    m_hiddenStaffList.push_back(takeOutStaffAt(index));
+    m_hiddenStaffList.push_back(takeOutStaffAt(index, false));
 }
 
 bool System::deleteStaffWithGNum(int32_t gStaffNum)
@@ -265,7 +298,7 @@ bool System::deleteStaffWithGNum(int32_t gStaffNum)
     if (index < 0 || staffCount() < 2) {
         return false;
     }
-    takeOutStaffAt(index);
+    takeOutStaffAt(index, true);
     return true;
 }
 
@@ -286,6 +319,11 @@ void System::newBrace(int32_t kind, int32_t startIndex, int32_t endIndex)
     if (code == LMBrace::noBraceCode) {
         return;
     }
+    addBraceOver(code, startIndex, endIndex);
+}
+
+void System::addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex)
+{
     const int32_t last = std::max(staffCount() - 1, 0);
     auto clampIndex = [last](int32_t index) { return index < 0 || index > last ? last : index; };
     auto brace = std::make_shared<LMBrace>();

@@ -6,7 +6,10 @@
 #include "model/ArchivedLists.h"
 #include "model/LMStaff.h"
 #include "model/LMTimeSig.h"
+#include "model/Signatures.h"
 #include "model/MSpine.h"
+#include "model/Measure.h"
+#include "model/MeasureMaster.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -113,15 +116,7 @@ SystemTimeSig::Rematch SystemTimeSig::repositionTimeSig(System& system, MSpine* 
     const System::StaffList& staves = system.staffList();
     TimeSigList matched;
     for (const auto& staff : staves) {
-        std::shared_ptr<LMTimeSig> found;
-        for (std::size_t i = 0; i < m_timeSigList.size() && !found; ++i) {
-            const LMStaff* owner = m_staffList != nullptr && i < m_staffList->size()
-                ? (*m_staffList)[i].get()
-                : m_timeSigList[i]->staffAssoc();
-            if (owner != nullptr && owner->gStaffNum() == staff->gStaffNum()) {
-                found = m_timeSigList[i];
-            }
-        }
+        auto found = signatures::entryOfGlobalStaff(m_timeSigList, m_staffList, staff->gStaffNum());
         if (!found) {
             found = makeTimeSig(*staff, measure);
             found->setx1(0.0f);
@@ -139,6 +134,19 @@ SystemTimeSig::Rematch SystemTimeSig::repositionTimeSig(System& system, MSpine* 
     m_timeSigList = std::move(matched);
     m_staffList = &staves;
     m_mSpine = spine;
+    if (m_score != nullptr) {
+        const MeasureMaster& store = m_score->measureMaster();
+        for (const auto& signature : rematch.removed) {
+            if (Measure* voice = store.measureAt(signature->voiceNum(), measure)) {
+                voice->removeImageAndFree(*signature);
+            }
+        }
+        for (const auto& signature : rematch.added) {
+            if (Measure* voice = store.measureAt(signature->voiceNum(), measure)) {
+                voice->addImageAt(signature, 0.0f);
+            }
+        }
+    }
     for (std::size_t i = 0; i < m_timeSigList.size(); ++i) {
         LMTimeSig& signature = *m_timeSigList[i];
         signature.setBarline(system.getTSBarline(measure));

@@ -48,7 +48,8 @@ public:
     float getTSSizeAt(int32_t gStaffNum) const;
     static bool check(int32_t gStaffNum, const System::StaffList& staves);
 
-    // What a move to another system changed in the measure's voices.
+    // The signatures a move to another system took out of the measure's voices
+    // and put into them.
     struct Rematch {
         TimeSigList removed;
         TimeSigList added;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
+#include "ArchiveTestSupport.h"
 #include "document/ScoreView.h"
 #include "model/CustomStaff.h"
 #include "model/LMStaff.h"
+#include "model/MSpine.h"
 #include "model/StaffSwitch.h"
+#include "model/System.h"
 
 namespace tessarel {
 namespace {
@@ -156,6 +160,72 @@ TEST(LMStaff, TypeChangesStayInTimeOrder)
     EXPECT_FALSE(other->switchList());
     staff->clearSwitchList();
     EXPECT_FALSE(staff->switchList());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(LMStaff, SwitchesFollowTheirRespacedMeasure)
+{
+    ScoreView score;
+    auto staff = std::make_shared<LMStaff>();
+    staff->setQVScore(&score);
+    staff->setPointSize(24.0f);
+    staff->setCoords(50.0f, 100.0f, 550.0f, 100.0f);
+    staff->insertTypeChange(260, 2, 1.0f);
+    staff->insertTypeChange(261, 2, 7.0f);
+    staff->insertTypeChange(262, 3, 1.0f);
+    MSpine spine;
+    ASSERT_TRUE(spine.setValues(staff.get(), 100.0f, 200.0f, MSpine::unitsPerBeat, 4, 4, nullptr, 2));
+    staff->checkSwitchIn(2, spine);
+    const auto& switches = *staff->switchList();
+    EXPECT_EQ(switches[0]->switchXPos(), 50.0f + spine.getStaffBeatPos(1.0f));
+    // A change past the measure's last beat moves to it.
+    EXPECT_EQ(switches[1]->switchBPos(), 4.0f);
+    EXPECT_EQ(switches[1]->switchXPos(), 50.0f + spine.getStaffBeatPos(4.0f));
+    EXPECT_EQ(switches[2]->switchXPos(), 0.0f);
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::testing;
+
+TEST(LMStaff, BothArchiveFormsKeepKindAndChanges)
+{
+    ScoreView score;
+    score.setVAPosX(250.0f);
+    auto staff = std::make_shared<LMStaff>();
+    staff->setQVScore(&score);
+    staff->setRoutineCode(1276);
+    staff->setPointSize(24.0f);
+    staff->setCoords(50.0f, 300.0f, 550.0f, 300.0f);
+    staff->setGStaffNum(4);
+    staff->insertTypeChange(260, 1, 2.0f);
+    staff->insertTypeChange(480, 3, 0.0f);
+    System system;
+    staff->setSystem(&system);
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "typed");
+        const auto read = keyed ? keyedRoundTrip(staff) : typedRoundTrip(staff);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->system(), nullptr);
+        EXPECT_EQ(read->routineCode(), 1276);
+        EXPECT_EQ(read->gStaffNum(), 4);
+        EXPECT_EQ(read->midLine(), staff->midLine());
+        ASSERT_TRUE(read->switchList());
+        ASSERT_EQ(read->switchList()->size(), 2u);
+        EXPECT_EQ(read->switchList()->back()->switchType(), 480);
+        EXPECT_EQ(read->switchList()->front()->switchXPos(), 250.0f);
+        EXPECT_EQ(read->topAt(3), staff->topAt(3));
+        EXPECT_EQ(read->lastStaffType(), 480);
+    }
 }
 
 }  // namespace

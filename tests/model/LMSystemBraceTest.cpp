@@ -7,7 +7,14 @@
 #include "ArchiveTestSupport.h"
 #include "SystemTestSupport.h"
 #include "model/LMBrace.h"
+#include "model/LMBarline.h"
+#include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
+#include "model/MSpine.h"
+#include "drawing/Drawer.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/drawing/RecordedCalls.h"
+#include "tests/drawing/TestFonts.h"
 
 namespace tessarel {
 namespace {
@@ -153,6 +160,93 @@ TEST(LMSystemBrace, BothArchiveFormsReadBackEqual)
         EXPECT_EQ(read->braceList()[1]->offset(), 1);
         EXPECT_EQ(read->braceList()[1]->systemBrace(), read.get());
     }
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// The strokes the canvas recorded, as (x1, y1, x2, y2, width).
+std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
+{
+    std::vector<std::vector<double>> lines;
+    double width = 0;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::SetLineWidth) {
+            width = call.numbers.front();
+        } else if (call.kind == CanvasCall::Kind::StrokePath) {
+            const auto points = test::pathPoints(call.path);
+            if (points.size() >= 2) {
+                lines.push_back({points.front().x, points.front().y, points.back().x, points.back().y, width});
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer {fonts};
+    testing::ScoreFixture fixture(3);
+    const auto system = fixture.addSystem({0, 1, 2});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    staves[2]->setRoutineCode(259);
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    set.setx1(50.0f);
+    RecordingCanvas print(false);
+    set.drawImage(drawer, print);
+    EXPECT_EQ(strokes(print), (std::vector<std::vector<double>> {{50, 524, 50, 420, 0.5}}));
+
+    // One staff draws its left barline only under a brace that is drawn.
+    const auto single = fixture.addSystem({0});
+    single->staffList().front()->setPointSize(24.0f);
+    single->brace().setPointSize(24.0f);
+    RecordingCanvas bare(false);
+    single->brace().drawImage(drawer, bare);
+    EXPECT_TRUE(strokes(bare).empty());
+    single->newBrace(0, 0, 0);
+    RecordingCanvas braced(false);
+    single->brace().drawImage(drawer, braced);
+    EXPECT_EQ(strokes(braced).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(SystemRelinking, DecodedBarlinesAndBracesFindTheirSystem)
+{
+    testing::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    system->newBrace(1, 0, 1);
+    LMSystemBarline& live = *system->systemSpine().front()->barline();
+    const auto barline = testing::typedRoundTrip(std::dynamic_pointer_cast<LMSystemBarline>(live.copyWithZone()));
+    const auto braces = testing::keyedRoundTrip(std::dynamic_pointer_cast<LMSystemBrace>(system->brace().copyWithZone()));
+    ASSERT_TRUE(barline && braces);
+    barline->linkObjects(&fixture.score, system.get());
+    braces->linkObjects(&fixture.score, system.get());
+    EXPECT_EQ(barline->system(), system.get());
+    EXPECT_EQ(barline->staffAssoc(), system->topStaff());
+    EXPECT_EQ(barline->barlineTypeAt(1), 19);
+    for (const auto& span : barline->barlineList()) {
+        EXPECT_EQ(span->score(), &fixture.score);
+        EXPECT_EQ(span->systemBarline(), barline.get());
+    }
+    EXPECT_EQ(braces->system(), system.get());
+    ASSERT_EQ(braces->braceList().size(), 1u);
+    EXPECT_EQ(braces->braceList().front()->score(), &fixture.score);
+    EXPECT_EQ(braces->braceList().front()->systemBrace(), braces.get());
+    EXPECT_EQ(braces->bottom(), system->bottomStaff()->bottom());
 }
 
 }  // namespace

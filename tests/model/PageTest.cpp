@@ -269,6 +269,7 @@ TEST_F(PageLayout, CautionaryTimeSignaturesBeforeAMeterChangeAreAddedOnce)
     score.measureInfo(3)->setTimeSig(3, 4);
     MSpine& last = *upper.systemSpine().back();
     const float x = last.barlineButton()->xPos();
+    const float beat = last.calBeatPos(x + 7.0f);
     page->addTimeSignatures();
     EXPECT_FLOAT_EQ(last.barlineButton()->xPos(), x - 14.0f);
     EXPECT_FLOAT_EQ(last.endMeasure(), x - 14.0f);
@@ -278,7 +279,9 @@ TEST_F(PageLayout, CautionaryTimeSignaturesBeforeAMeterChangeAreAddedOnce)
         ASSERT_EQ(measure.noteList().size(), 1u);
         const auto* signature = dynamic_cast<const LMMoveableTimeSig*>(measure.noteList()[0].get());
         ASSERT_NE(signature, nullptr);
-        EXPECT_EQ(signature->x1(), x + 7.0f);
+        // Placed 7 points right of the old barline, it then follows its beat.
+        EXPECT_EQ(signature->beatPos(), beat);
+        EXPECT_EQ(signature->measureNum(), 2);
         EXPECT_EQ(signature->y1(), upper.staffAt(staff)->midLine());
         EXPECT_EQ(signature->staffAssoc(), upper.staffAt(staff));
         EXPECT_EQ(signature->num(), score.measureInfo(3)->encodeNum());

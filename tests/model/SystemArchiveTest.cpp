@@ -9,7 +9,9 @@
 #include "SystemTestSupport.h"
 #include "interchange/LumoraWriter.h"
 #include "model/LMBarline.h"
+#include "model/KeySigType.h"
 #include "model/LMSystemBarline.h"
+#include "model/SystemKeySig.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/Coder.h"
 
@@ -45,6 +47,21 @@ private:
     bool m_withCautionaries;
 };
 
+// A page as files of version 99 hold it: no divider flag at the end.
+class OlderPage : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "Page"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValuesOfObjCTypes("iiiffffff", int32_t {1}, int32_t {4}, int32_t {9}, 792.0f, 612.0f, 700.0f,
+            72.0f, 54.0f, 576.0f);
+        for (int i = 0; i < 6; ++i) {
+            coder.encodeObject(nullptr);
+        }
+    }
+    void initWithCoder(Coder&) override {}
+};
+
 // The system and a marker object read from one file of a given version.
 std::shared_ptr<System> readOlderSystem(int32_t version, bool withLock, bool withCautionaries, int32_t& markerTag)
 {
@@ -76,6 +93,53 @@ TEST(SystemVersions, LockStateFromVersion207)
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(system->isLocked());
     EXPECT_EQ(tag, 77);
+}
+
+TEST(SystemVersions, PagesOfVersion99HaveNoDividers)
+{
+    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::PageH, 1, 2, 3, 4, 77);
+    auto root = std::make_shared<ArchivedArray>(
+        std::vector<ArchivablePtr> {std::make_shared<OlderPage>(), marker}, "NSMutableArray");
+    const auto read =
+        std::dynamic_pointer_cast<ArchivedArray>(readTypedArchive(typedArchive(root, saving), readingScore(99)));
+    ASSERT_NE(read, nullptr);
+    const auto page = std::dynamic_pointer_cast<Page>(read->objects()[0]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->hasSystemDividers());
+    EXPECT_EQ(page->topMargin(), 700.0f);
+    EXPECT_EQ(page->lastMeasure(), 9);
+    EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
+}
+
+// A spine as files up to version 286 hold it: no compression factor.
+class OlderSpine : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "MSpine"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        coder.encodeValuesOfObjCTypes("ciiiifff", false, int32_t {5}, int32_t {21200}, int32_t {4}, int32_t {4}, 12.0f,
+            160.0f, 0.0075f);
+        for (int i = 0; i < 3; ++i) {
+            coder.encodeObject(nullptr);
+        }
+    }
+    void initWithCoder(Coder&) override {}
+};
+
+TEST(SystemVersions, SpinesOfVersion286HaveNoCompression)
+{
+    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Spine, 1, 2, 3, 4, 77);
+    auto root = std::make_shared<ArchivedArray>(
+        std::vector<ArchivablePtr> {std::make_shared<OlderSpine>(), marker}, "NSMutableArray");
+    const auto read =
+        std::dynamic_pointer_cast<ArchivedArray>(readTypedArchive(typedArchive(root, saving), readingScore(286)));
+    ASSERT_NE(read, nullptr);
+    const auto spine = std::dynamic_pointer_cast<MSpine>(read->objects()[0]);
+    ASSERT_NE(spine, nullptr);
+    EXPECT_EQ(spine->compressionFactor(), 0);
+    EXPECT_EQ(spine->measureNum(), 5);
+    EXPECT_EQ(spine->mWidth(), 160.0f);
+    EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
 }
 
 TEST(SystemVersions, CautionariesFromVersion297)
@@ -228,12 +292,27 @@ public:
     void writeLMImagesInMeasure(int32_t measure) override { records.push_back("measure " + std::to_string(measure)); }
 };
 
-TEST_F(SystemArchive, LumoraExportWritesVisibleStavesThenBarlinesThenMeasures)
+TEST_F(SystemArchive, LumoraExportOrder)
 {
+    MeasureInfo& info = *score.measureInfo(1);
+    for (int32_t g = 0; g < 3; ++g) {
+        info.keySigTypeList()->push_back(std::make_shared<KeySigType>(0));
+        info.insertClefDataOn(11, g);
+    }
+    auto keys = std::make_shared<SystemKeySig>();
+    keys->setScore(&score);
+    keys->setStaffList(&system->staffList());
+    keys->setClefDataList(info.clefDataList());
+    keys->setMSpine(system->spineOfMeasure(1));
+    keys->createImages(1, 2);
+    info.setKeySigObj(keys);
+    info.setDisplayKeySig(true);
+    // The hidden staff of the fixture writes nothing.
     RecordingWriter writer;
     system->writeAllLMImages(writer);
-    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5", "LMSystemBarline 18",
-        "LMSystemBarline 18", "LMSystemBarline 18", "measure 0", "measure 1", "measure 2"};
+    const std::vector<std::string> expected {"LMStaff 0", "LMStaff 0", "LMStaff 0", "LMSystemBrace 5",
+        "LMClef 11", "LMClef 11", "LMClef 11", "LMSystemBarline 18", "LMSystemBarline 18", "LMSystemBarline 18",
+        "LMKeySig 3", "LMKeySig 3", "LMKeySig 3", "measure 0", "measure 1", "measure 2"};
     EXPECT_EQ(writer.records, expected);
 }
 

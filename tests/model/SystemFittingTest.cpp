@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "SystemTestSupport.h"
+#include "model/LMMoveableTimeSig.h"
 #include "model/LMSystemBarline.h"
+#include "model/Measure.h"
+#include "model/MeasureMaster.h"
 
 namespace tessarel {
 namespace {
@@ -127,6 +130,26 @@ TEST_F(SystemFitting, SystemRectangleReachesTheLowestLyricLine)
     two.calcSystemRect();
     EXPECT_FLOAT_EQ(two.bottom(), bottom - 38.0f);
     EXPECT_FLOAT_EQ(two.top(), two.topStaff()->top() + 16.0f + 8.0f + 8.0f);
+}
+
+TEST_F(SystemFitting, EmptyMeasuresAtTheEnd)
+{
+    score.measureMaster().addVoices(2);
+    auto put = [this](int32_t voice, int32_t measure) {
+        score.measureMaster().measureAt(voice, measure)->addImageAt(std::make_shared<LMMoveableTimeSig>(), 0.0f);
+    };
+    // One object per voice still counts as empty; two do not.
+    put(0, 1);
+    put(1, 2);
+    put(0, 0);
+    put(0, 0);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(5), 2);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(1), 1);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(0), 0);
+    put(0, 1);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(5), 1);
+    spine(2).setCompressionFactor(2);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(5), 0);
 }
 
 }  // namespace

@@ -113,5 +113,27 @@ TEST_F(SystemPosition, ALyricDragWithOptionReachesEveryLaterSystem)
     EXPECT_FLOAT_EQ(later.lyricButtons()[0]->yPos(), later.staffAt(0)->y1() - 20.0f);
 }
 
+TEST_F(SystemPosition, StaffButtonsFollowStavesInAndOut)
+{
+    score.measureMaster().addVoices(6 * ScoreView::voicesPerStaff);
+    System::NewStaff setup;
+    setup.gStaffNum = 5;
+    system->insertStaffAtSize(2, setup);
+    for (const auto* list : {&system->staffButtons(), &system->lyricButtons(), &system->muteButtons(),
+             &system->soloButtons()}) {
+        ASSERT_EQ(list->size(), 5u);
+    }
+    EXPECT_EQ(system->staffButtons()[1]->theStaff(), system->staffAt(1));
+    EXPECT_EQ(system->muteButtons()[1]->tag(), 5);
+    EXPECT_TRUE(system->deleteStaffWithGNum(5));
+    for (const auto* list : {&system->staffButtons(), &system->lyricButtons(), &system->muteButtons(),
+             &system->soloButtons()}) {
+        ASSERT_EQ(list->size(), 4u);
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(system->staffButtons()[static_cast<std::size_t>(i)]->theStaff(), system->staffAt(i));
+    }
+}
+
 }  // namespace
 }  // namespace tessarel

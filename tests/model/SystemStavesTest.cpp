@@ -15,6 +15,7 @@
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
 #include "model/MSpine.h"
+#include "model/Measure.h"
 #include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
 
@@ -43,6 +44,9 @@ void showSignatures(ScoreFixture& fixture, System& system)
         times->setSTSType(4);
         times->setStaffList(&system.staffList());
         times->createImages(m);
+        for (const auto& signature : times->timeSigList()) {
+            fixture.score.firstVoiceMeasure(*signature->staffAssoc(), m)->addImageAt(signature, 0.0f);
+        }
         info.setTimeSigObject(times);
     }
 }
@@ -83,6 +87,10 @@ void expectParallel(const ScoreFixture& fixture, const System& system)
             EXPECT_EQ(keys[i]->voiceNum(), staves[i]->gStaffNum() * ScoreView::voicesPerStaff);
             EXPECT_EQ(times[i]->staffAssoc(), staves[i].get());
             EXPECT_EQ(times[i]->voiceNum(), staves[i]->gStaffNum() * ScoreView::voicesPerStaff);
+            const Measure* voice = fixture.score.firstVoiceMeasure(*staves[i], m);
+            ASSERT_NE(voice, nullptr);
+            EXPECT_TRUE(voice->holds(*times[i]));
+            EXPECT_FALSE(voice->hidden());
         }
         EXPECT_EQ(info.keySigTypeList()->size(), fixture.score.staffDataList().size());
         EXPECT_EQ(info.clefDataList()->size(), fixture.score.staffDataList().size());
@@ -145,6 +153,33 @@ TEST(SystemStaves, EveryStaffOperationKeepsThePerStaffListsParallel)
         EXPECT_EQ(globalNumbers(system->hiddenStaffList()), row.hidden);
         expectParallel(fixture, *system);
     }
+}
+
+TEST(SystemStaves, HidingHidesTheVoicesAndDeletingEmptiesThem)
+{
+    ScoreFixture fixture(3);
+    const auto system = fixture.addSystem({0, 1, 2});
+    showSignatures(fixture, *system);
+    LMStaff& hiddenStaff = *system->staffList()[1];
+    auto note = std::make_shared<LMImage>();
+    fixture.score.measureMaster().measureAt(7, 1)->addImageAt(note, 1.0f);
+    system->hideStaffWithGNum(1);
+    system->deleteStaffWithGNum(2);
+    for (int32_t m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        for (int32_t voice = 3; voice < 6; ++voice) {
+            EXPECT_TRUE(fixture.score.measureMaster().measureAt(voice, m)->hidden());
+        }
+        // The hidden staff's time signature left its voice with its entry.
+        EXPECT_TRUE(fixture.score.firstVoiceMeasure(hiddenStaff, m)->noteList().empty());
+        for (int32_t voice = 6; voice < 9; ++voice) {
+            EXPECT_TRUE(fixture.score.measureMaster().measureAt(voice, m)->noteList().empty());
+            EXPECT_FALSE(fixture.score.measureMaster().measureAt(voice, m)->hidden());
+        }
+    }
+    // Shown again, the staff's voices are shown and its time signatures return.
+    system->showStaffWithGNum(1, 4, 0);
+    expectParallel(fixture, *system);
 }
 
 TEST(SystemStaves, TheLastVisibleStaffIsNeitherHiddenNorDeleted)

@@ -8,6 +8,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/KeySigType.h"
+#include "model/LMClef.h"
 #include "model/LMStaff.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
@@ -100,7 +101,11 @@ inline System& addLaidOutSystem(Page& page, ScoreView& score, const SystemShape&
         staff->sety1(shape.topY1 - static_cast<float>(i) * shape.staffDistance);
         staff->setQVScore(&score);
         staff->setGStaffNum(shape.firstGStaff + i);
+        auto clef = std::make_shared<LMClef>(11);
+        clef->setPointSize(shape.pointSize);
+        clef->setStaffAssoc(staff.get());
         system.addThisStaff(std::move(staff));
+        system.addClef(std::move(clef));
     }
     system.setFirstMeasure(shape.firstMeasure);
     system.setMInSystem(shape.measures);
