@@ -1,5 +1,7 @@
 #include "model/LMSystemBarline.h"
 
+#include "drawing/DrawContext.h"
+
 #include <cstdio>
 
 #include "document/ScoreView.h"
@@ -57,11 +59,11 @@ void LMSystemBarline::setSystem(System* system)
     setStaffAssoc(system != nullptr && !system->staffList().empty() ? system->staffList().front().get() : nullptr);
 }
 
-void LMSystemBarline::drawImage(Drawer& drawer, Canvas& canvas)
+void LMSystemBarline::drawImage(const DrawContext& context)
 {
-    setColor(canvas);
+    setColor(context.canvas);
     for (const auto& span : m_barlineList) {
-        span->drawImage(drawer, canvas);
+        span->drawImage(context);
     }
 }
 

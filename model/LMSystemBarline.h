@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 // The barline at the end of one measure of one system, owned by the measure's
 // spine. It draws nothing itself: its spans (LMBarline) each cover a range of
 // the system's visible staves with one kind. A staff no span covers counts as a
@@ -52,7 +54,7 @@ public:
     void setX1(float x) { LMImage::setx1(x); }
 
     // Every span in order; the spans read the drawing style.
-    void drawImage(Drawer& drawer, Canvas& canvas) override;
+    void drawImage(const DrawContext& context) override;
 
     // The erase rectangle around the spans; empty when there is none.
     Rect getEraseRect() const override;

@@ -129,22 +129,6 @@ bool LMSystemBrace::drawsLeftBarline() const
     return !m_braceList.empty() && m_braceList.front()->routineCode() != LMBrace::noBraceCode;
 }
 
-void LMSystemBrace::drawLeftBarline(Drawer& drawer, Canvas& canvas) const
-{
-    drawer.drawLineWithWidth(canvas, x1(), top(), x1(), leftBarlineBottom(), pointSize() / 48.0f);
-}
-
-void LMSystemBrace::drawImage(Drawer& drawer, Canvas& canvas)
-{
-    setColor(canvas);
-    if (drawsLeftBarline()) {
-        drawLeftBarline(drawer, canvas);
-    }
-    for (const auto& brace : m_braceList) {
-        brace->drawImage(drawer, canvas);
-    }
-}
-
 Rect LMSystemBrace::getEraseRect() const
 {
     const float size = pointSize();

@@ -53,8 +53,7 @@ public:
     bool drawsLeftBarline() const;
 
     // The left barline (when drawsLeftBarline), then every brace.
-    void drawImage(Drawer& drawer, Canvas& canvas) override;
-    void drawLeftBarline(Drawer& drawer, Canvas& canvas) const;
+    void drawLeftBarline(const DrawContext& context) const;
 
     // Around the braces; a system without braces (a one-staff system is often
     // one) answers the left barline's rectangle.

@@ -28,6 +28,7 @@ void Page::drawSystemStructure(const DrawContext& context) const
         system->brace().drawImage(context);
         system->drawSystemClefs(context);
         system->drawSystemTimeSigs(context);
+        system->drawCautionaries(context.drawer, context.canvas);
         system->drawBarlines(context);
     }
 }

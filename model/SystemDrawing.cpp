@@ -132,12 +132,12 @@ void LMSystemBrace::drawImage(const DrawContext& context)
     }
     Drawer& drawer = context.drawer;
     Canvas& canvas = context.canvas;
-    setBlack(canvas);
     const LMStaff& first = *m_system->staffList().front();
     const float x = first.x1();
     const float size = first.pointSize();
+    setColor(canvas);
     if (drawsLeftBarline()) {
-        drawer.drawLineWithWidth(canvas, x, leftBarlineBottom(), x, top(), 0.04f * size);
+        drawLeftBarline(context);
     }
     for (const auto& brace : m_braceList) {
         if (!brace) {
@@ -159,16 +159,20 @@ void LMSystemBrace::drawImage(const DrawContext& context)
         case LMBrace::thinBracketCode: {
             const float width = brace->routineCode() == LMBrace::bracketCode ? 0.2f * size : 0.08f * size;
             drawer.PSFillRect(canvas, {braceX - width, low - 0.1f * size, width, high - low + 0.2f * size});
-            drawer.drawLineWithWidth(canvas, braceX - width, high + 0.1f * size, braceX + 0.3f * size,
-                high + 0.35f * size, 0.05f * size);
-            drawer.drawLineWithWidth(canvas, braceX - width, low - 0.1f * size, braceX + 0.3f * size,
-                low - 0.35f * size, 0.05f * size);
+            // The hooks at both ends.
+            drawer.PSFillRect(canvas, {braceX - width, high + 0.1f * size, 0.4f * size, 0.06f * size});
+            drawer.PSFillRect(canvas, {braceX - width, low - 0.16f * size, 0.4f * size, 0.06f * size});
             break;
         }
         case LMBrace::lineCode: drawer.drawLineWithWidth(canvas, braceX, low, braceX, high, 0.04f * size); break;
         default: break;
         }
     }
+}
+
+void LMSystemBrace::drawLeftBarline(const DrawContext& context) const
+{
+    context.drawer.drawLineWithWidth(context.canvas, x1(), top(), x1(), leftBarlineBottom(), pointSize() / 48.0f);
 }
 
 Rect LMClef::getEraseRect() const

@@ -15,6 +15,7 @@
 #include "model/LMClef.h"
 #include "model/LMNote.h"
 #include "model/LMStaff.h"
+#include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
 #include "model/MSpine.h"
 #include "model/Measure.h"
@@ -91,6 +92,8 @@ struct PianoScore {
         if (staves == 2) {
             system.newBrace(1, 0, 1);
         }
+        system.brace().setx1(left);
+        system.brace().setPointSize(staffSize);
         for (const auto& staff : system.staffList()) {
             auto clef = std::make_shared<LMClef>(staff->clefType());
             clef->setStaffAssoc(staff.get());

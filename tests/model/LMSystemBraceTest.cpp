@@ -11,6 +11,7 @@
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
+#include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/drawing/RecordedCalls.h"
@@ -202,7 +203,7 @@ TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
     set.setPointSize(24.0f);
     set.setx1(50.0f);
     RecordingCanvas print(false);
-    set.drawImage(drawer, print);
+    set.drawImage({print, drawer, {-1000, -1000, 4000, 4000}, 0});
     EXPECT_EQ(strokes(print), (std::vector<std::vector<double>> {{50, 524, 50, 420, 0.5}}));
 
     // One staff draws its left barline only under a brace that is drawn.
@@ -210,11 +211,11 @@ TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
     single->staffList().front()->setPointSize(24.0f);
     single->brace().setPointSize(24.0f);
     RecordingCanvas bare(false);
-    single->brace().drawImage(drawer, bare);
+    single->brace().drawImage({bare, drawer, {-1000, -1000, 4000, 4000}, 0});
     EXPECT_TRUE(strokes(bare).empty());
     single->newBrace(0, 0, 0);
     RecordingCanvas braced(false);
-    single->brace().drawImage(drawer, braced);
+    single->brace().drawImage({braced, drawer, {-1000, -1000, 4000, 4000}, 0});
     EXPECT_EQ(strokes(braced).size(), 1u);
 }
 
