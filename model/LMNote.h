@@ -555,6 +555,22 @@ protected:
 private:
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
+    // One kind of link between two notes (tie, glissando, tremolo beam): the
+    // strong link forward, the back reference and the two flags.
+    struct PartnerLink {
+        std::shared_ptr<LMNote> LMNote::*to;
+        LMNote* LMNote::*from;
+        bool LMNote::*starts;
+        bool LMNote::*ends;
+    };
+    static const PartnerLink tieLink;
+    static const PartnerLink glissLink;
+    static const PartnerLink tremoloLink;
+    // Links this note to the partner both ways (and sets both flags when asked).
+    void linkTo(const PartnerLink& link, LMNote& partner, bool setFlags);
+    // Undoes the link leaving this note, or the one arriving, on both sides.
+    void unlinkLeaving(const PartnerLink& link);
+    void unlinkArriving(const PartnerLink& link);
     // The note a saved link id names, through the score's id index; nullptr, with
     // a line on the system log, when the id names no usable partner.
     LMNote* partnerWithID(int32_t id, const char* link, bool chordAllowed) const;
