@@ -712,7 +712,7 @@ void LMNote::copyDataFrom(LMNote& other)
     m_tiedFrom = other.m_tiedFrom;
     // Both tie partners now point at this note: the one the tie comes from ...
     if (m_tiedFrom != nullptr)
-        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(shared_from_this());
+        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(weak_from_this().lock());
     // ... and the one it runs to, which would otherwise keep pointing back at the
     // replaced note after it is gone.
     if (m_tiedTo != nullptr && m_tiedTo->m_tiedFrom == &other)
@@ -860,7 +860,11 @@ const LMNote::PartnerLink LMNote::tremoloLink {&LMNote::m_tremoloBeamTo, &LMNote
 
 void LMNote::linkTo(const PartnerLink& link, LMNote& partner, bool setFlags)
 {
-    this->*link.to = std::static_pointer_cast<LMNote>(partner.shared_from_this());
+    // Score objects are always shared; a partner that is not cannot be held.
+    auto held = std::static_pointer_cast<LMNote>(partner.weak_from_this().lock());
+    if (!held)
+        return;
+    this->*link.to = std::move(held);
     partner.*link.from = this;
     if (setFlags) {
         this->*link.starts = true;
