@@ -591,6 +591,12 @@ private:
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
 
+    // The saved partner ids, side by side: the relinking pass after loading reads
+    // all three of every note.
+    int32_t m_tiedToID = -1;
+    int32_t m_glissToID = -1;
+    int32_t m_tremoloBeamToID = -1;
+
     // Pitch and accidentals.
     int32_t m_clef = 0;
     int32_t m_keyNote = 0;
@@ -640,7 +646,6 @@ private:
     bool m_dottedTie = false;
     std::shared_ptr<LMNote> m_tiedTo;
     LMNote* m_tiedFrom = nullptr;
-    int32_t m_tiedToID = -1;
     int32_t m_tieHeight = 0;
     int32_t m_tieYOffset = 0;
     int32_t m_tieYOffset2 = 0;
@@ -666,7 +671,6 @@ private:
     bool m_startsGliss = false;
     bool m_endsGliss = false;
     int32_t m_glissType = -1;
-    int32_t m_glissToID = -1;
     int32_t m_glissStartOffset = 0;
     int32_t m_glissEndOffset = 0;
     int32_t m_glissLineType = 0;
@@ -675,7 +679,6 @@ private:
     LMNote* m_tremoloBeamFrom = nullptr;
     bool m_startsTremoloBeam = false;
     bool m_endsTremoloBeam = false;
-    int32_t m_tremoloBeamToID = -1;
     int32_t m_tremYOffset = 0;
     int32_t m_tremYOffset2 = 0;
     int32_t m_tremStartXOffset = 0;
