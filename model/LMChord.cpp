@@ -710,6 +710,9 @@ void LMChord::copyDataTo(LMImage& target) const
     auto* chord = dynamic_cast<LMChord*>(&target);
     if (chord == nullptr)
         return;
+    // The base copy sets the point size through the chord's setter, which is the
+    // members' only.
+    chord->LMImage::setPointSize(pointSize());
     chord->setQVNoteType(m_qVNoteType);
     for (const auto& member : chord->m_noteList)
         chord->releaseMember(*member);
@@ -843,6 +846,16 @@ void LMChord::initWithCoder(Coder& coder)
 
 void LMChord::finishDecoding()
 {
+    // A chord is never a member, and no note stands in the list twice; a damaged
+    // archive that says otherwise loses those entries.
+    NoteList members;
+    for (auto& member : m_noteList) {
+        if (dynamic_cast<const LMChord*>(member.get()) != nullptr
+            || std::find(members.begin(), members.end(), member) != members.end())
+            continue;
+        members.push_back(std::move(member));
+    }
+    m_noteList = std::move(members);
     for (const auto& member : m_noteList)
         member->setChord(this);
     if (m_noteList.empty())

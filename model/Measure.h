@@ -119,6 +119,9 @@ public:
     std::shared_ptr<LMImage> searchForNote(float beat) const;
     // As searchForNote, stopping at the first object past the beat.
     std::shared_ptr<LMImage> findNoteAt(float beat) const;
+    // The last numbered-notation symbol with the steps (before the beat).
+    std::shared_ptr<LMImage> cypherBefore(float beat, int32_t steps) const;
+    std::shared_ptr<LMImage> lastCypherInMeasureWithSteps(int32_t steps) const;
     // -1.0 when there is none.
     float nextBeatPositionAfter(float beat) const;
     float firstBeatInMeasure() const;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr float distanceLimit = 1000.0f;
 constexpr int32_t accidentalFollowsKey = 3;
+constexpr int32_t cypherCode = 485;
 
 bool isNoteOrTolvek(const LMImage& image)
 {
@@ -141,6 +142,19 @@ std::shared_ptr<LMImage> Measure::findNoteAt(float beat) const
             return entry;
     }
     return nullptr;
+}
+
+std::shared_ptr<LMImage> Measure::cypherBefore(float beat, int32_t steps) const
+{
+    return lastWhere([beat, steps](const LMImage& image) {
+        return image.routineCode() == cypherCode && image.beatPos() < beat && image.steps() == steps;
+    });
+}
+
+std::shared_ptr<LMImage> Measure::lastCypherInMeasureWithSteps(int32_t steps) const
+{
+    return lastWhere(
+        [steps](const LMImage& image) { return image.routineCode() == cypherCode && image.steps() == steps; });
 }
 
 float Measure::nextBeatPositionAfter(float beat) const
@@ -458,6 +472,8 @@ void Measure::initWithCoder(Coder& coder)
             systemLog("remove a chord with no notes\n");
             continue;
         }
+        if (std::find(kept.begin(), kept.end(), image) != kept.end())
+            continue;
         if (image->measureNum() != m_measureNum)
             image->setMeasureNum(m_measureNum);
         if (image->voiceNum() != m_voiceNum)

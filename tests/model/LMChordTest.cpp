@@ -256,6 +256,8 @@ TEST(LMChord, CopiesOwnTheirMembers)
     auto copy = std::dynamic_pointer_cast<LMChord>(chord->copyWithZone());
     ASSERT_TRUE(copy);
     ASSERT_EQ(copy->noteList().size(), 3u);
+    EXPECT_FLOAT_EQ(copy->pointSize(), 24.0f);
+    EXPECT_EQ(copy->qVNoteType(), chord->qVNoteType());
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_NE(copy->noteList()[i], chord->noteList()[i]);
         EXPECT_EQ(copy->noteList()[i]->chord(), copy.get());

@@ -200,21 +200,26 @@ TEST(MeasureMaster, AddingAndRemovingAtTheEnd)
 
 TEST(MeasureMaster, LoadingRepairsEveryVoice)
 {
-    StoreOfScore on(12);
-    auto& infos = on.store().measureInfoList();
+    StoreOfScore written(12);
+    auto& infos = written.store().measureInfoList();
     infos.resize(10);
     // Voice 4 lost its last measure and one entry is not a measure.
-    auto& damaged = on.store().voiceList()[4];
+    auto& damaged = written.store().voiceList()[4];
     damaged.resize(11);
     damaged[6].reset();
+    const auto bytes =
+        typedArchive(std::shared_ptr<MeasureMaster>(&written.store(), [](MeasureMaster*) {}), saving);
 
     std::vector<std::string> log;
     const SystemLogSink previous = setSystemLogSink([&log](std::string_view line) { log.emplace_back(line); });
+    StoreOfScore on(0);
+    on.score.setMeasureMaster(std::dynamic_pointer_cast<MeasureMaster>(readTypedArchive(bytes, readingScore(353))));
     on.store().linkObjects(&on.score);
     setSystemLogSink(previous);
 
     on.expectConsistent();
     EXPECT_EQ(on.store().measureCount(), 10);
+    EXPECT_EQ(on.store().voiceCount(), 6);
     const std::string broken = "Broken MeasureInfo.... fixing by deleting extra Measures\n";
     EXPECT_EQ(log,
         (std::vector<std::string> {

@@ -244,6 +244,34 @@ TEST(Measure, SizeChangesAndSoundingQueriesOnOneStaff)
     EXPECT_FLOAT_EQ(Measure::calcIntersection(0.0f, 10.0f, 0.0f, 5.0f, 4.0f), 2.0f);
 }
 
+TEST(Measure, SearchesByBeat)
+{
+    MeasureOnStaff on;
+    auto grace = LMGraceNote::create(168);
+    grace->setBeatPos(0.5f);
+    auto note = on.noteAt(1.0f);
+    auto rest = on.imageAt(2.0f, 83);
+    auto cypher = on.imageAt(2.5f, 485);
+    cypher->setSteps(3);
+    on.measure->addImage(grace);
+    on.measure->addNoteOrChord(note);
+    on.measure->addRest(rest);
+    on.measure->addImage(cypher);
+    EXPECT_EQ(on.measure->nextNoteAfter(0.0f), note);
+    EXPECT_EQ(on.measure->nextNoteIncludingGraphicNotesAfter(0.0f), grace);
+    EXPECT_EQ(on.measure->findNoteAt(1.0f), note);
+    EXPECT_EQ(on.measure->findNoteAt(0.75f), nullptr);
+    EXPECT_EQ(on.measure->nextNoteOrRestAfter(1.0f), rest);
+    EXPECT_EQ(on.measure->noteBefore(2.0f), note);
+    EXPECT_FLOAT_EQ(on.measure->firstBeatIncludingGraphicNotesInMeasure(), 0.5f);
+    EXPECT_EQ(on.measure->cypherBefore(3.0f, 3), cypher);
+    EXPECT_EQ(on.measure->lastCypherInMeasureWithSteps(4), nullptr);
+
+    MeasureOnStaff restsOnly;
+    restsOnly.measure->addRest(restsOnly.imageAt(0.0f, 83));
+    EXPECT_FLOAT_EQ(restsOnly.measure->firstBeatInMeasure(), -1.0f);
+}
+
 TEST(Measure, RenumberingMovesTheObjects)
 {
     MeasureOnStaff on;
@@ -277,7 +305,11 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
     far->setx1(60000.0f);
     auto chord = LMChord::create();
     chord->setPointSize(24.0f);
-    on.measure->setNoteList({kept, far, chord});
+    // A chord listing itself as its member reads back without members.
+    auto looped = LMChord::create();
+    looped->setPointSize(24.0f);
+    looped->setNoteList({looped});
+    on.measure->setNoteList({kept, far, chord, looped, kept});
     on.measure->setHidden(true);
 
     std::vector<std::string> log;
@@ -294,7 +326,8 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
         EXPECT_EQ(read->noteList()[0]->measureNum(), 3);
         EXPECT_EQ(read->mInfo(), nullptr);
     }
-    EXPECT_EQ(log, (std::vector<std::string> {"remove a chord with no notes\n", "remove a chord with no notes\n"}));
+    EXPECT_EQ(log, std::vector<std::string>(4, "remove a chord with no notes\n"));
+    looped->setNoteList({});
 }
 
 }  // namespace
