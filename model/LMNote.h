@@ -16,7 +16,6 @@ namespace tessarel {
 class Controller;
 class ExtendedData;
 class GFWDData;
-struct ArchiveContext;
 
 // The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
 // the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
