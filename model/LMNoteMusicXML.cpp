@@ -81,7 +81,7 @@ std::optional<float> microtonalAlter(int32_t accidental)
 const char* accidentalName(int32_t accidental)
 {
     switch (accidental) {
-    case -2: return "double-flat";
+    case -2: return "flat-flat";
     case -1: return "flat";
     case 0: return "natural";
     case 1: return "sharp";
