@@ -1,9 +1,38 @@
 #include "document/ScoreView.h"
 
 #include "app/Controller.h"
+#include "model/LMNote.h"
+#include "model/MeasureMaster.h"
 #include "model/Page.h"
 
 namespace tessarel {
+
+ScoreView::ScoreView(Controller* controller)
+    : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>())
+{
+    m_measureMaster->setQVScore(this);
+}
+
+ScoreView::~ScoreView()
+{
+    // Contents give up their links to one another before anything is freed.
+    m_measureMaster->release();
+}
+
+void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)
+{
+    if (!store)
+        return;
+    m_measureMaster->release();
+    m_measureMaster = std::move(store);
+    m_measureMaster->setQVScore(this);
+}
+
+LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
+{
+    (void)beginningAt;
+    return m_measureMaster->findNoteWithID(id);
+}
 
 bool ScoreView::shouldColourVoices() const
 {

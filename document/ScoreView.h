@@ -19,7 +19,10 @@ public:
     static constexpr int32_t maxStaves = 80;
     static constexpr int32_t voicesPerStaff = 3;
 
-    explicit ScoreView(Controller* controller = nullptr) : m_controller(controller) {}
+    explicit ScoreView(Controller* controller = nullptr);
+    ~ScoreView();
+    ScoreView(const ScoreView&) = delete;
+    ScoreView& operator=(const ScoreView&) = delete;
 
     Controller* controller() const { return m_controller; }
     void setController(Controller* controller) { m_controller = controller; }
@@ -68,6 +71,19 @@ public:
     // the score being played in performance mode.
     bool shouldColourVoices() const;
 
+    // The store of the score's measures, owned by the score; created with the score.
+    MeasureMaster& measureMaster() { return *m_measureMaster; }
+    const MeasureMaster& measureMaster() const { return *m_measureMaster; }
+    // Replaces the store (a score read from a file); it is given this score.
+    void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
+
+    // A new image id, one above the highest handed out or seen.
+    int32_t nextID() { return ++m_lastID; }
+    void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
+    // The note (chord members included) with the id in any voice; nullptr for -1
+    // or an id no note has. The index makes this O(1) wherever it starts.
+    LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const;
+
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
@@ -79,6 +95,8 @@ private:
     float m_scoreTempo = 60.0f;
     CustomKeySig m_customKeySig1;
     CustomKeySig m_customKeySig2;
+    std::shared_ptr<MeasureMaster> m_measureMaster;
+    int32_t m_lastID = 0;
 };
 
 }  // namespace tessarel

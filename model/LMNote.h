@@ -62,7 +62,7 @@ public:
 
     // ---- Pitch and accidental fields (LMNote.cpp) -----------------------------------
     int32_t clef() const { return m_clef; }
-    void setClef(int32_t clef) { m_clef = clef; }
+    virtual void setClef(int32_t clef) { m_clef = clef; }
     int32_t keyNote() const { return m_keyNote; }
     // Also the pitch of the extended data, when the note has some.
     void setKeyNote(int32_t key);
@@ -141,7 +141,7 @@ public:
     // 1 up, -1 down; a note in a chord answers its chord's direction.
     int32_t direction() const;
     int32_t forceDirection() const { return m_forceDirection; }
-    void setForceDirection(int32_t direction);
+    virtual void setForceDirection(int32_t direction);
     void setForceDirectionFromChord(int32_t direction) { m_forceDirection = direction; }
     int32_t tieDirection() const { return m_tieDirection; }
     void setTieDirection(int32_t side) { m_tieDirection = side; }
@@ -163,8 +163,8 @@ public:
     void flipTie() { m_tieDirection = -m_tieDirection; }
 
     // Default stem length in points; the shortest stem in steps.
-    float calcDefaultStem() const;
-    int32_t minimumSteps() const;
+    virtual float calcDefaultStem() const;
+    virtual int32_t minimumSteps() const;
     virtual void setDefaultStem();
     void recalcStem();
     void adjustStem();
@@ -202,7 +202,7 @@ public:
     // New steps and key; the accidental stays.
     using LMImage::afterUndo;
     void afterUndo(int32_t keySig);
-    void resetAccAdjust(bool adjusted);
+    virtual void resetAccAdjust(bool adjusted);
 
     // ---- Head and stem geometry (LMNoteStems.cpp) ---------------------------------------
     // Half the head width and the x of the stem, for the music font index in use
@@ -214,11 +214,11 @@ public:
     // ---- Durations, dots and tuplets (LMNoteDurations.cpp) ------------------------------
     float noteDuration() const { return m_noteDuration; }
     void setQVDuration(float duration) { m_noteDuration = duration; }
-    void recalcDuration();
+    virtual void recalcDuration();
     // r = -1 double whole, 0 whole ... 7 hundred-twenty-eighth.
-    void setRhythm(int32_t rhythm);
-    void halveDuration();
-    void doubleDuration();
+    virtual void setRhythm(int32_t rhythm);
+    virtual void halveDuration();
+    virtual void doubleDuration();
     void setFullDuration(float duration);
     float endBeatPos() const override { return beatPos() + m_noteDuration; }
 
@@ -243,9 +243,9 @@ public:
     int32_t inTimeOf2() const { return m_inTimeOf2; }
     void setInTimeOf2(int32_t count) { m_inTimeOf2 = count; }
     const std::shared_ptr<LMTuplet>& tupletImage() const { return m_tupletImage; }
-    void setTupletImage(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage = std::move(tuplet); }
+    virtual void setTupletImage(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage = std::move(tuplet); }
     const std::shared_ptr<LMTuplet>& tupletImage2() const { return m_tupletImage2; }
-    void setTupletImage2(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage2 = std::move(tuplet); }
+    virtual void setTupletImage2(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage2 = std::move(tuplet); }
     bool drawsTuplet() const { return m_drawsTuplet; }
     void setDrawsTuplet(bool draws) { m_drawsTuplet = draws; }
     bool drawsTuplet2() const { return m_drawsTuplet2; }
@@ -284,11 +284,11 @@ public:
     // ---- Performance values (LMNoteDurations.cpp) ----------------------------------------
     int32_t velocity() const { return m_velocity; }
     // Also the velocity of the extended data, when the note has some.
-    void setNoteVelocity(int32_t velocity);
+    virtual void setNoteVelocity(int32_t velocity);
     // Raises the velocity by d, at most to 120.
     void addVelocity(int32_t amount);
     float relDur() const { return m_relDur; }
-    void setRelDuration(float fraction) { m_relDur = fraction; }
+    virtual void setRelDuration(float fraction) { m_relDur = fraction; }
     // An extended note with data is never muted.
     bool isMuted() const;
     void setIsMuted(bool muted) { m_isMuted = muted; }
@@ -314,11 +314,11 @@ public:
     LMNote* chord() const { return m_chord; }
     void setChord(LMNote* chord) { m_chord = chord; }
     const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
-    void setBeam(std::shared_ptr<LMBeam> beam) { m_beam = std::move(beam); }
+    virtual void setBeam(std::shared_ptr<LMBeam> beam) { m_beam = std::move(beam); }
     bool isBeamed() const { return m_isBeamed; }
-    void setIsBeamed(bool beamed) { m_isBeamed = beamed; }
+    virtual void setIsBeamed(bool beamed) { m_isBeamed = beamed; }
     bool isFirstNote() const { return m_isFirstNote; }
-    void setIsFirstNote(bool first) { m_isFirstNote = first; }
+    virtual void setIsFirstNote(bool first) { m_isFirstNote = first; }
     const std::shared_ptr<LMBeam>& wasInBeam() const { return m_wasInBeam; }
     void setWasInBeam(std::shared_ptr<LMBeam> beam) { m_wasInBeam = std::move(beam); }
     int32_t beamFlag() const { return m_beamFlag; }
@@ -466,6 +466,13 @@ public:
     float getXMLNoteDuration() const;
     float calcDur() const;
 
+protected:
+    // Stores the direction as it is, forced or not (the chord decides for its members).
+    void setDirectionValue(int32_t direction) { m_direction = direction; }
+    // The controller of the note's score, or a controller holding the defaults for
+    // a note that has no score yet.
+    const Controller& controller() const;
+
 private:
     // LMNoteExport.cpp
     // The note that starts the tie chain this note belongs to.
@@ -493,9 +500,6 @@ private:
     // Tenths of a staff space from a length in points: round(points x 40 / 24).
     static int32_t tenths(float points);
 
-    // The controller of the note's score, or a controller holding the defaults for
-    // a note that has no score yet.
-    const Controller& controller() const;
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
     // The staff step of the note's staff in points and the y of its middle line

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "model/ModelFwd.h"
+#include "platform/archive/Archivable.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
+class ClassRegistry;
 class ClefData;
 class ClefType;
 class KeySigType;
+class ScoreView;
 
 // What all voices and staves of one measure share. This part holds the meter:
 // the counting meter used for time arithmetic, the displayed meter codes, the
@@ -24,7 +28,13 @@ class KeySigType;
 // Meter codes: -33 cut time, -34 common time; additive meters pack up to six parts
 // as base-40 digits, first part lowest, numerators and denominators alike.
 // Beat-group queries take positions in quarter notes from the measure start.
-class MeasureInfo {
+//
+// It also holds the measure's index and counted number, its rectangle on the page
+// and the signature and number objects drawn at it (MeasureInfoArchive.cpp).
+// Ownership: the measure store owns the infos; the per-staff lists, the number
+// label and the signature objects belong to their info (copies get their own);
+// the score is a non-owning back reference.
+class MeasureInfo : public Archivable {
 public:
     static constexpr int32_t cutTimeCode = -33;
     static constexpr int32_t commonTimeCode = -34;
@@ -32,6 +42,90 @@ public:
     // from the measure start, increasing, 0-terminated when fewer than 32.
     static constexpr int beatArraySize = 32;
     using BeatArray = std::array<int16_t, beatArraySize>;
+
+    // No restart of the count at this measure.
+    static constexpr int32_t noCountStart = -1000;
+    // File versions from which the value groups below are stored; older score files
+    // get defaults or repairs instead.
+    enum class ArchiveGroup { StartCount, StartCountNone, EncodedMeter, MeterCodes, RealDenom };
+    static constexpr int32_t lastVersionWithout(ArchiveGroup group)
+    {
+        switch (group) {
+        case ArchiveGroup::StartCount:
+            return 57;
+        case ArchiveGroup::StartCountNone:
+            return 272;
+        case ArchiveGroup::EncodedMeter:
+            return 150;
+        case ArchiveGroup::MeterCodes:
+            return 292;
+        case ArchiveGroup::RealDenom:
+            return 294;
+        }
+        return 0;
+    }
+
+    MeasureInfo() = default;
+    // Copying goes through copyDataTo, which gives the copy lists of its own.
+    MeasureInfo(const MeasureInfo&) = delete;
+    MeasureInfo& operator=(const MeasureInfo&) = delete;
+    MeasureInfo(MeasureInfo&&) = default;
+    MeasureInfo& operator=(MeasureInfo&&) = default;
+
+    // ---- Index, count and score (MeasureInfoArchive.cpp) ---------------------------
+    int32_t measureNum() const { return m_measureNum; }
+    // The index and the counted number together.
+    void setMeasureNum(int32_t measure)
+    {
+        m_measureNum = measure;
+        m_countMeasureNum = measure;
+    }
+    void setMeasureNumOnly(int32_t measure) { m_measureNum = measure; }
+    int32_t countMeasureNum() const { return m_countMeasureNum; }
+    void setCountMeasureNum(int32_t count) { m_countMeasureNum = count; }
+    // Both numbers lower by d (measures before this one were removed or added).
+    void resetMeasureNumberBy(int32_t amount);
+    bool excluded() const { return m_excluded; }
+    void setExcluded(bool excluded) { m_excluded = excluded; }
+    int32_t startCountAt() const { return m_startCountAt; }
+    void setStartCountAt(int32_t start) { m_startCountAt = start; }
+    ScoreView* score() const { return m_score; }
+    void setQVScore(ScoreView* score) { m_score = score; }
+    bool displayTimeSig() const { return m_displayTimeSig; }
+    void setDisplayTimeSig(bool shown) { m_displayTimeSig = shown; }
+
+    // The number label, time-signature and key-signature objects drawn at the
+    // measure, kept as read until their kinds take them over.
+    const ArchivablePtr& measureNumber() const { return m_measureNumber; }
+    void setMeasureNumber(ArchivablePtr number) { m_measureNumber = std::move(number); }
+    const ArchivablePtr& timeSigObject() const { return m_timeSig; }
+    void setTimeSigObject(ArchivablePtr timeSig) { m_timeSig = std::move(timeSig); }
+    const ArchivablePtr& keySigObj() const { return m_keySigObj; }
+    void setKeySigObj(ArchivablePtr keySig) { m_keySigObj = std::move(keySig); }
+
+    // ---- Rectangle (MeasureInfoArchive.cpp) ----------------------------------------
+    // The measure's area on its page, in page points.
+    const Rect& measureRect() const { return m_measureRect; }
+    void setMeasureRect(const Rect& rect) { m_measureRect = rect; }
+    // Widens the rectangle to the object's erase rectangle unless it holds it
+    // already; no object or an empty erase rectangle changes nothing.
+    void adjustMeasureRect(const LMImage* image);
+    float top() const { return static_cast<float>(m_measureRect.y + m_measureRect.height); }
+    float bottom() const { return static_cast<float>(m_measureRect.y); }
+
+    // ---- Copy, linking and archive (MeasureInfoArchive.cpp) --------------------------
+    // The copy gets its own copies of the per-staff lists and of the label and
+    // signature objects, so undo can restore from it and the live lists never
+    // change through it. Its beat groups are rebuilt from the meter codes.
+    void copyDataTo(MeasureInfo& other) const;
+    std::shared_ptr<MeasureInfo> copyWithZone() const;
+    void linkObjects(ScoreView* score);
+
+    std::string_view archiveClassName() const override { return "MeasureInfo"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    void releaseReferences() override;
+    static void registerClass(ClassRegistry& registry);
 
     // ---- Setting the meter (MeasureInfoMeter.cpp) --------------------------------
     // A counting meter needs a numerator and a denominator of at least 1 (common
@@ -119,8 +213,7 @@ public:
     std::string scoreDurationText() const;
 
     // ---- Clefs and keys per staff (MeasureInfoClefsKeys.cpp) ---------------------
-    // One entry per staff of the score, indexed by global staff number. Measure
-    // infos copied from one another share the list objects.
+    // One entry per staff of the score, indexed by global staff number.
     using ClefDataList = std::vector<std::shared_ptr<ClefData>>;
     using KeySigTypeList = std::vector<std::shared_ptr<KeySigType>>;
 
@@ -181,6 +274,16 @@ private:
     std::shared_ptr<ClefDataList> m_clefDataList = std::make_shared<ClefDataList>();
     std::shared_ptr<KeySigTypeList> m_keySigTypeList = std::make_shared<KeySigTypeList>();
     bool m_displayKeySig = false;
+    ScoreView* m_score = nullptr;
+    int32_t m_measureNum = 0;
+    int32_t m_countMeasureNum = 0;
+    Rect m_measureRect;
+    ArchivablePtr m_measureNumber;
+    ArchivablePtr m_timeSig;
+    ArchivablePtr m_keySigObj;
+    bool m_displayTimeSig = false;
+    bool m_excluded = false;
+    int32_t m_startCountAt = noCountStart;
 };
 
 }  // namespace tessarel

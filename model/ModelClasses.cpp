@@ -7,7 +7,13 @@
 #include "model/ClefPoint.h"
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
+#include "model/LMChord.h"
+#include "model/LMGraceChord.h"
+#include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/Measure.h"
+#include "model/MeasureInfo.h"
+#include "model/MeasureMaster.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
@@ -27,6 +33,12 @@ void registerModelClasses(ClassRegistry& registry)
     Beat::registerClass(registry);
     ClefType::registerClass(registry);
     KeySigType::registerClass(registry);
+    LMChord::registerClass(registry);
+    LMGraceNote::registerClass(registry);
+    LMGraceChord::registerClass(registry);
+    Measure::registerClass(registry);
+    MeasureInfo::registerClass(registry);
+    MeasureMaster::registerClass(registry);
 }
 
 }  // namespace tessarel
