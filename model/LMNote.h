@@ -18,6 +18,7 @@ class ExtendedData;
 class GFWDData;
 class GuidoWriterState;
 class LumoraRecordWriter;
+struct LumoraNoteRecord;
 class MusicXMLWriterState;
 
 // The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
@@ -208,7 +209,7 @@ public:
     // Half the head width and the x of the stem, for the music font index in use
     // (Drawer::musicFont, MusicFontIndex).
     float hHeadWidth(int32_t musicFont) const;
-    float stemPos(int32_t musicFont) const;
+    virtual float stemPos(int32_t musicFont) const;
     bool isAWholeNote() const;
 
     // ---- Durations, dots and tuplets (LMNoteDurations.cpp) ------------------------------
@@ -469,6 +470,13 @@ public:
 protected:
     // Stores the direction as it is, forced or not (the chord decides for its members).
     void setDirectionValue(int32_t direction) { m_direction = direction; }
+    // A Lumora note record of type 0 filled with what every note record carries:
+    // position (the stem end at the head for a stemless member), dot flag,
+    // accidental and staff. The caller sets the type and the flag count.
+    LumoraNoteRecord lumoraNoteRecord(const LumoraRecordWriter& out, bool stemless) const;
+    // The tie records that follow a note's record: the tie it starts, and the
+    // short tie into the first measure of a system where it ends one.
+    void writeLMTieRecords(LumoraRecordWriter& out) const;
     // The controller of the note's score, or a controller holding the defaults for
     // a note that has no score yet.
     const Controller& controller() const;
@@ -480,12 +488,6 @@ private:
     // The duration in seconds the Max lines give the note (its tie chain at the
     // controller's tempo), or nothing for a note that ends a tie.
     std::optional<double> maxLineSeconds() const;
-    struct LumoraPosition {
-        int32_t x = 0;
-        int32_t headY = 0;
-        int32_t stemY = 0;
-    };
-    LumoraPosition lumoraPosition(const LumoraRecordWriter& out) const;
 
     // LMNoteMusicXML.cpp
     void writeTieTo(MusicXMLWriterState& state) const;

@@ -316,24 +316,23 @@ int32_t LMNote::calcQVAcc(int32_t lumoraCode)
     return (lumoraCode >= 1 && lumoraCode <= 5) ? lumoraCode - 3 : 0;
 }
 
-LMNote::LumoraPosition LMNote::lumoraPosition(const LumoraRecordWriter& out) const
+LumoraNoteRecord LMNote::lumoraNoteRecord(const LumoraRecordWriter& out, bool stemless) const
 {
-    return {lMGrid(out.xCoord(wholePoints(x1()))), lMGrid(out.yCoord(wholePoints(y1()))),
-        lMGrid(out.yCoord(wholePoints(y2())))};
-}
-
-void LMNote::writeLMImage(LumoraRecordWriter& out) const
-{
-    const LumoraPosition at = lumoraPosition(out);
     LumoraNoteRecord record;
-    record.x = at.x;
-    record.headY = at.headY;
-    record.stemY = at.stemY;
+    record.type = 0;
+    record.x = lMGrid(out.xCoord(wholePoints(x1())));
+    record.headY = lMGrid(out.yCoord(wholePoints(y1())));
+    record.stemY = stemless ? record.headY : lMGrid(out.yCoord(wholePoints(y2())));
     record.dotted = m_dotted != 0;
     record.accidentalCode = calcLMAcc();
     record.accidentalColumn = calcLMAccPos();
     record.staff = out.staffNumberOf(*this);
+    return record;
+}
 
+void LMNote::writeLMImage(LumoraRecordWriter& out) const
+{
+    LumoraNoteRecord record = lumoraNoteRecord(out, false);
     if (m_isBeamed) {
         record.type = lumoraQuarterType;
         record.flagCount = lMOrigNoteType();
@@ -357,6 +356,11 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
             record.flagCount = lMOrigNoteType();
         out.writeNote(record);
     }
+    writeLMTieRecords(out);
+}
+
+void LMNote::writeLMTieRecords(LumoraRecordWriter& out) const
+{
     if (m_startsTie && m_tiedTo != nullptr)
         lMTie(out);
     if (m_endsTie && beatPos() == 0.0f && out.firstInSystem(measureNum()))
@@ -365,15 +369,7 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
 
 void LMNote::writeLMInChord(LumoraRecordWriter& out) const
 {
-    const LumoraPosition at = lumoraPosition(out);
-    LumoraNoteRecord record;
-    record.x = at.x;
-    record.headY = at.headY;
-    record.stemY = at.headY;
-    record.dotted = m_dotted != 0;
-    record.accidentalCode = calcLMAcc();
-    record.accidentalColumn = calcLMAccPos();
-    record.staff = out.staffNumberOf(*this);
+    LumoraNoteRecord record = lumoraNoteRecord(out, true);
     switch (routineCode()) {
     case 64: record.type = lumoraDoubleWholeType; break;
     case 65: record.type = lumoraWholeType; break;

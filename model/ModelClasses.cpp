@@ -11,6 +11,7 @@
 #include "model/LMGraceChord.h"
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMTolvekNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
@@ -36,6 +37,8 @@ void registerModelClasses(ClassRegistry& registry)
     LMChord::registerClass(registry);
     LMGraceNote::registerClass(registry);
     LMGraceChord::registerClass(registry);
+    LMTolvekNote::registerClass(registry);
+    LMGraceTolvekNote::registerClass(registry);
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);

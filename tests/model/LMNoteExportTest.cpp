@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LMNoteTestSupport.h"
+#include "model/LMGraceNote.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
 
@@ -155,6 +156,16 @@ TEST(LMNoteGuido, UnfinishedTieDoesNotLeakIntoTheNextRunAndManyTiesStayDistinct)
     state.reset();
     EXPECT_EQ(guidoOf(*starts[5], state), "\\tieBegin:0 c1*1/4 ");
     EXPECT_EQ(guidoOf(*ends[6], state), "c1*1/4 ") << "a tie whose start this run never wrote";
+}
+
+TEST(LMNoteGuido, GraceNotesWriteNothingInAnExportRun)
+{
+    auto grace = LMGraceNote::create(167);
+    GuidoWriterState state;
+    std::string text;
+    const LMImage& asImage = *grace;
+    asImage.buildGuido(text, state);
+    EXPECT_TRUE(text.empty());
 }
 
 TEST(LMNoteGuido, PlainDurationFractions)
