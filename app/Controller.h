@@ -111,6 +111,13 @@ public:
     // Keys below course 5's open pitch go to course 6 with the bass course as
     // fret; others to the highest course whose open pitch does not exceed them.
     LutePlace setLuteStringFretFrom(int32_t key) const;
+    // The playback options: tremolo strokes, trills and ornaments, tremolo beams.
+    bool shouldPerformTremolo() const { return m_performTremolo; }
+    void setPerformTremolo(bool on) { m_performTremolo = on; }
+    bool shouldPerformTrill() const { return m_performTrill; }
+    void setPerformTrill(bool on) { m_performTrill = on; }
+    bool shouldPerformTremoloBeam() const { return m_performTremoloBeam; }
+    void setPerformTremoloBeam(bool on) { m_performTremoloBeam = on; }
 
 private:
     Preferences m_preferences;
@@ -124,6 +131,9 @@ private:
     std::array<int32_t, bassCourses> m_bassStrings {41, 39, 38, 36};
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
+    bool m_performTremolo = true;
+    bool m_performTrill = true;
+    bool m_performTremoloBeam = true;
     bool m_controlPointsOn = false;
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,7 @@ class GuidoWriterState;
 class LumoraRecordWriter;
 struct LumoraNoteRecord;
 class MusicXMLWriterState;
+struct ArchiveContext;
 
 // The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
 // the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
@@ -84,6 +87,7 @@ public:
     void setFicta(bool ficta) { m_isFicta = ficta; }
     int32_t transInterval() const { return m_transInterval; }
     void setTransInterval(int32_t semitones) { m_transInterval = semitones; }
+    void addTransInterval(int32_t semitones) { m_transInterval += semitones; }
     int32_t tuningValue() const { return m_tuningValue; }
     void setTuningValue(int32_t value) { m_tuningValue = value; }
     // d = 1 moves the accidental a column away from the head (up to 10), d = -1 a
@@ -186,6 +190,7 @@ public:
     float noteWidth() const { return 0.3f * pointSize(); }
     int32_t lastSteps() const { return m_lastSteps; }
     void setLastSteps() { m_lastSteps = steps(); }
+    void setLastSteps(int32_t steps) { m_lastSteps = steps; }
 
     // Anchors the current position: the x offset from the spine's x of the beat
     // position, and the stem after the drop.
@@ -281,6 +286,11 @@ public:
     int32_t tieHeight() const { return m_tieHeight; }
     int32_t tieStartX() const { return m_tieStartXOffset; }
     int32_t tieEndX() const { return m_tieEndXOffset; }
+    void setTieHeight(int32_t height) { m_tieHeight = height; }
+    void setTieYOffset(int32_t offset) { m_tieYOffset = offset; }
+    void setTieYOffset2(int32_t offset) { m_tieYOffset2 = offset; }
+    void setTieStartXOffset(int32_t offset) { m_tieStartXOffset = offset; }
+    void setTieEndXOffset(int32_t offset) { m_tieEndXOffset = offset; }
 
     // ---- Performance values (LMNoteDurations.cpp) ----------------------------------------
     int32_t velocity() const { return m_velocity; }
@@ -324,6 +334,10 @@ public:
     void setWasInBeam(std::shared_ptr<LMBeam> beam) { m_wasInBeam = std::move(beam); }
     int32_t beamFlag() const { return m_beamFlag; }
     void setBeamFlag(int32_t flag) { m_beamFlag = flag; }
+    // Negative: flags to the left, positive: to the right.
+    void addBeamFlagLeft() { --m_beamFlag; }
+    void addBeamFlagRight() { ++m_beamFlag; }
+    void clearBeamFlag() { m_beamFlag = 0; }
     const std::shared_ptr<LMFermata>& fermata() const { return m_fermata; }
     bool hasFermata() const { return m_hasFermata; }
     void passFermata(std::shared_ptr<LMFermata> fermata) { m_fermata = std::move(fermata); }
@@ -466,6 +480,104 @@ public:
     // Quarters: the chord's duration for a chord member, else calcDur.
     float getXMLNoteDuration() const;
     float calcDur() const;
+    // ---- Copy, linking and archive (LMNoteArchive.cpp) ---------------------------------------
+    // The note's record has 34 value groups; the groups from 7 on were added in
+    // later file versions. Both archive forms read through one table of them.
+    static constexpr int32_t archiveGroupCount = 34;
+    // The first file version that carries group n (1-based); 0 for the groups every
+    // version carries and for numbers outside 1..34.
+    static int32_t firstVersionOfGroup(int32_t group);
+
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    // Copies for undo and the clipboard: the target gets this note's state and its
+    // links; extended data is copied, never shared, so that editing one side
+    // leaves the other as it was.
+    void copyDataTo(LMImage& target) const override;
+    // This new note (with its own code and id) takes the other's place in the
+    // score: its position, links, tie partners on both sides, beam and tuplets.
+    void copyDataFrom(LMNote& other);
+    // Score, beam, tuplets and signs after reading.
+    void linkObjects(ScoreView* score) override;
+    // Unlinks the note from its signs, beam, tuplets and its tie, glissando and
+    // tremolo-beam partners before it leaves the score.
+    void preRelease() override;
+    void releaseReferences() override;
+    // A horizontal drag keeps within half the point size of where it began.
+    void saveXPos() { setPasteOffset(x1()); }
+    void restrainMove(Point& point) override;
+
+    // The extended-note form's column 0, rows 0-15 (pitch, velocity, channel,
+    // duration in milliseconds, then the record's fields from pitchFraction on);
+    // integer fields take the row's value truncated toward zero.
+    using ExtendedNoteForm = std::array<double, 16>;
+    // Key, velocity, staff channel and duration from the note, the rest from rows 4-15.
+    void makeExtendedNote(const ExtendedNoteForm& form);
+    // Every field from the form.
+    void forceExtendedNote(const ExtendedNoteForm& form);
+    void removeExtendedNote();
+    void softRemoveExtendedNote() { removeExtendedNote(); }
+
+    std::string_view archiveClassName() const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+    // ---- Glissandi (LMNoteGlissandi.cpp) --------------------------------------------------------
+    void incrementGlissStart(int32_t amount) { m_glissStartOffset += amount; }
+    void incrementGlissEnd(int32_t amount) { m_glissEndOffset += amount; }
+    // The x where an arriving glissando ends at this note, in front of its
+    // accidental when one is shown (musicFont: the drawing service's font index).
+    float accStartX(int32_t musicFont) const;
+    // Squares of side pointSize centred on the partner's head; empty without one.
+    Rect getGlissToEraseRect() const;
+    Rect getGlissFromEraseRect() const;
+
+    // ---- Attachments (LMNoteAttachments.cpp) ----------------------------------------------------
+    // A note of a chord hands the sign to its chord; otherwise a second sign is
+    // chained after the first.
+    void addFermata(std::shared_ptr<LMFermata> sign);
+    void addFermataSoft(std::shared_ptr<LMFermata> sign) { addFermata(std::move(sign)); }
+    void setFermata(std::shared_ptr<LMFermata> sign);
+    void removeFermata();
+    void freeFermata();
+    void setSlur(std::shared_ptr<LMSmartSlur> slur);
+    // A note of a chord clears its chord's slur first.
+    void clearSlur();
+    // Remembers the current image id for relinking what is pasted.
+    void saveIDDuringCopy() { m_saveID = imageID(); }
+    void setGFWDData(const std::shared_ptr<GFWDData>& data);
+    // Pitch in cents for the score follower, microtonal accidentals included.
+    int32_t antescofoPitch() const;
+    void alterTremStartX(int32_t amount) { m_tremStartXOffset += amount; }
+    void alterTremEndX(int32_t amount) { m_tremEndXOffset += amount; }
+    void alterTremYOffset(int32_t amount) { m_tremYOffset += amount; }
+    void alterTremYOffset2(int32_t amount) { m_tremYOffset2 += amount; }
+    // Folds a deviation of +-0.25, 0.5, 0.75 or 1.5 semitones into the accidental.
+    void adjustEightTone(float deviation);
+    void adjustToStaffWithoutSlurs() override;
+    // Set by hand here, or in the note's chord.
+    bool isAccAdjusted() const;
+
+    // ---- Playback queries (LMNotePlayback.cpp) -----------------------------------------------------
+    // Playback key of a microtonal accidental: plain keys below 128, else
+    // key x 256 + the fraction of a semitone x 200.
+    int32_t calcAdjustedPitch(int32_t key) const;
+    // The first turn, mordent, inverted mordent or trill of the note's (or its
+    // chord's) sign chain.
+    LMFermata* getPlayableOrnament() const;
+    bool hasPlayableOrnament() const;
+    // out: the main key, then the ornament's keys, -1 ending a trill or tremolo.
+    void calculateOrnament(std::span<int32_t, 5> out) const;
+    int32_t calculateOrnIntervalAbove(int32_t routineCode, const LMFermata& sign) const;
+    int32_t calculateOrnIntervalBelow(int32_t routineCode, const LMFermata& sign) const;
+    bool isPlayableTremoloBeam() const;
+    // Velocity repair for files up to version 317: accents lower it, and it is
+    // held within 5..125 for any articulation.
+    void fixVelocity();
+    // Duration in OM units (a quarter is 1024).
+    int32_t omDuration() const;
+    float furthestLeftPosition() const;
+    bool hasCustomHead() const { return m_headType >= 16 && m_headType <= 255; }
 
 protected:
     // Stores the direction as it is, forced or not (the chord decides for its members).
@@ -504,6 +616,13 @@ private:
 
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
+    // While a note of a chord is copied it carries the chord's articulation,
+    // fermata and tremolo beam as its own.
+    void borrowChordAttachments();
+    // A pasted note keeps no links to other objects (its articulation stays).
+    void dropLinksForPaste();
+    // The table of the archived value groups (LMNoteArchive.cpp).
+    friend struct NoteArchiveTable;
     // The staff step of the note's staff in points and the y of its middle line
     // (0 without a staff).
     float staffStep() const;

@@ -11,6 +11,7 @@
 #include "model/LMGraceChord.h"
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMNote.h"
 #include "model/LMTolvekNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
@@ -25,6 +26,7 @@ namespace tessarel {
 void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
+    LMNote::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);
