@@ -11,6 +11,7 @@
 #include "model/LMGraceChord.h"
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMLute.h"
 #include "model/LMNote.h"
 #include "model/LMTolvekNote.h"
 #include "model/Measure.h"
@@ -40,6 +41,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMGraceNote::registerClass(registry);
     LMGraceChord::registerClass(registry);
     LMTolvekNote::registerClass(registry);
+    LMLute::registerClass(registry);
     LMGraceTolvekNote::registerClass(registry);
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
