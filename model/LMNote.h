@@ -452,6 +452,11 @@ public:
     // The diatonic index of the head (steps + the clef's base value, a clef of 0
     // counting as treble), without storing the clef.
     int32_t exportDiatonicIndex() const;
+    // The OM rhythm-tree element with the pitch in cents, marking tie starts (TS)
+    // and ends (TE).
+    void buildOM(std::string& text) const;
+    // Whether the note is the last entry of its beam.
+    bool isLastNote() const;
     // One Max qlist line; false (and nothing written) for a note that ends a tie.
     bool buildQList(std::string& text) const override;
     bool buildExplode(std::string& text) const override;
@@ -600,6 +605,8 @@ private:
     // The duration in seconds the Max lines give the note (its tie chain at the
     // controller's tempo), or nothing for a note that ends a tie.
     std::optional<double> maxLineSeconds() const;
+    // The stem of the beam's end note in staff steps (0 without one).
+    float beamEndStemInSpaces() const;
 
     // LMNoteMusicXML.cpp
     void writeTieTo(MusicXMLWriterState& state) const;

@@ -13,6 +13,8 @@
 #include "document/ScoreView.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
+#include "model/LMArticulation.h"
+#include "model/LMBeam.h"
 #include "model/LMStaff.h"
 #include "model/Pitch.h"
 #include "model/Utilities.h"
@@ -68,6 +70,14 @@ int32_t pinToInt32(int64_t value)
 {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The stem of a note in its staff's steps (y2 - y1 over the staff space).
+float stemInSpaces(const LMNote& note)
+{
+    const LMStaff* staff = note.staffAssoc();
+    const float space = staff != nullptr ? staff->staffSpace() : note.pointSize() * 0.125f;
+    return space > 0.0f ? (note.y2() - note.y1()) / space : 0.0f;
 }
 
 bool isMarked(const Controller& controller)
@@ -224,12 +234,32 @@ void LMNote::buildSal(std::string& text) const
         text += ") ";
 }
 
+bool LMNote::isLastNote() const
+{
+    return m_beam != nullptr && m_isBeamed && !m_beam->noteList().empty() && m_beam->noteList().back() == this;
+}
+
 void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
 {
-    const bool marked = isMarked(controller());
+    const Controller& settings = controller();
+    const bool marked = isMarked(settings);
     const bool alone = m_chord == nullptr;
+    const bool beamTags = m_isBeamed && alone && marked;
+    const bool articulationTag = m_hasArticulation && m_articulation != nullptr && marked;
     const bool tremoloTag = m_tremolo != 0 && alone && marked;
 
+    // Beam sub-groups (a second "\\beam(" where a sub-beam of two or more beams
+    // starts) come with the beam runs, which beams do not keep yet.
+    if (beamTags && m_isFirstNote) {
+        if (settings.includeGuidoBeamData()) {
+            appendFormat(text, "\\beam<dy1=%.2fhs, dy2=%.2fhs>( ", static_cast<double>(stemInSpaces(*this)),
+                static_cast<double>(beamEndStemInSpaces()));
+        } else {
+            text += "\\beam( ";
+        }
+    }
+    if (articulationTag)
+        m_articulation->buildGuido(text);
     if (tremoloTag)
         buildGuidoTrem(text);
     if (m_tiedTo != nullptr && m_tiedFrom == nullptr)
@@ -241,6 +271,28 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
     }
     if (tremoloTag)
         text += ") ";
+    if (articulationTag)
+        text += ") ";
+    if (beamTags && isLastNote())
+        text += ")\n";
+}
+
+float LMNote::beamEndStemInSpaces() const
+{
+    const auto* end = dynamic_cast<const LMNote*>(m_beam != nullptr ? m_beam->endNote() : nullptr);
+    return end != nullptr ? stemInSpaces(*end) : 0.0f;
+}
+
+void LMNote::buildOM(std::string& text) const
+{
+    const bool startsOnly = m_tiedTo != nullptr && m_tiedFrom == nullptr;
+    const bool endsOnly = m_tiedFrom != nullptr && m_tiedTo == nullptr;
+    if (startsOnly)
+        appendFormat(text, "<N> %d TS </N> \n", antescofoPitch());
+    else if (endsOnly)
+        appendFormat(text, "<N> %d TE </N> \n", antescofoPitch());
+    else
+        appendFormat(text, "<N> %d </N>\n", antescofoPitch());
 }
 
 // ---- Max qlist and explode ------------------------------------------------------------------

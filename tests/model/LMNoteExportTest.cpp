@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "LMNoteTestSupport.h"
+#include "model/LMArticulation.h"
+#include "model/LMBeam.h"
 #include "model/LMGraceNote.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
@@ -156,6 +158,68 @@ TEST(LMNoteGuido, UnfinishedTieDoesNotLeakIntoTheNextRunAndManyTiesStayDistinct)
     state.reset();
     EXPECT_EQ(guidoOf(*starts[5], state), "\\tieBegin:0 c1*1/4 ");
     EXPECT_EQ(guidoOf(*ends[6], state), "c1*1/4 ") << "a tie whose start this run never wrote";
+}
+
+TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
+{
+    NoteOnStaff on;
+    on.controller.setGuidoLevel(2);
+    auto beam = std::make_shared<LMBeam>();
+    auto first = on.note(middleCSteps, LMNote::eighthCode);
+    auto last = on.note(middleCSteps, LMNote::eighthCode);
+    for (const auto& note : {first, last}) {
+        note->calcKeyNote(0);
+        note->setBeam(beam);
+        note->setIsBeamed(true);
+        beam->addNote(note.get());
+    }
+    first->setIsFirstNote(true);
+    first->sety2(first->y1() + 21.0f);  // 7 steps up
+    last->sety2(last->y1() + 24.0f);    // 8 steps up
+    GuidoWriterState state;
+    EXPECT_EQ(guidoOf(*first, state), "\\beam( c1*1/8 ") << "slopes only with the beam box ticked";
+    on.controller.setGuidoBeamBox(true);
+    EXPECT_EQ(guidoOf(*first, state), "\\beam<dy1=7.00hs, dy2=8.00hs>( c1*1/8 ");
+
+    auto staccato = LMArticulation::create(121);
+    last->passArticulation(staccato);
+    last->setHasArticulation(true);
+    last->setTremoloValue(2);
+    EXPECT_EQ(guidoOf(*last, state), "\\stacc(\\trem<16>(c1*1/8 ) ) )\n");
+
+    auto chord = LMNote::create(LMNote::chordCode);
+    last->setChord(chord.get());
+    EXPECT_EQ(guidoOf(*last, state), "\\stacc(c1*1/8 ) ") << "a chord member keeps only its articulation";
+    last->setChord(nullptr);
+
+    on.controller.setGuidoLevel(0);
+    EXPECT_EQ(guidoOf(*last, state), "c1*1/8 ");
+
+    const std::pair<int32_t, const char*> tags[] = {{120, "\\accent("}, {125, "\\tenStacc("}, {129, "\\hornOpen("},
+        {130, ""}};
+    for (const auto& [code, tag] : tags) {
+        std::string text;
+        LMArticulation::create(code)->buildGuido(text);
+        EXPECT_EQ(text, tag);
+    }
+}
+
+TEST(LMNoteOM, ElementsMarkTieStartsAndEnds)
+{
+    NoteOnStaff on;
+    auto first = on.note(middleCSteps);
+    auto second = on.note(middleCSteps);
+    for (const auto& note : {first, second})
+        note->calcKeyNote(0);
+    std::string text;
+    first->buildOM(text);
+    EXPECT_EQ(text, "<N> 6000 </N>\n");
+    tieNotes(first, second);
+    second->setAccidental(21);
+    text.clear();
+    first->buildOM(text);
+    second->buildOM(text);
+    EXPECT_EQ(text, "<N> 6000 TS </N> \n<N> 6025 TE </N> \n");
 }
 
 TEST(LMNoteGuido, GraceNotesWriteNothingInAnExportRun)
