@@ -617,6 +617,15 @@ private:
     void writeNotationsTo(MusicXMLWriterState& state) const;
     void writeTiedTo(MusicXMLWriterState& state) const;
     void writeSlideTo(MusicXMLWriterState& state) const;
+    void writeTupletsTo(MusicXMLWriterState& state) const;
+    void writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
+        const char* actualType, const char* normalType) const;
+    // The type an outer tuplet shows when it holds an inner one: the value its
+    // whole span in the time of its normal notes stands for.
+    const char* nestedNoteType() const;
+    // A chord answers through its first member only; a lone note always.
+    bool speaksForChord() const;
+    bool isTupletEnd(const LMTuplet& tuplet) const;
     void writeOrnamentsTo(MusicXMLWriterState& state) const;
     // Tenths of a staff space from a length in points: round(points x 40 / 24).
     static int32_t tenths(float points);

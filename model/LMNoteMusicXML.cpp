@@ -8,7 +8,9 @@
 
 #include "drawing/DrawingPreferences.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "model/LMChord.h"
 #include "model/LMStaff.h"
+#include "model/LMTuplet.h"
 #include "model/Pitch.h"
 #include "model/Utilities.h"
 
@@ -76,6 +78,28 @@ std::optional<float> microtonalAlter(int32_t accidental)
     case 23: return 1.75f;
     default: return std::nullopt;
     }
+}
+
+// The note value a span of quarters stands for.
+const char* typeNameForQuarters(float quarters)
+{
+    if (quarters >= 8.0f)
+        return "breve";
+    if (quarters >= 4.0f)
+        return "whole";
+    if (quarters >= 2.0f)
+        return "half";
+    if (quarters >= 1.0f)
+        return "quarter";
+    if (quarters >= 0.5f)
+        return "eighth";
+    if (quarters >= 0.25f)
+        return "16th";
+    if (quarters >= 0.125f)
+        return "32nd";
+    if (quarters >= 0.0625f)
+        return "64th";
+    return "128th";
 }
 
 const char* accidentalName(int32_t accidental)
@@ -229,11 +253,9 @@ void LMNote::writeTimeModTo(MusicXMLWriterState& state) const
 {
     int64_t actual = m_tuplet;
     int64_t normal = m_inTimeOf;
-    // The inner level counts only while an inner tuplet object holds the note;
-    // its ratio is the one the note keeps in tuplet2 / inTimeOf2.
     if (m_tupletImage2 != nullptr) {
-        actual *= m_tuplet2;
-        normal *= m_inTimeOf2;
+        actual *= m_tupletImage2->tupletValue();
+        normal *= m_tupletImage2->inTimeOf();
     }
     if (actual <= 1 && normal <= 1)
         return;
@@ -266,6 +288,7 @@ void LMNote::writeNotationsTo(MusicXMLWriterState& state) const
 {
     state.xml().openElement("notations");
     writeTiedTo(state);
+    writeTupletsTo(state);
     writeSlideTo(state);
     writeOrnamentsTo(state);
     state.xml().closeElement("notations");
@@ -279,6 +302,72 @@ void LMNote::writeTiedTo(MusicXMLWriterState& state) const
     }
     if (m_startsTie && m_tiedTo != nullptr)
         state.xml().emptyElement("tied", {{"type", "start"}, {"number", number(state.ties().open(this))}});
+}
+
+bool LMNote::speaksForChord() const
+{
+    const auto* chord = dynamic_cast<const LMChord*>(m_chord);
+    return chord == nullptr || (!chord->noteList().empty() && chord->noteList().front().get() == this);
+}
+
+bool LMNote::isTupletEnd(const LMTuplet& tuplet) const
+{
+    return tuplet.endNote() == this || (m_chord != nullptr && tuplet.endNote() == m_chord);
+}
+
+void LMNote::writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
+    const char* actualType, const char* normalType) const
+{
+    XmlWriter& xml = state.xml();
+    const char* showNumber = tuplet.isHidden() ? "none" : (tuplet.showRatio() ? "both" : "actual");
+    xml.openElement("tuplet", {{"bracket", tuplet.hasBracket() ? "yes" : "no"}, {"number", std::to_string(number)},
+                                  {"show-number", showNumber}, {"placement", placement == 1 ? "above" : "below"},
+                                  {"type", "start"}});
+    xml.openElement("tuplet-actual");
+    xml.textElement("tuplet-number", std::to_string(tuplet.tupletValue()));
+    xml.textElement("tuplet-type", actualType);
+    xml.closeElement("tuplet-actual");
+    xml.openElement("tuplet-normal");
+    xml.textElement("tuplet-number", std::to_string(tuplet.inTimeOf()));
+    xml.textElement("tuplet-type", normalType);
+    xml.closeElement("tuplet-normal");
+    xml.closeElement("tuplet");
+}
+
+const char* LMNote::nestedNoteType() const
+{
+    const LMImage* end = m_tupletImage != nullptr ? m_tupletImage->endNote() : nullptr;
+    const int32_t inTime = m_tupletImage != nullptr ? m_tupletImage->inTimeOf() : 0;
+    // A tuplet lies within one measure; the span runs from this note's beat to
+    // the end of the tuplet's last note.
+    if (end == nullptr || inTime <= 0 || end->measureNum() != measureNum())
+        return typeName(routineCode());
+    const float span = durRound(end->endBeatPos() - beatPos());
+    return typeNameForQuarters(span / static_cast<float>(inTime));
+}
+
+void LMNote::writeTupletsTo(MusicXMLWriterState& state) const
+{
+    if (!speaksForChord())
+        return;
+    const bool chordDraws = m_chord != nullptr && m_chord->drawsTuplet();
+    if (m_tupletImage != nullptr) {
+        if (m_drawsTuplet || chordDraws) {
+            const char* type = m_tupletImage2 != nullptr ? nestedNoteType() : typeName(routineCode());
+            writeTupletStart(state, *m_tupletImage, 1, m_tupletImage->direction(), type, type);
+        } else if (isTupletEnd(*m_tupletImage)) {
+            state.xml().emptyElement("tuplet", {{"number", "1"}, {"type", "stop"}});
+        }
+    }
+    if (m_tupletImage2 != nullptr) {
+        if (m_drawsTuplet2) {
+            const int32_t placement = m_tupletImage != nullptr ? m_tupletImage->direction() : 1;
+            const char* type = typeName(routineCode());
+            writeTupletStart(state, *m_tupletImage2, 2, placement, type, type);
+        } else if (isTupletEnd(*m_tupletImage2)) {
+            state.xml().emptyElement("tuplet", {{"number", "2"}, {"type", "stop"}});
+        }
+    }
 }
 
 void LMNote::writeSlideTo(MusicXMLWriterState& state) const

@@ -10,6 +10,7 @@
 
 #include "LMNoteTestSupport.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "model/LMTuplet.h"
 
 namespace tessarel {
 namespace {
@@ -78,6 +79,8 @@ TEST(LMNoteMusicXML, PitchDurationAndTimeModification)
     const Row rows[] = {
         {"triplet eighth", 68, middleCSteps, 0, 0, {3, 2}, {}, false,
             "<duration>12320</duration>|<actual-notes>3</actual-notes>|<normal-notes>2</normal-notes>"},
+        {"5:4 in 3:2", 68, middleCSteps, 0, 0, {3, 2}, {5, 4}, true,
+            "<actual-notes>15</actual-notes>|<normal-notes>8</normal-notes>"},
         {"dotted half", 66, middleCSteps, 0, 1, {}, {}, false, "<duration>110880</duration>|<dot/>"},
         {"F sharp", 67, 1, 1, 0, {}, {}, false, "<step>F</step>|<alter>1</alter>"},
         {"quarter-tone sharp", 67, middleCSteps, 6, 0, {}, {}, false,
@@ -94,6 +97,12 @@ TEST(LMNoteMusicXML, PitchDurationAndTimeModification)
         note->setInTimeOf(row.outer.inTimeOf);
         note->setTupletValue2(row.inner.tuplet);
         note->setInTimeOf2(row.inner.inTimeOf);
+        if (row.innerObject) {
+            auto inner = std::make_shared<LMTuplet>();
+            inner->setTupletValue(row.inner.tuplet);
+            inner->setInTimeOf(row.inner.inTimeOf);
+            note->setTupletImage2(inner);
+        }
         note->setAccidental(row.accidental);
         note->setAccOn(row.accidental != 0);
         note->calcKeyNote(0);
@@ -195,6 +204,61 @@ TEST(LMNoteMusicXML, ManyOpenTiesAndSlidesGetDistinctNumbersAndRunsStartAfresh)
     EXPECT_NE(elementOf(*starts[3], state).find("<tied type=\"start\" number=\"1\"/>"), std::string::npos);
 }
 
+TEST(LMNoteMusicXML, TupletStartsAndStops)
+{
+    NoteOnStaff on;
+    auto outer = std::make_shared<LMTuplet>();
+    auto inner = std::make_shared<LMTuplet>();
+    inner->setTupletValue(5);
+    inner->setInTimeOf(4);
+    inner->setHasBracket(false);
+    inner->setShowRatio(true);
+    outer->setDirection(-1);
+    std::vector<std::shared_ptr<LMNote>> notes;
+    for (int i = 0; i < 3; ++i) {
+        auto note = on.note(0, 69);
+        note->setTupletValue(3);
+        note->setInTimeOf(2);
+        note->setBeatPos(static_cast<float>(i) / 6.0f);
+        note->recalcDuration();
+        note->setTupletImage(outer);
+        outer->addNote(note.get());
+        notes.push_back(note);
+    }
+    notes[0]->setDrawsTuplet(true);
+    MusicXMLWriterState state;
+    const std::string first = elementOf(*notes[0], state);
+    EXPECT_NE(first.find("<tuplet bracket=\"yes\" number=\"1\" show-number=\"actual\" placement=\"below\" "
+                         "type=\"start\">\n"
+                         "\t\t\t<tuplet-actual>\n"
+                         "\t\t\t\t<tuplet-number>3</tuplet-number>\n"
+                         "\t\t\t\t<tuplet-type>16th</tuplet-type>\n"
+                         "\t\t\t</tuplet-actual>\n"),
+        std::string::npos)
+        << first;
+    EXPECT_EQ(elementOf(*notes[1], state).find("<tuplet "), std::string::npos);
+    EXPECT_NE(elementOf(*notes[2], state).find("<tuplet number=\"1\" type=\"stop\"/>"), std::string::npos);
+
+    // With an inner tuplet the outer one shows the value its whole span stands
+    // for: half a quarter in the time of two notes, a sixteenth each.
+    notes[0]->setTupletImage2(inner);
+    notes[0]->setDrawsTuplet2(true);
+    inner->addNote(notes[0].get());
+    const std::string nested = elementOf(*notes[0], state);
+    const auto firstType = [](const std::string& element) {
+        const std::size_t start = element.find("<tuplet-type>");
+        return element.substr(start, element.find('\n', start) - start);
+    };
+    EXPECT_EQ(firstType(nested), "<tuplet-type>16th</tuplet-type>") << nested;
+    notes[2]->setBeatPos(2.0f);
+    EXPECT_EQ(firstType(elementOf(*notes[0], state)), "<tuplet-type>quarter</tuplet-type>")
+        << "a span of 13/6 quarters in the time of 2";
+    EXPECT_NE(nested.find("<tuplet bracket=\"no\" number=\"2\" show-number=\"both\" placement=\"below\""),
+        std::string::npos)
+        << nested;
+    EXPECT_NE(nested.find("<actual-notes>15</actual-notes>"), std::string::npos);
+}
+
 TEST(LMNoteMusicXML, TremoloStrokesAsAnOrnament)
 {
     NoteOnStaff on;
@@ -247,6 +311,16 @@ TEST(LMNoteMusicXML, DocumentValidatesAgainstTheSchema)
         if (i % 4 == 1) {
             note->setTupletValue(3);
             note->setInTimeOf(2);
+            auto tuplet = std::make_shared<LMTuplet>();
+            tuplet->setShowRatio(i % 8 == 1);
+            tuplet->setIsHidden(i == 13);
+            note->setTupletImage(tuplet);
+            note->setDrawsTuplet(i != 9);
+            tuplet->addNote(note.get());
+            if (i == 5) {
+                note->setTupletImage2(tuplet);
+                note->setDrawsTuplet2(true);
+            }
         }
         notes.push_back(note);
     }
