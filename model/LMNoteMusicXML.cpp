@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view xmlPitches = "CDEFGAB";
 constexpr int32_t divisionsPerQuarter = 36960;
+// MusicXML tells apart at most 16 overlapping objects of one kind.
+constexpr int32_t maxNumberLevel = 16;
 constexpr std::array<const char*, 9> xmlTypes {
     "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
 
@@ -296,12 +298,19 @@ void LMNote::writeNotationsTo(MusicXMLWriterState& state) const
 
 void LMNote::writeTiedTo(MusicXMLWriterState& state) const
 {
-    if (m_endsTie && m_tiedFrom != nullptr) {
-        const int32_t stop = state.ties().close(m_tiedFrom).value_or(1);
-        state.xml().emptyElement("tied", {{"type", "stop"}, {"number", number(stop)}});
-    }
+    // A tie's number is optional: a stop whose start this run did not write, and
+    // ties beyond the sixteen numbers MusicXML has, go without one rather than
+    // borrow the number of another open tie.
+    const auto tied = [&state](const char* type, std::optional<int32_t> numberLevel) {
+        if (numberLevel && *numberLevel <= maxNumberLevel)
+            state.xml().emptyElement("tied", {{"type", type}, {"number", number(*numberLevel)}});
+        else
+            state.xml().emptyElement("tied", {{"type", type}});
+    };
+    if (m_endsTie && m_tiedFrom != nullptr)
+        tied("stop", state.ties().close(m_tiedFrom));
     if (m_startsTie && m_tiedTo != nullptr)
-        state.xml().emptyElement("tied", {{"type", "start"}, {"number", number(state.ties().open(this))}});
+        tied("start", state.ties().open(this));
 }
 
 bool LMNote::speaksForChord() const

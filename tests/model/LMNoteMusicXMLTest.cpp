@@ -167,6 +167,8 @@ TEST(LMNoteMusicXML, TieChainStopsAndStartsOnTheMiddleNote)
     EXPECT_LT(stop, start) << "the start reuses the number only after the stop freed it";
     EXPECT_NE(middle.find("<tie type=\"stop\"/>\n\t<tie type=\"start\"/>"), std::string::npos);
     EXPECT_NE(elementOf(*c, state).find("<tied type=\"stop\" number=\"1\"/>"), std::string::npos);
+    EXPECT_NE(elementOf(*c, state).find("<tied type=\"stop\"/>"), std::string::npos)
+        << "written twice, the second stop finds its tie closed";
     EXPECT_EQ(state.ties().openCount(), 0u);
 }
 
@@ -202,6 +204,29 @@ TEST(LMNoteMusicXML, ManyOpenTiesAndSlidesGetDistinctNumbersAndRunsStartAfresh)
 
     state.reset();
     EXPECT_NE(elementOf(*starts[3], state).find("<tied type=\"start\" number=\"1\"/>"), std::string::npos);
+    EXPECT_NE(elementOf(*ends[4], state).find("<tied type=\"stop\"/>"), std::string::npos)
+        << "a stop whose start this run never wrote borrows no open tie's number";
+}
+
+TEST(LMNoteMusicXML, TiesBeyondSixteenOpenOnesGoWithoutANumber)
+{
+    NoteOnStaff on;
+    MusicXMLWriterState state;
+    std::vector<std::shared_ptr<LMNote>> notes;
+    for (int i = 0; i < 18; ++i) {
+        auto start = on.note(0);
+        auto end = on.note(0);
+        tieNotes(start, end);
+        const std::string element = elementOf(*start, state);
+        if (i < 16)
+            EXPECT_NE(element.find("number=\"" + std::to_string(i + 1) + "\""), std::string::npos) << element;
+        else
+            EXPECT_NE(element.find("<tied type=\"start\"/>"), std::string::npos) << element;
+        notes.push_back(start);
+        notes.push_back(end);
+    }
+    EXPECT_NE(elementOf(*notes[35], state).find("<tied type=\"stop\"/>"), std::string::npos);
+    EXPECT_NE(elementOf(*notes[1], state).find("<tied type=\"stop\" number=\"1\"/>"), std::string::npos);
 }
 
 TEST(LMNoteMusicXML, TupletStartsAndStops)
