@@ -25,6 +25,15 @@ LumoraRecord pack(const std::array<uint16_t, 8>& words)
 
 }  // namespace
 
+std::optional<int16_t> lumoraTypeForValue(int32_t noteValue)
+{
+    static constexpr std::array<int16_t, 8> types {lumoraDoubleWholeType, lumoraWholeType, lumoraHalfType,
+        lumoraQuarterType, lumoraEighthType, lumoraSixteenthType, lumoraThirtySecondType, lumoraSixtyFourthType};
+    if (noteValue < 0 || noteValue >= static_cast<int32_t>(types.size()))
+        return std::nullopt;
+    return types[static_cast<std::size_t>(noteValue)];
+}
+
 LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record)
 {
     const int32_t dotByte = record.dotted ? 10 : 0;

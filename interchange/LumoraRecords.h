@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tessarel {
 
@@ -19,6 +20,10 @@ inline constexpr int16_t lumoraSixteenthType = 92;
 inline constexpr int16_t lumoraThirtySecondType = 93;
 inline constexpr int16_t lumoraSixtyFourthType = 102;
 inline constexpr int16_t lumoraTieType = 129;
+
+// The record type of a note value (0 double whole ... 7 sixty-fourth); nothing
+// for the values Lumora has no record for.
+std::optional<int16_t> lumoraTypeForValue(int32_t noteValue);
 
 // One note record. Layout, word by word: type; special (high byte 10 when
 // dotted, low byte accidental column x 10 + accidental code when a code is

@@ -27,14 +27,6 @@ constexpr std::array<std::string_view, 5> salAccs {"&&", "&", "", "#", "##"};
 // GMN denominators of the values double whole ... hundred-twenty-eighth.
 constexpr std::array<int32_t, 9> guidoFromCode {1, 1, 2, 4, 8, 16, 32, 64, 128};
 
-// Floor division: positions far below the staff keep counting octaves down
-// instead of folding back toward zero.
-int32_t floorDiv(int32_t value, int32_t divisor)
-{
-    const int32_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 template <typename... Args>
 void appendFormat(std::string& text, const char* format, Args... args)
 {
@@ -210,7 +202,7 @@ void LMNote::buildSal(std::string& text) const
 {
     const int32_t index = exportDiatonicIndex();
     const char letter = salPitches[static_cast<std::size_t>(staffDegree(index))];
-    const int32_t octave = floorDiv(index, 7) - 4;
+    const int32_t octave = diatonicOctave(index) - 4;
     const int32_t alteration = m_keyNote - diatonicKey(index);
     const std::string_view accidentalText = (alteration >= -2 && alteration <= 2)
         ? salAccs[static_cast<std::size_t>(alteration + 2)]
@@ -393,17 +385,10 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
             record.stemY += 2;
         out.writeNote(record);
     } else {
-        switch (routineCode()) {
-        case 64: record.type = lumoraDoubleWholeType; break;
-        case 65: record.type = lumoraWholeType; break;
-        case 66: record.type = lumoraHalfType; break;
-        case 67: record.type = lumoraQuarterType; break;
-        case 68: record.type = lumoraEighthType; break;
-        case 69: record.type = lumoraSixteenthType; break;
-        case 70: record.type = lumoraThirtySecondType; break;
-        case 71: record.type = lumoraSixtyFourthType; break;
-        default: return;
-        }
+        const std::optional<int16_t> type = lumoraTypeForValue(routineCode() - doubleWholeCode);
+        if (!type)
+            return;
+        record.type = *type;
         if (record.type != lumoraQuarterType)
             record.flagCount = lMOrigNoteType();
         out.writeNote(record);

@@ -39,13 +39,6 @@ std::string number(int32_t value)
     return std::to_string(value);
 }
 
-// Floor division, so that notes far below the staff keep their octave.
-int32_t floorDiv(int32_t value, int32_t divisor)
-{
-    const int32_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 const char* typeName(int32_t routineCode)
 {
     const int32_t value = routineCode - 64;
@@ -162,7 +155,7 @@ char LMNote::getXMLPitchName() const
 
 int32_t LMNote::getXMLOctave() const
 {
-    return floorDiv(exportDiatonicIndex(), 7) - 1;
+    return diatonicOctave(exportDiatonicIndex()) - 1;
 }
 
 float LMNote::getXMLAlter() const

@@ -338,17 +338,10 @@ void LMGraceTolvekNote::writeLumora(LumoraRecordWriter& out, bool asChordMember)
         out.writeNote(record);
         return;
     }
-    switch (valueIndex()) {
-    case doubleWholeValue: record.type = lumoraDoubleWholeType; break;
-    case wholeValue: record.type = lumoraWholeType; break;
-    case halfValue: record.type = lumoraHalfType; break;
-    case quarterValue: record.type = lumoraQuarterType; break;
-    case eighthValue: record.type = lumoraEighthType; break;
-    case sixteenthValue: record.type = lumoraSixteenthType; break;
-    case thirtySecondValue: record.type = lumoraThirtySecondType; break;
-    case sixtyFourthValue: record.type = lumoraSixtyFourthType; break;
-    default: return;
-    }
+    const std::optional<int16_t> type = lumoraTypeForValue(valueIndex());
+    if (!type)
+        return;
+    record.type = *type;
     // The quarter writer's flag word is 0 for grace notes; the shorter values
     // carry their flag count.
     record.flagCount = lMOrigNoteType();

@@ -24,15 +24,6 @@ std::string guidoOf(const LMNote& note, GuidoWriterState& state)
     return text;
 }
 
-// Ties a -> b in both directions, as the relinking after loading leaves them.
-void tieNotes(const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to)
-{
-    from->setTiedTo(to);
-    from->setStartsTie(true);
-    to->setTiedFrom(from.get());
-    to->setEndsTie(true);
-}
-
 TEST(LMNoteGuido, PitchAndDurationFigures)
 {
     NoteOnStaff on;

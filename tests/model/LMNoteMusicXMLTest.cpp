@@ -24,14 +24,6 @@ std::string elementOf(const LMNote& note, MusicXMLWriterState& state, float meas
     return state.xml().text().substr(start);
 }
 
-void tieNotes(const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to)
-{
-    from->setTiedTo(to);
-    from->setStartsTie(true);
-    to->setTiedFrom(from.get());
-    to->setEndsTie(true);
-}
-
 TEST(LMNoteMusicXML, MiddleCQuarterElement)
 {
     NoteOnStaff on;

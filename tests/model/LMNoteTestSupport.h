@@ -11,6 +11,15 @@ namespace tessarel {
 
 // A 24-point five-line staff with its bottom line at y 100 (one step is 3 points,
 // the middle line is at 112), in a score with its own controller.
+// Ties from -> to in both directions, as the relinking after loading leaves them.
+inline void tieNotes(const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to)
+{
+    from->setTiedTo(to);
+    from->setStartsTie(true);
+    to->setTiedFrom(from.get());
+    to->setEndsTie(true);
+}
+
 struct NoteOnStaff {
     NoteOnStaff()
     {
