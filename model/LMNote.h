@@ -625,6 +625,9 @@ private:
     const char* nestedNoteType() const;
     // A chord answers through its first member only; a lone note always.
     bool speaksForChord() const;
+    // The fermata-type sign the note exports: its own, or its chord's for the
+    // chord's first member.
+    const LMFermata* signForExport() const;
     bool isTupletEnd(const LMTuplet& tuplet) const;
     void writeOrnamentsTo(MusicXMLWriterState& state) const;
     // Tenths of a staff space from a length in points: round(points x 40 / 24).

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "drawing/DrawingPreferences.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/LMChord.h"
+#include "model/LMFermata.h"
 #include "model/LMStaff.h"
 #include "model/LMTuplet.h"
 #include "model/Pitch.h"
@@ -21,6 +23,8 @@ constexpr std::string_view xmlPitches = "CDEFGAB";
 constexpr int32_t divisionsPerQuarter = 36960;
 // MusicXML tells apart at most 16 overlapping objects of one kind.
 constexpr int32_t maxNumberLevel = 16;
+constexpr int32_t codaCode = 457;
+constexpr int32_t segnoCode = 458;
 constexpr std::array<const char*, 9> xmlTypes {
     "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
 
@@ -183,6 +187,12 @@ void LMNote::writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXM
 void LMNote::buildXMLNote(
     float measureX, int32_t voice, int32_t firstStaff, bool chordFlag, MusicXMLWriterState& state) const
 {
+    // Codas and segnos belong to the measure's directions, which the note cannot
+    // write; the log says what the export left out.
+    const LMFermata* sign = signForExport();
+    if (sign != nullptr && (sign->routineCode() == codaCode || sign->routineCode() == segnoCode))
+        std::clog << "add a coda or segno\n";
+
     XmlWriter& xml = state.xml();
     xml.openElement("note", {{"default-x", number(tenths(x1() - measureX))}});
     if (chordFlag)
@@ -214,7 +224,8 @@ void LMNote::buildXMLNote(
     writeTimeModTo(state);
 
     const float top = staffAssoc() != nullptr ? staffAssoc()->topLine() : 0.0f;
-    const std::string stemY = format("%.1f", static_cast<double>((y2() - top) * 40.0f / 24.0f));
+    const float stemTenths = (y2() - top) * 40.0f / 24.0f;
+    const std::string stemY = format("%.1f", std::isfinite(stemTenths) ? static_cast<double>(stemTenths) : 0.0);
     xml.textElement("stem", direction() == 1 ? "up" : "down", {{"default-y", stemY}});
     writeNoteHeadTo(state);
     const int32_t staffNumber = staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0;
@@ -304,6 +315,13 @@ void LMNote::writeTiedTo(MusicXMLWriterState& state) const
         tied("stop", state.ties().close(m_tiedFrom));
     if (m_startsTie && m_tiedTo != nullptr)
         tied("start", state.ties().open(this));
+}
+
+const LMFermata* LMNote::signForExport() const
+{
+    // The first member of a chord speaks for the chord's sign.
+    const LMNote* owner = (m_chord != nullptr && speaksForChord()) ? m_chord : this;
+    return owner->m_hasFermata ? owner->m_fermata.get() : nullptr;
 }
 
 bool LMNote::speaksForChord() const

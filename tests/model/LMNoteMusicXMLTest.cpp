@@ -10,6 +10,7 @@
 
 #include "LMNoteTestSupport.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "model/LMFermata.h"
 #include "model/LMTuplet.h"
 
 namespace tessarel {
@@ -274,6 +275,26 @@ TEST(LMNoteMusicXML, TupletStartsAndStops)
         std::string::npos)
         << nested;
     EXPECT_NE(nested.find("<actual-notes>15</actual-notes>"), std::string::npos);
+}
+
+TEST(LMNoteMusicXML, CodaAndSegnoAreLoggedAndLeftOut)
+{
+    NoteOnStaff on;
+    auto note = on.note(0);
+    for (const int32_t code : {457, 458}) {
+        note->passFermata(LMFermata::create(code));
+        note->setHasFermata(true);
+        MusicXMLWriterState state;
+        ::testing::internal::CaptureStderr();
+        const std::string element = elementOf(*note, state);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "add a coda or segno\n");
+        EXPECT_EQ(element.find("coda"), std::string::npos);
+    }
+    note->passFermata(LMFermata::create(440));
+    MusicXMLWriterState state;
+    ::testing::internal::CaptureStderr();
+    elementOf(*note, state);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(LMNoteMusicXML, TremoloStrokesAsAnOrnament)
