@@ -2,6 +2,7 @@
 
 #include "app/Controller.h"
 #include "model/LMNote.h"
+#include "model/Measure.h"
 #include "model/MeasureMaster.h"
 #include "model/Page.h"
 
@@ -28,10 +29,38 @@ void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)
     m_measureMaster->setQVScore(this);
 }
 
+const std::vector<std::vector<std::shared_ptr<Measure>>>& ScoreView::voices() const
+{
+    return m_measureMaster->voiceList();
+}
+
+const std::vector<std::shared_ptr<MeasureInfo>>& ScoreView::mInfoList() const
+{
+    return m_measureMaster->measureInfoList();
+}
+
 LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
 {
     (void)beginningAt;
     return m_measureMaster->findNoteWithID(id);
+}
+
+void ScoreView::linkNotesToBeams()
+{
+    for (const auto& voice : m_measureMaster->voiceList()) {
+        for (const auto& measure : voice) {
+            if (!measure)
+                continue;
+            for (const auto& entry : measure->noteList()) {
+                auto* note = dynamic_cast<LMNote*>(entry.get());
+                if (note == nullptr)
+                    continue;
+                note->findTies();
+                note->findGlisses();
+                note->findTremoloBeam();
+            }
+        }
+    }
 }
 
 bool ScoreView::shouldColourVoices() const

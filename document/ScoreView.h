@@ -77,12 +77,19 @@ public:
     // Replaces the store (a score read from a file); it is given this score.
     void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
 
+    // The store's voice table and measure-info list (the lists themselves).
+    const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const;
+    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const;
+
     // A new image id, one above the highest handed out or seen.
     int32_t nextID() { return ++m_lastID; }
     void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
     // The note (chord members included) with the id in any voice; nullptr for -1
     // or an id no note has. The index makes this O(1) wherever it starts.
     LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const;
+    // The relinking pass after a score is read: every note and chord of every
+    // voice restores its ties, glissandi and tremolo beam from their saved ids.
+    void linkNotesToBeams();
 
 private:
     Controller* m_controller = nullptr;

@@ -7,7 +7,10 @@
 #include "document/ScoreView.h"
 #include "model/ArchiveContext.h"
 #include "model/ArchivedLists.h"
+#include "model/LMArticulation.h"
+#include "model/LMBeam.h"
 #include "model/LMStaff.h"
+#include "model/LMTuplet.h"
 #include "model/MeasureMaster.h"
 #include "model/Utilities.h"
 #include "platform/archive/ClassRegistry.h"
@@ -707,6 +710,9 @@ void LMChord::copyDataTo(LMImage& target) const
     auto* chord = dynamic_cast<LMChord*>(&target);
     if (chord == nullptr)
         return;
+    // The base copy sets the point size through the chord's setter, which is the
+    // members' only.
+    chord->LMImage::setPointSize(pointSize());
     chord->setQVNoteType(m_qVNoteType);
     for (const auto& member : chord->m_noteList)
         chord->releaseMember(*member);
@@ -744,6 +750,14 @@ void LMChord::setCoordsFromCopy(const LMChord& copy)
 
 void LMChord::preRelease()
 {
+    if (hasArticulation() && articulation())
+        articulation()->preRelease();
+    if (isFirstNote() && beam())
+        beam()->preRelease();
+    if (drawsTuplet() && tupletImage())
+        tupletImage()->preRelease();
+    if (drawsTuplet2() && tupletImage2())
+        tupletImage2()->preRelease();
     for (const auto& member : m_noteList) {
         if (member->startsTie() && member->tiedTo()) {
             member->tiedTo()->setTiedFrom(nullptr);
@@ -832,6 +846,16 @@ void LMChord::initWithCoder(Coder& coder)
 
 void LMChord::finishDecoding()
 {
+    // A chord is never a member, and no note stands in the list twice; a damaged
+    // archive that says otherwise loses those entries.
+    NoteList members;
+    for (auto& member : m_noteList) {
+        if (dynamic_cast<const LMChord*>(member.get()) != nullptr
+            || std::find(members.begin(), members.end(), member) != members.end())
+            continue;
+        members.push_back(std::move(member));
+    }
+    m_noteList = std::move(members);
     for (const auto& member : m_noteList)
         member->setChord(this);
     if (m_noteList.empty())

@@ -501,8 +501,13 @@ public:
     // This new note (with its own code and id) takes the other's place in the
     // score: its position, links, tie partners on both sides, beam and tuplets.
     void copyDataFrom(LMNote& other);
-    // Score, beam, tuplets and signs after reading.
+    // Score, beam, tuplets and signs after reading; a duration bar ending beyond
+    // the score's last measure ends in that measure.
     void linkObjects(ScoreView* score) override;
+    // Relinks the tie from tiedToID through the score's id index (a chord relinks
+    // its members'). An id that names no note, the note itself or a chord leaves
+    // the tie unset and is reported on the system log; loading goes on.
+    virtual void findTies();
     // Unlinks the note from its signs, beam, tuplets and its tie, glissando and
     // tremolo-beam partners before it leaves the score.
     void preRelease() override;
@@ -530,6 +535,8 @@ public:
     // ---- Glissandi (LMNoteGlissandi.cpp) --------------------------------------------------------
     void incrementGlissStart(int32_t amount) { m_glissStartOffset += amount; }
     void incrementGlissEnd(int32_t amount) { m_glissEndOffset += amount; }
+    // Relinks the glissando from glissToID as findTies does the tie.
+    virtual void findGlisses();
     // The x where an arriving glissando ends at this note, in front of its
     // accidental when one is shown (musicFont: the drawing service's font index).
     float accStartX(int32_t musicFont) const;
@@ -541,7 +548,8 @@ public:
     // A note of a chord hands the sign to its chord; otherwise a second sign is
     // chained after the first.
     void addFermata(std::shared_ptr<LMFermata> sign);
-    void addFermataSoft(std::shared_ptr<LMFermata> sign) { addFermata(std::move(sign)); }
+    // A note chains the sign as addFermata does; a chord replaces its sign.
+    virtual void addFermataSoft(std::shared_ptr<LMFermata> sign) { addFermata(std::move(sign)); }
     void setFermata(std::shared_ptr<LMFermata> sign);
     void removeFermata();
     void freeFermata();
@@ -561,7 +569,15 @@ public:
     void adjustEightTone(float deviation);
     void adjustToStaffWithoutSlurs() override;
     // Set by hand here, or in the note's chord.
-    bool isAccAdjusted() const;
+    virtual bool isAccAdjusted() const;
+    // A new grace note (or a new regular note) with the matching code and the
+    // score's next id, taking this note's place through copyDataFrom.
+    std::shared_ptr<LMNote> convertToGraphicNote();
+    std::shared_ptr<LMNote> convertToRegularNote();
+    // Relinks the tremolo beam from tremoloBeamToID, only when the note has a
+    // tremolo beam object; an id naming a chord's member links the chord, whose
+    // main note's id stands for it in the file.
+    void findTremoloBeam();
 
     // ---- Playback queries (LMNotePlayback.cpp) -----------------------------------------------------
     // Playback key of a microtonal accidental: plain keys below 128, else
@@ -579,8 +595,8 @@ public:
     // Velocity repair for files up to version 317: accents lower it, and it is
     // held within 5..125 for any articulation.
     void fixVelocity();
-    // Duration in OM units (a quarter is 1024).
-    int32_t omDuration() const;
+    // Duration in OM units (a quarter is 1024); a chord answers its main note's.
+    virtual int32_t omDuration() const;
     float furthestLeftPosition() const;
     bool hasCustomHead() const { return m_headType >= 16 && m_headType <= 255; }
 
@@ -635,6 +651,25 @@ private:
 
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
+    // One kind of link between two notes (tie, glissando, tremolo beam): the
+    // strong link forward, the back reference and the two flags.
+    struct PartnerLink {
+        std::shared_ptr<LMNote> LMNote::*to;
+        LMNote* LMNote::*from;
+        bool LMNote::*starts;
+        bool LMNote::*ends;
+    };
+    static const PartnerLink tieLink;
+    static const PartnerLink glissLink;
+    static const PartnerLink tremoloLink;
+    // Links this note to the partner both ways (and sets both flags when asked).
+    void linkTo(const PartnerLink& link, LMNote& partner, bool setFlags);
+    // Undoes the link leaving this note, or the one arriving, on both sides.
+    void unlinkLeaving(const PartnerLink& link);
+    void unlinkArriving(const PartnerLink& link);
+    // The note a saved link id names, through the score's id index; nullptr, with
+    // a line on the system log, when the id names no usable partner.
+    LMNote* partnerWithID(int32_t id, const char* link, bool chordAllowed) const;
     // While a note of a chord is copied it carries the chord's articulation,
     // fermata and tremolo beam as its own.
     void borrowChordAttachments();
@@ -651,6 +686,12 @@ private:
     void moveHeadTo(const Point& point);
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
+
+    // The saved partner ids, side by side: the relinking pass after loading reads
+    // all three of every note.
+    int32_t m_tiedToID = -1;
+    int32_t m_glissToID = -1;
+    int32_t m_tremoloBeamToID = -1;
 
     // Pitch and accidentals.
     int32_t m_clef = 0;
@@ -701,7 +742,6 @@ private:
     bool m_dottedTie = false;
     std::shared_ptr<LMNote> m_tiedTo;
     LMNote* m_tiedFrom = nullptr;
-    int32_t m_tiedToID = -1;
     int32_t m_tieHeight = 0;
     int32_t m_tieYOffset = 0;
     int32_t m_tieYOffset2 = 0;
@@ -727,7 +767,6 @@ private:
     bool m_startsGliss = false;
     bool m_endsGliss = false;
     int32_t m_glissType = -1;
-    int32_t m_glissToID = -1;
     int32_t m_glissStartOffset = 0;
     int32_t m_glissEndOffset = 0;
     int32_t m_glissLineType = 0;
@@ -736,7 +775,6 @@ private:
     LMNote* m_tremoloBeamFrom = nullptr;
     bool m_startsTremoloBeam = false;
     bool m_endsTremoloBeam = false;
-    int32_t m_tremoloBeamToID = -1;
     int32_t m_tremYOffset = 0;
     int32_t m_tremYOffset2 = 0;
     int32_t m_tremStartXOffset = 0;

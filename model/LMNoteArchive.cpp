@@ -9,17 +9,20 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/ArchiveContext.h"
+#include "model/LMChord.h"
 #include "model/LMArticulation.h"
 #include "model/LMBeam.h"
 #include "model/LMFermata.h"
 #include "model/LMTremoloBeam.h"
 #include "model/LMTuplet.h"
+#include "model/MeasureMaster.h"
 #include "model/Utilities.h"
 #include "network/ExtendedData.h"
 #include "network/GFWDData.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ClassRegistry.h"
+#include "platform/SystemLog.h"
 #include "platform/archive/Coder.h"
 
 namespace tessarel {
@@ -468,9 +471,11 @@ bool standsForChord(int32_t activity)
     return activity == Controller::CutCopyDelete || activity == Controller::PartExtraction;
 }
 
-// The id a link to a partner is archived as.
+// The id a link to a partner is archived as: a chord is named by its main note.
 int32_t archivedIDOf(const LMNote& partner)
 {
+    if (const auto* chord = dynamic_cast<const LMChord*>(&partner); chord != nullptr && chord->mainNote())
+        return chord->mainNote()->imageID();
     return partner.imageID();
 }
 
@@ -518,6 +523,13 @@ void LMNote::borrowChordAttachments()
         m_tremoloBeamFrom = chord.m_tremoloBeamFrom;
         m_startsTremoloBeam = chord.m_startsTremoloBeam;
         m_endsTremoloBeam = chord.m_endsTremoloBeam;
+    }
+    // The copied first member carries the chord's tuplet, and keeps it.
+    const auto* asChord = dynamic_cast<const LMChord*>(&chord);
+    if (chord.m_drawsTuplet && chord.m_tupletImage && asChord != nullptr && !asChord->noteList().empty() &&
+        asChord->noteList().front().get() == this) {
+        m_drawsTuplet = true;
+        m_tupletImage = chord.m_tupletImage;
     }
 }
 
@@ -700,7 +712,7 @@ void LMNote::copyDataFrom(LMNote& other)
     m_tiedFrom = other.m_tiedFrom;
     // Both tie partners now point at this note: the one the tie comes from ...
     if (m_tiedFrom != nullptr)
-        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(shared_from_this());
+        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(weak_from_this().lock());
     // ... and the one it runs to, which would otherwise keep pointing back at the
     // replaced note after it is gone.
     if (m_tiedTo != nullptr && m_tiedTo->m_tiedFrom == &other)
@@ -778,6 +790,42 @@ void LMNote::linkObjects(ScoreView* score)
         m_fermata->setQVScore(score);
         m_fermata->setNoteAssoc(this);
     }
+    // A damaged file may end a duration bar beyond the score's last measure.
+    if (score != nullptr) {
+        const int32_t lastMeasure = score->measureMaster().measureCount() - 1;
+        if (m_measureNum2 > lastMeasure)
+            m_measureNum2 = std::max(lastMeasure, measureNum());
+    }
+}
+
+LMNote* LMNote::partnerWithID(int32_t id, const char* link, bool chordAllowed) const
+{
+    if (id == -1 || score() == nullptr)
+        return nullptr;
+    const int32_t measures = score()->measureMaster().measureCount();
+    const int32_t from = measureNum() >= 0 && measureNum() < measures ? measureNum() : 0;
+    LMNote* partner = score()->findNoteImageWithID(id, from);
+    const char* fault = nullptr;
+    if (partner == nullptr)
+        fault = "no note";
+    else if (partner == this)
+        fault = "the note itself";
+    else if (isAChord(partner->routineCode()) && !chordAllowed)
+        fault = "a chord";
+    if (fault == nullptr)
+        return partner;
+    systemLog("Damaged score: the " + std::string(link) + " of note " + std::to_string(imageID()) + " names id " +
+              std::to_string(id) + ", which is " + fault + "; the link is left out\n");
+    return nullptr;
+}
+
+void LMNote::findTies()
+{
+    LMNote* partner = partnerWithID(m_tiedToID, "tie", false);
+    if (partner == nullptr)
+        return;
+    linkTo(tieLink, *partner, false);
+    getExtendedEraseRect();
 }
 
 void LMNote::preRelease()
@@ -793,42 +841,57 @@ void LMNote::preRelease()
     if (m_drawsTuplet2 && m_tupletImage2)
         m_tupletImage2->preRelease();
 
-    if (m_startsTie && m_tiedTo) {
-        m_tiedTo->m_tiedFrom = nullptr;
-        m_tiedTo->m_endsTie = false;
-        m_startsTie = false;
-        m_tiedTo.reset();
+    unlinkLeaving(tieLink);
+    unlinkArriving(tieLink);
+    unlinkArriving(glissLink);
+    unlinkLeaving(glissLink);
+    unlinkArriving(tremoloLink);
+    unlinkLeaving(tremoloLink);
+}
+
+// ---- Links between two notes ------------------------------------------------------------------------
+
+const LMNote::PartnerLink LMNote::tieLink {
+    &LMNote::m_tiedTo, &LMNote::m_tiedFrom, &LMNote::m_startsTie, &LMNote::m_endsTie};
+const LMNote::PartnerLink LMNote::glissLink {
+    &LMNote::m_glissTo, &LMNote::m_glissFrom, &LMNote::m_startsGliss, &LMNote::m_endsGliss};
+const LMNote::PartnerLink LMNote::tremoloLink {&LMNote::m_tremoloBeamTo, &LMNote::m_tremoloBeamFrom,
+    &LMNote::m_startsTremoloBeam, &LMNote::m_endsTremoloBeam};
+
+void LMNote::linkTo(const PartnerLink& link, LMNote& partner, bool setFlags)
+{
+    // Score objects are always shared; a partner that is not cannot be held.
+    auto held = std::static_pointer_cast<LMNote>(partner.weak_from_this().lock());
+    if (!held)
+        return;
+    this->*link.to = std::move(held);
+    partner.*link.from = this;
+    if (setFlags) {
+        this->*link.starts = true;
+        partner.*link.ends = true;
     }
-    if (m_endsTie && m_tiedFrom != nullptr) {
-        m_tiedFrom->m_tiedTo.reset();
-        m_tiedFrom->m_startsTie = false;
-        m_endsTie = false;
-        m_tiedFrom = nullptr;
-    }
-    if (m_endsGliss && m_glissFrom != nullptr) {
-        m_glissFrom->m_glissTo.reset();
-        m_glissFrom->m_startsGliss = false;
-        m_endsGliss = false;
-        m_glissFrom = nullptr;
-    }
-    if (m_startsGliss && m_glissTo) {
-        m_glissTo->m_glissFrom = nullptr;
-        m_glissTo->m_endsGliss = false;
-        m_startsGliss = false;
-        m_glissTo.reset();
-    }
-    if (m_endsTremoloBeam && m_tremoloBeamFrom != nullptr) {
-        m_tremoloBeamFrom->m_tremoloBeamTo.reset();
-        m_tremoloBeamFrom->m_startsTremoloBeam = false;
-        m_endsTremoloBeam = false;
-        m_tremoloBeamFrom = nullptr;
-    }
-    if (m_startsTremoloBeam && m_tremoloBeamTo) {
-        m_tremoloBeamTo->m_tremoloBeamFrom = nullptr;
-        m_tremoloBeamTo->m_endsTremoloBeam = false;
-        m_startsTremoloBeam = false;
-        m_tremoloBeamTo.reset();
-    }
+}
+
+void LMNote::unlinkLeaving(const PartnerLink& link)
+{
+    const std::shared_ptr<LMNote>& partner = this->*link.to;
+    if (!(this->*link.starts) || !partner)
+        return;
+    partner.get()->*link.from = nullptr;
+    partner.get()->*link.ends = false;
+    this->*link.starts = false;
+    (this->*link.to).reset();
+}
+
+void LMNote::unlinkArriving(const PartnerLink& link)
+{
+    LMNote* partner = this->*link.from;
+    if (!(this->*link.ends) || partner == nullptr)
+        return;
+    (partner->*link.to).reset();
+    partner->*link.starts = false;
+    this->*link.ends = false;
+    this->*link.from = nullptr;
 }
 
 void LMNote::releaseReferences()

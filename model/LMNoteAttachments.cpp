@@ -1,8 +1,12 @@
 // Fermata-type signs, slurs, follower data, eighth-tone accidentals and tremolo beams.
 #include "model/LMNote.h"
 
+#include "document/ScoreView.h"
 #include "model/LMFermata.h"
+#include "model/LMGraceNote.h"
 #include "model/LMStaff.h"
+#include "model/LMTremoloBeam.h"
+#include "model/Utilities.h"
 #include "network/GFWDData.h"
 
 namespace tessarel {
@@ -154,6 +158,48 @@ bool LMNote::isAccAdjusted() const
     if (m_accAdjusted)
         return true;
     return m_chord != nullptr && m_chord->isAccAdjusted();
+}
+
+// ---- Conversions between regular and grace notes --------------------------------------------------
+
+namespace {
+
+std::shared_ptr<LMNote> takingThePlaceOf(std::shared_ptr<LMNote> made, LMNote& note)
+{
+    if (note.score() != nullptr)
+        made->setImageID(note.score()->nextID());
+    made->copyDataFrom(note);
+    return made;
+}
+
+}  // namespace
+
+std::shared_ptr<LMNote> LMNote::convertToGraphicNote()
+{
+    return takingThePlaceOf(LMGraceNote::create(convertRoutineCodeToGraphic(routineCode())), *this);
+}
+
+std::shared_ptr<LMNote> LMNote::convertToRegularNote()
+{
+    return takingThePlaceOf(LMNote::create(convertRoutineCodeToRegular(routineCode())), *this);
+}
+
+// ---- Tremolo beams ------------------------------------------------------------------------------------
+
+void LMNote::findTremoloBeam()
+{
+    if (m_tremoloBeamToID == -1 || !m_tremoloBeam)
+        return;
+    LMNote* partner = partnerWithID(m_tremoloBeamToID, "tremolo beam", true);
+    if (partner == nullptr)
+        return;
+    if (partner->m_chord != nullptr)
+        partner = partner->m_chord;
+    if (partner == this)
+        return;
+    linkTo(tremoloLink, *partner, true);
+    m_tremoloBeam->setStartNote(this);
+    m_tremoloBeam->setEndNote(partner);
 }
 
 }  // namespace tessarel

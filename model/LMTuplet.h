@@ -1,28 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
-#include "model/LMImage.h"
+#include "model/NoteGroup.h"
 
 namespace tessarel {
 
 // A tuplet over notes, chords and rests of one voice (an outer or an inner
 // level). Its bracket, number and drawing belong to the tuplet itself; what the
-// notes need of it is the member list with the start and end note, the
-// replacement of one member by another and the release.
-//
-// Ownership: members are non-owning references; the measures own the notes.
-class LMTuplet : public LMImage {
+// notes need of it is its member list, the replacement of one member by another
+// and the release.
+class LMTuplet : public NoteGroup {
 public:
-    const std::vector<LMImage*>& noteList() const { return m_noteList; }
-    void addNote(LMImage* note);
-    LMImage* startNote() const { return m_startNote; }
-    LMImage* endNote() const { return m_endNote; }
-    // The new member takes the old one's place as start note, end note and in the
-    // list; nothing happens where the old one does not occur.
-    void replaceNote(const LMImage* oldNote, LMImage* newNote);
     // Every member loses its link to this tuplet and its draws-tuplet flag; the
     // list is emptied.
     void preRelease() override;
@@ -47,9 +38,6 @@ public:
     void setIsHidden(bool hidden) { m_isHidden = hidden; }
 
 private:
-    std::vector<LMImage*> m_noteList;
-    LMImage* m_startNote = nullptr;
-    LMImage* m_endNote = nullptr;
     int32_t m_tupletValue = 3;
     int32_t m_inTimeOf = 2;
     int32_t m_direction = 1;

@@ -119,6 +119,9 @@ public:
     std::shared_ptr<LMImage> searchForNote(float beat) const;
     // As searchForNote, stopping at the first object past the beat.
     std::shared_ptr<LMImage> findNoteAt(float beat) const;
+    // The last numbered-notation symbol with the steps (before the beat).
+    std::shared_ptr<LMImage> cypherBefore(float beat, int32_t steps) const;
+    std::shared_ptr<LMImage> lastCypherInMeasureWithSteps(int32_t steps) const;
     // -1.0 when there is none.
     float nextBeatPositionAfter(float beat) const;
     float firstBeatInMeasure() const;
@@ -133,6 +136,18 @@ public:
     void adjustImagesToStaffOnly();
     void adjustImagesToSpine();
     void setToStaff(LMStaff* staff);
+    // Graphics split over a system break (hairpins, trills, lines, octavas, pedal
+    // lines) follow their spine.
+    void adjustSplitCresc();
+    // Objects on the staff other than texts, lyrics and grace notes take the size;
+    // changeImagesBy scales every object on the staff but texts and lyrics.
+    void changeImagesTo(const LMStaff* staff, float pointSize);
+    void changeImagesBy(const LMStaff* staff, float factor);
+    // First note, chord, rest or special-kind note on the staff that sounds past
+    // the beat (u quarters per beat).
+    std::shared_ptr<LMImage> nextNoteEndingAfter(float beat, float quartersPerBeat, const LMStaff* staff) const;
+    // The y at x of the line through (x1, y1) and (x2, y2).
+    static float calcIntersection(float x1, float x2, float y1, float y2, float x);
 
     // 0 hide, 1 show, 2 and 3 show when it differs from the key (rule 0: the
     // nearest earlier note on the same line and staff decides).

@@ -281,23 +281,27 @@ void MeasureMaster::preReleaseMeasures(int32_t first, int32_t last)
     }
 }
 
+std::shared_ptr<MeasureInfo> MeasureMaster::infoAfter(const MeasureInfo& last) const
+{
+    auto info = std::make_shared<MeasureInfo>();
+    // The numerator as entered, so common and cut time stay so.
+    info->setTimeSig(last.tSBeats(), last.typeBeats());
+    info->setEncode(last.encodeNum(), last.encodeDenom());
+    info->setMeasureNum(last.measureNum() + 1);
+    info->setCountMeasureNum(last.countMeasureNum() + 1);
+    info->setQVScore(m_score);
+    info->copyKeySigType(*last.keySigTypeList());
+    info->createClefData(*last.clefDataList());
+    info->copyBeatArrayFrom(last);
+    return info;
+}
+
 void MeasureMaster::addMeasuresToLastSystem(int32_t count)
 {
     if (m_measureInfoList.empty())
         return;
     for (int32_t k = 0; k < count; ++k) {
-        const MeasureInfo& last = *m_measureInfoList.back();
-        auto info = std::make_shared<MeasureInfo>();
-        // The numerator as entered, so common and cut time stay so.
-        info->setTimeSig(last.tSBeats(), last.typeBeats());
-        info->setEncode(last.encodeNum(), last.encodeDenom());
-        info->setMeasureNum(last.measureNum() + 1);
-        info->setCountMeasureNum(last.countMeasureNum() + 1);
-        info->setQVScore(m_score);
-        info->copyKeySigType(*last.keySigTypeList());
-        info->createClefData(*last.clefDataList());
-        info->copyBeatArrayFrom(last);
-        m_measureInfoList.push_back(std::move(info));
+        m_measureInfoList.push_back(infoAfter(*m_measureInfoList.back()));
         appendMeasuresForInfos(measureCount() - 1, 1);
     }
     noteContentsChanged();
@@ -385,17 +389,7 @@ void MeasureMaster::addMissingMInfo()
     if (m_measureInfoList.empty())
         return;
     systemLog("Broken MeasureInfo.... fixing by adding more MeasureInfos\n");
-    const MeasureInfo& last = *m_measureInfoList.back();
-    auto info = std::make_shared<MeasureInfo>();
-    info->setTimeSig(last.tSBeats(), last.typeBeats());
-    info->setEncode(last.encodeNum(), last.encodeDenom());
-    info->setMeasureNum(last.measureNum() + 1);
-    info->setCountMeasureNum(last.countMeasureNum() + 1);
-    info->setQVScore(m_score);
-    info->copyKeySigType(*last.keySigTypeList());
-    info->createClefData(*last.clefDataList());
-    info->copyBeatArrayFrom(last);
-    m_measureInfoList.push_back(std::move(info));
+    m_measureInfoList.push_back(infoAfter(*m_measureInfoList.back()));
 }
 
 void MeasureMaster::linkObjects(ScoreView* score)
@@ -509,6 +503,13 @@ void MeasureMaster::releaseReferences()
 void MeasureMaster::rebuildImageIndex() const
 {
     m_imageIndex.clear();
+    // Room for every entry at once, so a large score is indexed without rehashing.
+    std::size_t entries = 0;
+    for (const Voice& voice : m_voiceList) {
+        for (const auto& measure : voice)
+            entries += measure ? measure->noteList().size() : 0;
+    }
+    m_imageIndex.reserve(entries);
     for (const Voice& voice : m_voiceList) {
         for (const auto& measure : voice) {
             if (!measure)

@@ -117,6 +117,9 @@ public:
     LMNote* findNoteWithID(int32_t id) const;
 
 private:
+    // The info of a measure appended after the given last one: its meter as
+    // entered, keys, last clefs and beat groups, and the next numbers.
+    std::shared_ptr<MeasureInfo> infoAfter(const MeasureInfo& last) const;
     std::shared_ptr<MeasureInfo> infoCopiedFrom(const MeasureInfo& reference, int32_t index, int32_t count) const;
     // Inserts the infos at index and one new measure per info in every voice.
     void insertBuiltMeasures(int32_t index, std::vector<std::shared_ptr<MeasureInfo>> infos);

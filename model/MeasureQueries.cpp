@@ -24,6 +24,7 @@ namespace {
 
 constexpr float distanceLimit = 1000.0f;
 constexpr int32_t accidentalFollowsKey = 3;
+constexpr int32_t cypherCode = 485;
 
 bool isNoteOrTolvek(const LMImage& image)
 {
@@ -143,6 +144,19 @@ std::shared_ptr<LMImage> Measure::findNoteAt(float beat) const
     return nullptr;
 }
 
+std::shared_ptr<LMImage> Measure::cypherBefore(float beat, int32_t steps) const
+{
+    return lastWhere([beat, steps](const LMImage& image) {
+        return image.routineCode() == cypherCode && image.beatPos() < beat && image.steps() == steps;
+    });
+}
+
+std::shared_ptr<LMImage> Measure::lastCypherInMeasureWithSteps(int32_t steps) const
+{
+    return lastWhere(
+        [steps](const LMImage& image) { return image.routineCode() == cypherCode && image.steps() == steps; });
+}
+
 float Measure::nextBeatPositionAfter(float beat) const
 {
     const auto found = nextNoteAfter(beat);
@@ -208,6 +222,54 @@ void Measure::setToStaff(LMStaff* staff)
 {
     for (const auto& entry : m_noteList)
         entry->setStaffAssoc(staff);
+}
+
+void Measure::adjustSplitCresc()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList) {
+        if (entry->isSplitCresc() || entry->isSplitTrill() || entry->isSplitLine() || entry->isSplitOctava()
+            || entry->isSplitPedal())
+            entry->adjustToSpine();
+    }
+}
+
+void Measure::changeImagesTo(const LMStaff* staff, float pointSize)
+{
+    for (const auto& entry : m_noteList) {
+        const int32_t code = entry->routineCode();
+        if (entry->staffAssoc() != staff || isTextOrLyric(code) || isAGraceNote(code))
+            continue;
+        entry->setPointSize(pointSize);
+        entry->adjust();
+    }
+}
+
+void Measure::changeImagesBy(const LMStaff* staff, float factor)
+{
+    for (const auto& entry : m_noteList) {
+        if (entry->staffAssoc() != staff || isTextOrLyric(entry->routineCode()))
+            continue;
+        entry->setPointSize(entry->pointSize() * factor);
+        entry->adjust();
+    }
+}
+
+std::shared_ptr<LMImage> Measure::nextNoteEndingAfter(float beat, float quartersPerBeat, const LMStaff* staff) const
+{
+    const float from = durRound(beat);
+    return firstWhere([from, quartersPerBeat, staff](const LMImage& image) {
+        const auto* note = dynamic_cast<const LMNote*>(&image);
+        if (note == nullptr || !isANoteOrRest(image.routineCode()) || image.staffAssoc() != staff)
+            return false;
+        return durRound(note->noteDuration() / quartersPerBeat + image.beatPos()) > from;
+    });
+}
+
+float Measure::calcIntersection(float x1, float x2, float y1, float y2, float x)
+{
+    return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
 }
 
 // ---- Accidentals and ties --------------------------------------------------------------------
@@ -410,6 +472,8 @@ void Measure::initWithCoder(Coder& coder)
             systemLog("remove a chord with no notes\n");
             continue;
         }
+        if (std::find(kept.begin(), kept.end(), image) != kept.end())
+            continue;
         if (image->measureNum() != m_measureNum)
             image->setMeasureNum(m_measureNum);
         if (image->voiceNum() != m_voiceNum)

@@ -4,6 +4,8 @@
 
 #include "LMNoteTestSupport.h"
 #include "model/LMFermata.h"
+#include "model/LMGraceNote.h"
+#include "model/LMTuplet.h"
 #include "network/GFWDData.h"
 
 namespace tessarel {
@@ -114,6 +116,25 @@ TEST(LMNoteAttachments, HandPlacedAccidentalsAskTheChord)
     member->setChord(chord.get());
     chord->setAccAdjusted(true);
     EXPECT_TRUE(member->isAccAdjusted());
+}
+
+TEST(LMNoteAttachments, ConversionsGiveAFreshIdAndTheOldPlaces)
+{
+    NoteOnStaff place;
+    auto note = place.note(2, LMNote::eighthCode);
+    note->setImageID(place.score.nextID());
+    auto tuplet = std::make_shared<LMTuplet>();
+    tuplet->addNote(note.get());
+    note->setTupletImage(tuplet);
+    auto grace = note->convertToGraphicNote();
+    ASSERT_TRUE(std::dynamic_pointer_cast<LMGraceNote>(grace));
+    EXPECT_EQ(grace->routineCode(), 168);
+    EXPECT_NE(grace->imageID(), note->imageID());
+    EXPECT_EQ(grace->steps(), 2);
+    EXPECT_EQ(tuplet->startNote(), grace.get());
+    auto regular = grace->convertToRegularNote();
+    EXPECT_EQ(regular->routineCode(), LMNote::eighthCode);
+    EXPECT_EQ(tuplet->startNote(), regular.get());
 }
 
 }  // namespace
