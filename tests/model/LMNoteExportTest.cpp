@@ -29,38 +29,26 @@ TEST(LMNoteGuido, PitchAndDurationFigures)
     NoteOnStaff on;
     struct Row {
         const char* what;
-        int32_t code;
-        int32_t steps;
-        int32_t accidental;
-        int32_t dots;
-        TupletRatio outer;
-        TupletRatio inner;
+        NoteSpec spec;
         const char* expected;
     };
     const Row rows[] = {
-        {"quarter middle C", 67, middleCSteps, 0, 0, {}, {}, "c1*1/4 "},
-        {"dotted eighth", 68, middleCSteps, 0, 1, {}, {}, "c1*3/16 "},
-        {"triplet eighth", 68, middleCSteps, 0, 0, {3, 2}, {}, "c1*1/12 "},
-        {"three-dotted half", 66, middleCSteps, 0, 3, {}, {}, "c1*15/16 "},
-        {"dotted double whole, unreduced", 64, middleCSteps, 0, 1, {}, {}, "c1*6/2 "},
-        {"5:4 inside 3:2 eighth", 68, middleCSteps, 0, 0, {3, 2}, {5, 4}, "c1*1/15 "},
-        {"F sharp 4", 67, 1, 1, 0, {}, {}, "f#1*1/4 "},
-        {"B flat 4", 67, 4, -1, 0, {}, {}, "b&1*1/4 "},
-        {"quarter-tone sharp", 67, middleCSteps, 6, 0, {}, {}, "\\alter<-0.5>( c#1*1/4 ) "},
-        {"C2", 67, -16, 0, 0, {}, {}, "c-1*1/4 "},
-        {"below the key table: letter from floor modulo", 67, -38, 0, 0, {}, {}, "b-5*1/4 "},
-        {"below the key table: floor octave", 67, -44, 0, 0, {}, {}, "c-5*1/4 "},
+        {"quarter middle C", {67, middleCSteps, 0, 0, {}, {}}, "c1*1/4 "},
+        {"dotted eighth", {68, middleCSteps, 0, 1, {}, {}}, "c1*3/16 "},
+        {"triplet eighth", {68, middleCSteps, 0, 0, {3, 2}, {}}, "c1*1/12 "},
+        {"three-dotted half", {66, middleCSteps, 0, 3, {}, {}}, "c1*15/16 "},
+        {"dotted double whole, unreduced", {64, middleCSteps, 0, 1, {}, {}}, "c1*6/2 "},
+        {"5:4 inside 3:2 eighth", {68, middleCSteps, 0, 0, {3, 2}, {5, 4}}, "c1*1/15 "},
+        {"F sharp 4", {67, 1, 1, 0, {}, {}}, "f#1*1/4 "},
+        {"B flat 4", {67, 4, -1, 0, {}, {}}, "b&1*1/4 "},
+        {"quarter-tone sharp", {67, middleCSteps, 6, 0, {}, {}}, "\\alter<-0.5>( c#1*1/4 ) "},
+        {"C2", {67, -16, 0, 0, {}, {}}, "c-1*1/4 "},
+        {"below the key table: letter from floor modulo", {67, -38, 0, 0, {}, {}}, "b-5*1/4 "},
+        {"below the key table: floor octave", {67, -44, 0, 0, {}, {}}, "c-5*1/4 "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto note = on.note(row.steps, row.code);
-        note->setDotted(row.dots);
-        note->setTupletValue(row.outer.tuplet);
-        note->setInTimeOf(row.outer.inTimeOf);
-        note->setTupletValue2(row.inner.tuplet);
-        note->setInTimeOf2(row.inner.inTimeOf);
-        note->setAccidental(row.accidental);
-        note->calcKeyNote(0);
+        auto note = on.note(row.spec);
         GuidoWriterState state;
         EXPECT_EQ(guidoOf(*note, state), row.expected);
     }

@@ -60,45 +60,32 @@ TEST(LMNoteMusicXML, PitchDurationAndTimeModification)
     NoteOnStaff on;
     struct Row {
         const char* what;
-        int32_t code;
-        int32_t steps;
-        int32_t accidental;
-        int32_t dots;
-        TupletRatio outer;
-        TupletRatio inner;
+        NoteSpec spec;
         bool innerObject;
         const char* expected;
     };
     const Row rows[] = {
-        {"triplet eighth", 68, middleCSteps, 0, 0, {3, 2}, {}, false,
+        {"triplet eighth", {68, middleCSteps, 0, 0, {3, 2}, {}}, false,
             "<duration>12320</duration>|<actual-notes>3</actual-notes>|<normal-notes>2</normal-notes>"},
-        {"5:4 in 3:2", 68, middleCSteps, 0, 0, {3, 2}, {5, 4}, true,
+        {"5:4 in 3:2", {68, middleCSteps, 0, 0, {3, 2}, {5, 4}}, true,
             "<actual-notes>15</actual-notes>|<normal-notes>8</normal-notes>"},
-        {"dotted half", 66, middleCSteps, 0, 1, {}, {}, false, "<duration>110880</duration>|<dot/>"},
-        {"F sharp", 67, 1, 1, 0, {}, {}, false, "<step>F</step>|<alter>1</alter>"},
-        {"quarter-tone sharp", 67, middleCSteps, 6, 0, {}, {}, false,
+        {"dotted half", {66, middleCSteps, 0, 1, {}, {}}, false, "<duration>110880</duration>|<dot/>"},
+        {"F sharp", {67, 1, 1, 0, {}, {}}, false, "<step>F</step>|<alter>1</alter>"},
+        {"quarter-tone sharp", {67, middleCSteps, 6, 0, {}, {}}, false,
             "<alter>0.500000</alter>|<accidental>quarter-sharp</accidental>"},
-        {"whole writes a stem", 65, middleCSteps, 0, 0, {}, {}, false, "<type>whole</type>|<stem default-y="},
-        {"far below the staff", 67, -44, 0, 0, {}, {}, false, "<step>C</step>|<octave>-2</octave>"},
-        {"below the key table", 67, -38, 0, 0, {}, {}, false, "<step>B</step>|<octave>-2</octave>"},
+        {"whole writes a stem", {65, middleCSteps, 0, 0, {}, {}}, false, "<type>whole</type>|<stem default-y="},
+        {"far below the staff", {67, -44, 0, 0, {}, {}}, false, "<step>C</step>|<octave>-2</octave>"},
+        {"below the key table", {67, -38, 0, 0, {}, {}}, false, "<step>B</step>|<octave>-2</octave>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto note = on.note(row.steps, row.code);
-        note->setDotted(row.dots);
-        note->setTupletValue(row.outer.tuplet);
-        note->setInTimeOf(row.outer.inTimeOf);
-        note->setTupletValue2(row.inner.tuplet);
-        note->setInTimeOf2(row.inner.inTimeOf);
+        auto note = on.note(row.spec);
         if (row.innerObject) {
             auto inner = std::make_shared<LMTuplet>();
-            inner->setTupletValue(row.inner.tuplet);
-            inner->setInTimeOf(row.inner.inTimeOf);
+            inner->setTupletValue(row.spec.inner.tuplet);
+            inner->setInTimeOf(row.spec.inner.inTimeOf);
             note->setTupletImage2(inner);
         }
-        note->setAccidental(row.accidental);
-        note->setAccOn(row.accidental != 0);
-        note->calcKeyNote(0);
         MusicXMLWriterState state;
         const std::string element = elementOf(*note, state);
         std::string expected = row.expected;
