@@ -140,10 +140,11 @@ void LMLute::setFromKeyNum(int32_t key)
 
 bool LMLute::moveToCourse(int32_t course, int32_t stepChange)
 {
-    const int32_t fret = m_pitch - controller().getLuteString(course);
+    // A pitch read from a damaged file may lie anywhere in 32 bits.
+    const int64_t fret = static_cast<int64_t>(m_pitch) - controller().getLuteString(course);
     if (fret < 0 || fret > 11)
         return false;
-    setCharacter(fret);
+    setCharacter(static_cast<int32_t>(fret));
     setSteps(steps() + stepChange);
     adjustToStaff();
     return true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ArchiveTestSupport.h"
 #include "LMNoteTestSupport.h"
 #include "drawing/Drawer.h"
@@ -121,6 +123,10 @@ TEST(LMLute, ShiftsToNeighbouringCourses)
     lute->setTypeAndPitchValues(LMLute::pitchedType, 60);
     lute->shiftHigher();
     EXPECT_EQ(lute->steps(), 8) << "a negative fret on the higher course is out of range";
+
+    lute->setTypeAndPitchValues(LMLute::pitchedType, INT32_MIN);
+    lute->shiftLower();
+    EXPECT_EQ(lute->steps(), 8) << "a pitch far outside the tuning changes nothing";
 
     lute->setSteps(10);
     lute->setTypeAndPitchValues(LMLute::pitchedType, 70);
