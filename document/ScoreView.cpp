@@ -2,6 +2,7 @@
 
 #include "app/Controller.h"
 #include "model/LMNote.h"
+#include "model/Measure.h"
 #include "model/MeasureMaster.h"
 #include "model/Page.h"
 
@@ -42,6 +43,24 @@ LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
 {
     (void)beginningAt;
     return m_measureMaster->findNoteWithID(id);
+}
+
+void ScoreView::linkNotesToBeams()
+{
+    for (const auto& voice : m_measureMaster->voiceList()) {
+        for (const auto& measure : voice) {
+            if (!measure)
+                continue;
+            for (const auto& entry : measure->noteList()) {
+                auto* note = dynamic_cast<LMNote*>(entry.get());
+                if (note == nullptr)
+                    continue;
+                note->findTies();
+                note->findGlisses();
+                note->findTremoloBeam();
+            }
+        }
+    }
 }
 
 bool ScoreView::shouldColourVoices() const

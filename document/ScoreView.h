@@ -53,6 +53,10 @@ public:
     bool isBeingPlayed() const { return m_beingPlayed; }
     void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
 
+    // The score's default tempo in beats per minute.
+    float scoreTempo() const { return m_scoreTempo; }
+    void setScoreTempo(float tempo) { m_scoreTempo = tempo; }
+
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
     void addPage(std::shared_ptr<Page> page) { m_pageList.push_back(std::move(page)); }
@@ -83,6 +87,9 @@ public:
     // The note (chord members included) with the id in any voice; nullptr for -1
     // or an id no note has. The index makes this O(1) wherever it starts.
     LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const;
+    // The relinking pass after a score is read: every note and chord of every
+    // voice restores its ties, glissandi and tremolo beam from their saved ids.
+    void linkNotesToBeams();
 
 private:
     Controller* m_controller = nullptr;
@@ -92,6 +99,7 @@ private:
     bool m_spatialScore = false;
     bool m_beingPlayed = false;
     bool m_morvinLock = false;
+    float m_scoreTempo = 60.0f;
     CustomKeySig m_customKeySig1;
     CustomKeySig m_customKeySig2;
     std::shared_ptr<MeasureMaster> m_measureMaster;

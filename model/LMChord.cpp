@@ -7,7 +7,10 @@
 #include "document/ScoreView.h"
 #include "model/ArchiveContext.h"
 #include "model/ArchivedLists.h"
+#include "model/LMArticulation.h"
+#include "model/LMBeam.h"
 #include "model/LMStaff.h"
+#include "model/LMTuplet.h"
 #include "model/MeasureMaster.h"
 #include "model/Utilities.h"
 #include "platform/archive/ClassRegistry.h"
@@ -747,6 +750,14 @@ void LMChord::setCoordsFromCopy(const LMChord& copy)
 
 void LMChord::preRelease()
 {
+    if (hasArticulation() && articulation())
+        articulation()->preRelease();
+    if (isFirstNote() && beam())
+        beam()->preRelease();
+    if (drawsTuplet() && tupletImage())
+        tupletImage()->preRelease();
+    if (drawsTuplet2() && tupletImage2())
+        tupletImage2()->preRelease();
     for (const auto& member : m_noteList) {
         if (member->startsTie() && member->tiedTo()) {
             member->tiedTo()->setTiedFrom(nullptr);

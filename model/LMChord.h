@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/LMNote.h"
@@ -170,7 +171,7 @@ public:
     // The placement order of n accidentals; only the first count entries are used.
     static std::array<int32_t, maxPlacedAccidentals> orderAccidentalArray(std::span<LMNote* const> list);
     void adjustAllAcc(std::span<LMNote* const> list);
-    bool isAccAdjusted() const;
+    bool isAccAdjusted() const override;
     void resetAccAdjust(bool adjusted) override;
     float furthestLeftPosition() const;
     float getTieStartX() const;
@@ -199,6 +200,27 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     static void registerClass(ClassRegistry& registry);
+
+    // ---- Relinking, attachments and clean-up (LMChordAttachments.cpp) ---------------------------
+    // Every member relinks its own tie or glissando.
+    void findTies() override;
+    void findGlisses() override;
+    // A present articulation is freed first (members return to the entry velocity
+    // and the default relative duration); the new one is linked back to the chord.
+    void addArticulationImage(std::shared_ptr<LMArticulation> articulation);
+    // The same, keeping the members' velocities.
+    void addArticulationSoft(std::shared_ptr<LMArticulation> articulation);
+    // Replaces a present sign instead of chaining after it.
+    void addFermataSoft(std::shared_ptr<LMFermata> sign) override;
+    int32_t omDuration() const override;
+    // Beamed, and the last entry of its beam.
+    bool isLastNote() const;
+    // Adds to the list the members the clean-up-part command drops from a chord of
+    // two or more: kind 0 keeps the top member, 1 the second from the top (the top
+    // of two), 2 the bottom one; other kinds drop nothing.
+    void cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const;
+    // The opening GMN tremolo tag for the chord's stroke count.
+    void buildGuidoTrem(std::string& text) const;
 
 protected:
     // Lets the member go: drops its back reference when it still points here.

@@ -16,6 +16,7 @@ class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
+class GuidoWriterState;
 class ScoreView;
 
 // The base of every object placed in a score. It holds what all kinds share (kind,
@@ -25,9 +26,10 @@ class ScoreView;
 // here. Page points, y growing upward; one staff step is the staff's point size / 8.
 //
 // Ownership: objects are held by std::shared_ptr through the score's ownership
-// tree; the staff and score references are non-owning and are restored after
+// tree (always made by std::make_shared, so links can be taken from a plain
+// pointer with shared_from_this); the staff and score references are non-owning and are restored after
 // loading by linkObjects and by the measure that places the object.
-class LMImage : public Archivable {
+class LMImage : public Archivable, public std::enable_shared_from_this<LMImage> {
 public:
     // Codes of the kinds the base itself has to tell apart.
     static constexpr int32_t hairpinCode = 145;
@@ -247,6 +249,13 @@ public:
     // ---- Export hooks --------------------------------------------------------------
     // Appends the object's GMN text; kinds without one leave a comment line.
     virtual void buildGuido(std::string& text) const;
+    // The same within a GMN export run; kinds that keep state across objects
+    // (open ties) override this one.
+    virtual void buildGuido(std::string& text, GuidoWriterState& state) const
+    {
+        (void)state;
+        buildGuido(text);
+    }
     virtual bool buildQList(std::string& text) const
     {
         (void)text;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "model/Durations.h"
 #include "model/LMImage.h"
@@ -14,6 +18,11 @@ namespace tessarel {
 class Controller;
 class ExtendedData;
 class GFWDData;
+class GuidoWriterState;
+class LumoraRecordWriter;
+struct LumoraNoteRecord;
+class MusicXMLWriterState;
+struct ArchiveContext;
 
 // The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
 // the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
@@ -78,6 +87,7 @@ public:
     void setFicta(bool ficta) { m_isFicta = ficta; }
     int32_t transInterval() const { return m_transInterval; }
     void setTransInterval(int32_t semitones) { m_transInterval = semitones; }
+    void addTransInterval(int32_t semitones) { m_transInterval += semitones; }
     int32_t tuningValue() const { return m_tuningValue; }
     void setTuningValue(int32_t value) { m_tuningValue = value; }
     // d = 1 moves the accidental a column away from the head (up to 10), d = -1 a
@@ -180,6 +190,7 @@ public:
     float noteWidth() const { return 0.3f * pointSize(); }
     int32_t lastSteps() const { return m_lastSteps; }
     void setLastSteps() { m_lastSteps = steps(); }
+    void setLastSteps(int32_t steps) { m_lastSteps = steps; }
 
     // Anchors the current position: the x offset from the spine's x of the beat
     // position, and the stem after the drop.
@@ -203,7 +214,7 @@ public:
     // Half the head width and the x of the stem, for the music font index in use
     // (Drawer::musicFont, MusicFontIndex).
     float hHeadWidth(int32_t musicFont) const;
-    float stemPos(int32_t musicFont) const;
+    virtual float stemPos(int32_t musicFont) const;
     bool isAWholeNote() const;
 
     // ---- Durations, dots and tuplets (LMNoteDurations.cpp) ------------------------------
@@ -275,6 +286,11 @@ public:
     int32_t tieHeight() const { return m_tieHeight; }
     int32_t tieStartX() const { return m_tieStartXOffset; }
     int32_t tieEndX() const { return m_tieEndXOffset; }
+    void setTieHeight(int32_t height) { m_tieHeight = height; }
+    void setTieYOffset(int32_t offset) { m_tieYOffset = offset; }
+    void setTieYOffset2(int32_t offset) { m_tieYOffset2 = offset; }
+    void setTieStartXOffset(int32_t offset) { m_tieStartXOffset = offset; }
+    void setTieEndXOffset(int32_t offset) { m_tieEndXOffset = offset; }
 
     // ---- Performance values (LMNoteDurations.cpp) ----------------------------------------
     int32_t velocity() const { return m_velocity; }
@@ -318,6 +334,10 @@ public:
     void setWasInBeam(std::shared_ptr<LMBeam> beam) { m_wasInBeam = std::move(beam); }
     int32_t beamFlag() const { return m_beamFlag; }
     void setBeamFlag(int32_t flag) { m_beamFlag = flag; }
+    // Negative: flags to the left, positive: to the right.
+    void addBeamFlagLeft() { --m_beamFlag; }
+    void addBeamFlagRight() { ++m_beamFlag; }
+    void clearBeamFlag() { m_beamFlag = 0; }
     const std::shared_ptr<LMFermata>& fermata() const { return m_fermata; }
     bool hasFermata() const { return m_hasFermata; }
     void passFermata(std::shared_ptr<LMFermata> fermata) { m_fermata = std::move(fermata); }
@@ -416,16 +436,247 @@ public:
     int32_t measureNum2() const { return m_measureNum2; }
     void setMeasureNum2(int32_t measure) { m_measureNum2 = measure; }
 
+    // ---- Export records: GMN, qlist, explode and Lumora (LMNoteExport.cpp) ---------------
+    // The controller's GMN settings decide the markup: at level 1 and above slurs,
+    // beams, articulations and tremolos are written. Ties are numbered by the
+    // export run's state, keyed by the note that starts the tie chain.
+    using LMImage::buildGuido;
+    void buildGuido(std::string& text, GuidoWriterState& state) const override;
+    // Pitch and duration only: "c1*1/4 " for a quarter middle C.
+    void buildSal(std::string& text) const;
+    // The GMN duration fraction of the note's value with `dots` dots and both
+    // tuplet levels. Values without a GMN denominator (codes outside 64-72)
+    // leave the denominator as the caller set it.
+    void calcGuidoDuration(int32_t& numerator, int32_t& denominator, int32_t dots) const;
+    void buildGuidoTrem(std::string& text) const;
+    // The diatonic index of the head (steps + the clef's base value, a clef of 0
+    // counting as treble), without storing the clef.
+    int32_t exportDiatonicIndex() const;
+    // The OM rhythm-tree element with the pitch in cents, marking tie starts (TS)
+    // and ends (TE).
+    void buildOM(std::string& text) const;
+    // Whether the note is the last entry of its beam.
+    bool isLastNote() const;
+    // One Max qlist line; false (and nothing written) for a note that ends a tie.
+    bool buildQList(std::string& text) const override;
+    bool buildExplode(std::string& text) const override;
+    // The Lumora records of the note, or of a stemless chord member.
+    void writeLMImage(LumoraRecordWriter& out) const;
+    void writeLMInChord(LumoraRecordWriter& out) const;
+    void lMTie(LumoraRecordWriter& out) const;
+    void lMShortTie(LumoraRecordWriter& out) const;
+    // Lumora accidental code (1 double flat ... 5 double sharp, 0 none), its
+    // column and the flag count of the note's value.
+    int32_t calcLMAcc() const;
+    int32_t calcLMAccPos() const;
+    virtual int32_t lMOrigNoteType() const;
+    // Lumora accidental code 1..5 to -2..2; anything else 0.
+    static int32_t calcQVAcc(int32_t lumoraCode);
+
+    // ---- MusicXML note element (LMNoteMusicXML.cpp) ------------------------------------------
+    // measureX: the measure's left x in points; voice: the number written in the
+    // voice element; firstStaff: the global number of the part's first staff.
+    void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    void buildXMLNote(float measureX, int32_t voice, int32_t firstStaff, bool chordFlag,
+        MusicXMLWriterState& state) const;
+    char getXMLPitchName() const;
+    int32_t getXMLOctave() const;
+    float getXMLAlter() const;
+    // Quarters: the chord's duration for a chord member, else calcDur.
+    float getXMLNoteDuration() const;
+    float calcDur() const;
+    // ---- Copy, linking and archive (LMNoteArchive.cpp) ---------------------------------------
+    // The note's record has 34 value groups; the groups from 7 on were added in
+    // later file versions. Both archive forms read through one table of them.
+    static constexpr int32_t archiveGroupCount = 34;
+    // The first file version that carries group n (1-based); 0 for the groups every
+    // version carries and for numbers outside 1..34.
+    static int32_t firstVersionOfGroup(int32_t group);
+
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    // Copies for undo and the clipboard: the target gets this note's state and its
+    // links; extended data is copied, never shared, so that editing one side
+    // leaves the other as it was.
+    void copyDataTo(LMImage& target) const override;
+    // This new note (with its own code and id) takes the other's place in the
+    // score: its position, links, tie partners on both sides, beam and tuplets.
+    void copyDataFrom(LMNote& other);
+    // Score, beam, tuplets and signs after reading; a duration bar ending beyond
+    // the score's last measure ends in that measure.
+    void linkObjects(ScoreView* score) override;
+    // Relinks the tie from tiedToID through the score's id index (a chord relinks
+    // its members'). An id that names no note, the note itself or a chord leaves
+    // the tie unset and is reported on the system log; loading goes on.
+    virtual void findTies();
+    // Unlinks the note from its signs, beam, tuplets and its tie, glissando and
+    // tremolo-beam partners before it leaves the score.
+    void preRelease() override;
+    void releaseReferences() override;
+    // A horizontal drag keeps within half the point size of where it began.
+    void saveXPos() { setPasteOffset(x1()); }
+    void restrainMove(Point& point) override;
+
+    // The extended-note form's column 0, rows 0-15 (pitch, velocity, channel,
+    // duration in milliseconds, then the record's fields from pitchFraction on);
+    // integer fields take the row's value truncated toward zero.
+    using ExtendedNoteForm = std::array<double, 16>;
+    // Key, velocity, staff channel and duration from the note, the rest from rows 4-15.
+    void makeExtendedNote(const ExtendedNoteForm& form);
+    // Every field from the form.
+    void forceExtendedNote(const ExtendedNoteForm& form);
+    void removeExtendedNote();
+    void softRemoveExtendedNote() { removeExtendedNote(); }
+
+    std::string_view archiveClassName() const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+    // ---- Glissandi (LMNoteGlissandi.cpp) --------------------------------------------------------
+    void incrementGlissStart(int32_t amount) { m_glissStartOffset += amount; }
+    void incrementGlissEnd(int32_t amount) { m_glissEndOffset += amount; }
+    // Relinks the glissando from glissToID as findTies does the tie.
+    virtual void findGlisses();
+    // The x where an arriving glissando ends at this note, in front of its
+    // accidental when one is shown (musicFont: the drawing service's font index).
+    float accStartX(int32_t musicFont) const;
+    // Squares of side pointSize centred on the partner's head; empty without one.
+    Rect getGlissToEraseRect() const;
+    Rect getGlissFromEraseRect() const;
+
+    // ---- Attachments (LMNoteAttachments.cpp) ----------------------------------------------------
+    // A note of a chord hands the sign to its chord; otherwise a second sign is
+    // chained after the first.
+    void addFermata(std::shared_ptr<LMFermata> sign);
+    // A note chains the sign as addFermata does; a chord replaces its sign.
+    virtual void addFermataSoft(std::shared_ptr<LMFermata> sign) { addFermata(std::move(sign)); }
+    void setFermata(std::shared_ptr<LMFermata> sign);
+    void removeFermata();
+    void freeFermata();
+    void setSlur(std::shared_ptr<LMSmartSlur> slur);
+    // A note of a chord clears its chord's slur first.
+    void clearSlur();
+    // Remembers the current image id for relinking what is pasted.
+    void saveIDDuringCopy() { m_saveID = imageID(); }
+    void setGFWDData(const std::shared_ptr<GFWDData>& data);
+    // Pitch in cents for the score follower, microtonal accidentals included.
+    int32_t antescofoPitch() const;
+    void alterTremStartX(int32_t amount) { m_tremStartXOffset += amount; }
+    void alterTremEndX(int32_t amount) { m_tremEndXOffset += amount; }
+    void alterTremYOffset(int32_t amount) { m_tremYOffset += amount; }
+    void alterTremYOffset2(int32_t amount) { m_tremYOffset2 += amount; }
+    // Folds a deviation of +-0.25, 0.5, 0.75 or 1.5 semitones into the accidental.
+    void adjustEightTone(float deviation);
+    void adjustToStaffWithoutSlurs() override;
+    // Set by hand here, or in the note's chord.
+    virtual bool isAccAdjusted() const;
+    // A new grace note (or a new regular note) with the matching code and the
+    // score's next id, taking this note's place through copyDataFrom.
+    std::shared_ptr<LMNote> convertToGraphicNote();
+    std::shared_ptr<LMNote> convertToRegularNote();
+    // Relinks the tremolo beam from tremoloBeamToID, only when the note has a
+    // tremolo beam object; an id naming a chord's member links the chord, whose
+    // main note's id stands for it in the file.
+    void findTremoloBeam();
+
+    // ---- Playback queries (LMNotePlayback.cpp) -----------------------------------------------------
+    // Playback key of a microtonal accidental: plain keys below 128, else
+    // key x 256 + the fraction of a semitone x 200.
+    int32_t calcAdjustedPitch(int32_t key) const;
+    // The first turn, mordent, inverted mordent or trill of the note's (or its
+    // chord's) sign chain.
+    LMFermata* getPlayableOrnament() const;
+    bool hasPlayableOrnament() const;
+    // out: the main key, then the ornament's keys, -1 ending a trill or tremolo.
+    void calculateOrnament(std::span<int32_t, 5> out) const;
+    int32_t calculateOrnIntervalAbove(int32_t routineCode, const LMFermata& sign) const;
+    int32_t calculateOrnIntervalBelow(int32_t routineCode, const LMFermata& sign) const;
+    bool isPlayableTremoloBeam() const;
+    // Velocity repair for files up to version 317: accents lower it, and it is
+    // held within 5..125 for any articulation.
+    void fixVelocity();
+    // Duration in OM units (a quarter is 1024); a chord answers its main note's.
+    virtual int32_t omDuration() const;
+    float furthestLeftPosition() const;
+    bool hasCustomHead() const { return m_headType >= 16 && m_headType <= 255; }
+
 protected:
     // Stores the direction as it is, forced or not (the chord decides for its members).
     void setDirectionValue(int32_t direction) { m_direction = direction; }
+    // A Lumora note record of type 0 filled with what every note record carries:
+    // position (the stem end at the head for a stemless member), dot flag,
+    // accidental and staff. The caller sets the type and the flag count.
+    LumoraNoteRecord lumoraNoteRecord(const LumoraRecordWriter& out, bool stemless) const;
+    // The tie records that follow a note's record: the tie it starts, and the
+    // short tie into the first measure of a system where it ends one.
+    void writeLMTieRecords(LumoraRecordWriter& out) const;
     // The controller of the note's score, or a controller holding the defaults for
     // a note that has no score yet.
     const Controller& controller() const;
 
 private:
+    // LMNoteExport.cpp
+    // The note that starts the tie chain this note belongs to.
+    const LMNote* tieChainStart() const;
+    // The duration in seconds the Max lines give the note (its tie chain at the
+    // controller's tempo), or nothing for a note that ends a tie.
+    std::optional<double> maxLineSeconds() const;
+    // The stem of the beam's end note in staff steps (0 without one).
+    float beamEndStemInSpaces() const;
+
+    // LMNoteMusicXML.cpp
+    void writeTieTo(MusicXMLWriterState& state) const;
+    void writeNoteTypeTo(MusicXMLWriterState& state) const;
+    void writeAccidentalTo(MusicXMLWriterState& state) const;
+    void writeTimeModTo(MusicXMLWriterState& state) const;
+    void writeNoteHeadTo(MusicXMLWriterState& state) const;
+    void writeNotationsTo(MusicXMLWriterState& state) const;
+    void writeTiedTo(MusicXMLWriterState& state) const;
+    void writeSlideTo(MusicXMLWriterState& state) const;
+    void writeTupletsTo(MusicXMLWriterState& state) const;
+    void writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
+        const char* actualType, const char* normalType) const;
+    // The type an outer tuplet shows when it holds an inner one: the value its
+    // whole span in the time of its normal notes stands for.
+    const char* nestedNoteType() const;
+    // A chord answers through its first member only; a lone note always.
+    bool speaksForChord() const;
+    // The fermata-type sign the note exports: its own, or its chord's for the
+    // chord's first member.
+    const LMFermata* signForExport() const;
+    bool isTupletEnd(const LMTuplet& tuplet) const;
+    void writeOrnamentsTo(MusicXMLWriterState& state) const;
+    // Tenths of a staff space from a length in points: round(points x 40 / 24).
+    static int32_t tenths(float points);
+
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
+    // One kind of link between two notes (tie, glissando, tremolo beam): the
+    // strong link forward, the back reference and the two flags.
+    struct PartnerLink {
+        std::shared_ptr<LMNote> LMNote::*to;
+        LMNote* LMNote::*from;
+        bool LMNote::*starts;
+        bool LMNote::*ends;
+    };
+    static const PartnerLink tieLink;
+    static const PartnerLink glissLink;
+    static const PartnerLink tremoloLink;
+    // Links this note to the partner both ways (and sets both flags when asked).
+    void linkTo(const PartnerLink& link, LMNote& partner, bool setFlags);
+    // Undoes the link leaving this note, or the one arriving, on both sides.
+    void unlinkLeaving(const PartnerLink& link);
+    void unlinkArriving(const PartnerLink& link);
+    // The note a saved link id names, through the score's id index; nullptr, with
+    // a line on the system log, when the id names no usable partner.
+    LMNote* partnerWithID(int32_t id, const char* link, bool chordAllowed) const;
+    // While a note of a chord is copied it carries the chord's articulation,
+    // fermata and tremolo beam as its own.
+    void borrowChordAttachments();
+    // A pasted note keeps no links to other objects (its articulation stays).
+    void dropLinksForPaste();
+    // The table of the archived value groups (LMNoteArchive.cpp).
+    friend struct NoteArchiveTable;
     // The staff step of the note's staff in points and the y of its middle line
     // (0 without a staff).
     float staffStep() const;
@@ -435,6 +686,12 @@ private:
     void moveHeadTo(const Point& point);
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
+
+    // The saved partner ids, side by side: the relinking pass after loading reads
+    // all three of every note.
+    int32_t m_tiedToID = -1;
+    int32_t m_glissToID = -1;
+    int32_t m_tremoloBeamToID = -1;
 
     // Pitch and accidentals.
     int32_t m_clef = 0;
@@ -485,7 +742,6 @@ private:
     bool m_dottedTie = false;
     std::shared_ptr<LMNote> m_tiedTo;
     LMNote* m_tiedFrom = nullptr;
-    int32_t m_tiedToID = -1;
     int32_t m_tieHeight = 0;
     int32_t m_tieYOffset = 0;
     int32_t m_tieYOffset2 = 0;
@@ -511,7 +767,6 @@ private:
     bool m_startsGliss = false;
     bool m_endsGliss = false;
     int32_t m_glissType = -1;
-    int32_t m_glissToID = -1;
     int32_t m_glissStartOffset = 0;
     int32_t m_glissEndOffset = 0;
     int32_t m_glissLineType = 0;
@@ -520,7 +775,6 @@ private:
     LMNote* m_tremoloBeamFrom = nullptr;
     bool m_startsTremoloBeam = false;
     bool m_endsTremoloBeam = false;
-    int32_t m_tremoloBeamToID = -1;
     int32_t m_tremYOffset = 0;
     int32_t m_tremYOffset2 = 0;
     int32_t m_tremStartXOffset = 0;
@@ -542,5 +796,12 @@ private:
     float m_yBarEnd = 0.0f;
     int32_t m_measureNum2 = 0;
 };
+
+// GMN alteration text of a microtonal accidental code ("-0.5", "+0.25" ...);
+// empty for codes without one.
+std::string_view stringForAcc(int32_t accidental);
+// The GMN fraction of a plain duration value in quarters (quarter = 1.0).
+int32_t getNumerator(float duration);
+int32_t getDenominator(float duration);
 
 }  // namespace tessarel

@@ -503,6 +503,13 @@ void MeasureMaster::releaseReferences()
 void MeasureMaster::rebuildImageIndex() const
 {
     m_imageIndex.clear();
+    // Room for every entry at once, so a large score is indexed without rehashing.
+    std::size_t entries = 0;
+    for (const Voice& voice : m_voiceList) {
+        for (const auto& measure : voice)
+            entries += measure ? measure->noteList().size() : 0;
+    }
+    m_imageIndex.reserve(entries);
     for (const Voice& voice : m_voiceList) {
         for (const auto& measure : voice) {
             if (!measure)

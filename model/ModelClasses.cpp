@@ -11,6 +11,9 @@
 #include "model/LMGraceChord.h"
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMLute.h"
+#include "model/LMNote.h"
+#include "model/LMTolvekNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
@@ -24,6 +27,7 @@ namespace tessarel {
 void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
+    LMNote::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);
@@ -36,6 +40,9 @@ void registerModelClasses(ClassRegistry& registry)
     LMChord::registerClass(registry);
     LMGraceNote::registerClass(registry);
     LMGraceChord::registerClass(registry);
+    LMTolvekNote::registerClass(registry);
+    LMLute::registerClass(registry);
+    LMGraceTolvekNote::registerClass(registry);
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/archive/Archivable.h"
 
 namespace tessarel {
+
+class ClassRegistry;
 
 // Synthesis values an extended note carries for a sound process outside the
 // program. The note keeps pitch, velocity and duration in step with its own key,
 // velocity and full duration; the other values are edited by the extended-note panel.
-class ExtendedData {
+class ExtendedData : public Archivable {
 public:
     // The record, in its archived field order.
     struct Record {
@@ -41,6 +47,16 @@ public:
     void setExtendedPitch(int32_t pitch) { m_extendedNoteData.pitch = static_cast<uint8_t>(pitch); }
     void setExtendedVelocity(int32_t velocity) { m_extendedNoteData.velocity = static_cast<uint8_t>(velocity); }
     void setExtendedDuration(int32_t milliseconds) { m_extendedNoteData.duration = milliseconds; }
+
+    // A separate object holding the same record.
+    std::shared_ptr<ExtendedData> copy() const { return std::make_shared<ExtendedData>(*this); }
+
+    // Archived as one object: one value group in the typed stream, the record's
+    // field names as keys in the keyed archive.
+    std::string_view archiveClassName() const override { return "ExtendedData"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
 
 private:
     Record m_extendedNoteData;

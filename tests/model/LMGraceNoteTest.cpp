@@ -85,7 +85,8 @@ TEST(LMGraceNote, KindsStoredBeforeTheLineEndTurnTheLineOn)
     grace->setPointSize(16.0f);
     grace->setGraceNoteType(3);
     grace->setDrawsDuration(false);
-    const auto read = typedRoundTrip(grace, saving, readingScore(274));
+    // An older file lacks the note's later groups; the keyed form reads by name.
+    const auto read = keyedRoundTrip(grace, 274);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->graceNoteType(), 3);
     EXPECT_TRUE(read->drawsDuration());
