@@ -4,6 +4,12 @@ function(tessarel_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(TESSAREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own string and
+    # vector code that cannot happen; they stay warnings, not errors.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE
+        -Wno-error=array-bounds -Wno-error=restrict -Wno-error=stringop-overflow)
+    endif()
   endif()
 endfunction()
 

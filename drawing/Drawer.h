@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "drawing/DrawerFont.h"
 #include "drawing/DrawingPreferences.h"
@@ -212,6 +215,210 @@ public:
     void PSEndArrow(Canvas& canvas, float x, float y1, float y2);
     void PSContinueArrow(Canvas& canvas, float x, float y1, float y2);
 
+    // --- Staves, braces, barlines and ledger lines (DrawerStaves.cpp) ---
+
+    // Staff lines run from x1 to x2; y is the bottom line of a five-line staff of the
+    // size. On a screen without antialiasing they become hairlines at pixel centres.
+    void PSStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    // The five lines in their exact form, also on a screen.
+    void PSStaffAntialiased(Canvas& canvas, float x1, float y, float x2, float size);
+    void PSOneStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    void PSTwoStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    void PSThreeStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    // Four and six lines a whole number of points apart.
+    void PSFourStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    void PSSixStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    // A band in the sound colour between two thin black lines; black stays set.
+    void PSSoundStaff(Canvas& canvas, float x1, float y, float x2, float size);
+    // The filled curly brace from y1 to y2, its tip left of x (right of x reversed).
+    void PSPianoBrace(Canvas& canvas, float x, float y1, float x2, float y2, float size);
+    void PSReversePianoBrace(Canvas& canvas, float x, float y1, float x2, float y2, float size);
+    // Dashes a quarter of the size apart from y1 towards y2; a size of 0 or less
+    // draws nothing.
+    void PSDottedBarline(Canvas& canvas, float x, float y1, float x2, float y2, float size);
+    // Ledger lines at x (the head's left edge) from startY on, `step` apart, down to or
+    // up to limitY inclusive; a step of 0 or less draws nothing.
+    void PSDrawLedgersDown(
+        Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness, int fontIndex);
+    void PSDrawLedgersUp(
+        Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness, int fontIndex);
+    void PSDrawMedLedgersDown(
+        Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness, int fontIndex);
+    void PSDrawMedLedgersUp(
+        Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness, int fontIndex);
+    void PSDrawWideLedgersDown(Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness);
+    void PSDrawWideLedgersUp(Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness);
+
+    // --- Beams, ties, slurs and curves (DrawerCurves.cpp) ---
+
+    // The band t/2 to 3t/2 above the line from (x1, y1) to (x2, y2).
+    void PSDrawBeam(Canvas& canvas, float x1, float y1, float x2, float y2, float thickness);
+    // direction +1 bends the tie up, -1 down; `uniform` gives every tie one height.
+    void PSDrawTie(Canvas& canvas, bool uniform, float x1, float y1, float x2, float y2, float size, float direction,
+        float extraHeight, float thickness);
+    void PSDrawDottedTie(Canvas& canvas, bool uniform, float x1, float y1, float x2, float y2, float size,
+        float direction, float extraHeight, float thickness);
+    // The same ties with nothing painted inside `exclude`.
+    void PSDrawTieClipped(Canvas& canvas, bool uniform, float x1, float y1, float x2, float y2, float size,
+        float direction, float extraHeight, float thickness, const Rect& exclude);
+
+    void PSDrawDottedTieClipped(Canvas& canvas, bool uniform, float x1, float y1, float x2, float y2, float size,
+        float direction, float extraHeight, float thickness, const Rect& exclude);
+    // A filled crescent from (x1, y1) to (x2, y2) bending through the middle point.
+    void PSSlur(Canvas& canvas, float x1, float y1, float xm, float ym, float x2, float y2, float size, float thickness);
+    void PSSlur5(Canvas& canvas, float x1, float y1, float unusedX, float unusedY, float x2, float y2, float c1x,
+        float c1y, float c2x, float c2y, float size, float thickness);
+    void PSCurve(Canvas& canvas, float x1, float y1, float xm, float ym, float x2, float y2, float width);
+    void PSCurveArrow(
+        Canvas& canvas, float x1, float y1, float xm, float ym, float x2, float y2, float width, float size);
+    void PSCurve5(Canvas& canvas, float x1, float y1, float unusedX, float unusedY, float x2, float y2, float c1x,
+        float c1y, float c2x, float c2y, float width);
+    void PSCurve5Arrow(Canvas& canvas, float x1, float y1, float xm, float ym, float x2, float y2, float c1x, float c1y,
+        float c2x, float c2y, float width, float size);
+
+    // --- Numbers, time-signature digits and tuplets (DrawerNumbers.cpp) ---
+
+    // Numbers below 1 draw nothing (the music font is set all the same); every digit of
+    // a larger number is drawn.
+    void PSDrawNum(Canvas& canvas, int n, int fontIndex, float x, float y, float size);
+    // Each part above 0, centred on x, above and below y (the staff's middle line).
+    void PSDrawTS(Canvas& canvas, int numerator, int denominator, int fontIndex, float x, float y, float size);
+    void PSDrawTuplet(Canvas& canvas, int n, float x, float y, float size);
+    // The tuplet digits of n (0 or more) from (x, y) in the current font.
+    void PSshowTupletAt(Canvas& canvas, int n, float x, float y, float size);
+    void PSDrawRatio(Canvas& canvas, int n, int m, float x, float y, float size);
+    // n and a small note, a colon, m and a small note; note kinds are the letters A-G.
+    void PSDrawNoteTuplet(
+        Canvas& canvas, int n, int m, char noteKind1, char noteKind2, float x, float y, float size);
+    void PSDrawSmallNote(Canvas& canvas, char noteKind, float x, float y, float size);
+    // direction +1 above the notes (hooks down), -1 below; the line leaves a gap of
+    // 2 x gap around the middle.
+    void PSTupletBracket(
+        Canvas& canvas, float direction, float x1, float y1, float x2, float y2, float size, float gap);
+    // '#', 'n' and 'b' as accidentals, digits in the font; anything else draws nothing.
+    void FBcharAt(Canvas& canvas, char character, const DrawerFont& font, float size, float x, float y);
+
+    // --- Special noteheads and the breve (DrawerNoteheads.cpp) ---
+
+    void PSUpTriangleHead(Canvas& canvas, float x, float y, float size);
+    void PSDownTriangleHead(Canvas& canvas, float x, float y, float size);
+    void PSCSDiamondHead(Canvas& canvas, float x, float y, float size);
+    void PSCDiamondHead(Canvas& canvas, float x, float y, float size);
+    void PSXNoteHead(Canvas& canvas, float x, float y, float size);
+    void PSInhaleHead(Canvas& canvas, float x, float y, float size);
+    void PSExhaleHead(Canvas& canvas, float x, float y, float size);
+    void PSDrawBreve(Canvas& canvas, float x, float y, float size);
+
+    // --- Bracketed, quarter-tone and eighth-tone accidentals (DrawerAccidentals.cpp) ---
+    // They leave the current font switched (to Veyrand or to the music font at 0.8 x
+    // size); callers size the music font again before drawing music glyphs.
+
+    void PSQuarterFlat(Canvas& canvas, float x, float y, float size);
+    void PSThreeQuarterFlat(Canvas& canvas, float x, float y, float size);
+    void PSQuarterSharp(Canvas& canvas, float x, float y, float size);
+    void PSThreeQuarterSharp(Canvas& canvas, float x, float y, float size);
+    void PSQuarterNaturalUp(Canvas& canvas, float x, float y, float size);
+    void PSQuarterNaturalDown(Canvas& canvas, float x, float y, float size);
+    // The plain quarter-tone glyph of kind 0-3 (quarter flat, three-quarter flat,
+    // quarter sharp, three-quarter sharp) whatever the preference.
+    void PSForceQuarterAcc(Canvas& canvas, int kind, float x, float y, float size);
+    void PSAccArrowDown(Canvas& canvas, float x, float y, float size);
+    void PSAccArrowUp(Canvas& canvas, float x, float y, float size);
+    // Eighth-tone codes 10-25 (even: arrow down, odd: arrow up).
+    void PSEighthAcc(Canvas& canvas, float x, float y, int kind, float size);
+    void PSBrackEighthAcc(Canvas& canvas, float x, float y, int kind, float size);
+    void PSBrackDSharp(Canvas& canvas, float x, float y, float size);
+    void PSBrackSharp(Canvas& canvas, float x, float y, float size);
+    void PSBrackNat(Canvas& canvas, float x, float y, float size);
+    void PSBrackFlat(Canvas& canvas, float x, float y, float size);
+    void PSBrackDFlat(Canvas& canvas, float x, float y, float size);
+    void PSBrackTQSharp(Canvas& canvas, float x, float y, float size);
+    void PSBrackQSharp(Canvas& canvas, float x, float y, float size);
+    void PSBrackQFlat(Canvas& canvas, float x, float y, float size);
+    void PSBrackTQFlat(Canvas& canvas, float x, float y, float size);
+    void PSBrackSharpTolvek(Canvas& canvas, float x, float y, float size);
+    void PSBrackNatTolvek(Canvas& canvas, float x, float y, float size);
+    void PSBrackFlatTolvek(Canvas& canvas, float x, float y, float size);
+    void PSBrackDFlatTolvek(Canvas& canvas, float x, float y, float size);
+
+    // --- Key signatures (DrawerKeySignatures.cpp) ---
+
+    // One accidental of a custom key signature: its kind (0 double flat ... 8
+    // three-quarter-tone sharp) and its staff step; empty when the kind is -1000 or
+    // the step -1.
+    struct KeySigEntry {
+        std::int32_t kind = -1000;
+        std::int32_t step = -1;
+    };
+    static constexpr std::size_t kCustomKeySigEntries = 7;
+
+    // count > 0 sharps, count < 0 flats, placed by the clef code; the caller sizes the
+    // music font.
+    void PSDrawKeySig(Canvas& canvas, int count, float x, float y, int clef, float size);
+    void PSDrawSharps(Canvas& canvas, int count, float x, float y, int clef, float size);
+    void PSDrawFlats(Canvas& canvas, int count, float x, float y, int clef, float size);
+    // Staff steps from a custom key signature's reference height to the clef's.
+    static int offsetForClef(int clef);
+    void PSDrawCustomKeySig(Canvas& canvas, float x, float y, int clef, float size,
+        std::span<const KeySigEntry, kCustomKeySigEntries> entries);
+    void PSDrawCustomKeySigNaturals(Canvas& canvas, float x, float y, int clef, float size,
+        std::span<const KeySigEntry, kCustomKeySigEntries> entries);
+
+    // --- Glissando lines, flags, fermatas and other path symbols (DrawerPathSymbols.cpp) ---
+
+    // Glissando kinds 0-7 (kinds 3 and 4, the wavy forms, draw nothing yet).
+    void PSGlissNote(Canvas& canvas, int kind, float x1, float y1, float x2, float y2, float size, int pathKind);
+    // pathKind 0 straight, 1-3 curves, any other the plain line.
+    void PSDrawLinePath(Canvas& canvas, float x1, float y1, float x2, float y2, float width, int pathKind);
+    void PSCorvaneFlagBelow(Canvas& canvas, float x, float y, float size, int count);
+    void PSCorvaneFlagAbove(Canvas& canvas, float x, float y, float size, int count);
+    void PSDrawFermataSmall(Canvas& canvas, float x, float y, float size, int below);
+    void PSDrawFermataLarge(Canvas& canvas, float x, float y, float size, int below);
+    void PSAngledFermata(Canvas& canvas, float x, float y, float size);
+    void PSAngledFermataBelow(Canvas& canvas, float x, float y, float size);
+    void PSFermSlash(Canvas& canvas, float x, float y, float size);
+    void PSStrum(Canvas& canvas, float x, float y, float size);
+    void PSStrumD(Canvas& canvas, float x, float y, float size);
+    void PSStrumOpen(Canvas& canvas, float x, float y, float size);
+    void PSStrumOpenD(Canvas& canvas, float x, float y, float size);
+    void PSGuitarChar(Canvas& canvas, float x, float y, float size);
+    void PSDrawHook(Canvas& canvas, float x, float y, float size);
+    // A white line 6 wide; white stays set.
+    void PSErase(Canvas& canvas, float x1, float y1, float x2, float y2);
+    // Fixed-size red arrow boxes with a black plus or minus; black stays set.
+    void PSShiftLeft(Canvas& canvas, float x, float y);
+    void PSShiftRight(Canvas& canvas, float x, float y);
+    // The page-turn arrow in the rectangle's top-left corner; black stays set.
+    void PSFlashArrow(Canvas& canvas, const Rect& rect);
+
+    // --- Drag handles, cursor buttons and panel buttons (DrawerHandles.cpp) ---
+
+    // Handles of fixed size at whole points, red when selected; black stays set.
+    void PSStaffButton(Canvas& canvas, float x, float y, bool selected);
+    void PSBarlineButton(Canvas& canvas, float x, float y, bool selected);
+    void PSSpineButton(Canvas& canvas, float x, float y, bool selected);
+    void PSSharpButton(Canvas& canvas, Point point, float size);
+    void PSFlatButton(Canvas& canvas, Point point, float size);
+    void PSRestButton(Canvas& canvas, Point point, float size);
+    void PSUndoButton(Canvas& canvas, Point point, float size);
+    void PSDragArrow(Canvas& canvas, Point point, float size);
+    void PSPlus(Canvas& canvas, float x, float y, float size);
+    void buttonStaff(Canvas& canvas, float x, float y, float size);
+    // Track-list buttons filling the rectangle.
+    void drawMuteOn(Canvas& canvas, const Rect& rect);
+    void drawMuteOff(Canvas& canvas, const Rect& rect);
+    void drawSoloOn(Canvas& canvas, const Rect& rect);
+    void drawSoloOff(Canvas& canvas, const Rect& rect);
+    // Blue symbols when on, black when off; the symbol's colour stays set.
+    void drawPlusOff(Canvas& canvas, const Rect& rect, bool on);
+    void drawMinusOff(Canvas& canvas, const Rect& rect, bool on);
+    void drawFormatButton(Canvas& canvas, const Rect& rect, bool on);
+    // White to blue-grey from top to bottom when off, the other way round when on.
+    void gradientButtonInRect(Canvas& canvas, const Rect& rect, bool on);
+    // The diagnostic line "<label> dimensions minX minY maxX maxY".
+    static std::string NSLogRect(std::string_view label, const Rect& rect);
+    static void printText(const void*) { }
+
 private:
     // DrawerFonts.cpp
     void makeMFont(std::string_view family, float size);
@@ -234,6 +441,61 @@ private:
     // DrawerLines.cpp
     void strokeLine(Canvas& canvas, float x1, float y1, float x2, float y2, float width);
     void strokeHairline(Canvas& canvas, float x1, float y1, float x2, float y2);
+
+    // DrawerStaves.cpp
+    void strokeStaffLines(Canvas& canvas, float x1, float x2, const std::vector<float>& heights, float size);
+    void drawLedgers(Canvas& canvas, float x, float startY, float step, float limitY, float size, float thickness,
+        float lengthFraction, bool down);
+
+    // DrawerCurves.cpp
+    void drawTie(Canvas& canvas, bool dotted, bool uniform, float x1, float y1, float x2, float y2, float size,
+        float direction, float extraHeight, float thickness);
+    void drawClippedTie(Canvas& canvas, bool dotted, bool uniform, float x1, float y1, float x2, float y2, float size,
+        float direction, float extraHeight, float thickness, const Rect& exclude);
+
+    // DrawerNumbers.cpp
+    // The width of n's tuplet digits in the current font.
+    float tupletAdvance(int n) const;
+    // How far the small note's ink reaches right of its origin.
+    float smallNoteInkWidth(char noteKind, float size) const;
+
+    // DrawerAccidentals.cpp
+    void drawQuarterTone(
+        Canvas& canvas, GlyphField plain, GlyphField kestrin, float kestrinShift, float x, float y, float size);
+    void drawAccidentalArrow(Canvas& canvas, float x, float y, float size, float direction);
+    void drawEighthTone(Canvas& canvas, int kind, float glyphX, float arrowX, float y, float size);
+    // The closing bracket stands at glyphEnd when the accidental reaches past its place.
+    void drawAccidentalBrackets(Canvas& canvas, float bracketX, float y, float size, float glyphEnd);
+    void drawBracketedMusicAccidental(
+        Canvas& canvas, GlyphField field, float bracketX, float glyphX, float y, float size);
+    void sizeBracketFont(float size);
+    void drawBracketedQuarterTone(Canvas& canvas, GlyphField plain, GlyphField kestrin, float kestrinShift,
+        float glyphX, float x, float y, float size);
+    struct QuarterToneGlyph {
+        GlyphField field;
+        float shift;
+    };
+    QuarterToneGlyph quarterToneGlyph(GlyphField plain, GlyphField kestrin, float kestrinShift) const;
+    // Advances in points: glyphs of the field in Veyrand at the size, or its first glyph
+    // in the current font.
+    float veyrandAdvance(GlyphField field, std::size_t count, float size) const;
+    float musicAdvance(GlyphField field) const;
+    void drawBracketedTolvek(
+        Canvas& canvas, GlyphField field, std::size_t count, float glyphX, float x, float y, float size);
+
+    // DrawerKeySignatures.cpp
+    void drawKeyAccidentals(Canvas& canvas, GlyphField field, const std::array<int, 8>& steps, std::size_t count,
+        float x, float y, float size);
+    void drawKeySigWalk(Canvas& canvas, float x, float y, int clef, float size,
+        std::span<const KeySigEntry, kCustomKeySigEntries> entries, bool naturals);
+
+    // DrawerPathSymbols.cpp
+    void drawShiftArrow(Canvas& canvas, float x, float y, float side, bool plus);
+
+    // DrawerHandles.cpp
+    void drawAccidentalButton(Canvas& canvas, Point point, float size, GlyphField accidental, bool up);
+    void drawLetterButton(Canvas& canvas, const Rect& rect, const Color& fill, const char* letter, float letterX);
+    void drawGradientFrame(Canvas& canvas, const Rect& rect, bool on);
 
     FontFinder& m_fonts;
     DrawingPreferences m_preferences;

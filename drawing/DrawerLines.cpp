@@ -6,54 +6,18 @@
 #include <initializer_list>
 #include <span>
 
+#include "drawing/DrawingPaths.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
 
 namespace tessarel {
 
+using namespace drawing_paths;
+
 namespace {
 
-constexpr double kHairlineWidth = 0.1;
-constexpr Color kRed { 1.0F, 0.0F, 0.0F, 1.0F };
-constexpr Color kBlue { 0.0F, 0.0F, 1.0F, 1.0F };
 constexpr Color kTranslucentGrey { 0.5F, 0.5F, 0.5F, 0.25F };
 constexpr Color kTranslucentLightBlue { 0.8F, 0.8F, 1.0F, 0.25F };
-
-// Fills and strokes alike take the colour that is set.
-void setColor(Canvas& canvas, const Color& color)
-{
-    canvas.setFillColor(color);
-    canvas.setStrokeColor(color);
-}
-
-Path polygon(std::span<const Point> corners)
-{
-    Path path;
-    bool first = true;
-    for (Point corner : corners) {
-        if (first)
-            path.moveTo(corner);
-        else
-            path.lineTo(corner);
-        first = false;
-    }
-    path.close();
-    return path;
-}
-
-Path polygon(std::initializer_list<Point> corners)
-{
-    return polygon(std::span<const Point>(corners.begin(), corners.size()));
-}
-
-// A line width belongs to its path, so it is set for that stroke alone.
-void strokeWithWidth(Canvas& canvas, const Path& path, float width)
-{
-    canvas.saveState();
-    canvas.setLineWidth(width);
-    canvas.strokePath(path);
-    canvas.restoreState();
-}
 
 Path rectPath(const Rect& rect)
 {
@@ -76,12 +40,6 @@ Path insetRoundedRect(const Rect& rect, float lineWidth, float radius)
         { rect.x + lineWidth, rect.y + lineWidth, rect.width - 2.0 * lineWidth, rect.height - 2.0 * lineWidth }, radius,
         radius);
     return path;
-}
-
-// Cut to whole points towards zero, then onto the pixel centre.
-float pixelCentre(float coordinate)
-{
-    return std::trunc(coordinate) + 0.5F;
 }
 
 // The arrowhead outline in its own frame (pointing along +x from the origin), moved to
@@ -144,11 +102,7 @@ void Drawer::strokeHairline(Canvas& canvas, float x1, float y1, float x2, float 
     Path path;
     path.moveTo({ pixelCentre(x1), pixelCentre(y1) });
     path.lineTo({ pixelCentre(x2), pixelCentre(y2) });
-    canvas.saveState();
-    canvas.setAntialiasing(false);
-    canvas.setLineWidth(kHairlineWidth);
-    canvas.strokePath(path);
-    canvas.restoreState();
+    strokeHairlinePath(canvas, path);
 }
 
 void Drawer::drawLine(Canvas& canvas, float x1, float y1, float x2, float y2)

@@ -17,6 +17,21 @@ struct DrawingPreferences {
     bool antialiasingOn = false;
     // The main screen's backing scale factor, none when the screen cannot tell.
     std::optional<float> backingScaleFactor;
+    // The staff-line width as a fraction of the staff point size (the preference's
+    // choice among 0.01, 0.014, 0.021, 0.028, 0.031 and 0.042).
+    float staffThickness = 0.028F;
+    // Beam thickness and the distance between beams, fractions of the point size.
+    float beamThickness = 0.175F;
+    float beamSpacing = 0.25F;
+    // "BraceMethod": 0 draws every piano brace in the fixed shape; any other value
+    // draws short braces thinner.
+    int braceMethod = 0;
+    // "QuarterToneType": 0 the plain quarter-tone glyphs, any other value the Kestrin
+    // style (an ordinary accidental marked raised or lowered).
+    int quarterToneType = 0;
+    // True while a picture is exported; staves then get lines 0.75 wide whatever
+    // the staff thickness.
+    bool exportingPicture = false;
 };
 
 } // namespace tessarel

@@ -16,6 +16,7 @@ class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
+class GuidoWriterState;
 class ScoreView;
 
 // The base of every object placed in a score. It holds what all kinds share (kind,
@@ -248,6 +249,13 @@ public:
     // ---- Export hooks --------------------------------------------------------------
     // Appends the object's GMN text; kinds without one leave a comment line.
     virtual void buildGuido(std::string& text) const;
+    // The same within a GMN export run; kinds that keep state across objects
+    // (open ties) override this one.
+    virtual void buildGuido(std::string& text, GuidoWriterState& state) const
+    {
+        (void)state;
+        buildGuido(text);
+    }
     virtual bool buildQList(std::string& text) const
     {
         (void)text;

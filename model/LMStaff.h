@@ -55,6 +55,10 @@ public:
     // The y of the middle line: half the height above the bottom line; five eighths
     // for the sound staff and the special kind 16 (each also in its dotted form).
     float midLine() const;
+    // The y of the top line and of the staff's upper edge: one point size above
+    // the bottom line for five-line staves.
+    float topLine() const { return y1() + pointSize(); }
+    float top() const { return topLine(); }
 
     // Staves of scores read from Lumora files count from their top line and are
     // numbered within their system.

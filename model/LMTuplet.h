@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +21,29 @@ public:
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMTuplet"; }
     static void registerClass(ClassRegistry& registry);
+
+    // The ratio, `tupletValue` notes in the time of `inTimeOf`, and how it is
+    // shown: direction 1 above, a bracket, the ratio or the number only, hidden.
+    int32_t tupletValue() const { return m_tupletValue; }
+    void setTupletValue(int32_t count) { m_tupletValue = count; }
+    int32_t inTimeOf() const { return m_inTimeOf; }
+    void setInTimeOf(int32_t count) { m_inTimeOf = count; }
+    int32_t direction() const { return m_direction; }
+    void setDirection(int32_t direction) { m_direction = direction; }
+    bool hasBracket() const { return m_hasBracket; }
+    void setHasBracket(bool bracket) { m_hasBracket = bracket; }
+    bool showRatio() const { return m_showRatio; }
+    void setShowRatio(bool show) { m_showRatio = show; }
+    bool isHidden() const { return m_isHidden; }
+    void setIsHidden(bool hidden) { m_isHidden = hidden; }
+
+private:
+    int32_t m_tupletValue = 3;
+    int32_t m_inTimeOf = 2;
+    int32_t m_direction = 1;
+    bool m_hasBracket = true;
+    bool m_showRatio = false;
+    bool m_isHidden = false;
 };
 
 }  // namespace tessarel

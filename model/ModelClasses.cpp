@@ -11,7 +11,9 @@
 #include "model/LMGraceChord.h"
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMLute.h"
 #include "model/LMNote.h"
+#include "model/LMTolvekNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
@@ -38,6 +40,9 @@ void registerModelClasses(ClassRegistry& registry)
     LMChord::registerClass(registry);
     LMGraceNote::registerClass(registry);
     LMGraceChord::registerClass(registry);
+    LMTolvekNote::registerClass(registry);
+    LMLute::registerClass(registry);
+    LMGraceTolvekNote::registerClass(registry);
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);

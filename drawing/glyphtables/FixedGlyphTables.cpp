@@ -447,6 +447,16 @@ std::span<const FixedGlyphRun> veyrandGlyphRuns()
 {
     return kVeyrand;
 }
+
+GlyphRun veyrandGlyphRun(GlyphField field)
+{
+    for (const FixedGlyphRun& run : veyrandGlyphRuns()) {
+        if (run.field == field)
+            return run.glyphs;
+    }
+    return {};
+}
+
 std::span<const FixedGlyphRun> veyrand6GlyphRuns()
 {
     return kVeyrand6;

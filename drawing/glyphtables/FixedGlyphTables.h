@@ -16,6 +16,10 @@ struct FixedGlyphRun {
 std::span<const FixedGlyphRun> veyrandGlyphRuns();
 std::span<const FixedGlyphRun> veyrand6GlyphRuns();
 
+// Veyrand's own run of a field (all 0 when Veyrand has none), for symbols that are
+// always drawn in Veyrand whatever the music font.
+GlyphRun veyrandGlyphRun(GlyphField field);
+
 // The six quarter-tone arrow accidentals that only the initial table holds.
 std::span<const FixedGlyphRun> kestrinGlyphRuns();
 

@@ -219,49 +219,52 @@ void finishWithPartial(Printer& printer, const std::vector<ArchivablePtr>& decod
     }
 }
 
-bool dumpTypedStream(std::span<const std::uint8_t> data, std::string& text)
+// Runs walk over the reader that make opens; a fault ends the text with what was
+// being read and the error line.
+template <class Reader, class Make, class Walk>
+bool dumpWith(std::string& text, Make make, Walk walk)
 {
-    std::unique_ptr<TypedStreamReader> reader;
+    std::unique_ptr<Reader> reader;
     Printer printer(text);
+    bool complete = true;
     try {
-        reader = std::make_unique<TypedStreamReader>(data, bareRegistry());
-        text += "typed stream, streamer version " + std::to_string(reader->streamerVersion()) + ", system version " +
-                std::to_string(reader->systemVersion()) + (reader->isBigEndian() ? ", big-endian\n" : ", little-endian\n");
-        while (!reader->atEnd())
-            printer.group(reader->decodeGroup(), 0);
+        reader = make();
+        walk(*reader, printer);
     } catch (const ArchiveError& error) {
         if (reader)
             finishWithPartial(printer, reader->decodedObjects(), text);
         text += std::string("error: ") + error.what() + "\n";
-        if (reader)
-            reader->releaseDecodedObjects();
-        return false;
+        complete = false;
     }
-    reader->releaseDecodedObjects();
-    return true;
+    if (reader)
+        reader->releaseDecodedObjects();
+    return complete;
+}
+
+bool dumpTypedStream(std::span<const std::uint8_t> data, std::string& text)
+{
+    return dumpWith<TypedStreamReader>(
+        text, [&] { return std::make_unique<TypedStreamReader>(data, bareRegistry()); },
+        [&](TypedStreamReader& reader, Printer& printer) {
+            text += "typed stream, streamer version " + std::to_string(reader.streamerVersion()) +
+                    ", system version " + std::to_string(reader.systemVersion()) +
+                    (reader.isBigEndian() ? ", big-endian\n" : ", little-endian\n");
+            while (!reader.atEnd())
+                printer.group(reader.decodeGroup(), 0);
+        });
 }
 
 bool dumpKeyedArchive(std::span<const std::uint8_t> data, std::string& text)
 {
-    std::unique_ptr<KeyedUnarchiver> unarchiver;
-    Printer printer(text);
-    try {
-        unarchiver = std::make_unique<KeyedUnarchiver>(data, bareRegistry());
-        text += "keyed archive (NSKeyedArchiver 100000)\n";
-        for (const std::string& key : unarchiver->allKeys()) {
-            text += key + ":\n";
-            printer.object(unarchiver->decodeObjectForKey(key), 1);
-        }
-    } catch (const ArchiveError& error) {
-        if (unarchiver)
-            finishWithPartial(printer, unarchiver->decodedObjects(), text);
-        text += std::string("error: ") + error.what() + "\n";
-        if (unarchiver)
-            unarchiver->releaseDecodedObjects();
-        return false;
-    }
-    unarchiver->releaseDecodedObjects();
-    return true;
+    return dumpWith<KeyedUnarchiver>(
+        text, [&] { return std::make_unique<KeyedUnarchiver>(data, bareRegistry()); },
+        [&](KeyedUnarchiver& unarchiver, Printer& printer) {
+            text += "keyed archive (NSKeyedArchiver 100000)\n";
+            for (const std::string& key : unarchiver.allKeys()) {
+                text += key + ":\n";
+                printer.object(unarchiver.decodeObjectForKey(key), 1);
+            }
+        });
 }
 
 } // namespace

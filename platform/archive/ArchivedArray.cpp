@@ -41,8 +41,6 @@ void ArchivedArray::initWithCoder(Coder& coder)
             m_objects.push_back(reference.object);
         return;
     }
-    // The count is not trusted for allocation: each element costs at least one
-    // byte, so a false count ends in a truncation error, not a huge vector.
     std::uint32_t count = 0;
     if (isSet()) {
         coder.decodeValuesOfObjCTypes("I", count);
@@ -53,6 +51,7 @@ void ArchivedArray::initWithCoder(Coder& coder)
             throw ArchiveError("negative element count " + std::to_string(signedCount) + " in " + m_className);
         count = static_cast<std::uint32_t>(signedCount);
     }
+    coder.checkElementCount(count, "@");
     for (std::uint32_t i = 0; i < count; ++i)
         m_objects.push_back(coder.decodeObject());
 }

@@ -1,5 +1,6 @@
 #include "platform/archive/ArchivedColor.h"
 
+#include "platform/archive/ArchivedString.h"
 #include "platform/archive/Coder.h"
 
 #include <charconv>
@@ -82,6 +83,19 @@ std::shared_ptr<ArchivedColor> ArchivedColor::named(ArchivablePtr catalogName, A
     color->m_colorName = std::move(colorName);
     color->m_fallback = std::move(fallback);
     return color;
+}
+
+bool ArchivedColor::isEqualToColor(const ArchivedColor& other) const
+{
+    if (m_kind != other.m_kind)
+        return false;
+    if (m_kind != Named)
+        return m_components == other.m_components;
+    auto text = [](const ArchivablePtr& object) {
+        const auto* string = dynamic_cast<const ArchivedString*>(object.get());
+        return string ? string->string() : std::string();
+    };
+    return text(m_catalogName) == text(other.m_catalogName) && text(m_colorName) == text(other.m_colorName);
 }
 
 void ArchivedColor::releaseReferences()

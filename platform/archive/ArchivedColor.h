@@ -34,6 +34,14 @@ public:
     static std::shared_ptr<ArchivedColor> named(ArchivablePtr catalogName, ArchivablePtr colorName,
                                                 ArchivablePtr fallback);
 
+    // The platform's black: calibrated white 0, alpha 1.
+    static std::shared_ptr<ArchivedColor> blackColor() { return calibratedWhite(0.0f, 1.0f); }
+
+    // Equal as the platform compares colours: the same colour space and the same
+    // components (an RGB black is not the white-space black); named colours by
+    // catalogue and colour name.
+    bool isEqualToColor(const ArchivedColor& other) const;
+
     std::string_view archiveClassName() const override { return "NSColor"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

@@ -57,6 +57,7 @@ void ArchivedDictionary::initWithCoder(Coder& coder)
     coder.decodeValuesOfObjCTypes("i", count);
     if (count < 0)
         throw ArchiveError("negative entry count " + std::to_string(count) + " in " + m_className);
+    coder.checkElementCount(2 * static_cast<std::size_t>(count), "@");
     for (std::int32_t i = 0; i < count; ++i) {
         ArchivablePtr key = coder.decodeObject();
         ArchivablePtr value = coder.decodeObject();

@@ -94,6 +94,12 @@ public:
     void encodeBytes(std::span<const std::uint8_t> bytes);
     std::vector<std::uint8_t> decodeBytes();
 
+    // ---- counts read from the archive -------------------------------------
+    // A class that reads a count and then allocates for it calls this first: a
+    // typed stream refuses (ArchiveError) a count of values larger than what is
+    // left of its input, so a damaged count cannot ask for unbounded memory.
+    virtual void checkElementCount(std::size_t count, std::string_view elementType);
+
     // ---- groups of any type (classes whose layout depends on the data) -----
     void encodeGroup(const ValueGroup& group);
     ValueGroup decodeGroup();
@@ -153,9 +159,6 @@ protected:
     // An array of N 'c' or 'C' values, which typed streams keep as raw bytes.
     virtual void putByteRun(std::span<const std::uint8_t> bytes);
     virtual void getByteRun(std::span<std::uint8_t> bytes);
-    // Called before count values of an archive-controlled array are read, so a
-    // reader can refuse counts larger than what is left of its input.
-    virtual void checkElementCount(std::size_t count, std::string_view elementType);
 
     // Raised for a value that does not fit its type encoding.
     [[noreturn]] void valueMismatch(std::string_view encoding, std::string_view cppType) const;

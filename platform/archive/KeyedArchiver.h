@@ -75,7 +75,8 @@ private:
     std::vector<Node> m_objects;
     std::vector<Frame> m_frames;
     std::unordered_map<const Archivable*, std::uint64_t> m_uids;
-    // Every object met, kept alive for the archiver's lifetime (see reference).
+    // Objects are known by address; holding them keeps a temporary object made
+    // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;
     std::map<std::string, std::uint64_t, std::less<>> m_classUids;
     // UID nodes of conditional references to objects not archived yet.

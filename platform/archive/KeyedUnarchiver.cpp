@@ -9,6 +9,7 @@
 #include <plist/plist.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -35,6 +36,25 @@ std::uint64_t uidOf(plist_t node)
     return uid;
 }
 
+// Calls visit(key, value) for each entry of a dictionary node, in stored order.
+template <class Visit>
+void forEachEntry(plist_t dictionary, Visit visit)
+{
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (!key)
+            return;
+        std::string name(key);
+        std::free(key);
+        visit(std::move(name), value);
+    }
+}
+
 std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
 {
     std::uint64_t value = 0;
@@ -43,49 +63,152 @@ std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
     return value;
 }
 
-// The property-list library aborts on strings holding a NUL character, so such
-// strings are refused here, with their offset, before it parses the data.
-void refuseNulStrings(std::span<const std::uint8_t> data)
-{
-    constexpr std::size_t trailerSize = 32;
-    if (data.size() < 8 + trailerSize)
-        throw ArchiveError("binary property list too short", data.size());
-    std::span<const std::uint8_t> trailer = data.last(trailerSize);
-    std::size_t offsetSize = trailer[6];
-    std::uint64_t count = bigEndian(trailer.subspan(8, 8));
-    std::uint64_t tableOffset = bigEndian(trailer.subspan(24, 8));
-    std::size_t end = data.size() - trailerSize;
-    if (offsetSize < 1 || offsetSize > 8 || tableOffset > end || count > (end - tableOffset) / offsetSize)
-        throw ArchiveError("binary property list has a damaged offset table", data.size() - trailerSize);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint64_t offset = bigEndian(data.subspan(tableOffset + i * offsetSize, offsetSize));
-        if (offset >= end)
-            continue; // the parser reports it
-        std::uint8_t marker = data[offset];
-        std::uint8_t type = marker >> 4;
-        if (type != 5 && type != 6)
-            continue;
-        std::uint64_t length = marker & 0x0f;
-        std::uint64_t start = offset + 1;
-        if (length == 0x0f) {
-            if (start >= end || (data[start] >> 4) != 1)
-                continue;
-            std::size_t width = std::size_t{1} << (data[start] & 0x0f);
-            if (width > 8 || start + 1 + width > end)
-                continue;
-            length = bigEndian(data.subspan(start + 1, width));
-            start += 1 + width;
+// What the property-list library is not safe against is refused here, with the
+// offset, before it parses the data: strings holding a NUL character (it aborts)
+// and containers shared so often that expanding them into a tree would take
+// memory far beyond the size of the file (it copies every shared container).
+class BinaryPropertyListCheck {
+public:
+    explicit BinaryPropertyListCheck(std::span<const std::uint8_t> data) : m_data(data) {}
+
+    void run()
+    {
+        constexpr std::size_t trailerSize = 32;
+        if (m_data.size() < 8 + trailerSize)
+            throw ArchiveError("binary property list too short", m_data.size());
+        std::span<const std::uint8_t> trailer = m_data.last(trailerSize);
+        m_offsetSize = trailer[6];
+        m_referenceSize = trailer[7];
+        m_count = bigEndian(trailer.subspan(8, 8));
+        std::uint64_t top = bigEndian(trailer.subspan(16, 8));
+        m_tableOffset = bigEndian(trailer.subspan(24, 8));
+        m_end = m_data.size() - trailerSize;
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 ||
+            m_tableOffset > m_end || m_count > (m_end - m_tableOffset) / m_offsetSize || top >= m_count)
+            throw ArchiveError("binary property list has a damaged trailer or offset table", m_end);
+        for (std::uint64_t i = 0; i < m_count; ++i)
+            refuseNulString(i);
+        checkExpansion(top);
+    }
+
+private:
+    struct Object {
+        std::uint64_t offset = 0;
+        std::uint8_t type = 0;
+        std::uint64_t length = 0;
+        std::uint64_t start = 0; // first byte after the marker and its length
+        bool valid = false;
+    };
+
+    Object objectAt(std::uint64_t index) const
+    {
+        Object object;
+        object.offset = bigEndian(m_data.subspan(m_tableOffset + index * m_offsetSize, m_offsetSize));
+        if (object.offset >= m_end)
+            return object; // the parser reports it
+        std::uint8_t marker = m_data[object.offset];
+        object.type = marker >> 4;
+        object.length = marker & 0x0f;
+        object.start = object.offset + 1;
+        if (object.length == 0x0f && object.type != 0 && object.type != 1 && object.type != 2 && object.type != 3) {
+            if (object.start >= m_end || (m_data[object.start] >> 4) != 1)
+                return object;
+            std::size_t width = std::size_t{1} << (m_data[object.start] & 0x0f);
+            if (width > 8 || object.start + 1 + width > m_end)
+                return object;
+            object.length = bigEndian(m_data.subspan(object.start + 1, width));
+            object.start += 1 + width;
         }
-        std::uint64_t unit = type == 5 ? 1 : 2;
-        if (length > (end - start) / unit)
-            continue;
-        for (std::uint64_t k = 0; k < length; ++k) {
-            bool zero = unit == 1 ? data[start + k] == 0 : (data[start + 2 * k] == 0 && data[start + 2 * k + 1] == 0);
-            if (zero)
-                throw ArchiveError("binary property list holds a string with a NUL character", offset);
+        object.valid = true;
+        return object;
+    }
+
+    void refuseNulString(std::uint64_t index) const
+    {
+        Object object = objectAt(index);
+        if (!object.valid || (object.type != 5 && object.type != 6))
+            return;
+        std::uint64_t unit = object.type == 5 ? 1 : 2;
+        if (object.length > (m_end - object.start) / unit)
+            return;
+        for (std::uint64_t k = 0; k < object.length; ++k) {
+            std::uint64_t at = object.start + unit * k;
+            if (m_data[at] == 0 && (unit == 1 || m_data[at + 1] == 0))
+                throw ArchiveError("binary property list holds a string with a NUL character", object.offset);
         }
     }
-}
+
+    // The references of a container (arrays, sets; dictionaries have keys and values).
+    std::vector<std::uint64_t> children(std::uint64_t index) const
+    {
+        Object object = objectAt(index);
+        std::vector<std::uint64_t> result;
+        if (!object.valid || (object.type != 0xa && object.type != 0xc && object.type != 0xd))
+            return result;
+        std::uint64_t references = object.type == 0xd ? 2 * object.length : object.length;
+        if (object.length > m_end || references > (m_end - object.start) / m_referenceSize)
+            return result;
+        for (std::uint64_t k = 0; k < references; ++k)
+            result.push_back(bigEndian(m_data.subspan(object.start + k * m_referenceSize, m_referenceSize)));
+        return result;
+    }
+
+    void checkExpansion(std::uint64_t top) const
+    {
+        const std::uint64_t limit = 8 * m_data.size() + 4096;
+        enum : std::uint8_t { unseen, open, done };
+        std::vector<std::uint8_t> state(m_count, unseen);
+        std::vector<std::uint64_t> size(m_count, 0);
+        struct Step {
+            std::uint64_t index;
+            std::vector<std::uint64_t> children;
+            std::size_t next;
+        };
+        std::vector<Step> stack;
+        stack.push_back({top, children(top), 0});
+        state[top] = open;
+        size[top] = 1;
+        while (!stack.empty()) {
+            Step& step = stack.back();
+            if (step.next == step.children.size()) {
+                state[step.index] = done;
+                std::uint64_t finished = size[step.index];
+                stack.pop_back();
+                if (!stack.empty()) {
+                    std::uint64_t& parent = size[stack.back().index];
+                    parent = std::min(limit + 1, parent + finished);
+                    if (parent > limit)
+                        throw ArchiveError("binary property list expands far beyond its size (shared containers)",
+                                           objectAt(stack.back().index).offset);
+                }
+                continue;
+            }
+            std::uint64_t child = step.children[step.next++];
+            if (child >= m_count)
+                continue; // the parser reports it
+            if (state[child] == open)
+                throw ArchiveError("binary property list contains itself", objectAt(child).offset);
+            if (state[child] == done) {
+                std::uint64_t& own = size[step.index];
+                own = std::min(limit + 1, own + size[child]);
+                if (own > limit)
+                    throw ArchiveError("binary property list expands far beyond its size (shared containers)",
+                                       objectAt(step.index).offset);
+                continue;
+            }
+            state[child] = open;
+            size[child] = 1;
+            stack.push_back({child, children(child), 0});
+        }
+    }
+
+    std::span<const std::uint8_t> m_data;
+    std::size_t m_offsetSize = 0;
+    std::size_t m_referenceSize = 0;
+    std::uint64_t m_count = 0;
+    std::uint64_t m_tableOffset = 0;
+    std::uint64_t m_end = 0;
+};
 
 } // namespace
 
@@ -97,7 +220,7 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
         throw ArchiveError("not a keyed archive (no binary property-list signature)", 0);
     if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw ArchiveError("keyed archive too large", 0);
-    refuseNulStrings(data);
+    BinaryPropertyListCheck(data).run();
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &m_root);
     if (!m_root)
         throw ArchiveError("damaged binary property list", 0);
@@ -182,20 +305,10 @@ bool KeyedUnarchiver::containsValueForKey(std::string_view key) const
 std::vector<std::string> KeyedUnarchiver::allKeys() const
 {
     std::vector<std::string> keys;
-    plist_dict_iter iterator = nullptr;
-    plist_t dictionary = m_frames.back().dictionary;
-    plist_dict_new_iter(dictionary, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        if (!key)
-            break;
-        if (std::string_view(key) != "$class")
-            keys.emplace_back(key);
-        std::free(key);
-    }
-    std::free(iterator);
+    forEachEntry(m_frames.back().dictionary, [&](std::string key, plist_t) {
+        if (key != "$class")
+            keys.push_back(std::move(key));
+    });
     return keys;
 }
 
@@ -222,11 +335,8 @@ double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
     }
 }
 
-std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
+std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
 {
-    Node node = valueNode(key);
-    if (!node)
-        return 0;
     if (plist_get_node_type(node) == PLIST_UINT) {
         std::uint64_t value = 0;
         plist_get_uint_val(node, &value);
@@ -236,6 +346,12 @@ std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
     if (!(value >= -9.2e18 && value <= 9.2e18))
         fail("value for key \"" + std::string(key) + "\" does not fit an integer");
     return static_cast<std::int64_t>(value);
+}
+
+std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
+{
+    Node node = valueNode(key);
+    return node ? integerOf(node, key) : 0;
 }
 
 std::int32_t KeyedUnarchiver::decodeIntForKey(std::string_view key)
@@ -325,19 +441,10 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
     case PLIST_DICT: {
         ArchiveValue dictionary;
         dictionary.kind = Kind::Dictionary;
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (!key)
-                break;
-            dictionary.items.push_back(ArchiveValue::makeText(Kind::Symbol, key));
-            std::free(key);
+        forEachEntry(node, [&](std::string key, plist_t value) {
+            dictionary.items.push_back(ArchiveValue::makeText(Kind::Symbol, std::move(key)));
             dictionary.items.push_back(valueFromNode(value, depth + 1));
-        }
+        });
         return dictionary;
     }
     default:
@@ -486,16 +593,7 @@ KeyedUnarchiver::Node KeyedUnarchiver::nextGroupItem()
 
 std::int64_t KeyedUnarchiver::getInteger(char code)
 {
-    Node node = nextGroupItem();
-    if (plist_get_node_type(node) == PLIST_UINT) {
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return truncateToObjCInteger(static_cast<std::int64_t>(value), code);
-    }
-    double value = numberOf(node, "");
-    if (!(value >= -9.2e18 && value <= 9.2e18))
-        fail("group value does not fit an integer");
-    return truncateToObjCInteger(static_cast<std::int64_t>(value), code);
+    return truncateToObjCInteger(integerOf(nextGroupItem(), "(group value)"), code);
 }
 
 double KeyedUnarchiver::getReal(char code)

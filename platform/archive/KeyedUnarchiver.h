@@ -70,6 +70,7 @@ private:
     [[noreturn]] void fail(const std::string& message) const;
     Node valueNode(std::string_view key) const;
     double numberOf(Node node, std::string_view key) const;
+    std::int64_t integerOf(Node node, std::string_view key) const;
     ArchivablePtr objectForUid(std::uint64_t uid);
     ArchivablePtr objectFromNode(Node node, std::string_view what);
     ArchiveValue valueFromNode(Node node, int depth);

@@ -41,6 +41,7 @@ public:
     bool isEncoding() const override { return false; }
     std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
     bool atEndOfObject() override;
+    void checkElementCount(std::size_t count, std::string_view elementType) override;
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
@@ -52,7 +53,6 @@ protected:
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
     void getByteRun(std::span<std::uint8_t> bytes) override;
-    void checkElementCount(std::size_t count, std::string_view elementType) override;
 
 private:
     enum class EntryKind { Object, Class, CString };

@@ -67,7 +67,8 @@ private:
     StringTable m_cStrings;
     StringTable m_classes;
     std::unordered_map<const Archivable*, std::int32_t> m_objects;
-    // Every object met, kept alive for the writer's lifetime (see putObject).
+    // Objects are known by address; holding them keeps a temporary object made
+    // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;
     std::int32_t m_nextObjectIndex = 0;
     int m_depth = 0;

@@ -5,29 +5,14 @@
 
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/drawing/RecordedCalls.h"
 #include "tests/drawing/TestFonts.h"
 
 namespace tessarel {
 namespace {
 
-std::vector<std::string> lines(const RecordingCanvas& canvas)
-{
-    std::vector<std::string> result;
-    for (const CanvasCall& call : canvas.calls())
-        result.push_back(call.toString());
-    return result;
-}
-
-const Path& firstPath(const RecordingCanvas& canvas)
-{
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath)
-            return call.path;
-    }
-    static const Path none;
-    ADD_FAILURE() << "no path drawn";
-    return none;
-}
+using test::firstPath;
+using test::lines;
 
 struct DrawerLines : ::testing::Test {
     test::TestFontFinder fonts;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,8 +18,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes withHeader(std::initializer_list<std::uint8_t> body)
 {
-    Bytes bytes = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm', 't', 'y', 'p', 'e', 'd', 0x81, 0xe8, 0x03};
-    bytes.insert(bytes.end(), body);
+    static const std::uint8_t header[] = {0x04, 0x0b, 's', 't', 'r', 'e', 'a', 'm',
+                                          't',  'y',  'p', 'e', 'd', 0x81, 0xe8, 0x03};
+    Bytes bytes(std::begin(header), std::end(header));
+    for (std::uint8_t byte : body)
+        bytes.push_back(byte);
     return bytes;
 }
 
@@ -73,6 +77,11 @@ TEST(TypedStreamBadInput, FaultsNameWhatAndWhere)
         {"union", withHeader({0x84, 0x03, '(', 'i', ')', 0x00}), "unions", 16},
         {"tag where an integer belongs", withHeader({0x84, 0x01, 0x69, 0x80}), "unexpected tag 0x80", 19},
         {"end tag where a group belongs", withHeader({0x86}), "end of object", 16},
+        {"array count larger than the file",
+         withHeader({0x84, 0x01, 0x40, 0x84, 0x84, 0x84, 0x07, 'N', 'S', 'A', 'r', 'r', 'a', 'y', 0x00, 0x84, 0x84,
+                     0x08, 'N', 'S', 'O', 'b', 'j', 'e', 'c', 't', 0x00, 0x85, 0x84, 0x01, 0x69, 0x82, 0x40, 0x42,
+                     0x0f, 0x00, 0x92, 0x85}),
+         "count of 1000000", 44},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -83,6 +92,25 @@ TEST(TypedStreamBadInput, FaultsNameWhatAndWhere)
             EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
             EXPECT_EQ(error.offset(), row.offset) << error.what();
         }
+    }
+}
+
+TEST(TypedStreamBadInput, GroupOfAnotherTypeThanExpected)
+{
+    Bytes bytes = withHeader({0x84, 0x01, 0x69, 0x05, 0x84, 0x02, 0x66, 0x66, 0x01, 0x02});
+    TypedStreamReader reader(bytes);
+    std::int32_t count = 0;
+    reader.decodeValuesOfObjCTypes("i", count);
+    EXPECT_EQ(count, 5);
+    float x = 0;
+    float y = 0;
+    std::int32_t z = 0;
+    try {
+        reader.decodeValuesOfObjCTypes("ffi", x, y, z);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_EQ(error.message(), "type string \"ff\" where \"ffi\" was expected");
+        EXPECT_EQ(error.offset(), 20u);
     }
 }
 
@@ -196,6 +224,50 @@ TEST(KeyedArchiveBadInput, FaultsAreReported)
     EXPECT_THROW(KeyedUnarchiver{notPlist}, ArchiveError);
     Bytes typed = {0x04, 0x0b};
     EXPECT_THROW(KeyedUnarchiver{typed}, ArchiveError);
+}
+
+TEST(KeyedArchiveBadInput, PropertyListsThatWouldExhaustTheParserAreRefused)
+{
+    // Forty arrays each holding the next one twice: 2^40 nodes once expanded.
+    Bytes exploding = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::size_t> offsets;
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        offsets.push_back(exploding.size());
+        exploding.insert(exploding.end(), {0xa2, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)});
+    }
+    offsets.push_back(exploding.size());
+    exploding.insert(exploding.end(), {0x10, 0x00});
+    std::size_t table = exploding.size();
+    for (std::size_t offset : offsets)
+        exploding.insert(exploding.end(), {static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset)});
+    Bytes trailer(32, 0);
+    trailer[6] = 2;
+    trailer[7] = 1;
+    trailer[15] = static_cast<std::uint8_t>(offsets.size());
+    trailer[30] = static_cast<std::uint8_t>(table >> 8);
+    trailer[31] = static_cast<std::uint8_t>(table);
+    exploding.insert(exploding.end(), trailer.begin(), trailer.end());
+    try {
+        KeyedUnarchiver unarchiver(exploding);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("expands far beyond its size"), std::string::npos) << error.what();
+    }
+
+    // A key with a NUL character inside.
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+    Bytes withNul = keyedBytes(root);
+    auto key = std::search(withNul.begin(), withNul.end(), std::begin("$archiver"), std::end("$archiver") - 1);
+    ASSERT_NE(key, withNul.end());
+    key[3] = 0;
+    try {
+        KeyedUnarchiver unarchiver(withNul);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("NUL character"), std::string::npos) << error.what();
+        EXPECT_EQ(error.offset(), static_cast<std::size_t>(key - withNul.begin()) - 1);
+    }
 }
 
 TEST(KeyedArchiveBadInput, WrongValueKindsAreReported)

@@ -1,4 +1,6 @@
 #include "platform/archive/ArchiveDump.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/ArchivedColor.h"
 #include "platform/archive/ArchivedDictionary.h"
 #include "platform/archive/ArchivedFont.h"
@@ -136,6 +138,13 @@ TEST(TypedStreamFixtures, DumpShowsClassesVersionsAndGroups)
               std::string::npos)
         << text.substr(0, 400);
     EXPECT_NE(text.find("-> #"), std::string::npos);
+
+    text.clear();
+    auto list = std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>{std::make_shared<ArchivedString>("x")});
+    EXPECT_TRUE(dumpArchive(KeyedArchiver::archivedDataWithRootObject(list), text));
+    EXPECT_NE(text.find("root:\n  #0 NSArray v0 : NSObject v0\n    NS.objects:\n      [\n        #1 NSString \"x\"\n"),
+              std::string::npos)
+        << text;
 
     text.clear();
     std::vector<std::uint8_t> damaged = readFixture("grapher-13.gcx");

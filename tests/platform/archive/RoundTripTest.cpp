@@ -187,6 +187,17 @@ TEST(ArchiveRoundTrip, KeyedArchiveKeepsTheGraph)
     unarchiver.releaseDecodedObjects();
 }
 
+TEST(ArchivedColorTest, BlackIsTheWhiteSpaceBlackOnly)
+{
+    auto black = ArchivedColor::blackColor();
+    EXPECT_TRUE(black->isEqualToColor(*ArchivedColor::calibratedWhite(0)));
+    EXPECT_FALSE(black->isEqualToColor(*ArchivedColor::calibratedRGB(0, 0, 0)));
+    EXPECT_FALSE(black->isEqualToColor(*ArchivedColor::calibratedWhite(0, 0.5f)));
+    auto text = [] { return std::make_shared<ArchivedString>("textColor"); };
+    auto system = [] { return std::make_shared<ArchivedString>("System"); };
+    EXPECT_TRUE(ArchivedColor::named(system(), text(), nullptr)->isEqualToColor(*ArchivedColor::named(system(), text(), black)));
+}
+
 TEST(ArchiveRoundTrip, ConditionalObjectMetBeforeItsUnconditionalUseIsWrittenInFull)
 {
     ClassRegistry registry = probeRegistry();
