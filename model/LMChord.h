@@ -213,14 +213,10 @@ public:
     // Replaces a present sign instead of chaining after it.
     void addFermataSoft(std::shared_ptr<LMFermata> sign) override;
     int32_t omDuration() const override;
-    // Beamed, and the last entry of its beam.
-    bool isLastNote() const;
     // Adds to the list the members the clean-up-part command drops from a chord of
     // two or more: kind 0 keeps the top member, 1 the second from the top (the top
     // of two), 2 the bottom one; other kinds drop nothing.
     void cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const;
-    // The opening GMN tremolo tag for the chord's stroke count.
-    void buildGuidoTrem(std::string& text) const;
 
 protected:
     // Lets the member go: drops its back reference when it still points here.
