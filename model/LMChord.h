@@ -218,6 +218,19 @@ public:
     // of two), 2 the bottom one; other kinds drop nothing.
     void cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const;
 
+    // ---- Export records (LMChordExport.cpp) ------------------------------------------------------
+    // Each member writes itself in list order: qlist lines separated by ", "
+    // after every member that wrote one, except the last member.
+    bool buildQList(std::string& text) const override;
+    bool buildExplode(std::string& text) const override;
+    void buildOM(std::string& text) const override;
+    // The main note in full, the other members as stemless chord members.
+    void writeLMImage(LumoraRecordWriter& out) const override;
+    // The members' note elements, all but the first marked as chord notes.
+    void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const override;
+    // The shortest member's duration in quarters; 16 without members.
+    float getXMLNoteDuration() const override;
+
 protected:
     // Lets the member go: drops its back reference when it still points here.
     void releaseMember(LMNote& member) const;

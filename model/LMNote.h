@@ -453,14 +453,14 @@ public:
     int32_t exportDiatonicIndex() const;
     // The OM rhythm-tree element with the pitch in cents, marking tie starts (TS)
     // and ends (TE).
-    void buildOM(std::string& text) const;
+    virtual void buildOM(std::string& text) const;
     // Whether the note is the last entry of its beam.
     bool isLastNote() const;
     // One Max qlist line; false (and nothing written) for a note that ends a tie.
     bool buildQList(std::string& text) const override;
     bool buildExplode(std::string& text) const override;
     // The Lumora records of the note, or of a stemless chord member.
-    void writeLMImage(LumoraRecordWriter& out) const;
+    virtual void writeLMImage(LumoraRecordWriter& out) const;
     void writeLMInChord(LumoraRecordWriter& out) const;
     void lMTie(LumoraRecordWriter& out) const;
     void lMShortTie(LumoraRecordWriter& out) const;
@@ -475,14 +475,14 @@ public:
     // ---- MusicXML note element (LMNoteMusicXML.cpp) ------------------------------------------
     // measureX: the measure's left x in points; voice: the number written in the
     // voice element; firstStaff: the global number of the part's first staff.
-    void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    virtual void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
     void buildXMLNote(float measureX, int32_t voice, int32_t firstStaff, bool chordFlag,
         MusicXMLWriterState& state) const;
     char getXMLPitchName() const;
     int32_t getXMLOctave() const;
     float getXMLAlter() const;
     // Quarters: the chord's duration for a chord member, else calcDur.
-    float getXMLNoteDuration() const;
+    virtual float getXMLNoteDuration() const;
     float calcDur() const;
     // ---- Copy, linking and archive (LMNoteArchive.cpp) ---------------------------------------
     // The note's record has 34 value groups; the groups from 7 on were added in
