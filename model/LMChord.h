@@ -219,6 +219,9 @@ public:
     void cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const;
 
     // ---- Export records (LMChordExport.cpp) ------------------------------------------------------
+    // "{", the members' GMN separated by ",", then "}" and a line end; the note's
+    // beam, articulation and tremolo tags frame it.
+    void buildGuidoBody(std::string& text, GuidoWriterState& state) const override;
     // Each member writes itself in list order: qlist lines separated by ", "
     // after every member that wrote one, except the last member.
     bool buildQList(std::string& text) const override;

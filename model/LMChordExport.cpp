@@ -5,6 +5,17 @@
 
 namespace tessarel {
 
+void LMChord::buildGuidoBody(std::string& text, GuidoWriterState& state) const
+{
+    text += "{";
+    for (size_t i = 0; i < m_noteList.size(); ++i) {
+        if (i != 0)
+            text += ",";
+        m_noteList[i]->buildGuido(text, state);
+    }
+    text += "}\n";
+}
+
 bool LMChord::buildQList(std::string& text) const
 {
     bool wrote = false;

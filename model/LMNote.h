@@ -441,6 +441,9 @@ public:
     // export run's state, keyed by the note that starts the tie chain.
     using LMImage::buildGuido;
     void buildGuido(std::string& text, GuidoWriterState& state) const override;
+    // What stands inside the beam, articulation and tremolo tags: the note with
+    // its tie tags, or a chord's members in braces.
+    virtual void buildGuidoBody(std::string& text, GuidoWriterState& state) const;
     // Pitch and duration only: "c1*1/4 " for a quarter middle C.
     void buildSal(std::string& text) const;
     // The GMN duration fraction of the note's value with `dots` dots and both

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LMNoteTestSupport.h"
+#include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
 
 namespace tessarel {
@@ -63,6 +64,30 @@ TEST(LMChordExport, QListSeparatesTheMembersThatWrite)
         EXPECT_EQ(count(text, "\";\", \";\", "), row.separators);
         EXPECT_FALSE(text.ends_with(", ") && row.endsTie.back() == false);
     }
+}
+
+TEST(LMChordExport, GMNBracesTheMembersInsideTheChordsTags)
+{
+    NoteOnStaff place;
+    auto chord = chordOf(place, {8, 4, 0});
+    std::vector<std::string> members;
+    for (const auto& member : chord->noteList()) {
+        GuidoWriterState alone;
+        std::string text;
+        member->buildGuido(text, alone);
+        members.push_back(text);
+    }
+    GuidoWriterState state;
+    std::string plain;
+    chord->setTremoloValue(5);
+    chord->buildGuido(plain, state);
+    EXPECT_EQ(plain, "{" + members[0] + "," + members[1] + "," + members[2] + "}\n");
+
+    // From level 1 on the chord's tremolo frames the braces.
+    place.controller.setGuidoLevel(1);
+    std::string marked;
+    chord->buildGuido(marked, state);
+    EXPECT_EQ(marked, "\\trem<8>(" + plain + ") ");
 }
 
 TEST(LMChordExport, MusicXMLMarksEveryMemberButTheFirstAsAChordNote)
