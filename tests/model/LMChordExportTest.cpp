@@ -5,23 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "LMNoteTestSupport.h"
+#include "LMChordTestSupport.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
 
 namespace tessarel {
 namespace {
 
-std::shared_ptr<LMChord> chordOf(NoteOnStaff& place, const std::vector<int32_t>& steps)
+// A chord whose members have their keys and quarter durations.
+std::shared_ptr<LMChord> soundingChordOf(NoteOnStaff& place, const std::vector<int32_t>& steps)
 {
-    auto made = LMChord::create();
-    made->copyDataFromImage(place.note(steps.front()));
-    for (size_t i = 1; i < steps.size(); ++i) {
-        auto member = place.note(steps[i]);
-        made->giveChordDataTo(*member);
-        made->addNoteToChord(member);
-    }
-    made->calcMainNote();
+    auto made = chordOf(place, steps);
     for (const auto& member : made->noteList()) {
         member->calcKeyNote(0);
         member->setQVDuration(1.0f);
@@ -55,7 +49,7 @@ TEST(LMChordExport, QListSeparatesTheMembersThatWrite)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         NoteOnStaff place;
-        auto chord = chordOf(place, {8, 4, 0});
+        auto chord = soundingChordOf(place, {8, 4, 0});
         for (size_t i = 0; i < row.endsTie.size(); ++i)
             chord->noteList()[i]->setEndsTie(row.endsTie[i]);
         std::string text;
@@ -69,7 +63,7 @@ TEST(LMChordExport, QListSeparatesTheMembersThatWrite)
 TEST(LMChordExport, GMNBracesTheMembersInsideTheChordsTags)
 {
     NoteOnStaff place;
-    auto chord = chordOf(place, {8, 4, 0});
+    auto chord = soundingChordOf(place, {8, 4, 0});
     std::vector<std::string> members;
     for (const auto& member : chord->noteList()) {
         GuidoWriterState alone;
@@ -93,7 +87,7 @@ TEST(LMChordExport, GMNBracesTheMembersInsideTheChordsTags)
 TEST(LMChordExport, MusicXMLMarksEveryMemberButTheFirstAsAChordNote)
 {
     NoteOnStaff place;
-    auto chord = chordOf(place, {8, 4, 0});
+    auto chord = soundingChordOf(place, {8, 4, 0});
     MusicXMLWriterState state;
     chord->writeXML(0.0f, 1, 0, state);
     const std::string& text = state.xml().text();
