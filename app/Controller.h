@@ -119,6 +119,11 @@ public:
     bool shouldPerformTremoloBeam() const { return m_performTremoloBeam; }
     void setPerformTremoloBeam(bool on) { m_performTremoloBeam = on; }
 
+    // The state of the inspector's use-naturals box: whether new key signatures
+    // cancel the previous key with naturals.
+    bool useNaturals() const { return m_useNaturals; }
+    void setUseNaturals(bool use) { m_useNaturals = use; }
+
 private:
     Preferences m_preferences;
     int32_t m_guidoLevel = 0;
@@ -129,6 +134,7 @@ private:
     // A renaissance lute in G with four diapasons.
     std::array<int32_t, luteCourses> m_luteStrings {67, 62, 57, 53, 48, 43};
     std::array<int32_t, bassCourses> m_bassStrings {41, 39, 38, 36};
+    bool m_useNaturals = true;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
     bool m_performTremolo = true;

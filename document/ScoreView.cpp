@@ -1,10 +1,20 @@
 #include "document/ScoreView.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "app/Controller.h"
+#include "model/KeySigType.h"
 #include "model/LMNote.h"
+#include "model/LMSystemBarline.h"
+#include "model/LMSystemBrace.h"
+#include "model/MSpine.h"
 #include "model/Measure.h"
+#include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
 #include "model/Page.h"
+#include "model/StaffData.h"
+#include "model/System.h"
 
 namespace tessarel {
 
@@ -88,6 +98,116 @@ const Page* pageHolding(const std::vector<std::shared_ptr<Page>>& pages, int32_t
 }
 
 }  // namespace
+
+std::shared_ptr<CustomStaff> ScoreView::customStaff(int32_t number) const
+{
+    if (number < 1 || number > static_cast<int32_t>(m_customStaff.size())) {
+        return nullptr;
+    }
+    return m_customStaff[static_cast<std::size_t>(number - 1)];
+}
+
+void ScoreView::setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff)
+{
+    if (number >= 1 && number <= static_cast<int32_t>(m_customStaff.size())) {
+        m_customStaff[static_cast<std::size_t>(number - 1)] = std::move(staff);
+    }
+}
+
+std::shared_ptr<CustomKeySig> ScoreView::customKeySig(int32_t number) const
+{
+    if (number < 1 || number > static_cast<int32_t>(m_customKeySig.size())) {
+        return nullptr;
+    }
+    return m_customKeySig[static_cast<std::size_t>(number - 1)];
+}
+
+void ScoreView::setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature)
+{
+    if (number >= 1 && number <= static_cast<int32_t>(m_customKeySig.size())) {
+        m_customKeySig[static_cast<std::size_t>(number - 1)] = std::move(signature);
+    }
+}
+
+MeasureInfo* ScoreView::measureInfo(int32_t measure) const
+{
+    const auto& infos = m_measureMaster->measureInfoList();
+    if (measure < 0 || measure >= static_cast<int32_t>(infos.size())) {
+        return nullptr;
+    }
+    return infos[static_cast<std::size_t>(measure)].get();
+}
+
+int32_t ScoreView::indexOfGNum(int32_t gStaffNum) const
+{
+    for (std::size_t i = 0; i < m_staffDataList.size(); ++i) {
+        if (m_staffDataList[i]->globalNum() == gStaffNum) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t ScoreView::nextGlobalStaff(int32_t gStaffNum) const
+{
+    const int32_t index = indexOfGNum(gStaffNum);
+    if (index < 0 || index + 1 >= static_cast<int32_t>(m_staffDataList.size())) {
+        return -1;
+    }
+    return m_staffDataList[static_cast<std::size_t>(index + 1)]->globalNum();
+}
+
+int32_t ScoreView::previousGlobalStaff(int32_t gStaffNum) const
+{
+    const int32_t index = indexOfGNum(gStaffNum);
+    if (index <= 0) {
+        return -1;
+    }
+    return m_staffDataList[static_cast<std::size_t>(index - 1)]->globalNum();
+}
+
+std::shared_ptr<LMStaff> ScoreView::staffTemplate(int32_t gStaffNum) const
+{
+    const int32_t index = indexOfGNum(gStaffNum);
+    return index < 0 ? nullptr : m_staffDataList[static_cast<std::size_t>(index)]->sTemplate();
+}
+
+void ScoreView::addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode)
+{
+    if (gStaffNum < 0) {
+        return;
+    }
+    const MeasureInfo* start = measureInfo(firstMeasure);
+    const int32_t key = start != nullptr ? start->keySigOn(0) : 0;
+    const auto wanted = static_cast<std::size_t>(gStaffNum) + 1;
+    for (const auto& info : m_measureMaster->measureInfoList()) {
+        // Entries are indexed by global number; a list that reaches the staff
+        // already has its entry (lists shared between infos are met repeatedly).
+        auto& keys = *info->keySigTypeList();
+        if (keys.size() < wanted) {
+            keys.push_back(std::make_shared<KeySigType>(key));
+        }
+        if (info->clefDataList()->size() < wanted) {
+            info->insertClefDataOn(clefCode, gStaffNum);
+        }
+    }
+}
+
+float ScoreView::adjustToPointSize(float y, float size)
+{
+    const float step = size / 8.0f;
+    return step > 0.0f ? std::round(y / step) * step : y;
+}
+
+LMImage* ScoreView::barlineBeforeMeasure(int32_t measure) const
+{
+    System* system = findSystemFromMeasure(measure);
+    if (system == nullptr) {
+        std::fprintf(stderr, "error - barline request (m. %d) exceeds end of score\n", measure);
+        return nullptr;
+    }
+    return system->getTSBarline(measure);
+}
 
 MSpine* ScoreView::spineFromMeasure(int32_t measure) const
 {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/CustomKeySig.h"
+#include "model/LMStaff.h"
 #include "model/ModelFwd.h"
 
 namespace tessarel {
@@ -67,6 +70,65 @@ public:
     // no page does.
     System* findSystemFromMeasure(int32_t measure) const;
 
+    // The score's custom staves 1 to 4 (staff kinds 277 to 280); nullptr for a
+    // number the score does not define.
+    std::shared_ptr<CustomStaff> customStaff(int32_t number) const;
+    void setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff);
+
+    // The score's custom key signatures 1 and 2 (key types 8 and 9); nullptr
+    // for a number the score does not define.
+    std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const;
+    void setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature);
+
+    // The measure info of a measure (from the measure store), or nullptr.
+    MeasureInfo* measureInfo(int32_t measure) const;
+
+    // One record per global staff, in score order (which need not be the order of
+    // the global numbers).
+    const std::vector<std::shared_ptr<StaffData>>& staffDataList() const { return m_staffDataList; }
+    void addStaffData(std::shared_ptr<StaffData> data) { m_staffDataList.push_back(std::move(data)); }
+    // The position of a global staff in score order, -1 when absent.
+    int32_t indexOfGNum(int32_t gStaffNum) const;
+    // The neighbouring global staff in score order; -1 at the ends or when absent.
+    int32_t nextGlobalStaff(int32_t gStaffNum) const;
+    int32_t previousGlobalStaff(int32_t gStaffNum) const;
+    // The template staff of a global staff, or nullptr.
+    std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const;
+
+    // Gives every measure a key type and a clef entry for a global staff new to
+    // the score (the key of the first staff at the given measure, the clef
+    // code). Measure infos may share their lists, and every system that shows
+    // the staff asks for it: a list that already holds the staff's entry is
+    // left as it is, so each measure gains one entry.
+    void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
+
+    // ---- The voices of a staff (ScoreViewVoices.cpp) -----------------------------
+    // Measure m of the first voice of a staff, where its time signatures stand;
+    // nullptr outside the store.
+    Measure* firstVoiceMeasure(const LMStaff& staff, int32_t measure) const;
+    // Clear or set the hidden flag of the staff's voices in a measure.
+    void showVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    void hideVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    // Removes every object of the staff's voices from a measure.
+    void removeImagesOnStaff(const LMStaff& staff, int32_t measure);
+    // The store gets the voices of a global staff when it has fewer.
+    void addVoicesForStaff(int32_t gStaffNum);
+
+    // y snapped to the nearest multiple of size / 8.
+    static float adjustToPointSize(float y, float size);
+    // The system barline ending the measure before, or the system's brace set
+    // for the first measure of a system; nullptr (with a log line) past the end
+    // of the score.
+    LMImage* barlineBeforeMeasure(int32_t measure) const;
+
+    // The label font of new staves; none for the application's staff font.
+    const std::optional<LMStaff::LabelFont>& setupFont() const { return m_setupFont; }
+    void setSetupFont(std::optional<LMStaff::LabelFont> font) { m_setupFont = std::move(font); }
+
+    // x of the insertion cursor on its page, where staff-kind changes are drawn.
+    float vAPosX() const { return m_vAPosX; }
+    void setVAPosX(float x) { m_vAPosX = x; }
+
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.
     bool shouldColourVoices() const;
@@ -94,6 +156,11 @@ public:
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
+    std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
+    std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;
+    std::vector<std::shared_ptr<StaffData>> m_staffDataList;
+    std::optional<LMStaff::LabelFont> m_setupFont;
+    float m_vAPosX = 0.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;

@@ -12,16 +12,6 @@
 
 namespace tessarel {
 
-float LMStaff::midLine() const
-{
-    constexpr int32_t soundStaffCode = 480;
-    constexpr int32_t specialKind16Code = 259 + 16;
-    constexpr int32_t dottedOffset = 1000;
-    const int32_t kind = routineCode() >= dottedOffset ? routineCode() - dottedOffset : routineCode();
-    const float share = (kind == soundStaffCode || kind == specialKind16Code) ? 0.625f : 0.5f;
-    return y1() + pointSize() * share;
-}
-
 namespace {
 
 std::string labelText(const LMStaff::LegacyLabel& label)
@@ -87,14 +77,7 @@ void LMStaff::copyDataTo(LMImage& target) const
     staff->m_gStaffNum = m_gStaffNum;
     staff->m_clefType = m_clefType;
     staff->m_system = m_system;
-    staff->m_switchList.reset();
-    if (m_switchList) {
-        SwitchList switches;
-        for (const auto& change : *m_switchList) {
-            switches.push_back(change->copyWithZone());
-        }
-        staff->m_switchList = std::move(switches);
-    }
+    staff->copySwitchList(m_switchList);
     staff->m_mainString = m_mainString;
     staff->m_secondString = m_secondString;
 }

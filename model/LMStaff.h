@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/LMImage.h"
+#include "model/StaffKinds.h"
 
 namespace tessarel {
 
@@ -52,14 +53,44 @@ public:
     // The distance of two lines (P / 4) and one staff step (P / 8), in points.
     float staffLine() const { return pointSize() * 0.25f; }
     float staffSpace() const { return pointSize() * 0.125f; }
-    // The y of the middle line: half the height above the bottom line; five eighths
-    // for the sound staff and the special kind 16 (each also in its dotted form).
-    float midLine() const;
-    // The y of the top line and of the staff's upper edge: one point size above
-    // the bottom line for five-line staves.
-    float topLine() const { return y1() + pointSize(); }
-    float top() const { return topLine(); }
 
+    // ---- Line geometry (LMStaffGeometry.cpp) ----------------------------------------
+    // Page y of the lines and edges of the kind the staff starts with. top and
+    // bottom bound the staff area; braceTop and braceBottom are where braces and
+    // system barlines start and end on this staff.
+    float topLine() const { return topLineWith(routineCode()); }
+    float bottomLine() const { return bottomLineWith(routineCode()); }
+    float midLine() const;
+    float top() const { return topWith(routineCode()); }
+    float bottom() const { return bottomWith(routineCode()); }
+    float braceTop() const;
+    float braceBottom() const;
+    // The same queries for another kind on this staff.
+    float topLineWith(int32_t kind) const;
+    float bottomLineWith(int32_t kind) const;
+    float topWith(int32_t kind) const;
+    float bottomWith(int32_t kind) const;
+    // The kind in force at a measure and beat: a change at exactly that place
+    // counts.
+    float topLineAt(int32_t measure, float beatPosition) const;
+    float bottomLineAt(int32_t measure, float beatPosition) const;
+    // The kind in force in a measure: a change anywhere inside it counts for all
+    // of it.
+    float topAt(int32_t measure) const;
+    float bottomAt(int32_t measure) const;
+
+    // ---- Kind changes -------------------------------------------------------------------
+    int32_t firstStaffType() const { return routineCode(); }
+    // The kind in force at the end of the system.
+    int32_t lastStaffType() const;
+    // Records a change at the insertion cursor's x; a change already at that
+    // measure and beat only takes the new kind.
+    void insertTypeChange(int32_t kind, int32_t measure, float beatPosition);
+    // Re-places the changes of a measure after its spine re-spaced its beats.
+    void checkSwitchIn(int32_t measure, const MSpine& spine);
+    void clearSwitchList() { m_switchList.reset(); }
+    // A deep copy of the given changes; none drops the list.
+    void copySwitchList(const std::optional<SwitchList>& switches);
     // Staves of scores read from Lumora files count from their top line and are
     // numbered within their system.
     virtual bool isLumoraStaff() const { return false; }
@@ -95,6 +126,13 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 private:
+    // The lines of a kind as page y; a custom kind takes its custom staff's lines
+    // when the score has that staff.
+    StaffKindGeometry linesOf(int32_t kind) const;
+    // The kind in force at (measure, beat); with wholeMeasure a change anywhere in
+    // the measure counts.
+    int32_t kindAt(int32_t measure, float beatPosition, bool wholeMeasure) const;
+
     LegacyLabel m_mainLabel {};
     LegacyLabel m_secondLabel {};
     std::optional<LabelFont> m_mainFont;

@@ -38,6 +38,9 @@ public:
     void setSystemStaff(LMStaff* staff) { m_systemStaff = staff; }
     System* system() const { return m_system; }
     void setSystem(System* system) { m_system = system; }
+    // The system barline at the end of the measure, owned by the spine.
+    const std::shared_ptr<LMSystemBarline>& barline() const { return m_barline; }
+    void setBarline(std::shared_ptr<LMSystemBarline> barline) { m_barline = std::move(barline); }
     float xStart() const { return m_xStart; }
     void setXStart(float x) { m_xStart = x; }
     float mWidth() const { return m_mWidth; }
@@ -112,6 +115,7 @@ private:
     bool m_tSVisible = false;
     BeatList m_beats;
     int32_t m_compressionFactor = 0;
+    std::shared_ptr<LMSystemBarline> m_barline;
 };
 
 }  // namespace tessarel

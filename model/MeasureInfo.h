@@ -19,6 +19,8 @@ class ClefData;
 class ClefType;
 class KeySigType;
 class ScoreView;
+class SystemKeySig;
+class SystemTimeSig;
 
 // What all voices and staves of one measure share. This part holds the meter:
 // the counting meter used for time arithmetic, the displayed meter codes, the
@@ -94,14 +96,10 @@ public:
     bool displayTimeSig() const { return m_displayTimeSig; }
     void setDisplayTimeSig(bool shown) { m_displayTimeSig = shown; }
 
-    // The number label, time-signature and key-signature objects drawn at the
-    // measure, kept as read until their kinds take them over.
+    // The number label drawn at the measure, kept as read until its kind takes
+    // it over.
     const ArchivablePtr& measureNumber() const { return m_measureNumber; }
     void setMeasureNumber(ArchivablePtr number) { m_measureNumber = std::move(number); }
-    const ArchivablePtr& timeSigObject() const { return m_timeSig; }
-    void setTimeSigObject(ArchivablePtr timeSig) { m_timeSig = std::move(timeSig); }
-    const ArchivablePtr& keySigObj() const { return m_keySigObj; }
-    void setKeySigObj(ArchivablePtr keySig) { m_keySigObj = std::move(keySig); }
 
     // ---- Rectangle (MeasureInfoArchive.cpp) ----------------------------------------
     // The measure's area on its page, in page points.
@@ -256,6 +254,21 @@ public:
     // A staff added to the score takes the key of the first staff.
     void appendKSType();
 
+    // ---- Signatures shown (MeasureInfoSignatures.cpp) -----------------------------
+    // The key and time signatures the measure shows, one per visible staff;
+    // none while it shows none.
+    const std::shared_ptr<SystemKeySig>& keySigObj() const { return m_keySigObj; }
+    void setKeySigObj(std::shared_ptr<SystemKeySig> signatures) { m_keySigObj = std::move(signatures); }
+    const std::shared_ptr<SystemTimeSig>& timeSigObject() const { return m_timeSig; }
+    void setTimeSigObject(std::shared_ptr<SystemTimeSig> signatures) { m_timeSig = std::move(signatures); }
+    // The staff at an index of the system's staves gains or loses its key
+    // signature when the measure (its index given) shows one.
+    void insertKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves, int32_t measure);
+    void removeKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves);
+    // After loading: the signature holders get the score, the staves of the
+    // measure's system, its spine and clef data, and link their signatures.
+    void linkSignatures();
+
 private:
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
     // A rest filling the whole measure, or half of it, when the span allows one.
@@ -279,8 +292,8 @@ private:
     int32_t m_countMeasureNum = 0;
     Rect m_measureRect;
     ArchivablePtr m_measureNumber;
-    ArchivablePtr m_timeSig;
-    ArchivablePtr m_keySigObj;
+    std::shared_ptr<SystemTimeSig> m_timeSig;
+    std::shared_ptr<SystemKeySig> m_keySigObj;
     bool m_displayTimeSig = false;
     bool m_excluded = false;
     int32_t m_startCountAt = noCountStart;

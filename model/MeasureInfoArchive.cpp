@@ -6,6 +6,8 @@
 #include "model/ClefData.h"
 #include "model/KeySigType.h"
 #include "model/LMImage.h"
+#include "model/SystemKeySig.h"
+#include "model/SystemTimeSig.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/ClassRegistry.h"
@@ -96,6 +98,7 @@ std::shared_ptr<MeasureInfo> MeasureInfo::copyWithZone() const
 void MeasureInfo::linkObjects(ScoreView* score)
 {
     m_score = score;
+    linkSignatures();
 }
 
 // ---- Archive ------------------------------------------------------------------------------------
@@ -192,14 +195,14 @@ void MeasureInfo::initWithCoder(Coder& coder)
     if (keyed) {
         m_measureNumber = coder.decodeObjectForKey("measureNumber");
         *m_keySigTypeList = listOfArray<KeySigType>(coder.decodeObjectForKey("keySigTypeList"), "A key list");
-        m_timeSig = coder.decodeObjectForKey("timeSig");
-        m_keySigObj = coder.decodeObjectForKey("keySigObj");
+        m_timeSig = coder.decodeObjectOfClassForKey<SystemTimeSig>("timeSig");
+        m_keySigObj = coder.decodeObjectOfClassForKey<SystemKeySig>("keySigObj");
         *m_clefDataList = listOfArray<ClefData>(coder.decodeObjectForKey("clefDataList"), "A clef list");
     } else {
         m_measureNumber = coder.decodeObject();
         *m_keySigTypeList = listOfArray<KeySigType>(coder.decodeObject(), "A key list");
-        m_timeSig = coder.decodeObject();
-        m_keySigObj = coder.decodeObject();
+        m_timeSig = coder.decodeObjectOfClass<SystemTimeSig>();
+        m_keySigObj = coder.decodeObjectOfClass<SystemKeySig>();
         *m_clefDataList = listOfArray<ClefData>(coder.decodeObject(), "A clef list");
     }
 

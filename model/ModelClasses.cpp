@@ -7,12 +7,21 @@
 #include "model/ClefPoint.h"
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
+#include "model/LMBarline.h"
+#include "model/LMBrace.h"
 #include "model/LMChord.h"
+#include "model/LMClef.h"
 #include "model/LMGraceChord.h"
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
+#include "model/LMKeySig.h"
 #include "model/LMLute.h"
+#include "model/LMMoveableKeySig.h"
+#include "model/LMMoveableTimeSig.h"
 #include "model/LMNote.h"
+#include "model/LMSystemBarline.h"
+#include "model/LMSystemBrace.h"
+#include "model/LMTimeSig.h"
 #include "model/LMTolvekNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
@@ -20,6 +29,8 @@
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
+#include "model/SystemKeySig.h"
+#include "model/SystemTimeSig.h"
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel {
@@ -37,6 +48,17 @@ void registerModelClasses(ClassRegistry& registry)
     Beat::registerClass(registry);
     ClefType::registerClass(registry);
     KeySigType::registerClass(registry);
+    LMBarline::registerClass(registry);
+    LMSystemBarline::registerClass(registry);
+    LMBrace::registerClass(registry);
+    LMSystemBrace::registerClass(registry);
+    LMClef::registerClass(registry);
+    LMKeySig::registerClass(registry);
+    LMTimeSig::registerClass(registry);
+    LMMoveableKeySig::registerClass(registry);
+    LMMoveableTimeSig::registerClass(registry);
+    SystemKeySig::registerClass(registry);
+    SystemTimeSig::registerClass(registry);
     LMChord::registerClass(registry);
     LMGraceNote::registerClass(registry);
     LMGraceChord::registerClass(registry);

@@ -1,5 +1,6 @@
 #include "model/Utilities.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -260,6 +261,18 @@ int32_t clefItemFromCode(int32_t clefCode)
         return clefCode - 311;
     }
     return 8;
+}
+
+int32_t clefConvert(int32_t item)
+{
+    static constexpr std::array<int32_t, 9> common {10, 12, 13, 11, 14, 15, 16, 17, 0};
+    if (in(item, 0, 8)) {
+        return common[static_cast<std::size_t>(item)];
+    }
+    if (in(item, 9, 28)) {
+        return item + 311;
+    }
+    return 0;
 }
 
 // ---- Rounding --------------------------------------------------------------------

@@ -80,6 +80,9 @@ float getBaseDuration(int32_t code);
 int32_t getBaseValue(int32_t clefCode);
 // Item of the clef in the clef menus; 8 for codes the menus do not list.
 int32_t clefItemFromCode(int32_t clefCode);
+// Clef code of a clef menu item: 0-7 the common clefs, 8 none, 9-28 codes
+// 320-339; none for items outside the menu.
+int32_t clefConvert(int32_t item);
 
 // ---- Rounding (single precision where the arguments are float) ---------------
 // Non-negative values to nearest with exact halves down; negative values truncate

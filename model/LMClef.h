@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/LMImage.h"
+
+namespace tessarel {
+
+// A clef drawn on a staff; its routine code is the clef code (10 treble, 11
+// bass, 12 alto, 13 tenor, 14-17 and 320-339 the others, 0 none). A system
+// holds one at the start of each visible staff.
+class LMClef : public LMImage {
+public:
+    explicit LMClef(int32_t clefCode = 10) { setRoutineCode(clefCode); }
+
+    std::string_view archiveClassName() const override { return "LMClef"; }
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    static void registerClass(ClassRegistry& registry);
+};
+
+}  // namespace tessarel
