@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/Colour.h"
@@ -82,6 +83,45 @@ public:
     // cancel the previous key with naturals.
     bool useNaturals() const { return m_useNaturals; }
     void setUseNaturals(bool use) { m_useNaturals = use; }
+    // ---- Export panel settings ----
+    // GMN export level: 0 plain, 1 and above with slurs, beams, articulations and
+    // tremolos.
+    int32_t guidoLevel() const { return m_guidoLevel; }
+    void setGuidoLevel(int32_t level) { m_guidoLevel = level; }
+    // Beam slopes are written only when the beam box is ticked at level 2 or above.
+    bool includeGuidoBeamData() const { return m_guidoBeamBox && m_guidoLevel >= 2; }
+    void setGuidoBeamBox(bool ticked) { m_guidoBeamBox = ticked; }
+    // Each GMN note on its own line.
+    bool gdShouldUseCR() const { return m_gdShouldUseCR; }
+    void setGdShouldUseCR(bool onOwnLines) { m_gdShouldUseCR = onOwnLines; }
+    // The qlist and explode exports use the score's tempo (else 60).
+    bool useScoreTempo() const { return m_useScoreTempo; }
+    void setUseScoreTempo(bool use) { m_useScoreTempo = use; }
+    // The qlist time control: seconds when true, whole milliseconds otherwise.
+    bool qlistInSeconds() const { return m_qlistInSeconds; }
+    void setQlistInSeconds(bool seconds) { m_qlistInSeconds = seconds; }
+
+    // ---- Lute tuning (the lute panel) ----
+    static constexpr int32_t luteCourses = 6;
+    static constexpr int32_t bassCourses = 4;
+    // The course index that stands for the bass courses.
+    static constexpr int32_t bassCourseIndex = 6;
+    // Open pitch (MIDI key) of course 0-5, the highest first; any other index
+    // answers the first bass course.
+    int32_t getLuteString(int32_t course) const;
+    void setLuteString(int32_t course, int32_t key);
+    int32_t bassString(int32_t bass) const;
+    void setBassString(int32_t bass, int32_t key);
+    // Courses 0-5: open pitch + fret; course 6: the pitch of bass course `fret`
+    // (0-3, else 0); other courses 0.
+    int32_t getPitchOfLuteString(int32_t course, int32_t fret) const;
+    struct LutePlace {
+        int32_t course = 0;
+        int32_t fret = 0;
+    };
+    // Keys below course 5's open pitch go to course 6 with the bass course as
+    // fret; others to the highest course whose open pitch does not exceed them.
+    LutePlace setLuteStringFretFrom(int32_t key) const;
     // The playback options: tremolo strokes, trills and ornaments, tremolo beams.
     bool shouldPerformTremolo() const { return m_performTremolo; }
     void setPerformTremolo(bool on) { m_performTremolo = on; }
@@ -92,6 +132,14 @@ public:
 
 private:
     Preferences m_preferences;
+    int32_t m_guidoLevel = 0;
+    bool m_guidoBeamBox = false;
+    bool m_gdShouldUseCR = false;
+    bool m_useScoreTempo = false;
+    bool m_qlistInSeconds = false;
+    // A renaissance lute in G with four diapasons.
+    std::array<int32_t, luteCourses> m_luteStrings {67, 62, 57, 53, 48, 43};
+    std::array<int32_t, bassCourses> m_bassStrings {41, 39, 38, 36};
     bool m_useNaturals = true;
     bool m_useMensur = false;
     bool m_useTickBarlines = false;

@@ -9,6 +9,7 @@
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/MSpine.h"
+#include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/Measure.h"
 #include "model/MeasureMaster.h"

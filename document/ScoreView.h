@@ -57,6 +57,10 @@ public:
     bool isBeingPlayed() const { return m_beingPlayed; }
     void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
 
+    // The score's default tempo in beats per minute.
+    float scoreTempo() const { return m_scoreTempo; }
+    void setScoreTempo(float tempo) { m_scoreTempo = tempo; }
+
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
     void addPage(std::shared_ptr<Page> page);
@@ -242,6 +246,7 @@ private:
     bool m_spatialScore = false;
     bool m_beingPlayed = false;
     bool m_morvinLock = false;
+    float m_scoreTempo = 60.0f;
     CustomKeySig m_customKeySig1;
     CustomKeySig m_customKeySig2;
     std::shared_ptr<MeasureMaster> m_measureMaster;

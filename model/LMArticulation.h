@@ -23,6 +23,9 @@ public:
     // Links the sign to its note and nothing more.
     void setNoteAssocNoEffect(LMNote* note) { m_noteAssoc = note; }
     void preRelease() override { m_noteAssoc = nullptr; }
+    // The opening GMN tag of the kind ("\\accent(" ... "\\hornOpen(" for 120-129);
+    // other kinds append nothing.
+    void buildGuido(std::string& text) const override;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMArticulation"; }

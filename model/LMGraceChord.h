@@ -16,6 +16,11 @@ public:
     void setChordStem(const LMNote& member) override;
     float durationFromGraceNote() const;
     void buildGuido(std::string& text) const override { (void)text; }
+    void buildGuido(std::string& text, GuidoWriterState& state) const override
+    {
+        (void)text;
+        (void)state;
+    }
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMGraceChord"; }

@@ -43,6 +43,11 @@ public:
     void adjustToSpine() override;
     // Grace notes have no GMN form.
     void buildGuido(std::string& text) const override { (void)text; }
+    void buildGuido(std::string& text, GuidoWriterState& state) const override
+    {
+        (void)text;
+        (void)state;
+    }
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void linkObjects(ScoreView* score) override;

@@ -17,6 +17,7 @@ class ClassRegistry;
 class Coder;
 class Drawer;
 struct DrawContext;
+class GuidoWriterState;
 class ScoreView;
 
 // The base of every object placed in a score. It holds what all kinds share (kind,
@@ -27,8 +28,9 @@ class ScoreView;
 //
 // Ownership: objects are held by std::shared_ptr through the score's ownership
 // tree (always made by std::make_shared, so links can be taken from a plain
-// pointer with shared_from_this); the staff and score references are non-owning and are restored after
-// loading by linkObjects and by the measure that places the object.
+// pointer with shared_from_this); the staff and score references are non-owning
+// and are restored after loading by linkObjects and by the measure that places
+// the object.
 class LMImage : public Archivable, public std::enable_shared_from_this<LMImage> {
 public:
     // Codes of the kinds the base itself has to tell apart.
@@ -245,6 +247,13 @@ public:
     // ---- Export hooks --------------------------------------------------------------
     // Appends the object's GMN text; kinds without one leave a comment line.
     virtual void buildGuido(std::string& text) const;
+    // The same within a GMN export run; kinds that keep state across objects
+    // (open ties) override this one.
+    virtual void buildGuido(std::string& text, GuidoWriterState& state) const
+    {
+        (void)state;
+        buildGuido(text);
+    }
     virtual bool buildQList(std::string& text) const
     {
         (void)text;

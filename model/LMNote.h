@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "model/Durations.h"
 #include "model/LMImage.h"
@@ -16,7 +18,10 @@ namespace tessarel {
 class Controller;
 class ExtendedData;
 class GFWDData;
-struct ArchiveContext;
+class GuidoWriterState;
+class LumoraRecordWriter;
+struct LumoraNoteRecord;
+class MusicXMLWriterState;
 
 // The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
 // the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
@@ -208,7 +213,7 @@ public:
     // Half the head width and the x of the stem, for the music font index in use
     // (Drawer::musicFont, MusicFontIndex).
     float hHeadWidth(int32_t musicFont) const;
-    float stemPos(int32_t musicFont) const;
+    virtual float stemPos(int32_t musicFont) const;
     bool isAWholeNote() const;
 
     // ---- Drawing: heads, stems, flags, accidentals, dots, ties, ledgers (LMNoteDrawing.cpp)
@@ -229,7 +234,6 @@ public:
     void drawExtraChordStem(const DrawContext& context);
     void checkSlash(const DrawContext& context);
     void drawSlash(const DrawContext& context);
-    bool isLastNote() const;
     void addAccidental(const DrawContext& context);
     void drawNormalAcc(const DrawContext& context);
     void drawFictaAcc(const DrawContext& context);
@@ -486,6 +490,58 @@ public:
     int32_t measureNum2() const { return m_measureNum2; }
     void setMeasureNum2(int32_t measure) { m_measureNum2 = measure; }
 
+    // ---- Export records: GMN, qlist, explode and Lumora (LMNoteExport.cpp) ---------------
+    // The controller's GMN settings decide the markup: at level 1 and above slurs,
+    // beams, articulations and tremolos are written. Ties are numbered by the
+    // export run's state, keyed by the note that starts the tie chain.
+    using LMImage::buildGuido;
+    void buildGuido(std::string& text, GuidoWriterState& state) const override;
+    // What stands inside the beam, articulation and tremolo tags: the note with
+    // its tie tags, or a chord's members in braces.
+    virtual void buildGuidoBody(std::string& text, GuidoWriterState& state) const;
+    // Pitch and duration only: "c1*1/4 " for a quarter middle C.
+    void buildSal(std::string& text) const;
+    // The GMN duration fraction of the note's value with `dots` dots and both
+    // tuplet levels. Values without a GMN denominator (codes outside 64-72)
+    // leave the denominator as the caller set it.
+    void calcGuidoDuration(int32_t& numerator, int32_t& denominator, int32_t dots) const;
+    void buildGuidoTrem(std::string& text) const;
+    // The diatonic index of the head (steps + the clef's base value, a clef of 0
+    // counting as treble), without storing the clef.
+    int32_t exportDiatonicIndex() const;
+    // The OM rhythm-tree element with the pitch in cents, marking tie starts (TS)
+    // and ends (TE).
+    virtual void buildOM(std::string& text) const;
+    // Whether the note is the last entry of its beam.
+    bool isLastNote() const;
+    // One Max qlist line; false (and nothing written) for a note that ends a tie.
+    bool buildQList(std::string& text) const override;
+    bool buildExplode(std::string& text) const override;
+    // The Lumora records of the note, or of a stemless chord member.
+    virtual void writeLMImage(LumoraRecordWriter& out) const;
+    void writeLMInChord(LumoraRecordWriter& out) const;
+    void lMTie(LumoraRecordWriter& out) const;
+    void lMShortTie(LumoraRecordWriter& out) const;
+    // Lumora accidental code (1 double flat ... 5 double sharp, 0 none), its
+    // column and the flag count of the note's value.
+    int32_t calcLMAcc() const;
+    int32_t calcLMAccPos() const;
+    virtual int32_t lMOrigNoteType() const;
+    // Lumora accidental code 1..5 to -2..2; anything else 0.
+    static int32_t calcQVAcc(int32_t lumoraCode);
+
+    // ---- MusicXML note element (LMNoteMusicXML.cpp) ------------------------------------------
+    // measureX: the measure's left x in points; voice: the number written in the
+    // voice element; firstStaff: the global number of the part's first staff.
+    virtual void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    void buildXMLNote(float measureX, int32_t voice, int32_t firstStaff, bool chordFlag,
+        MusicXMLWriterState& state) const;
+    char getXMLPitchName() const;
+    int32_t getXMLOctave() const;
+    float getXMLAlter() const;
+    // Quarters: the chord's duration for a chord member, else calcDur.
+    virtual float getXMLNoteDuration() const;
+    float calcDur() const;
     // ---- Copy, linking and archive (LMNoteArchive.cpp) ---------------------------------------
     // The note's record has 34 value groups; the groups from 7 on were added in
     // later file versions. Both archive forms read through one table of them.
@@ -604,13 +660,70 @@ public:
 protected:
     // Stores the direction as it is, forced or not (the chord decides for its members).
     void setDirectionValue(int32_t direction) { m_direction = direction; }
+    // A Lumora note record of type 0 filled with what every note record carries:
+    // position (the stem end at the head for a stemless member), dot flag,
+    // accidental and staff. The caller sets the type and the flag count.
+    LumoraNoteRecord lumoraNoteRecord(const LumoraRecordWriter& out, bool stemless) const;
+    // The tie records that follow a note's record: the tie it starts, and the
+    // short tie into the first measure of a system where it ends one.
+    void writeLMTieRecords(LumoraRecordWriter& out) const;
     // The controller of the note's score, or a controller holding the defaults for
     // a note that has no score yet.
     const Controller& controller() const;
 
 private:
+    // LMNoteExport.cpp
+    // The note that starts the tie chain this note belongs to.
+    const LMNote* tieChainStart() const;
+    // The duration in seconds the Max lines give the note (its tie chain at the
+    // controller's tempo), or nothing for a note that ends a tie.
+    std::optional<double> maxLineSeconds() const;
+    // The stem of the beam's end note in staff steps (0 without one).
+    float beamEndStemInSpaces() const;
+
+    // LMNoteMusicXML.cpp
+    void writeTieTo(MusicXMLWriterState& state) const;
+    void writeNoteTypeTo(MusicXMLWriterState& state) const;
+    void writeAccidentalTo(MusicXMLWriterState& state) const;
+    void writeTimeModTo(MusicXMLWriterState& state) const;
+    void writeNoteHeadTo(MusicXMLWriterState& state) const;
+    void writeNotationsTo(MusicXMLWriterState& state) const;
+    void writeTiedTo(MusicXMLWriterState& state) const;
+    void writeSlideTo(MusicXMLWriterState& state) const;
+    void writeTupletsTo(MusicXMLWriterState& state) const;
+    void writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
+        const char* actualType, const char* normalType) const;
+    // The type an outer tuplet shows when it holds an inner one: the value its
+    // whole span in the time of its normal notes stands for.
+    const char* nestedNoteType() const;
+    // A chord answers through its first member only; a lone note always.
+    bool speaksForChord() const;
+    // The fermata-type sign the note exports: its own, or its chord's for the
+    // chord's first member.
+    const LMFermata* signForExport() const;
+    bool isTupletEnd(const LMTuplet& tuplet) const;
+    void writeOrnamentsTo(MusicXMLWriterState& state) const;
+    // Tenths of a staff space from a length in points: round(points x 40 / 24).
+    static int32_t tenths(float points);
+
     // Extended data that follows the note's key, velocity and duration.
     ExtendedData* liveExtendedData() const;
+    // One kind of link between two notes (tie, glissando, tremolo beam): the
+    // strong link forward, the back reference and the two flags.
+    struct PartnerLink {
+        std::shared_ptr<LMNote> LMNote::*to;
+        LMNote* LMNote::*from;
+        bool LMNote::*starts;
+        bool LMNote::*ends;
+    };
+    static const PartnerLink tieLink;
+    static const PartnerLink glissLink;
+    static const PartnerLink tremoloLink;
+    // Links this note to the partner both ways (and sets both flags when asked).
+    void linkTo(const PartnerLink& link, LMNote& partner, bool setFlags);
+    // Undoes the link leaving this note, or the one arriving, on both sides.
+    void unlinkLeaving(const PartnerLink& link);
+    void unlinkArriving(const PartnerLink& link);
     // The note a saved link id names, through the score's id index; nullptr, with
     // a line on the system log, when the id names no usable partner.
     LMNote* partnerWithID(int32_t id, const char* link, bool chordAllowed) const;
@@ -630,6 +743,12 @@ private:
     void moveHeadTo(const Point& point);
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
+
+    // The saved partner ids, side by side: the relinking pass after loading reads
+    // all three of every note.
+    int32_t m_tiedToID = -1;
+    int32_t m_glissToID = -1;
+    int32_t m_tremoloBeamToID = -1;
 
     // Pitch and accidentals.
     int32_t m_clef = 0;
@@ -680,7 +799,6 @@ private:
     bool m_dottedTie = false;
     std::shared_ptr<LMNote> m_tiedTo;
     LMNote* m_tiedFrom = nullptr;
-    int32_t m_tiedToID = -1;
     int32_t m_tieHeight = 0;
     int32_t m_tieYOffset = 0;
     int32_t m_tieYOffset2 = 0;
@@ -706,7 +824,6 @@ private:
     bool m_startsGliss = false;
     bool m_endsGliss = false;
     int32_t m_glissType = -1;
-    int32_t m_glissToID = -1;
     int32_t m_glissStartOffset = 0;
     int32_t m_glissEndOffset = 0;
     int32_t m_glissLineType = 0;
@@ -715,7 +832,6 @@ private:
     LMNote* m_tremoloBeamFrom = nullptr;
     bool m_startsTremoloBeam = false;
     bool m_endsTremoloBeam = false;
-    int32_t m_tremoloBeamToID = -1;
     int32_t m_tremYOffset = 0;
     int32_t m_tremYOffset2 = 0;
     int32_t m_tremStartXOffset = 0;
@@ -737,5 +853,12 @@ private:
     float m_yBarEnd = 0.0f;
     int32_t m_measureNum2 = 0;
 };
+
+// GMN alteration text of a microtonal accidental code ("-0.5", "+0.25" ...);
+// empty for codes without one.
+std::string_view stringForAcc(int32_t accidental);
+// The GMN fraction of a plain duration value in quarters (quarter = 1.0).
+int32_t getNumerator(float duration);
+int32_t getDenominator(float duration);
 
 }  // namespace tessarel

@@ -380,7 +380,7 @@ struct NoteArchiveTable {
         size_t index = 0;
         while (index < table.size()) {
             const int32_t group = table[index].group;
-            if (!context.carries(gates[static_cast<size_t>(group - 1)])) {
+            if (!context.carries(LMNote::firstVersionOfGroup(group))) {
                 for (; index < table.size() && table[index].group == group; ++index)
                     setFallback(note, table[index]);
             } else if (keyed) {
@@ -712,7 +712,7 @@ void LMNote::copyDataFrom(LMNote& other)
     m_tiedFrom = other.m_tiedFrom;
     // Both tie partners now point at this note: the one the tie comes from ...
     if (m_tiedFrom != nullptr)
-        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(shared_from_this());
+        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(weak_from_this().lock());
     // ... and the one it runs to, which would otherwise keep pointing back at the
     // replaced note after it is gone.
     if (m_tiedTo != nullptr && m_tiedTo->m_tiedFrom == &other)
@@ -824,8 +824,7 @@ void LMNote::findTies()
     LMNote* partner = partnerWithID(m_tiedToID, "tie", false);
     if (partner == nullptr)
         return;
-    m_tiedTo = std::static_pointer_cast<LMNote>(partner->shared_from_this());
-    partner->m_tiedFrom = this;
+    linkTo(tieLink, *partner, false);
     getExtendedEraseRect();
 }
 
@@ -842,42 +841,57 @@ void LMNote::preRelease()
     if (m_drawsTuplet2 && m_tupletImage2)
         m_tupletImage2->preRelease();
 
-    if (m_startsTie && m_tiedTo) {
-        m_tiedTo->m_tiedFrom = nullptr;
-        m_tiedTo->m_endsTie = false;
-        m_startsTie = false;
-        m_tiedTo.reset();
+    unlinkLeaving(tieLink);
+    unlinkArriving(tieLink);
+    unlinkArriving(glissLink);
+    unlinkLeaving(glissLink);
+    unlinkArriving(tremoloLink);
+    unlinkLeaving(tremoloLink);
+}
+
+// ---- Links between two notes ------------------------------------------------------------------------
+
+const LMNote::PartnerLink LMNote::tieLink {
+    &LMNote::m_tiedTo, &LMNote::m_tiedFrom, &LMNote::m_startsTie, &LMNote::m_endsTie};
+const LMNote::PartnerLink LMNote::glissLink {
+    &LMNote::m_glissTo, &LMNote::m_glissFrom, &LMNote::m_startsGliss, &LMNote::m_endsGliss};
+const LMNote::PartnerLink LMNote::tremoloLink {&LMNote::m_tremoloBeamTo, &LMNote::m_tremoloBeamFrom,
+    &LMNote::m_startsTremoloBeam, &LMNote::m_endsTremoloBeam};
+
+void LMNote::linkTo(const PartnerLink& link, LMNote& partner, bool setFlags)
+{
+    // Score objects are always shared; a partner that is not cannot be held.
+    auto held = std::static_pointer_cast<LMNote>(partner.weak_from_this().lock());
+    if (!held)
+        return;
+    this->*link.to = std::move(held);
+    partner.*link.from = this;
+    if (setFlags) {
+        this->*link.starts = true;
+        partner.*link.ends = true;
     }
-    if (m_endsTie && m_tiedFrom != nullptr) {
-        m_tiedFrom->m_tiedTo.reset();
-        m_tiedFrom->m_startsTie = false;
-        m_endsTie = false;
-        m_tiedFrom = nullptr;
-    }
-    if (m_endsGliss && m_glissFrom != nullptr) {
-        m_glissFrom->m_glissTo.reset();
-        m_glissFrom->m_startsGliss = false;
-        m_endsGliss = false;
-        m_glissFrom = nullptr;
-    }
-    if (m_startsGliss && m_glissTo) {
-        m_glissTo->m_glissFrom = nullptr;
-        m_glissTo->m_endsGliss = false;
-        m_startsGliss = false;
-        m_glissTo.reset();
-    }
-    if (m_endsTremoloBeam && m_tremoloBeamFrom != nullptr) {
-        m_tremoloBeamFrom->m_tremoloBeamTo.reset();
-        m_tremoloBeamFrom->m_startsTremoloBeam = false;
-        m_endsTremoloBeam = false;
-        m_tremoloBeamFrom = nullptr;
-    }
-    if (m_startsTremoloBeam && m_tremoloBeamTo) {
-        m_tremoloBeamTo->m_tremoloBeamFrom = nullptr;
-        m_tremoloBeamTo->m_endsTremoloBeam = false;
-        m_startsTremoloBeam = false;
-        m_tremoloBeamTo.reset();
-    }
+}
+
+void LMNote::unlinkLeaving(const PartnerLink& link)
+{
+    const std::shared_ptr<LMNote>& partner = this->*link.to;
+    if (!(this->*link.starts) || !partner)
+        return;
+    partner.get()->*link.from = nullptr;
+    partner.get()->*link.ends = false;
+    this->*link.starts = false;
+    (this->*link.to).reset();
+}
+
+void LMNote::unlinkArriving(const PartnerLink& link)
+{
+    LMNote* partner = this->*link.from;
+    if (!(this->*link.ends) || partner == nullptr)
+        return;
+    (partner->*link.to).reset();
+    partner->*link.starts = false;
+    this->*link.ends = false;
+    this->*link.from = nullptr;
 }
 
 void LMNote::releaseReferences()

@@ -197,10 +197,7 @@ void LMNote::findTremoloBeam()
         partner = partner->m_chord;
     if (partner == this)
         return;
-    m_tremoloBeamTo = std::static_pointer_cast<LMNote>(partner->shared_from_this());
-    m_startsTremoloBeam = true;
-    partner->m_tremoloBeamFrom = this;
-    partner->m_endsTremoloBeam = true;
+    linkTo(tremoloLink, *partner, true);
     m_tremoloBeam->setStartNote(this);
     m_tremoloBeam->setEndNote(partner);
 }

@@ -296,11 +296,6 @@ void LMNote::drawNoteHeadAndStem(const DrawContext& context)
     drawHead(context, x1(), y1());
 }
 
-bool LMNote::isLastNote() const
-{
-    return m_beam && m_isBeamed && !m_beam->noteList().empty() && m_beam->noteList().back() == this;
-}
-
 void LMNote::drawStem(const DrawContext& context, float x, float y, float length)
 {
     if (m_isBeamed && m_beam && m_beam->endNote() == this && m_beam->startNote() != nullptr) {

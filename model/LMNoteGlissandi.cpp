@@ -16,10 +16,7 @@ void LMNote::findGlisses()
     LMNote* partner = partnerWithID(m_glissToID, "glissando", false);
     if (partner == nullptr)
         return;
-    m_glissTo = std::static_pointer_cast<LMNote>(partner->shared_from_this());
-    m_startsGliss = true;
-    partner->m_glissFrom = this;
-    partner->m_endsGliss = true;
+    linkTo(glissLink, *partner, true);
 }
 
 float LMNote::accStartX(int32_t musicFont) const

@@ -15,12 +15,15 @@
 #include "model/LMGraceNote.h"
 #include "model/LMImage.h"
 #include "model/LMKeySig.h"
+#include "model/LMLute.h"
 #include "model/LMMoveableKeySig.h"
 #include "model/LMMoveableTimeSig.h"
+#include "model/LMNote.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
 #include "model/LMNote.h"
+#include "model/LMTolvekNote.h"
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
@@ -61,6 +64,9 @@ void registerModelClasses(ClassRegistry& registry)
     LMChord::registerClass(registry);
     LMGraceNote::registerClass(registry);
     LMGraceChord::registerClass(registry);
+    LMTolvekNote::registerClass(registry);
+    LMLute::registerClass(registry);
+    LMGraceTolvekNote::registerClass(registry);
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);

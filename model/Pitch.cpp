@@ -70,6 +70,12 @@ int staffDegree(int diatonicIndex)
     return degree < 0 ? degree + 7 : degree;
 }
 
+int diatonicOctave(int diatonicIndex)
+{
+    const int octave = diatonicIndex / 7;
+    return (diatonicIndex % 7 < 0) ? octave - 1 : octave;
+}
+
 int keySigAlteration(int keySig, int degree)
 {
     if (keySig < -7 || keySig > 7 || degree < 0 || degree > 6)

@@ -38,6 +38,11 @@ int diatonicKey(int diatonicIndex);
 // C-1 keep their degree rather than falling outside the week of seven.
 int staffDegree(int diatonicIndex);
 
+// The octave of a diatonic index counted from C-1 (0 for C-1 ... B-1, 5 for
+// middle C's octave minus one: index 35 gives 5). Floor division, the twin of
+// staffDegree, so that positions below C-1 count octaves down.
+int diatonicOctave(int diatonicIndex);
+
 // Alteration (-1, 0 or 1) that the key signature of keySig sharps (positive) or
 // flats (negative) gives to a staff degree 0 = C ... 6 = B. Key types outside
 // -7 ... 7 (the custom key signatures included) and degrees outside 0 ... 6 give 0.

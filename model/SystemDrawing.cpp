@@ -153,7 +153,7 @@ void LMSystemBrace::drawImage(const DrawContext& context)
         const float high = upper->topLine();
         switch (brace->routineCode()) {
         case LMBrace::pianoBraceCode:
-            drawer.PSPianoBrace(canvas, braceX, low, 0.0f, high, std::max(high - low, size));
+            drawer.PSPianoBrace(canvas, braceX, low, 0.0f, high, size);
             break;
         case LMBrace::bracketCode:
         case LMBrace::thinBracketCode: {

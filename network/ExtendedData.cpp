@@ -1,5 +1,6 @@
 #include "network/ExtendedData.h"
 
+#include <string_view>
 #include <tuple>
 
 #include "platform/archive/ClassRegistry.h"
@@ -17,6 +18,34 @@ auto recordFields(ExtendedData::Record& record)
         record.extra1, record.extra2, record.extraF1, record.extraF2);
 }
 
+// The keyed form: one key per field, named after it.
+struct RecordKey {
+    std::string_view key;
+    uint8_t ExtendedData::Record::*byte = nullptr;
+    int32_t ExtendedData::Record::*whole = nullptr;
+    float ExtendedData::Record::*real = nullptr;
+};
+
+using R = ExtendedData::Record;
+const RecordKey recordKeys[] {
+    {"pitch", &R::pitch},
+    {"velocity", &R::velocity},
+    {"channel", &R::channel},
+    {"duration", nullptr, &R::duration},
+    {"pitchFraction", nullptr, nullptr, &R::pitchFraction},
+    {"panLR", nullptr, nullptr, &R::panLR},
+    {"panFB", nullptr, nullptr, &R::panFB},
+    {"panBT", nullptr, nullptr, &R::panBT},
+    {"c2M", nullptr, nullptr, &R::c2M},
+    {"c2M2", nullptr, nullptr, &R::c2M2},
+    {"stretchFactor", nullptr, nullptr, &R::stretchFactor},
+    {"grainSize", nullptr, &R::grainSize},
+    {"extra1", nullptr, &R::extra1},
+    {"extra2", nullptr, &R::extra2},
+    {"extraF1", nullptr, nullptr, &R::extraF1},
+    {"extraF2", nullptr, nullptr, &R::extraF2},
+};
+
 }  // namespace
 
 void ExtendedData::registerClass(ClassRegistry& registry)
@@ -31,22 +60,14 @@ void ExtendedData::encodeWithCoder(Coder& coder)
         coder.encodeValueOfObjCType(recordTypes, recordFields(record));
         return;
     }
-    coder.encodeIntForKey(record.pitch, "pitch");
-    coder.encodeIntForKey(record.velocity, "velocity");
-    coder.encodeIntForKey(record.channel, "channel");
-    coder.encodeIntForKey(record.duration, "duration");
-    coder.encodeFloatForKey(record.pitchFraction, "pitchFraction");
-    coder.encodeFloatForKey(record.panLR, "panLR");
-    coder.encodeFloatForKey(record.panFB, "panFB");
-    coder.encodeFloatForKey(record.panBT, "panBT");
-    coder.encodeFloatForKey(record.c2M, "c2M");
-    coder.encodeFloatForKey(record.c2M2, "c2M2");
-    coder.encodeFloatForKey(record.stretchFactor, "stretchFactor");
-    coder.encodeIntForKey(record.grainSize, "grainSize");
-    coder.encodeIntForKey(record.extra1, "extra1");
-    coder.encodeIntForKey(record.extra2, "extra2");
-    coder.encodeFloatForKey(record.extraF1, "extraF1");
-    coder.encodeFloatForKey(record.extraF2, "extraF2");
+    for (const RecordKey& field : recordKeys) {
+        if (field.byte != nullptr)
+            coder.encodeIntForKey(record.*field.byte, field.key);
+        else if (field.whole != nullptr)
+            coder.encodeIntForKey(record.*field.whole, field.key);
+        else
+            coder.encodeFloatForKey(record.*field.real, field.key);
+    }
 }
 
 void ExtendedData::initWithCoder(Coder& coder)
@@ -56,23 +77,15 @@ void ExtendedData::initWithCoder(Coder& coder)
         coder.decodeValueOfObjCType(recordTypes, recordFields(record));
         return;
     }
-    // The 8-bit fields keep their low bits, as the record holds them.
-    record.pitch = static_cast<uint8_t>(coder.decodeIntForKey("pitch"));
-    record.velocity = static_cast<uint8_t>(coder.decodeIntForKey("velocity"));
-    record.channel = static_cast<uint8_t>(coder.decodeIntForKey("channel"));
-    record.duration = coder.decodeIntForKey("duration");
-    record.pitchFraction = coder.decodeFloatForKey("pitchFraction");
-    record.panLR = coder.decodeFloatForKey("panLR");
-    record.panFB = coder.decodeFloatForKey("panFB");
-    record.panBT = coder.decodeFloatForKey("panBT");
-    record.c2M = coder.decodeFloatForKey("c2M");
-    record.c2M2 = coder.decodeFloatForKey("c2M2");
-    record.stretchFactor = coder.decodeFloatForKey("stretchFactor");
-    record.grainSize = coder.decodeIntForKey("grainSize");
-    record.extra1 = coder.decodeIntForKey("extra1");
-    record.extra2 = coder.decodeIntForKey("extra2");
-    record.extraF1 = coder.decodeFloatForKey("extraF1");
-    record.extraF2 = coder.decodeFloatForKey("extraF2");
+    for (const RecordKey& field : recordKeys) {
+        // The 8-bit fields keep their low bits, as the record holds them.
+        if (field.byte != nullptr)
+            record.*field.byte = static_cast<uint8_t>(coder.decodeIntForKey(field.key));
+        else if (field.whole != nullptr)
+            record.*field.whole = coder.decodeIntForKey(field.key);
+        else
+            record.*field.real = coder.decodeFloatForKey(field.key);
+    }
 }
 
 }  // namespace tessarel

@@ -494,6 +494,26 @@ TEST(LMNoteArchive, DamagedRecordsAreRefused)
     EXPECT_THROW(readTypedArchive(cut, readingScore(353)), ArchiveError);
 }
 
+TEST(LMNoteArchive, EveryDamagedByteEndsInANoteOrAnError)
+{
+    const auto bytes = typedArchive(fullNote(), saving);
+    size_t refused = 0;
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        for (const uint8_t value : {uint8_t {0x00}, uint8_t {0x81}, uint8_t {0xff}}) {
+            auto damaged = bytes;
+            if (damaged[at] == value)
+                continue;
+            damaged[at] = value;
+            try {
+                readTypedArchive(damaged, readingScore(353));
+            } catch (const ArchiveError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
 // ---- Copy, takeover, release -------------------------------------------------------------------
 
 TEST(LMNoteCopy, UndoCopiesCarryTheStateAndOwnExtendedData)

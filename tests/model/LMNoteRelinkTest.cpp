@@ -136,6 +136,12 @@ TEST(LMNoteRelink, ARoundTripKeepsTiesGlissandiAndTremoloBeamsLinkedOnBothSides)
     glissNotes(*third, glissTarget);
     tremoloNotes(*tremoloStart, chord);
     tieNotes(*top, afterChord);
+    // Only the starting note names its partner; a chord is named by its main note.
+    typedArchive(written.store, saving);
+    EXPECT_EQ(tremoloStart->tremoloBeamToID(), chord->mainNote()->imageID());
+    EXPECT_NE(chord->mainNote()->imageID(), chord->imageID());
+    EXPECT_EQ(second->tiedToID(), third->imageID());
+    EXPECT_EQ(third->tiedToID(), -1);
 
     for (const bool keyed : {false, true}) {
         SCOPED_TRACE(keyed ? "keyed" : "typed");

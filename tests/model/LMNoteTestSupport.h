@@ -11,6 +11,26 @@ namespace tessarel {
 
 // A 24-point five-line staff with its bottom line at y 100 (one step is 3 points,
 // the middle line is at 112), in a score with its own controller.
+// Ties from -> to in both directions, as the relinking after loading leaves them.
+inline void tieNotes(const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to)
+{
+    from->setTiedTo(to);
+    from->setStartsTie(true);
+    to->setTiedFrom(from.get());
+    to->setEndsTie(true);
+}
+
+// A note's value, staff position, accidental, dots and tuplet ratios, for the
+// rows of case tables.
+struct NoteSpec {
+    int32_t code = LMNote::quarterCode;
+    int32_t steps = 0;
+    int32_t accidental = 0;
+    int32_t dots = 0;
+    TupletRatio outer;
+    TupletRatio inner;
+};
+
 struct NoteOnStaff {
     NoteOnStaff()
     {
@@ -31,6 +51,21 @@ struct NoteOnStaff {
         made->setY1FromSteps(steps);
         made->chooseStemDirection();
         made->setDefaultStem();
+        return made;
+    }
+
+    // A note as the spec gives it, its accidental shown and its key computed.
+    std::shared_ptr<LMNote> note(const NoteSpec& spec)
+    {
+        auto made = note(spec.steps, spec.code);
+        made->setDotted(spec.dots);
+        made->setTupletValue(spec.outer.tuplet);
+        made->setInTimeOf(spec.outer.inTimeOf);
+        made->setTupletValue2(spec.inner.tuplet);
+        made->setInTimeOf2(spec.inner.inTimeOf);
+        made->setAccidental(spec.accidental);
+        made->setAccOn(spec.accidental != 0);
+        made->calcKeyNote(0);
         return made;
     }
 

@@ -1,0 +1,58 @@
+// The controller's lute tuning: open pitches of the courses and the course and
+// fret of a key.
+#include "app/Controller.h"
+
+namespace tessarel {
+
+int32_t Controller::getLuteString(int32_t course) const
+{
+    if (course >= 0 && course < luteCourses)
+        return m_luteStrings[static_cast<std::size_t>(course)];
+    return m_bassStrings[0];
+}
+
+void Controller::setLuteString(int32_t course, int32_t key)
+{
+    if (course >= 0 && course < luteCourses)
+        m_luteStrings[static_cast<std::size_t>(course)] = key;
+}
+
+int32_t Controller::bassString(int32_t bass) const
+{
+    if (bass >= 0 && bass < bassCourses)
+        return m_bassStrings[static_cast<std::size_t>(bass)];
+    return 0;
+}
+
+void Controller::setBassString(int32_t bass, int32_t key)
+{
+    if (bass >= 0 && bass < bassCourses)
+        m_bassStrings[static_cast<std::size_t>(bass)] = key;
+}
+
+int32_t Controller::getPitchOfLuteString(int32_t course, int32_t fret) const
+{
+    if (course >= 0 && course < luteCourses)
+        return m_luteStrings[static_cast<std::size_t>(course)] + fret;
+    if (course == bassCourseIndex)
+        return bassString(fret);
+    return 0;
+}
+
+Controller::LutePlace Controller::setLuteStringFretFrom(int32_t key) const
+{
+    if (key < m_luteStrings[luteCourses - 1]) {
+        int32_t bass = 0;
+        while (bass < bassCourses - 1 && key < m_bassStrings[static_cast<std::size_t>(bass)])
+            ++bass;
+        return {bassCourseIndex, bass};
+    }
+    for (int32_t course = 0; course < luteCourses; ++course) {
+        const int32_t open = m_luteStrings[static_cast<std::size_t>(course)];
+        if (open <= key)
+            return {course, key - open};
+    }
+    return {luteCourses - 1, key - m_luteStrings[luteCourses - 1]};
+}
+
+}  // namespace tessarel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "interchange/OpenSpanNumbers.h"
+
+namespace tessarel {
+
+// What one GMN export run remembers between the objects it writes: the ties
+// whose start has been written and whose end has not, numbered from 0 and keyed
+// by the note that starts the tie chain. A run starts from reset(), so a tie
+// left open by an earlier export never shifts the numbers of a later one.
+class GuidoWriterState {
+public:
+    void reset() { m_ties.clear(); }
+    OpenSpanNumbers& ties() { return m_ties; }
+    const OpenSpanNumbers& ties() const { return m_ties; }
+
+private:
+    OpenSpanNumbers m_ties {0};
+};
+
+}  // namespace tessarel

@@ -1,0 +1,44 @@
+#include "interchange/XmlWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace tessarel {
+namespace {
+
+TEST(XmlWriter, EscapesMarkupCharactersAndDropsControlCharacters)
+{
+    EXPECT_EQ(XmlWriter::escape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
+    EXPECT_EQ(XmlWriter::escape(std::string_view("x\x01y\tz\n", 6)), "xy\tz\n");
+    EXPECT_EQ(XmlWriter::escape("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+TEST(XmlWriter, NestsLinesWithOneTabPerLevel)
+{
+    XmlWriter xml;
+    xml.openElement("note", {{"default-x", "12"}});
+    xml.openElement("pitch");
+    xml.textElement("step", "C");
+    xml.closeElement("pitch");
+    xml.emptyElement("tied", {{"type", "a\"b"}});
+    xml.closeElement("note");
+    EXPECT_EQ(xml.text(),
+        "<note default-x=\"12\">\n"
+        "\t<pitch>\n"
+        "\t\t<step>C</step>\n"
+        "\t</pitch>\n"
+        "\t<tied type=\"a&quot;b\"/>\n"
+        "</note>\n");
+    EXPECT_EQ(xml.depth(), 0);
+}
+
+TEST(XmlWriter, ClosingMoreThanOpenedStaysAtTheLeftMargin)
+{
+    XmlWriter xml;
+    xml.closeElement("x");
+    xml.line("y");
+    EXPECT_EQ(xml.depth(), 0);
+    EXPECT_EQ(xml.text(), "</x>\ny\n");
+}
+
+}  // namespace
+}  // namespace tessarel
