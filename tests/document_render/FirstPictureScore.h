@@ -28,20 +28,34 @@
 
 namespace tessarel::testing {
 
+// The page's systems, staves and measures; the defaults make the first picture.
+struct PageShape {
+    int32_t systems = 2;
+    int32_t stavesPerSystem = 2;
+    int32_t measuresPerSystem = 3;
+    float staffSize = 24.0f;
+    float staffDistance = 72.0f;
+    float systemDistance = 180.0f;
+    float topY1 = 650.0f;
+};
+
 struct PianoScore {
-    static constexpr float staffSize = 24.0f;
     static constexpr float left = 72.0f;
     static constexpr float right = 560.0f;
-    static constexpr int32_t measuresPerSystem = 3;
+    const float staffSize;
+    const int32_t measuresPerSystem;
 
     Controller controller;
     ScoreView score {&controller};
     std::shared_ptr<Page> page = std::make_shared<Page>();
     std::vector<System*> systems;
 
-    PianoScore(int32_t systemCount = 2, int32_t stavesPerSystem = 2, float staffDistance = 72.0f,
-        float systemDistance = 180.0f)
+    explicit PianoScore(const PageShape& shape = {})
+        : staffSize(shape.staffSize)
+        , measuresPerSystem(shape.measuresPerSystem)
     {
+        const int32_t systemCount = shape.systems;
+        const int32_t stavesPerSystem = shape.stavesPerSystem;
         score.addPage(page);
         page->setQVScore(&score);
         const int32_t measures = systemCount * measuresPerSystem;
@@ -53,8 +67,8 @@ struct PianoScore {
         score.measureMaster().addPageMeasures(measures, 4, 4, keys, {}, 0, 4, 4);
         score.measureMaster().addVoices(stavesPerSystem * ScoreView::voicesPerStaff);
         for (int32_t s = 0; s < systemCount; ++s) {
-            addSystem(650.0f - static_cast<float>(s) * systemDistance, s * measuresPerSystem, stavesPerSystem,
-                staffDistance);
+            addSystem(shape.topY1 - static_cast<float>(s) * shape.systemDistance, s * measuresPerSystem,
+                stavesPerSystem, shape.staffDistance);
         }
         page->resetPageMeasures();
         score.layoutChanged();
@@ -160,7 +174,7 @@ struct PianoScore {
 
     // Room for the clef (and the time signature of the first measure) that the
     // spine of a system's first measure does not leave by itself here.
-    static float startRoom(int32_t measure)
+    float startRoom(int32_t measure) const
     {
         if (measure % measuresPerSystem != 0) {
             return 0.0f;
