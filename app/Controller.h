@@ -72,6 +72,10 @@ public:
     bool shouldPerformGlissando() const { return m_performGlissando; }
     void setPerformGlissando(bool on) { m_performGlissando = on; }
 
+    // Whether the page views show the lyric-line handles.
+    bool lyricButtonsOn() const { return m_lyricButtonsOn; }
+    void setLyricButtonsOn(bool on) { m_lyricButtonsOn = on; }
+
     // The barline style switches of the set-up: new system barlines are drawn
     // as mensurstriche / tick barlines.
     bool shouldUseMensur() const { return m_useMensur; }
@@ -142,6 +146,7 @@ private:
     std::array<int32_t, bassCourses> m_bassStrings {41, 39, 38, 36};
     bool m_useNaturals = true;
     bool m_useMensur = false;
+    bool m_lyricButtonsOn = false;
     bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;

@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+struct DrawContext;
+
 class ClassRegistry;
 
 // A drag handle of the page layout: a rectangle on the page (points, y upwards)
@@ -57,6 +59,9 @@ public:
         m_y = y;
     }
     bool contains(float x, float y) const;
+    // The button painted as a handle by its kind (no images are loaded): arrows,
+    // lock, format, mute and solo toggles drawn by the drawing service.
+    void drawImage(const DrawContext& context) const;
 
     // The on state of a lock button.
     bool isOn() const { return m_on; }

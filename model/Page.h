@@ -64,6 +64,8 @@ public:
     void drawSystemStructure(const DrawContext& context) const;
     void drawImages(const DrawContext& context) const;
     void drawPageNumber(const DrawContext& context) const;
+    // The layout handles of every system, when the score shows its buttons.
+    void drawButtons(const DrawContext& context) const;
     // The whole pass in that order.
     void drawPage(const DrawContext& context) const;
 

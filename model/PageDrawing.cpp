@@ -65,6 +65,7 @@ void Page::drawPage(const DrawContext& context) const
     drawSystemStructure(context);
     drawImages(context);
     drawPageNumber(context);
+    drawButtons(context);
 }
 
 }  // namespace tessarel

@@ -165,6 +165,10 @@ public:
     void drawSystemClefs(const DrawContext& context) const;
     void drawSystemTimeSigs(const DrawContext& context) const;
     void drawBarlines(const DrawContext& context) const;
+    // On screen only: every spine's buttons, then the system's own buttons, its
+    // staff handles, its lyric handles when the controller shows them, and its
+    // mute and solo toggles.
+    void redrawButtons(const DrawContext& context) const;
     float staffLabelOffset() const { return m_staffLabelOffset; }
     int32_t staffLabelJust() const { return m_staffLabelJust; }
     bool updated() const { return m_updated; }

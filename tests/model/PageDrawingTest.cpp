@@ -205,3 +205,55 @@ TEST(StaffExport, InstrumentLabelIsEscaped)
 
 }  // namespace
 }  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+int paintedPaths(const RecordingCanvas& canvas)
+{
+    int count = 0;
+    for (const CanvasCall& call : canvas.calls()) {
+        count += call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(SystemButtons, PaintedOnScreenOnlyAndLyricHandlesOnRequest)
+{
+    testing::ScoreWithPage fixture;
+    testing::addMeasureInfos(fixture.score, 2);
+    testing::SystemShape shape;
+    shape.staves = 3;
+    shape.measures = 2;
+    System& system = testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    system.createButtons();
+    system.addButtonsToView();
+    ASSERT_EQ(system.staffButtons().size(), 3u);
+    FontFinder fonts(FontManager::shared());
+    Drawer drawer(fonts);
+
+    fixture.score.setShouldDrawButtons(true);
+    RecordingCanvas screen(true);
+    fixture.page->drawButtons({screen, drawer, everywhere, 0});
+    const int withoutLyrics = paintedPaths(screen);
+    EXPECT_GT(withoutLyrics, 0);
+
+    RecordingCanvas printed(false);
+    fixture.page->drawButtons({printed, drawer, everywhere, 0});
+    EXPECT_EQ(paintedPaths(printed), 0);
+
+    fixture.controller.setLyricButtonsOn(true);
+    RecordingCanvas lyrics(true);
+    fixture.page->drawButtons({lyrics, drawer, everywhere, 0});
+    ASSERT_EQ(system.lyricButtons().size(), 3u);
+    EXPECT_EQ(paintedPaths(lyrics), withoutLyrics + 3);
+
+    // A score that hides its buttons paints none.
+    fixture.score.setShouldDrawButtons(false);
+    RecordingCanvas hidden(true);
+    fixture.page->drawButtons({hidden, drawer, everywhere, 0});
+    EXPECT_EQ(paintedPaths(hidden), 0);
+}
+
+}  // namespace
+}  // namespace tessarel
