@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/FixedText.h"
 #include "model/LMStaff.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
@@ -15,18 +15,6 @@
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
-
-namespace {
-
-// The text a fixed field can hold, always terminated.
-template <std::size_t N>
-void storeText(std::array<char, N>& field, const std::string& text)
-{
-    field.fill('\0');
-    std::memcpy(field.data(), text.data(), std::min(text.size(), N - 1));
-}
-
-}  // namespace
 
 void MeasureNumber::setQVScore(ScoreView* score)
 {
@@ -56,7 +44,7 @@ void MeasureNumber::setWhere(int32_t where, int32_t above1, int32_t above2)
 void MeasureNumber::setNumber(int32_t number)
 {
     m_actualNumber = number;
-    storeText(m_pNum, std::to_string(number));
+    storeFixedText(m_pNum, std::to_string(number));
     calcWidth();
 }
 
@@ -185,8 +173,7 @@ void MeasureNumber::encodeWithCoder(Coder& coder)
         coder.encodeIntForKey(m_position, "position");
         coder.encodeIntForKey(m_where, "where");
         coder.encodeIntForKey(m_distance, "distance");
-        coder.encodeBytesForKey(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(m_pNum.data()), m_pNum.size()), "pNum");
+        coder.encodeBytesForKey(fixedTextBytes(m_pNum), "pNum");
         coder.encodeIntForKey(m_above1, "above1");
         coder.encodeIntForKey(m_above2, "above2");
         coder.encodeIntForKey(m_hOffset, "hOffset");
@@ -210,9 +197,7 @@ void MeasureNumber::initWithCoder(Coder& coder)
         m_position = coder.decodeIntForKey("position");
         m_where = coder.decodeIntForKey("where");
         m_distance = coder.decodeIntForKey("distance");
-        const auto bytes = coder.decodeBytesForKey("pNum");
-        m_pNum.fill('\0');
-        std::memcpy(m_pNum.data(), bytes.data(), std::min(bytes.size(), m_pNum.size() - 1));
+        storeFixedText(m_pNum, coder.decodeBytesForKey("pNum"));
         m_above1 = coder.decodeIntForKey("above1");
         m_above2 = coder.decodeIntForKey("above2");
         m_hOffset = coder.decodeIntForKey("hOffset");

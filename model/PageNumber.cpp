@@ -1,11 +1,9 @@
 #include "model/PageNumber.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/FixedText.h"
 #include "model/Page.h"
 #include "platform/archive/Coder.h"
 #include "platform/graphics/Canvas.h"
@@ -30,9 +28,7 @@ void PageNumber::setPageNumberData(int32_t location, int32_t corner, float inset
 void PageNumber::resetPageTo(Page* page)
 {
     m_page = page;
-    const std::string shown = text();
-    m_pNum.fill('\0');
-    std::memcpy(m_pNum.data(), shown.data(), std::min(shown.size(), m_pNum.size() - 1));
+    storeFixedText(m_pNum, text());
     calcWidth();
 }
 
@@ -105,8 +101,7 @@ void PageNumber::encodeWithCoder(Coder& coder)
         coder.encodeFloatForKey(m_xPos, "xPos");
         coder.encodeIntForKey(m_pLoc, "pLoc");
         coder.encodeIntForKey(m_pCorner, "pCorner");
-        coder.encodeBytesForKey(
-            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(m_pNum.data()), m_pNum.size()), "pNum");
+        coder.encodeBytesForKey(fixedTextBytes(m_pNum), "pNum");
         coder.encodeBoolForKey(m_isVisible, "isVisible");
         return;
     }
@@ -125,9 +120,7 @@ void PageNumber::initWithCoder(Coder& coder)
         m_xPos = coder.decodeFloatForKey("xPos");
         m_pLoc = coder.decodeIntForKey("pLoc");
         m_pCorner = coder.decodeIntForKey("pCorner");
-        const auto bytes = coder.decodeBytesForKey("pNum");
-        m_pNum.fill('\0');
-        std::memcpy(m_pNum.data(), bytes.data(), std::min(bytes.size(), m_pNum.size() - 1));
+        storeFixedText(m_pNum, coder.decodeBytesForKey("pNum"));
         m_isVisible = coder.decodeBoolForKey("isVisible");
     } else {
         coder.decodeValuesOfObjCTypes("ffffii", m_insetY, m_insetX, m_yPos, m_xPos, m_pLoc, m_pCorner);

@@ -15,6 +15,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/model/LMNoteTestSupport.h"
+#include "tests/model/RecordedDrawing.h"
 #include "tests/model/SystemTestSupport.h"
 
 namespace tessarel {
@@ -39,14 +40,8 @@ std::vector<Painted> paths(const RecordingCanvas& canvas)
     return result;
 }
 
-int countOf(const RecordingCanvas& canvas, CanvasCall::Kind kind)
-{
-    int count = 0;
-    for (const CanvasCall& call : canvas.calls()) {
-        count += call.kind == kind ? 1 : 0;
-    }
-    return count;
-}
+using testing::countOf;
+using testing::paintedPaths;
 
 struct NoteDrawing : ::testing::Test, NoteOnStaff {
     FontFinder fonts {FontManager::shared()};
@@ -127,8 +122,7 @@ TEST_F(NoteDrawing, LedgerLinesStartOneLineBelowTheStaff)
         auto whole = note(row.steps, LMNote::wholeCode);
         whole->getExtendedEraseRect();
         whole->drawImage({own, drawer, everywhere, 0});
-        EXPECT_EQ(countOf(own, CanvasCall::Kind::StrokePath) + countOf(own, CanvasCall::Kind::FillPath) > 0,
-            row.ledgers);
+        EXPECT_EQ(paintedPaths(own) > 0, row.ledgers);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "model/PageNumber.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/model/RecordedDrawing.h"
 #include "tests/model/SystemTestSupport.h"
 
 namespace tessarel {
@@ -209,14 +210,7 @@ TEST(StaffExport, InstrumentLabelIsEscaped)
 namespace tessarel {
 namespace {
 
-int paintedPaths(const RecordingCanvas& canvas)
-{
-    int count = 0;
-    for (const CanvasCall& call : canvas.calls()) {
-        count += call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath ? 1 : 0;
-    }
-    return count;
-}
+using testing::paintedPaths;
 
 TEST(SystemButtons, PaintedOnScreenOnlyAndLyricHandlesOnRequest)
 {
