@@ -297,5 +297,26 @@ TEST_F(PageLayout, CautionaryTimeSignaturesBeforeAMeterChangeAreAddedOnce)
     EXPECT_FLOAT_EQ(last.barlineButton()->xPos(), x - 14.0f);
 }
 
+TEST_F(PageLayout, SystemsLeavingAndJoiningThePage)
+{
+    System& first = addSystem(0, 3, 2, 600.0f);
+    addSystem(3, 3, 2, 400.0f);
+    addSystem(6, 3, 2, 200.0f);
+    EXPECT_EQ(page->nextSystem(&first), page->systemList()[1].get());
+    EXPECT_EQ(page->prevSystem(&first), nullptr);
+    page->deleteSystems(2, false);
+    ASSERT_EQ(page->systemList().size(), 1u);
+    EXPECT_EQ(score.findSystemFromMeasure(4), nullptr);
+    auto removed = page->removeFirstSystem(false);
+    EXPECT_EQ(removed.get(), &first);
+    EXPECT_FALSE(first.systemButtonV()->isInView());
+    EXPECT_FALSE(first.systemSpine()[0]->barlineButton()->isInView());
+    page->insertLastSystem(removed, true);
+    EXPECT_TRUE(first.systemButtonV()->isInView());
+    EXPECT_EQ(score.findSystemFromMeasure(1), &first);
+    page->deleteSystems(0, false);
+    EXPECT_EQ(page->systemList().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tessarel
