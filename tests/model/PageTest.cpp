@@ -36,6 +36,9 @@ TEST(PageDefaults, ANewPageIsLetterSizeWithItsMargins)
     EXPECT_TRUE(page.isTopMargin(page.pageButtonT()));
     EXPECT_TRUE(page.isRightMargin(page.pageButtonR()));
     EXPECT_FALSE(page.isRightMargin(page.pageButtonL()));
+    // The view hit-tests a handle by its rectangle.
+    EXPECT_TRUE(page.pageButtonR()->contains(576.0f, 780.0f));
+    EXPECT_FALSE(page.pageButtonR()->contains(582.0f, 780.0f));
 }
 
 struct PageLayout : ::testing::Test, ScoreWithPage {
