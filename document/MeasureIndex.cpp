@@ -31,6 +31,17 @@ MeasureIndex::Location MeasureIndex::locate(const std::vector<std::shared_ptr<Pa
     if (!m_valid) {
         rebuild(pages);
     }
+    Location found = find(measure);
+    // A system renumbered without telling its score: look again on a fresh index.
+    if (found.system != nullptr && !found.system->holdsMeasure(measure)) {
+        rebuild(pages);
+        found = find(measure);
+    }
+    return found;
+}
+
+MeasureIndex::Location MeasureIndex::find(int32_t measure) const
+{
     auto it = std::upper_bound(m_entries.begin(), m_entries.end(), measure,
         [](int32_t m, const Entry& entry) { return m < entry.first; });
     if (it == m_entries.begin()) {

@@ -40,6 +40,7 @@ private:
     };
 
     void rebuild(const std::vector<std::shared_ptr<Page>>& pages);
+    Location find(int32_t measure) const;
 
     std::vector<Entry> m_entries;
     bool m_valid = false;

@@ -242,6 +242,9 @@ System& Page::addSystem()
 
 void Page::addSystem(std::shared_ptr<System> system)
 {
+    if (system->score() == nullptr) {
+        system->setQVScore(m_score);
+    }
     m_systemList.push_back(std::move(system));
     scoreLayoutChanged();
 }

@@ -20,6 +20,18 @@ namespace {
 constexpr int32_t commonTime = -34;
 constexpr int32_t cutTime = -33;
 
+// Common and cut time as beats and beat type.
+void resolveMeterCodes(int32_t& numerator, int32_t& denominator)
+{
+    if (numerator == commonTime) {
+        numerator = 4;
+        denominator = 4;
+    } else if (numerator == cutTime) {
+        numerator = 2;
+        denominator = 2;
+    }
+}
+
 }  // namespace
 
 void System::buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement)
@@ -28,13 +40,7 @@ void System::buildSystemSpine(int32_t numerator, int32_t denominator, int32_t ar
     if (top == nullptr || m_mInSystem < 1) {
         return;
     }
-    if (numerator == commonTime) {
-        numerator = 4;
-        denominator = 4;
-    } else if (numerator == cutTime) {
-        numerator = 2;
-        denominator = 2;
-    }
+    resolveMeterCodes(numerator, denominator);
     const float pointSize = top->pointSize();
     // Only the first measure's key signature is counted: the measures share
     // the rest equally until the formatter spaces them.
@@ -213,13 +219,7 @@ void System::changeMSpine(int32_t measure, int32_t numerator, int32_t denominato
     if (old == nullptr) {
         return;
     }
-    if (numerator == commonTime) {
-        numerator = 4;
-        denominator = 4;
-    } else if (numerator == cutTime) {
-        numerator = 2;
-        denominator = 2;
-    }
+    resolveMeterCodes(numerator, denominator);
     auto spine = std::make_shared<MSpine>();
     if (!spine->setValues(topStaff(), old->xStart(), old->mWidth(), MSpine::unitsPerBeat, numerator, denominator, this,
             measure)) {

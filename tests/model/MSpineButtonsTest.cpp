@@ -100,6 +100,39 @@ TEST_F(SpineButtons, DraggingABarlineMovesTheBoundaryOfTwoMeasures)
     EXPECT_FLOAT_EQ(second.endMeasure(), secondEnd);
 }
 
+TEST_F(SpineButtons, ALastMeasureWideningTakesRoomFromTheEarlierOnes)
+{
+    MSpine& last = spine(2);
+    const float end = system->lastBarline();
+    const float first = spine(0).barlineButton()->xPos();
+    const float second = spine(1).barlineButton()->xPos();
+    last.shiftButtonsFrom(1, 12.0f);
+    // The earlier barlines give 6 and 12 points; the system keeps its end.
+    EXPECT_NEAR(spine(0).barlineButton()->xPos(), first - 6.0f, 1e-3);
+    EXPECT_NEAR(spine(1).barlineButton()->xPos(), second - 12.0f, 1e-3);
+    EXPECT_FLOAT_EQ(system->lastBarline(), end);
+    EXPECT_NEAR(last.startMeasure(), spine(1).endMeasure(), 1e-3);
+
+    // A measure with a next one pushes only into it.
+    const float nextEnd = spine(1).endMeasure();
+    spine(0).shiftButtonsFrom(4, 5.0f);
+    EXPECT_NEAR(spine(0).endMeasure(), first - 1.0f, 1e-3);
+    EXPECT_FLOAT_EQ(spine(1).endMeasure(), nextEnd);
+}
+
+TEST_F(SpineButtons, StealingSharesTheShiftOverTheEarlierBarlines)
+{
+    const float end = system->lastBarline();
+    const float first = spine(0).barlineButton()->xPos();
+    const float second = spine(1).barlineButton()->xPos();
+    spine(2).stealFromPrevious(10.0f);
+    EXPECT_NEAR(spine(0).barlineButton()->xPos(), first - 5.0f, 1e-3);
+    EXPECT_NEAR(spine(1).barlineButton()->xPos(), second - 10.0f, 1e-3);
+    EXPECT_FLOAT_EQ(system->lastBarline(), end);
+    EXPECT_NEAR(spine(1).startMeasure(), spine(0).endMeasure(), 1e-3);
+    EXPECT_NEAR(spine(2).startMeasure(), spine(1).endMeasure(), 1e-3);
+}
+
 TEST_F(SpineButtons, UndoOfABeatButton)
 {
     MSpine& measure = spine(0);

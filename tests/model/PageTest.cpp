@@ -36,6 +36,9 @@ TEST(PageDefaults, ANewPageIsLetterSizeWithItsMargins)
     EXPECT_TRUE(page.isTopMargin(page.pageButtonT()));
     EXPECT_TRUE(page.isRightMargin(page.pageButtonR()));
     EXPECT_FALSE(page.isRightMargin(page.pageButtonL()));
+    // The view hit-tests a handle by its rectangle.
+    EXPECT_TRUE(page.pageButtonR()->contains(576.0f, 780.0f));
+    EXPECT_FALSE(page.pageButtonR()->contains(582.0f, 780.0f));
 }
 
 struct PageLayout : ::testing::Test, ScoreWithPage {
@@ -295,6 +298,27 @@ TEST_F(PageLayout, CautionaryTimeSignaturesBeforeAMeterChangeAreAddedOnce)
     score.measureInfo(3)->setDisplayTimeSig(false);
     page->addTimeSignatures();
     EXPECT_FLOAT_EQ(last.barlineButton()->xPos(), x - 14.0f);
+}
+
+TEST_F(PageLayout, SystemsLeavingAndJoiningThePage)
+{
+    System& first = addSystem(0, 3, 2, 600.0f);
+    addSystem(3, 3, 2, 400.0f);
+    addSystem(6, 3, 2, 200.0f);
+    EXPECT_EQ(page->nextSystem(&first), page->systemList()[1].get());
+    EXPECT_EQ(page->prevSystem(&first), nullptr);
+    page->deleteSystems(2, false);
+    ASSERT_EQ(page->systemList().size(), 1u);
+    EXPECT_EQ(score.findSystemFromMeasure(4), nullptr);
+    auto removed = page->removeFirstSystem(false);
+    EXPECT_EQ(removed.get(), &first);
+    EXPECT_FALSE(first.systemButtonV()->isInView());
+    EXPECT_FALSE(first.systemSpine()[0]->barlineButton()->isInView());
+    page->insertLastSystem(removed, true);
+    EXPECT_TRUE(first.systemButtonV()->isInView());
+    EXPECT_EQ(score.findSystemFromMeasure(1), &first);
+    page->deleteSystems(0, false);
+    EXPECT_EQ(page->systemList().size(), 1u);
 }
 
 }  // namespace

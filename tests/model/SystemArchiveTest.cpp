@@ -62,21 +62,28 @@ public:
     void initWithCoder(Coder&) override {}
 };
 
-// The system and a marker object read from one file of a given version.
-std::shared_ptr<System> readOlderSystem(int32_t version, bool withLock, bool withCautionaries, int32_t& markerTag)
+// An object written in an older layout and read back as T from a file of a
+// given version, followed by a marker whose tag shows that reading took no
+// more and no less than the old layout holds (-1 when the marker is lost).
+template <class T>
+std::shared_ptr<T> readOlder(const ArchivablePtr& older, int32_t version, int32_t& markerTag)
 {
     auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Staff, 1, 2, 3, 4, 77);
-    auto root = std::make_shared<ArchivedArray>(
-        std::vector<ArchivablePtr> {std::make_shared<OlderSystem>(withLock, withCautionaries), marker},
-        "NSMutableArray");
+    auto root = std::make_shared<ArchivedArray>(std::vector<ArchivablePtr> {older, marker}, "NSMutableArray");
     const auto read = std::dynamic_pointer_cast<ArchivedArray>(
         readTypedArchive(typedArchive(root, saving), readingScore(version)));
+    markerTag = -1;
     if (!read || read->objects().size() != 2) {
         return nullptr;
     }
     const auto readMarker = std::dynamic_pointer_cast<LayoutButton>(read->objects()[1]);
     markerTag = readMarker ? readMarker->tag() : -1;
-    return std::dynamic_pointer_cast<System>(read->objects()[0]);
+    return std::dynamic_pointer_cast<T>(read->objects()[0]);
+}
+
+std::shared_ptr<System> readOlderSystem(int32_t version, bool withLock, bool withCautionaries, int32_t& markerTag)
+{
+    return readOlder<System>(std::make_shared<OlderSystem>(withLock, withCautionaries), version, markerTag);
 }
 
 TEST(SystemVersions, LockStateFromVersion207)
@@ -97,18 +104,13 @@ TEST(SystemVersions, LockStateFromVersion207)
 
 TEST(SystemVersions, PagesOfVersion99HaveNoDividers)
 {
-    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::PageH, 1, 2, 3, 4, 77);
-    auto root = std::make_shared<ArchivedArray>(
-        std::vector<ArchivablePtr> {std::make_shared<OlderPage>(), marker}, "NSMutableArray");
-    const auto read =
-        std::dynamic_pointer_cast<ArchivedArray>(readTypedArchive(typedArchive(root, saving), readingScore(99)));
-    ASSERT_NE(read, nullptr);
-    const auto page = std::dynamic_pointer_cast<Page>(read->objects()[0]);
+    int32_t tag = 0;
+    const auto page = readOlder<Page>(std::make_shared<OlderPage>(), 99, tag);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->hasSystemDividers());
     EXPECT_EQ(page->topMargin(), 700.0f);
     EXPECT_EQ(page->lastMeasure(), 9);
-    EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
+    EXPECT_EQ(tag, 77);
 }
 
 // A spine as files up to version 286 hold it: no compression factor.
@@ -128,18 +130,13 @@ public:
 
 TEST(SystemVersions, SpinesOfVersion286HaveNoCompression)
 {
-    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Spine, 1, 2, 3, 4, 77);
-    auto root = std::make_shared<ArchivedArray>(
-        std::vector<ArchivablePtr> {std::make_shared<OlderSpine>(), marker}, "NSMutableArray");
-    const auto read =
-        std::dynamic_pointer_cast<ArchivedArray>(readTypedArchive(typedArchive(root, saving), readingScore(286)));
-    ASSERT_NE(read, nullptr);
-    const auto spine = std::dynamic_pointer_cast<MSpine>(read->objects()[0]);
+    int32_t tag = 0;
+    const auto spine = readOlder<MSpine>(std::make_shared<OlderSpine>(), 286, tag);
     ASSERT_NE(spine, nullptr);
     EXPECT_EQ(spine->compressionFactor(), 0);
     EXPECT_EQ(spine->measureNum(), 5);
     EXPECT_EQ(spine->mWidth(), 160.0f);
-    EXPECT_EQ(std::dynamic_pointer_cast<LayoutButton>(read->objects()[1])->tag(), 77);
+    EXPECT_EQ(tag, 77);
 }
 
 TEST(SystemVersions, CautionariesFromVersion297)
