@@ -600,6 +600,12 @@ public:
     // Squares of side pointSize centred on the partner's head; empty without one.
     Rect getGlissToEraseRect() const;
     Rect getGlissFromEraseRect() const;
+    // The line leaving this note (split at the end of its system), the arriving
+    // part at step position s on this note's system, and the arriving part of a
+    // glissando from another page (LMNoteDrawing.cpp).
+    void drawGliss(const DrawContext& context);
+    void drawShortGliss(const DrawContext& context, float steps);
+    void checkCrossPageGliss(const DrawContext& context);
 
     // ---- Attachments (LMNoteAttachments.cpp) ----------------------------------------------------
     // A note of a chord hands the sign to its chord; otherwise a second sign is

@@ -86,6 +86,18 @@ bool stemDown(const LMNote& note)
     return note.y1() > note.y2();
 }
 
+// The glissando step of the drawing pass: the leaving line, then an arriving
+// part from another page.
+void drawGlissSteps(LMNote& note, const DrawContext& context)
+{
+    if (note.glissTo() && note.startsGliss()) {
+        note.drawGliss(context);
+    }
+    if (note.glissFrom() != nullptr && note.endsGliss()) {
+        note.checkCrossPageGliss(context);
+    }
+}
+
 }  // namespace
 
 // ---- Colour ----------------------------------------------------------------------------
@@ -157,6 +169,7 @@ void LMNote::drawImage(const DrawContext& context)
         if (tremolo && m_tremolo != 0) {
             drawTremolo(context);
         }
+        drawGlissSteps(*this, context);
         if (m_tremoloBeam && m_startsTremoloBeam) {
             m_tremoloBeam->drawImage(context);
         }
@@ -508,6 +521,7 @@ void LMNote::drawInChord(const DrawContext& context)
     }
     drawExtraChordStem(context);
     addAccidental(context);
+    drawGlissSteps(*this, context);
     drawCP(drawer, context.canvas);
 }
 
@@ -970,6 +984,118 @@ void LMNote::drawTremolo(const DrawContext& context)
         x = x1();
     }
     context.drawer.PSDrawTrem(context.canvas, x, y, size, n);
+}
+
+}  // namespace tessarel
+
+namespace tessarel {
+
+namespace {
+
+// Beats from one place of the score to another, counted through the beat counts
+// of the measures' spines (a measure without a spine counts four beats).
+float beatsBetween(const ScoreView& score, int32_t fromMeasure, float fromBeat, int32_t toMeasure, float toBeat)
+{
+    float beats = toBeat - fromBeat;
+    for (int32_t measure = fromMeasure; measure < toMeasure; ++measure) {
+        const MSpine* spine = score.spineFromMeasure(measure);
+        beats += spine != nullptr ? static_cast<float>(spine->numBeats()) : 4.0f;
+    }
+    return beats;
+}
+
+// The step a glissando has reached at the end of the leaving note's system.
+float stepAtSystemEnd(const ScoreView& score, const LMNote& from, const LMNote& to, const System& system)
+{
+    const int32_t last = system.lastMeasure();
+    const MSpine* lastSpine = score.spineFromMeasure(last);
+    const float lastBeats = lastSpine != nullptr ? static_cast<float>(lastSpine->numBeats()) : 4.0f;
+    const float u = beatsBetween(score, from.measureNum(), from.beatPos(), to.measureNum(), to.beatPos());
+    const float c = beatsBetween(score, from.measureNum(), from.beatPos(), last, lastBeats);
+    const int32_t rise = to.steps() - from.steps();
+    if (u != c && u != 0.0f) {
+        return static_cast<float>(from.steps()) + c / u * static_cast<float>(rise);
+    }
+    if (rise >= 2) {
+        return static_cast<float>(to.steps() - 1);
+    }
+    if (rise <= -2) {
+        return static_cast<float>(to.steps() + 1);
+    }
+    return static_cast<float>(to.steps());
+}
+
+}  // namespace
+
+void LMNote::drawGliss(const DrawContext& context)
+{
+    if (!m_glissTo || !m_startsGliss || score() == nullptr) {
+        return;
+    }
+    const LMNote& target = *m_glissTo;
+    const int font = context.drawer.musicFont();
+    const float size = pointSize();
+    const float head = hHeadWidth(font);
+    const System* own = score()->findSystemFromMeasure(measureNum());
+    const System* other = score()->findSystemFromMeasure(target.measureNum());
+    float startX = x1() + head + size / 24.0f + static_cast<float>(m_glissStartOffset) * size / 8.0f;
+    if (own == other || own == nullptr) {
+        if (target.x1() == x1()) {
+            // Both heads at one x give no slope to follow.
+            return;
+        }
+        startX += static_cast<float>(m_dotted) * size / 7.0f;
+        const float endX = target.accStartX(font) - static_cast<float>(target.glissEndOffset()) * size / 8.0f;
+        const float slope = (target.y1() - y1()) / (target.x1() - x1());
+        context.drawer.PSGlissNote(context.canvas, m_glissType, startX, y1() + (startX - x1()) * slope, endX,
+            target.y1() - (target.x1() - endX) * slope, size, m_glissLineType);
+        return;
+    }
+    const LMStaff* staff = staffAssoc();
+    const MSpine* lastSpine = score()->spineFromMeasure(own->lastMeasure());
+    if (staff == nullptr || lastSpine == nullptr) {
+        return;
+    }
+    const float endX = lastSpine->endMeasure();
+    const float reached = stepAtSystemEnd(*score(), *this, target, *own);
+    const float endY = staff->y1() + reached * staff->staffSpace();
+    if (endX == x1()) {
+        return;
+    }
+    const float startY = y1() + (startX - x1()) * (endY - y1()) / (endX - x1());
+    context.drawer.PSGlissNote(context.canvas, m_glissType, startX, startY, endX, endY, size, m_glissLineType);
+    if (score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(target.measureNum())) {
+        m_glissTo->drawShortGliss(context, reached);
+    }
+}
+
+void LMNote::drawShortGliss(const DrawContext& context, float steps)
+{
+    const LMStaff* staff = staffAssoc();
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
+    const MSpine* first = system != nullptr ? score()->spineFromMeasure(system->firstMeasure()) : nullptr;
+    if (staff == nullptr || first == nullptr || m_glissFrom == nullptr) {
+        return;
+    }
+    const float size = pointSize();
+    float startY = staff->y1() + steps * staff->staffSpace();
+    startY += startY > y1() ? size / 24.0f : -size / 24.0f;
+    const float endX = accStartX(context.drawer.musicFont()) - static_cast<float>(m_glissEndOffset) * size / 8.0f;
+    context.drawer.PSGlissNote(context.canvas, m_glissFrom->glissType(), first->startMeasure(), startY, endX, y1(),
+        size, m_glissFrom->glissLineType());
+}
+
+void LMNote::checkCrossPageGliss(const DrawContext& context)
+{
+    if (m_glissFrom == nullptr || score() == nullptr ||
+        score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(m_glissFrom->measureNum())) {
+        return;
+    }
+    const System* from = score()->findSystemFromMeasure(m_glissFrom->measureNum());
+    if (from == nullptr) {
+        return;
+    }
+    drawShortGliss(context, stepAtSystemEnd(*score(), *m_glissFrom, *this, *from));
 }
 
 }  // namespace tessarel

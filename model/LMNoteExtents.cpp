@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/ScoreView.h"
 #include "model/LMArticulation.h"
@@ -123,6 +124,28 @@ Rect LMNote::getEraseRect() const
         tie.y -= 0.25f * size;
         tie.height += 0.5f * size;
         rect = joined(rect, tie);
+    }
+    if (m_glissTo) {
+        rect = joined(rect, getGlissToEraseRect());
+    }
+    if (m_glissFrom != nullptr) {
+        rect = joined(rect, getGlissFromEraseRect());
+    }
+    // A glissando split at a system's end runs to this staff's end, or arrives
+    // from this staff's start, somewhere between the two pitches.
+    if (const LMStaff* staff = staffAssoc(); staff != nullptr) {
+        const auto pitchBand = [&](const LMNote& other) {
+            const float otherY = staff->y1() + static_cast<float>(other.steps()) * staff->staffSpace();
+            return std::pair {std::min(y1(), otherY) - size, std::fabs(otherY - y1()) + 2.0f * size};
+        };
+        if (m_glissTo && m_glissTo->x1() <= x1()) {
+            const auto [low, height] = pitchBand(*m_glissTo);
+            rect = joined(rect, {x1(), low, staff->x2() - x1(), height});
+        }
+        if (m_glissFrom != nullptr && m_glissFrom->x1() >= x1()) {
+            const auto [low, height] = pitchBand(*m_glissFrom);
+            rect = joined(rect, {staff->x1(), low, x1() - staff->x1(), height});
+        }
     }
     if (m_endsTie && m_tiedFrom != nullptr && m_tiedFrom->x1() > x1()) {
         // The arriving half of a tie from the previous system runs from the start

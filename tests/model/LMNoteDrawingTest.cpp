@@ -146,6 +146,32 @@ TEST_F(NoteDrawing, FlagsAndDotsOfEveryValue)
     }
 }
 
+TEST_F(NoteDrawing, GlissandoOnOneSystemRunsBetweenTheHeads)
+{
+    auto from = note(2, LMNote::halfCode);
+    auto to = note(9, LMNote::halfCode);
+    from->setx1(100.0f);
+    to->setx1(160.0f);
+    from->setGlissTo(to);
+    from->setStartsGliss(true);
+    from->setGlissType(1);
+    to->setGlissFrom(from.get());
+    to->setEndsGliss(true);
+    from->getExtendedEraseRect();
+    from->drawImage(context());
+    // Head, stem, and the line: the last stroke rises from right of this head to
+    // left of the target's.
+    const std::vector<Painted> drawn = paths(canvas);
+    ASSERT_FALSE(drawn.empty());
+    const Rect line = drawn.back().bounds;
+    EXPECT_GT(line.minX(), from->x1());
+    EXPECT_LT(line.maxX(), to->x1());
+    EXPECT_GT(line.height, 10.0);
+    // The target's bounds take in the whole line.
+    EXPECT_LE(from->imageBounds().minX(), line.minX());
+    EXPECT_GE(from->imageBounds().maxX(), line.maxX());
+}
+
 TEST(NoteColour, ChannelColoursClampDamagedChannels)
 {
     EXPECT_EQ(LMNote::channelColour(9), LMNote::channelColour(1));
