@@ -42,6 +42,10 @@ struct DrawingPreferences {
     // Distance of the first dot from the head, a fraction of the point size (one
     // of 0.3, 0.35, 0.4, 0.45, 0.5).
     float dotPosition = 0.35F;
+    // Duration bars: their thickness in points, and whether they are drawn
+    // see-through.
+    float durationThickness = 4.0F;
+    bool transparentDuration = false;
     // Notes with custom heads draw accidentals, dots and ledger lines small.
     bool useNeumes = false;
     // True while a picture is exported; staves then get lines 0.75 wide whatever

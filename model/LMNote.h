@@ -220,6 +220,9 @@ public:
     // The whole drawing pass of the note; nothing when its cached bounds miss the
     // update rectangle.
     void drawImage(const DrawContext& context) override;
+    // The procedure of the note's value (the drawing pass without its culling and
+    // duration bar).
+    void drawValueProcedure(const DrawContext& context);
     void setColor(Canvas& canvas) const override;
     // The colour of the voice-colour list for a playback channel (1-16); channels
     // below 1 and above 16 (a damaged 8-bit field) take the nearest valid one.
@@ -605,6 +608,9 @@ public:
     // glissando from another page (LMNoteDrawing.cpp).
     void drawGliss(const DrawContext& context);
     void drawShortGliss(const DrawContext& context, float steps);
+    // The duration bar from the head to the stored end, over every system between
+    // on this page.
+    void drawDuration(const DrawContext& context);
     void checkCrossPageGliss(const DrawContext& context);
 
     // ---- Attachments (LMNoteAttachments.cpp) ----------------------------------------------------

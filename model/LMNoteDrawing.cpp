@@ -143,6 +143,14 @@ void LMNote::drawImage(const DrawContext& context)
     if (!context.meets(imageBounds())) {
         return;
     }
+    drawValueProcedure(context);
+    if (m_drawsDuration) {
+        drawDuration(context);
+    }
+}
+
+void LMNote::drawValueProcedure(const DrawContext& context)
+{
     setColor(context.canvas);
     Drawer& drawer = context.drawer;
     const float size = pointSize();
@@ -522,6 +530,9 @@ void LMNote::drawInChord(const DrawContext& context)
     drawExtraChordStem(context);
     addAccidental(context);
     drawGlissSteps(*this, context);
+    if (m_drawsDuration) {
+        drawDuration(context);
+    }
     drawCP(drawer, context.canvas);
 }
 
@@ -1096,6 +1107,62 @@ void LMNote::checkCrossPageGliss(const DrawContext& context)
         return;
     }
     drawShortGliss(context, stepAtSystemEnd(*score(), *m_glissFrom, *this, *from));
+}
+
+}  // namespace tessarel
+
+namespace tessarel {
+
+void LMNote::drawDuration(const DrawContext& context)
+{
+    if (m_noteDuration < 0.125f || m_measureNum2 < measureNum()) {
+        return;
+    }
+    Drawer& drawer = context.drawer;
+    Canvas& canvas = context.canvas;
+    const DrawingPreferences& preferences = drawer.preferences();
+    const float size = pointSize();
+    const float thickness = preferences.durationThickness;
+    float startX = x1() + 0.23f * size;
+    if (m_dotted > 0) {
+        startX += preferences.dotPosition * size - 0.15f * size + static_cast<float>(m_dotted - 1) * size / 7.0f;
+    }
+    if (isWholeOrBreveCode(routineCode())) {
+        startX += 0.15f * size;
+    }
+    const float endX = m_xBarEnd - 0.23f * size;
+    const Colour own = colourForDrawing(Drawer::isPrinting(canvas));
+    const bool black = own.red() == 0.0f && own.green() == 0.0f && own.blue() == 0.0f;
+    const float alpha = preferences.transparentDuration ? 0.35f : 1.0f;
+    canvas.setFillColor(black ? Color {0, 0, 0, alpha} : Color {own.red(), own.green(), own.blue(), alpha});
+    const auto bar = [&](float from, float to, float y) {
+        drawer.PSFillRect(canvas, {from, y - thickness / 2.0f, to - from, thickness});
+    };
+    const System* start = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
+    const System* end = score() != nullptr ? score()->findSystemFromMeasure(m_measureNum2) : nullptr;
+    if (start == end || start == nullptr || end == nullptr) {
+        if (endX - startX > 4.0f) {
+            bar(startX, endX, y1());
+        }
+    } else {
+        bar(startX, start->rightEdge(), y1());
+        const Page* page = score()->findPageOfSystem(start);
+        for (const System* system = score()->nextSystem(start); system != nullptr;
+             system = score()->nextSystem(system)) {
+            if (score()->findPageOfSystem(system) != page) {
+                break;
+            }
+            const LMStaff* staff = staffAssoc() != nullptr ? system->findGlobalStaff(staffAssoc()->gStaffNum()) : nullptr;
+            if (staff != nullptr) {
+                const float y = staff->y1() + static_cast<float>(steps()) * staff->staffSpace();
+                bar(system->leftEdgeAfterClef(), system == end ? endX : system->rightEdge(), y);
+            }
+            if (system == end) {
+                break;
+            }
+        }
+    }
+    canvas.setFillColor(Color::black());
 }
 
 }  // namespace tessarel

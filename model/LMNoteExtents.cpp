@@ -13,6 +13,7 @@
 #include "model/LMStaff.h"
 #include "model/LMTremoloBeam.h"
 #include "model/LMTuplet.h"
+#include "model/Page.h"
 #include "model/System.h"
 
 namespace tessarel {
@@ -79,10 +80,27 @@ Rect LMNote::getDurationEraseRect() const
 {
     const float size = pointSize();
     Rect rect {x1(), y1(), size, 0.5f * size};
-    if (m_drawsDuration && m_xBarEnd - x1() > size) {
-        rect.width = m_xBarEnd - x1();
+    if (!m_drawsDuration) {
+        return rect;
     }
-    return rect;
+    const System* start = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
+    const System* end = score() != nullptr ? score()->findSystemFromMeasure(m_measureNum2) : nullptr;
+    if (start == end || start == nullptr || end == nullptr) {
+        if (m_xBarEnd - x1() > size) {
+            rect.width = m_xBarEnd - x1();
+        }
+        // The bar is centred on the head.
+        return rect.offsetBy(0.0, -0.25 * size);
+    }
+    const float left = end->leftEdgeAfterClef();
+    if (score()->findPageOfSystem(start) == score()->findPageOfSystem(end)) {
+        const float low = m_yBarEnd - 0.5f * size;
+        return {left, low, start->rightEdge() - left, (y1() + size) - low};
+    }
+    const Page* page = score()->findPageOfSystem(start);
+    const LMStaff* topStaff =
+        page != nullptr && !page->systemList().empty() ? page->systemList().front()->topStaff() : nullptr;
+    return {left, 0.0, start->rightEdge() - left, (topStaff != nullptr ? topStaff->y1() : y1()) + 48.0f};
 }
 
 Rect LMNote::getEraseRect() const

@@ -172,6 +172,30 @@ TEST_F(NoteDrawing, GlissandoOnOneSystemRunsBetweenTheHeads)
     EXPECT_GE(from->imageBounds().maxX(), line.maxX());
 }
 
+TEST_F(NoteDrawing, DurationBarRunsFromTheHeadToItsStoredEnd)
+{
+    auto quarter = note(4);
+    quarter->setx1(100.0f);
+    quarter->recalcDuration();
+    ASSERT_GE(quarter->noteDuration(), 0.125f);
+    quarter->setDrawsDuration(true);
+    quarter->setMeasureNum2(quarter->measureNum());
+    quarter->setXBarEnd(200.0f);
+    quarter->getExtendedEraseRect();
+    quarter->drawImage(context());
+    const Rect bar = paths(canvas).back().bounds;
+    EXPECT_NEAR(bar.minX(), 100.0 + 0.23 * 24.0, 1e-3);
+    EXPECT_NEAR(bar.maxX(), 200.0 - 0.23 * 24.0, 1e-3);
+    EXPECT_NEAR(bar.center().y, quarter->y1(), 1e-3);
+    EXPECT_GE(quarter->imageBounds().maxX(), bar.maxX());
+
+    // A bar shorter than 4 points is left out.
+    RecordingCanvas shortBar(false);
+    quarter->setXBarEnd(100.0f + 0.46f * 24.0f + 3.0f);
+    quarter->drawImage({shortBar, drawer, everywhere, 0});
+    EXPECT_EQ(paintedPaths(shortBar), paintedPaths(canvas) - 1);
+}
+
 TEST(NoteColour, ChannelColoursClampDamagedChannels)
 {
     EXPECT_EQ(LMNote::channelColour(9), LMNote::channelColour(1));
