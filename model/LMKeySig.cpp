@@ -7,6 +7,14 @@
 
 namespace tessarel {
 
+Rect LMKeySig::getEraseRect() const
+{
+    const float size = pointSize();
+    const LMStaff* staff = staffAssoc();
+    const float middle = staff != nullptr ? staff->midLine() : y1();
+    return {x1() - 0.1f * size, middle - 0.9f * size, m_width + 0.2f * size, 1.8f * size};
+}
+
 void LMKeySig::calcWidth()
 {
     const float size = staffAssoc() != nullptr ? staffAssoc()->pointSize() : pointSize();

@@ -28,6 +28,9 @@ public:
     void setSpine(MSpine* spine) { m_spine = spine; }
     void calcWidth();
     float keySigWidth() const { return m_width; }
+    // The accidentals from x1 over the key's width, a staff height and a half
+    // high around the staff's middle line.
+    Rect getEraseRect() const override;
 
     std::string_view archiveClassName() const override { return "LMKeySig"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -27,6 +27,7 @@ void Page::drawSystemStructure(const DrawContext& context) const
         system->drawSystemStaves(context);
         system->brace().drawImage(context);
         system->drawSystemClefs(context);
+        system->drawSystemKeySig(context);
         system->drawSystemTimeSigs(context);
         system->drawCautionaries(context.drawer, context.canvas);
         system->drawBarlines(context);

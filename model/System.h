@@ -164,6 +164,9 @@ public:
     void drawSystemStaves(const DrawContext& context) const;
     void drawSystemClefs(const DrawContext& context) const;
     void drawSystemTimeSigs(const DrawContext& context) const;
+    // The key signature of every measure of the system that shows one, on each
+    // staff, cancelling the key before it with naturals where the signature asks.
+    void drawSystemKeySig(const DrawContext& context) const;
     void drawBarlines(const DrawContext& context) const;
     // On screen only: every spine's buttons, then the system's own buttons, its
     // staff handles, its lyric handles when the controller shows them, and its

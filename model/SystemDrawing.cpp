@@ -10,12 +10,14 @@
 #include "model/LMBarline.h"
 #include "model/LMBrace.h"
 #include "model/LMClef.h"
+#include "model/LMKeySig.h"
 #include "model/LMStaff.h"
 #include "model/LMSystemBarline.h"
 #include "model/LMSystemBrace.h"
 #include "model/LMTimeSig.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
+#include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
 #include "platform/graphics/Canvas.h"
 
@@ -84,6 +86,33 @@ void System::drawSystemTimeSigs(const DrawContext& context) const
             if (signature) {
                 signature->drawImage(context);
             }
+        }
+    }
+}
+
+void System::drawSystemKeySig(const DrawContext& context) const
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+        const MeasureInfo* info = m_score->measureInfo(measure);
+        if (info == nullptr || !info->displayKeySig() || !info->keySigObj()) {
+            continue;
+        }
+        const MeasureInfo* before = measure > 0 ? m_score->measureInfo(measure - 1) : nullptr;
+        for (const auto& signature : info->keySigObj()->keySigList()) {
+            if (!signature || !signature->visible() || !context.meets(signature->imageBounds())) {
+                continue;
+            }
+            const LMStaff* staff = signature->staffAssoc();
+            const float y = staff != nullptr ? staff->midLine() : signature->y1();
+            const int32_t key = signature->keySig();
+            const int32_t old = before != nullptr && signature->useNaturals() && staff != nullptr
+                                    ? before->keySigOn(staff->gStaffNum())
+                                    : key;
+            drawKeySig(context.drawer, context.canvas, signature->x1(), y, old, key, signature->ksClefType(),
+                signature->pointSize());
         }
     }
 }

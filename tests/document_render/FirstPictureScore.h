@@ -13,6 +13,7 @@
 #include "model/KeySigType.h"
 #include "model/LMChord.h"
 #include "model/LMClef.h"
+#include "model/LMKeySig.h"
 #include "model/LMNote.h"
 #include "model/LMStaff.h"
 #include "model/LMSystemBrace.h"
@@ -24,6 +25,7 @@
 #include "model/Page.h"
 #include "model/PageNumber.h"
 #include "model/System.h"
+#include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
 
 namespace tessarel::testing {
@@ -140,11 +142,33 @@ struct PianoScore {
             signature->setPointSize(staffSize);
             signature->setStaffAssocOnly(system.staffList()[static_cast<std::size_t>(i)].get());
             signature->setBarline(nullptr);
-            signature->setx1(left + 30.0f);
+            signature->setx1(left + 50.0f);
             signature->sety1(system.staffList()[static_cast<std::size_t>(i)]->midLine());
             signature->getExtendedEraseRect();
         }
         info.setTimeSigObject(signatures);
+    }
+
+    // Shows a key signature at the start of the system holding the measure.
+    void showKeySignature(int32_t measure, int32_t key)
+    {
+        MeasureInfo& info = *score.measureInfo(measure);
+        System& system = *score.findSystemFromMeasure(measure);
+        info.setDisplayKeySig(true);
+        auto signatures = std::make_shared<SystemKeySig>();
+        signatures->setScore(&score);
+        signatures->setStaffList(&system.staffList());
+        signatures->createImages(measure, key);
+        for (const auto& signature : signatures->keySigList()) {
+            const LMStaff* staff = signature->staffAssoc();
+            signature->setPointSize(staffSize);
+            signature->setKSClefType(staff != nullptr ? staff->clefType() : 10);
+            signature->setx1(left + 24.0f);
+            signature->sety1(staff != nullptr ? staff->midLine() : 0.0f);
+            signature->calcWidth();
+            signature->getExtendedEraseRect();
+        }
+        info.setKeySigObj(signatures);
     }
 
     // A note of a value code at a beat, placed on its staff and spine.
@@ -179,7 +203,7 @@ struct PianoScore {
         if (measure % measuresPerSystem != 0) {
             return 0.0f;
         }
-        return measure == 0 ? 40.0f : 26.0f;
+        return measure == 0 ? 62.0f : 38.0f;
     }
 
     std::shared_ptr<LMNote> addNote(int32_t code, int32_t measure, int32_t staffIndex, float beat, int32_t steps,
@@ -230,6 +254,9 @@ struct PianoScore {
     void addMusic()
     {
         using N = LMNote;
+        // G major: one sharp at the start of each system.
+        showKeySignature(0, 1);
+        showKeySignature(measuresPerSystem, 1);
         showTimeSignature(0);
         // Measure 1: a whole note with a sharp; below, a dotted half down to a ledger
         // line and a quarter tied over the barline.

@@ -174,6 +174,13 @@ TEST_F(Rendering, NothingDrawsOutsideItsCachedBounds)
             check(*clef, "clef");
         }
     }
+    for (const auto& info : piano.score.mInfoList()) {
+        if (info->timeSigObject()) {
+            for (const auto& signature : info->timeSigObject()->timeSigList()) {
+                check(*signature, "time signature");
+            }
+        }
+    }
 }
 
 }  // namespace
