@@ -79,10 +79,15 @@ void MeasureInfo::copyDataTo(MeasureInfo& other) const
     for (const auto& clef : *m_clefDataList)
         clefs->push_back(clef ? clef->copyWithZone() : nullptr);
     other.m_clefDataList = std::move(clefs);
-    // The label and signature objects are only carried here; nothing changes them.
+    // The label is only carried here; nothing changes it. The signatures change
+    // with key, clef and meter edits, so the copy keeps its own as they stand,
+    // its key signatures reading its own clef data.
     other.m_measureNumber = m_measureNumber;
-    other.m_keySigObj = m_keySigObj;
-    other.m_timeSig = m_timeSig;
+    other.m_keySigObj = m_keySigObj ? m_keySigObj->copyWithZone() : nullptr;
+    if (other.m_keySigObj) {
+        other.m_keySigObj->setClefDataList(other.m_clefDataList);
+    }
+    other.m_timeSig = m_timeSig ? m_timeSig->copyWithZone() : nullptr;
     other.calcBeatArray();
     other.setScoreDurations(m_measureStartDur, m_measureEndDur);
     other.m_realDenom = m_realDenom;
