@@ -119,6 +119,13 @@ public:
     bool shouldPerformTremoloBeam() const { return m_performTremoloBeam; }
     void setPerformTremoloBeam(bool on) { m_performTremoloBeam = on; }
 
+    // The barline style switches of the set-up: new system barlines are drawn
+    // as mensurstriche / tick barlines.
+    bool shouldUseMensur() const { return m_useMensur; }
+    void setUseMensur(bool on) { m_useMensur = on; }
+    bool shouldUseTickBarlines() const { return m_useTickBarlines; }
+    void setUseTickBarlines(bool on) { m_useTickBarlines = on; }
+
     // The state of the inspector's use-naturals box: whether new key signatures
     // cancel the previous key with naturals.
     bool useNaturals() const { return m_useNaturals; }
@@ -135,6 +142,8 @@ private:
     std::array<int32_t, luteCourses> m_luteStrings {67, 62, 57, 53, 48, 43};
     std::array<int32_t, bassCourses> m_bassStrings {41, 39, 38, 36};
     bool m_useNaturals = true;
+    bool m_useMensur = false;
+    bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
     bool m_performTremolo = true;

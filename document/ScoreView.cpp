@@ -85,19 +85,6 @@ bool ScoreView::shouldColourVoices() const
     return !(preferences.inPerformanceMode() && m_beingPlayed);
 }
 
-namespace {
-
-const Page* pageHolding(const std::vector<std::shared_ptr<Page>>& pages, int32_t measure)
-{
-    for (const auto& page : pages) {
-        if (measure >= page->firstMeasure() && measure <= page->lastMeasure()) {
-            return page.get();
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 std::shared_ptr<CustomStaff> ScoreView::customStaff(int32_t number) const
 {
@@ -215,16 +202,111 @@ LMImage* ScoreView::barlineBeforeMeasure(int32_t measure) const
     return system->getTSBarline(measure);
 }
 
+void ScoreView::addPage(std::shared_ptr<Page> page)
+{
+    page->setQVScore(this);
+    m_pageList.push_back(std::move(page));
+    layoutChanged();
+}
+
+void ScoreView::removePageAt(std::size_t index)
+{
+    if (index < m_pageList.size()) {
+        m_pageList.erase(m_pageList.begin() + static_cast<std::ptrdiff_t>(index));
+        layoutChanged();
+    }
+}
+
 MSpine* ScoreView::spineFromMeasure(int32_t measure) const
 {
-    const Page* page = pageHolding(m_pageList, measure);
-    return page != nullptr ? page->getMSpine(measure) : nullptr;
+    return m_measureIndex.locate(m_pageList, measure).spine;
 }
 
 System* ScoreView::findSystemFromMeasure(int32_t measure) const
 {
-    const Page* page = pageHolding(m_pageList, measure);
-    return page != nullptr ? page->systemFromMeasure(measure) : nullptr;
+    return m_measureIndex.locate(m_pageList, measure).system;
+}
+
+Page* ScoreView::findPageOfMeasure(int32_t measure) const
+{
+    return m_measureIndex.locate(m_pageList, measure).page;
+}
+
+int32_t ScoreView::pageIndexOfMeasure(int32_t measure) const
+{
+    return m_measureIndex.locate(m_pageList, measure).pageIndex;
+}
+
+Page* ScoreView::findPageOfSystem(const System* system) const
+{
+    if (system == nullptr) {
+        return nullptr;
+    }
+    if (system->mInSystem() > 0 && findSystemFromMeasure(system->firstMeasure()) == system) {
+        return findPageOfMeasure(system->firstMeasure());
+    }
+    for (const auto& page : m_pageList) {
+        for (const auto& candidate : page->systemList()) {
+            if (candidate.get() == system) {
+                return page.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The systems of all pages in order.
+std::vector<System*> allSystems(const std::vector<std::shared_ptr<Page>>& pages)
+{
+    std::vector<System*> systems;
+    for (const auto& page : pages) {
+        for (const auto& system : page->systemList()) {
+            systems.push_back(system.get());
+        }
+    }
+    return systems;
+}
+
+}  // namespace
+
+System* ScoreView::nextSystem(const System* system) const
+{
+    const auto systems = allSystems(m_pageList);
+    for (std::size_t i = 0; i + 1 < systems.size(); ++i) {
+        if (systems[i] == system) {
+            return systems[i + 1];
+        }
+    }
+    return nullptr;
+}
+
+System* ScoreView::prevSystem(const System* system) const
+{
+    const auto systems = allSystems(m_pageList);
+    for (std::size_t i = 1; i < systems.size(); ++i) {
+        if (systems[i] == system) {
+            return systems[i - 1];
+        }
+    }
+    return nullptr;
+}
+
+int32_t ScoreView::getBarlineDataAt(int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_barlineSetup.data.size()) {
+        return 0;
+    }
+    return m_barlineSetup.data[static_cast<std::size_t>(index)];
+}
+
+int32_t ScoreView::getBarlineTypeAt(int32_t group) const
+{
+    if (group < 0 || static_cast<std::size_t>(group) >= m_barlineSetup.type.size()) {
+        return 0;
+    }
+    return m_barlineSetup.type[static_cast<std::size_t>(group)];
 }
 
 }  // namespace tessarel

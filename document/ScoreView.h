@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/MeasureIndex.h"
 #include "model/CustomKeySig.h"
 #include "model/LMStaff.h"
 #include "model/ModelFwd.h"
@@ -62,13 +63,52 @@ public:
 
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
-    void addPage(std::shared_ptr<Page> page) { m_pageList.push_back(std::move(page)); }
-    // The spine of a measure from the first page whose range holds it; nullptr
-    // when no page does.
+    void addPage(std::shared_ptr<Page> page);
+    void removePageAt(std::size_t index);
+
+    // ---- Measure layout lookups ----------------------------------------------------------
+    // Answered through the measure index (binary search over the systems); every
+    // change of which measures a page or system shows calls layoutChanged().
     MSpine* spineFromMeasure(int32_t measure) const;
-    // The system holding a measure, through the page that holds it; nullptr when
-    // no page does.
     System* findSystemFromMeasure(int32_t measure) const;
+    Page* findPageOfMeasure(int32_t measure) const;
+    int32_t pageIndexOfMeasure(int32_t measure) const;
+    void layoutChanged() { m_measureIndex.invalidate(); }
+    bool layoutIndexIsValid() const { return m_measureIndex.isValid(); }
+    // The page holding a system, nullptr when none does.
+    Page* findPageOfSystem(const System* system) const;
+    // The system after / before one, across pages; nullptr at the ends.
+    System* nextSystem(const System* system) const;
+    System* prevSystem(const System* system) const;
+
+    // ---- Set-up values of the layout -----------------------------------------------------
+    // The barline set-up: one barline over the whole system, one per staff, else
+    // the custom groups (staff numbers from 1 in entries 2g and 2g + 1, 0 for
+    // none; a dotted flag per group).
+    struct BarlineSetup {
+        static constexpr std::size_t groups = 40;
+        bool wholeSystem = true;
+        bool eachStaff = false;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    // The brace groups of the set-up: staff numbers from 1 in entries 2g and
+    // 2g + 1 (0 for none) and a type per group (0 piano brace, 1 bracket, 2 thin
+    // bracket).
+    struct BraceSetup {
+        static constexpr std::size_t groups = 40;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    BraceSetup& braceSetup() { return m_braceSetup; }
+    const BraceSetup& braceSetup() const { return m_braceSetup; }
+    BarlineSetup& barlineSetup() { return m_barlineSetup; }
+    const BarlineSetup& barlineSetup() const { return m_barlineSetup; }
+    int32_t getBarlineDataAt(int32_t index) const;
+    int32_t getBarlineTypeAt(int32_t group) const;
+    // The size used for widths given in eighths of a staff (imports).
+    float currentImageSize() const { return m_currentImageSize; }
+    void setCurrentImageSize(float size) { m_currentImageSize = size; }
 
     // The score's custom staves 1 to 4 (staff kinds 277 to 280); nullptr for a
     // number the score does not define.
@@ -159,6 +199,10 @@ public:
 private:
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
+    mutable MeasureIndex m_measureIndex;
+    BarlineSetup m_barlineSetup;
+    BraceSetup m_braceSetup;
+    float m_currentImageSize = 24.0f;
     std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
     std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;
     std::vector<std::shared_ptr<StaffData>> m_staffDataList;

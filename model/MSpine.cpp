@@ -40,6 +40,7 @@ bool MSpine::setValues(LMStaff* staff, float xStart, float mWidth, int32_t units
         beat->setValues(beatUnits, offset + i * beatUnits, 0);
         m_beats.push_back(std::move(beat));
     }
+    makeButtons();
     return true;
 }
 

@@ -5,9 +5,15 @@
 #include <vector>
 
 #include "model/Beat.h"
+#include "model/LayoutButton.h"
 #include "model/ModelFwd.h"
+#include "platform/archive/Archivable.h"
 
 namespace tessarel {
+
+class ClassRegistry;
+class Coder;
+class ScoreView;
 
 // The horizontal geometry of one measure on one system. The measure is divided
 // into units; every beat has a start and a length in units and spacing points
@@ -17,9 +23,10 @@ namespace tessarel {
 //
 // Single precision throughout, as the score format keeps these figures; the
 // integer truncation of a beat's units is part of the format too.
-class MSpine {
+class MSpine : public Archivable {
 public:
     using BeatList = std::vector<std::shared_ptr<Beat>>;
+    using ButtonList = std::vector<LayoutButtonPtr>;
 
     // Units before the first beat in a measure set by the system.
     static constexpr int32_t unitsBeforeBeats = 2000;
@@ -96,12 +103,122 @@ public:
     // Beat 0 moves to x (points from the measure start); later beats less and less.
     void stretchBeatsFrom(float x);
 
+    // ---- Barline -----------------------------------------------------------------------
+    // Barline kinds 0-8 as routine codes; -1 for other kinds.
+    static int32_t barlineCodeOfKind(int32_t kind);
+    void setSystemBarline(std::shared_ptr<LMSystemBarline> barline) { m_barline = std::move(barline); }
+    // A new barline for the staff with arrangement t (0 one span, 1 one per staff,
+    // 2 per staff with the last two joined, 3 none, 4 dotted, 5 from the set-up,
+    // 26-29 that code, 31 tick). The bottom staff is not used.
+    void createBarline(LMStaff* staff, LMStaff* bottom, int32_t arrangement);
+    void createBarlineWithType(LMStaff* staff, LMStaff* bottom, int32_t arrangement, int32_t code);
+    void buildBarline(LMStaff* staff, LMStaff* bottom, int32_t code);
+    void duplicateBarline(const LMSystemBarline& model);
+    void recalcBarlineFromLike(const LMSystemBarline& model);
+    void recalcBarline();
+    void newBarline(int32_t kind);
+    void newSystemBarline(int32_t kind);
+    void newStaffBarline(int32_t kind);
+    void joinBarlineAbove(int32_t staff);
+    void breakBarlineAbove(int32_t staff);
+    void toggleBarlineAt(int32_t staff);
+    void changeBarlineAtTo(int32_t staff, int32_t kind);
+    void toggleMensurBL();
+    void toggleTickBL();
+
+    // ---- Buttons -----------------------------------------------------------------------
+    // Button i stands at beat i; the last, a barline button, at the barline.
+    const ButtonList& spineButtons() const { return m_buttons; }
+    const ButtonList& buttons() const { return m_buttons; }
+    void setButtons(ButtonList buttons) { m_buttons = std::move(buttons); }
+    // Frame (x, y, width, height) of button i: 5 wide, 12 high (16 for the barline).
+    void setButtonRect(float rect[4], int32_t index) const;
+    void setBarlineButtonRect(float rect[4], int32_t index) const;
+    float calcButtonXPos(int32_t index) const;
+    void recalcButtons();
+    void calcMWidthFromButtons();
+    void addButtonsToView();
+    void removeButtons();
+    void removeButtonsFromView() { removeButtons(); }
+    void removeSpineButtonsOnly();
+    void reinstateSpineButtonsOnly();
+    LayoutButton* barlineButton() const { return m_buttons.empty() ? nullptr : m_buttons.back().get(); }
+    // Index of a button, -1 for another spine's.
+    int32_t beatOfButton(const LayoutButton* button) const;
+    LayoutButton* getNextButton(const LayoutButton* button) const;
+    LayoutButton* getPrevButton(const LayoutButton* button) const;
+    // The x a dragged button may take: kept 2 points from neighbouring beat
+    // buttons, 8 from neighbouring barlines.
+    float checkNextAndPrevButton(float x, const LayoutButton* button) const;
+    // Undo of a beat-button drag: the previous x, -1000 for a bad index.
+    float undoBeatButton(int32_t index, float x);
+    void freeButtons() { m_buttons.clear(); }
+
+    // ---- Beats and buttons ---------------------------------------------------------------
+    // Buttons from beats; the barline button stays (the second also places it).
+    void setAllBeats();
+    void setAllBeatsAndBarline();
+    // Beats from the buttons.
+    void adjustAllBeats();
+    // Unit size and width scaled by r; the barline button follows.
+    void stretchByRatio(float ratio);
+
+    // ---- Laying the measure out again ------------------------------------------------------
+    void adjustMeasure();
+    void adjustOneMeasure();
+    void adjustTwoMeasures(MSpine* next);
+    void adjustOneBarline() { adjustOneMeasure(); }
+    void adjustTwoBarlines(MSpine* next) { adjustTwoMeasures(next); }
+    void adjustBeatPos(const LayoutButton* button);
+    void adjustFirstButton();
+    void setBarlineTo(float x);
+    void adjustBarlineTo(float x) { setBarlineTo(x); }
+    void resetBarline();
+    void setBarlinePos(float x);
+    void setBarlineFromWidth();
+    void shiftBarlineBy(float dx);
+    void shiftSpineStartBy(float dx);
+    void setNextMeasureStart(const MSpine* spine);
+    void shiftButtonsFrom(int32_t index, float dx);
+    void shiftLocalButtonsFrom(int32_t index, float dx);
+    void stealFromPrevious(float dx);
+    void stealFromPreviousUsing(float dx);
+    bool checkDoubleWholeRest() const;
+    // The staff-kind changes of the measure on every visible staff follow the
+    // re-spaced beats.
+    void checkStaffBreaks();
+    // The top of the visible staff with a global number, else of the closest
+    // one below it, else of the spine's staff.
+    float staffTopWithID(int32_t gStaffNum) const;
+    // The object's x from its beat position on this spine.
+    void adjustSingleImage(LMImage& image) const;
+
+    // ---- Archive -------------------------------------------------------------------------
+    static constexpr int32_t compressionFactorVersion = 287;
+    std::string_view archiveClassName() const override { return "MSpine"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    void releaseReferences() override;
+    void linkObjects(ScoreView* score, System* system);
+    static void registerClass(ClassRegistry& registry);
+
 private:
     // The beat at an index, or nullptr.
     const Beat* beatAt(int32_t index) const;
     float staffX1() const;
     float firstBeatDistance() const;
     float staffPointSize() const;
+    void makeButtons();
+    void replaceBarline(LMStaff* staff);
+    void applyStyleSwitches();
+    void adjustNotes(int32_t measure) const;
+    void addSpan(int32_t code, int32_t start, int32_t end);
+    void addArrangementSpans(int32_t arrangement, int32_t code, bool dottedGroups);
+    int32_t visibleStaffCount() const;
+    LMStaff* visibleStaffAt(int32_t index) const;
+    ScoreView* scoreView() const;
+    MSpine* nextSpine() const;
+    MSpine* prevSpine() const;
 
     int32_t m_measureNum = 0;
     LMStaff* m_systemStaff = nullptr;
@@ -115,6 +232,7 @@ private:
     bool m_tSVisible = false;
     BeatList m_beats;
     int32_t m_compressionFactor = 0;
+    ButtonList m_buttons;
     std::shared_ptr<LMSystemBarline> m_barline;
 };
 

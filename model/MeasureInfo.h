@@ -290,6 +290,17 @@ public:
     // measure's system, its spine and clef data, and link their signatures.
     void linkSignatures();
 
+    // ---- Room taken at the measure's start (MeasureInfoSignatures.cpp) ----------------
+    // A begin repeat shown at the measure's start and its width.
+    bool displayBeginRepeat() const { return m_displayBeginRepeat; }
+    void setDisplayBeginRepeat(bool shown) { m_displayBeginRepeat = shown; }
+    float beginRepeatWidth() const { return m_beginRepeatWidth; }
+    void setBeginRepeatWidth(float width) { m_beginRepeatWidth = width; }
+    // The widths of the key signature, time signature and begin repeat the
+    // measure shows at its start; layout puts them before the measure's music.
+    float keySigWidth() const;
+    float signatureWidth() const;
+
 private:
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
     // A rest filling the whole measure, or half of it, when the span allows one.
@@ -323,6 +334,8 @@ private:
     bool m_displayTimeSig = false;
     bool m_excluded = false;
     int32_t m_startCountAt = noCountStart;
+    bool m_displayBeginRepeat = false;
+    float m_beginRepeatWidth = 0.0f;
 };
 
 }  // namespace tessarel

@@ -183,6 +183,17 @@ void MeasureInfo::removeKeySigOnStaff(int32_t index, const std::vector<std::shar
     m_keySigObj->recalcKSClefs();
 }
 
+float MeasureInfo::keySigWidth() const
+{
+    return m_displayKeySig && m_keySigObj ? m_keySigObj->width() : 0.0f;
+}
+
+float MeasureInfo::signatureWidth() const
+{
+    const float timeSig = m_displayTimeSig && m_timeSig ? m_timeSig->width() : 0.0f;
+    return keySigWidth() + timeSig + (m_displayBeginRepeat ? m_beginRepeatWidth : 0.0f);
+}
+
 void MeasureInfo::linkSignatures()
 {
     System* system = m_score != nullptr ? m_score->findSystemFromMeasure(m_measureNum) : nullptr;

@@ -26,6 +26,7 @@
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
+#include "model/Page.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
@@ -68,6 +69,7 @@ void registerModelClasses(ClassRegistry& registry)
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
     MeasureMaster::registerClass(registry);
+    Page::registerClass(registry);
 }
 
 }  // namespace tessarel

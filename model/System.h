@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "model/LMStaff.h"
+#include "model/LayoutButton.h"
 #include "model/ModelFwd.h"
+#include "platform/archive/Archivable.h"
 
 namespace tessarel {
 
+class ClassRegistry;
+class Coder;
 class Canvas;
 class Drawer;
 class LMClef;
+class LumoraWriter;
 class ScoreView;
 
 // One line of staves on a page, showing the measures firstMeasure to
@@ -25,11 +30,22 @@ class ScoreView;
 // the system stays index-parallel to staffList: the start clefs, the barline
 // spans of every spine, the braces, and the key and time signatures of every
 // measure that shows them. The staff operations update all of them together.
-class System {
+class System : public Archivable {
 public:
     using SpineList = std::vector<std::shared_ptr<MSpine>>;
     using StaffList = std::vector<std::shared_ptr<LMStaff>>;
     using ClefList = std::vector<std::shared_ptr<LMClef>>;
+    using ButtonList = std::vector<LayoutButtonPtr>;
+
+    // The system rectangle in page points (y upwards).
+    struct SystemRect {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        bool operator==(const SystemRect&) const = default;
+        SystemRect unitedWith(const SystemRect& other) const;
+    };
 
     // What a new staff is made from. Kinds: clefIndex into clefConvert; braceKind
     // 0 join the brace above, 1 join the brace below, 2 own bracket, 3 own piano
@@ -53,7 +69,7 @@ public:
     static constexpr int32_t noGlobalStaff = 1000;
 
     System();
-    ~System();
+    ~System() override;
     System(const System&) = delete;
     System& operator=(const System&) = delete;
 
@@ -64,10 +80,13 @@ public:
     const SpineList& systemSpine() const { return m_systemSpine; }
     ScoreView* score() const { return m_score; }
     void setScore(ScoreView* score) { m_score = score; }
+    void setQVScore(ScoreView* score) { m_score = score; }
+    // Both setters tell the score that its measure index is out of date.
     int32_t firstMeasure() const { return m_firstMeasure; }
-    void setFirstMeasure(int32_t measure) { m_firstMeasure = measure; }
+    void setFirstMeasure(int32_t measure);
     int32_t mInSystem() const { return m_mInSystem; }
-    void setMInSystem(int32_t count) { m_mInSystem = count; }
+    void setMInSystem(int32_t count);
+    int32_t measureNum() const { return m_firstMeasure; }
     int32_t lastMeasure() const { return m_firstMeasure + m_mInSystem - 1; }
     bool holdsMeasure(int32_t measure) const { return measure >= m_firstMeasure && measure <= lastMeasure(); }
     bool hasMeasure(int32_t measure) const { return holdsMeasure(measure); }
@@ -176,6 +195,182 @@ public:
     float getKeySigWidth(int32_t oldKey, int32_t newKey, float size) const;
     float calcCustomWidth(int32_t customKey, int32_t oldKey, float size) const;
 
+    // ---- Staves added by the page builders and layout queries -------------------------------
+    // Appends a staff or start clef as built elsewhere (the builders keep the
+    // per-staff structures themselves).
+    void addThisStaff(std::shared_ptr<LMStaff> staff);
+    void addHiddenStaff(std::shared_ptr<LMStaff> staff);
+    void addClef(std::shared_ptr<LMClef> clef) { m_clefList.push_back(std::move(clef)); }
+    LMStaff* staffAt(int32_t index) const;
+    bool hasVisibleStaff(const LMStaff* staff) const;
+
+    // ---- Spine neighbours and measures ------------------------------------------------------
+    MSpine* getNextMeasure(const MSpine* spine) const;
+    MSpine* getPrevMeasure(const MSpine* spine) const;
+    int32_t indexOfSpine(const MSpine* spine) const;
+    // Measures that can move between systems: a compressed run counts once.
+    int32_t moveableMeasuresInSystem() const;
+    void resetMeasures();
+    void updateMeasuresStartingAt(int32_t measure);
+
+    // ---- Building the spine (SystemSpine.cpp) -----------------------------------------------
+    // Spines of equal width and one meter; -34 and -33 are common and cut time.
+    void buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement);
+    // Measures share the width after indent and signatures by their beat space.
+    void rebuildSystemSpine();
+    // Every barline stays; the measures start after their signatures.
+    void rebuildMeasureSpines();
+    // A new spine for a new meter of one measure; barline, place and the
+    // beats both meters have carry over.
+    void changeMSpine(int32_t measure, int32_t numerator, int32_t denominator);
+    void createLastMeasures(int32_t count);
+    void deleteLastMeasures(int32_t count);
+    void recalcFirstInsert(MSpine& spine);
+    void recalcLastInsert(MSpine& spine);
+    void insertFirstMeasure(std::shared_ptr<MSpine> spine);
+    void insertLastMeasure(std::shared_ptr<MSpine> spine);
+    std::shared_ptr<MSpine> removeFirstMeasure();
+    std::shared_ptr<MSpine> removeLastMeasure();
+    // Signatures re-placed for this system, then starts and widths from the
+    // measures' units after measures came or went.
+    void recalcAfterInsertion();
+    // The time signatures of the measures that show one follow the system.
+    void checkAllTimeSigs();
+    void spineRecalc();
+    void insertSpineAfter(int32_t measure);
+    void deleteSpineAt(int32_t measure);
+    std::shared_ptr<MSpine> removeFirstMeasureOnly();
+    std::shared_ptr<MSpine> removeLastMeasureOnly();
+    void insertFirstMeasureOnly(std::shared_ptr<MSpine> spine);
+    void insertLastMeasureOnly(std::shared_ptr<MSpine> spine);
+    // A new brace set of a kind: 0 piano brace, 1 bracket, 2 piano brace over
+    // the last two staves, 3 line over all staves, 5 the score's brace groups;
+    // other kinds leave the set empty.
+    void createBrace(int32_t kind);
+    // The start clef of every visible staff becomes the clef in force there at
+    // the system's first beat.
+    void checkSystemClefs();
+    // Nothing for a staff the system does not show.
+    void replaceClefOnWith(int32_t gStaffNum, int32_t clefCode);
+    // Room after the key signature of a measure (for a time signature).
+    float pastKeySig(int32_t measure) const;
+
+    // ---- Layout buttons (SystemButtons.cpp) -------------------------------------------------
+    const ButtonList& staffButtons() const { return m_staffButtons; }
+    const ButtonList& lyricButtons() const { return m_lyricButtons; }
+    const ButtonList& muteButtons() const { return m_muteButtons; }
+    const ButtonList& soloButtons() const { return m_soloButtons; }
+    LayoutButton* systemButtonH() const { return m_systemButtonH.get(); }
+    LayoutButton* systemButtonV() const { return m_systemButtonV.get(); }
+    LayoutButton* systemLabelButton() const { return m_systemLabelButton.get(); }
+    LayoutButton* systemAddButton() const { return m_systemAddButton.get(); }
+    LayoutButton* systemSubButton() const { return m_systemSubButton.get(); }
+    LayoutButton* lockButton() const { return m_lockButton.get(); }
+    LayoutButton* formatButton() const { return m_formatButton.get(); }
+    LayoutButton* lyricButtonOn(const LMStaff* staff) const;
+    // Makes every button of the system for its staves and spines.
+    void createButtons();
+    void initSystemShiftButtons();
+    void initLockButton();
+    void initFormatButton();
+    void createStaffLyricButtonAt(int32_t index);
+    void createSoloMuteButtonAt(int32_t index);
+    void recalcStaffButtons();
+    void recalcSystemButtons();
+    void setVerticalRows();
+    void setLeftRows();
+    void resetSoloMuteYPos();
+    void resetSoloMuteXPos();
+    void addButtonsToView();
+    void removeButtonsFromView();
+    void setStaffLabelOffset(float offset) { m_staffLabelOffset = offset; }
+    void setStaffLabelJust(int32_t just) { m_staffLabelJust = just; }
+    bool isLocked() const { return m_isLocked; }
+    void setLocked(bool locked);
+
+    // ---- Position, margins and staff spacing (SystemPosition.cpp) ---------------------------
+    // After its staff button was dragged: the staff snaps to its step grid.
+    void adjustStaff(LMStaff* staff, const LayoutButton* button);
+    void adjustSystemV();
+    void adjustSystemVTo(float y);
+    void moveSystemVTo(float y);
+    void setSysLeftMargin(float x);
+    void shiftLeftMarginBy(float dx);
+    void adjustSystemH();
+    void setSysRightMargin(float x);
+    void setDistanceBelowTo(int32_t index, float space);
+    void setSpaceAfterTo(int32_t gStaffNum, float space);
+    void setSpaceBelowTo(int32_t gStaffNum, float space);
+    float getDistanceAboveStaff(int32_t gStaffNum) const;
+    void getStaffDistance(const LMStaff* staff, float& above, float& below) const;
+    // Option held: every later system takes the same lyric offset.
+    void adjustLyrics(LMStaff* staff, const LayoutButton* button, bool optionKey);
+    void adjustLyricPosition(int32_t gStaffNum, float offset);
+    float top() const { return m_systemRect.y + m_systemRect.height; }
+    float bottom() const { return m_systemRect.y; }
+    LMStaff* secondStaffFromBottom() const;
+    float topOfSecondStaffFromBottom() const;
+
+    // ---- Horizontal fitting and recalculation (SystemFitting.cpp) ---------------------------
+    float indent() const;
+    // Width of what measure i of the system shows at its start.
+    float signatureWidthOf(int32_t index) const;
+    float fixedWidth() const;
+    void stretchMeasures();
+    void stretchMeasuresTo(float x);
+    void adjustMeasures();
+    int32_t setBarlinesFromMeasuresWidth(const std::vector<float>& widths);
+    float availableWidth() const;
+    int32_t totalBeats32nds() const;
+    float lastBarline() const;
+    float lastBarlineOnSystem() const { return lastBarline(); }
+    float leftEdge() const;
+    float rightEdge() const;
+    float leftEdgeAfterClef() const;
+    // Empty measures at the end of the system (never the first), at most count.
+    int32_t lastMeasuresAreEmpty(int32_t count) const;
+    // The objects of every voice's measures follow their staves (ToStaves:
+    // vertically only) or their spines.
+    void recalcImages();
+    void recalcImagesToStaves();
+    void adjustImages();
+    void adjustImagesInMeasure(int32_t measure);
+    void recalcSystem();
+    void checkStaffBreaks();
+    void adjustBeats();
+    void adjustBeatsAndBarlines();
+    void recalcSpine();
+    void recalcBrace();
+    void recalcClefs();
+    void recalcBarlines();
+    void calcSystemRect();
+    void adjustSystemRect();
+    void recalcMeasureRects() { calcSystemRect(); }
+    const SystemRect& systemRect() const { return m_systemRect; }
+    void checkNextSystem();
+    void checkPreviousSystem();
+    bool nSystemUpdate() const { return m_nSystemUpdate; }
+    bool pSystemUpdate() const { return m_pSystemUpdate; }
+
+    // ---- Cautionary room at the end -------------------------------------------------------
+    void setCautionaryWidths(float timeSig, float keySig)
+    {
+        m_tsWidth = timeSig;
+        m_ksWidth = keySig;
+    }
+
+    // ---- Archive, links and export (SystemArchive.cpp) --------------------------------------
+    // File versions from which a system carries its lock state and its
+    // cautionary signature fields.
+    static constexpr int32_t lockStateVersion = 207;
+    static constexpr int32_t cautionaryVersion = 297;
+    std::string_view archiveClassName() const override { return "System"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    void releaseReferences() override;
+    void linkObjects(ScoreView* score);
+    void writeAllLMImages(LumoraWriter& writer) const;
+    static void registerClass(ClassRegistry& registry);
     // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------
     // Draws, after the final barline, what the display flags ask for when a
     // measure follows the system.
@@ -202,6 +397,26 @@ public:
     static void drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size);
 
 private:
+    void scoreLayoutChanged() const;
+    void setButtonsInView(bool shown);
+    // The per-staff buttons stay index-parallel to the staves: a system that has
+    // its buttons gains or loses those of a staff with it.
+    void insertStaffButtonsAt(int32_t index);
+    void removeStaffButtonsAt(int32_t index);
+    void addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex);
+    // Calls a member of every voice's measure of every measure of the system.
+    void forEachMeasureOfSystem(void (Measure::*operation)());
+    void placeSpineStarts(float indentWidth, bool recomputeWidths);
+    // Spine i set again at a and width w with its measure info's meter; its
+    // beats and barline stay.
+    void resetSpineAt(std::size_t index, float start, float width);
+    void appendSpineLike(const MSpine& model);
+    // A measure that came to the system takes its staff and the spans of the
+    // model's barline; the system is laid out again.
+    void recalcInsert(MSpine& spine, const MSpine* model);
+    void repositionSignatures(bool keySignatures);
+    void moveStavesBy(float dy);
+    void recalcAfterVerticalMove();
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
@@ -242,6 +457,21 @@ private:
     bool m_hideCautionaryKeySig = false;
     float m_tsWidth = 0.0f;
     float m_ksWidth = 0.0f;
+    ButtonList m_staffButtons;
+    ButtonList m_lyricButtons;
+    LayoutButtonPtr m_systemButtonH;
+    LayoutButtonPtr m_systemButtonV;
+    LayoutButtonPtr m_systemLabelButton;
+    LayoutButtonPtr m_systemAddButton;
+    LayoutButtonPtr m_systemSubButton;
+    LayoutButtonPtr m_lockButton;
+    LayoutButtonPtr m_formatButton;
+    ButtonList m_muteButtons;
+    ButtonList m_soloButtons;
+    bool m_nSystemUpdate = false;
+    bool m_pSystemUpdate = false;
+    SystemRect m_systemRect;
+    bool m_isLocked = false;
 };
 
 }  // namespace tessarel

@@ -90,8 +90,11 @@ std::shared_ptr<LMStaff> System::makeStaffAt(int32_t index, const NewStaff& setu
     clef->setPointSize(setup.pointSize);
     clef->setCoords(clefX, y, clefX, y);
     clef->setStaffAssoc(staff.get());
-    m_clefList.insert(m_clefList.begin() + index, std::move(clef));
+    // A system built staff by staff may hold fewer clefs than staves.
+    const auto clefAt = std::min(static_cast<std::size_t>(index), m_clefList.size());
+    m_clefList.insert(m_clefList.begin() + static_cast<std::ptrdiff_t>(clefAt), std::move(clef));
     renumberFrom(index);
+    insertStaffButtonsAt(index);
     return staff;
 }
 
@@ -265,6 +268,7 @@ std::shared_ptr<LMStaff> System::takeOutStaffAt(int32_t index, bool deleting)
     if (index < static_cast<int32_t>(m_clefList.size())) {
         m_clefList.erase(m_clefList.begin() + index);
     }
+    removeStaffButtonsAt(index);
     renumberFrom(index);
     for (const auto& spine : m_systemSpine) {
         if (spine->barline()) {
@@ -315,6 +319,11 @@ void System::newBrace(int32_t kind, int32_t startIndex, int32_t endIndex)
     if (code == LMBrace::noBraceCode) {
         return;
     }
+    addBraceOver(code, startIndex, endIndex);
+}
+
+void System::addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex)
+{
     const int32_t last = std::max(staffCount() - 1, 0);
     auto clampIndex = [last](int32_t index) { return index < 0 || index > last ? last : index; };
     auto brace = std::make_shared<LMBrace>();

@@ -1,12 +1,16 @@
 #pragma once
 
-// A score with pages of systems built through the system's own staff
-// operations, for the tests of staves, barlines, braces and signatures.
+// Scores with pages of systems: built through the system's own staff
+// operations (ScoreFixture) or laid out as the page builders do (SystemShape).
 #include <memory>
 #include <vector>
 
+#include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/KeySigType.h"
+#include "model/LMClef.h"
+#include "model/LMStaff.h"
+#include "model/MSpine.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
 #include "model/Page.h"
@@ -66,6 +70,66 @@ struct ScoreFixture {
         page->resetPageMeasures();
         return system;
     }
+};
+
+struct SystemShape {
+    int32_t staves = 1;
+    float x1 = 50.0f;
+    float x2 = 550.0f;
+    float pointSize = 16.0f;
+    float topY1 = 600.0f;
+    // Distance between the bottom lines of consecutive staves.
+    float staffDistance = 60.0f;
+    int32_t firstMeasure = 0;
+    int32_t measures = 3;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    int32_t arrangement = 0;
+    int32_t firstGStaff = 0;
+};
+
+// Staves, spines, barlines and buttons of one system on the page.
+inline System& addLaidOutSystem(Page& page, ScoreView& score, const SystemShape& shape)
+{
+    System& system = page.addSystem();
+    system.initSystemSpineInScore(0, &score);
+    for (int32_t i = 0; i < shape.staves; ++i) {
+        auto staff = std::make_shared<LMStaff>();
+        staff->setPointSize(shape.pointSize);
+        staff->setx1(shape.x1);
+        staff->setx2(shape.x2);
+        staff->sety1(shape.topY1 - static_cast<float>(i) * shape.staffDistance);
+        staff->setQVScore(&score);
+        staff->setGStaffNum(shape.firstGStaff + i);
+        auto clef = std::make_shared<LMClef>(11);
+        clef->setPointSize(shape.pointSize);
+        clef->setStaffAssoc(staff.get());
+        system.addThisStaff(std::move(staff));
+        system.addClef(std::move(clef));
+    }
+    system.setFirstMeasure(shape.firstMeasure);
+    system.setMInSystem(shape.measures);
+    system.buildSystemSpine(shape.numerator, shape.denominator, shape.arrangement);
+    page.resetPageMeasures();
+    return system;
+}
+
+// Measure infos for measures 0 to count - 1 in 4/4.
+inline void addMeasureInfos(ScoreView& score, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        auto info = std::make_shared<MeasureInfo>();
+        info->setTimeSig(4, 4);
+        score.measureMaster().measureInfoList().push_back(std::move(info));
+    }
+}
+
+struct ScoreWithPage {
+    Controller controller;
+    ScoreView score {&controller};
+    std::shared_ptr<Page> page = std::make_shared<Page>();
+
+    ScoreWithPage() { score.addPage(page); }
 };
 
 }  // namespace tessarel::testing
