@@ -213,14 +213,26 @@ public:
     // Replaces a present sign instead of chaining after it.
     void addFermataSoft(std::shared_ptr<LMFermata> sign) override;
     int32_t omDuration() const override;
-    // Beamed, and the last entry of its beam.
-    bool isLastNote() const;
     // Adds to the list the members the clean-up-part command drops from a chord of
     // two or more: kind 0 keeps the top member, 1 the second from the top (the top
     // of two), 2 the bottom one; other kinds drop nothing.
     void cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const;
-    // The opening GMN tremolo tag for the chord's stroke count.
-    void buildGuidoTrem(std::string& text) const;
+
+    // ---- Export records (LMChordExport.cpp) ------------------------------------------------------
+    // "{", the members' GMN separated by ",", then "}" and a line end; the note's
+    // beam, articulation and tremolo tags frame it.
+    void buildGuidoBody(std::string& text, GuidoWriterState& state) const override;
+    // Each member writes itself in list order: qlist lines separated by ", "
+    // after every member that wrote one, except the last member.
+    bool buildQList(std::string& text) const override;
+    bool buildExplode(std::string& text) const override;
+    void buildOM(std::string& text) const override;
+    // The main note in full, the other members as stemless chord members.
+    void writeLMImage(LumoraRecordWriter& out) const override;
+    // The members' note elements, all but the first marked as chord notes.
+    void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const override;
+    // The shortest member's duration in quarters; 16 without members.
+    float getXMLNoteDuration() const override;
 
 protected:
     // Lets the member go: drops its back reference when it still points here.

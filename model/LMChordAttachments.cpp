@@ -1,8 +1,7 @@
-// A chord's relinking, signs, clean-up and GMN tremolo tag.
+// A chord's relinking, signs and clean-up.
 #include "model/LMChord.h"
 
 #include "model/LMArticulation.h"
-#include "model/LMBeam.h"
 #include "model/LMFermata.h"
 
 namespace tessarel {
@@ -50,11 +49,6 @@ int32_t LMChord::omDuration() const
     return m_mainNote ? m_mainNote->omDuration() : LMNote::omDuration();
 }
 
-bool LMChord::isLastNote() const
-{
-    return isBeamed() && beam() && !beam()->noteList().empty() && beam()->noteList().back() == this;
-}
-
 void LMChord::cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const
 {
     const size_t count = m_noteList.size();
@@ -72,24 +66,6 @@ void LMChord::cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t ki
     for (size_t i = 0; i < count; ++i) {
         if (i != kept)
             list.push_back(m_noteList[i]);
-    }
-}
-
-void LMChord::buildGuidoTrem(std::string& text) const
-{
-    switch (tremolo()) {
-    case 2:
-        text += "\\trem<16>(";
-        break;
-    case 3:
-        text += "\\trem<32>(";
-        break;
-    case 4:
-        text += "\\trem<64>(";
-        break;
-    default:
-        text += "\\trem<8>(";
-        break;
     }
 }
 

@@ -27,8 +27,9 @@ class ScoreView;
 //
 // Ownership: objects are held by std::shared_ptr through the score's ownership
 // tree (always made by std::make_shared, so links can be taken from a plain
-// pointer with shared_from_this); the staff and score references are non-owning and are restored after
-// loading by linkObjects and by the measure that places the object.
+// pointer with shared_from_this); the staff and score references are non-owning
+// and are restored after loading by linkObjects and by the measure that places
+// the object.
 class LMImage : public Archivable, public std::enable_shared_from_this<LMImage> {
 public:
     // Codes of the kinds the base itself has to tell apart.

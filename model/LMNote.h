@@ -22,7 +22,6 @@ class GuidoWriterState;
 class LumoraRecordWriter;
 struct LumoraNoteRecord;
 class MusicXMLWriterState;
-struct ArchiveContext;
 
 // The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
 // the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
@@ -442,6 +441,9 @@ public:
     // export run's state, keyed by the note that starts the tie chain.
     using LMImage::buildGuido;
     void buildGuido(std::string& text, GuidoWriterState& state) const override;
+    // What stands inside the beam, articulation and tremolo tags: the note with
+    // its tie tags, or a chord's members in braces.
+    virtual void buildGuidoBody(std::string& text, GuidoWriterState& state) const;
     // Pitch and duration only: "c1*1/4 " for a quarter middle C.
     void buildSal(std::string& text) const;
     // The GMN duration fraction of the note's value with `dots` dots and both
@@ -454,14 +456,14 @@ public:
     int32_t exportDiatonicIndex() const;
     // The OM rhythm-tree element with the pitch in cents, marking tie starts (TS)
     // and ends (TE).
-    void buildOM(std::string& text) const;
+    virtual void buildOM(std::string& text) const;
     // Whether the note is the last entry of its beam.
     bool isLastNote() const;
     // One Max qlist line; false (and nothing written) for a note that ends a tie.
     bool buildQList(std::string& text) const override;
     bool buildExplode(std::string& text) const override;
     // The Lumora records of the note, or of a stemless chord member.
-    void writeLMImage(LumoraRecordWriter& out) const;
+    virtual void writeLMImage(LumoraRecordWriter& out) const;
     void writeLMInChord(LumoraRecordWriter& out) const;
     void lMTie(LumoraRecordWriter& out) const;
     void lMShortTie(LumoraRecordWriter& out) const;
@@ -476,14 +478,14 @@ public:
     // ---- MusicXML note element (LMNoteMusicXML.cpp) ------------------------------------------
     // measureX: the measure's left x in points; voice: the number written in the
     // voice element; firstStaff: the global number of the part's first staff.
-    void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    virtual void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
     void buildXMLNote(float measureX, int32_t voice, int32_t firstStaff, bool chordFlag,
         MusicXMLWriterState& state) const;
     char getXMLPitchName() const;
     int32_t getXMLOctave() const;
     float getXMLAlter() const;
     // Quarters: the chord's duration for a chord member, else calcDur.
-    float getXMLNoteDuration() const;
+    virtual float getXMLNoteDuration() const;
     float calcDur() const;
     // ---- Copy, linking and archive (LMNoteArchive.cpp) ---------------------------------------
     // The note's record has 34 value groups; the groups from 7 on were added in

@@ -380,7 +380,7 @@ struct NoteArchiveTable {
         size_t index = 0;
         while (index < table.size()) {
             const int32_t group = table[index].group;
-            if (!context.carries(gates[static_cast<size_t>(group - 1)])) {
+            if (!context.carries(LMNote::firstVersionOfGroup(group))) {
                 for (; index < table.size() && table[index].group == group; ++index)
                     setFallback(note, table[index]);
             } else if (keyed) {

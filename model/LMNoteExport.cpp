@@ -254,6 +254,17 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
         m_articulation->buildGuido(text);
     if (tremoloTag)
         buildGuidoTrem(text);
+    buildGuidoBody(text, state);
+    if (tremoloTag)
+        text += ") ";
+    if (articulationTag)
+        text += ") ";
+    if (beamTags && isLastNote())
+        text += ")\n";
+}
+
+void LMNote::buildGuidoBody(std::string& text, GuidoWriterState& state) const
+{
     if (m_tiedTo != nullptr && m_tiedFrom == nullptr)
         appendFormat(text, "\\tieBegin:%d ", state.ties().open(this));
     buildSal(text);
@@ -261,12 +272,6 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
         if (const auto number = state.ties().close(tieChainStart()))
             appendFormat(text, "\\tieEnd:%d ", *number);
     }
-    if (tremoloTag)
-        text += ") ";
-    if (articulationTag)
-        text += ") ";
-    if (beamTags && isLastNote())
-        text += ")\n";
 }
 
 float LMNote::beamEndStemInSpaces() const

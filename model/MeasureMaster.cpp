@@ -502,24 +502,24 @@ void MeasureMaster::releaseReferences()
 
 void MeasureMaster::rebuildImageIndex() const
 {
-    m_imageIndex.clear();
-    // Room for every entry at once, so a large score is indexed without rehashing.
-    std::size_t entries = 0;
+    std::vector<ImageIndex::Entry> entries;
+    std::size_t count = 0;
     for (const Voice& voice : m_voiceList) {
         for (const auto& measure : voice)
-            entries += measure ? measure->noteList().size() : 0;
+            count += measure ? measure->noteList().size() : 0;
     }
-    m_imageIndex.reserve(entries);
+    entries.reserve(count);
     for (const Voice& voice : m_voiceList) {
         for (const auto& measure : voice) {
             if (!measure)
                 continue;
-            measure->forEachNote([this](LMNote& note) {
+            measure->forEachNote([&entries](LMNote& note) {
                 if (note.imageID() != -1)
-                    m_imageIndex.emplace(note.imageID(), &note);
+                    entries.push_back({note.imageID(), &note});
             });
         }
     }
+    m_imageIndex.assign(entries);
     m_indexGeneration = contentsGeneration();
 }
 
@@ -529,13 +529,13 @@ LMNote* MeasureMaster::findNoteWithID(int32_t id) const
         return nullptr;
     if (m_indexGeneration != contentsGeneration())
         rebuildImageIndex();
-    auto found = m_imageIndex.find(id);
+    LMNote* found = m_imageIndex.find(id);
     // An id given to a placed note after the index was built is found on a rebuild.
-    if (found != m_imageIndex.end() && found->second->imageID() != id) {
+    if (found != nullptr && found->imageID() != id) {
         rebuildImageIndex();
         found = m_imageIndex.find(id);
     }
-    return found != m_imageIndex.end() ? found->second : nullptr;
+    return found;
 }
 
 }  // namespace tessarel

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
+#include "model/ImageIndex.h"
 #include "model/ModelFwd.h"
 #include "platform/archive/Archivable.h"
 
@@ -131,7 +131,7 @@ private:
     VoiceList m_voiceList;
     InfoList m_measureInfoList;
     ScoreView* m_score = nullptr;
-    mutable std::unordered_map<int32_t, LMNote*> m_imageIndex;
+    mutable ImageIndex m_imageIndex;
     // The contents generation the index was built at; 0 never matches.
     mutable uint64_t m_indexGeneration = 0;
 };

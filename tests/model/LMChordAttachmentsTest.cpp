@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ArchiveTestSupport.h"
-#include "LMNoteTestSupport.h"
+#include "LMChordTestSupport.h"
 #include "model/LMArticulation.h"
 #include "model/LMFermata.h"
 #include "model/LMTremoloBeam.h"
@@ -16,20 +16,6 @@ namespace tessarel {
 namespace {
 
 using namespace tessarel::testing;
-
-// A chord on the test staff with members at the given steps, highest first.
-std::shared_ptr<LMChord> chordOf(NoteOnStaff& place, const std::vector<int32_t>& steps)
-{
-    auto made = LMChord::create();
-    made->copyDataFromImage(place.note(steps.front()));
-    for (size_t i = 1; i < steps.size(); ++i) {
-        auto member = place.note(steps[i]);
-        made->giveChordDataTo(*member);
-        made->addNoteToChord(member);
-    }
-    made->calcMainNote();
-    return made;
-}
 
 TEST(LMChordAttachments, CleanUpKeepsOneMemberByKind)
 {
