@@ -176,6 +176,33 @@ TEST_F(SpineBeats, ZeroWidthMeasuresAreLeftAlone)
     EXPECT_FALSE(std::isnan(measure.calBeatPos(100.0f)));
 }
 
+TEST_F(SpineBeats, StretchingByARatioKeepsTheUnits)
+{
+    MSpine& measure = spine(0);
+    const float unitSize = measure.unitSize();
+    const int32_t start = measure.beats()[2]->startOffset();
+    measure.stretchByRatio(1.25f);
+    EXPECT_EQ(measure.unitSize(), unitSize * 1.25f);
+    EXPECT_EQ(measure.mWidth(), static_cast<float>(measure.mUnits()) * measure.unitSize());
+    EXPECT_EQ(measure.beats()[2]->startOffset(), start);
+    EXPECT_FLOAT_EQ(measure.spineButtons().back()->xPos(), measure.endMeasure());
+}
+
+TEST(SpineWithoutBeats, QueriesAnswerWithoutDividingByZero)
+{
+    const MSpine empty;
+    EXPECT_EQ(empty.getBeatPos(1.5f), 0.0f);
+    EXPECT_EQ(empty.getStaffBeatPos(1.5f), 0.0f);
+    EXPECT_EQ(empty.calBeatPos(30.0f), 0.0f);
+    EXPECT_EQ(empty.closestBeatTo(30.0f), 30.0f);
+    EXPECT_EQ(empty.closestQuarterBeatTo(30.0f), 30.0f);
+    EXPECT_EQ(empty.beatPointAfter(1.5f), -1.0f);
+    EXPECT_EQ(empty.beatPointBefore(1.0f), -1.0f);
+    EXPECT_EQ(empty.calcExistingFirstBeatOffset(), MSpine::unitsBeforeBeats);
+    EXPECT_EQ(empty.measureArea(), Rect {});
+    EXPECT_EQ(empty.subBeatArea(1.0f), Rect {});
+}
+
 TEST_F(SpineBeats, StartShiftMovesTheBeatButtonsAndKeepsTheBarline)
 {
     MSpine& measure = spine(1);
