@@ -12,24 +12,6 @@
 
 namespace tessarel {
 
-namespace {
-
-// The measure starts dx later and keeps its end: its units shrink and its
-// first beat keeps its distance from the start.
-void shiftMeasureStart(MSpine& spine, float dx)
-{
-    const float firstBeat = spine.firstBeatPos();
-    const float width = spine.mWidth() - dx;
-    spine.setXStart(spine.xStart() + dx);
-    if (spine.mUnits() > 0) {
-        spine.setUnitSize(width / static_cast<float>(spine.mUnits()));
-        spine.calcMWidth();
-    }
-    spine.stretchBeatsFrom(firstBeat);
-}
-
-}  // namespace
-
 SystemKeySig& MeasureInfo::newSystemKeySig()
 {
     System* system = m_score != nullptr ? m_score->findSystemFromMeasure(m_measureNum) : nullptr;
@@ -130,7 +112,7 @@ void MeasureInfo::alterKeySig(int32_t key, int32_t staff)
     changeSingleKeySigType(key, staff);
     hideAllKSExcept(index);
     if (MSpine* spine = m_keySigObj->mSpine()) {
-        shiftMeasureStart(*spine, m_keySigObj->width());
+        spine->shiftSpineStartBy(m_keySigObj->width());
     }
 }
 

@@ -183,6 +183,8 @@ TEST(MeasureInfoKeySig, AlteringOneStaffsKey)
         // The measure makes room at its start and keeps its end.
         EXPECT_FLOAT_EQ(spine.startMeasure(), row.spineMoves ? start + keys->width() : start);
         EXPECT_FLOAT_EQ(spine.endMeasure(), end);
+        // Its beat buttons go with the beats.
+        EXPECT_FLOAT_EQ(spine.spineButtons().front()->xPos(), spine.realFirstBeatPos());
     }
 }
 

@@ -114,6 +114,16 @@ inline System& addLaidOutSystem(Page& page, ScoreView& score, const SystemShape&
     return system;
 }
 
+// The positions of a spine's buttons, beat buttons first.
+inline std::vector<float> buttonXs(const MSpine& spine)
+{
+    std::vector<float> xs;
+    for (const auto& button : spine.spineButtons()) {
+        xs.push_back(button->xPos());
+    }
+    return xs;
+}
+
 // Measure infos for measures 0 to count - 1 in 4/4.
 inline void addMeasureInfos(ScoreView& score, int32_t count)
 {
