@@ -11,6 +11,7 @@
 #include "interchange/GuidoWriterState.h"
 #include "model/LMArticulation.h"
 #include "model/LMBeam.h"
+#include "model/LMGraceChord.h"
 
 namespace tessarel {
 namespace {
@@ -107,6 +108,22 @@ TEST(LMChordGuido, BeamOpensAndClosesAroundTheBraces)
     chord->setBeam(closing);
     chord->setIsFirstNote(false);
     EXPECT_EQ(guidoOf(*chord, state), std::string(braced) + ")\n");
+}
+
+// Grace chords stay out of GMN, members and braces alike.
+TEST(LMChordGuido, GraceChordsWriteNothing)
+{
+    NoteOnStaff on;
+    on.controller.setGuidoLevel(2);
+    std::shared_ptr<LMChord> grace = LMGraceChord::create();
+    auto plain = quarterChord(on);
+    for (const auto& member : plain->noteList())
+        grace->addNoteToChord(member);
+    GuidoWriterState state;
+    const LMImage& asImage = *grace;
+    std::string text;
+    asImage.buildGuido(text, state);
+    EXPECT_EQ(text, "");
 }
 
 }  // namespace
