@@ -8,6 +8,7 @@
 #include "model/LMImage.h"
 #include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/ClassRegistry.h"
@@ -242,6 +243,10 @@ void MeasureInfo::initWithCoder(Coder& coder)
         m_realDenom = coder.decodeIntForKey("realDenom");
     else
         coder.decodeValueOfObjCType("i", m_realDenom);
+    // Beat arithmetic divides by these; only a damaged file holds a meter without beats.
+    if (m_numBeats < 1 || m_typeBeats < 1 || m_realDenom < 1)
+        throw ArchiveError("A measure info's meter " + std::to_string(m_numBeats) + "/" + std::to_string(m_typeBeats) +
+            " (real denominator " + std::to_string(m_realDenom) + ") has no beats");
     m_score = nullptr;
 }
 

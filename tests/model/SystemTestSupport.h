@@ -40,6 +40,7 @@ struct ScoreFixture {
         // Every measure holds a key type and a clef for every staff of the score.
         for (int32_t m = 0; m < measures; ++m) {
             auto info = std::make_shared<MeasureInfo>();
+            info->setTimeSig(4, 4);
             for (int32_t g = 0; g < staves; ++g) {
                 info->keySigTypeList()->push_back(std::make_shared<KeySigType>(0));
                 info->insertClefDataOn(11, g);
