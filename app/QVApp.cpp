@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "model/ModelClasses.h"
+#include "platform/archive/ClassRegistry.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -13,6 +15,9 @@ QVApp::QVApp(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("TessarelPro"));
     setOrganizationName(QStringLiteral("Tessarel"));
+    // Score files name their classes; every archived model class must be known
+    // before the first file is read.
+    registerModelClasses(ClassRegistry::shared());
 }
 
 QVApp::~QVApp()

@@ -126,6 +126,12 @@ MeasureInfo* ScoreView::measureInfo(int32_t measure) const
     return infos[static_cast<std::size_t>(measure)].get();
 }
 
+const std::vector<std::shared_ptr<KeySigType>>* ScoreView::previousKeySig(int32_t measure) const
+{
+    const MeasureInfo* info = measureInfo(measure > 0 ? measure - 1 : 0);
+    return info != nullptr ? info->keySigTypeList().get() : nullptr;
+}
+
 int32_t ScoreView::indexOfGNum(int32_t gStaffNum) const
 {
     for (std::size_t i = 0; i < m_staffDataList.size(); ++i) {

@@ -122,6 +122,9 @@ public:
 
     // The measure info of a measure (from the measure store), or nullptr.
     MeasureInfo* measureInfo(int32_t measure) const;
+    // The per-staff key types of the measure before (measure 0's own for
+    // measure 0); nullptr outside the store.
+    const std::vector<std::shared_ptr<KeySigType>>* previousKeySig(int32_t measure) const;
 
     // One record per global staff, in score order (which need not be the order of
     // the global numbers).

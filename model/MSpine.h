@@ -8,13 +8,16 @@
 #include "model/LayoutButton.h"
 #include "model/ModelFwd.h"
 #include "platform/archive/Archivable.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
 struct DrawContext;
 
+class Canvas;
 class ClassRegistry;
 class Coder;
+class Drawer;
 class ScoreView;
 
 // The horizontal geometry of one measure on one system. The measure is divided
@@ -40,6 +43,12 @@ public:
     // and false comes back.
     bool setValues(LMStaff* staff, float xStart, float mWidth, int32_t unitsPerBeat, int32_t numBeats,
         int32_t beatType, System* system, int32_t measureNum);
+    // New values and evenly spaced beats; the buttons stay (remade only when
+    // their number no longer fits the meter) and move to the new beats, the
+    // first keeping its distance in points from the measure start. There is no
+    // room of 2000 units here: the first beat keeps the offset it had. Refused
+    // (false, nothing changed) for less than one beat or a measure of no units.
+    bool recalcBeatPositions(float xStart, float mWidth, int32_t unitsPerBeat, int32_t numBeats, int32_t beatType);
 
     int32_t measureNum() const { return m_measureNum; }
     void setMeasureNum(int32_t measure) { m_measureNum = measure; }
@@ -83,6 +92,9 @@ public:
     float realFirstBeatPos() const;
     float startMeasure() const;
     float endMeasure() const;
+    // Where the system lets the measure start: the previous barline, or the
+    // staff's left edge for its first measure.
+    float leftMeasure() const;
     float midMeasure() const { return startMeasure() + 0.5f * m_mWidth; }
     float midBeat() const { return static_cast<float>(m_numBeats / 2); }
 
@@ -102,6 +114,16 @@ public:
 
     // ---- Beat sizes ------------------------------------------------------------------
     void resetAllBeats();
+    // Beat i becomes w points wide by moving the next button (to whole points);
+    // the measure is laid out again when that is the barline button. An inner
+    // beat waits for the caller to re-lay the measure out after the last one.
+    void changeBeatSize(int32_t index, float width);
+    // The spacing point at p moves dx points (a point that is not there: the
+    // later ones move); the following buttons and measures make room.
+    void changeBeatPoint(float position, float dx);
+    // As changeBeatPoint, but the measure keeps its barline: the other beats
+    // give up the room. At a beat start the previous beat grows.
+    void changeLocalBeatPoint(float position, float dx);
     // Beat 0 moves to x (points from the measure start); later beats less and less.
     void stretchBeatsFrom(float x);
 
@@ -197,6 +219,16 @@ public:
     // The object's x from its beat position on this spine.
     void adjustSingleImage(LMImage& image) const;
 
+    // ---- Areas and grid --------------------------------------------------------------------
+    // Page rectangles (y upwards) flashed during playback: the measure over
+    // all staves, around a beat's button, a thin strip at a beat position.
+    Rect measureArea() const;
+    Rect beatArea(int32_t index) const;
+    Rect subBeatArea(float position) const;
+    // Alignment lines from the top staff's top line to the bottom staff's bottom
+    // line: kind 1 beats and halves, kind 2 beats and thirds, others nothing.
+    void drawGridLines(Drawer& drawer, Canvas& canvas, int32_t kind) const;
+
     // ---- Archive -------------------------------------------------------------------------
     static constexpr int32_t compressionFactorVersion = 287;
     std::string_view archiveClassName() const override { return "MSpine"; }
@@ -213,6 +245,9 @@ private:
     float firstBeatDistance() const;
     float staffPointSize() const;
     void makeButtons();
+    LMStaff* bottomStaff() const;
+    // The beat whose spacing a position inside the measure changes, or -1.
+    int32_t spacedBeatOf(float position) const;
     void replaceBarline(LMStaff* staff);
     void applyStyleSwitches();
     void adjustNotes(int32_t measure) const;

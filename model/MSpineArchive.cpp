@@ -1,9 +1,12 @@
 #include "model/MSpine.h"
 
+#include <string>
+
 #include "model/ArchiveContext.h"
 #include "model/ArchivedLists.h"
 #include "model/LMSystemBarline.h"
 #include "model/System.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -69,6 +72,11 @@ void MSpine::initWithCoder(Coder& coder)
         if (hasCompression) {
             coder.decodeValueOfObjCType("i", m_compressionFactor);
         }
+    }
+    // Every position on the spine is a share of its beats.
+    if (m_numBeats < 1 || m_beatType < 1) {
+        throw ArchiveError("A measure spine has a meter of " + std::to_string(m_numBeats) + "/"
+            + std::to_string(m_beatType));
     }
     for (const auto& button : m_buttons) {
         button->setOrigSpine(this);

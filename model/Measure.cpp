@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
+#include "model/LMBeam.h"
 #include "model/LMChord.h"
 #include "model/LMGraceChord.h"
 #include "model/LMNote.h"
+#include "model/LMTuplet.h"
 #include "model/MeasureMaster.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
@@ -149,6 +151,14 @@ std::shared_ptr<LMChord> Measure::chordFrom(const std::shared_ptr<LMNote>& exist
     std::shared_ptr<LMChord> chord = grace ? std::shared_ptr<LMChord>(LMGraceChord::create()) : LMChord::create();
     chord->copyDataFromImage(existing);
     placeChordAt(existing, chord);
+    // The chord now stands for the note wherever the note was a group's member,
+    // so the beam and tuplets draw and time the chord, not one of its members.
+    if (chord->isBeamed() && chord->beam())
+        chord->beam()->replaceNote(existing.get(), chord.get());
+    if (chord->tupletImage())
+        chord->tupletImage()->replaceNote(existing.get(), chord.get());
+    if (chord->tupletImage2())
+        chord->tupletImage2()->replaceNote(existing.get(), chord.get());
     return chord;
 }
 

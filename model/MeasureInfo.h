@@ -20,6 +20,7 @@ class ClassRegistry;
 class ClefData;
 class ClefType;
 class KeySigType;
+class LMClef;
 class ScoreView;
 class SystemKeySig;
 class SystemTimeSig;
@@ -235,6 +236,7 @@ public:
     // Copies of the given staves' clef data, in the order of the indexes.
     void createClefData(const ClefDataList& source, std::span<const int32_t> staffIndexes);
     void insertClefDataOn(int32_t clef, int32_t staff);
+    void insertClefOnStaff(const LMClef& clef, int32_t staff);
     void removeClefOnStaff(int32_t staff);
     void addClefPointOnAt(int32_t clef, int32_t staff, float position);
     // The staff's clef data; nullptr past the list.
@@ -272,6 +274,25 @@ public:
     void setKeySigObj(std::shared_ptr<SystemKeySig> signatures) { m_keySigObj = std::move(signatures); }
     const std::shared_ptr<SystemTimeSig>& timeSigObject() const { return m_timeSig; }
     void setTimeSigObject(std::shared_ptr<SystemTimeSig> signatures) { m_timeSig = std::move(signatures); }
+    // Key signatures made for the staves of the measure's system: one key for
+    // all (every staff takes it), or each staff's own key. The measure then
+    // shows them; the new holder is answered.
+    std::shared_ptr<SystemKeySig> buildNewKeySig(int32_t key);
+    std::shared_ptr<SystemKeySig> createKeySig();
+    // The staves first take the keys of the list (staff by staff), then
+    // createKeySig.
+    std::shared_ptr<SystemKeySig> rebuildKeySig(const KeySigTypeList& keys);
+    // The key signatures follow the measure's system and spine again.
+    void recalcKeySig();
+    void adjustKeySig();
+    // One staff's key changes at this measure. A measure without a key
+    // signature gets one that shows this staff alone (the others keep the keys
+    // of the measure before), and its music moves right to make room.
+    void alterKeySig(int32_t key, int32_t staff);
+    // Index in the system's staves, not a global staff number.
+    void hideAllKSExcept(int32_t index);
+    void showAllKS();
+    void hideAllKS();
     // The staff at an index of the system's staves gains or loses its key
     // signature when the measure (its index given) shows one.
     void insertKeySigOnStaff(int32_t index, const std::vector<std::shared_ptr<LMStaff>>& staves, int32_t measure);
@@ -296,6 +317,11 @@ private:
     // A rest filling the whole measure, or half of it, when the span allows one.
     std::optional<float> wholeOrHalfMeasureRest(float start, float span) const;
     static float quartersOfEntry(int32_t entry);
+    // A new key signature holder for the measure's system and spine, kept as
+    // the measure's own.
+    SystemKeySig& newSystemKeySig();
+    // The clefs of the key signatures shown follow the clef data.
+    void refreshKeySigClefs();
 
     int32_t m_numBeats = 0;
     int32_t m_typeBeats = 0;

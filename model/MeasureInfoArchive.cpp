@@ -8,6 +8,7 @@
 #include "model/LMImage.h"
 #include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/ClassRegistry.h"
@@ -79,10 +80,15 @@ void MeasureInfo::copyDataTo(MeasureInfo& other) const
     for (const auto& clef : *m_clefDataList)
         clefs->push_back(clef ? clef->copyWithZone() : nullptr);
     other.m_clefDataList = std::move(clefs);
-    // The label and signature objects are only carried here; nothing changes them.
+    // The label is only carried here; nothing changes it. The signatures change
+    // with key, clef and meter edits, so the copy keeps its own as they stand,
+    // its key signatures reading its own clef data.
     other.m_measureNumber = m_measureNumber;
-    other.m_keySigObj = m_keySigObj;
-    other.m_timeSig = m_timeSig;
+    other.m_keySigObj = m_keySigObj ? m_keySigObj->copyWithZone() : nullptr;
+    if (other.m_keySigObj) {
+        other.m_keySigObj->setClefDataList(other.m_clefDataList);
+    }
+    other.m_timeSig = m_timeSig ? m_timeSig->copyWithZone() : nullptr;
     other.calcBeatArray();
     other.setScoreDurations(m_measureStartDur, m_measureEndDur);
     other.m_realDenom = m_realDenom;
@@ -237,6 +243,10 @@ void MeasureInfo::initWithCoder(Coder& coder)
         m_realDenom = coder.decodeIntForKey("realDenom");
     else
         coder.decodeValueOfObjCType("i", m_realDenom);
+    // Beat arithmetic divides by these; only a damaged file holds a meter without beats.
+    if (m_numBeats < 1 || m_typeBeats < 1 || m_realDenom < 1)
+        throw ArchiveError("A measure info's meter " + std::to_string(m_numBeats) + "/" + std::to_string(m_typeBeats) +
+            " (real denominator " + std::to_string(m_realDenom) + ") has no beats");
     m_score = nullptr;
 }
 

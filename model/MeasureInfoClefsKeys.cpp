@@ -6,6 +6,7 @@
 #include "model/ClefData.h"
 #include "model/ClefType.h"
 #include "model/KeySigType.h"
+#include "model/LMClef.h"
 
 namespace tessarel {
 
@@ -64,6 +65,11 @@ void MeasureInfo::insertClefDataOn(int32_t clef, int32_t staff)
     m_clefDataList->insert(m_clefDataList->begin() + staff, startingWith(clef));
 }
 
+void MeasureInfo::insertClefOnStaff(const LMClef& clef, int32_t staff)
+{
+    insertClefDataOn(clef.routineCode(), staff);
+}
+
 void MeasureInfo::removeClefOnStaff(int32_t staff)
 {
     if (holdsStaff(*m_clefDataList, staff)) {
@@ -105,6 +111,7 @@ void MeasureInfo::forceClefOn(int32_t clef, int32_t staff)
 {
     if (auto data = getClefDataOn(staff)) {
         data->forceClef(clef);
+        refreshKeySigClefs();
     }
 }
 
@@ -112,6 +119,7 @@ void MeasureInfo::forceClefOnBefore(int32_t clef, int32_t staff, float position)
 {
     if (auto data = getClefDataOn(staff)) {
         data->forceClefBefore(clef, position);
+        refreshKeySigClefs();
     }
 }
 

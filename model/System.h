@@ -225,6 +225,9 @@ public:
     MSpine* getNextMeasure(const MSpine* spine) const;
     MSpine* getPrevMeasure(const MSpine* spine) const;
     int32_t indexOfSpine(const MSpine* spine) const;
+    // Absolute x where a measure may start: the staff's left edge for the
+    // first measure, else the previous measure's barline.
+    float startOfMeasure(int32_t measure) const;
     // Measures that can move between systems: a compressed run counts once.
     int32_t moveableMeasuresInSystem() const;
     void resetMeasures();
@@ -237,6 +240,9 @@ public:
     void rebuildSystemSpine();
     // Every barline stays; the measures start after their signatures.
     void rebuildMeasureSpines();
+    // As rebuildSystemSpine, but every spine keeps its buttons and the room
+    // before its first beat.
+    void rebuildSystemSpineExceptIndent();
     // A new spine for a new meter of one measure; barline, place and the
     // beats both meters have carry over.
     void changeMSpine(int32_t measure, int32_t numerator, int32_t denominator);
@@ -425,8 +431,12 @@ private:
     void forEachMeasureOfSystem(void (Measure::*operation)());
     void placeSpineStarts(float indentWidth, bool recomputeWidths);
     // Spine i set again at a and width w with its measure info's meter; its
-    // beats and barline stay.
-    void resetSpineAt(std::size_t index, float start, float width);
+    // beats and barline stay. Kept buttons move with their beats; else they
+    // are made again.
+    void resetSpineAt(std::size_t index, float start, float width, bool keepButtons = false);
+    // Calls place(i, start, width) for every spine: the measures share the
+    // width after the indent and the signatures by their beat space.
+    template <typename Place> void shareSystemWidth(Place place);
     void appendSpineLike(const MSpine& model);
     // A measure that came to the system takes its staff and the spans of the
     // model's barline; the system is laid out again.

@@ -180,6 +180,15 @@ void SystemKeySig::linkObjects(ScoreView* score)
     }
 }
 
+std::shared_ptr<SystemKeySig> SystemKeySig::copyWithZone() const
+{
+    auto copy = std::make_shared<SystemKeySig>(*this);
+    for (auto& signature : copy->m_keySigList) {
+        signature = std::static_pointer_cast<LMKeySig>(signature->copyWithZone());
+    }
+    return copy;
+}
+
 void SystemKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<SystemKeySig>("SystemKeySig", 0, "NSObject");

@@ -57,6 +57,10 @@ public:
     Rect getEraseRect() const { return {}; }
     void linkObjects(ScoreView* score);
 
+    // Its own copies of the key signatures, the same staves, spine, score and
+    // clef data (a copying measure info hands it the copy's clef data).
+    std::shared_ptr<SystemKeySig> copyWithZone() const;
+
     std::string_view archiveClassName() const override { return "SystemKeySig"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

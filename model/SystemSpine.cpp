@@ -149,7 +149,7 @@ void System::spineRecalc()
     recalcSpine();
 }
 
-void System::resetSpineAt(std::size_t index, float start, float width)
+void System::resetSpineAt(std::size_t index, float start, float width, bool keepButtons)
 {
     MSpine& spine = *m_systemSpine[index];
     const int32_t measure = m_firstMeasure + static_cast<int32_t>(index);
@@ -157,18 +157,24 @@ void System::resetSpineAt(std::size_t index, float start, float width)
     const int32_t beats = info != nullptr && info->numBeats() > 0 ? info->numBeats() : spine.numBeats();
     const int32_t type = info != nullptr && info->numBeats() > 0 ? info->typeBeats() : spine.beatType();
     auto kept = spine.beats();
-    auto barline = spine.barline();
-    spine.removeButtons();
-    if (!spine.setValues(topStaff(), start, width, MSpine::unitsPerBeat, beats, type, this, measure)) {
-        return;
+    if (keepButtons) {
+        if (!spine.recalcBeatPositions(start, width, MSpine::unitsPerBeat, beats, type)) {
+            return;
+        }
+    } else {
+        auto barline = spine.barline();
+        spine.removeButtons();
+        if (!spine.setValues(topStaff(), start, width, MSpine::unitsPerBeat, beats, type, this, measure)) {
+            return;
+        }
+        spine.setSystemBarline(std::move(barline));
+        spine.addButtonsToView();
     }
-    spine.setSystemBarline(std::move(barline));
     spine.setBeats(kept);
     spine.resetAllBeats();
-    spine.addButtonsToView();
 }
 
-void System::rebuildSystemSpine()
+template <typename Place> void System::shareSystemWidth(Place place)
 {
     const LMStaff* top = topStaff();
     if (top == nullptr || m_systemSpine.empty()) {
@@ -189,10 +195,32 @@ void System::rebuildSystemSpine()
         const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
         // Without beat spaces the measures share the room equally.
         const float width = space > 0.0f && info != nullptr ? info->beatSpace() / space * room : room / count;
-        resetSpineAt(i, a, width);
+        place(i, a, width);
         a += width;
     }
     recalcBarlines();
+}
+
+void System::rebuildSystemSpine()
+{
+    shareSystemWidth([this](std::size_t index, float start, float width) { resetSpineAt(index, start, width); });
+}
+
+void System::rebuildSystemSpineExceptIndent()
+{
+    shareSystemWidth(
+        [this](std::size_t index, float start, float width) { resetSpineAt(index, start, width, true); });
+}
+
+float System::startOfMeasure(int32_t measure) const
+{
+    const LMStaff* top = topStaff();
+    const float left = top != nullptr ? top->x1() : 0.0f;
+    const MSpine* previous = measure > m_firstMeasure ? spineOfMeasure(measure - 1) : nullptr;
+    if (previous == nullptr) {
+        return left;
+    }
+    return previous->barline() ? previous->barline()->x1() : previous->endMeasure();
 }
 
 void System::rebuildMeasureSpines()

@@ -203,6 +203,15 @@ void SystemTimeSig::resetMeasureNumbers(int32_t measure)
     }
 }
 
+std::shared_ptr<SystemTimeSig> SystemTimeSig::copyWithZone() const
+{
+    auto copy = std::make_shared<SystemTimeSig>(*this);
+    for (auto& signature : copy->m_timeSigList) {
+        signature = std::static_pointer_cast<LMTimeSig>(signature->copyWithZone());
+    }
+    return copy;
+}
+
 void SystemTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<SystemTimeSig>("SystemTimeSig", 0, "NSObject");

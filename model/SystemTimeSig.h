@@ -67,6 +67,10 @@ public:
     void linkObjects(ScoreView* score);
     void resetMeasureNumbers(int32_t measure);
 
+    // Its own copies of the time signatures (outside any voice), the same
+    // staves, spine and score.
+    std::shared_ptr<SystemTimeSig> copyWithZone() const;
+
     std::string_view archiveClassName() const override { return "SystemTimeSig"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

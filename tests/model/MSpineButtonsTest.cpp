@@ -12,15 +12,6 @@ namespace {
 
 using namespace tessarel::testing;
 
-std::vector<float> buttonXs(const MSpine& spine)
-{
-    std::vector<float> xs;
-    for (const auto& button : spine.spineButtons()) {
-        xs.push_back(button->xPos());
-    }
-    return xs;
-}
-
 struct SpineButtons : ::testing::Test, ScoreWithPage {
     System* system = nullptr;
 

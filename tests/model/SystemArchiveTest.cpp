@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArchiveTestSupport.h"
@@ -12,6 +13,7 @@
 #include "model/KeySigType.h"
 #include "model/LMSystemBarline.h"
 #include "model/SystemKeySig.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/Coder.h"
 
@@ -116,17 +118,31 @@ TEST(SystemVersions, PagesOfVersion99HaveNoDividers)
 // A spine as files up to version 286 hold it: no compression factor.
 class OlderSpine : public Archivable {
 public:
+    OlderSpine(int32_t beats = 4, int32_t beatType = 4) : m_beats(beats), m_beatType(beatType) {}
     std::string_view archiveClassName() const override { return "MSpine"; }
     void encodeWithCoder(Coder& coder) override
     {
-        coder.encodeValuesOfObjCTypes("ciiiifff", false, int32_t {5}, int32_t {21200}, int32_t {4}, int32_t {4}, 12.0f,
+        coder.encodeValuesOfObjCTypes("ciiiifff", false, int32_t {5}, int32_t {21200}, m_beats, m_beatType, 12.0f,
             160.0f, 0.0075f);
         for (int i = 0; i < 3; ++i) {
             coder.encodeObject(nullptr);
         }
     }
     void initWithCoder(Coder&) override {}
+
+private:
+    int32_t m_beats;
+    int32_t m_beatType;
 };
+
+TEST(SystemVersions, SpinesWithoutBeatsAreRefused)
+{
+    for (const auto& [beats, beatType] : {std::pair {0, 4}, std::pair {-3, 4}, std::pair {4, 0}}) {
+        SCOPED_TRACE(beats);
+        int32_t tag = 0;
+        EXPECT_THROW(readOlder<MSpine>(std::make_shared<OlderSpine>(beats, beatType), 286, tag), ArchiveError);
+    }
+}
 
 TEST(SystemVersions, SpinesOfVersion286HaveNoCompression)
 {

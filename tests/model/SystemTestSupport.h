@@ -40,6 +40,7 @@ struct ScoreFixture {
         // Every measure holds a key type and a clef for every staff of the score.
         for (int32_t m = 0; m < measures; ++m) {
             auto info = std::make_shared<MeasureInfo>();
+            info->setTimeSig(4, 4);
             for (int32_t g = 0; g < staves; ++g) {
                 info->keySigTypeList()->push_back(std::make_shared<KeySigType>(0));
                 info->insertClefDataOn(11, g);
@@ -112,6 +113,16 @@ inline System& addLaidOutSystem(Page& page, ScoreView& score, const SystemShape&
     system.buildSystemSpine(shape.numerator, shape.denominator, shape.arrangement);
     page.resetPageMeasures();
     return system;
+}
+
+// The positions of a spine's buttons, beat buttons first.
+inline std::vector<float> buttonXs(const MSpine& spine)
+{
+    std::vector<float> xs;
+    for (const auto& button : spine.spineButtons()) {
+        xs.push_back(button->xPos());
+    }
+    return xs;
 }
 
 // Measure infos for measures 0 to count - 1 in 4/4.
