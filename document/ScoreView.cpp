@@ -148,7 +148,7 @@ int32_t ScoreView::nextGlobalStaff(int32_t gStaffNum) const
     if (index < 0 || index + 1 >= static_cast<int32_t>(m_staffDataList.size())) {
         return -1;
     }
-    return m_staffDataList[static_cast<std::size_t>(index + 1)]->globalNum();
+    return m_staffDataList[static_cast<std::size_t>(index) + 1]->globalNum();
 }
 
 int32_t ScoreView::previousGlobalStaff(int32_t gStaffNum) const

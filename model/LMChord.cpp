@@ -300,13 +300,8 @@ void LMChord::setChordStem(const LMNote& member)
 {
     const float length = controller().defaultStemLength() * staffSpaceOrFallback();
     float end = LMNote::direction() != -1 ? member.y1() + length : member.y1() - length;
-    if (staffAssoc() != nullptr) {
-        const float middle = staffAssoc()->midLine();
-        if (LMNote::direction() == -1 && end >= middle)
-            end = middle;
-        else if (LMNote::direction() != -1 && end < middle)
-            end = middle;
-    }
+    if (staffAssoc() != nullptr)
+        end = stemEndReachingMiddleLine(LMNote::direction(), end, staffAssoc()->midLine());
     LMImage::sety2(end);
 }
 

@@ -16,13 +16,8 @@ std::shared_ptr<LMGraceChord> LMGraceChord::create()
 void LMGraceChord::setChordStem(const LMNote& member)
 {
     float end = direction() == -1 ? member.y1() - pointSize() : member.y1() + pointSize();
-    if (staffAssoc() != nullptr) {
-        const float middle = staffAssoc()->midLine();
-        if (direction() == -1 && end >= middle)
-            end = middle;
-        else if (direction() != -1 && end < middle)
-            end = middle;
-    }
+    if (staffAssoc() != nullptr)
+        end = stemEndReachingMiddleLine(direction(), end, staffAssoc()->midLine());
     LMImage::sety2(end);
 }
 

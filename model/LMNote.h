@@ -142,6 +142,9 @@ public:
     int32_t calculateTrillInterval(int32_t trillInterval) const;
 
     // ---- Stems and ties (LMNoteStems.cpp) ---------------------------------------------
+    // The end of a stem that points in `direction` (1 up, -1 down) from its head:
+    // a stem always reaches at least the staff's middle line.
+    static float stemEndReachingMiddleLine(int32_t direction, float end, float middle);
     // 1 up, -1 down; a note in a chord answers its chord's direction.
     int32_t direction() const;
     int32_t forceDirection() const { return m_forceDirection; }

@@ -164,14 +164,16 @@ void LMNote::setDefaultStem()
 {
     const float length = calcDefaultStem();
     const float middle = middleLine();
-    float end = m_direction == -1 ? y1() - length : y1() + length;
-    // A stem reaches at least the middle line, whichever way it points.
-    if (m_direction == -1 && end >= middle)
-        end = middle;
-    else if (m_direction != -1 && end < middle)
-        end = middle;
+    const float end = m_direction == -1 ? y1() - length : y1() + length;
     // Stored as it is: the direction was decided before the length.
-    LMImage::sety2(end);
+    LMImage::sety2(stemEndReachingMiddleLine(m_direction, end, middle));
+}
+
+float LMNote::stemEndReachingMiddleLine(int32_t direction, float end, float middle)
+{
+    if (direction == -1)
+        return end >= middle ? middle : end;
+    return end < middle ? middle : end;
 }
 
 void LMNote::recalcStem()

@@ -478,7 +478,7 @@ bool MeasureInfo::checkFullBeat(float start, float end) const
             return false;
         }
         if (static_cast<float>(entry) == p) {
-            return static_cast<float>(m_beatArray[static_cast<std::size_t>(i + 1)]) == q;
+            return static_cast<float>(m_beatArray[static_cast<std::size_t>(i) + 1]) == q;
         }
     }
     return false;

@@ -549,7 +549,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     try {
         object->initWithCoder(*this);
     } catch (const ArchiveError& error) {
-        std::string message = error.message();
+        const std::string& message = error.message();
         m_frames.pop_back();
         if (message.rfind("keyed archive: ", 0) == 0)
             throw;
