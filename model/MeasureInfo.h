@@ -21,6 +21,7 @@ class ClefData;
 class ClefType;
 class KeySigType;
 class LMClef;
+class MeasureNumber;
 class ScoreView;
 class SystemKeySig;
 class SystemTimeSig;
@@ -99,10 +100,9 @@ public:
     bool displayTimeSig() const { return m_displayTimeSig; }
     void setDisplayTimeSig(bool shown) { m_displayTimeSig = shown; }
 
-    // The number label drawn at the measure, kept as read until its kind takes
-    // it over.
-    const ArchivablePtr& measureNumber() const { return m_measureNumber; }
-    void setMeasureNumber(ArchivablePtr number) { m_measureNumber = std::move(number); }
+    // The number label drawn at the measure.
+    const std::shared_ptr<MeasureNumber>& measureNumber() const { return m_measureNumber; }
+    void setMeasureNumber(std::shared_ptr<MeasureNumber> number) { m_measureNumber = std::move(number); }
 
     // ---- Measure numbers (MeasureInfoNumbers.cpp) --------------------------------------
     // Builds the label when the score's settings number this measure (the system
@@ -339,7 +339,7 @@ private:
     int32_t m_measureNum = 0;
     int32_t m_countMeasureNum = 0;
     Rect m_measureRect;
-    ArchivablePtr m_measureNumber;
+    std::shared_ptr<MeasureNumber> m_measureNumber;
     std::shared_ptr<SystemTimeSig> m_timeSig;
     std::shared_ptr<SystemKeySig> m_keySigObj;
     bool m_displayTimeSig = false;

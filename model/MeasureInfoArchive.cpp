@@ -6,6 +6,7 @@
 #include "model/ClefData.h"
 #include "model/KeySigType.h"
 #include "model/LMImage.h"
+#include "model/MeasureNumber.h"
 #include "model/SystemKeySig.h"
 #include "model/SystemTimeSig.h"
 #include "platform/archive/ArchiveError.h"
@@ -104,6 +105,10 @@ std::shared_ptr<MeasureInfo> MeasureInfo::copyWithZone() const
 void MeasureInfo::linkObjects(ScoreView* score)
 {
     m_score = score;
+    if (m_measureNumber) {
+        m_measureNumber->setQVScore(score);
+        m_measureNumber->setMInfo(this);
+    }
     linkSignatures();
 }
 
@@ -199,13 +204,13 @@ void MeasureInfo::initWithCoder(Coder& coder)
         m_startCountAt = noCountStart;
 
     if (keyed) {
-        m_measureNumber = coder.decodeObjectForKey("measureNumber");
+        m_measureNumber = coder.decodeObjectOfClassForKey<MeasureNumber>("measureNumber");
         *m_keySigTypeList = listOfArray<KeySigType>(coder.decodeObjectForKey("keySigTypeList"), "A key list");
         m_timeSig = coder.decodeObjectOfClassForKey<SystemTimeSig>("timeSig");
         m_keySigObj = coder.decodeObjectOfClassForKey<SystemKeySig>("keySigObj");
         *m_clefDataList = listOfArray<ClefData>(coder.decodeObjectForKey("clefDataList"), "A clef list");
     } else {
-        m_measureNumber = coder.decodeObject();
+        m_measureNumber = coder.decodeObjectOfClass<MeasureNumber>();
         *m_keySigTypeList = listOfArray<KeySigType>(coder.decodeObject(), "A key list");
         m_timeSig = coder.decodeObjectOfClass<SystemTimeSig>();
         m_keySigObj = coder.decodeObjectOfClass<SystemKeySig>();

@@ -52,8 +52,8 @@ void MeasureInfo::setMeasureNumberWith(int32_t style, int32_t position, int32_t 
 
 void MeasureInfo::drawMeasureNumber(const DrawContext& context) const
 {
-    if (const auto* label = dynamic_cast<const MeasureNumber*>(m_measureNumber.get())) {
-        label->drawImage(context);
+    if (m_measureNumber) {
+        m_measureNumber->drawImage(context);
     }
 }
 

@@ -1,20 +1,41 @@
 #include "model/MeasureNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/ArchiveContext.h"
 #include "model/FixedText.h"
 #include "model/LMStaff.h"
 #include "model/MSpine.h"
 #include "model/MeasureInfo.h"
 #include "model/System.h"
+#include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
+
+namespace {
+
+// The leading decimal integer of a stored text, 0 when it has none.
+int32_t numberOfText(const std::array<char, 6>& text)
+{
+    const char* end = std::find(text.begin(), text.end(), '\0');
+    int32_t number = 0;
+    std::from_chars(text.data(), end, number);
+    return number;
+}
+
+}  // namespace
+
+void MeasureNumber::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<MeasureNumber>("MeasureNumber", 0, "NSObject");
+}
 
 void MeasureNumber::setQVScore(ScoreView* score)
 {
@@ -192,27 +213,52 @@ void MeasureNumber::encodeWithCoder(Coder& coder)
 
 void MeasureNumber::initWithCoder(Coder& coder)
 {
+    const ArchiveContext& context = ArchiveContext::current();
+    const bool hasStaffIds = context.carries(firstVersionOf(ArchiveGroup::StaffIdsAndOffset));
+    const bool hasNumber = context.carries(firstVersionOf(ArchiveGroup::NumberAndFormat));
+    const bool hasVisibility = context.carries(firstVersionOf(ArchiveGroup::Visibility));
+    m_above1 = 0;
+    m_above2 = 0;
+    m_hOffset = 0;
+    m_mNumberType = 0;
+    m_isVisible = true;
     if (coder.allowsKeyedCoding()) {
         m_style = coder.decodeIntForKey("style");
         m_position = coder.decodeIntForKey("position");
         m_where = coder.decodeIntForKey("where");
         m_distance = coder.decodeIntForKey("distance");
         storeFixedText(m_pNum, coder.decodeBytesForKey("pNum"));
-        m_above1 = coder.decodeIntForKey("above1");
-        m_above2 = coder.decodeIntForKey("above2");
-        m_hOffset = coder.decodeIntForKey("hOffset");
-        m_actualNumber = coder.decodeIntForKey("actualNumber");
-        m_mNumberType = coder.decodeIntForKey("mNumberType");
-        m_isVisible = coder.decodeBoolForKey("isVisible");
+        if (hasStaffIds) {
+            m_above1 = coder.decodeIntForKey("above1");
+            m_above2 = coder.decodeIntForKey("above2");
+            m_hOffset = coder.decodeIntForKey("hOffset");
+        }
+        if (hasNumber) {
+            m_actualNumber = coder.decodeIntForKey("actualNumber");
+            m_mNumberType = coder.decodeIntForKey("mNumberType");
+        }
+        if (hasVisibility) {
+            m_isVisible = coder.decodeBoolForKey("isVisible");
+        }
     } else {
         coder.decodeValuesOfObjCTypes("iiii", m_style, m_position, m_where, m_distance);
         coder.decodeArrayOfObjCType("c", std::span<char>(m_pNum));
         m_pNum.back() = '\0';
-        coder.decodeValuesOfObjCTypes("iii", m_above1, m_above2, m_hOffset);
-        coder.decodeValuesOfObjCTypes("ii", m_actualNumber, m_mNumberType);
-        char visible = 1;
-        coder.decodeValuesOfObjCTypes("c", visible);
-        m_isVisible = visible != 0;
+        if (hasStaffIds) {
+            coder.decodeValuesOfObjCTypes("iii", m_above1, m_above2, m_hOffset);
+        }
+        if (hasNumber) {
+            coder.decodeValuesOfObjCTypes("ii", m_actualNumber, m_mNumberType);
+        }
+        if (hasVisibility) {
+            char visible = 1;
+            coder.decodeValuesOfObjCTypes("c", visible);
+            m_isVisible = visible != 0;
+        }
+    }
+    if (!hasNumber) {
+        // Older files kept the number only as its text.
+        m_actualNumber = numberOfText(m_pNum);
     }
     m_score = nullptr;
     m_mInfo = nullptr;

@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class ClassRegistry;
 class MeasureInfo;
 class ScoreView;
 struct DrawContext;
@@ -25,6 +26,22 @@ public:
     static constexpr int32_t aboveStaff1 = 8;
     static constexpr int32_t aboveStaff2 = 16;
 
+    // File versions from which the value groups below are stored; older score files
+    // get defaults instead.
+    enum class ArchiveGroup { StaffIdsAndOffset, NumberAndFormat, Visibility };
+    static constexpr int32_t firstVersionOf(ArchiveGroup group)
+    {
+        switch (group) {
+        case ArchiveGroup::StaffIdsAndOffset:
+            return 154;
+        case ArchiveGroup::NumberAndFormat:
+            return 210;
+        case ArchiveGroup::Visibility:
+            return 256;
+        }
+        return 0;
+    }
+
     MeasureInfo* mInfo() const { return m_mInfo; }
     void setMInfo(MeasureInfo* info) { m_mInfo = info; }
     ScoreView* score() const { return m_score; }
@@ -37,6 +54,8 @@ public:
     void setDistance(int32_t distance);
     int32_t where() const { return m_where; }
     void setWhere(int32_t where, int32_t above1, int32_t above2);
+    int32_t above1() const { return m_above1; }
+    int32_t above2() const { return m_above2; }
     int32_t hOffset() const { return m_hOffset; }
     void setHOffset(int32_t offset) { m_hOffset = offset; }
     bool isVisible() const { return m_isVisible; }
@@ -56,6 +75,7 @@ public:
 
     void drawImage(const DrawContext& context) const;
 
+    static void registerClass(ClassRegistry& registry);
     std::string_view archiveClassName() const override { return "MeasureNumber"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

@@ -27,7 +27,9 @@
 #include "model/Measure.h"
 #include "model/MeasureInfo.h"
 #include "model/MeasureMaster.h"
+#include "model/MeasureNumber.h"
 #include "model/Page.h"
+#include "model/PageNumber.h"
 #include "model/RBMarker.h"
 #include "model/StaffData.h"
 #include "model/StaffSwitch.h"
@@ -69,8 +71,10 @@ void registerModelClasses(ClassRegistry& registry)
     LMGraceTolvekNote::registerClass(registry);
     Measure::registerClass(registry);
     MeasureInfo::registerClass(registry);
+    MeasureNumber::registerClass(registry);
     MeasureMaster::registerClass(registry);
     Page::registerClass(registry);
+    PageNumber::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -15,6 +15,7 @@ struct DrawContext;
 
 class ClassRegistry;
 class Coder;
+class PageNumber;
 class ScoreView;
 
 // One page of a score: its systems top to bottom, its size, its four margins
@@ -54,8 +55,8 @@ public:
     float cursorPos() const { return m_cursorPos; }
     void setCursorPos(float x) { m_cursorPos = x; }
     // The page-number label; kept and archived as it is.
-    const ArchivablePtr& pNumber() const { return m_pNumber; }
-    void setPNumber(ArchivablePtr label) { m_pNumber = std::move(label); }
+    const std::shared_ptr<PageNumber>& pNumber() const { return m_pNumber; }
+    void setPNumber(std::shared_ptr<PageNumber> label) { m_pNumber = std::move(label); }
 
     // ---- Drawing (PageDrawing.cpp) -------------------------------------------------------------
     // The pieces of one page's drawing pass, called one after another: the frame
@@ -179,7 +180,7 @@ private:
     static void replaceSystemParts(System& system);
 
     ScoreView* m_score = nullptr;
-    ArchivablePtr m_pNumber;
+    std::shared_ptr<PageNumber> m_pNumber;
     int32_t m_firstMeasure = 0;
     int32_t m_lastMeasure = 0;
     SystemList m_systemList;

@@ -3,6 +3,7 @@
 #include "document/ScoreView.h"
 #include "model/ArchiveContext.h"
 #include "model/ArchivedLists.h"
+#include "model/PageNumber.h"
 #include "model/System.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
@@ -65,7 +66,7 @@ void Page::initWithCoder(Coder& coder)
         m_pageButtonB = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonB");
         m_pageButtonL = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonL");
         m_pageButtonR = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonR");
-        m_pNumber = coder.decodeObjectForKey("pNumber");
+        m_pNumber = coder.decodeObjectOfClassForKey<PageNumber>("pNumber");
         m_systemList = listOfArray<System>(coder.decodeObjectForKey("systemList"), "system list");
         if (hasDividers) {
             m_hasSystemDividers = coder.decodeBoolForKey("hasSystemDividers");
@@ -77,7 +78,7 @@ void Page::initWithCoder(Coder& coder)
         m_pageButtonB = coder.decodeObjectOfClass<LayoutButton>();
         m_pageButtonL = coder.decodeObjectOfClass<LayoutButton>();
         m_pageButtonR = coder.decodeObjectOfClass<LayoutButton>();
-        m_pNumber = coder.decodeObject();
+        m_pNumber = coder.decodeObjectOfClass<PageNumber>();
         m_systemList = listOfArray<System>(coder.decodeObject(), "system list");
         if (hasDividers) {
             coder.decodeValueOfObjCType("c", m_hasSystemDividers);
@@ -96,6 +97,10 @@ void Page::releaseReferences()
 void Page::linkObjects(ScoreView* score)
 {
     m_score = score;
+    if (m_pNumber) {
+        m_pNumber->setQVScore(score);
+        m_pNumber->setThePage(this);
+    }
     for (const auto& system : m_systemList) {
         system->linkObjects(score);
     }

@@ -56,8 +56,8 @@ void Page::drawImages(const DrawContext& context) const
 
 void Page::drawPageNumber(const DrawContext& context) const
 {
-    if (auto* number = dynamic_cast<PageNumber*>(m_pNumber.get())) {
-        number->drawImage(context);
+    if (m_pNumber) {
+        m_pNumber->drawImage(context);
     }
 }
 

@@ -3,12 +3,19 @@
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/ArchiveContext.h"
 #include "model/FixedText.h"
 #include "model/Page.h"
+#include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
+
+void PageNumber::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<PageNumber>("PageNumber", 0, "NSObject");
+}
 
 int32_t PageNumber::displayedNumber() const
 {
@@ -113,6 +120,8 @@ void PageNumber::encodeWithCoder(Coder& coder)
 
 void PageNumber::initWithCoder(Coder& coder)
 {
+    const bool hasVisibility = ArchiveContext::current().carries(visibilityVersion);
+    m_isVisible = true;
     if (coder.allowsKeyedCoding()) {
         m_insetY = coder.decodeFloatForKey("insetY");
         m_insetX = coder.decodeFloatForKey("insetX");
@@ -121,15 +130,21 @@ void PageNumber::initWithCoder(Coder& coder)
         m_pLoc = coder.decodeIntForKey("pLoc");
         m_pCorner = coder.decodeIntForKey("pCorner");
         storeFixedText(m_pNum, coder.decodeBytesForKey("pNum"));
-        m_isVisible = coder.decodeBoolForKey("isVisible");
+        if (hasVisibility) {
+            m_isVisible = coder.decodeBoolForKey("isVisible");
+        }
     } else {
         coder.decodeValuesOfObjCTypes("ffffii", m_insetY, m_insetX, m_yPos, m_xPos, m_pLoc, m_pCorner);
         coder.decodeArrayOfObjCType("c", std::span<char>(m_pNum));
         m_pNum.back() = '\0';
-        char visible = 1;
-        coder.decodeValuesOfObjCTypes("c", visible);
-        m_isVisible = visible != 0;
+        if (hasVisibility) {
+            char visible = 1;
+            coder.decodeValuesOfObjCTypes("c", visible);
+            m_isVisible = visible != 0;
+        }
     }
+    m_score = nullptr;
+    m_page = nullptr;
     calcWidth();
 }
 

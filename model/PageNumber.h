@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class ClassRegistry;
 class Page;
 class ScoreView;
 struct DrawContext;
@@ -18,6 +19,8 @@ struct DrawContext;
 class PageNumber : public Archivable {
 public:
     enum Location : int32_t { bottomCentre = 0, topCentre = 1, bottomCorner = 2, topCorner = 3, none = 4 };
+    // Score files store the visibility flag from this version on.
+    static constexpr int32_t visibilityVersion = 57;
 
     ScoreView* score() const { return m_score; }
     void setQVScore(ScoreView* score) { m_score = score; }
@@ -45,6 +48,7 @@ public:
     float getYPos() const;
     void drawImage(const DrawContext& context);
 
+    static void registerClass(ClassRegistry& registry);
     std::string_view archiveClassName() const override { return "PageNumber"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/ArchiveContext.h"
+#include "model/LayoutButton.h"
+#include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel::testing {
@@ -35,6 +37,25 @@ template <class T>
 std::shared_ptr<T> keyedRoundTrip(const std::shared_ptr<T>& object, int32_t readVersion = 353)
 {
     return std::dynamic_pointer_cast<T>(readKeyedArchive(keyedArchive(object), readVersion));
+}
+
+// An object written in an older layout and read back as T from a file of a
+// given version, followed by a marker whose tag shows that reading took no
+// more and no less than the old layout holds (-1 when the marker is lost).
+template <class T>
+std::shared_ptr<T> readOlder(const ArchivablePtr& older, int32_t version, int32_t& markerTag)
+{
+    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Staff, 1, 2, 3, 4, 77);
+    auto root = std::make_shared<ArchivedArray>(std::vector<ArchivablePtr> {older, marker}, "NSMutableArray");
+    const auto read = std::dynamic_pointer_cast<ArchivedArray>(
+        readTypedArchive(typedArchive(root, saving), readingScore(version)));
+    markerTag = -1;
+    if (!read || read->objects().size() != 2) {
+        return nullptr;
+    }
+    const auto readMarker = std::dynamic_pointer_cast<LayoutButton>(read->objects()[1]);
+    markerTag = readMarker ? readMarker->tag() : -1;
+    return std::dynamic_pointer_cast<T>(read->objects()[0]);
 }
 
 }  // namespace tessarel::testing
