@@ -29,7 +29,7 @@ TEST(LMNoteGuido, PitchAndDurationFigures)
     NoteOnStaff on;
     struct Row {
         const char* what;
-        NoteSpec spec;
+        NoteSetup setup;
         const char* expected;
     };
     const Row rows[] = {
@@ -48,7 +48,7 @@ TEST(LMNoteGuido, PitchAndDurationFigures)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto note = on.note(row.spec);
+        auto note = on.note(row.setup);
         GuidoWriterState state;
         EXPECT_EQ(guidoOf(*note, state), row.expected);
     }

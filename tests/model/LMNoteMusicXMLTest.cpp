@@ -60,7 +60,7 @@ TEST(LMNoteMusicXML, PitchDurationAndTimeModification)
     NoteOnStaff on;
     struct Row {
         const char* what;
-        NoteSpec spec;
+        NoteSetup setup;
         bool innerObject;
         const char* expected;
     };
@@ -79,11 +79,11 @@ TEST(LMNoteMusicXML, PitchDurationAndTimeModification)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto note = on.note(row.spec);
+        auto note = on.note(row.setup);
         if (row.innerObject) {
             auto inner = std::make_shared<LMTuplet>();
-            inner->setTupletValue(row.spec.inner.tuplet);
-            inner->setInTimeOf(row.spec.inner.inTimeOf);
+            inner->setTupletValue(row.setup.inner.tuplet);
+            inner->setInTimeOf(row.setup.inner.inTimeOf);
             note->setTupletImage2(inner);
         }
         MusicXMLWriterState state;

@@ -22,7 +22,7 @@ inline void tieNotes(const std::shared_ptr<LMNote>& from, const std::shared_ptr<
 
 // A note's value, staff position, accidental, dots and tuplet ratios, for the
 // rows of case tables.
-struct NoteSpec {
+struct NoteSetup {
     int32_t code = LMNote::quarterCode;
     int32_t steps = 0;
     int32_t accidental = 0;
@@ -54,17 +54,17 @@ struct NoteOnStaff {
         return made;
     }
 
-    // A note as the spec gives it, its accidental shown and its key computed.
-    std::shared_ptr<LMNote> note(const NoteSpec& spec)
+    // A note as the setup describes it, its accidental shown and its key computed.
+    std::shared_ptr<LMNote> note(const NoteSetup& setup)
     {
-        auto made = note(spec.steps, spec.code);
-        made->setDotted(spec.dots);
-        made->setTupletValue(spec.outer.tuplet);
-        made->setInTimeOf(spec.outer.inTimeOf);
-        made->setTupletValue2(spec.inner.tuplet);
-        made->setInTimeOf2(spec.inner.inTimeOf);
-        made->setAccidental(spec.accidental);
-        made->setAccOn(spec.accidental != 0);
+        auto made = note(setup.steps, setup.code);
+        made->setDotted(setup.dots);
+        made->setTupletValue(setup.outer.tuplet);
+        made->setInTimeOf(setup.outer.inTimeOf);
+        made->setTupletValue2(setup.inner.tuplet);
+        made->setInTimeOf2(setup.inner.inTimeOf);
+        made->setAccidental(setup.accidental);
+        made->setAccOn(setup.accidental != 0);
         made->calcKeyNote(0);
         return made;
     }
