@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 
-#include "model/ModelClasses.h"
+#include "model/core/ModelClasses.h"
 #include "platform/archive/ClassRegistry.h"
 #include "views/ScoreWindow.h"
 

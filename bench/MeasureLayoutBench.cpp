@@ -3,9 +3,9 @@
 // to 25,000 measures, eight systems of four measures per page.
 
 #include "document/ScoreView.h"
-#include "model/MSpine.h"
-#include "model/Page.h"
-#include "model/System.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
 
 #include <benchmark/benchmark.h>
 

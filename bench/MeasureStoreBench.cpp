@@ -4,11 +4,11 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
-#include "model/ClefType.h"
-#include "model/KeySigType.h"
-#include "model/LMNote.h"
-#include "model/Measure.h"
-#include "model/MeasureMaster.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/notes/LMNote.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/Page.h"
-#include "model/System.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/ModelFwd.h"
+#include "model/core/ModelFwd.h"
 
 namespace tessarel {
 

@@ -4,18 +4,18 @@
 #include <cstdio>
 
 #include "app/Controller.h"
-#include "model/KeySigType.h"
-#include "model/LMNote.h"
-#include "model/LMSystemBarline.h"
-#include "model/LMSystemBrace.h"
-#include "model/MSpine.h"
-#include "model/Measure.h"
-#include "model/MeasureInfo.h"
-#include "model/Measure.h"
-#include "model/MeasureMaster.h"
-#include "model/Page.h"
-#include "model/StaffData.h"
-#include "model/System.h"
+#include "model/measures/KeySigType.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/Page.h"
+#include "model/staves/StaffData.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
-#include "model/CustomKeySig.h"
-#include "model/LMStaff.h"
-#include "model/ModelFwd.h"
+#include "model/measures/CustomKeySig.h"
+#include "model/staves/LMStaff.h"
+#include "model/core/ModelFwd.h"
 
 namespace tessarel {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "model/LMImage.h"
-#include "model/Measure.h"
-#include "model/MeasureMaster.h"
+#include "model/core/LMImage.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 
 namespace tessarel {
 

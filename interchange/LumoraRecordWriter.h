@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "interchange/LumoraRecords.h"
-#include "model/ModelFwd.h"
+#include "model/core/ModelFwd.h"
 
 namespace tessarel {
 

@@ -4,7 +4,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/drawing/TestFonts.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

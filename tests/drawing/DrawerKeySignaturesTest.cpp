@@ -4,8 +4,8 @@
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/drawing/RecordedCalls.h"
-#include "tests/drawing/TestFonts.h"
+#include "tests/support/RecordedCalls.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

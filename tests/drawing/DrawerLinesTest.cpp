@@ -5,8 +5,8 @@
 
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/drawing/RecordedCalls.h"
-#include "tests/drawing/TestFonts.h"
+#include "tests/support/RecordedCalls.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

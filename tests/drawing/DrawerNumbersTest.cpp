@@ -7,8 +7,8 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/glyphtables/FixedGlyphTables.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/drawing/RecordedCalls.h"
-#include "tests/drawing/TestFonts.h"
+#include "tests/support/RecordedCalls.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

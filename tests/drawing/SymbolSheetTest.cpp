@@ -8,7 +8,7 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/drawing/TestFonts.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

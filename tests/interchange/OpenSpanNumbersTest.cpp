@@ -7,7 +7,7 @@
 
 #include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
-#include "model/LMImage.h"
+#include "model/core/LMImage.h"
 
 namespace tessarel {
 namespace {

@@ -1,0 +1,80 @@
+#include "model/core/ModelClasses.h"
+
+#include "model/measures/CustomKeySig.h"
+#include "model/staves/CustomStaff.h"
+#include "model/measures/Beat.h"
+#include "model/measures/ClefData.h"
+#include "model/measures/ClefPoint.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/signs/LMBarline.h"
+#include "model/signs/LMBrace.h"
+#include "model/notes/LMChord.h"
+#include "model/signs/LMClef.h"
+#include "model/notes/LMGraceChord.h"
+#include "model/notes/LMGraceNote.h"
+#include "model/core/LMImage.h"
+#include "model/signs/LMKeySig.h"
+#include "model/notes/LMLute.h"
+#include "model/signs/LMMoveableKeySig.h"
+#include "model/signs/LMMoveableTimeSig.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/signs/LMTimeSig.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMTolvekNote.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/measures/MeasureNumber.h"
+#include "model/pages/Page.h"
+#include "model/pages/PageNumber.h"
+#include "model/measures/RBMarker.h"
+#include "model/staves/StaffData.h"
+#include "model/staves/StaffSwitch.h"
+#include "model/pages/SystemKeySig.h"
+#include "model/pages/SystemTimeSig.h"
+#include "platform/archive/ClassRegistry.h"
+
+namespace tessarel {
+
+void registerModelClasses(ClassRegistry& registry)
+{
+    LMImage::registerClass(registry);
+    LMNote::registerClass(registry);
+    StaffSwitch::registerClass(registry);
+    StaffData::registerClass(registry);
+    CustomStaff::registerClass(registry);
+    CustomKeySig::registerClass(registry);
+    RBMarker::registerClass(registry);
+    ClefData::registerClass(registry);
+    Beat::registerClass(registry);
+    ClefType::registerClass(registry);
+    KeySigType::registerClass(registry);
+    LMBarline::registerClass(registry);
+    LMSystemBarline::registerClass(registry);
+    LMBrace::registerClass(registry);
+    LMSystemBrace::registerClass(registry);
+    LMClef::registerClass(registry);
+    LMKeySig::registerClass(registry);
+    LMTimeSig::registerClass(registry);
+    LMMoveableKeySig::registerClass(registry);
+    LMMoveableTimeSig::registerClass(registry);
+    SystemKeySig::registerClass(registry);
+    SystemTimeSig::registerClass(registry);
+    LMChord::registerClass(registry);
+    LMGraceNote::registerClass(registry);
+    LMGraceChord::registerClass(registry);
+    LMTolvekNote::registerClass(registry);
+    LMLute::registerClass(registry);
+    LMGraceTolvekNote::registerClass(registry);
+    Measure::registerClass(registry);
+    MeasureInfo::registerClass(registry);
+    MeasureNumber::registerClass(registry);
+    MeasureMaster::registerClass(registry);
+    Page::registerClass(registry);
+    PageNumber::registerClass(registry);
+}
+
+}  // namespace tessarel

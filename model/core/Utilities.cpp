@@ -1,0 +1,596 @@
+#include "model/core/Utilities.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tessarel {
+
+namespace {
+
+constexpr bool in(int32_t code, int32_t low, int32_t high)
+{
+    return code >= low && code <= high;
+}
+
+// Lumora objects carry their legacy record type + 500; the scattered families are
+// kept as bit sets over 500-699 so that each test stays a constant-time lookup.
+class LumoraSet {
+public:
+    constexpr LumoraSet(std::initializer_list<int32_t> codes)
+    {
+        for (int32_t code : codes) {
+            const int32_t bit = code - base;
+            m_words[bit / 64] |= uint64_t {1} << (bit % 64);
+        }
+    }
+    constexpr bool has(int32_t code) const
+    {
+        if (code < base || code >= base + 256) {
+            return false;
+        }
+        const int32_t bit = code - base;
+        return (m_words[bit / 64] >> (bit % 64)) & 1u;
+    }
+
+private:
+    static constexpr int32_t base = 500;
+    uint64_t m_words[4] {};
+};
+
+constexpr LumoraSet lumoraNotes {538, 539, 540, 571, 589, 590, 591, 592, 593, 594, 597, 598,
+    599, 601, 602, 603, 607, 609, 634, 639, 641};
+constexpr LumoraSet lumoraRests {559, 560, 561, 562, 563, 564, 640, 650, 651};
+constexpr LumoraSet lumoraGraphics {574, 575, 576, 585, 586, 588, 600, 610, 611, 612, 613, 614,
+    615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627, 628, 632, 649};
+
+// The whole-number step shared by iRound and its scaled siblings, kept in floating
+// point so that large scaled values cannot overflow an integer.
+float roundStep(float scaled)
+{
+    const float truncated = std::trunc(scaled);
+    if (scaled - truncated > 0.5f) {
+        return static_cast<float>(std::trunc(static_cast<double>(scaled) + 1.0));
+    }
+    return truncated;
+}
+
+float scaledRound(float x, float factor)
+{
+    return roundStep(x * factor) / factor;
+}
+
+}  // namespace
+
+// ---- Notes, rests and their kin ------------------------------------------------
+
+bool isANote(int32_t code) { return in(code, 64, 73); }
+bool isATolvekNote(int32_t code) { return in(code, 364, 372); }
+bool isATolvekGraceNote(int32_t code) { return in(code, 384, 393); }
+bool isANoteOrTolvek(int32_t code) { return isANote(code) || isATolvekNote(code); }
+bool isAChord(int32_t code) { return code == 73 || code == 173 || code == 373 || code == 393; }
+bool isAGraceNote(int32_t code) { return in(code, 164, 173); }
+bool isAnyGraceNote(int32_t code) { return isAGraceNote(code) || isATolvekGraceNote(code); }
+
+bool isAnyNote(int32_t code)
+{
+    return isANote(code) || isAGraceNote(code) || isATolvekNote(code) || isATolvekGraceNote(code);
+}
+
+bool isABeamedNote(int32_t code) { return in(code, 68, 72) || in(code, 168, 172); }
+bool isARest(int32_t code) { return in(code, 80, 89); }
+bool isAGraceRest(int32_t code) { return in(code, 310, 317); }
+bool isAnyRest(int32_t code) { return isARest(code) || isAGraceRest(code); }
+bool isAGraceImage(int32_t code) { return isAnyGraceNote(code) || isAGraceRest(code); }
+bool isANoteOrRest(int32_t code) { return isANoteOrTolvek(code) || isARest(code); }
+
+bool isANoteOrRestNotWhole(int32_t code)
+{
+    return isANoteOrTolvek(code) || in(code, 82, 89);
+}
+
+bool isAnyNoteOrRest(int32_t code) { return isAnyNote(code) || isAnyRest(code); }
+
+bool isAnyNoteOrRestNotWhole(int32_t code)
+{
+    return isAnyNote(code) || in(code, 82, 89) || isAGraceRest(code) || code == 485 || code == 486;
+}
+
+bool isAnyNoteOrRestOrLyric(int32_t code) { return isAnyNoteOrRest(code) || isALyric(code); }
+
+bool isANoteOrRestOrLyric(int32_t code)
+{
+    return isANoteOrRest(code) || isALyric(code) || code == 485 || code == 486;
+}
+
+bool isAnyNoteOrLuteChar(int32_t code) { return isAnyNote(code) || code == 280 || code == 281; }
+
+bool isAnyNoteOrLuteCharOrPChange(int32_t code)
+{
+    return isAnyNoteOrLuteChar(code) || code == 285 || code == 288;
+}
+
+bool isANoteOrRestOrCypher(int32_t code) { return isANoteOrRest(code) || code == 485 || code == 486; }
+bool isAnyNoteOrCypher(int32_t code) { return isAnyNote(code) || code == 485 || code == 486; }
+
+bool isAnyNoteOrRestOrCypher(int32_t code)
+{
+    return isAnyNoteOrRest(code) || code == 485 || code == 486;
+}
+
+// ---- Signs, graphics and texts ------------------------------------------------
+
+bool isAClef(int32_t code) { return in(code, 10, 17) || in(code, 320, 339); }
+bool isAMoveableClef(int32_t code) { return in(code, 110, 117) || in(code, 420, 439); }
+bool isADynamic(int32_t code) { return in(code, 39, 63); }
+bool isADynamicOrCresc(int32_t code) { return isADynamic(code) || code == 145; }
+bool isATuplet(int32_t code) { return code == 30; }
+bool isAnArticulation(int32_t code) { return in(code, 120, 129) || in(code, 180, 183); }
+bool isAMoveAcc(int32_t code) { return in(code, 130, 138); }
+bool isAMoveArtic(int32_t code) { return in(code, 240, 254); }
+
+bool isAnOrnament(int32_t code)
+{
+    return in(code, 190, 232) || code == 290 || code == 291 || code == 295 || code == 460;
+}
+
+bool isAFermata(int32_t code) { return in(code, 440, 459) || code == 461 || in(code, 470, 474); }
+bool isAMoveBarline(int32_t code) { return in(code, 300, 308) || code == 318; }
+bool isABrace(int32_t code) { return code == 6 || code == 9 || code == 155 || code == 156; }
+bool isALine(int32_t code) { return code == 139 || code == 140 || code == 153; }
+
+bool isASlur(int32_t code)
+{
+    return code == 150 || code == 153 || code == 162 || code == 628 || code == 649;
+}
+
+bool isADrawGraphic(int32_t code)
+{
+    return in(code, 139, 142) || code == 153 || code == 482 || code == 484;
+}
+
+bool isADrawOrImportGraphic(int32_t code) { return isADrawGraphic(code) || code == 270; }
+bool isAColorGraphic(int32_t code) { return isATextImage(code) || isADrawGraphic(code); }
+
+bool isAGraphic(int32_t code)
+{
+    return code == 6 || code == 9 || in(code, 139, 156) || code == 162 || code == 471 || code == 482
+        || code == 484 || code == 608 || isALumoraGraphic(code);
+}
+
+bool isALyric(int32_t code) { return code == 100 || code == 104; }
+bool isATextImage(int32_t code) { return in(code, 101, 103) || in(code, 472, 477); }
+bool isTextOrLyric(int32_t code) { return in(code, 100, 104) || in(code, 472, 477); }
+bool isAnASText(int32_t code) { return in(code, 472, 476); }
+
+bool shouldTranspose(int32_t code)
+{
+    return code == 143 || code == 146 || in(code, 148, 152) || in(code, 203, 205)
+        || in(code, 210, 212) || code == 220 || code == 221 || in(code, 240, 254);
+}
+
+// ---- Objects read from Lumora files ---------------------------------------------
+
+bool isALumoraImage(int32_t code) { return code >= 501; }
+bool isALumoraNote(int32_t code) { return lumoraNotes.has(code); }
+bool isALumoraRest(int32_t code) { return lumoraRests.has(code); }
+bool isALumoraNoteOrRest(int32_t code) { return isALumoraNote(code) || isALumoraRest(code); }
+bool isALumoraBeam(int32_t code) { return code == 586 || code == 632; }
+bool isALumoraGraphic(int32_t code) { return lumoraGraphics.has(code); }
+
+// ---- Code conversions and tables ------------------------------------------------
+
+int32_t convertRoutineCodeToGraphic(int32_t code)
+{
+    if (in(code, 64, 73)) {
+        return code + 100;
+    }
+    if (in(code, 81, 88)) {
+        return code + 229;
+    }
+    return code;
+}
+
+int32_t convertRoutineCodeToRegular(int32_t code)
+{
+    if (in(code, 164, 173)) {
+        return code - 100;
+    }
+    if (in(code, 310, 317)) {
+        return code - 229;
+    }
+    return code;
+}
+
+float getBaseDuration(int32_t code)
+{
+    const int32_t value = in(code, 164, 172) ? code - 100 : code;
+    switch (value) {
+    case 68: return 0.5f;
+    case 69: return 0.25f;
+    case 70: return 0.125f;
+    case 71: return 0.0625f;
+    case 72: return 0.03125f;
+    default: return 1.0f;
+    }
+}
+
+int32_t getBaseValue(int32_t clefCode)
+{
+    switch (clefCode) {
+    case 10: return 37;
+    case 11: return 25;
+    case 12: return 31;
+    case 13: return 29;
+    case 14: return 44;
+    case 15: return 30;
+    case 16: return 18;
+    case 17: return 37;
+    case 320: return 51;
+    case 321: return 11;
+    case 322: return 39;
+    case 323: return 27;
+    case 324: return 33;
+    case 325: return 35;
+    case 326: return 27;
+    case 327: return 23;
+    case 328: return 37;
+    case 329: return 32;
+    case 330: return 31;
+    case 331: return 29;
+    case 332: return 23;
+    case 333: return 25;
+    default: return 37;  // 334-336, codes above 336 and anything that is not a clef
+    }
+}
+
+int32_t clefItemFromCode(int32_t clefCode)
+{
+    switch (clefCode) {
+    case 10: return 0;
+    case 12: return 1;
+    case 13: return 2;
+    case 11: return 3;
+    default: break;
+    }
+    if (in(clefCode, 14, 17)) {
+        return clefCode - 10;
+    }
+    if (in(clefCode, 320, 336)) {
+        return clefCode - 311;
+    }
+    return 8;
+}
+
+int32_t clefConvert(int32_t item)
+{
+    static constexpr std::array<int32_t, 9> common {10, 12, 13, 11, 14, 15, 16, 17, 0};
+    if (in(item, 0, 8)) {
+        return common[static_cast<std::size_t>(item)];
+    }
+    if (in(item, 9, 28)) {
+        return item + 311;
+    }
+    return 0;
+}
+
+// ---- Rounding --------------------------------------------------------------------
+
+int32_t iRound(float x)
+{
+    if (std::isnan(x)) {
+        return 0;
+    }
+    const float rounded = roundStep(x);
+    // 2^31 is exact in float; anything at or beyond it would not fit.
+    if (rounded >= 2147483648.0f) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (rounded < -2147483648.0f) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(rounded);
+}
+
+float rbRound(float x)
+{
+    const float truncated = std::trunc(x);
+    const float fraction = x - truncated;
+    if (x >= 0.0f) {
+        return fraction > 0.5f ? truncated + 1.0f : truncated;
+    }
+    return fraction < -0.5f ? truncated - 1.0f : truncated;
+}
+
+float rbRound64(float x) { return scaledRound(x, 16.0f); }
+float roundFour(float x) { return scaledRound(x, 10000.0f); }
+float roundThree(float x) { return scaledRound(x, 1000.0f); }
+float roundTempo(float x) { return scaledRound(x, 1000.0f); }
+
+float durRound(float x)
+{
+    return rbRound(x * 100000.0f) / 100000.0f;
+}
+
+float smartDurRound(float x)
+{
+    const float rounded = durRound(x);
+    const float fraction = rounded - std::trunc(rounded);
+    if (fraction < 0.0001f) {
+        return std::floor(rounded);
+    }
+    if (fraction > 0.9999f) {
+        return std::ceil(rounded);
+    }
+    if (fraction > 0.4999f && fraction < 0.5001f) {
+        return std::floor(rounded) + 0.5f;
+    }
+    if (fraction > 0.7499f && fraction < 0.7501f) {
+        return std::floor(rounded) + 0.75f;
+    }
+    if (fraction > 0.2499f && fraction < 0.2501f) {
+        return std::floor(rounded) + 0.25f;
+    }
+    return rounded;
+}
+
+float halfRound(float x) { return std::trunc(x * 2.0f) / 2.0f; }
+float quarterRound(float x) { return std::trunc(x * 4.0f) / 4.0f; }
+
+float roundTwo(float x)
+{
+    return static_cast<float>(std::round(static_cast<double>(x) * 4.0) / 4.0);
+}
+
+double rbRoundDuration(double v, float grid)
+{
+    if (!(grid > 0.0f) || !std::isfinite(grid)) {
+        return v;
+    }
+    if (grid == 2.0f) {
+        return std::round(v / 2.0) * 2.0;
+    }
+    const float steps = rbRound(1.0f / grid);
+    if (steps < 1.0f) {
+        // 1 / grid rounds to 0 for grids above 2: round to the grid itself
+        // rather than divide by zero.
+        return std::round(v / grid) * grid;
+    }
+    const double n = static_cast<double>(static_cast<int64_t>(steps));
+    return std::round(v * n) / n;
+}
+
+// ---- Durations and dots -----------------------------------------------------------
+
+float multForDots(int32_t dots)
+{
+    switch (dots) {
+    case 1: return 1.5f;
+    case 2: return 1.75f;
+    case 3: return 1.875f;
+    case 4: return 1.9375f;
+    default: return 1.0f;
+    }
+}
+
+int32_t calcDots(float duration, float baseDuration)
+{
+    struct DotRow {
+        float durationFactor;
+        float baseFactor;
+    };
+    static constexpr DotRow rows[] = {{2.0f, 3.0f}, {4.0f, 7.0f}, {8.0f, 15.0f}, {16.0f, 31.0f}};
+    int32_t dots = 1;
+    for (const DotRow& row : rows) {
+        if (durRound(row.durationFactor * duration) == durRound(row.baseFactor * baseDuration)) {
+            return dots;
+        }
+        ++dots;
+    }
+    return 0;
+}
+
+void reduceGuidoDur(int32_t& numerator, int32_t& denominator)
+{
+    // 0/0 is divisible by every prime for ever; nothing to reduce there.
+    if (numerator == 0 && denominator == 0) {
+        return;
+    }
+    static constexpr int32_t primes[] = {2, 3, 5, 7, 11, 13, 17};
+    for (int32_t prime : primes) {
+        while (numerator % prime == 0 && denominator % prime == 0) {
+            numerator /= prime;
+            denominator /= prime;
+        }
+    }
+}
+
+// ---- Meters and sliders ----------------------------------------------------------
+
+int32_t thirtyMap(int32_t denominator)
+{
+    switch (denominator) {
+    case 1: return 32;
+    case 2: return 16;
+    case 4: return 8;
+    case 8: return 4;
+    case 16: return 2;
+    case 32: return 1;
+    default: return 4;
+    }
+}
+
+int32_t meterFromCode(int32_t numeratorCode, int32_t denominatorCode)
+{
+    int32_t total = 0;
+    int32_t place = 1;
+    for (int part = 0; part < 6; ++part) {
+        const int32_t numeratorDigit = (numeratorCode / place) % 40;
+        const int32_t denominatorDigit = (denominatorCode / place) % 40;
+        total += numeratorDigit * thirtyMap(denominatorDigit);
+        if (part < 5) {
+            place *= 40;
+        }
+    }
+    return total;
+}
+
+int32_t denomSlider(int32_t denominator)
+{
+    switch (denominator) {
+    case 0: return -1;
+    case 1: return 0;
+    case 2: return 1;
+    case 8: return 3;
+    case 16: return 4;
+    case 32: return 5;
+    default: return 2;
+    }
+}
+
+int32_t tempoSliderFromValue(int32_t tempo)
+{
+    if (tempo <= 60) {
+        return (tempo - 4) / 2;
+    }
+    if (tempo <= 120) {
+        return 28 + (tempo - 60) / 3;
+    }
+    if (tempo <= 220) {
+        return 48 + (tempo - 120) / 5;
+    }
+    // Widened so that the largest tempi cannot overflow the subtraction.
+    return static_cast<int32_t>(68 + (static_cast<int64_t>(tempo) - 220) / 10);
+}
+
+// ---- Keys and characters ------------------------------------------------------------
+
+bool isAnArrowKey(char32_t key)
+{
+    return (key >= upArrowFunctionKey && key <= rightArrowFunctionKey) || (key >= 172 && key <= 175);
+}
+
+int32_t whichArrowKey(char32_t key)
+{
+    switch (key) {
+    case upArrowFunctionKey: return 1;
+    case downArrowFunctionKey: return 2;
+    case leftArrowFunctionKey: return 3;
+    case rightArrowFunctionKey: return 4;
+    case 172: return 3;
+    case 173: return 1;
+    case 174: return 4;
+    case 175: return 2;
+    default: return 0;
+    }
+}
+
+bool isAQuickKey(char32_t ch)
+{
+    switch (ch) {
+    case U'A': case U'C': case U'E': case U'K': case U'L': case U'N': case U'Q': case U'R':
+    case U'S': case U'T': case U'U': case U'V': case U'W': case U'X': case U'Y': case U'[':
+    case U'\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isANumber(unsigned char ch)
+{
+    return (ch >= '0' && ch <= '9') || ch == '.';
+}
+
+// ---- Numbers and strings -------------------------------------------------------------
+
+float max(float a, float b) { return a > b ? a : b; }
+float min(float a, float b) { return a < b ? a : b; }
+float fAbs(float x) { return std::fabs(x); }
+
+int32_t rbAbs(int32_t i)
+{
+    if (i == std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    return i < 0 ? -i : i;
+}
+
+float fRem(float a, float b)
+{
+    if (!(b > 0.0f) || !std::isfinite(a) || !std::isfinite(b)) {
+        return a;
+    }
+    // Repeated subtraction keeps the figures of the usual small quotients exactly;
+    // huge quotients take the exact remainder instead of spinning.
+    constexpr float maxSubtractions = 1 << 20;
+    if (a / b > maxSubtractions) {
+        return std::fmod(a, b);
+    }
+    while (a >= b) {
+        a -= b;
+    }
+    return a;
+}
+
+int32_t rblog2(float& value, float base)
+{
+    if (base >= value) {
+        value = 0.0f;
+        return 1;
+    }
+    for (int32_t k = 1; k < 20; ++k) {
+        const double power = std::pow(static_cast<double>(base), k);
+        if (power > value) {
+            const double below = std::pow(static_cast<double>(base), k - 1);
+            value = static_cast<float>((value - below) / below);
+            return k - 1;
+        }
+    }
+    value = 0.0f;
+    return 20;
+}
+
+std::string transferString(std::string_view src)
+{
+    std::string copy;
+    const std::size_t limit = src.size() < 32 ? src.size() : 32;
+    for (std::size_t i = 0; i < limit; ++i) {
+        const auto ch = static_cast<unsigned char>(src[i]);
+        if (ch == 0) {
+            break;
+        }
+        if (copy.empty() && (ch <= 32 || ch >= 128)) {
+            continue;
+        }
+        copy.push_back(static_cast<char>(ch));
+    }
+    return copy;
+}
+
+std::string hexEncode(std::string_view src)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(src.size() * 3);
+    for (char raw : src) {
+        const auto ch = static_cast<unsigned char>(raw);
+        if (ch == 0) {
+            break;
+        }
+        if (ch == '\n') {
+            continue;
+        }
+        if (ch == ';') {
+            text += "f7,f0,";
+            continue;
+        }
+        text.push_back(digits[ch >> 4]);
+        text.push_back(digits[ch & 0x0f]);
+        text.push_back(',');
+    }
+    return text;
+}
+
+}  // namespace tessarel

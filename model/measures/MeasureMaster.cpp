@@ -1,0 +1,541 @@
+#include "model/measures/MeasureMaster.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/core/ArchivedLists.h"
+#include "model/measures/ClefData.h"
+#include "model/measures/KeySigType.h"
+#include "model/notes/LMNote.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "platform/SystemLog.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+
+namespace tessarel {
+
+namespace {
+
+// Starts at 1 so that a store that never built its index (generation 0) builds it.
+uint64_t& contentsGeneration()
+{
+    static uint64_t generation = 1;
+    return generation;
+}
+
+}  // namespace
+
+void MeasureMaster::noteContentsChanged()
+{
+    ++contentsGeneration();
+}
+
+MeasureMaster::MeasureMaster()
+{
+    m_voiceList.reserve(6);
+    m_measureInfoList.reserve(4);
+}
+
+MeasureMaster::~MeasureMaster()
+{
+    release();
+}
+
+Measure* MeasureMaster::measureAt(int32_t voice, int32_t measure) const
+{
+    if (voice < 0 || voice >= voiceCount())
+        return nullptr;
+    const Voice& list = m_voiceList[static_cast<std::size_t>(voice)];
+    if (measure < 0 || measure >= static_cast<int32_t>(list.size()))
+        return nullptr;
+    return list[static_cast<std::size_t>(measure)].get();
+}
+
+void MeasureMaster::createVoices(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        m_voiceList.emplace_back();
+}
+
+void MeasureMaster::addVoices(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const auto voice = static_cast<int32_t>(m_voiceList.size());
+        Voice measures;
+        measures.reserve(m_measureInfoList.size());
+        for (std::size_t m = 0; m < m_measureInfoList.size(); ++m)
+            measures.push_back(Measure::create(voice, static_cast<int32_t>(m), m_score, m_measureInfoList[m].get()));
+        m_voiceList.push_back(std::move(measures));
+    }
+}
+
+void MeasureMaster::appendMeasuresForInfos(int32_t first, int32_t count)
+{
+    for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
+        Voice& voice = m_voiceList[v];
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t index = first + k;
+            voice.push_back(Measure::create(static_cast<int32_t>(v), index, m_score,
+                m_measureInfoList[static_cast<std::size_t>(index)].get()));
+        }
+    }
+}
+
+// ---- Building measures for systems ------------------------------------------------------------------
+
+void MeasureMaster::addPageMeasures(int32_t count, int32_t numerator, int32_t denominator,
+    std::span<const std::shared_ptr<KeySigType>> keys, std::span<const std::shared_ptr<ClefType>> clefs, int32_t first,
+    int32_t encodeNum, int32_t encodeDenom)
+{
+    if (count <= 0 || first != measureCount())
+        return;
+    int32_t counted = first == 0 || m_measureInfoList.empty() ? 0 : m_measureInfoList.back()->countMeasureNum() + 1;
+    const MeasureInfo::KeySigTypeList keyList(keys.begin(), keys.end());
+    for (int32_t k = 0; k < count; ++k) {
+        auto info = std::make_shared<MeasureInfo>();
+        info->setTimeSig(numerator, denominator);
+        info->setEncode(encodeNum, encodeDenom);
+        info->setMeasureNum(first + k);
+        info->setCountMeasureNum(counted++);
+        info->setQVScore(m_score);
+        info->copyKeySigType(keyList);
+        m_measureInfoList.push_back(std::move(info));
+    }
+    appendMeasuresForInfos(first, count);
+    buildClefData(count, first, clefs);
+    noteContentsChanged();
+}
+
+void MeasureMaster::copyPageMeasures(
+    int32_t count, const InfoList& source, std::span<const int32_t> staffTable, int32_t first)
+{
+    if (count <= 0 || source.empty() || first != measureCount())
+        return;
+    int32_t counted = 0;
+    if (first != 0 && !m_measureInfoList.empty()) {
+        const MeasureInfo& last = *m_measureInfoList.back();
+        counted = last.countMeasureNum() + (last.excluded() ? 0 : 1);
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = first + k;
+        const MeasureInfo& from = *source[std::min(static_cast<std::size_t>(index), source.size() - 1)];
+        auto info = std::make_shared<MeasureInfo>();
+        info->setTimeSig(from.numBeats(), from.typeBeats());
+        info->setEncode(from.encodeNum(), from.encodeDenom());
+        info->setMeasureNum(index);
+        if (from.startCountAt() != MeasureInfo::noCountStart)
+            counted = from.startCountAt();
+        info->setCountMeasureNum(counted);
+        if (from.excluded())
+            info->setExcluded(true);
+        else
+            ++counted;
+        info->setQVScore(m_score);
+        info->createKeySigType(*from.keySigTypeList(), staffTable);
+        info->createClefData(*from.clefDataList(), staffTable);
+        info->copyBeatArrayFrom(from);
+        m_measureInfoList.push_back(std::move(info));
+    }
+    appendMeasuresForInfos(first, count);
+    noteContentsChanged();
+}
+
+// ---- Inserting and deleting ---------------------------------------------------------------------------
+
+std::shared_ptr<MeasureInfo> MeasureMaster::infoCopiedFrom(const MeasureInfo& reference, int32_t index, int32_t count) const
+{
+    auto info = std::make_shared<MeasureInfo>();
+    info->setTimeSig(reference.numBeats(), reference.typeBeats());
+    info->setEncode(reference.encodeNum(), reference.encodeDenom());
+    info->setMeasureNumOnly(index);
+    info->setCountMeasureNum(count);
+    info->setQVScore(m_score);
+    info->copyKeySigType(*reference.keySigTypeList());
+    info->createClefData(*reference.clefDataList());
+    info->copyBeatArrayFrom(reference);
+    return info;
+}
+
+void MeasureMaster::insertBuiltMeasures(int32_t index, std::vector<std::shared_ptr<MeasureInfo>> infos)
+{
+    const auto count = static_cast<int32_t>(infos.size());
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
+        Voice& voice = m_voiceList[v];
+        Voice added;
+        added.reserve(infos.size());
+        for (int32_t k = 0; k < count; ++k)
+            added.push_back(
+                Measure::create(static_cast<int32_t>(v), index + k, m_score, infos[static_cast<std::size_t>(k)].get()));
+        voice.insert(voice.begin() + std::min(at, static_cast<std::ptrdiff_t>(voice.size())),
+            std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    }
+    m_measureInfoList.insert(m_measureInfoList.begin() + at, std::make_move_iterator(infos.begin()),
+        std::make_move_iterator(infos.end()));
+    // One renumbering after all insertions: the measures that followed, with the
+    // measure numbers their objects carry, and the infos that followed.
+    renumberVoicesFrom(index + count);
+    renumberInfosFrom(index + count, count);
+    noteContentsChanged();
+}
+
+void MeasureMaster::renumberVoicesFrom(int32_t index)
+{
+    for (Voice& voice : m_voiceList) {
+        for (auto m = static_cast<std::size_t>(std::max(index, 0)); m < voice.size(); ++m) {
+            if (voice[m])
+                voice[m]->changeMNumTo(static_cast<int32_t>(m));
+        }
+    }
+}
+
+void MeasureMaster::renumberInfosFrom(int32_t index, int32_t countShift)
+{
+    for (auto m = static_cast<std::size_t>(std::max(index, 0)); m < m_measureInfoList.size(); ++m) {
+        MeasureInfo& info = *m_measureInfoList[m];
+        info.setMeasureNumOnly(static_cast<int32_t>(m));
+        info.setCountMeasureNum(info.countMeasureNum() + countShift);
+    }
+}
+
+void MeasureMaster::insertMeasuresAtBeginning(int32_t count)
+{
+    if (count <= 0 || m_measureInfoList.empty())
+        return;
+    const MeasureInfo& reference = *m_measureInfoList.front();
+    std::vector<std::shared_ptr<MeasureInfo>> infos;
+    for (int32_t k = 0; k < count; ++k)
+        infos.push_back(infoCopiedFrom(reference, k, reference.countMeasureNum() + k));
+    insertBuiltMeasures(0, std::move(infos));
+}
+
+void MeasureMaster::insertMeasuresAfter(int32_t index, int32_t count)
+{
+    if (count <= 0 || index < 0 || index >= measureCount())
+        return;
+    const MeasureInfo& reference = *m_measureInfoList[static_cast<std::size_t>(index)];
+    std::vector<std::shared_ptr<MeasureInfo>> infos;
+    for (int32_t k = 0; k < count; ++k)
+        infos.push_back(infoCopiedFrom(reference, index + 1 + k, reference.countMeasureNum() + 1 + k));
+    insertBuiltMeasures(index + 1, std::move(infos));
+}
+
+void MeasureMaster::insertMeasuresBefore(int32_t index, int32_t count)
+{
+    if (count <= 0 || index < 0 || index >= measureCount())
+        return;
+    const MeasureInfo& reference = *m_measureInfoList[static_cast<std::size_t>(index)];
+    std::vector<std::shared_ptr<MeasureInfo>> infos;
+    for (int32_t k = 0; k < count; ++k)
+        infos.push_back(infoCopiedFrom(reference, index + k, reference.countMeasureNum() + k));
+    insertBuiltMeasures(index, std::move(infos));
+}
+
+void MeasureMaster::insertMeasureAfter(int32_t index)
+{
+    insertMeasuresAfter(index, 1);
+}
+
+void MeasureMaster::deleteMeasure(int32_t index)
+{
+    if (index < 0 || index >= measureCount())
+        return;
+    preReleaseMeasures(index, index);
+    m_measureInfoList.erase(m_measureInfoList.begin() + index);
+    renumberInfosFrom(index, -1);
+    for (Voice& voice : m_voiceList) {
+        if (index < static_cast<int32_t>(voice.size()))
+            voice.erase(voice.begin() + index);
+    }
+    renumberVoicesFrom(index);
+    noteContentsChanged();
+}
+
+void MeasureMaster::deleteMeasures(int32_t first, int32_t last)
+{
+    if (last < first)
+        return;
+    preReleaseMeasures(first, last);
+    for (auto voice = m_voiceList.rbegin(); voice != m_voiceList.rend(); ++voice) {
+        for (int32_t m = last; m >= std::max(first, 0); --m) {
+            if (m < static_cast<int32_t>(voice->size()))
+                voice->erase(voice->begin() + m);
+        }
+    }
+    for (int32_t m = last; m >= std::max(first, 0); --m) {
+        if (m < measureCount())
+            m_measureInfoList.erase(m_measureInfoList.begin() + m);
+    }
+    noteContentsChanged();
+}
+
+void MeasureMaster::preReleaseMeasures(int32_t first, int32_t last)
+{
+    for (auto voice = m_voiceList.rbegin(); voice != m_voiceList.rend(); ++voice) {
+        for (int32_t m = last; m >= std::max(first, 0); --m) {
+            if (m < static_cast<int32_t>(voice->size()) && (*voice)[static_cast<std::size_t>(m)])
+                (*voice)[static_cast<std::size_t>(m)]->preRelease();
+        }
+    }
+}
+
+std::shared_ptr<MeasureInfo> MeasureMaster::infoAfter(const MeasureInfo& last) const
+{
+    auto info = std::make_shared<MeasureInfo>();
+    // The numerator as entered, so common and cut time stay so.
+    info->setTimeSig(last.tSBeats(), last.typeBeats());
+    info->setEncode(last.encodeNum(), last.encodeDenom());
+    info->setMeasureNum(last.measureNum() + 1);
+    info->setCountMeasureNum(last.countMeasureNum() + 1);
+    info->setQVScore(m_score);
+    info->copyKeySigType(*last.keySigTypeList());
+    info->createClefData(*last.clefDataList());
+    info->copyBeatArrayFrom(last);
+    return info;
+}
+
+void MeasureMaster::addMeasuresToLastSystem(int32_t count)
+{
+    if (m_measureInfoList.empty())
+        return;
+    for (int32_t k = 0; k < count; ++k) {
+        m_measureInfoList.push_back(infoAfter(*m_measureInfoList.back()));
+        appendMeasuresForInfos(measureCount() - 1, 1);
+    }
+    noteContentsChanged();
+}
+
+void MeasureMaster::deleteMeasuresFromLastSystem(int32_t count)
+{
+    for (int32_t k = 0; k < count && !m_measureInfoList.empty(); ++k) {
+        m_measureInfoList.pop_back();
+        for (Voice& voice : m_voiceList) {
+            if (!voice.empty())
+                voice.pop_back();
+        }
+    }
+    noteContentsChanged();
+}
+
+// ---- Numbering -------------------------------------------------------------------------------------
+
+void MeasureMaster::recountMeasureNumbersFrom(int32_t first, int32_t last)
+{
+    last = std::min(last, measureCount() - 1);
+    if (first < 0 || last < first)
+        return;
+    int32_t counted = m_measureInfoList[static_cast<std::size_t>(first)]->countMeasureNum();
+    for (int32_t m = first; m <= last; ++m) {
+        MeasureInfo& info = *m_measureInfoList[static_cast<std::size_t>(m)];
+        if (info.startCountAt() != MeasureInfo::noCountStart)
+            counted = info.startCountAt();
+        info.setCountMeasureNum(counted);
+        if (!info.excluded())
+            ++counted;
+    }
+}
+
+void MeasureMaster::excludeMeasureFrom(int32_t index)
+{
+    for (auto m = static_cast<std::size_t>(std::max(index, 0)); m < m_measureInfoList.size(); ++m)
+        m_measureInfoList[m]->setCountMeasureNum(m_measureInfoList[m]->countMeasureNum() - 1);
+}
+
+void MeasureMaster::includeMeasureFrom(int32_t index)
+{
+    for (auto m = static_cast<std::size_t>(std::max(index, 0)); m < m_measureInfoList.size(); ++m)
+        m_measureInfoList[m]->setCountMeasureNum(m_measureInfoList[m]->countMeasureNum() + 1);
+}
+
+void MeasureMaster::adjustMeasuresStarting(int32_t index, int32_t amount)
+{
+    for (auto m = static_cast<std::size_t>(std::max(index, 0)); m < m_measureInfoList.size(); ++m)
+        m_measureInfoList[m]->resetMeasureNumberBy(amount);
+    renumberVoicesFrom(index);
+}
+
+// ---- Clef data ------------------------------------------------------------------------------------
+
+void MeasureMaster::buildClefData(int32_t count, int32_t first, std::span<const std::shared_ptr<ClefType>> clefs)
+{
+    for (int32_t m = std::max(first, 0); m < first + count && m < measureCount(); ++m)
+        m_measureInfoList[static_cast<std::size_t>(m)]->buildClefData(clefs);
+}
+
+void MeasureMaster::insertGlobalClef(int32_t clefType, int32_t staff)
+{
+    for (const auto& info : m_measureInfoList)
+        info->insertClefDataOn(clefType, staff);
+}
+
+// ---- Loading and release ------------------------------------------------------------------------------
+
+void MeasureMaster::deleteExtraMeasures(int32_t count)
+{
+    systemLog("Broken MeasureInfo.... fixing by deleting extra Measures\n");
+    for (int32_t k = 0; k < count; ++k) {
+        for (Voice& voice : m_voiceList) {
+            if (!voice.empty())
+                voice.pop_back();
+        }
+    }
+    noteContentsChanged();
+}
+
+void MeasureMaster::addMissingMInfo()
+{
+    if (m_measureInfoList.empty())
+        return;
+    systemLog("Broken MeasureInfo.... fixing by adding more MeasureInfos\n");
+    m_measureInfoList.push_back(infoAfter(*m_measureInfoList.back()));
+}
+
+void MeasureMaster::linkObjects(ScoreView* score)
+{
+    m_score = score;
+    const auto infoCount = m_measureInfoList.size();
+    const std::size_t firstVoiceCount = m_voiceList.empty() ? infoCount : m_voiceList.front().size();
+    if (firstVoiceCount > infoCount) {
+        for (std::size_t k = infoCount; k < firstVoiceCount; ++k)
+            deleteExtraMeasures(1);
+    } else if (firstVoiceCount < infoCount) {
+        m_measureInfoList.resize(firstVoiceCount);
+    }
+    for (const auto& info : m_measureInfoList)
+        info->linkObjects(score);
+
+    // Every voice is brought to the info count, not only the first: later indexing
+    // relies on it.
+    for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
+        Voice& voice = m_voiceList[v];
+        while (voice.size() > m_measureInfoList.size()) {
+            systemLog("MISSING MEASURE INFO\n");
+            voice.pop_back();
+        }
+        if (voice.size() < m_measureInfoList.size())
+            voice.resize(m_measureInfoList.size());
+        for (std::size_t m = 0; m < voice.size(); ++m) {
+            MeasureInfo* info = m_measureInfoList[m].get();
+            if (!voice[m]) {
+                systemLog("RECONSTRUCTING MEASURE " + std::to_string(info->measureNum()) + " " + std::to_string(v)
+                    + " \n");
+                voice[m] = Measure::create(static_cast<int32_t>(v), static_cast<int32_t>(m), score, info);
+            }
+            voice[m]->linkObjects(score, info);
+        }
+    }
+    noteContentsChanged();
+}
+
+void MeasureMaster::release()
+{
+    for (const Voice& voice : m_voiceList) {
+        for (const auto& measure : voice) {
+            if (measure)
+                measure->preRelease();
+        }
+    }
+    while (!m_voiceList.empty())
+        m_voiceList.pop_back();
+    m_measureInfoList.clear();
+    m_imageIndex.clear();
+    m_indexGeneration = 0;
+    noteContentsChanged();
+}
+
+// ---- Archive ----------------------------------------------------------------------------------------
+
+void MeasureMaster::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<MeasureMaster>("MeasureMaster", 0, "NSObject");
+}
+
+void MeasureMaster::encodeWithCoder(Coder& coder)
+{
+    std::vector<ArchivablePtr> voices;
+    voices.reserve(m_voiceList.size());
+    for (const Voice& voice : m_voiceList)
+        voices.push_back(mutableArrayOf(voice));
+    const auto voiceArray = std::make_shared<ArchivedArray>(std::move(voices), "NSMutableArray");
+    if (coder.allowsKeyedCoding()) {
+        coder.encodeObjectForKey(mutableArrayOf(m_measureInfoList), "measureInfoList");
+        coder.encodeObjectForKey(voiceArray, "voiceList");
+        return;
+    }
+    coder.encodeObject(mutableArrayOf(m_measureInfoList));
+    coder.encodeObject(voiceArray);
+}
+
+void MeasureMaster::initWithCoder(Coder& coder)
+{
+    const bool keyed = coder.allowsKeyedCoding();
+    m_measureInfoList = listOfArray<MeasureInfo>(
+        keyed ? coder.decodeObjectForKey("measureInfoList") : coder.decodeObject(), "The measure-info list");
+    const ArchivablePtr voices = keyed ? coder.decodeObjectForKey("voiceList") : coder.decodeObject();
+    m_voiceList.clear();
+    if (!voices)
+        return;
+    const auto voiceArray = std::dynamic_pointer_cast<ArchivedArray>(voices);
+    if (!voiceArray)
+        throw ArchiveError("The voice list is not an array");
+    for (const auto& entry : voiceArray->objects()) {
+        Voice voice;
+        // A voice that is not a list of measures is rebuilt when the store is linked;
+        // an entry that is not a measure likewise.
+        if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entry)) {
+            for (const auto& object : measures->objects())
+                voice.push_back(std::dynamic_pointer_cast<Measure>(object));
+        }
+        m_voiceList.push_back(std::move(voice));
+    }
+}
+
+void MeasureMaster::releaseReferences()
+{
+    m_voiceList.clear();
+    m_measureInfoList.clear();
+}
+
+// ---- Image ids -----------------------------------------------------------------------------------------
+
+void MeasureMaster::rebuildImageIndex() const
+{
+    std::vector<ImageIndex::Entry> entries;
+    std::size_t count = 0;
+    for (const Voice& voice : m_voiceList) {
+        for (const auto& measure : voice)
+            count += measure ? measure->noteList().size() : 0;
+    }
+    entries.reserve(count);
+    for (const Voice& voice : m_voiceList) {
+        for (const auto& measure : voice) {
+            if (!measure)
+                continue;
+            measure->forEachNote([&entries](LMNote& note) {
+                if (note.imageID() != -1)
+                    entries.push_back({note.imageID(), &note});
+            });
+        }
+    }
+    m_imageIndex.assign(entries);
+    m_indexGeneration = contentsGeneration();
+}
+
+LMNote* MeasureMaster::findNoteWithID(int32_t id) const
+{
+    if (id == -1)
+        return nullptr;
+    if (m_indexGeneration != contentsGeneration())
+        rebuildImageIndex();
+    LMNote* found = m_imageIndex.find(id);
+    // An id given to a placed note after the index was built is found on a rebuild.
+    if (found != nullptr && found->imageID() != id) {
+        rebuildImageIndex();
+        found = m_imageIndex.find(id);
+    }
+    return found;
+}
+
+}  // namespace tessarel

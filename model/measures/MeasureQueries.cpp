@@ -1,0 +1,492 @@
+// A measure's searches, re-placing passes, accidental check, renumbering, release
+// and archive.
+#include "model/measures/Measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "model/core/ArchivedLists.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/core/Utilities.h"
+#include "platform/SystemLog.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr float distanceLimit = 1000.0f;
+constexpr int32_t accidentalFollowsKey = 3;
+constexpr int32_t cypherCode = 485;
+
+bool isNoteOrTolvek(const LMImage& image)
+{
+    return isANoteOrTolvek(image.routineCode());
+}
+
+bool isAnyNoteImage(const LMImage& image)
+{
+    return isAnyNote(image.routineCode());
+}
+
+bool isUntied(const LMImage& image)
+{
+    const auto* note = dynamic_cast<const LMNote*>(&image);
+    return note == nullptr || note->tiedFrom() == nullptr;
+}
+
+// The first note of the tie chain reaching the note; a chain that runs back into
+// itself (only a damaged file makes one) stops where it closes.
+const LMNote& firstOfTieChain(const LMNote& note)
+{
+    const LMNote* current = &note;
+    std::unordered_set<const LMNote*> seen {current};
+    while (current->tiedFrom() != nullptr && seen.insert(current->tiedFrom()).second)
+        current = current->tiedFrom();
+    return *current;
+}
+
+}  // namespace
+
+std::shared_ptr<LMImage> Measure::firstWhere(const std::function<bool(const LMImage&)>& test) const
+{
+    for (const auto& entry : m_noteList) {
+        if (test(*entry))
+            return entry;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMImage> Measure::lastWhere(const std::function<bool(const LMImage&)>& test) const
+{
+    for (auto entry = m_noteList.rbegin(); entry != m_noteList.rend(); ++entry) {
+        if (test(**entry))
+            return *entry;
+    }
+    return nullptr;
+}
+
+// ---- Searches -------------------------------------------------------------------------------
+
+std::shared_ptr<LMImage> Measure::nextNoteAfter(float beat) const
+{
+    return firstWhere([beat](const LMImage& image) { return isNoteOrTolvek(image) && image.beatPos() > beat; });
+}
+
+std::shared_ptr<LMImage> Measure::nextNoteOnOrAfter(float beat) const
+{
+    return firstWhere([beat](const LMImage& image) { return isNoteOrTolvek(image) && image.beatPos() >= beat; });
+}
+
+std::shared_ptr<LMImage> Measure::nextUntiedNoteAfter(float beat) const
+{
+    return firstWhere([beat](const LMImage& image) {
+        return isNoteOrTolvek(image) && image.beatPos() > beat && isUntied(image);
+    });
+}
+
+std::shared_ptr<LMImage> Measure::nextNoteOrRestAfter(float beat) const
+{
+    return firstWhere(
+        [beat](const LMImage& image) { return isAnyNoteOrRest(image.routineCode()) && image.beatPos() > beat; });
+}
+
+std::shared_ptr<LMImage> Measure::nextNoteIncludingGraphicNotesAfter(float beat) const
+{
+    return firstWhere([beat](const LMImage& image) { return isAnyNoteImage(image) && image.beatPos() > beat; });
+}
+
+std::shared_ptr<LMImage> Measure::noteBefore(float beat) const
+{
+    return lastWhere([beat](const LMImage& image) { return isNoteOrTolvek(image) && image.beatPos() < beat; });
+}
+
+std::shared_ptr<LMImage> Measure::firstNoteInMeasure() const
+{
+    return firstWhere(isNoteOrTolvek);
+}
+
+std::shared_ptr<LMImage> Measure::firstUntiedNoteInMeasure() const
+{
+    return firstWhere([](const LMImage& image) { return isNoteOrTolvek(image) && isUntied(image); });
+}
+
+std::shared_ptr<LMImage> Measure::lastNoteInMeasure() const
+{
+    return lastWhere(isNoteOrTolvek);
+}
+
+std::shared_ptr<LMImage> Measure::firstNoteInMeasureIncludingGraphicNotes() const
+{
+    return firstWhere(isAnyNoteImage);
+}
+
+std::shared_ptr<LMImage> Measure::searchForNote(float beat) const
+{
+    return firstWhere([beat](const LMImage& image) { return isAnyNoteImage(image) && image.beatPos() == beat; });
+}
+
+std::shared_ptr<LMImage> Measure::findNoteAt(float beat) const
+{
+    for (const auto& entry : m_noteList) {
+        if (entry->beatPos() > beat)
+            return nullptr;
+        if (isAnyNoteImage(*entry) && entry->beatPos() == beat)
+            return entry;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMImage> Measure::cypherBefore(float beat, int32_t steps) const
+{
+    return lastWhere([beat, steps](const LMImage& image) {
+        return image.routineCode() == cypherCode && image.beatPos() < beat && image.steps() == steps;
+    });
+}
+
+std::shared_ptr<LMImage> Measure::lastCypherInMeasureWithSteps(int32_t steps) const
+{
+    return lastWhere(
+        [steps](const LMImage& image) { return image.routineCode() == cypherCode && image.steps() == steps; });
+}
+
+float Measure::nextBeatPositionAfter(float beat) const
+{
+    const auto found = nextNoteAfter(beat);
+    return found ? found->beatPos() : -1.0f;
+}
+
+float Measure::firstBeatInMeasure() const
+{
+    const auto found = firstNoteInMeasure();
+    return found ? found->beatPos() : -1.0f;
+}
+
+float Measure::nextBeatPositionIncludingGraphicNotesAfter(float beat) const
+{
+    const auto found = nextNoteIncludingGraphicNotesAfter(beat);
+    return found ? found->beatPos() : -1.0f;
+}
+
+float Measure::firstBeatIncludingGraphicNotesInMeasure() const
+{
+    const auto found = firstNoteInMeasureIncludingGraphicNotes();
+    return found ? found->beatPos() : -1.0f;
+}
+
+int32_t Measure::noteCount() const
+{
+    return static_cast<int32_t>(
+        std::count_if(m_noteList.begin(), m_noteList.end(), [](const auto& entry) { return isAnyNoteImage(*entry); }));
+}
+
+// ---- Re-placing -----------------------------------------------------------------------------
+
+void Measure::resetImages()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList) {
+        entry->adjustToStaff();
+        entry->adjustToSpine();
+        widenInfoRect(*entry);
+    }
+}
+
+void Measure::adjustImagesToStaffOnly()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList) {
+        entry->adjustToStaffWithoutSlurs();
+        widenInfoRect(*entry);
+    }
+}
+
+void Measure::adjustImagesToSpine()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList)
+        entry->adjustToSpine();
+}
+
+void Measure::setToStaff(LMStaff* staff)
+{
+    for (const auto& entry : m_noteList)
+        entry->setStaffAssoc(staff);
+}
+
+void Measure::adjustSplitCresc()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList) {
+        if (entry->isSplitCresc() || entry->isSplitTrill() || entry->isSplitLine() || entry->isSplitOctava()
+            || entry->isSplitPedal())
+            entry->adjustToSpine();
+    }
+}
+
+void Measure::changeImagesTo(const LMStaff* staff, float pointSize)
+{
+    for (const auto& entry : m_noteList) {
+        const int32_t code = entry->routineCode();
+        if (entry->staffAssoc() != staff || isTextOrLyric(code) || isAGraceNote(code))
+            continue;
+        entry->setPointSize(pointSize);
+        entry->adjust();
+    }
+}
+
+void Measure::changeImagesBy(const LMStaff* staff, float factor)
+{
+    for (const auto& entry : m_noteList) {
+        if (entry->staffAssoc() != staff || isTextOrLyric(entry->routineCode()))
+            continue;
+        entry->setPointSize(entry->pointSize() * factor);
+        entry->adjust();
+    }
+}
+
+std::shared_ptr<LMImage> Measure::nextNoteEndingAfter(float beat, float quartersPerBeat, const LMStaff* staff) const
+{
+    const float from = durRound(beat);
+    return firstWhere([from, quartersPerBeat, staff](const LMImage& image) {
+        const auto* note = dynamic_cast<const LMNote*>(&image);
+        if (note == nullptr || !isANoteOrRest(image.routineCode()) || image.staffAssoc() != staff)
+            return false;
+        return durRound(note->noteDuration() / quartersPerBeat + image.beatPos()) > from;
+    });
+}
+
+float Measure::calcIntersection(float x1, float x2, float y1, float y2, float x)
+{
+    return y1 + (x - x1) * (y2 - y1) / (x2 - x1);
+}
+
+// ---- Accidentals and ties --------------------------------------------------------------------
+
+int32_t Measure::checkAccidental(LMNote& note) const
+{
+    static const Controller defaults;
+    const Controller& controller =
+        m_score != nullptr && m_score->controller() != nullptr ? *m_score->controller() : defaults;
+    const int32_t rule = controller.accidentalRule();
+    const int32_t accidental = note.accidental();
+    if (rule == 1)
+        return accidental == 0 || accidental == accidentalFollowsKey ? 0 : 1;
+    if (rule >= 2)
+        return 1;
+    if (m_noteList.empty())
+        return 2;
+
+    const float beat = note.beatPos();
+    const int32_t line = note.totalSteps();
+    const LMStaff* staff = note.staffAssoc();
+    LMNote* nearest = nullptr;
+    float best = distanceLimit;
+    auto consider = [&](LMNote& candidate) {
+        if (&candidate == &note || candidate.staffAssoc() != staff || !(candidate.beatPos() < beat))
+            return;
+        const float distance = beat - candidate.beatPos();
+        if (distance < best && candidate.totalSteps() == line) {
+            best = distance;
+            nearest = &candidate;
+        }
+    };
+    for (const auto& entry : m_noteList) {
+        if (!isAnyNoteImage(*entry))
+            continue;
+        if (entry->routineCode() == LMNote::chordCode) {
+            if (const auto* chord = dynamic_cast<const LMChord*>(entry.get())) {
+                for (const auto& member : chord->noteList())
+                    consider(*member);
+            }
+        } else if (auto* candidate = dynamic_cast<LMNote*>(entry.get())) {
+            consider(*candidate);
+        }
+    }
+    if (nearest == nullptr || nearest->accidental() == accidentalFollowsKey)
+        return 2;
+    if (nearest->accidental() != accidental)
+        return 1;
+    return checkTiedFrom(*nearest) ? 3 : 0;
+}
+
+bool Measure::checkTiedFrom(const LMNote& note)
+{
+    if (note.tiedFrom() == nullptr)
+        return false;
+    return firstOfTieChain(note).measureNum() != note.measureNum();
+}
+
+// ---- Renumbering, release and linking ----------------------------------------------------------
+
+void Measure::changeMNumTo(int32_t measure)
+{
+    m_measureNum = measure;
+    for (const auto& entry : m_noteList)
+        entry->setMeasureNum(measure);
+}
+
+void Measure::clearConnections(LMImage* image)
+{
+    auto* note = dynamic_cast<LMNote*>(image);
+    if (note == nullptr)
+        return;
+    if (const std::shared_ptr<LMNote> next = note->tiedTo()) {
+        next->setTiedFrom(nullptr);
+        next->setEndsTie(false);
+        note->setTiedTo(nullptr);
+        note->setStartsTie(false);
+    }
+    if (LMNote* previous = note->tiedFrom()) {
+        previous->setTiedTo(nullptr);
+        previous->setStartsTie(false);
+        note->setTiedFrom(nullptr);
+        note->setEndsTie(false);
+    }
+    if (const std::shared_ptr<LMNote> next = note->glissTo()) {
+        next->setGlissFrom(nullptr);
+        next->setEndsGliss(false);
+        note->setGlissTo(nullptr);
+        note->setStartsGliss(false);
+    }
+    if (LMNote* previous = note->glissFrom()) {
+        previous->setGlissTo(nullptr);
+        previous->setStartsGliss(false);
+        note->setGlissFrom(nullptr);
+        note->setEndsGliss(false);
+    }
+    if (const std::shared_ptr<LMNote> next = note->tremoloBeamTo()) {
+        next->setTremoloBeamFrom(nullptr);
+        next->setEndsTremoloBeam(false);
+        note->setTremoloBeamTo(nullptr);
+        note->setStartsTremoloBeam(false);
+    }
+    if (LMNote* previous = note->tremoloBeamFrom()) {
+        previous->setTremoloBeamTo(nullptr);
+        previous->setStartsTremoloBeam(false);
+        note->setTremoloBeamFrom(nullptr);
+        note->setEndsTremoloBeam(false);
+    }
+}
+
+void Measure::preRelease()
+{
+    for (const auto& entry : m_noteList) {
+        entry->preRelease();
+        if (!isAnyNoteImage(*entry))
+            continue;
+        if (auto* chord = dynamic_cast<LMChord*>(entry.get())) {
+            for (const auto& member : chord->noteList())
+                clearConnections(member.get());
+        } else {
+            clearConnections(entry.get());
+        }
+    }
+}
+
+void Measure::linkObjects(ScoreView* score, MeasureInfo* info)
+{
+    m_score = score;
+    m_mInfo = info;
+    for (const auto& entry : m_noteList)
+        entry->linkObjects(score);
+}
+
+void Measure::forEachNote(const std::function<void(LMNote&)>& visit) const
+{
+    for (const auto& entry : m_noteList) {
+        auto* note = dynamic_cast<LMNote*>(entry.get());
+        if (note == nullptr)
+            continue;
+        visit(*note);
+        if (const auto* chord = dynamic_cast<const LMChord*>(note)) {
+            for (const auto& member : chord->noteList())
+                visit(*member);
+        }
+    }
+}
+
+// ---- Archive ---------------------------------------------------------------------------------
+
+void Measure::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<Measure>("Measure", 0, "NSObject");
+}
+
+void Measure::encodeWithCoder(Coder& coder)
+{
+    if (coder.allowsKeyedCoding()) {
+        coder.encodeIntForKey(m_measureNum, "measureNum");
+        coder.encodeIntForKey(m_voiceNum, "voiceNum");
+        coder.encodeBoolForKey(m_hidden, "hidden");
+        coder.encodeObjectForKey(mutableArrayOf(m_noteList), "noteList");
+        return;
+    }
+    coder.encodeValuesOfObjCTypes("iic", m_measureNum, m_voiceNum, static_cast<int8_t>(m_hidden ? 1 : 0));
+    coder.encodeObject(mutableArrayOf(m_noteList));
+}
+
+void Measure::initWithCoder(Coder& coder)
+{
+    ArchivablePtr list;
+    if (coder.allowsKeyedCoding()) {
+        m_measureNum = coder.decodeIntForKey("measureNum");
+        m_voiceNum = coder.decodeIntForKey("voiceNum");
+        m_hidden = coder.decodeBoolForKey("hidden");
+        list = coder.decodeObjectForKey("noteList");
+    } else {
+        int8_t hidden = 0;
+        coder.decodeValuesOfObjCTypes("iic", m_measureNum, m_voiceNum, hidden);
+        m_hidden = hidden != 0;
+        list = coder.decodeObject();
+    }
+    m_score = nullptr;
+    m_mInfo = nullptr;
+    m_noteList.clear();
+    if (!list)
+        return;
+    const auto array = std::dynamic_pointer_cast<ArchivedArray>(list);
+    if (!array)
+        throw ArchiveError("A measure's note list is not an array");
+
+    // Walked from the end, as the list is cleaned in place.
+    const auto& entries = array->objects();
+    ImageList kept;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        auto image = std::dynamic_pointer_cast<LMImage>(*entry);
+        if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)
+            || !(image->x1() < LMImage::coordinateLimit))
+            continue;
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && chord->noteList().empty()) {
+            systemLog("remove a chord with no notes\n");
+            continue;
+        }
+        if (std::find(kept.begin(), kept.end(), image) != kept.end())
+            continue;
+        if (image->measureNum() != m_measureNum)
+            image->setMeasureNum(m_measureNum);
+        if (image->voiceNum() != m_voiceNum)
+            image->setVoiceNum(m_voiceNum);
+        kept.push_back(std::move(image));
+    }
+    m_noteList.assign(kept.rbegin(), kept.rend());
+}
+
+void Measure::releaseReferences()
+{
+    m_noteList.clear();
+    m_mInfo = nullptr;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,86 @@
+#include "model/notes/LMNote.h"
+
+#include <algorithm>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "network/ExtendedData.h"
+
+namespace tessarel {
+
+std::shared_ptr<LMNote> LMNote::create(int32_t routineCode)
+{
+    auto note = std::make_shared<LMNote>();
+    note->setRoutineCode(routineCode);
+    return note;
+}
+
+LMNote::LMNote()
+{
+    setNumCP(2);
+}
+
+const Controller& LMNote::controller() const
+{
+    if (score() != nullptr && score()->controller() != nullptr)
+        return *score()->controller();
+    static const Controller defaults;
+    return defaults;
+}
+
+ExtendedData* LMNote::liveExtendedData() const
+{
+    return m_isExtendedNote ? m_extendedData.get() : nullptr;
+}
+
+void LMNote::setKeyNote(int32_t key)
+{
+    m_keyNote = key;
+    if (ExtendedData* data = liveExtendedData())
+        data->setExtendedPitch(key);
+}
+
+void LMNote::setAccidental(int32_t accidental)
+{
+    m_accidental = accidental;
+    if (accidental == 0)
+        m_accOn = false;
+}
+
+void LMNote::shiftAcc(int32_t direction)
+{
+    if (direction == 1)
+        m_accPos = std::min(m_accPos + 1, maxAccPos);
+    else if (direction == -1)
+        m_accPos = std::max(m_accPos - 1, 0);
+    m_accAdjusted = true;
+}
+
+void LMNote::setTremolo(int32_t strokes)
+{
+    m_tremolo = strokes;
+    switch (routineCode()) {
+    case 68:
+    case 168:
+        m_tremOffset = 1;
+        break;
+    case 69:
+    case 169:
+        m_tremOffset = 2;
+        break;
+    case 70:
+    case 170:
+        m_tremOffset = 3;
+        break;
+    case 71:
+    case 72:
+    case 171:
+    case 172:
+        m_tremOffset = 4;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace tessarel

@@ -1,0 +1,879 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/notes/Durations.h"
+#include "model/core/LMImage.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class Controller;
+class ExtendedData;
+class GFWDData;
+class GuidoWriterState;
+class LumoraRecordWriter;
+struct LumoraNoteRecord;
+class MusicXMLWriterState;
+
+// The note (routine codes 64-72): point 1 (x1, y1) is the head, point 2 (x2, y2)
+// the end of the stem, with x2 always equal to x1. Its MIDI key follows from its
+// staff steps, its clef and its accidental; its duration in quarter notes from its
+// value, dots and two nested tuplet ratios. The chord, the grace note and the
+// Tolvek note extend it.
+//
+// Ownership: tie, glissando and tremolo-beam partners further on (tiedTo, glissTo,
+// tremoloBeamTo) and the attached beam, tuplets, articulation, fermata, slur and
+// extended data are shared; the chord and the partners further back (tiedFrom,
+// glissFrom, tremoloBeamFrom) are non-owning back references that whoever unlinks
+// the other note clears.
+//
+// Where the key signature or clef in force on the note's staff matters, the caller
+// passes it (the key type -7 ... 7, 8 and 9 the custom signatures, or a clef code),
+// or passes the note's measure info, which the note asks for its staff's key and
+// for the clef at its beat.
+class LMNote : public LMImage {
+public:
+    // Routine codes of the note values.
+    static constexpr int32_t doubleWholeCode = 64;
+    static constexpr int32_t wholeCode = 65;
+    static constexpr int32_t halfCode = 66;
+    static constexpr int32_t quarterCode = 67;
+    static constexpr int32_t eighthCode = 68;
+    static constexpr int32_t thirtySecondCode = 70;
+    static constexpr int32_t sixtyFourthCode = 71;
+    static constexpr int32_t hundredTwentyEighthCode = 72;
+    static constexpr int32_t chordCode = 73;
+    static constexpr int32_t trebleClef = 10;
+    // Columns of the accidental, leftwards from the head, in 0.125 x point size.
+    static constexpr int32_t maxAccPos = 10;
+    static constexpr int32_t maxDots = 4;
+    static constexpr int32_t maxVelocity = 120;
+    static constexpr float defaultRelDur = 0.875f;
+
+    // A new note of the given value code (numCP 2 and the note defaults).
+    static std::shared_ptr<LMNote> create(int32_t routineCode);
+
+    LMNote();
+
+    // ---- Pitch and accidental fields (LMNote.cpp) -----------------------------------
+    int32_t clef() const { return m_clef; }
+    virtual void setClef(int32_t clef) { m_clef = clef; }
+    int32_t keyNote() const { return m_keyNote; }
+    // Also the pitch of the extended data, when the note has some.
+    void setKeyNote(int32_t key);
+    int32_t accidental() const { return m_accidental; }
+    // 0 also hides the accidental.
+    void setAccidental(int32_t accidental);
+    bool accOn() const { return m_accOn; }
+    void setAccOn(bool on) { m_accOn = on; }
+    bool accForce() const { return m_accForce; }
+    void setAccForce(bool force) { m_accForce = force; }
+    int32_t accPos() const { return m_accPos; }
+    void setAccPos(int32_t column) { m_accPos = column; }
+    bool accAdjusted() const { return m_accAdjusted; }
+    void setAccAdjusted(bool adjusted) { m_accAdjusted = adjusted; }
+    bool accBracket() const { return m_accBracket; }
+    void setAccBracket(bool bracket) { m_accBracket = bracket; }
+    bool isFicta() const { return m_isFicta; }
+    void setFicta(bool ficta) { m_isFicta = ficta; }
+    int32_t transInterval() const { return m_transInterval; }
+    void setTransInterval(int32_t semitones) { m_transInterval = semitones; }
+    void addTransInterval(int32_t semitones) { m_transInterval += semitones; }
+    int32_t tuningValue() const { return m_tuningValue; }
+    void setTuningValue(int32_t value) { m_tuningValue = value; }
+    // d = 1 moves the accidental a column away from the head (up to 10), d = -1 a
+    // column nearer (down to 0); any call marks the column as set by hand.
+    void shiftAcc(int32_t direction);
+
+    // ---- Pitch logic (LMNotePitch.cpp) ----------------------------------------------
+    // Whole-semitone alteration of the note's accidental.
+    int32_t pitchFromAccidental() const;
+    // The diatonic index: steps + the clef's base value (a clef of 0 is stored as
+    // treble first).
+    int32_t totalSteps();
+    // keyNote = the white key of the (clamped) diatonic index + the accidental's
+    // alteration. The key signature acts through the accidental only; it is kept
+    // in the signature for the callers that pass it.
+    void calcKeyNote(int32_t keySig);
+    // The alteration the key signature gives the staff degree of a diatonic index.
+    // Custom signatures (8, 9) are asked of the score's custom key signatures; a
+    // note without a score has none and they alter nothing.
+    int32_t applyKeySig(int32_t diatonicIndex, int32_t keySig) const;
+    int32_t getKeySigAccidental(int32_t keySig);
+    // The note's measure's answer about the note, asked once its accidental 3 is
+    // resolved and only when neither forcing nor a tie decides: 0 hide the
+    // accidental, 1 show it, any other answer show it when it differs from the
+    // key signature's. A note outside any measure passes none, which counts as such
+    // an other answer.
+    using MeasureCheck = std::function<int32_t(const LMNote&)>;
+
+    // Resolves accidental 3 from the key signature and decides whether the
+    // accidental is shown.
+    void calcAccidental(int32_t keySig, const MeasureCheck& measureCheck);
+    // Sets and shows the accidental, then resolves it and recomputes the key.
+    void changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck);
+    // Steps the accidental (3 taken as the key's) by d, within -2 ... 2.
+    void rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck);
+    // keyNote minus the white key of the note's position; accidentalFromKeyNum also
+    // stores it when the accidental is 3 or less.
+    int32_t accFromKeyNum();
+    void accidentalFromKeyNum();
+    // Follows a clef change under the note (clefAtBeat: the clef in force at its
+    // beat) by moving its steps; its pitch is unchanged.
+    void adjustToPitch(int32_t clefAtBeat);
+
+    // The same with the key signature and clef in force on the note's staff (its
+    // global staff number; 0 without a staff) taken from the note's measure info.
+    int32_t keySigIn(const MeasureInfo& info) const;
+    void newKeyNote(const MeasureInfo& info);
+    int32_t getKeySigAccidental(const MeasureInfo& info);
+    void adjustToPitch(const MeasureInfo& info);
+    // The key one staff degree above the note, altered by the trill interval of the
+    // attached fermata-type sign (read from the sign by the caller), in hundredths
+    // of a semitone; 0 for a note without such a sign.
+    int32_t calculateTrillInterval(int32_t trillInterval) const;
+
+    // ---- Stems and ties (LMNoteStems.cpp) ---------------------------------------------
+    // The end of a stem that points in `direction` (1 up, -1 down) from its head:
+    // a stem always reaches at least the staff's middle line.
+    static float stemEndReachingMiddleLine(int32_t direction, float end, float middle);
+    // 1 up, -1 down; a note in a chord answers its chord's direction.
+    int32_t direction() const;
+    int32_t forceDirection() const { return m_forceDirection; }
+    virtual void setForceDirection(int32_t direction);
+    void setForceDirectionFromChord(int32_t direction) { m_forceDirection = direction; }
+    int32_t tieDirection() const { return m_tieDirection; }
+    void setTieDirection(int32_t side) { m_tieDirection = side; }
+    bool stemOn() const { return m_stemOn; }
+    void setStemOn(bool on) { m_stemOn = on; }
+    int32_t shiftFlag() const { return m_shiftFlag; }
+    void setShiftFlag(int32_t flag) { m_shiftFlag = flag; }
+
+    // Forced direction, else up below the staff's middle line and down on or above
+    // it; an automatic stem puts its tie on the other side, a forced one on the same.
+    void chooseStemDirection();
+    // Ignored by a forced note; otherwise direction = d and the tie opposite.
+    virtual void setStemDirection(int32_t direction);
+    void setDirectionFromChord(int32_t direction);
+    void checkStemFlip(int32_t direction);
+    void flipStem();
+    void calcFlipStem();
+    void changeDirection();
+    void flipTie() { m_tieDirection = -m_tieDirection; }
+
+    // Default stem length in points; the shortest stem in steps.
+    virtual float calcDefaultStem() const;
+    virtual int32_t minimumSteps() const;
+    virtual void setDefaultStem();
+    void recalcStem();
+    void adjustStem();
+    void adjust() override { adjustStem(); }
+    int32_t stemHeightInSteps() const;
+    void alterY2(int32_t steps);
+    // Also the direction: up when the stem end is at or above the head.
+    void sety2(float y) override;
+
+    // ---- Placement and moves (LMNoteStems.cpp) ----------------------------------------
+    // The head stands 0.28 x point size left (shiftFlag -1) or right (1) of x.
+    void setx1(float x) override;
+    void setY1FromSteps(int32_t steps) override;
+    void adjustToStaff() override;
+    float centreNote() const { return x1(); }
+    float beamNotePos() const { return y1(); }
+    float furthestY1() const { return y1(); }
+    float noteWidth() const { return 0.3f * pointSize(); }
+    int32_t lastSteps() const { return m_lastSteps; }
+    void setLastSteps() { m_lastSteps = steps(); }
+    void setLastSteps(int32_t steps) { m_lastSteps = steps; }
+
+    // Anchors the current position: the x offset from the spine's x of the beat
+    // position, and the stem after the drop.
+    void calcOffsets() override;
+    void adjustToNewPoint(const Point& point) override;
+    void morvinAdjustToNewPoint(const Point& point) override;
+    void adjustToNewPoint2(const Point& point);
+    // After the head moved: new steps; when they changed, the accidental follows the
+    // key signature again and the key is recomputed.
+    using LMImage::calcValuesInMove;
+    void calcValuesInMove(int32_t keySig, const MeasureCheck& measureCheck);
+    // The same, only when the head (point 1) was moved.
+    using LMImage::afterMove;
+    void afterMove(int32_t keySig, const MeasureCheck& measureCheck);
+    // New steps and key; the accidental stays.
+    using LMImage::afterUndo;
+    void afterUndo(int32_t keySig);
+    virtual void resetAccAdjust(bool adjusted);
+
+    // ---- Head and stem geometry (LMNoteStems.cpp) ---------------------------------------
+    // Half the head width and the x of the stem, for the music font index in use
+    // (Drawer::musicFont, MusicFontIndex).
+    float hHeadWidth(int32_t musicFont) const;
+    virtual float stemPos(int32_t musicFont) const;
+    bool isAWholeNote() const;
+
+    // ---- Drawing: heads, stems, flags, accidentals, dots, ties, ledgers (LMNoteDrawing.cpp)
+    // The whole drawing pass of the note; nothing when its cached bounds miss the
+    // update rectangle.
+    void drawImage(const DrawContext& context) override;
+    // The procedure of the note's value (the drawing pass without its culling and
+    // duration bar).
+    void drawValueProcedure(const DrawContext& context);
+    void setColor(Canvas& canvas) const override;
+    // The colour of the voice-colour list for a playback channel (1-16); channels
+    // below 1 and above 16 (a damaged 8-bit field) take the nearest valid one.
+    static Colour channelColour(int32_t channel);
+    void drawNoteHeadAndStem(const DrawContext& context);
+    void drawStem(const DrawContext& context, float x, float y, float length);
+    void drawHead(const DrawContext& context, float x, float y);
+    void drawBeamFlag(const DrawContext& context);
+    void drawFlags(const DrawContext& context);
+    // The member form, drawn by the chord for each member but its main note.
+    void drawInChord(const DrawContext& context);
+    void drawExtraChordStem(const DrawContext& context);
+    void checkSlash(const DrawContext& context);
+    void drawSlash(const DrawContext& context);
+    void addAccidental(const DrawContext& context);
+    void drawNormalAcc(const DrawContext& context);
+    void drawFictaAcc(const DrawContext& context);
+    void drawNeumeAcc(const DrawContext& context);
+    void drawDots(const DrawContext& context);
+    void drawTie(const DrawContext& context);
+    // The time signature shown between this note and the note it is tied to.
+    LMImage* checkForTieTimeSig() const;
+    void drawShortTie(const DrawContext& context);
+    void drawShortDottedTie(const DrawContext& context);
+    bool shouldShiftLedgers(int32_t headKind) const;
+    void drawLedgers(const DrawContext& context);
+    void drawMedLedgers(const DrawContext& context);
+    void drawWideLedgers(const DrawContext& context);
+    void drawNoteBracket(const DrawContext& context);
+    void drawTremolo(const DrawContext& context);
+    void toggleLedgers() { m_ledgersOn = !m_ledgersOn; }
+    void toggleStems() { m_stemOn = !m_stemOn; }
+    void toggleAccBracket() { m_accBracket = !m_accBracket; }
+    void toggleNoteBracket() { m_noteBracket = !m_noteBracket; }
+    void toggleFicta() { m_isFicta = !m_isFicta; }
+
+    // ---- Extents and erase rectangles (LMNoteExtents.cpp) ---------------------------------
+    Rect getEraseRect() const override;
+    Rect getExtendedEraseRect() override;
+    Rect getImageRect() const override;
+    void passImageBounds(const Rect& bounds) { setImageBounds(bounds); }
+    Rect getTieEraseRect() const;
+    Rect getDurationEraseRect() const;
+    float accidentalWidth() const;
+    bool onLine() const { return steps() % 2 == 0; }
+    float getNoteWidth() const { return 0.29f * pointSize(); }
+    float leftEdge() const { return x1() - 0.15f * pointSize(); }
+    float rightEdge() const { return x1() + 0.15f * pointSize(); }
+    float top() const { return direction() == 1 ? y2() : y1(); }
+    float bottom() const { return direction() == 1 ? y1() : y2(); }
+
+    // ---- Durations, dots and tuplets (LMNoteDurations.cpp) ------------------------------
+    float noteDuration() const { return m_noteDuration; }
+    void setQVDuration(float duration) { m_noteDuration = duration; }
+    virtual void recalcDuration();
+    // r = -1 double whole, 0 whole ... 7 hundred-twenty-eighth.
+    virtual void setRhythm(int32_t rhythm);
+    virtual void halveDuration();
+    virtual void doubleDuration();
+    void setFullDuration(float duration);
+    float endBeatPos() const override { return beatPos() + m_noteDuration; }
+
+    int32_t dotted() const { return m_dotted; }
+    void setDotted(int32_t dots);
+    void addDot();
+    void removeDot();
+    void shiftDotPos(int32_t direction);
+    int32_t dotHor() const { return m_dotHor; }
+    void setDotHor(int32_t offset) { m_dotHor = offset; }
+    int32_t dotVert() const { return m_dotVert; }
+    void setDotVert(int32_t offset) { m_dotVert = offset; }
+    bool manualDot() const { return m_manualDot; }
+    void setManualDot(bool manual) { m_manualDot = manual; }
+
+    int32_t tuplet() const { return m_tuplet; }
+    void setTupletValue(int32_t count) { m_tuplet = count; }
+    int32_t inTimeOf() const { return m_inTimeOf; }
+    void setInTimeOf(int32_t count) { m_inTimeOf = count; }
+    int32_t tuplet2() const { return m_tuplet2; }
+    void setTupletValue2(int32_t count) { m_tuplet2 = count; }
+    int32_t inTimeOf2() const { return m_inTimeOf2; }
+    void setInTimeOf2(int32_t count) { m_inTimeOf2 = count; }
+    const std::shared_ptr<LMTuplet>& tupletImage() const { return m_tupletImage; }
+    virtual void setTupletImage(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage = std::move(tuplet); }
+    const std::shared_ptr<LMTuplet>& tupletImage2() const { return m_tupletImage2; }
+    virtual void setTupletImage2(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage2 = std::move(tuplet); }
+    bool drawsTuplet() const { return m_drawsTuplet; }
+    void setDrawsTuplet(bool draws) { m_drawsTuplet = draws; }
+    bool drawsTuplet2() const { return m_drawsTuplet2; }
+    void setDrawsTuplet2(bool draws) { m_drawsTuplet2 = draws; }
+
+    // ---- Ties (LMNoteDurations.cpp) -------------------------------------------------
+    bool startsTie() const { return m_startsTie; }
+    void setStartsTie(bool starts) { m_startsTie = starts; }
+    bool endsTie() const { return m_endsTie; }
+    void setEndsTie(bool ends) { m_endsTie = ends; }
+    bool dottedTie() const { return m_dottedTie; }
+    void setDottedTie(bool dotted) { m_dottedTie = dotted; }
+    const std::shared_ptr<LMNote>& tiedTo() const { return m_tiedTo; }
+    void setTiedTo(std::shared_ptr<LMNote> note) { m_tiedTo = std::move(note); }
+    LMNote* tiedFrom() const { return m_tiedFrom; }
+    void setTiedFrom(LMNote* note) { m_tiedFrom = note; }
+    int32_t tiedToID() const { return m_tiedToID; }
+    void setTiedToID(int32_t id) { m_tiedToID = id; }
+    // Durations along a tie chain; a chain that runs back into itself (only a
+    // damaged file makes one) is followed once round.
+    float connectedDuration() const;
+    float fullDuration() const;
+    float addDuration() const;
+    void shiftTieHeight(int32_t amount);
+    void alterTieYOffset(int32_t amount) { m_tieYOffset += amount; }
+    void alterTieYOffset2(int32_t amount) { m_tieYOffset2 += amount; }
+    void alterTieHeight(int32_t amount) { m_tieHeight += amount; }
+    void alterTieStartX(int32_t amount) { m_tieStartXOffset += amount; }
+    void alterTieEndX(int32_t amount) { m_tieEndXOffset += amount; }
+    int32_t tieYOffset() const { return m_tieYOffset; }
+    int32_t tieYOffset2() const { return m_tieYOffset2; }
+    int32_t tieHeight() const { return m_tieHeight; }
+    int32_t tieStartX() const { return m_tieStartXOffset; }
+    int32_t tieEndX() const { return m_tieEndXOffset; }
+    void setTieHeight(int32_t height) { m_tieHeight = height; }
+    void setTieYOffset(int32_t offset) { m_tieYOffset = offset; }
+    void setTieYOffset2(int32_t offset) { m_tieYOffset2 = offset; }
+    void setTieStartXOffset(int32_t offset) { m_tieStartXOffset = offset; }
+    void setTieEndXOffset(int32_t offset) { m_tieEndXOffset = offset; }
+
+    // ---- Performance values (LMNoteDurations.cpp) ----------------------------------------
+    int32_t velocity() const { return m_velocity; }
+    // Also the velocity of the extended data, when the note has some.
+    virtual void setNoteVelocity(int32_t velocity);
+    // Raises the velocity by d, at most to 120.
+    void addVelocity(int32_t amount);
+    float relDur() const { return m_relDur; }
+    virtual void setRelDuration(float fraction) { m_relDur = fraction; }
+    // An extended note with data is never muted.
+    bool isMuted() const;
+    void setIsMuted(bool muted) { m_isMuted = muted; }
+    // Sounding length in quarter notes. playsOrnament: the performance plays an
+    // ornament or tremolo for the note. A glissando sounds when the controller's
+    // glissando playback switch is on.
+    float midiDuration(bool playsOrnament) const;
+
+    // ---- Articulations (LMNoteDurations.cpp) --------------------------------------------
+    const std::shared_ptr<LMArticulation>& articulation() const { return m_articulation; }
+    bool hasArticulation() const { return m_hasArticulation; }
+    void setHasArticulation(bool has) { m_hasArticulation = has; }
+    void passArticulation(std::shared_ptr<LMArticulation> articulation) { m_articulation = std::move(articulation); }
+    // Drops the articulation; velocity returns to the controller's entry velocity
+    // and relDur to 0.875.
+    void freeArticulation();
+    // Drops the articulation; velocity and relDur stay.
+    void removeArticulation();
+
+    // ---- Links to other objects (LMNote.cpp) ---------------------------------------------
+    // The chord (routine code 73) the note is a member of; it answers the note's
+    // protocol for its members.
+    LMNote* chord() const { return m_chord; }
+    void setChord(LMNote* chord) { m_chord = chord; }
+    const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
+    virtual void setBeam(std::shared_ptr<LMBeam> beam) { m_beam = std::move(beam); }
+    bool isBeamed() const { return m_isBeamed; }
+    virtual void setIsBeamed(bool beamed) { m_isBeamed = beamed; }
+    bool isFirstNote() const { return m_isFirstNote; }
+    virtual void setIsFirstNote(bool first) { m_isFirstNote = first; }
+    const std::shared_ptr<LMBeam>& wasInBeam() const { return m_wasInBeam; }
+    void setWasInBeam(std::shared_ptr<LMBeam> beam) { m_wasInBeam = std::move(beam); }
+    int32_t beamFlag() const { return m_beamFlag; }
+    void setBeamFlag(int32_t flag) { m_beamFlag = flag; }
+    // Negative: flags to the left, positive: to the right.
+    void addBeamFlagLeft() { --m_beamFlag; }
+    void addBeamFlagRight() { ++m_beamFlag; }
+    void clearBeamFlag() { m_beamFlag = 0; }
+    const std::shared_ptr<LMFermata>& fermata() const { return m_fermata; }
+    bool hasFermata() const { return m_hasFermata; }
+    void passFermata(std::shared_ptr<LMFermata> fermata) { m_fermata = std::move(fermata); }
+    void setHasFermata(bool has) { m_hasFermata = has; }
+    const std::shared_ptr<LMSmartSlur>& slurObject() const { return m_slurObject; }
+    bool hasSlur() const { return m_hasSlur; }
+    void passSlur(std::shared_ptr<LMSmartSlur> slur) { m_slurObject = std::move(slur); }
+    void setHasSlur(bool has) { m_hasSlur = has; }
+    const std::shared_ptr<LMSmartSlur>& wasInSlur() const { return m_wasInSlur; }
+    void setWasInSlur(std::shared_ptr<LMSmartSlur> slur) { m_wasInSlur = std::move(slur); }
+
+    const std::shared_ptr<LMNote>& glissTo() const { return m_glissTo; }
+    void setGlissTo(std::shared_ptr<LMNote> note) { m_glissTo = std::move(note); }
+    LMNote* glissFrom() const { return m_glissFrom; }
+    void setGlissFrom(LMNote* note) { m_glissFrom = note; }
+    bool startsGliss() const { return m_startsGliss; }
+    void setStartsGliss(bool starts) { m_startsGliss = starts; }
+    bool endsGliss() const { return m_endsGliss; }
+    void setEndsGliss(bool ends) { m_endsGliss = ends; }
+    int32_t glissType() const { return m_glissType; }
+    void setGlissType(int32_t type) { m_glissType = type; }
+    int32_t glissToID() const { return m_glissToID; }
+    void setGlissToID(int32_t id) { m_glissToID = id; }
+    int32_t glissStartOffset() const { return m_glissStartOffset; }
+    void setGlissStartOffset(int32_t offset) { m_glissStartOffset = offset; }
+    int32_t glissEndOffset() const { return m_glissEndOffset; }
+    void setGlissEndOffset(int32_t offset) { m_glissEndOffset = offset; }
+    int32_t glissLineType() const { return m_glissLineType; }
+    void setGlissLineType(int32_t type) { m_glissLineType = type; }
+
+    const std::shared_ptr<LMTremoloBeam>& tremoloBeam() const { return m_tremoloBeam; }
+    void setTremoloBeam(std::shared_ptr<LMTremoloBeam> beam) { m_tremoloBeam = std::move(beam); }
+    const std::shared_ptr<LMNote>& tremoloBeamTo() const { return m_tremoloBeamTo; }
+    void setTremoloBeamTo(std::shared_ptr<LMNote> note) { m_tremoloBeamTo = std::move(note); }
+    LMNote* tremoloBeamFrom() const { return m_tremoloBeamFrom; }
+    void setTremoloBeamFrom(LMNote* note) { m_tremoloBeamFrom = note; }
+    bool startsTremoloBeam() const { return m_startsTremoloBeam; }
+    void setStartsTremoloBeam(bool starts) { m_startsTremoloBeam = starts; }
+    bool endsTremoloBeam() const { return m_endsTremoloBeam; }
+    void setEndsTremoloBeam(bool ends) { m_endsTremoloBeam = ends; }
+    int32_t tremoloBeamToID() const { return m_tremoloBeamToID; }
+    void setTremoloBeamToID(int32_t id) { m_tremoloBeamToID = id; }
+    int32_t tremYOffset() const { return m_tremYOffset; }
+    void setTremYOffset(int32_t offset) { m_tremYOffset = offset; }
+    int32_t tremYOffset2() const { return m_tremYOffset2; }
+    void setTremYOffset2(int32_t offset) { m_tremYOffset2 = offset; }
+    int32_t tremStartXOffset() const { return m_tremStartXOffset; }
+    void setTremStartXOffset(int32_t offset) { m_tremStartXOffset = offset; }
+    int32_t tremEndXOffset() const { return m_tremEndXOffset; }
+    void setTremEndXOffset(int32_t offset) { m_tremEndXOffset = offset; }
+
+    // ---- Head, tremolo and drawing switches (LMNote.cpp) -----------------------------------
+    int32_t headType() const { return m_headType; }
+    void setHeadType(int32_t kind) { m_headType = kind; }
+    bool hasSlash() const { return m_hasSlash; }
+    void setHasSlash(bool slash) { m_hasSlash = slash; }
+    bool ledgersOn() const { return m_ledgersOn; }
+    void setLedgersOn(bool on) { m_ledgersOn = on; }
+    bool noteBracket() const { return m_noteBracket; }
+    void setNoteBracket(bool bracket) { m_noteBracket = bracket; }
+    int32_t tremolo() const { return m_tremolo; }
+    // Also the stroke offset of the flagged values (1 eighth ... 4 sixty-fourth and
+    // shorter), regular or grace codes alike.
+    void setTremolo(int32_t strokes);
+    void setTremoloValue(int32_t strokes) { m_tremolo = strokes; }
+    int32_t tremOffset() const { return m_tremOffset; }
+    void setTremOffset(int32_t offset) { m_tremOffset = offset; }
+
+    // ---- Extended and external data (LMNote.cpp) --------------------------------------------
+    bool isExtendedNote() const { return m_isExtendedNote; }
+    void setIsExtendedNote(bool extended) { m_isExtendedNote = extended; }
+    const std::shared_ptr<ExtendedData>& getExtendedData() const { return m_extendedData; }
+    void setExtendedData(std::shared_ptr<ExtendedData> data) { m_extendedData = std::move(data); }
+    int32_t saveID() const { return m_saveID; }
+    void setSaveID(int32_t id) { m_saveID = id; }
+    int32_t dastreID() const { return m_dastreID; }
+    void setDastreID(int32_t id) { m_dastreID = id; }
+    int32_t conTimbreID() const override { return m_conTimbreID; }
+    void setConTimbreID(int32_t id) { m_conTimbreID = id; }
+    bool hasAntescofoData() const { return m_hasAntescofoData; }
+    void setHasAntescofoData(bool has) { m_hasAntescofoData = has; }
+    const std::string& antescofoData() const { return m_antescofoData; }
+    void setAntescofoData(std::string text) { m_antescofoData = std::move(text); }
+    bool isGFWDNote() const { return m_isGFWDNote; }
+    void setIsGFWDNote(bool member) { m_isGFWDNote = member; }
+    bool isMainGFWDNote() const { return m_isMainGFWDNote; }
+    void setIsMainGFWDNote(bool main) { m_isMainGFWDNote = main; }
+    const std::shared_ptr<GFWDData>& gfwdData() const { return m_gfwdData; }
+    void setGfwdData(std::shared_ptr<GFWDData> data) { m_gfwdData = std::move(data); }
+    bool drawsDuration() const { return m_drawsDuration; }
+    void setDrawsDuration(bool draws) { m_drawsDuration = draws; }
+    float xBarEnd() const { return m_xBarEnd; }
+    void setXBarEnd(float x) { m_xBarEnd = x; }
+    float yBarEnd() const { return m_yBarEnd; }
+    void setYBarEnd(float y) { m_yBarEnd = y; }
+    int32_t measureNum2() const { return m_measureNum2; }
+    void setMeasureNum2(int32_t measure) { m_measureNum2 = measure; }
+
+    // ---- Export records: GMN, qlist, explode and Lumora (LMNoteExport.cpp) ---------------
+    // The controller's GMN settings decide the markup: at level 1 and above slurs,
+    // beams, articulations and tremolos are written. Ties are numbered by the
+    // export run's state, keyed by the note that starts the tie chain.
+    using LMImage::buildGuido;
+    void buildGuido(std::string& text, GuidoWriterState& state) const override;
+    // What stands inside the beam, articulation and tremolo tags: the note with
+    // its tie tags, or a chord's members in braces.
+    virtual void buildGuidoBody(std::string& text, GuidoWriterState& state) const;
+    // Pitch and duration only: "c1*1/4 " for a quarter middle C.
+    void buildSal(std::string& text) const;
+    // The GMN duration fraction of the note's value with `dots` dots and both
+    // tuplet levels. Values without a GMN denominator (codes outside 64-72)
+    // leave the denominator as the caller set it.
+    void calcGuidoDuration(int32_t& numerator, int32_t& denominator, int32_t dots) const;
+    void buildGuidoTrem(std::string& text) const;
+    // The diatonic index of the head (steps + the clef's base value, a clef of 0
+    // counting as treble), without storing the clef.
+    int32_t exportDiatonicIndex() const;
+    // The OM rhythm-tree element with the pitch in cents, marking tie starts (TS)
+    // and ends (TE).
+    virtual void buildOM(std::string& text) const;
+    // Whether the note is the last entry of its beam.
+    bool isLastNote() const;
+    // One Max qlist line; false (and nothing written) for a note that ends a tie.
+    bool buildQList(std::string& text) const override;
+    bool buildExplode(std::string& text) const override;
+    // The Lumora records of the note, or of a stemless chord member.
+    virtual void writeLMImage(LumoraRecordWriter& out) const;
+    void writeLMInChord(LumoraRecordWriter& out) const;
+    void lMTie(LumoraRecordWriter& out) const;
+    void lMShortTie(LumoraRecordWriter& out) const;
+    // Lumora accidental code (1 double flat ... 5 double sharp, 0 none), its
+    // column and the flag count of the note's value.
+    int32_t calcLMAcc() const;
+    int32_t calcLMAccPos() const;
+    virtual int32_t lMOrigNoteType() const;
+    // Lumora accidental code 1..5 to -2..2; anything else 0.
+    static int32_t calcQVAcc(int32_t lumoraCode);
+
+    // ---- MusicXML note element (LMNoteMusicXML.cpp) ------------------------------------------
+    // measureX: the measure's left x in points; voice: the number written in the
+    // voice element; firstStaff: the global number of the part's first staff.
+    virtual void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    void buildXMLNote(float measureX, int32_t voice, int32_t firstStaff, bool chordFlag,
+        MusicXMLWriterState& state) const;
+    char getXMLPitchName() const;
+    int32_t getXMLOctave() const;
+    float getXMLAlter() const;
+    // Quarters: the chord's duration for a chord member, else calcDur.
+    virtual float getXMLNoteDuration() const;
+    float calcDur() const;
+    // ---- Copy, linking and archive (LMNoteArchive.cpp) ---------------------------------------
+    // The note's record has 34 value groups; the groups from 7 on were added in
+    // later file versions. Both archive forms read through one table of them.
+    static constexpr int32_t archiveGroupCount = 34;
+    // The first file version that carries group n (1-based); 0 for the groups every
+    // version carries and for numbers outside 1..34.
+    static int32_t firstVersionOfGroup(int32_t group);
+
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    // Copies for undo and the clipboard: the target gets this note's state and its
+    // links; extended data is copied, never shared, so that editing one side
+    // leaves the other as it was.
+    void copyDataTo(LMImage& target) const override;
+    // This new note (with its own code and id) takes the other's place in the
+    // score: its position, links, tie partners on both sides, beam and tuplets.
+    void copyDataFrom(LMNote& other);
+    // Score, beam, tuplets and signs after reading; a duration bar ending beyond
+    // the score's last measure ends in that measure.
+    void linkObjects(ScoreView* score) override;
+    // Relinks the tie from tiedToID through the score's id index (a chord relinks
+    // its members'). An id that names no note, the note itself or a chord leaves
+    // the tie unset and is reported on the system log; loading goes on.
+    virtual void findTies();
+    // Unlinks the note from its signs, beam, tuplets and its tie, glissando and
+    // tremolo-beam partners before it leaves the score.
+    void preRelease() override;
+    void releaseReferences() override;
+    // A horizontal drag keeps within half the point size of where it began.
+    void saveXPos() { setPasteOffset(x1()); }
+    void restrainMove(Point& point) override;
+
+    // The extended-note form's column 0, rows 0-15 (pitch, velocity, channel,
+    // duration in milliseconds, then the record's fields from pitchFraction on);
+    // integer fields take the row's value truncated toward zero.
+    using ExtendedNoteForm = std::array<double, 16>;
+    // Key, velocity, staff channel and duration from the note, the rest from rows 4-15.
+    void makeExtendedNote(const ExtendedNoteForm& form);
+    // Every field from the form.
+    void forceExtendedNote(const ExtendedNoteForm& form);
+    void removeExtendedNote();
+    void softRemoveExtendedNote() { removeExtendedNote(); }
+
+    std::string_view archiveClassName() const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+    // ---- Glissandi (LMNoteGlissandi.cpp) --------------------------------------------------------
+    void incrementGlissStart(int32_t amount) { m_glissStartOffset += amount; }
+    void incrementGlissEnd(int32_t amount) { m_glissEndOffset += amount; }
+    // Relinks the glissando from glissToID as findTies does the tie.
+    virtual void findGlisses();
+    // The x where an arriving glissando ends at this note, in front of its
+    // accidental when one is shown (musicFont: the drawing service's font index).
+    float accStartX(int32_t musicFont) const;
+    // Squares of side pointSize centred on the partner's head; empty without one.
+    Rect getGlissToEraseRect() const;
+    Rect getGlissFromEraseRect() const;
+    // The line leaving this note (split at the end of its system), the arriving
+    // part at step position s on this note's system, and the arriving part of a
+    // glissando from another page (LMNoteDrawing.cpp).
+    void drawGliss(const DrawContext& context);
+    void drawShortGliss(const DrawContext& context, float steps);
+    // The duration bar from the head to the stored end, over every system between
+    // on this page.
+    void drawDuration(const DrawContext& context);
+    void checkCrossPageGliss(const DrawContext& context);
+
+    // ---- Attachments (LMNoteAttachments.cpp) ----------------------------------------------------
+    // A note of a chord hands the sign to its chord; otherwise a second sign is
+    // chained after the first.
+    void addFermata(std::shared_ptr<LMFermata> sign);
+    // A note chains the sign as addFermata does; a chord replaces its sign.
+    virtual void addFermataSoft(std::shared_ptr<LMFermata> sign) { addFermata(std::move(sign)); }
+    void setFermata(std::shared_ptr<LMFermata> sign);
+    void removeFermata();
+    void freeFermata();
+    void setSlur(std::shared_ptr<LMSmartSlur> slur);
+    // A note of a chord clears its chord's slur first.
+    void clearSlur();
+    // Remembers the current image id for relinking what is pasted.
+    void saveIDDuringCopy() { m_saveID = imageID(); }
+    void setGFWDData(const std::shared_ptr<GFWDData>& data);
+    // Pitch in cents for the score follower, microtonal accidentals included.
+    int32_t antescofoPitch() const;
+    void alterTremStartX(int32_t amount) { m_tremStartXOffset += amount; }
+    void alterTremEndX(int32_t amount) { m_tremEndXOffset += amount; }
+    void alterTremYOffset(int32_t amount) { m_tremYOffset += amount; }
+    void alterTremYOffset2(int32_t amount) { m_tremYOffset2 += amount; }
+    // Folds a deviation of +-0.25, 0.5, 0.75 or 1.5 semitones into the accidental.
+    void adjustEightTone(float deviation);
+    void adjustToStaffWithoutSlurs() override;
+    // Set by hand here, or in the note's chord.
+    virtual bool isAccAdjusted() const;
+    // A new grace note (or a new regular note) with the matching code and the
+    // score's next id, taking this note's place through copyDataFrom.
+    std::shared_ptr<LMNote> convertToGraphicNote();
+    std::shared_ptr<LMNote> convertToRegularNote();
+    // Relinks the tremolo beam from tremoloBeamToID, only when the note has a
+    // tremolo beam object; an id naming a chord's member links the chord, whose
+    // main note's id stands for it in the file.
+    void findTremoloBeam();
+
+    // ---- Playback queries (LMNotePlayback.cpp) -----------------------------------------------------
+    // Playback key of a microtonal accidental: plain keys below 128, else
+    // key x 256 + the fraction of a semitone x 200.
+    int32_t calcAdjustedPitch(int32_t key) const;
+    // The first turn, mordent, inverted mordent or trill of the note's (or its
+    // chord's) sign chain.
+    LMFermata* getPlayableOrnament() const;
+    bool hasPlayableOrnament() const;
+    // out: the main key, then the ornament's keys, -1 ending a trill or tremolo.
+    void calculateOrnament(std::span<int32_t, 5> out) const;
+    int32_t calculateOrnIntervalAbove(int32_t routineCode, const LMFermata& sign) const;
+    int32_t calculateOrnIntervalBelow(int32_t routineCode, const LMFermata& sign) const;
+    bool isPlayableTremoloBeam() const;
+    // Velocity repair for files up to version 317: accents lower it, and it is
+    // held within 5..125 for any articulation.
+    void fixVelocity();
+    // Duration in OM units (a quarter is 1024); a chord answers its main note's.
+    virtual int32_t omDuration() const;
+    float furthestLeftPosition() const;
+    bool hasCustomHead() const { return m_headType >= 16 && m_headType <= 255; }
+
+protected:
+    // Stores the direction as it is, forced or not (the chord decides for its members).
+    void setDirectionValue(int32_t direction) { m_direction = direction; }
+    // A Lumora note record of type 0 filled with what every note record carries:
+    // position (the stem end at the head for a stemless member), dot flag,
+    // accidental and staff. The caller sets the type and the flag count.
+    LumoraNoteRecord lumoraNoteRecord(const LumoraRecordWriter& out, bool stemless) const;
+    // The tie records that follow a note's record: the tie it starts, and the
+    // short tie into the first measure of a system where it ends one.
+    void writeLMTieRecords(LumoraRecordWriter& out) const;
+    // The controller of the note's score, or a controller holding the defaults for
+    // a note that has no score yet.
+    const Controller& controller() const;
+
+private:
+    // LMNoteExport.cpp
+    // The note that starts the tie chain this note belongs to.
+    const LMNote* tieChainStart() const;
+    // The duration in seconds the Max lines give the note (its tie chain at the
+    // controller's tempo), or nothing for a note that ends a tie.
+    std::optional<double> maxLineSeconds() const;
+    // The stem of the beam's end note in staff steps (0 without one).
+    float beamEndStemInSpaces() const;
+
+    // LMNoteMusicXML.cpp
+    void writeTieTo(MusicXMLWriterState& state) const;
+    void writeNoteTypeTo(MusicXMLWriterState& state) const;
+    void writeAccidentalTo(MusicXMLWriterState& state) const;
+    void writeTimeModTo(MusicXMLWriterState& state) const;
+    void writeNoteHeadTo(MusicXMLWriterState& state) const;
+    void writeNotationsTo(MusicXMLWriterState& state) const;
+    void writeTiedTo(MusicXMLWriterState& state) const;
+    void writeSlideTo(MusicXMLWriterState& state) const;
+    void writeTupletsTo(MusicXMLWriterState& state) const;
+    void writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
+        const char* actualType, const char* normalType) const;
+    // The type an outer tuplet shows when it holds an inner one: the value its
+    // whole span in the time of its normal notes stands for.
+    const char* nestedNoteType() const;
+    // A chord answers through its first member only; a lone note always.
+    bool speaksForChord() const;
+    // The fermata-type sign the note exports: its own, or its chord's for the
+    // chord's first member.
+    const LMFermata* signForExport() const;
+    bool isTupletEnd(const LMTuplet& tuplet) const;
+    void writeOrnamentsTo(MusicXMLWriterState& state) const;
+    // Tenths of a staff space from a length in points: round(points x 40 / 24).
+    static int32_t tenths(float points);
+
+    // Extended data that follows the note's key, velocity and duration.
+    ExtendedData* liveExtendedData() const;
+    // One kind of link between two notes (tie, glissando, tremolo beam): the
+    // strong link forward, the back reference and the two flags.
+    struct PartnerLink {
+        std::shared_ptr<LMNote> LMNote::*to;
+        LMNote* LMNote::*from;
+        bool LMNote::*starts;
+        bool LMNote::*ends;
+    };
+    static const PartnerLink tieLink;
+    static const PartnerLink glissLink;
+    static const PartnerLink tremoloLink;
+    // Links this note to the partner both ways (and sets both flags when asked).
+    void linkTo(const PartnerLink& link, LMNote& partner, bool setFlags);
+    // Undoes the link leaving this note, or the one arriving, on both sides.
+    void unlinkLeaving(const PartnerLink& link);
+    void unlinkArriving(const PartnerLink& link);
+    // The note a saved link id names, through the score's id index; nullptr, with
+    // a line on the system log, when the id names no usable partner.
+    LMNote* partnerWithID(int32_t id, const char* link, bool chordAllowed) const;
+    // While a note of a chord is copied it carries the chord's articulation,
+    // fermata and tremolo beam as its own.
+    void borrowChordAttachments();
+    // A pasted note keeps no links to other objects (its articulation stays).
+    void dropLinksForPaste();
+    // The table of the archived value groups (LMNoteArchive.cpp).
+    friend struct NoteArchiveTable;
+    // The staff step of the note's staff in points and the y of its middle line
+    // (0 without a staff).
+    float staffStep() const;
+    float middleLine() const;
+    // Up below the middle line, down on or above it; the tie opposite.
+    void chooseDirectionFromMiddleLine();
+    void moveHeadTo(const Point& point);
+    // Reverses direction and tie side, then the default stem (flipStem and kin).
+    void reverseStem();
+
+    // The saved partner ids, side by side: the relinking pass after loading reads
+    // all three of every note.
+    int32_t m_tiedToID = -1;
+    int32_t m_glissToID = -1;
+    int32_t m_tremoloBeamToID = -1;
+
+    // Pitch and accidentals.
+    int32_t m_clef = 0;
+    int32_t m_keyNote = 0;
+    int32_t m_accidental = 0;
+    bool m_accOn = false;
+    bool m_accForce = false;
+    int32_t m_accPos = 2;
+    bool m_accAdjusted = false;
+    bool m_accBracket = false;
+    bool m_isFicta = false;
+    int32_t m_transInterval = 0;
+    int32_t m_tuningValue = 0;
+
+    // Time and duration.
+    float m_noteDuration = 0.0f;
+    int32_t m_dotted = 0;
+    int32_t m_dotHor = 0;
+    int32_t m_dotVert = 0;
+    bool m_manualDot = false;
+    int32_t m_tuplet = 1;
+    int32_t m_inTimeOf = 1;
+    int32_t m_tuplet2 = 1;
+    int32_t m_inTimeOf2 = 1;
+    std::shared_ptr<LMTuplet> m_tupletImage;
+    std::shared_ptr<LMTuplet> m_tupletImage2;
+    bool m_drawsTuplet = false;
+    bool m_drawsTuplet2 = false;
+    int8_t m_velocity = 64;  // 8-bit, as archived
+    float m_relDur = defaultRelDur;
+    bool m_isMuted = false;
+
+    // Stem, head and ties.
+    int32_t m_direction = -1;
+    int32_t m_forceDirection = 0;
+    bool m_stemOn = true;
+    int32_t m_shiftFlag = 0;
+    int32_t m_headType = 0;
+    bool m_hasSlash = false;
+    bool m_ledgersOn = true;
+    bool m_noteBracket = false;
+    int32_t m_tremolo = 0;
+    int32_t m_tremOffset = 0;
+    int32_t m_lastSteps = 0;
+    int32_t m_tieDirection = 1;
+    bool m_startsTie = false;
+    bool m_endsTie = false;
+    bool m_dottedTie = false;
+    std::shared_ptr<LMNote> m_tiedTo;
+    LMNote* m_tiedFrom = nullptr;
+    int32_t m_tieHeight = 0;
+    int32_t m_tieYOffset = 0;
+    int32_t m_tieYOffset2 = 0;
+    int32_t m_tieStartXOffset = 0;
+    int32_t m_tieEndXOffset = 0;
+
+    // Links to other objects.
+    std::shared_ptr<LMBeam> m_beam;
+    bool m_isBeamed = false;
+    bool m_isFirstNote = false;
+    std::shared_ptr<LMBeam> m_wasInBeam;
+    int32_t m_beamFlag = 0;
+    LMNote* m_chord = nullptr;
+    std::shared_ptr<LMArticulation> m_articulation;
+    bool m_hasArticulation = false;
+    std::shared_ptr<LMFermata> m_fermata;
+    bool m_hasFermata = false;
+    std::shared_ptr<LMSmartSlur> m_slurObject;
+    bool m_hasSlur = false;
+    std::shared_ptr<LMSmartSlur> m_wasInSlur;
+    std::shared_ptr<LMNote> m_glissTo;
+    LMNote* m_glissFrom = nullptr;
+    bool m_startsGliss = false;
+    bool m_endsGliss = false;
+    int32_t m_glissType = -1;
+    int32_t m_glissStartOffset = 0;
+    int32_t m_glissEndOffset = 0;
+    int32_t m_glissLineType = 0;
+    std::shared_ptr<LMTremoloBeam> m_tremoloBeam;
+    std::shared_ptr<LMNote> m_tremoloBeamTo;
+    LMNote* m_tremoloBeamFrom = nullptr;
+    bool m_startsTremoloBeam = false;
+    bool m_endsTremoloBeam = false;
+    int32_t m_tremYOffset = 0;
+    int32_t m_tremYOffset2 = 0;
+    int32_t m_tremStartXOffset = 0;
+    int32_t m_tremEndXOffset = 0;
+
+    // Extended and external data.
+    bool m_isExtendedNote = false;
+    std::shared_ptr<ExtendedData> m_extendedData;
+    int32_t m_saveID = 0;
+    int32_t m_dastreID = 0;
+    int32_t m_conTimbreID = 0;
+    bool m_hasAntescofoData = false;
+    std::string m_antescofoData;
+    bool m_isGFWDNote = false;
+    bool m_isMainGFWDNote = false;
+    std::shared_ptr<GFWDData> m_gfwdData;
+    bool m_drawsDuration = false;
+    float m_xBarEnd = 0.0f;
+    float m_yBarEnd = 0.0f;
+    int32_t m_measureNum2 = 0;
+};
+
+// GMN alteration text of a microtonal accidental code ("-0.5", "+0.25" ...);
+// empty for codes without one.
+std::string_view stringForAcc(int32_t accidental);
+// The GMN fraction of a plain duration value in quarters (quarter = 1.0).
+int32_t getNumerator(float duration);
+int32_t getDenominator(float duration);
+
+}  // namespace tessarel

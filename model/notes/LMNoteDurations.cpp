@@ -1,0 +1,213 @@
+// Durations, dots, tuplet ratios, tie chains and performance values of a note.
+#include "model/notes/LMNote.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/Controller.h"
+#include "network/ExtendedData.h"
+
+namespace tessarel {
+namespace {
+
+// The notes of a tie chain from start on, following tiedTo while a note starts a
+// tie. A chain that runs back into itself stops before the repeated note.
+std::vector<const LMNote*> tieChainFrom(const LMNote* start)
+{
+    std::vector<const LMNote*> chain {start};
+    const LMNote* note = start;
+    while (note->startsTie() && note->tiedTo() != nullptr) {
+        const LMNote* next = note->tiedTo().get();
+        if (std::find(chain.begin(), chain.end(), next) != chain.end())
+            break;
+        chain.push_back(next);
+        note = next;
+    }
+    return chain;
+}
+
+}  // namespace
+
+// ---- Note value and duration ------------------------------------------------------------
+
+void LMNote::recalcDuration()
+{
+    m_noteDuration = noteDurationFor(routineCode() - doubleWholeCode, m_dotted, {m_tuplet, m_inTimeOf},
+        {m_tuplet2, m_inTimeOf2});
+}
+
+void LMNote::setRhythm(int32_t rhythm)
+{
+    setRoutineCode(wholeCode + rhythm);
+    recalcDuration();
+    if (m_chord != nullptr)
+        m_chord->setQVDuration(m_noteDuration);
+}
+
+void LMNote::halveDuration()
+{
+    if (routineCode() >= doubleWholeCode && routineCode() < hundredTwentyEighthCode)
+        setRoutineCode(routineCode() + 1);
+    recalcDuration();
+    if (m_chord != nullptr)
+        m_chord->setQVDuration(m_noteDuration);
+}
+
+void LMNote::doubleDuration()
+{
+    if (routineCode() > doubleWholeCode && routineCode() <= hundredTwentyEighthCode)
+        setRoutineCode(routineCode() - 1);
+    recalcDuration();
+    if (m_chord != nullptr)
+        m_chord->setQVDuration(m_noteDuration);
+}
+
+void LMNote::setFullDuration(float duration)
+{
+    m_relDur = 1.0f;
+    m_noteDuration = duration;
+    if (ExtendedData* data = liveExtendedData())
+        data->setExtendedDuration(static_cast<int32_t>(duration * 1000.0f));
+}
+
+// ---- Dots --------------------------------------------------------------------------------
+
+void LMNote::setDotted(int32_t dots)
+{
+    m_dotted = dots;
+    switch (routineCode()) {
+    case 64:
+    case 65:
+    case 164:
+    case 165:
+        m_dotHor = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void LMNote::addDot()
+{
+    if (m_dotted >= maxDots)
+        return;
+    ++m_dotted;
+    recalcDuration();
+}
+
+void LMNote::removeDot()
+{
+    if (m_dotted <= 0)
+        return;
+    --m_dotted;
+    recalcDuration();
+}
+
+void LMNote::shiftDotPos(int32_t direction)
+{
+    m_manualDot = true;
+    switch (direction) {
+    case 1:
+        --m_dotHor;
+        break;
+    case 2:
+        ++m_dotHor;
+        break;
+    case 3:
+        ++m_dotVert;
+        break;
+    case 4:
+        --m_dotVert;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Ties ----------------------------------------------------------------------------------
+
+float LMNote::connectedDuration() const
+{
+    float total = 0.0f;
+    for (const LMNote* note : tieChainFrom(this))
+        total += note->m_noteDuration;
+    return total;
+}
+
+float LMNote::addDuration() const
+{
+    if (!m_startsTie)
+        return m_endsTie ? m_noteDuration : 0.0f;
+    const std::vector<const LMNote*> chain = tieChainFrom(this);
+    float total = 0.0f;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        total += chain[i]->m_noteDuration;
+    // The note where the chain stops counts only while it is still part of a tie.
+    const LMNote* last = chain.back();
+    if (last->m_startsTie || last->m_endsTie)
+        total += last->m_noteDuration;
+    return total;
+}
+
+float LMNote::fullDuration() const
+{
+    if (m_endsTie)
+        return 0.0f;
+    return m_startsTie ? addDuration() : m_noteDuration;
+}
+
+void LMNote::shiftTieHeight(int32_t amount)
+{
+    m_tieYOffset += amount;
+    m_tieYOffset2 += amount;
+}
+
+// ---- Performance values -----------------------------------------------------------------------
+
+void LMNote::setNoteVelocity(int32_t velocity)
+{
+    m_velocity = static_cast<int8_t>(velocity);
+    if (ExtendedData* data = liveExtendedData())
+        data->setExtendedVelocity(velocity);
+}
+
+void LMNote::addVelocity(int32_t amount)
+{
+    setNoteVelocity(std::min(static_cast<int32_t>(m_velocity) + amount, maxVelocity));
+}
+
+bool LMNote::isMuted() const
+{
+    if (liveExtendedData() != nullptr)
+        return false;
+    return m_isMuted;
+}
+
+float LMNote::midiDuration(bool playsOrnament) const
+{
+    if (playsOrnament)
+        return fullDuration();
+    if (m_startsGliss && m_glissTo != nullptr && controller().shouldPerformGlissando())
+        return fullDuration() - 0.0625f;
+    return m_noteDuration * m_relDur + (fullDuration() - m_noteDuration);
+}
+
+// ---- Articulations --------------------------------------------------------------------------------
+
+void LMNote::freeArticulation()
+{
+    if (!m_hasArticulation)
+        return;
+    m_hasArticulation = false;
+    m_articulation.reset();
+    setNoteVelocity(controller().currentVel());
+    m_relDur = defaultRelDur;
+}
+
+void LMNote::removeArticulation()
+{
+    m_hasArticulation = false;
+    m_articulation.reset();
+}
+
+}  // namespace tessarel

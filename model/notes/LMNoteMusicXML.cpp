@@ -1,0 +1,435 @@
+// The note's MusicXML note element.
+#include "model/notes/LMNote.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "drawing/DrawingPreferences.h"
+#include "interchange/MusicXMLWriterState.h"
+#include "model/notes/LMChord.h"
+#include "model/signs/LMFermata.h"
+#include "model/staves/LMStaff.h"
+#include "model/beams/LMTuplet.h"
+#include "model/notes/Pitch.h"
+#include "model/core/Utilities.h"
+
+namespace tessarel {
+namespace {
+
+constexpr std::string_view xmlPitches = "CDEFGAB";
+constexpr int32_t divisionsPerQuarter = 36960;
+// MusicXML tells apart at most 16 overlapping objects of one kind.
+constexpr int32_t maxNumberLevel = 16;
+constexpr int32_t codaCode = 457;
+constexpr int32_t segnoCode = 458;
+constexpr std::array<const char*, 9> xmlTypes {
+    "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args)
+{
+    std::array<char, 96> buffer {};
+    const int written = std::snprintf(buffer.data(), buffer.size(), pattern, args...);
+    if (written <= 0)
+        return {};
+    return std::string(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(written), buffer.size() - 1));
+}
+
+std::string number(int32_t value)
+{
+    return std::to_string(value);
+}
+
+const char* typeName(int32_t routineCode)
+{
+    const int32_t value = routineCode - 64;
+    if (value < 0 || value >= static_cast<int32_t>(xmlTypes.size()))
+        return "quarter";
+    return xmlTypes[static_cast<std::size_t>(value)];
+}
+
+// Alteration of the microtonal codes; nothing for codes that take the key's.
+std::optional<float> microtonalAlter(int32_t accidental)
+{
+    switch (accidental) {
+    case 4: return -1.5f;
+    case 5: return -0.5f;
+    case 6: return 0.5f;
+    case 7: return 1.5f;
+    case 10: return -1.75f;
+    case 11:
+    case 12: return -1.25f;
+    case 13:
+    case 14: return -0.75f;
+    case 15:
+    case 16:
+    case 24: return -0.25f;
+    case 17:
+    case 18:
+    case 25: return 0.25f;
+    case 19:
+    case 20: return 0.75f;
+    case 21:
+    case 22: return 1.25f;
+    case 23: return 1.75f;
+    default: return std::nullopt;
+    }
+}
+
+// The note value a span of quarters stands for.
+const char* typeNameForQuarters(float quarters)
+{
+    if (quarters >= 8.0f)
+        return "breve";
+    if (quarters >= 4.0f)
+        return "whole";
+    if (quarters >= 2.0f)
+        return "half";
+    if (quarters >= 1.0f)
+        return "quarter";
+    if (quarters >= 0.5f)
+        return "eighth";
+    if (quarters >= 0.25f)
+        return "16th";
+    if (quarters >= 0.125f)
+        return "32nd";
+    if (quarters >= 0.0625f)
+        return "64th";
+    return "128th";
+}
+
+const char* accidentalName(int32_t accidental)
+{
+    switch (accidental) {
+    case -2: return "flat-flat";
+    case -1: return "flat";
+    case 0: return "natural";
+    case 1: return "sharp";
+    case 2: return "double-sharp";
+    case 4: return "three-quarters-flat";
+    case 5: return "quarter-flat";
+    case 6: return "quarter-sharp";
+    case 7: return "three-quarters-sharp";
+    default: return nullptr;
+    }
+}
+
+struct Notehead {
+    const char* shape;
+    // "yes", "no" or nothing.
+    const char* filled;
+};
+
+std::optional<Notehead> noteheadFor(int32_t headType, int32_t direction)
+{
+    switch (headType) {
+    case 1:
+    case 5:
+    case 10: return Notehead {"diamond", "no"};
+    case 2:
+    case 11: return Notehead {"x", nullptr};
+    case 3: return Notehead {"none", nullptr};
+    case 4:
+    case 9: return Notehead {"diamond", "yes"};
+    case 6: return Notehead {"circle-x", "no"};
+    case 7: return Notehead {direction == 1 ? "inverted triangle" : "triangle", "no"};
+    case 8: return Notehead {direction == 1 ? "arrow down" : "arrow up", nullptr};
+    case 12:
+    case 13: return Notehead {"square", nullptr};
+    case 14: return Notehead {"slash", "yes"};
+    case 15: return Notehead {"slash", "no"};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int32_t LMNote::tenths(float points)
+{
+    return iRound(points * 40.0f / 24.0f);
+}
+
+char LMNote::getXMLPitchName() const
+{
+    return xmlPitches[static_cast<std::size_t>(staffDegree(exportDiatonicIndex()))];
+}
+
+int32_t LMNote::getXMLOctave() const
+{
+    return diatonicOctave(exportDiatonicIndex()) - 1;
+}
+
+float LMNote::getXMLAlter() const
+{
+    if (const std::optional<float> alter = microtonalAlter(m_accidental))
+        return *alter;
+    return static_cast<float>(m_keyNote - diatonicKey(exportDiatonicIndex()));
+}
+
+float LMNote::calcDur() const
+{
+    return noteDurationFor(routineCode() - doubleWholeCode, m_dotted, {m_tuplet, m_inTimeOf}, {m_tuplet2, m_inTimeOf2});
+}
+
+float LMNote::getXMLNoteDuration() const
+{
+    return m_chord != nullptr ? m_chord->noteDuration() : calcDur();
+}
+
+void LMNote::writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const
+{
+    buildXMLNote(measureX, voice, firstStaff, false, state);
+}
+
+void LMNote::buildXMLNote(
+    float measureX, int32_t voice, int32_t firstStaff, bool chordFlag, MusicXMLWriterState& state) const
+{
+    // Codas and segnos belong to the measure's directions, which the note cannot
+    // write; the log says what the export left out.
+    const LMFermata* sign = signForExport();
+    if (sign != nullptr && (sign->routineCode() == codaCode || sign->routineCode() == segnoCode))
+        std::clog << "add a coda or segno\n";
+
+    XmlWriter& xml = state.xml();
+    xml.openElement("note", {{"default-x", number(tenths(x1() - measureX))}});
+    if (chordFlag)
+        xml.emptyElement("chord");
+
+    xml.openElement("pitch");
+    xml.textElement("step", std::string(1, getXMLPitchName()));
+    const float alter = getXMLAlter();
+    if (alter != 0.0f) {
+        if (alter == std::trunc(alter))
+            xml.textElement("alter", number(static_cast<int32_t>(alter)));
+        else
+            xml.textElement("alter", format("%f", static_cast<double>(alter)));
+    }
+    xml.textElement("octave", number(getXMLOctave()));
+    xml.closeElement("pitch");
+
+    const float quarters = getXMLNoteDuration();
+    const float divisions = quarters * static_cast<float>(divisionsPerQuarter);
+    xml.textElement("duration", number(std::isfinite(divisions) ? static_cast<int32_t>(std::lround(
+                                                                      std::clamp(divisions, 0.0f, 2.0e9f)))
+                                                                : 0));
+    writeTieTo(state);
+    xml.textElement("voice", number(voice));
+    writeNoteTypeTo(state);
+    for (int32_t dot = 0; dot < m_dotted && dot < maxDots; ++dot)
+        xml.emptyElement("dot");
+    writeAccidentalTo(state);
+    writeTimeModTo(state);
+
+    const float top = staffAssoc() != nullptr ? staffAssoc()->topLine() : 0.0f;
+    const float stemTenths = (y2() - top) * 40.0f / 24.0f;
+    const std::string stemY = format("%.1f", std::isfinite(stemTenths) ? static_cast<double>(stemTenths) : 0.0);
+    xml.textElement("stem", direction() == 1 ? "up" : "down", {{"default-y", stemY}});
+    writeNoteHeadTo(state);
+    const int32_t staffNumber = staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0;
+    xml.textElement("staff", number(staffNumber - firstStaff + 1));
+    writeNotationsTo(state);
+    xml.closeElement("note");
+}
+
+void LMNote::writeTieTo(MusicXMLWriterState& state) const
+{
+    if (m_endsTie && m_tiedFrom != nullptr)
+        state.xml().emptyElement("tie", {{"type", "stop"}});
+    if (m_startsTie && m_tiedTo != nullptr)
+        state.xml().emptyElement("tie", {{"type", "start"}});
+}
+
+void LMNote::writeNoteTypeTo(MusicXMLWriterState& state) const
+{
+    state.xml().textElement("type", typeName(routineCode()));
+}
+
+void LMNote::writeAccidentalTo(MusicXMLWriterState& state) const
+{
+    if (!m_accOn)
+        return;
+    if (const char* name = accidentalName(m_accidental))
+        state.xml().textElement("accidental", name);
+}
+
+void LMNote::writeTimeModTo(MusicXMLWriterState& state) const
+{
+    int64_t actual = m_tuplet;
+    int64_t normal = m_inTimeOf;
+    if (m_tupletImage2 != nullptr) {
+        actual *= m_tupletImage2->tupletValue();
+        normal *= m_tupletImage2->inTimeOf();
+    }
+    if (actual <= 1 && normal <= 1)
+        return;
+    XmlWriter& xml = state.xml();
+    xml.openElement("time-modification");
+    xml.textElement("actual-notes", std::to_string(actual));
+    xml.textElement("normal-notes", std::to_string(normal));
+    xml.closeElement("time-modification");
+}
+
+void LMNote::writeNoteHeadTo(MusicXMLWriterState& state) const
+{
+    const std::optional<Notehead> head = noteheadFor(m_headType, direction());
+    if (!head)
+        return;
+    std::vector<XmlWriter::Attribute> attributes;
+    if (head->filled != nullptr)
+        attributes.push_back({"filled", head->filled});
+    if (m_noteBracket)
+        attributes.push_back({"parentheses", "yes"});
+    XmlWriter& xml = state.xml();
+    switch (attributes.size()) {
+    case 0: xml.textElement("notehead", head->shape); break;
+    case 1: xml.textElement("notehead", head->shape, {attributes[0]}); break;
+    default: xml.textElement("notehead", head->shape, {attributes[0], attributes[1]}); break;
+    }
+}
+
+void LMNote::writeNotationsTo(MusicXMLWriterState& state) const
+{
+    state.xml().openElement("notations");
+    writeTiedTo(state);
+    writeTupletsTo(state);
+    writeSlideTo(state);
+    writeOrnamentsTo(state);
+    state.xml().closeElement("notations");
+}
+
+void LMNote::writeTiedTo(MusicXMLWriterState& state) const
+{
+    // A tie's number is optional: a stop whose start this run did not write, and
+    // ties beyond the sixteen numbers MusicXML has, go without one rather than
+    // borrow the number of another open tie.
+    const auto tied = [&state](const char* type, std::optional<int32_t> numberLevel) {
+        if (numberLevel && *numberLevel <= maxNumberLevel)
+            state.xml().emptyElement("tied", {{"type", type}, {"number", number(*numberLevel)}});
+        else
+            state.xml().emptyElement("tied", {{"type", type}});
+    };
+    if (m_endsTie && m_tiedFrom != nullptr)
+        tied("stop", state.ties().close(m_tiedFrom));
+    if (m_startsTie && m_tiedTo != nullptr)
+        tied("start", state.ties().open(this));
+}
+
+const LMFermata* LMNote::signForExport() const
+{
+    // The first member of a chord speaks for the chord's sign.
+    const LMNote* owner = (m_chord != nullptr && speaksForChord()) ? m_chord : this;
+    return owner->m_hasFermata ? owner->m_fermata.get() : nullptr;
+}
+
+bool LMNote::speaksForChord() const
+{
+    const auto* chord = dynamic_cast<const LMChord*>(m_chord);
+    return chord == nullptr || (!chord->noteList().empty() && chord->noteList().front().get() == this);
+}
+
+bool LMNote::isTupletEnd(const LMTuplet& tuplet) const
+{
+    return tuplet.endNote() == this || (m_chord != nullptr && tuplet.endNote() == m_chord);
+}
+
+void LMNote::writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
+    const char* actualType, const char* normalType) const
+{
+    XmlWriter& xml = state.xml();
+    const char* showNumber = tuplet.isHidden() ? "none" : (tuplet.showRatio() ? "both" : "actual");
+    xml.openElement("tuplet", {{"bracket", tuplet.hasBracket() ? "yes" : "no"}, {"number", std::to_string(number)},
+                                  {"show-number", showNumber}, {"placement", placement == 1 ? "above" : "below"},
+                                  {"type", "start"}});
+    xml.openElement("tuplet-actual");
+    xml.textElement("tuplet-number", std::to_string(tuplet.tupletValue()));
+    xml.textElement("tuplet-type", actualType);
+    xml.closeElement("tuplet-actual");
+    xml.openElement("tuplet-normal");
+    xml.textElement("tuplet-number", std::to_string(tuplet.inTimeOf()));
+    xml.textElement("tuplet-type", normalType);
+    xml.closeElement("tuplet-normal");
+    xml.closeElement("tuplet");
+}
+
+const char* LMNote::nestedNoteType() const
+{
+    const LMImage* end = m_tupletImage != nullptr ? m_tupletImage->endNote() : nullptr;
+    const int32_t inTime = m_tupletImage != nullptr ? m_tupletImage->inTimeOf() : 0;
+    // A tuplet lies within one measure; the span runs from this note's beat to
+    // the end of the tuplet's last note.
+    if (end == nullptr || inTime <= 0 || end->measureNum() != measureNum())
+        return typeName(routineCode());
+    const float span = durRound(end->endBeatPos() - beatPos());
+    return typeNameForQuarters(span / static_cast<float>(inTime));
+}
+
+void LMNote::writeTupletsTo(MusicXMLWriterState& state) const
+{
+    if (!speaksForChord())
+        return;
+    const bool chordDraws = m_chord != nullptr && m_chord->drawsTuplet();
+    if (m_tupletImage != nullptr) {
+        if (m_drawsTuplet || chordDraws) {
+            const char* type = m_tupletImage2 != nullptr ? nestedNoteType() : typeName(routineCode());
+            writeTupletStart(state, *m_tupletImage, 1, m_tupletImage->direction(), type, type);
+        } else if (isTupletEnd(*m_tupletImage)) {
+            state.xml().emptyElement("tuplet", {{"number", "1"}, {"type", "stop"}});
+        }
+    }
+    if (m_tupletImage2 != nullptr) {
+        if (m_drawsTuplet2) {
+            const int32_t placement = m_tupletImage != nullptr ? m_tupletImage->direction() : 1;
+            const char* type = typeName(routineCode());
+            writeTupletStart(state, *m_tupletImage2, 2, placement, type, type);
+        } else if (isTupletEnd(*m_tupletImage2)) {
+            state.xml().emptyElement("tuplet", {{"number", "2"}, {"type", "stop"}});
+        }
+    }
+}
+
+void LMNote::writeSlideTo(MusicXMLWriterState& state) const
+{
+    if (m_endsGliss && m_glissFrom != nullptr) {
+        const int32_t stop = state.slides().close(m_glissFrom).value_or(1);
+        state.xml().emptyElement("slide", {{"type", "stop"}, {"number", number(stop)}});
+    }
+    if (m_startsGliss && m_glissTo != nullptr)
+        state.xml().emptyElement("slide", {{"type", "start"}, {"number", number(state.slides().open(this))}});
+}
+
+void LMNote::writeOrnamentsTo(MusicXMLWriterState& state) const
+{
+    if (m_tremolo == 0)
+        return;
+    const float strokeStep = pointSize() / 6.0f;
+    const auto offset = static_cast<float>(m_tremOffset);
+    const auto strokes = static_cast<float>(m_tremolo);
+    const bool up = direction() == 1;
+    float y = 0.0f;
+    if (m_tremolo <= 4)
+        y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + strokes);
+    else
+        y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + 1.0f);
+    const int32_t code = routineCode();
+    // The export draws nothing: the stem stands where the default music font puts it.
+    const int32_t musicFont = DrawingPreferences {}.defaultFont;
+    float x = (code == 64 || code == 65 || code == 164 || code == 165) ? x1() : stemPos(musicFont);
+    if (m_tremolo > 4)
+        x += up ? -pointSize() / 48.0f : pointSize() / 48.0f;
+    const float stemX = m_stemOn ? x : x1();
+    const float top = staffAssoc() != nullptr ? staffAssoc()->top() : 0.0f;
+    // The vertical value is rounded to whole points before the conversion, and
+    // the tenths then cut toward zero.
+    const auto defaultY = static_cast<int32_t>(static_cast<float>(iRound(y - top)) * 40.0f / 24.0f);
+
+    XmlWriter& xml = state.xml();
+    xml.openElement("ornaments");
+    xml.textElement("tremolo", number(m_tremolo),
+        {{"default-x", number(tenths(stemX - x1()))}, {"default-y", number(defaultY)}, {"type", "single"}});
+    xml.closeElement("ornaments");
+}
+
+}  // namespace tessarel

@@ -1,0 +1,146 @@
+// Pitch of a note: key from staff position, clef and accidental; key signatures.
+#include "model/notes/LMNote.h"
+
+#include <algorithm>
+
+#include "document/ScoreView.h"
+#include "model/staves/LMStaff.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/Pitch.h"
+#include "model/core/Utilities.h"
+#include "network/ExtendedData.h"
+
+namespace tessarel {
+namespace {
+
+int32_t clefOrTreble(int32_t clef)
+{
+    return clef == 0 ? LMNote::trebleClef : clef;
+}
+
+}  // namespace
+
+int32_t LMNote::pitchFromAccidental() const
+{
+    return tessarel::pitchFromAccidental(m_accidental);
+}
+
+int32_t LMNote::totalSteps()
+{
+    m_clef = clefOrTreble(m_clef);
+    return steps() + getBaseValue(m_clef);
+}
+
+void LMNote::calcKeyNote(int32_t keySig)
+{
+    (void)keySig;
+    setKeyNote(diatonicKey(totalSteps()) + pitchFromAccidental());
+}
+
+int32_t LMNote::applyKeySig(int32_t diatonicIndex, int32_t keySig) const
+{
+    const int32_t degree = staffDegree(diatonicIndex);
+    if (keySig == firstCustomKeySig || keySig == secondCustomKeySig) {
+        if (score() == nullptr)
+            return 0;
+        const CustomKeySig& custom = keySig == firstCustomKeySig ? score()->customKeySig1() : score()->customKeySig2();
+        return custom.getAccidentalType(degree);
+    }
+    return keySigAlteration(keySig, degree);
+}
+
+int32_t LMNote::getKeySigAccidental(int32_t keySig)
+{
+    return applyKeySig(totalSteps(), keySig);
+}
+
+void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
+{
+    const int32_t fromKey = getKeySigAccidental(keySig);
+    if (m_accidental == accidentalFromKeySig)
+        m_accidental = fromKey;
+    if (m_accForce) {
+        m_accOn = true;
+        return;
+    }
+    // The continuation of a tie repeats the pitch it was tied from.
+    if (m_tiedFrom != nullptr) {
+        m_accOn = false;
+        return;
+    }
+    constexpr int32_t hide = 0;
+    constexpr int32_t show = 1;
+    constexpr int32_t showWhenItDiffers = 2;
+    const int32_t answer = measureCheck ? measureCheck(*this) : showWhenItDiffers;
+    m_accOn = answer == show || (answer != hide && m_accidental != fromKey);
+}
+
+void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck)
+{
+    setAccidental(accidental);
+    m_accOn = true;
+    calcAccidental(keySig, measureCheck);
+    calcKeyNote(keySig);
+}
+
+void LMNote::rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck)
+{
+    const int32_t current = m_accidental == accidentalFromKeySig ? getKeySigAccidental(keySig) : m_accidental;
+    m_accidental = std::clamp(current + step, accidentalDoubleFlat, accidentalDoubleSharp);
+    m_accOn = true;
+    calcAccidental(keySig, measureCheck);
+    calcKeyNote(keySig);
+}
+
+int32_t LMNote::accFromKeyNum()
+{
+    return m_keyNote - diatonicKey(totalSteps());
+}
+
+void LMNote::accidentalFromKeyNum()
+{
+    if (m_accidental <= accidentalFromKeySig)
+        m_accidental = accFromKeyNum();
+}
+
+void LMNote::adjustToPitch(int32_t clefAtBeat)
+{
+    const int32_t newClef = clefOrTreble(clefAtBeat);
+    const int32_t oldClef = clefOrTreble(m_clef);
+    if (newClef == oldClef)
+        return;
+    setSteps(steps() + getBaseValue(oldClef) - getBaseValue(newClef));
+    m_clef = newClef;
+    adjustToStaff();
+    adjustStem();
+}
+
+int32_t LMNote::keySigIn(const MeasureInfo& info) const
+{
+    return info.keySigOn(staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0);
+}
+
+void LMNote::newKeyNote(const MeasureInfo& info)
+{
+    calcKeyNote(keySigIn(info));
+}
+
+int32_t LMNote::getKeySigAccidental(const MeasureInfo& info)
+{
+    return getKeySigAccidental(keySigIn(info));
+}
+
+void LMNote::adjustToPitch(const MeasureInfo& info)
+{
+    adjustToPitch(info.clefOnAt(staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0, beatPos()));
+}
+
+int32_t LMNote::calculateTrillInterval(int32_t trillInterval) const
+{
+    if (!m_hasFermata || m_fermata == nullptr)
+        return 0;
+    const int32_t above = steps() + getBaseValue(clefOrTreble(m_clef)) + 1;
+    return (diatonicKey(above) + trillInterval) * 100;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "model/notes/LMNote.h"
+
+namespace tessarel {
+
+struct DrawContext;
+
+class Canvas;
+class Drawer;
+
+// The Tolvek note (routine codes 364-372): a note drawn with a glyph set of its
+// own from the program's symbol font, its stem through the head centre, and a
+// value longer than the double whole, the long (372). Pitch, accidentals, stems,
+// ties, tuplets, playback and archive are the note's.
+class LMTolvekNote : public LMNote {
+public:
+    static constexpr int32_t doubleWholeCode = 364;
+    static constexpr int32_t thirtySecondCode = 370;
+    static constexpr int32_t sixtyFourthCode = 371;
+    static constexpr int32_t longCode = 372;
+
+    // Glyphs of the Tolvek set (symbol codes of the program's own font).
+    static constexpr int wholeHeadGlyph = 62;
+    static constexpr int halfHeadGlyph = 63;
+    static constexpr int blackHeadGlyph = 64;
+    static constexpr int eighthFlagDownGlyph = 65;
+    static constexpr int eighthFlagUpGlyph = 66;
+    static constexpr int sixteenthFlagDownGlyph = 67;
+    static constexpr int sixteenthFlagUpGlyph = 68;
+    static constexpr int longHeadGlyph = 69;
+    static constexpr int dotGlyph = 70;
+    static constexpr int sharpGlyph = 71;
+    static constexpr int naturalGlyph = 72;
+    static constexpr int flatGlyph = 73;
+    static constexpr int doubleFlatGlyph = 74;
+    static constexpr int doubleSharpGlyph = 41;
+
+    static std::shared_ptr<LMTolvekNote> create(int32_t routineCode);
+
+    // The undotted duration of a Tolvek value (double whole and long 8, whole 4
+    // ... sixty-fourth 0.0625); 0 outside the family.
+    static float tolvekDuration(int32_t value);
+
+    // ---- Durations, stems and tremolo ----
+    void recalcDuration() override;
+    // r = -1 double whole, 0 whole ... 6 sixty-fourth.
+    void setRhythm(int32_t rhythm) override;
+    // One value shorter; the long halves to the double whole, the sixty-fourth stays.
+    void halveDuration() override;
+    // One value longer; the double whole doubles to the long, the long stays.
+    void doubleDuration() override;
+    float calcDefaultStem() const override;
+    int32_t minimumSteps() const override;
+    void calcTremoloFrom(int32_t strokes);
+    // The stem stands at the head centre.
+    float stemPos(int32_t musicFont) const override { (void)musicFont; return x1(); }
+
+    // ---- Drawing ----
+    void drawImage(const DrawContext& context) override;
+    void drawDots(Drawer& drawer, Canvas& canvas) const;
+    void drawNormalAcc(Drawer& drawer, Canvas& canvas) const;
+    void drawFictaAcc(Drawer& drawer, Canvas& canvas) const;
+    // A chord's member pass draws no Tolvek note; only a main note draws.
+    void drawInChord(Drawer& drawer, Canvas& canvas) const
+    {
+        (void)drawer;
+        (void)canvas;
+    }
+
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    std::string_view archiveClassName() const override { return "LMTolvekNote"; }
+    static void registerClass(ClassRegistry& registry);
+
+protected:
+    // The first code of the family (364, or 384 for the grace form).
+    virtual int32_t firstCode() const { return doubleWholeCode; }
+    // The code's place in the family: 0 double whole ... 7 sixty-fourth, 8 long;
+    // -1 outside it.
+    int32_t valueIndex() const;
+    // Head, stem, flags and what follows, by value.
+    void drawValue(Drawer& drawer, Canvas& canvas, int32_t value);
+    void passDurationToChord();
+};
+
+// The grace form (routine codes 384-392): placed and sized as a grace note.
+class LMGraceTolvekNote : public LMTolvekNote {
+public:
+    static constexpr int32_t graceDoubleWholeCode = 384;
+    static constexpr int32_t graceLongCode = 392;
+    // Beamed grace-note record of a Lumora file.
+    static constexpr int16_t lumoraBeamedGraceType = 141;
+
+    static std::shared_ptr<LMGraceTolvekNote> create(int32_t routineCode);
+
+    void drawImage(const DrawContext& context) override;
+    float calcDefaultStem() const override;
+    int32_t minimumSteps() const override;
+    // x from the spine of its beat, without the x offset.
+    void adjustToSpine() override;
+    // The drag is not held near its start.
+    void restrainMove(Point& point) override { (void)point; }
+    // 1-4 for the eighth to sixty-fourth, else 0.
+    int32_t lMOrigNoteType() const override;
+    void writeLMImage(LumoraRecordWriter& out) const;
+    // The note as a stemless chord member: its stem end is its head.
+    void writeLMInChord(LumoraRecordWriter& out) const;
+    // Grace notes have no GMN form.
+    void buildGuido(std::string& text) const override { (void)text; }
+    void buildGuido(std::string& text, GuidoWriterState& state) const override
+    {
+        (void)text;
+        (void)state;
+    }
+
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    std::string_view archiveClassName() const override { return "LMGraceTolvekNote"; }
+    static void registerClass(ClassRegistry& registry);
+
+protected:
+    int32_t firstCode() const override { return graceDoubleWholeCode; }
+
+private:
+    void writeLumora(LumoraRecordWriter& out, bool asChordMember) const;
+};
+
+}  // namespace tessarel

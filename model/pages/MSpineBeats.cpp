@@ -1,0 +1,199 @@
+// Changing the beats of a spine: new values that keep the buttons, beat sizes
+// and spacing points moved by the formatter and the page view; the rectangles
+// flashed during playback and the alignment grid.
+#include "model/pages/MSpine.h"
+
+#include <cmath>
+
+#include "drawing/Drawer.h"
+#include "drawing/DrawingPaths.h"
+#include "model/staves/LMStaff.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/System.h"
+#include "model/core/Utilities.h"
+#include "platform/graphics/Canvas.h"
+
+namespace tessarel {
+
+namespace {
+
+// Whole units of a distance in points, cut toward zero.
+int32_t unitsOf(float points, float unitSize)
+{
+    return static_cast<int32_t>(std::trunc(points / unitSize));
+}
+
+constexpr Color beatLineColour {1.0f, 0.3f, 0.0f, 1.0f};
+constexpr Color halfLineColour {0.0f, 0.3f, 1.0f, 1.0f};
+constexpr Color thirdLineColour {0.0f, 1.0f, 0.3f, 1.0f};
+
+}  // namespace
+
+bool MSpine::recalcBeatPositions(
+    float xStart, float mWidth, int32_t unitsPerBeatValue, int32_t numBeats, int32_t beatType)
+{
+    if (numBeats < 1) {
+        return false;
+    }
+    const int32_t offset = calcFirstBeatOffset();
+    const int32_t units = offset + unitsPerBeatValue * numBeats;
+    if (units < 1) {
+        return false;
+    }
+    const float firstBeat = firstBeatPos();
+    m_xStart = xStart;
+    m_mWidth = mWidth;
+    m_mUnits = units;
+    m_unitSize = mWidth / static_cast<float>(m_mUnits);
+    m_numBeats = numBeats;
+    m_beatType = beatType;
+    m_beats.clear();
+    for (int32_t i = 0; i <= numBeats; ++i) {
+        auto beat = std::make_shared<Beat>();
+        beat->setValues(unitsPerBeatValue, offset + i * unitsPerBeatValue, 0);
+        m_beats.push_back(std::move(beat));
+    }
+    // A meter change leaves a button list of the wrong length; it is made again
+    // where the old one stood.
+    if (m_buttons.size() != static_cast<std::size_t>(numBeats) + 1) {
+        const bool shown = !m_buttons.empty() && m_buttons.front()->isInView();
+        makeButtons();
+        if (!shown) {
+            removeButtons();
+        }
+    }
+    for (int32_t i = 0; i <= numBeats; ++i) {
+        LayoutButton& button = *m_buttons[static_cast<std::size_t>(i)];
+        button.moveButton(calcButtonXPos(i), button.y());
+    }
+    m_buttons.front()->setXPos(staffX1() + m_xStart + firstBeat);
+    return true;
+}
+
+float MSpine::leftMeasure() const
+{
+    return m_system != nullptr ? m_system->startOfMeasure(m_measureNum) : startMeasure();
+}
+
+// ---- Beat sizes -----------------------------------------------------------------------------
+
+void MSpine::changeBeatSize(int32_t index, float width)
+{
+    if (index < 0 || static_cast<std::size_t>(index) + 1 >= m_buttons.size()) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(index);
+    m_buttons[i + 1]->setXPos(rbRound(m_buttons[i]->xPos() + width));
+    if (index + 1 == m_numBeats) {
+        adjustMeasure();
+        adjustAllBeats();
+    }
+}
+
+int32_t MSpine::spacedBeatOf(float position) const
+{
+    // No spacing point stands before the measure (a fraction there would move
+    // every point of the first beat), and a measure of no width has no units.
+    if (!(position >= 0.0f) || !(m_unitSize > 0.0f)) {
+        return -1;
+    }
+    const auto index = static_cast<int32_t>(std::trunc(position));
+    return beatAt(index) != nullptr ? index : -1;
+}
+
+void MSpine::changeBeatPoint(float position, float dx)
+{
+    const int32_t index = spacedBeatOf(position);
+    if (index < 0) {
+        return;
+    }
+    m_beats[static_cast<std::size_t>(index)]->adjustBeatPoint(
+        position - static_cast<float>(index), unitsOf(dx, m_unitSize));
+    shiftButtonsFrom(index + 1, dx);
+}
+
+void MSpine::changeLocalBeatPoint(float position, float dx)
+{
+    const int32_t index = spacedBeatOf(position);
+    if (index < 0) {
+        return;
+    }
+    const float fraction = position - static_cast<float>(index);
+    const int32_t units = unitsOf(dx, m_unitSize);
+    if (fraction != 0.0f) {
+        m_beats[static_cast<std::size_t>(index)]->adjustBeatPoint(fraction, units);
+        shiftLocalButtonsFrom(index + 1, dx);
+        return;
+    }
+    // Nothing stands before the first beat that could make room.
+    if (index == 0) {
+        return;
+    }
+    m_beats[static_cast<std::size_t>(index) - 1]->stretchBeatPointBy(units);
+    shiftLocalButtonsFrom(index, dx);
+}
+
+// ---- Areas and grid ---------------------------------------------------------------------------
+
+LMStaff* MSpine::bottomStaff() const
+{
+    LMStaff* bottom = m_system != nullptr ? m_system->bottomStaff() : nullptr;
+    return bottom != nullptr ? bottom : m_systemStaff;
+}
+
+Rect MSpine::measureArea() const
+{
+    const LMStaff* bottom = bottomStaff();
+    if (m_systemStaff == nullptr || bottom == nullptr) {
+        return {};
+    }
+    return {startMeasure(), bottom->y1(), endMeasure() - startMeasure(), m_systemStaff->top() - bottom->y1()};
+}
+
+Rect MSpine::beatArea(int32_t index) const
+{
+    if (m_buttons.empty()) {
+        return {};
+    }
+    const bool inRange = index >= 0 && static_cast<std::size_t>(index) < m_buttons.size();
+    const LayoutButton& button = *m_buttons[inRange ? static_cast<std::size_t>(index) : 0];
+    return {button.xPos() - 10.0f, button.yPos() - 15.0f, 20.0, 30.0};
+}
+
+Rect MSpine::subBeatArea(float position) const
+{
+    const LMStaff* bottom = bottomStaff();
+    if (m_systemStaff == nullptr || bottom == nullptr) {
+        return {};
+    }
+    const float y = bottom->y1() - 20.0f;
+    return {staffX1() + getBeatPos(position) - 1.5f, y, 3.0, m_systemStaff->top() + 30.0f - y};
+}
+
+void MSpine::drawGridLines(Drawer& drawer, Canvas& canvas, int32_t kind) const
+{
+    const LMStaff* bottom = bottomStaff();
+    if ((kind != 1 && kind != 2) || m_systemStaff == nullptr || bottom == nullptr) {
+        return;
+    }
+    const float top = m_systemStaff->topLine();
+    const float low = bottom->bottomLine();
+    const auto line = [&](float position, const Color& colour) {
+        const float x = staffX1() + getBeatPos(position);
+        drawing_paths::setColor(canvas, colour);
+        drawer.drawThinLine(canvas, x, top, x, low);
+    };
+    // Counted in whole beats: summing the thirds would drift and add a line.
+    for (int32_t beat = 0; beat < m_numBeats; ++beat) {
+        const auto position = static_cast<float>(beat);
+        line(position, beatLineColour);
+        if (kind == 1) {
+            line(position + 0.5f, halfLineColour);
+        } else {
+            line(position + 0.333f, thirdLineColour);
+            line(position + 0.666f, thirdLineColour);
+        }
+    }
+}
+
+}  // namespace tessarel

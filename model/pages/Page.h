@@ -1,0 +1,202 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/pages/LayoutButton.h"
+#include "model/core/ModelFwd.h"
+#include "platform/archive/Archivable.h"
+
+namespace tessarel {
+
+struct DrawContext;
+
+class ClassRegistry;
+class Coder;
+class PageNumber;
+class ScoreView;
+
+// One page of a score: its systems top to bottom, its size, its four margins
+// (positions on the page, y upwards), the range of measures it shows and the
+// four margin handles.
+class Page : public Archivable {
+public:
+    using SystemList = std::vector<std::shared_ptr<System>>;
+
+    static constexpr float defaultWidth = 612.0f;
+    static constexpr float defaultHeight = 792.0f;
+    // Files from this version on carry the system-divider flag.
+    static constexpr int32_t dividerVersion = 100;
+
+    Page();
+    ~Page() override;
+
+    ScoreView* score() const { return m_score; }
+    void setQVScore(ScoreView* score) { m_score = score; }
+    int32_t pageNumber() const { return m_pageNumber; }
+    void setPageNumber(int32_t index) { m_pageNumber = index; }
+    int32_t firstMeasure() const { return m_firstMeasure; }
+    void setFirstMeasure(int32_t measure);
+    int32_t lastMeasure() const { return m_lastMeasure; }
+    void setLastMeasure(int32_t measure);
+    int32_t totalMeasures() const { return m_lastMeasure - m_firstMeasure + 1; }
+    float pageHeight() const { return m_pageHeight; }
+    float pageWidth() const { return m_pageWidth; }
+    float topMargin() const { return m_topMargin; }
+    float bottomMargin() const { return m_bottomMargin; }
+    float leftMargin() const { return m_leftMargin; }
+    float rightMargin() const { return m_rightMargin; }
+    void setMargins(float top, float bottom, float left, float right);
+    void setSize(float width, float height);
+    bool hasSystemDividers() const { return m_hasSystemDividers; }
+    void setHasSystemDividers(bool shown) { m_hasSystemDividers = shown; }
+    float cursorPos() const { return m_cursorPos; }
+    void setCursorPos(float x) { m_cursorPos = x; }
+    // The page-number label; kept and archived as it is.
+    const std::shared_ptr<PageNumber>& pNumber() const { return m_pNumber; }
+    void setPNumber(std::shared_ptr<PageNumber> label) { m_pNumber = std::move(label); }
+
+    // ---- Drawing (PageDrawing.cpp) -------------------------------------------------------------
+    // The pieces of one page's drawing pass, called one after another: the frame
+    // of every system, the objects of its measures with their numbers, and the
+    // printed page number.
+    void drawSystemStructure(const DrawContext& context) const;
+    void drawImages(const DrawContext& context) const;
+    void drawPageNumber(const DrawContext& context) const;
+    // The layout handles of every system, when the score shows its buttons.
+    void drawButtons(const DrawContext& context) const;
+    // The whole pass in that order.
+    void drawPage(const DrawContext& context) const;
+
+    // ---- Margin handles ----------------------------------------------------------------------
+    void createPageButtons();
+    LayoutButton* pageButtonT() const { return m_pageButtonT.get(); }
+    LayoutButton* pageButtonB() const { return m_pageButtonB.get(); }
+    LayoutButton* pageButtonL() const { return m_pageButtonL.get(); }
+    LayoutButton* pageButtonR() const { return m_pageButtonR.get(); }
+    bool isRightMargin(const LayoutButton* button) const { return button != nullptr && button == m_pageButtonR.get(); }
+    bool isTopMargin(const LayoutButton* button) const { return button != nullptr && button == m_pageButtonT.get(); }
+    // After a margin handle was dragged. With the Option key the margin applies
+    // to this page and every later page of the score.
+    void adjustMarginH(const LayoutButton* button, bool optionKey);
+    void adjustMarginV(const LayoutButton* button, bool optionKey);
+
+    // ---- Margins -------------------------------------------------------------------------------
+    void doRightMargin(float x);
+    void doLeftMargin(float x);
+    void doTopMargin(float y);
+    // Negative y becomes 0.
+    void doBottomMargin(float y);
+    void resetBottomMargin();
+    // Undo of a margin drag: answers the handle's position, then applies value.
+    float undoPageRButton(float value);
+    float undoPageLButton(float value);
+    float undoPageTButton(float value);
+    float undoPageBButton(float value);
+    // Keeps the top and right margins' distances from the top and right edges.
+    void newSize(float width, float height);
+
+    // ---- Systems -------------------------------------------------------------------------------
+    const SystemList& systemList() const { return m_systemList; }
+    // Appends a new empty system and answers it.
+    System& addSystem();
+    void addSystem(std::shared_ptr<System> system);
+    void insertFirstSystem(std::shared_ptr<System> system, bool reposition);
+    void insertLastSystem(std::shared_ptr<System> system, bool reposition);
+    std::shared_ptr<System> removeFirstSystem(bool reposition);
+    std::shared_ptr<System> removeLastSystem(bool reposition);
+    void deleteSystems(int32_t count, bool reposition);
+    System* nextSystem(const System* system) const;
+    System* prevSystem(const System* system) const;
+
+    // ---- Measure range ---------------------------------------------------------------------------
+    void resetPageMeasures();
+    // Writes the page's and its systems' measure ranges to the diagnostic log.
+    void checkMeasures() const;
+    // After an earlier page holding count measures was deleted.
+    void updateAfterDelete(int32_t count);
+
+    // ---- Lookups ---------------------------------------------------------------------------------
+    System* systemFromMeasure(int32_t measure) const;
+    MSpine* getMSpine(int32_t measure) const;
+    LMStaff* staffFromMeasureNum(int32_t measure, int32_t index) const;
+    LMStaff* gStaffFromMeasureNum(int32_t measure, int32_t gStaffNum) const;
+    int32_t numStavesFromMeasure(int32_t measure) const;
+    LMStaff* bottomStaffFromMeasure(int32_t measure) const;
+    bool firstInSystem(int32_t measure) const;
+    bool lastInSystem(int32_t measure) const;
+    int32_t findMeasureFromSpine(const MSpine* spine) const;
+    System* systemFromStaff(const LMStaff* staff) const;
+    bool hasStaff(const LMStaff* staff) const { return systemFromStaff(staff) != nullptr; }
+    float lyricPositionOnStaff(const LMStaff* staff) const;
+    int32_t countStaves() const;
+    // 1-based position of the staff among the page's staves, 0 when absent.
+    int32_t countStavesTo(const LMStaff* staff) const;
+    System* findSystemAboveFromY(float y) const;
+    System* findSystemFromY(float y) const;
+
+    // ---- Vertical spacing --------------------------------------------------------------------------
+    // All staves of the page at equal distances from the top margin down.
+    void repositionSystems();
+    // The systems' top staves at equal distances; each keeps its inner spacing.
+    void centreSystems();
+    void setSpaceAfterSystem(int32_t index, float distance);
+    void setSpaceNoDraw(int32_t index, float distance);
+    void setSpaceNoDrawWith(const System* system, float distance);
+
+    // ---- Cautionary time signatures (PageSignatures.cpp) -----------------------------------
+    // Before every system that starts with a meter change, a time signature on
+    // every staff of the system above, left of the end barline moved to make
+    // room. A system that already ends with them is left as it is.
+    void addTimeSignatures();
+    // Answers whether signatures were added (staves already holding one at the
+    // place are skipped).
+    bool addTSToWithAt(System& system, const MeasureInfo& info, float x);
+
+    // ---- Archive ----------------------------------------------------------------------------------
+    std::string_view archiveClassName() const override { return "Page"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    void releaseReferences() override;
+    void linkObjects(ScoreView* score);
+    static void registerClass(ClassRegistry& registry);
+
+private:
+    void scoreLayoutChanged() const;
+    void placeMarginButtons();
+    // Moves the system after index so its top stands distance below index's
+    // bottom line.
+    void spaceAfter(int32_t index, float distance, void (System::*move)(float));
+    // With the Option key on this page and every later one.
+    void applyMargin(void (Page::*margin)(float), float position, bool optionKey);
+    // Stores a margin, moves its handle and hands it to every system.
+    void setMarginWith(float& margin, LayoutButton* button, bool horizontal, float position,
+        void (System::*apply)(float));
+    void spaceSystems(bool reposition);
+    // This page and the later pages of the score (this page alone without a score).
+    std::vector<Page*> pagesFromHere();
+    static void replaceSystemParts(System& system);
+
+    ScoreView* m_score = nullptr;
+    std::shared_ptr<PageNumber> m_pNumber;
+    int32_t m_firstMeasure = 0;
+    int32_t m_lastMeasure = 0;
+    SystemList m_systemList;
+    LayoutButtonPtr m_pageButtonT;
+    LayoutButtonPtr m_pageButtonL;
+    LayoutButtonPtr m_pageButtonB;
+    LayoutButtonPtr m_pageButtonR;
+    int32_t m_pageNumber = 0;
+    float m_pageHeight = defaultHeight;
+    float m_pageWidth = defaultWidth;
+    float m_topMargin = 720.0f;
+    float m_bottomMargin = 72.0f;
+    float m_leftMargin = 54.0f;
+    float m_rightMargin = 576.0f;
+    bool m_hasSystemDividers = false;
+    float m_cursorPos = 120.0f;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,220 @@
+// The cautionary key and time signatures a system draws after its final
+// barline; they are not score objects, so the system places every symbol.
+#include "model/pages/System.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "document/ScoreView.h"
+#include "drawing/Drawer.h"
+#include "model/measures/CustomKeySig.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/signs/Signatures.h"
+#include "model/pages/SystemTimeSig.h"
+#include "platform/graphics/Canvas.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t commonTimeSymbol = 50;
+constexpr int32_t cutTimeSymbol = 49;
+// Room of one cancelled accidental drawn before a new key, and the indent of a
+// key's first accidental, shares of the size.
+constexpr float cancelledShare = 0.27f;
+constexpr float firstAccidentalShare = 0.1f;
+constexpr int32_t placeValue = 40;
+constexpr int32_t termCount = 6;
+
+// Draws the symbol at the positions from..count - 1 of a placement, x moving on
+// for every symbol drawn and y stepping through every position.
+void placeAccidentals(Drawer& drawer, Canvas& canvas, int32_t symbol, const signatures::AccidentalSteps& steps,
+    float y, float startX, int32_t from, int32_t count, float size)
+{
+    float x = startX + firstAccidentalShare * size;
+    float stepY = y;
+    const int32_t last = std::min<int32_t>(count, static_cast<int32_t>(steps.size()));
+    for (int32_t i = 0; i < last; ++i) {
+        stepY += static_cast<float>(steps[static_cast<std::size_t>(i)]) * size / 8.0f;
+        if (i < from) {
+            continue;
+        }
+        drawer.placeMusicCharCodeAt(canvas, symbol, 1, x, stepY, size);
+        x += signatures::accidentalShare * size;
+    }
+}
+
+std::array<Drawer::KeySigEntry, Drawer::kCustomKeySigEntries> entriesOf(const CustomKeySig& signature)
+{
+    std::array<Drawer::KeySigEntry, Drawer::kCustomKeySigEntries> entries {};
+    const auto& table = signature.getAccArray();
+    for (std::size_t i = 0; i < entries.size() && i < table.size(); ++i) {
+        entries[i] = {table[i].accType, table[i].accPitch};
+    }
+    return entries;
+}
+
+float sizeOnStaff(const MeasureInfo& info, int32_t gStaffNum)
+{
+    const auto& times = info.timeSigObject();
+    return times ? times->getTSSizeAt(gStaffNum) : SystemTimeSig::defaultSize;
+}
+
+}  // namespace
+
+void System::drawSharps(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size)
+{
+    if (const auto* steps = signatures::accidentalSteps(clef, true)) {
+        placeAccidentals(drawer, canvas, signatures::sharpSymbol, *steps, y, startX, 0, std::abs(key), size);
+    }
+}
+
+void System::drawFlats(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size)
+{
+    if (const auto* steps = signatures::accidentalSteps(clef, false)) {
+        placeAccidentals(drawer, canvas, signatures::flatSymbol, *steps, y, startX, 0, std::abs(key), size);
+    }
+}
+
+void System::drawNaturals(
+    Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t keep, int32_t clef, float size) const
+{
+    if (key > 7) {
+        drawCustomKeySigNaturals(drawer, canvas, y, key, startX, clef, size);
+        return;
+    }
+    if (const auto* steps = signatures::accidentalSteps(clef, key > 0)) {
+        placeAccidentals(drawer, canvas, signatures::naturalSymbol, *steps, y, startX, keep, std::abs(key), size);
+    }
+}
+
+void System::drawCustomKeySig(
+    Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const
+{
+    const auto custom = m_score != nullptr ? m_score->customKeySig(key - 7) : nullptr;
+    if (custom) {
+        drawer.PSDrawCustomKeySig(canvas, startX, y - 0.625f * size, clef, size, entriesOf(*custom));
+    }
+}
+
+void System::drawCustomKeySigNaturals(
+    Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const
+{
+    const auto custom = m_score != nullptr ? m_score->customKeySig(key - 7) : nullptr;
+    if (custom) {
+        drawer.PSDrawCustomKeySigNaturals(canvas, startX, y - 0.625f * size, clef, size, entriesOf(*custom));
+    }
+}
+
+void System::drawKeySig(
+    Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef, float size) const
+{
+    canvas.setFillColor(Color::black());
+    canvas.setStrokeColor(Color::black());
+    drawer.setMusicFont(size);
+    if (oldKey != newKey) {
+        drawCombination(drawer, canvas, x, y, oldKey, newKey, clef, size);
+    } else if (newKey < 0) {
+        drawFlats(drawer, canvas, y, newKey, x, clef, size);
+    } else if (newKey > 7) {
+        drawCustomKeySig(drawer, canvas, y, newKey, x, clef, size);
+    } else if (newKey > 0) {
+        drawSharps(drawer, canvas, y, newKey, x, clef, size);
+    }
+}
+
+void System::drawCombination(
+    Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef, float size) const
+{
+    const int32_t oldCount = countAccidentals(oldKey);
+    const int32_t newCount = countAccidentals(newKey);
+    auto drawNew = [&](float from) {
+        if (newKey > 7) {
+            drawCustomKeySig(drawer, canvas, y, newKey, from, clef, size);
+        } else if (newKey > 0) {
+            drawSharps(drawer, canvas, y, newKey, from, clef, size);
+        } else if (newKey < 0) {
+            drawFlats(drawer, canvas, y, newKey, from, clef, size);
+        }
+    };
+    const float cancelled = cancelledShare * size;
+    const float gap = signatures::keyChangeGapShare * size;
+    const bool opposite = oldKey != 0 && newKey != 0 && (oldKey > 0) != (newKey > 0);
+    if (oldKey > 7 || newKey > 7 || opposite) {
+        drawNaturals(drawer, canvas, y, oldKey, x, 0, clef, size);
+        drawNew(x + static_cast<float>(oldCount) * cancelled + gap);
+    } else if (newKey == 0) {
+        drawNaturals(drawer, canvas, y, oldKey, x, 0, clef, size);
+    } else if (newCount > oldCount) {
+        drawNew(x);
+    } else {
+        drawNaturals(drawer, canvas, y, oldKey, x, newCount, clef, size);
+        drawNew(x + static_cast<float>(oldCount - newCount) * cancelled + gap);
+    }
+}
+
+void System::drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, float x, float y, float size)
+{
+    drawer.PSDrawTS(canvas, num, den, drawer.musicFont(), x, y, size);
+}
+
+void System::drawPlusAt(Drawer& drawer, Canvas& canvas, float x, float y, float size)
+{
+    drawer.placeCharAt(canvas, "+", x - 0.06f * size, y - size / 6.0f, drawer.makeFont("Helvetica-Bold", 0.6f * size));
+}
+
+void System::drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size)
+{
+    canvas.setFillColor(Color::black());
+    drawer.setMusicFont(size);
+    if (num == MeasureInfo::commonTimeCode || num == MeasureInfo::cutTimeCode) {
+        const int32_t symbol = num == MeasureInfo::commonTimeCode ? commonTimeSymbol : cutTimeSymbol;
+        drawer.placeMusicCharCodeAt(canvas, symbol, 1, x - size / 6.0f, y, size);
+        return;
+    }
+    int32_t numTerms = num;
+    int32_t denTerms = den;
+    for (int32_t k = 0; k < termCount; ++k) {
+        const int32_t numDigit = numTerms % placeValue;
+        const int32_t denDigit = denTerms % placeValue;
+        numTerms /= placeValue;
+        denTerms /= placeValue;
+        if (k == 0) {
+            drawTSAt(drawer, canvas, numDigit, denDigit, x, y, size);
+        } else if (numDigit != 0 && denDigit != 0) {
+            const float termX = x + 0.85f * static_cast<float>(k) * size;
+            drawPlusAt(drawer, canvas, termX - 0.55f * size, y, size);
+            drawTSAt(drawer, canvas, numDigit, denDigit, termX, y, size);
+        }
+    }
+}
+
+void System::drawCautionaries(Drawer& drawer, Canvas& canvas) const
+{
+    const MeasureInfo* last = m_score != nullptr ? m_score->measureInfo(lastMeasure()) : nullptr;
+    const MeasureInfo* next = m_score != nullptr ? m_score->measureInfo(lastMeasure() + 1) : nullptr;
+    if (last == nullptr || next == nullptr || m_systemSpine.empty()) {
+        return;
+    }
+    const float finalX = finalBarlineX();
+    if (m_displayCautionaryKeySig && !m_hideCautionaryKeySig) {
+        for (const auto& staff : m_staffList) {
+            const int32_t g = staff->gStaffNum();
+            drawKeySig(drawer, canvas, finalX, staff->midLine(), last->keySigOn(g), next->keySigOn(g),
+                next->clefOnAt(g, 0.0f), staff->pointSize());
+        }
+    }
+    if (m_displayCautionaryTimeSig && !m_hideCautionaryTimeSig) {
+        const int32_t num = next->encodeNum();
+        const int32_t den = next->encodeDenom();
+        const float x = finalX + m_ksWidth + startLocationOfTS(num, den, sizeOnStaff(*next, 0));
+        for (const auto& staff : m_staffList) {
+            drawTimeSig(drawer, canvas, x, staff->midLine(), num, den, sizeOnStaff(*next, staff->gStaffNum()));
+        }
+    }
+}
+
+}  // namespace tessarel

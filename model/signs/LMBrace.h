@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/staves/LMStaffSpan.h"
+
+namespace tessarel {
+
+// One brace at a system's left edge through the staves startStaff to endStaff.
+// Its kind is its routine code: 6 bracket, 7 plain line, 8 thin bracket, 9 piano
+// brace, 340 none. Each offset step draws it 0.3 x point size further left.
+class LMBrace : public LMStaffSpan {
+public:
+    static constexpr int32_t bracketCode = 6;
+    static constexpr int32_t lineCode = 7;
+    static constexpr int32_t thinBracketCode = 8;
+    static constexpr int32_t pianoBraceCode = 9;
+    static constexpr int32_t noBraceCode = 340;
+
+    LMBrace() { setRoutineCode(bracketCode); }
+
+    int32_t offset() const { return m_offset; }
+    void offsetLeft() { ++m_offset; }
+    // False when both indexes lie above the brace's start, else whether the brace
+    // reaches the start.
+    bool overlaps(int32_t start, int32_t end) const;
+
+    LMSystemBrace* systemBrace() const { return m_systemBrace; }
+    void setSystemBrace(LMSystemBrace* owner) { m_systemBrace = owner; }
+
+    std::string_view archiveClassName() const override { return "LMBrace"; }
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    void copyDataTo(LMImage& target) const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+private:
+    int32_t m_offset = 0;
+    LMSystemBrace* m_systemBrace = nullptr;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,37 @@
+#include "model/signs/LMSignature.h"
+
+#include "model/signs/Signatures.h"
+
+namespace tessarel {
+
+void LMSignature::setOffset()
+{
+    m_offset = signatures::offsetAfter(m_barline, pointSize());
+}
+
+void LMSignature::setx1(float x)
+{
+    LMImage::setx1(signatures::xAfter(m_barline, m_offset, x));
+}
+
+void LMSignature::sety1(float y)
+{
+    LMImage::sety1(signatures::yOnMiddleLine(staffAssoc(), y));
+}
+
+void LMSignature::copyDataTo(LMImage& target) const
+{
+    LMImage::copyDataTo(target);
+    if (auto* signature = dynamic_cast<LMSignature*>(&target)) {
+        signature->m_barline = m_barline;
+        signature->m_offset = m_offset;
+    }
+}
+
+void LMSignature::initWithCoder(Coder& coder)
+{
+    LMImage::initWithCoder(coder);
+    m_barline = nullptr;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/core/LMImage.h"
+
+namespace tessarel {
+
+// The part that key and time signatures share: they follow a barline (a system
+// barline or the system's brace set) at an offset and sit on their staff's
+// middle line.
+class LMSignature : public LMImage {
+public:
+    LMImage* barline() const { return m_barline; }
+    void setBarline(LMImage* barline) { m_barline = barline; }
+    float offset() const { return m_offset; }
+
+    // The distance after the barline by point size: more after the brace set,
+    // where the start clef stands.
+    void setOffset();
+    // With a barline the signature sits at its x plus the offset, whatever x is.
+    void setx1(float x) override;
+    // On its staff's middle line when it has a staff.
+    void sety1(float y) override;
+
+    // The base part, barline and offset.
+    void copyDataTo(LMImage& target) const override;
+    // Decoded signatures have no barline until their holder links them.
+    void initWithCoder(Coder& coder) override;
+
+private:
+    LMImage* m_barline = nullptr;
+    float m_offset = 0.0f;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/signs/LMSignature.h"
+
+namespace tessarel {
+
+struct DrawContext;
+
+// The time signature one staff shows at the start of a measure. It is also an
+// object of its measure, in the staff's first voice at beat 0; the measure's
+// SystemTimeSig holds one per visible staff.
+class LMTimeSig : public LMSignature {
+public:
+    static constexpr int32_t timeSigCode = 2;
+
+    LMTimeSig() { setRoutineCode(timeSigCode); }
+
+    // Displayed meter codes: -34 common, -33 cut time, else base-40 terms.
+    int32_t num() const { return m_num; }
+    void setNum(int32_t code) { m_num = code; }
+    int32_t timeSigType() const { return m_type; }
+    void setTSType(int32_t code) { m_type = code; }
+    // The distance after the barline (the system that holds the measure decides
+    // nothing more yet).
+    void setOffset(const System* system);
+    using LMSignature::setOffset;
+    float timeSigWidth() const;
+    // The figures stand centred in their width on the staff's middle line (y1).
+    Rect getEraseRect() const override;
+    void drawImage(const DrawContext& context) override;
+
+    std::string_view archiveClassName() const override { return "LMTimeSig"; }
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    void copyDataTo(LMImage& target) const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+
+private:
+    int32_t m_num = 4;
+    int32_t m_type = 4;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,142 @@
+#include "model/signs/Signatures.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/ScoreView.h"
+#include "model/measures/CustomKeySig.h"
+#include "model/staves/LMStaff.h"
+#include "model/pages/LMSystemBrace.h"
+
+namespace tessarel::signatures {
+
+namespace {
+
+constexpr int32_t firstCustomKey = 8;
+constexpr int32_t lastCustomKey = 9;
+// Distances after the system's brace set and after a system barline.
+constexpr float afterBraceSetShare = 1.75f;
+constexpr float afterBarlineShare = 0.5f;
+
+constexpr AccidentalSteps sharpTreble {4, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpBass {2, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpAlto {3, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpTenor {-2, 4, -3, 4, -3, 4, -3};
+constexpr AccidentalSteps sharpCAlto {1, -3, 4, -3, -3, 4, -3};
+constexpr AccidentalSteps sharpSoprano {-1, -3, 4, -3, 4, 4, -3};
+constexpr AccidentalSteps sharpBaritone {0, -3, 4, -3, 4, -3, 4};
+constexpr AccidentalSteps flatTreble {0, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatBass {-2, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatAlto {-1, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatTenor {1, 3, -4, 3, -4, 3, -4};
+constexpr AccidentalSteps flatCAlto {-3, 3, -4, 3, 3, -4, 3};
+constexpr AccidentalSteps flatSoprano {2, -4, 3, -4, 3, 3, -4};
+constexpr AccidentalSteps flatBaritone {3, -4, 3, -4, 3, -4, 3};
+
+}  // namespace
+
+const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps)
+{
+    switch (clef) {
+    case 0:
+    case 17:
+    case 328: return nullptr;
+    case 11:
+    case 16:
+    case 321:
+    case 322:
+    case 329: return sharps ? &sharpBass : &flatBass;
+    case 12: return sharps ? &sharpAlto : &flatAlto;
+    case 13: return sharps ? &sharpTenor : &flatTenor;
+    case 324: return sharps ? &sharpCAlto : &flatCAlto;
+    case 325: return sharps ? &sharpSoprano : &flatSoprano;
+    case 323:
+    case 326: return sharps ? &sharpBaritone : &flatBaritone;
+    default: return sharps ? &sharpTreble : &flatTreble;
+    }
+}
+
+int32_t countAccidentals(int32_t key, const ScoreView* score)
+{
+    if (key >= -7 && key <= 7) {
+        return std::abs(key);
+    }
+    if (key < firstCustomKey || key > lastCustomKey || score == nullptr) {
+        return 0;
+    }
+    const auto custom = score->customKeySig(key - firstCustomKey + 1);
+    return custom ? custom->keySigWidth() : 0;
+}
+
+float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const ScoreView* score)
+{
+    return static_cast<float>(countAccidentals(oldKey, score)) * accidentalShare * size
+        + static_cast<float>(countAccidentals(customKey, score)) * accidentalShare * size;
+}
+
+float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const ScoreView* score)
+{
+    if (newKey > 7) {
+        return customKeyChangeWidth(newKey, oldKey, size, score);
+    }
+    if (oldKey == newKey) {
+        return 0.0f;
+    }
+    const int32_t oldCount = countAccidentals(oldKey, score);
+    const int32_t newCount = countAccidentals(newKey, score);
+    int32_t drawn = std::max(oldCount, newCount);
+    if (oldKey == 0) {
+        drawn = newCount;
+    } else if (newKey == 0) {
+        drawn = oldCount;
+    } else if ((oldKey > 0) != (newKey > 0)) {
+        drawn = oldCount + newCount;
+    }
+    return static_cast<float>(drawn) * accidentalShare * size + keyChangeGapShare * size;
+}
+
+float timeSigWidth(int32_t numerator, int32_t denominator, float size)
+{
+    if (numerator > 102400000) {
+        return 5.5f * size;
+    }
+    if (numerator > 2560000) {
+        return 4.5f * size;
+    }
+    if (numerator > 64000) {
+        return 3.5f * size;
+    }
+    if (numerator > 1600) {
+        return 2.5f * size;
+    }
+    if (numerator >= 41) {
+        return 1.3f * size;
+    }
+    if (numerator <= 9 && denominator < 10) {
+        return 0.5f * size;
+    }
+    return 0.9f * size;
+}
+
+float timeSigStart(int32_t numerator, int32_t denominator)
+{
+    return numerator >= 10 || denominator >= 10 ? 10.0f : 6.0f;
+}
+
+float offsetAfter(const LMImage* barline, float size)
+{
+    const bool afterBraceSet = barline != nullptr && barline->routineCode() == LMSystemBrace::systemBraceCode;
+    return (afterBraceSet ? afterBraceSetShare : afterBarlineShare) * size;
+}
+
+float xAfter(const LMImage* barline, float offset, float x)
+{
+    return barline != nullptr ? barline->x1() + offset : x;
+}
+
+float yOnMiddleLine(const LMStaff* staff, float y)
+{
+    return staff != nullptr ? staff->midLine() : y;
+}
+
+}  // namespace tessarel::signatures

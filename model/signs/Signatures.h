@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+class LMImage;
+class ScoreView;
+
+// Sizes and places of key and time signatures shared by the per-staff
+// signature objects and the system's cautionary signatures. Sizes are the
+// staff's point size; results in points.
+namespace signatures {
+
+// Room per accidental and the gap after a key change, shares of the size.
+inline constexpr float accidentalShare = 0.3f;
+inline constexpr float keyChangeGapShare = 0.12f;
+
+// Accidentals of a key type: |key| for -7..7, the width of custom key signature
+// 1 or 2 for 8 and 9 (0 when the score has none), 0 otherwise.
+int32_t countAccidentals(int32_t key, const ScoreView* score);
+// The room of a change from one key to another; 0 when they are equal.
+float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const ScoreView* score);
+// The room of a change to custom key 8 or 9: the cancelled accidentals and the
+// custom key's own.
+float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const ScoreView* score);
+// The width of a time signature from its meter codes.
+float timeSigWidth(int32_t numerator, int32_t denominator, float size);
+// Where a cautionary time signature starts after the key: 10 points for a
+// two-digit term, else 6.
+float timeSigStart(int32_t numerator, int32_t denominator);
+
+// Music symbols of the accidentals a key signature draws.
+inline constexpr int32_t sharpSymbol = 42;
+inline constexpr int32_t naturalSymbol = 43;
+inline constexpr int32_t flatSymbol = 44;
+// Steps of an eighth of the size from one accidental of a key signature to the
+// next, the first from the staff's middle line.
+using AccidentalSteps = std::array<int8_t, 7>;
+// The placement of the sharps (or flats) of a key signature under a clef;
+// nullptr for the clefs that show no key signature (0, 17, 328).
+const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps);
+
+// A signature's distance after the barline it follows: more after the system's
+// brace set, where the start clef stands.
+float offsetAfter(const LMImage* barline, float size);
+// x after a barline (the given x without one) and y on the staff's middle line
+// (the given y without a staff).
+float xAfter(const LMImage* barline, float offset, float x);
+float yOnMiddleLine(const LMStaff* staff, float y);
+
+// The entry of a signature holder's list that belongs to a global staff, paired
+// with the staves the list was made for (through the entries' own staves while
+// the holder is not linked); nullptr when none does.
+template <class Signature>
+std::shared_ptr<Signature> entryOfGlobalStaff(const std::vector<std::shared_ptr<Signature>>& list,
+    const std::vector<std::shared_ptr<LMStaff>>* madeFor, int32_t gStaffNum)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LMStaff* owner = madeFor != nullptr && i < madeFor->size() ? (*madeFor)[i].get() : list[i]->staffAssoc();
+        if (owner != nullptr && owner->gStaffNum() == gStaffNum) {
+            return list[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace signatures
+}  // namespace tessarel

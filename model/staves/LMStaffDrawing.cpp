@@ -1,0 +1,239 @@
+// Staff drawing: lines kind by kind, instrument labels, reminders and the
+// reference number; the staff's erase rectangle and its GMN instrument tag.
+#include "model/staves/LMStaff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "document/ScoreView.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/DrawerFont.h"
+#include "model/staves/CustomStaff.h"
+#include "model/staves/StaffSwitch.h"
+#include "model/pages/System.h"
+#include "platform/graphics/Canvas.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr Color referenceColour {1.0F, 0.89F, 0.784F, 1.0F};
+constexpr Color reminderColour {1.0F, 0.2F, 0.2F, 0.5F};
+// The application's staff font, taken by labels without a usable font of their own.
+const LMStaff::LabelFont staffFont {"Helvetica", LMStaff::defaultLabelFontSize};
+// Reminders are a screen aid: more than this many across one staff help nobody.
+constexpr int32_t maxReminders = 64;
+
+void repairFont(std::optional<LMStaff::LabelFont>& font)
+{
+    if (!font || font->name.empty() || font->size <= 0.0f) {
+        font = staffFont;
+    }
+}
+
+void setBlack(Canvas& canvas)
+{
+    canvas.setFillColor(Color::black());
+    canvas.setStrokeColor(Color::black());
+}
+
+}  // namespace
+
+void LMStaff::setx1(float x)
+{
+    LMImage::setx1(x);
+    setImageBounds(getEraseRect());
+}
+
+void LMStaff::setx2(float x)
+{
+    LMImage::setx2(x);
+    setImageBounds(getEraseRect());
+}
+
+void LMStaff::sety1(float y)
+{
+    LMImage::sety1(y);
+    setImageBounds(getEraseRect());
+}
+
+void LMStaff::sety2(float y)
+{
+    LMImage::sety2(y);
+    setImageBounds(getEraseRect());
+}
+
+Rect LMStaff::getEraseRect() const
+{
+    float low = bottom() - 4.0f;
+    // The second label stands between this staff and the next, as low as its lines
+    // reach.
+    if (!m_secondString.empty() && m_system != nullptr && m_staffNum + 1 < m_system->staffCount()) {
+        if (const LMStaff* next = m_system->staffAt(m_staffNum + 1)) {
+            const float size = m_secondFont ? m_secondFont->size : defaultLabelFontSize;
+            std::size_t lines = 1;
+            for (const char c : m_secondString) {
+                lines += c == '\\' ? 1 : 0;
+            }
+            const float middle = (midLine() + next->midLine()) / 2.0f;
+            low = std::min(low, middle - size * (static_cast<float>(lines) + 0.5f));
+        }
+    }
+    return {0.0, low, x2() + pointSize(), top() + 4.0f - low};
+}
+
+void LMStaff::drawImage(const DrawContext& context)
+{
+    if (!context.meets(imageBounds())) {
+        return;
+    }
+    setBlack(context.canvas);
+    if (!m_switchList || m_switchList->empty()) {
+        drawStaffWith(context, routineCode(), x1(), y1(), x2());
+    } else {
+        const SwitchList& switches = *m_switchList;
+        drawStaffWith(context, routineCode(), x1(), y1(), switches.front()->switchXPos());
+        for (std::size_t i = 0; i < switches.size(); ++i) {
+            const float to = i + 1 < switches.size() ? switches[i + 1]->switchXPos() : x2();
+            drawStaffWith(context, switches[i]->switchType(), switches[i]->switchXPos(), y1(), to);
+        }
+    }
+    drawLabels(context);
+    drawReference(context);
+}
+
+void LMStaff::drawStaffWith(const DrawContext& context, int32_t kind, float xFrom, float y, float xTo)
+{
+    Drawer& drawer = context.drawer;
+    Canvas& canvas = context.canvas;
+    const float size = pointSize();
+    const bool dotted = kind > 1000;
+    if (dotted) {
+        drawer.PSSetDotted(canvas, 12.0f);
+    }
+    switch (kind > 1000 ? kind - 1000 : kind) {
+    case 259: break;
+    case 260: drawer.PSOneStaff(canvas, xFrom, y, xTo, size); break;
+    case 261: drawer.PSTwoStaff(canvas, xFrom, y, xTo, size); break;
+    case 262: drawer.PSThreeStaff(canvas, xFrom, y, xTo, size); break;
+    case 263: drawer.PSFourStaff(canvas, xFrom, y, xTo, size); break;
+    case 264: drawer.PSSixStaff(canvas, xFrom, y, xTo, size); break;
+    case 283:
+    case 284:
+        if (canvas.isDrawingToScreen()) {
+            const Color tint = kind == 283 ? Color {0.9F, 0.9F, 1.0F, 0.5F} : Color {1.0F, 0.9F, 0.9F, 0.5F};
+            canvas.saveState();
+            canvas.setFillColor(tint);
+            drawer.PSFillRect(canvas, {xFrom, y, xTo - xFrom, size});
+            canvas.restoreState();
+        }
+        break;
+    case 480: drawer.PSSoundStaff(canvas, xFrom, y, xTo, size); break;
+    default: drawer.PSStaff(canvas, xFrom, y, xTo, size); break;
+    }
+    if (dotted) {
+        drawer.PSSetSolid(canvas, 12.0f);
+    }
+}
+
+void LMStaff::drawLabels(const DrawContext& context)
+{
+    const int32_t justification = m_system != nullptr ? m_system->staffLabelJust() : 0;
+    if (!m_mainString.empty()) {
+        repairFont(m_mainFont);
+        drawMultiLabel(context, *m_mainFont, justification, m_mainString, midLine());
+    }
+    if (!m_secondString.empty() && m_system != nullptr && m_staffNum + 1 < m_system->staffCount()) {
+        repairFont(m_secondFont);
+        const LMStaff* next = m_system->staffAt(m_staffNum + 1);
+        if (next != nullptr) {
+            drawMultiLabel(context, *m_secondFont, justification, m_secondString, (midLine() + next->midLine()) / 2.0f);
+        }
+    }
+    // Reminders of the instrument across long staves, on screen only.
+    const ScoreView* owner = score();
+    if (context.isPrinting() || owner == nullptr || owner->totalNumberOfStaves() < 3 || !owner->shouldDrawButtons()) {
+        return;
+    }
+    const double visible = context.visibleRect.width;
+    const std::string& text = !m_mainString.empty() ? m_mainString : m_secondString;
+    if (!(visible > 0.0) || text.empty()) {
+        // An unmeasured view (zero width) would ask for endless reminders.
+        return;
+    }
+    const double count = std::ceil(static_cast<double>(x2() - x1()) / visible);
+    if (!(count >= 1.0)) {
+        return;
+    }
+    const auto reminders = static_cast<int32_t>(std::min(count, static_cast<double>(maxReminders)));
+    const float step = (x2() - x1()) / static_cast<float>(reminders + 1);
+    const DrawerFont measure = context.drawer.makeFont(m_mainFont ? m_mainFont->name : staffFont.name,
+        m_mainFont ? m_mainFont->size : staffFont.size);
+    const DrawerFont helvetica = context.drawer.makeFont("Helvetica", 12.0f);
+    const float width = Drawer::widthOfString(text, measure);
+    for (int32_t i = 1; i <= reminders; ++i) {
+        const float x = x1() + static_cast<float>(i) * step;
+        context.drawer.placeColouredStringAt(context.canvas, text, x - width / 2.0f, topLine() + 6.0f, helvetica,
+            reminderColour);
+    }
+}
+
+void LMStaff::drawMultiLabel(
+    const DrawContext& context, const LabelFont& font, int32_t justification, std::string_view label, float y)
+{
+    const DrawerFont drawn = context.drawer.makeFont(font.name, font.size);
+    const float size = font.size;
+    const float offset = m_system != nullptr ? m_system->staffLabelOffset() : 0.0f;
+    std::size_t parts = 1;
+    for (const char c : label) {
+        parts += c == '\\' ? 1 : 0;
+    }
+    bool first = true;
+    std::size_t start = 0;
+    while (start <= label.size()) {
+        const std::size_t end = std::min(label.find('\\', start), label.size());
+        const std::string_view part = label.substr(start, end - start);
+        if (!part.empty()) {
+            const float x = x1() - offset - (justification == 1 ? 0.0f : Drawer::widthOfString(part, drawn));
+            if (parts >= 2 && first) {
+                y += size / 2.0f;
+            }
+            first = false;
+            context.drawer.placeColouredStringAt(context.canvas, part, x, y - 0.4f * size, drawn, Color::black());
+            y -= size;
+        }
+        start = end + 1;
+    }
+}
+
+void LMStaff::drawReference(const DrawContext& context)
+{
+    const ScoreView* owner = score();
+    if (!context.canvas.isDrawingToScreen() || owner == nullptr || !owner->shouldDrawButtons()) {
+        return;
+    }
+    const DrawerFont font = context.drawer.makeFont("Helvetica", 0.75f * pointSize());
+    context.drawer.placeColouredCharAt(context.canvas, std::to_string(m_gStaffNum + 1), x2() + 19.0f,
+        y1() + 0.25f * pointSize(), font, referenceColour);
+}
+
+void LMStaff::buildGuido(std::string& text) const
+{
+    const std::string& label = !m_mainString.empty() ? m_mainString : m_secondString;
+    if (label.empty()) {
+        return;
+    }
+    text += "\\instr<\"";
+    for (const char c : label) {
+        // A quote or backslash would end or break the quoted parameter.
+        if (c == '"' || c == '\\') {
+            text += '\\';
+        }
+        text += c;
+    }
+    text += "\">\n";
+}
+
+}  // namespace tessarel

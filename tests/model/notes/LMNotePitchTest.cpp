@@ -1,0 +1,288 @@
+#include "model/notes/LMNote.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/LMNoteTestSupport.h"
+#include "model/measures/CustomKeySig.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/Pitch.h"
+#include "network/ExtendedData.h"
+
+namespace tessarel {
+namespace {
+
+// What the measure answers when asked whether the note must show its accidental.
+const LMNote::MeasureCheck hideIt = [](const LMNote&) { return 0; };
+const LMNote::MeasureCheck showIt = [](const LMNote&) { return 1; };
+const LMNote::MeasureCheck showWhenItDiffers = [](const LMNote&) { return 2; };
+
+TEST(LMNotePitch, NewNoteDefaults)
+{
+    auto note = LMNote::create(LMNote::quarterCode);
+    EXPECT_EQ(note->numCP(), 2);
+    EXPECT_EQ(note->accPos(), 2);
+    EXPECT_EQ(note->direction(), -1);
+    EXPECT_EQ(note->tieDirection(), 1);
+    EXPECT_EQ(note->velocity(), 64);
+    EXPECT_EQ(note->relDur(), 0.875f);
+    EXPECT_EQ(note->tuplet(), 1);
+    EXPECT_EQ(note->inTimeOf2(), 1);
+    EXPECT_EQ(note->tiedToID(), -1);
+    EXPECT_EQ(note->glissToID(), -1);
+    EXPECT_EQ(note->glissType(), -1);
+    EXPECT_EQ(note->tremoloBeamToID(), -1);
+    EXPECT_TRUE(note->stemOn());
+    EXPECT_TRUE(note->ledgersOn());
+}
+
+TEST(LMNotePitch, KeyFollowsStepsClefAndAccidental)
+{
+    NoteOnStaff on;
+    struct Row {
+        const char* what;
+        int32_t clef;
+        int32_t steps;
+        int32_t accidental;
+        int32_t key;
+    };
+    const Row rows[] = {
+        {"treble bottom line E4", 10, 0, 0, 64},
+        {"treble E4 sharp", 10, 0, 1, 65},
+        {"treble middle line B4", 10, 4, 0, 71},
+        {"treble B4 double flat", 10, 4, -2, 69},
+        {"bass bottom line G2", 11, 0, 0, 43},
+        {"alto bottom line F3", 12, 0, 0, 53},
+        {"a quarter flat counts a whole flat", 10, 4, 5, 70},
+        {"an eighth-tone sharp counts nothing", 10, 4, 17, 71},
+        {"far above the table: key 0 + alteration", 10, 60, 1, 1},
+        {"far below the table: C-1", 10, -60, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto note = on.note(row.steps, LMNote::quarterCode, row.clef);
+        note->setAccidental(row.accidental);
+        note->calcKeyNote(0);
+        EXPECT_EQ(note->keyNote(), row.key);
+    }
+}
+
+TEST(LMNotePitch, ClefZeroReadsAndBecomesTreble)
+{
+    NoteOnStaff on;
+    auto note = on.note(0, LMNote::quarterCode, 0);
+    note->calcKeyNote(0);
+    EXPECT_EQ(note->keyNote(), 64);
+    EXPECT_EQ(note->clef(), 10);
+}
+
+TEST(LMNotePitch, AccidentalFromTheKeySignatureIsResolved)
+{
+    NoteOnStaff on;
+    // F4 is one step above the treble staff's bottom line.
+    auto fNote = on.note(1);
+    fNote->setAccidental(accidentalFromKeySig);
+    fNote->calcAccidental(2, showWhenItDiffers);
+    EXPECT_EQ(fNote->accidental(), 1);
+    EXPECT_FALSE(fNote->accOn());  // the key signature already says so
+    fNote->calcKeyNote(2);
+    EXPECT_EQ(fNote->keyNote(), 66);  // F sharp
+
+    // The same F with a natural of its own in that key shows it.
+    auto natural = on.note(1);
+    natural->setAccidental(0);
+    natural->calcAccidental(2, showWhenItDiffers);
+    EXPECT_TRUE(natural->accOn());
+}
+
+TEST(LMNotePitch, TheMeasureTiesAndForcingDecideWhetherTheAccidentalShows)
+{
+    NoteOnStaff on;
+    auto first = on.note(1);
+    auto tied = on.note(1);
+    tied->setTiedFrom(first.get());
+    tied->setAccidental(1);
+    tied->calcAccidental(0, showIt);
+    EXPECT_FALSE(tied->accOn());
+    tied->setAccForce(true);
+    tied->calcAccidental(0, hideIt);
+    EXPECT_TRUE(tied->accOn());
+    tied->setTiedFrom(nullptr);
+
+    auto plain = on.note(1);
+    plain->setAccidental(1);
+    plain->calcAccidental(0, hideIt);
+    EXPECT_FALSE(plain->accOn());
+    plain->calcAccidental(0, showIt);
+    EXPECT_TRUE(plain->accOn());
+    plain->calcAccidental(1, showWhenItDiffers);  // F sharp in G major
+    EXPECT_FALSE(plain->accOn());
+    plain->calcAccidental(0, {});  // outside any measure: shown where it differs
+    EXPECT_TRUE(plain->accOn());
+
+    // The measure is asked about the note once its accidental is resolved.
+    auto resolved = on.note(1);
+    resolved->setAccidental(accidentalFromKeySig);
+    int32_t seen = 99;
+    resolved->calcAccidental(2, [&seen](const LMNote& asked) {
+        seen = asked.accidental();
+        return 1;
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(resolved->accOn());
+}
+
+TEST(LMNotePitch, CustomKeySignaturesAlterTheirLetters)
+{
+    NoteOnStaff on;
+    // One flat (panel type 1) at panel position 3, the letter G.
+    on.score.customKeySig1().setAccArrayAt(0, 1, 3);
+    on.score.customKeySig2().setAccArrayAt(0, 3, 1);  // a sharp at position 1, on E
+    auto g = on.note(2);  // G4
+    EXPECT_EQ(g->getKeySigAccidental(8), -1);
+    EXPECT_EQ(g->getKeySigAccidental(9), 0);
+    auto e = on.note(0);  // E4
+    EXPECT_EQ(e->getKeySigAccidental(9), 1);
+
+    auto unscored = LMNote::create(LMNote::quarterCode);
+    EXPECT_EQ(unscored->applyKeySig(39, 8), 0);
+}
+
+TEST(LMNotePitch, KeySignatureDegreesBelowTheTableUseAFloorModulo)
+{
+    auto note = LMNote::create(LMNote::quarterCode);
+    EXPECT_EQ(note->applyKeySig(-1, -1), -1);  // a B: flat in F major
+    EXPECT_EQ(note->applyKeySig(-4, 1), 1);    // an F: sharp in G major
+    EXPECT_EQ(note->applyKeySig(-7, 7), 1);
+}
+
+TEST(LMNotePitch, ChangingAndRotatingAccidentals)
+{
+    NoteOnStaff on;
+    auto note = on.note(1);  // F4
+    note->changeAccidentalTo(1, 0, showWhenItDiffers);
+    EXPECT_EQ(note->keyNote(), 66);
+    EXPECT_TRUE(note->accOn());
+
+    note->setAccidental(2);
+    note->rotateAccidental(1, 0, showWhenItDiffers);
+    EXPECT_EQ(note->accidental(), 2);
+
+    auto b = on.note(4);  // B4 in F major
+    b->setAccidental(accidentalFromKeySig);
+    b->rotateAccidental(-1, -1, showWhenItDiffers);
+    EXPECT_EQ(b->accidental(), -2);
+    EXPECT_EQ(b->keyNote(), 69);
+    EXPECT_TRUE(b->accOn());
+
+    note->setAccidental(0);
+    EXPECT_FALSE(note->accOn());
+}
+
+TEST(LMNotePitch, AccidentalColumnsStayWithinTheirRange)
+{
+    auto note = LMNote::create(LMNote::quarterCode);
+    note->setAccPos(10);
+    note->shiftAcc(1);
+    EXPECT_EQ(note->accPos(), 10);
+    EXPECT_TRUE(note->accAdjusted());
+    note->setAccPos(0);
+    note->shiftAcc(-1);
+    EXPECT_EQ(note->accPos(), 0);
+    note->shiftAcc(1);
+    EXPECT_EQ(note->accPos(), 1);
+}
+
+TEST(LMNotePitch, AccidentalFromKeyNumber)
+{
+    NoteOnStaff on;
+    auto note = on.note(1);  // F4
+    note->setKeyNote(66);
+    note->setAccidental(accidentalFromKeySig);
+    EXPECT_EQ(note->accFromKeyNum(), 1);
+    EXPECT_EQ(note->accidental(), accidentalFromKeySig);
+    note->accidentalFromKeyNum();
+    EXPECT_EQ(note->accidental(), 1);
+
+    note->setAccidental(6);  // microtonal accidentals are kept
+    note->accidentalFromKeyNum();
+    EXPECT_EQ(note->accidental(), 6);
+}
+
+TEST(LMNotePitch, ClefChangeUnderANoteKeepsItsPitch)
+{
+    NoteOnStaff on;
+    auto note = on.note(2);  // G4 on a treble staff
+    note->calcKeyNote(0);
+    ASSERT_EQ(note->keyNote(), 67);
+    note->adjustToPitch(11);
+    EXPECT_EQ(note->steps(), 14);
+    EXPECT_EQ(note->clef(), 11);
+    EXPECT_EQ(note->keyNote(), 67);
+    EXPECT_FLOAT_EQ(note->y1(), on.yOfSteps(14));
+    note->calcKeyNote(0);
+    EXPECT_EQ(note->keyNote(), 67);
+
+    // The same clef (0 read as treble) moves nothing.
+    auto same = on.note(2, LMNote::quarterCode, 0);
+    same->adjustToPitch(10);
+    EXPECT_EQ(same->steps(), 2);
+    same->adjustToPitch(0);
+    EXPECT_EQ(same->steps(), 2);
+}
+
+TEST(LMNotePitch, KeyAndClefComeFromTheMeasureInfoOfTheNotesStaff)
+{
+    NoteOnStaff on;
+    on.staff.setGStaffNum(1);
+    MeasureInfo info;
+    info.insertClefDataOn(10, 0);
+    info.insertClefDataOn(10, 1);
+    info.addClefPointOnAt(11, 1, 2.0f);  // bass from beat 2 on the second staff
+    info.appendKSType();
+    info.appendKSType();
+    info.changeSingleKeySigType(2, 1);  // D major on the second staff
+
+    auto fNote = on.note(1);
+    EXPECT_EQ(fNote->keySigIn(info), 2);
+    EXPECT_EQ(fNote->getKeySigAccidental(info), 1);
+    fNote->setAccidental(accidentalFromKeySig);
+    fNote->calcAccidental(fNote->keySigIn(info), showWhenItDiffers);
+    fNote->newKeyNote(info);
+    EXPECT_EQ(fNote->keyNote(), 66);
+
+    auto before = on.note(2);
+    before->setBeatPos(1.0f);
+    before->adjustToPitch(info);
+    EXPECT_EQ(before->steps(), 2);
+    auto after = on.note(2);
+    after->setBeatPos(3.0f);
+    after->calcKeyNote(2);
+    after->adjustToPitch(info);
+    EXPECT_EQ(after->steps(), 14);
+    EXPECT_EQ(after->clef(), 11);
+    after->newKeyNote(info);
+    EXPECT_EQ(after->keyNote(), 67);
+}
+
+TEST(LMNotePitch, TrillIntervalNeedsAFermataTypeSign)
+{
+    NoteOnStaff on;
+    auto note = on.note(0);
+    EXPECT_EQ(note->calculateTrillInterval(0), 0);
+}
+
+TEST(LMNotePitch, ExtendedDataFollowsTheKey)
+{
+    NoteOnStaff on;
+    auto note = on.note(4);
+    auto data = std::make_shared<ExtendedData>();
+    note->setExtendedData(data);
+    note->setIsExtendedNote(true);
+    note->calcKeyNote(0);
+    EXPECT_EQ(data->getPitch(), 71);
+    note->setKeyNote(72);
+    EXPECT_EQ(data->getPitch(), 72);
+}
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/SystemTestSupport.h"
+#include "model/signs/LMBrace.h"
+#include "model/signs/LMBarline.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCalls.h"
+#include "tests/support/TestFonts.h"
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::testing;
+using Ranges = std::vector<std::pair<int32_t, int32_t>>;
+
+std::shared_ptr<LMBrace> braceOf(int32_t code, int32_t start, int32_t end)
+{
+    auto brace = std::make_shared<LMBrace>();
+    brace->setRoutineCode(code);
+    brace->setStartStaff(start);
+    brace->setEndStaff(end);
+    return brace;
+}
+
+Ranges rangesOf(const LMSystemBrace& set)
+{
+    Ranges ranges;
+    for (const auto& brace : set.braceList()) {
+        ranges.emplace_back(brace->startStaff(), brace->endStaff());
+    }
+    return ranges;
+}
+
+TEST(LMSystemBrace, OverlappingBracesMoveLeftAndAreFoundInTheirOrder)
+{
+    LMSystemBrace set;
+    set.setPointSize(24.0f);
+    set.addBrace(braceOf(LMBrace::bracketCode, 0, 3));
+    set.addBrace(braceOf(LMBrace::pianoBraceCode, 0, 1));
+    set.addBrace(braceOf(LMBrace::lineCode, 1, 2));
+    EXPECT_EQ(set.braceList()[0]->offset(), 0);
+    EXPECT_EQ(set.braceList()[1]->offset(), 1);
+    EXPECT_EQ(set.braceList()[2]->offset(), 2);
+    EXPECT_EQ(set.braceList()[1]->systemBrace(), &set);
+    EXPECT_EQ(set.braceList()[1]->pointSize(), 24.0f);
+    // The first brace covering a staff is found, the last one is removed.
+    EXPECT_EQ(set.getBraceOnStaff(1), set.braceList()[0].get());
+    EXPECT_EQ(set.getBraceOnStaff(5), nullptr);
+    set.removeBraceOnStaff(1);
+    EXPECT_EQ(rangesOf(set), (Ranges {{0, 3}, {0, 1}}));
+    // Kind 4 keeps the brace with the code that draws nothing.
+    set.changeBrace(4, 1);
+    EXPECT_EQ(set.braceList()[1]->routineCode(), LMBrace::noBraceCode);
+    EXPECT_EQ(set.braceList()[0]->routineCode(), LMBrace::bracketCode);
+    // A reversed brace counts only at its two ends.
+    set.addBrace(braceOf(LMBrace::bracketCode, 5, 2));
+    set.removeBraceOnStaff(4);
+    EXPECT_EQ(set.braceList().size(), 3u);
+    set.removeBraceOnStaff(2);
+    EXPECT_EQ(rangesOf(set), (Ranges {{0, 3}, {0, 1}}));
+}
+
+TEST(LMSystemBrace, BraceKindsConvertByTable)
+{
+    const std::vector<std::pair<int32_t, int32_t>> rows {{0, 6}, {1, 9}, {2, 8}, {3, 7}, {4, 340}, {5, 340}, {-1, 340}};
+    for (const auto& [kind, code] : rows) {
+        EXPECT_EQ(LMSystemBrace::braceConvert(kind), code) << kind;
+    }
+}
+
+TEST(LMSystemBrace, RangesFollowInsertedAndDeletedStaves)
+{
+    LMSystemBrace set;
+    set.addBrace(braceOf(6, 0, 3));
+    set.deleteStaff(2);
+    EXPECT_EQ(rangesOf(set), (Ranges {{0, 2}}));
+    set.addBrace(braceOf(9, 2, 2));
+    set.deleteStaff(2);
+    EXPECT_EQ(rangesOf(set), (Ranges {{0, 1}}));
+    set.braceWithAbove(2);
+    EXPECT_EQ(rangesOf(set), (Ranges {{0, 2}}));
+    set.braceWithBelow(0);
+    EXPECT_EQ(rangesOf(set), (Ranges {{0, 3}}));
+    set.adjustBracesAfter(0);
+    EXPECT_EQ(rangesOf(set), (Ranges {{1, 4}}));
+}
+
+TEST(LMSystemBrace, LeftBarlineAndEraseRect)
+{
+    ScoreFixture fixture(3);
+    const auto system = fixture.addSystem({0});
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    set.setx1(50.0f);
+    const LMStaff& staff = *system->staffList().front();
+    // A one-staff system without a brace is normal: no left barline, and the
+    // erase rectangle is the left barline's.
+    EXPECT_FALSE(set.drawsLeftBarline());
+    EXPECT_EQ(set.getEraseRect(),
+        (Rect {44.0, staff.bottom() - 6.0, 12.0, static_cast<double>(staff.top() - staff.bottom()) + 12.0}));
+    system->newBrace(4, 0, 0);
+    EXPECT_TRUE(set.braceList().empty());
+    system->newBrace(0, 0, 9);  // clamped to the last staff
+    ASSERT_EQ(rangesOf(set), (Ranges {{0, 0}}));
+    EXPECT_TRUE(set.drawsLeftBarline());
+    set.changeBrace(4, 0);
+    EXPECT_FALSE(set.drawsLeftBarline());
+
+    // With staves of no lines at the bottom the barline ends at the lowest staff
+    // with lines.
+    const auto three = fixture.addSystem({0, 1, 2});
+    three->staffList()[1]->sety1(three->staffList()[0]->y1() - 60.0f);
+    three->staffList()[2]->sety1(three->staffList()[0]->y1() - 120.0f);
+    three->staffList()[1]->setRoutineCode(259);
+    three->staffList()[2]->setRoutineCode(1259);
+    EXPECT_TRUE(three->brace().drawsLeftBarline());
+    EXPECT_EQ(three->brace().leftBarlineBottom(), three->staffList()[0]->bottom());
+    three->staffList()[1]->setRoutineCode(262);
+    EXPECT_EQ(three->brace().leftBarlineBottom(), three->staffList()[1]->bottom());
+}
+
+TEST(LMSystemBrace, CopiesOwnTheirBraces)
+{
+    auto live = std::make_shared<LMSystemBrace>();
+    live->addBrace(braceOf(6, 0, 2));
+    auto copy = std::dynamic_pointer_cast<LMSystemBrace>(live->copyWithZone());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->braceList().front(), live->braceList().front());
+    EXPECT_EQ(copy->braceList().front()->systemBrace(), copy.get());
+    copy->releaseReferences();
+    copy.reset();
+    EXPECT_EQ(rangesOf(*live), (Ranges {{0, 2}}));
+}
+
+TEST(LMSystemBrace, BothArchiveFormsReadBackEqual)
+{
+    auto set = std::make_shared<LMSystemBrace>();
+    set->setPointSize(24.0f);
+    set->setx1(40.0f);
+    set->addBrace(braceOf(6, 0, 3));
+    set->addBrace(braceOf(9, 1, 2));
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed" : "typed");
+        const auto read = keyed ? keyedRoundTrip(set) : typedRoundTrip(set);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->system(), nullptr);
+        EXPECT_EQ(read->x1(), 40.0f);
+        EXPECT_EQ(rangesOf(*read), rangesOf(*set));
+        ASSERT_EQ(read->braceList().size(), 2u);
+        EXPECT_EQ(read->braceList()[1]->routineCode(), 9);
+        EXPECT_EQ(read->braceList()[1]->offset(), 1);
+        EXPECT_EQ(read->braceList()[1]->systemBrace(), read.get());
+    }
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// The strokes the canvas recorded, as (x1, y1, x2, y2, width).
+std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
+{
+    std::vector<std::vector<double>> lines;
+    double width = 0;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::SetLineWidth) {
+            width = call.numbers.front();
+        } else if (call.kind == CanvasCall::Kind::StrokePath) {
+            const auto points = test::pathPoints(call.path);
+            if (points.size() >= 2) {
+                lines.push_back({points.front().x, points.front().y, points.back().x, points.back().y, width});
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer {fonts};
+    testing::ScoreFixture fixture(3);
+    const auto system = fixture.addSystem({0, 1, 2});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    staves[2]->setRoutineCode(259);
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    set.setx1(50.0f);
+    RecordingCanvas print(false);
+    set.drawImage({print, drawer, {-1000, -1000, 4000, 4000}, 0});
+    EXPECT_EQ(strokes(print), (std::vector<std::vector<double>> {{50, 524, 50, 420, 0.5}}));
+
+    // One staff draws its left barline only under a brace that is drawn.
+    const auto single = fixture.addSystem({0});
+    single->staffList().front()->setPointSize(24.0f);
+    single->brace().setPointSize(24.0f);
+    RecordingCanvas bare(false);
+    single->brace().drawImage({bare, drawer, {-1000, -1000, 4000, 4000}, 0});
+    EXPECT_TRUE(strokes(bare).empty());
+    single->newBrace(0, 0, 0);
+    RecordingCanvas braced(false);
+    single->brace().drawImage({braced, drawer, {-1000, -1000, 4000, 4000}, 0});
+    EXPECT_EQ(strokes(braced).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(SystemRelinking, DecodedBarlinesAndBracesFindTheirSystem)
+{
+    testing::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    system->newBrace(1, 0, 1);
+    LMSystemBarline& live = *system->systemSpine().front()->barline();
+    const auto barline = testing::typedRoundTrip(std::dynamic_pointer_cast<LMSystemBarline>(live.copyWithZone()));
+    const auto braces = testing::keyedRoundTrip(std::dynamic_pointer_cast<LMSystemBrace>(system->brace().copyWithZone()));
+    ASSERT_TRUE(barline && braces);
+    barline->linkObjects(&fixture.score, system.get());
+    braces->linkObjects(&fixture.score, system.get());
+    EXPECT_EQ(barline->system(), system.get());
+    EXPECT_EQ(barline->staffAssoc(), system->topStaff());
+    EXPECT_EQ(barline->barlineTypeAt(1), 19);
+    for (const auto& span : barline->barlineList()) {
+        EXPECT_EQ(span->score(), &fixture.score);
+        EXPECT_EQ(span->systemBarline(), barline.get());
+    }
+    EXPECT_EQ(braces->system(), system.get());
+    ASSERT_EQ(braces->braceList().size(), 1u);
+    EXPECT_EQ(braces->braceList().front()->score(), &fixture.score);
+    EXPECT_EQ(braces->braceList().front()->systemBrace(), braces.get());
+    EXPECT_EQ(braces->bottom(), system->bottomStaff()->bottom());
+}
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "model/staves/LMStaff.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
+#include "model/pages/Page.h"
+#include "model/pages/PageNumber.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedDrawing.h"
+#include "tests/support/SystemTestSupport.h"
+
+namespace tessarel {
+namespace {
+
+constexpr Rect everywhere {-10000, -10000, 20000, 20000};
+
+struct Drawn {
+    std::string text;
+    Point origin;
+};
+
+std::vector<Drawn> texts(const RecordingCanvas& canvas)
+{
+    std::vector<Drawn> result;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::DrawText) {
+            result.push_back({call.text, {call.numbers[0], call.numbers[1]}});
+        }
+    }
+    return result;
+}
+
+struct Drawing : ::testing::Test {
+    FontFinder fonts {FontManager::shared()};
+    Drawer drawer {fonts};
+};
+
+TEST(MeasureNumbers, EveryFifthFromOneLabelsCountedMeasuresFourNineFourteen)
+{
+    testing::ScoreWithPage fixture;
+    fixture.score.measureMaster().setQVScore(&fixture.score);
+    fixture.score.measureMaster().addPageMeasures(16, 4, 4, {}, {}, 0, 4, 4);
+    testing::SystemShape shape;
+    shape.measures = 16;
+    System& system = testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    auto& settings = fixture.score.measureNumberSettings();
+    settings.type = 2;
+    settings.every = 5;
+    settings.startMeasureNumber = 1;
+    std::vector<int32_t> labelled;
+    for (const auto& info : fixture.score.mInfoList()) {
+        info->buildMeasureNumber(system);
+        if (const auto* label = dynamic_cast<const MeasureNumber*>(info->measureNumber().get())) {
+            labelled.push_back(info->countMeasureNum());
+            EXPECT_EQ(label->actualNumber(), info->countMeasureNum() + 1);
+        }
+    }
+    EXPECT_EQ(labelled, (std::vector<int32_t> {4, 9, 14}));
+
+    // A damaged setting of 0 numbers every measure instead of dividing by zero.
+    settings.every = 0;
+    int32_t count = 0;
+    for (const auto& info : fixture.score.mInfoList()) {
+        info->clearMeasureNumber();
+        info->buildMeasureNumber(system);
+        count += info->measureNumber() ? 1 : 0;
+    }
+    EXPECT_EQ(count, 16);
+}
+
+TEST(MeasureNumbers, TimeFormat)
+{
+    struct Case {
+        int32_t seconds;
+        const char* text;
+    };
+    for (const Case& row : {Case {75, "1'15\""}, Case {5, "05\""}, Case {-75, "-1'-15\""},
+             Case {2147483647, "35791394'07\""}, Case {-2147483647 - 1, "-35791394'-8\""}}) {
+        SCOPED_TRACE(row.seconds);
+        EXPECT_EQ(MeasureNumber::timeText(row.seconds), row.text);
+    }
+    MeasureNumber label;
+    label.setNumber(75);
+    label.setMNumberTypeTo(1);
+    EXPECT_EQ(label.text(), "1'15\"");
+    // Without a score the width is the fixed 12.
+    EXPECT_FLOAT_EQ(label.numWidth(), 12.0f);
+}
+
+TEST_F(Drawing, MeasureNumberAboveTheSystemStartsRightOfItsAnchor)
+{
+    testing::ScoreWithPage fixture;
+    fixture.score.measureMaster().setQVScore(&fixture.score);
+    fixture.score.measureMaster().addPageMeasures(2, 4, 4, {}, {}, 0, 4, 4);
+    testing::SystemShape shape;
+    shape.measures = 2;
+    testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    MeasureInfo& info = *fixture.score.measureInfo(0);
+    info.setMeasureNumberWith(0, 0, 3, MeasureNumber::aboveSystem | MeasureNumber::belowSystem, 0, 0, 0, 0);
+    RecordingCanvas canvas(false);
+    info.drawMeasureNumber({canvas, drawer, everywhere, 0});
+    const std::vector<Drawn> drawn = texts(canvas);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, "1");
+    EXPECT_EQ(drawn[1].text, "1");
+    // Below the system first in the places' order, then above it.
+    EXPECT_LT(drawn[0].origin.y, drawn[1].origin.y);
+}
+
+TEST(PageNumbers, CornersFollowEvenAndOddPages)
+{
+    testing::ScoreWithPage fixture;
+    Page& page = *fixture.page;
+    page.setPageNumber(4);
+    PageNumber number;
+    number.setQVScore(&fixture.score);
+    number.setThePage(&page);
+    number.setPageNumberData(PageNumber::topCorner, 2, 36.0f, 36.0f);
+    EXPECT_EQ(number.text(), "5");
+    EXPECT_FALSE(number.thisPageEven());
+    EXPECT_FLOAT_EQ(number.getXPos(), page.pageWidth() - 36.0f - number.numWidth());
+    number.setPageNumberData(PageNumber::topCorner, 3, 36.0f, 36.0f);
+    EXPECT_FLOAT_EQ(number.getXPos(), 36.0f);
+    number.setPageNumberData(PageNumber::topCentre, 0, 36.0f, 36.0f);
+    EXPECT_FLOAT_EQ(number.getYPos(), page.pageHeight() - 36.0f);
+    number.setPageNumberData(PageNumber::bottomCorner, 9, 36.0f, 36.0f);
+    EXPECT_FLOAT_EQ(number.getXPos(), 0.0f);
+}
+
+TEST_F(Drawing, PageNumberOfNoLocationDrawsNothing)
+{
+    testing::ScoreWithPage fixture;
+    auto number = std::make_shared<PageNumber>();
+    number->setQVScore(&fixture.score);
+    number->setThePage(fixture.page.get());
+    number->setPageNumberData(PageNumber::none, 0, 36.0f, 36.0f);
+    fixture.page->setPNumber(number);
+    RecordingCanvas canvas(false);
+    fixture.page->drawPageNumber({canvas, drawer, everywhere, 0});
+    EXPECT_TRUE(texts(canvas).empty());
+}
+
+TEST_F(Drawing, TwoLineLabelIsCentredOnItsLine)
+{
+    LMStaff staff;
+    staff.setPointSize(24.0f);
+    staff.setx1(100.0f);
+    RecordingCanvas canvas(false);
+    const DrawContext context {canvas, drawer, everywhere, 0};
+    staff.drawMultiLabel(context, {"Helvetica", 12.0f}, 1, "Flute\\Piccolo", 100.0f);
+    const std::vector<Drawn> drawn = texts(canvas);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, "Flute");
+    EXPECT_EQ(drawn[1].text, "Piccolo");
+    // The drawing service puts the line's lower edge (its descent below the
+    // baseline) at the y it is given: 101.2 and 89.2.
+    const double descent = drawn[0].origin.y - 101.2;
+    EXPECT_NEAR(drawn[1].origin.y, 89.2 + descent, 1e-3);
+    EXPECT_NEAR(drawn[0].origin.x, 100.0, 1e-3);
+}
+
+TEST_F(Drawing, RemindersNeedAMeasuredView)
+{
+    testing::ScoreWithPage fixture;
+    for (int32_t g = 0; g < 3; ++g) {
+        fixture.score.addStaffData(std::make_shared<StaffData>());
+    }
+    fixture.score.setShouldDrawButtons(true);
+    auto staff = std::make_shared<LMStaff>();
+    staff->setQVScore(&fixture.score);
+    staff->setPointSize(24.0f);
+    staff->setx1(50.0f);
+    staff->setx2(2050.0f);
+    staff->setMainString("Oboe");
+    RecordingCanvas screen(true);
+    // A view of width 0 (not yet measured) must not ask for endless reminders:
+    // the label and the reference number only.
+    staff->drawImage({screen, drawer, everywhere, 0, {}});
+    EXPECT_EQ(texts(screen).size(), 2u);
+    RecordingCanvas measured(true);
+    staff->drawImage({measured, drawer, everywhere, 0, {0, 0, 500, 500}});
+    // The label, four reminders across the 2000-point staff and the reference.
+    EXPECT_EQ(texts(measured).size(), 6u);
+}
+
+TEST(StaffExport, InstrumentLabelIsEscaped)
+{
+    LMStaff staff;
+    staff.setMainString("Alto \"Sax\\1\"");
+    std::string text;
+    staff.buildGuido(text);
+    EXPECT_EQ(text, "\\instr<\"Alto \\\"Sax\\\\1\\\"\">\n");
+    LMStaff unnamed;
+    std::string none;
+    unnamed.buildGuido(none);
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+using testing::paintedPaths;
+
+TEST(SystemButtons, PaintedOnScreenOnlyAndLyricHandlesOnRequest)
+{
+    testing::ScoreWithPage fixture;
+    testing::addMeasureInfos(fixture.score, 2);
+    testing::SystemShape shape;
+    shape.staves = 3;
+    shape.measures = 2;
+    System& system = testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    system.createButtons();
+    system.addButtonsToView();
+    ASSERT_EQ(system.staffButtons().size(), 3u);
+    FontFinder fonts(FontManager::shared());
+    Drawer drawer(fonts);
+
+    fixture.score.setShouldDrawButtons(true);
+    RecordingCanvas screen(true);
+    fixture.page->drawButtons({screen, drawer, everywhere, 0});
+    const int withoutLyrics = paintedPaths(screen);
+    EXPECT_GT(withoutLyrics, 0);
+
+    RecordingCanvas printed(false);
+    fixture.page->drawButtons({printed, drawer, everywhere, 0});
+    EXPECT_EQ(paintedPaths(printed), 0);
+
+    fixture.controller.setLyricButtonsOn(true);
+    RecordingCanvas lyrics(true);
+    fixture.page->drawButtons({lyrics, drawer, everywhere, 0});
+    ASSERT_EQ(system.lyricButtons().size(), 3u);
+    EXPECT_EQ(paintedPaths(lyrics), withoutLyrics + 3);
+
+    // A score that hides its buttons paints none.
+    fixture.score.setShouldDrawButtons(false);
+    RecordingCanvas hidden(true);
+    fixture.page->drawButtons({hidden, drawer, everywhere, 0});
+    EXPECT_EQ(paintedPaths(hidden), 0);
+}
+
+}  // namespace
+}  // namespace tessarel
