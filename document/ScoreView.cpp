@@ -74,6 +74,17 @@ void ScoreView::linkNotesToBeams()
     }
 }
 
+const Preferences& ScoreView::preferences() const
+{
+    static const Preferences defaults;
+    return m_controller != nullptr ? m_controller->getPreferences() : defaults;
+}
+
+int32_t ScoreView::activity() const
+{
+    return m_controller != nullptr ? m_controller->activity() : Idle;
+}
+
 bool ScoreView::shouldColourVoices() const
 {
     if (m_controller == nullptr) {
@@ -185,12 +196,6 @@ void ScoreView::addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, i
             info->insertClefDataOn(clefCode, gStaffNum);
         }
     }
-}
-
-float ScoreView::adjustToPointSize(float y, float size)
-{
-    const float step = size / 8.0f;
-    return step > 0.0f ? std::round(y / step) * step : y;
 }
 
 LMImage* ScoreView::barlineBeforeMeasure(int32_t measure) const

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
-#include "model/measures/CustomKeySig.h"
-#include "model/staves/LMStaff.h"
 #include "model/core/ModelFwd.h"
+#include "model/core/Score.h"
 
 namespace tessarel {
 
@@ -17,14 +16,10 @@ class Controller;
 
 // The score document: owns the whole score model and its window state. Score
 // objects refer back to it without owning it.
-class ScoreView {
+class ScoreView final : public Score {
 public:
-    // A score has at most 80 staves, each with three voices.
-    static constexpr int32_t maxStaves = 80;
-    static constexpr int32_t voicesPerStaff = 3;
-
     explicit ScoreView(Controller* controller = nullptr);
-    ~ScoreView();
+    ~ScoreView() override;
     ScoreView(const ScoreView&) = delete;
     ScoreView& operator=(const ScoreView&) = delete;
 
@@ -36,99 +31,75 @@ public:
     void setWhatFlag(int32_t mode) { m_whatFlag = mode; }
 
     // The state of the window's hairpin lock button.
-    bool isCrescLocked() const { return m_crescLocked; }
+    bool isCrescLocked() const override { return m_crescLocked; }
     void setCrescLocked(bool locked) { m_crescLocked = locked; }
 
-    // The score's two custom key signatures, selected by the key types 8 and 9.
-    CustomKeySig& customKeySig1() { return m_customKeySig1; }
-    const CustomKeySig& customKeySig1() const { return m_customKeySig1; }
-    CustomKeySig& customKeySig2() { return m_customKeySig2; }
-    const CustomKeySig& customKeySig2() const { return m_customKeySig2; }
-
     // The window's Morvin drag lock: while on, dragged notes keep their stems.
-    bool morvinLock() const { return m_morvinLock; }
+    bool morvinLock() const override { return m_morvinLock; }
     void setMorvinLock(bool locked) { m_morvinLock = locked; }
 
     // A spatial (proportional) score places its first beats at the measure start.
-    bool spatialScore() const { return m_spatialScore; }
+    bool spatialScore() const override { return m_spatialScore; }
     void setSpatialScore(bool spatial) { m_spatialScore = spatial; }
 
     // Whether playback is currently performing this score (set by playback).
-    bool isBeingPlayed() const { return m_beingPlayed; }
+    bool isBeingPlayed() const override { return m_beingPlayed; }
     void setBeingPlayed(bool playing) { m_beingPlayed = playing; }
 
     // The score's default tempo in beats per minute.
-    float scoreTempo() const { return m_scoreTempo; }
+    float scoreTempo() const override { return m_scoreTempo; }
     void setScoreTempo(float tempo) { m_scoreTempo = tempo; }
 
     // The pages in order.
-    const std::vector<std::shared_ptr<Page>>& pageList() const { return m_pageList; }
+    const std::vector<std::shared_ptr<Page>>& pageList() const override { return m_pageList; }
     void addPage(std::shared_ptr<Page> page);
     void removePageAt(std::size_t index);
 
     // ---- Measure layout lookups ----------------------------------------------------------
     // Answered through the measure index (binary search over the systems); every
     // change of which measures a page or system shows calls layoutChanged().
-    MSpine* spineFromMeasure(int32_t measure) const;
-    System* findSystemFromMeasure(int32_t measure) const;
-    Page* findPageOfMeasure(int32_t measure) const;
+    MSpine* spineFromMeasure(int32_t measure) const override;
+    System* findSystemFromMeasure(int32_t measure) const override;
+    Page* findPageOfMeasure(int32_t measure) const override;
     int32_t pageIndexOfMeasure(int32_t measure) const;
-    void layoutChanged() { m_measureIndex.invalidate(); }
+    void layoutChanged() override { m_measureIndex.invalidate(); }
     bool layoutIndexIsValid() const { return m_measureIndex.isValid(); }
     // The page holding a system, nullptr when none does.
-    Page* findPageOfSystem(const System* system) const;
+    Page* findPageOfSystem(const System* system) const override;
     // The system after / before one, across pages; nullptr at the ends.
-    System* nextSystem(const System* system) const;
-    System* prevSystem(const System* system) const;
+    System* nextSystem(const System* system) const override;
+    System* prevSystem(const System* system) const override;
 
     // ---- Set-up values of the layout -----------------------------------------------------
-    // The barline set-up: one barline over the whole system, one per staff, else
-    // the custom groups (staff numbers from 1 in entries 2g and 2g + 1, 0 for
-    // none; a dotted flag per group).
-    struct BarlineSetup {
-        static constexpr std::size_t groups = 40;
-        bool wholeSystem = true;
-        bool eachStaff = false;
-        std::array<int32_t, 2 * groups> data {};
-        std::array<int32_t, groups> type {};
-    };
-    // The brace groups of the set-up: staff numbers from 1 in entries 2g and
-    // 2g + 1 (0 for none) and a type per group (0 piano brace, 1 bracket, 2 thin
-    // bracket).
-    struct BraceSetup {
-        static constexpr std::size_t groups = 40;
-        std::array<int32_t, 2 * groups> data {};
-        std::array<int32_t, groups> type {};
-    };
     BraceSetup& braceSetup() { return m_braceSetup; }
-    const BraceSetup& braceSetup() const { return m_braceSetup; }
+    const BraceSetup& braceSetup() const override { return m_braceSetup; }
     BarlineSetup& barlineSetup() { return m_barlineSetup; }
-    const BarlineSetup& barlineSetup() const { return m_barlineSetup; }
+    const BarlineSetup& barlineSetup() const override { return m_barlineSetup; }
     int32_t getBarlineDataAt(int32_t index) const;
     int32_t getBarlineTypeAt(int32_t group) const;
     // The size used for widths given in eighths of a staff (imports).
-    float currentImageSize() const { return m_currentImageSize; }
+    float currentImageSize() const override { return m_currentImageSize; }
     void setCurrentImageSize(float size) { m_currentImageSize = size; }
 
     // The score's custom staves 1 to 4 (staff kinds 277 to 280); nullptr for a
     // number the score does not define.
-    std::shared_ptr<CustomStaff> customStaff(int32_t number) const;
+    std::shared_ptr<CustomStaff> customStaff(int32_t number) const override;
     void setCustomStaff(int32_t number, std::shared_ptr<CustomStaff> staff);
 
     // The score's custom key signatures 1 and 2 (key types 8 and 9); nullptr
     // for a number the score does not define.
-    std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const;
+    std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const override;
     void setCustomKeySig(int32_t number, std::shared_ptr<CustomKeySig> signature);
 
     // The measure info of a measure (from the measure store), or nullptr.
-    MeasureInfo* measureInfo(int32_t measure) const;
+    MeasureInfo* measureInfo(int32_t measure) const override;
     // The per-staff key types of the measure before (measure 0's own for
     // measure 0); nullptr outside the store.
-    const std::vector<std::shared_ptr<KeySigType>>* previousKeySig(int32_t measure) const;
+    const std::vector<std::shared_ptr<KeySigType>>* previousKeySig(int32_t measure) const override;
 
     // One record per global staff, in score order (which need not be the order of
     // the global numbers).
-    const std::vector<std::shared_ptr<StaffData>>& staffDataList() const { return m_staffDataList; }
+    const std::vector<std::shared_ptr<StaffData>>& staffDataList() const override { return m_staffDataList; }
     void addStaffData(std::shared_ptr<StaffData> data) { m_staffDataList.push_back(std::move(data)); }
     // The position of a global staff in score order, -1 when absent.
     int32_t indexOfGNum(int32_t gStaffNum) const;
@@ -136,98 +107,77 @@ public:
     int32_t nextGlobalStaff(int32_t gStaffNum) const;
     int32_t previousGlobalStaff(int32_t gStaffNum) const;
     // The template staff of a global staff, or nullptr.
-    std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const;
+    std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const override;
 
     // Gives every measure a key type and a clef entry for a global staff new to
     // the score (the key of the first staff at the given measure, the clef
     // code). Measure infos may share their lists, and every system that shows
     // the staff asks for it: a list that already holds the staff's entry is
     // left as it is, so each measure gains one entry.
-    void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode);
+    void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode) override;
 
     // ---- The voices of a staff (ScoreViewVoices.cpp) -----------------------------
     // Measure m of the first voice of a staff, where its time signatures stand;
     // nullptr outside the store.
-    Measure* firstVoiceMeasure(const LMStaff& staff, int32_t measure) const;
+    Measure* firstVoiceMeasure(const LMStaff& staff, int32_t measure) const override;
     // Clear or set the hidden flag of the staff's voices in a measure.
-    void showVoicesOnStaff(const LMStaff& staff, int32_t measure);
-    void hideVoicesOnStaff(const LMStaff& staff, int32_t measure);
+    void showVoicesOnStaff(const LMStaff& staff, int32_t measure) override;
+    void hideVoicesOnStaff(const LMStaff& staff, int32_t measure) override;
     // Removes every object of the staff's voices from a measure.
-    void removeImagesOnStaff(const LMStaff& staff, int32_t measure);
+    void removeImagesOnStaff(const LMStaff& staff, int32_t measure) override;
     // The store gets the voices of a global staff when it has fewer.
-    void addVoicesForStaff(int32_t gStaffNum);
+    void addVoicesForStaff(int32_t gStaffNum) override;
 
-    // y snapped to the nearest multiple of size / 8.
-    static float adjustToPointSize(float y, float size);
     // The system barline ending the measure before, or the system's brace set
     // for the first measure of a system; nullptr (with a log line) past the end
     // of the score.
-    LMImage* barlineBeforeMeasure(int32_t measure) const;
+    LMImage* barlineBeforeMeasure(int32_t measure) const override;
 
     // The label font of new staves; none for the application's staff font.
-    const std::optional<LMStaff::LabelFont>& setupFont() const { return m_setupFont; }
-    void setSetupFont(std::optional<LMStaff::LabelFont> font) { m_setupFont = std::move(font); }
+    const std::optional<LabelFont>& setupFont() const override { return m_setupFont; }
+    void setSetupFont(std::optional<LabelFont> font) { m_setupFont = std::move(font); }
 
     // x of the insertion cursor on its page, where staff-kind changes are drawn.
-    float vAPosX() const { return m_vAPosX; }
+    float vAPosX() const override { return m_vAPosX; }
     void setVAPosX(float x) { m_vAPosX = x; }
 
     // Voices draw in their colours when the preferences ask for it, except for
     // the score being played in performance mode.
-    bool shouldColourVoices() const;
+    bool shouldColourVoices() const override;
+    // The controller's preferences, or the built-in defaults without one.
+    const Preferences& preferences() const override;
+    int32_t activity() const override;
 
     // The store of the score's measures, owned by the score; created with the score.
-    MeasureMaster& measureMaster() { return *m_measureMaster; }
-    const MeasureMaster& measureMaster() const { return *m_measureMaster; }
+    MeasureMaster& measureMaster() override { return *m_measureMaster; }
+    const MeasureMaster& measureMaster() const override { return *m_measureMaster; }
     // Replaces the store (a score read from a file); it is given this score.
     void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
 
     // The store's voice table and measure-info list (the lists themselves).
-    const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const;
-    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const;
+    const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const override;
+    const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const override;
 
-    // How the score numbers its measures (new labels take these settings).
-    struct MeasureNumberSettings {
-        // 0 no numbers, 1 the first measure of each system, else every n-th.
-        int32_t type = 1;
-        int32_t every = 5;
-        int32_t position = 0;
-        int32_t style = 0;
-        int32_t distance = 3;
-        bool above = true;
-        bool below = false;
-        bool showFirstMeasure = false;
-        int32_t above1 = 0;
-        int32_t above2 = 0;
-        // The places bit set: 1 above, 2 below the system, 4 every staff, 8 and
-        // 16 above the staves above1 and above2.
-        int32_t code = 1;
-        int32_t hOffset = 0;
-        // 0 the number, else the number read as seconds.
-        int32_t format = 0;
-        int32_t startMeasureNumber = 1;
-        LMStaff::LabelFont font {"Helvetica", 10.0f};
-    };
     MeasureNumberSettings& measureNumberSettings() { return m_measureNumberSettings; }
-    const MeasureNumberSettings& measureNumberSettings() const { return m_measureNumberSettings; }
+    const MeasureNumberSettings& measureNumberSettings() const override { return m_measureNumberSettings; }
 
     // The number shown on the first page, and the font of the page numbers.
     int32_t startPageNumber() const { return m_startPageNumber; }
     void setStartPageNumber(int32_t number) { m_startPageNumber = number; }
-    const LMStaff::LabelFont& pageNumberFont() const { return m_pageNumberFont; }
-    void setPageNumberFont(LMStaff::LabelFont font) { m_pageNumberFont = std::move(font); }
+    const LabelFont& pageNumberFont() const override { return m_pageNumberFont; }
+    void setPageNumberFont(LabelFont font) { m_pageNumberFont = std::move(font); }
 
     // Whether the score shows its on-page layout buttons and reminders.
-    bool shouldDrawButtons() const { return m_drawButtons; }
+    bool shouldDrawButtons() const override { return m_drawButtons; }
     void setShouldDrawButtons(bool draw) { m_drawButtons = draw; }
     int32_t totalNumberOfStaves() const { return static_cast<int32_t>(m_staffDataList.size()); }
 
     // A new image id, one above the highest handed out or seen.
     int32_t nextID() { return ++m_lastID; }
-    void noteImageID(int32_t id) { m_lastID = id > m_lastID ? id : m_lastID; }
+    void noteImageID(int32_t id) override { m_lastID = id > m_lastID ? id : m_lastID; }
     // The note (chord members included) with the id in any voice; nullptr for -1
     // or an id no note has. The index makes this O(1) wherever it starts.
-    LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const;
+    LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const override;
     // The relinking pass after a score is read: every note and chord of every
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();
@@ -242,7 +192,7 @@ private:
     std::array<std::shared_ptr<CustomStaff>, 4> m_customStaff;
     std::array<std::shared_ptr<CustomKeySig>, 2> m_customKeySig;
     std::vector<std::shared_ptr<StaffData>> m_staffDataList;
-    std::optional<LMStaff::LabelFont> m_setupFont;
+    std::optional<LabelFont> m_setupFont;
     float m_vAPosX = 0.0f;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
@@ -250,13 +200,11 @@ private:
     bool m_beingPlayed = false;
     bool m_morvinLock = false;
     float m_scoreTempo = 60.0f;
-    CustomKeySig m_customKeySig1;
-    CustomKeySig m_customKeySig2;
     std::shared_ptr<MeasureMaster> m_measureMaster;
     int32_t m_lastID = 0;
     MeasureNumberSettings m_measureNumberSettings;
     int32_t m_startPageNumber = 1;
-    LMStaff::LabelFont m_pageNumberFont {"Helvetica", 12.0f};
+    LabelFont m_pageNumberFont {"Helvetica", 12.0f};
     bool m_drawButtons = false;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/core/LMImage.h"
+#include "model/staves/LMStaff.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/Colour.h"
 
 namespace tessarel {
 
-// The program's settings with their built-in defaults. Owned by the controller,
-// which hands it out with getPreferences.
+// The program's settings with their built-in defaults, and the application's
+// switches and panel values that score objects read (stem length, voice colours,
+// accidental rule, playback switches, export settings, the lute tuning). Owned
+// by the controller, which hands it out with getPreferences; a score reaches it
+// through its own interface.
 class Preferences {
 public:
     // Defaults of "SelectionRed", "SelectionGreen", "SelectionBlue".
@@ -33,7 +37,7 @@ public:
     void setSelectionColour(const Colour& colour) { m_selectionColour = colour; }
 
     // "StemLength": the stem-length setting; notes take it + 4 staff steps
-    // (Controller::defaultStemLength).
+    // (defaultStemLength).
     int32_t stemLength() const { return m_stemLength; }
     void setStemLength(int32_t setting) { m_stemLength = setting; }
 
@@ -41,7 +45,107 @@ public:
     int32_t accidentalRule() const { return m_accidentalRule; }
     void setAccidentalRule(int32_t rule) { m_accidentalRule = rule; }
 
+    // Whether the handles of every object's control points are shown.
+    bool cPOn() const { return m_controlPointsOn; }
+    void setControlPointsOn(bool on) { m_controlPointsOn = on; }
+
+    // The colours of the second (1) and third (2) voice of a staff when the score
+    // colours voices; the first voice and anything else answer black.
+    static Colour voiceColour(int32_t voiceInStaff);
+
+    // Default stem length in staff steps: the stem-length setting + 4, and 7 for
+    // any setting above 7.
+    float defaultStemLength() const;
+
+    // The velocity of the entry velocity field.
+    int32_t currentVel() const { return m_currentVel; }
+    void setCurrentVel(int32_t velocity) { m_currentVel = velocity; }
+
+    // The glissando playback switch.
+    bool shouldPerformGlissando() const { return m_performGlissando; }
+    void setPerformGlissando(bool on) { m_performGlissando = on; }
+
+    // Whether the page views show the lyric-line handles.
+    bool lyricButtonsOn() const { return m_lyricButtonsOn; }
+    void setLyricButtonsOn(bool on) { m_lyricButtonsOn = on; }
+
+    // The barline style switches of the set-up: new system barlines are drawn
+    // as mensurstriche / tick barlines.
+    bool shouldUseMensur() const { return m_useMensur; }
+    void setUseMensur(bool on) { m_useMensur = on; }
+    bool shouldUseTickBarlines() const { return m_useTickBarlines; }
+    void setUseTickBarlines(bool on) { m_useTickBarlines = on; }
+
+    // The state of the inspector's use-naturals box: whether new key signatures
+    // cancel the previous key with naturals.
+    bool useNaturals() const { return m_useNaturals; }
+    void setUseNaturals(bool use) { m_useNaturals = use; }
+    // ---- Export panel settings ----
+    // GMN export level: 0 plain, 1 and above with slurs, beams, articulations and
+    // tremolos.
+    int32_t guidoLevel() const { return m_guidoLevel; }
+    void setGuidoLevel(int32_t level) { m_guidoLevel = level; }
+    // Beam slopes are written only when the beam box is ticked at level 2 or above.
+    bool includeGuidoBeamData() const { return m_guidoBeamBox && m_guidoLevel >= 2; }
+    void setGuidoBeamBox(bool ticked) { m_guidoBeamBox = ticked; }
+    // Each GMN note on its own line.
+    bool gdShouldUseCR() const { return m_gdShouldUseCR; }
+    void setGdShouldUseCR(bool onOwnLines) { m_gdShouldUseCR = onOwnLines; }
+    // The qlist and explode exports use the score's tempo (else 60).
+    bool useScoreTempo() const { return m_useScoreTempo; }
+    void setUseScoreTempo(bool use) { m_useScoreTempo = use; }
+    // The qlist time control: seconds when true, whole milliseconds otherwise.
+    bool qlistInSeconds() const { return m_qlistInSeconds; }
+    void setQlistInSeconds(bool seconds) { m_qlistInSeconds = seconds; }
+
+    // ---- Lute tuning (the lute panel) ----
+    static constexpr int32_t luteCourses = 6;
+    static constexpr int32_t bassCourses = 4;
+    // The course index that stands for the bass courses.
+    static constexpr int32_t bassCourseIndex = 6;
+    // Open pitch (MIDI key) of course 0-5, the highest first; any other index
+    // answers the first bass course.
+    int32_t getLuteString(int32_t course) const;
+    void setLuteString(int32_t course, int32_t key);
+    int32_t bassString(int32_t bass) const;
+    void setBassString(int32_t bass, int32_t key);
+    // Courses 0-5: open pitch + fret; course 6: the pitch of bass course `fret`
+    // (0-3, else 0); other courses 0.
+    int32_t getPitchOfLuteString(int32_t course, int32_t fret) const;
+    struct LutePlace {
+        int32_t course = 0;
+        int32_t fret = 0;
+    };
+    // Keys below course 5's open pitch go to course 6 with the bass course as
+    // fret; others to the highest course whose open pitch does not exceed them.
+    LutePlace setLuteStringFretFrom(int32_t key) const;
+    // The playback options: tremolo strokes, trills and ornaments, tremolo beams.
+    bool shouldPerformTremolo() const { return m_performTremolo; }
+    void setPerformTremolo(bool on) { m_performTremolo = on; }
+    bool shouldPerformTrill() const { return m_performTrill; }
+    void setPerformTrill(bool on) { m_performTrill = on; }
+    bool shouldPerformTremoloBeam() const { return m_performTremoloBeam; }
+    void setPerformTremoloBeam(bool on) { m_performTremoloBeam = on; }
+
 private:
+    int32_t m_guidoLevel = 0;
+    bool m_guidoBeamBox = false;
+    bool m_gdShouldUseCR = false;
+    bool m_useScoreTempo = false;
+    bool m_qlistInSeconds = false;
+    // A renaissance lute in G with four diapasons.
+    std::array<int32_t, luteCourses> m_luteStrings {67, 62, 57, 53, 48, 43};
+    std::array<int32_t, bassCourses> m_bassStrings {41, 39, 38, 36};
+    bool m_useNaturals = true;
+    bool m_useMensur = false;
+    bool m_lyricButtonsOn = false;
+    bool m_useTickBarlines = false;
+    int32_t m_currentVel = 64;
+    bool m_performGlissando = false;
+    bool m_performTremolo = true;
+    bool m_performTrill = true;
+    bool m_performTremoloBeam = true;
+    bool m_controlPointsOn = false;
     int32_t m_stemLength = 3;
     int32_t m_accidentalRule = 0;
     bool m_colourVoices = true;

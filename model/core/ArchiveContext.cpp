@@ -1,20 +1,13 @@
 #include "model/core/ArchiveContext.h"
 
-#include "app/Controller.h"
-
 namespace tessarel {
 
 namespace {
 
-const ArchiveContext idleContext {Controller::Idle, Controller::currentFileVersion, false};
+const ArchiveContext idleContext {Idle, currentFileVersion, false};
 thread_local const ArchiveContext* innermost = nullptr;
 
 }  // namespace
-
-ArchiveContext ArchiveContext::of(const Controller& controller)
-{
-    return {controller.activity(), controller.readVersion(), controller.importFromIPad()};
-}
 
 const ArchiveContext& ArchiveContext::current()
 {
@@ -23,12 +16,12 @@ const ArchiveContext& ArchiveContext::current()
 
 bool ArchiveContext::carries(int32_t firstVersion) const
 {
-    return activity != Controller::ReadingScore || readVersion >= firstVersion;
+    return activity != ReadingScore || readVersion >= firstVersion;
 }
 
 bool ArchiveContext::keepsLinks() const
 {
-    return activity == Controller::ReadingScore || activity == Controller::ExactPaste;
+    return activity == ReadingScore || activity == ExactPaste;
 }
 
 ArchiveContextScope::ArchiveContextScope(const ArchiveContext& context)

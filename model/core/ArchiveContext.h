@@ -4,7 +4,26 @@
 
 namespace tessarel {
 
-class Controller;
+// The operation running while archived classes are written or read; they
+// choose their form by it.
+enum Activity : int {
+    Idle = 0,
+    CutCopyDelete = 1,
+    InsertPaste = 2,
+    ReadingScore = 3,
+    SavingScore = 4,
+    ExactPaste = 6,
+    PageViewInsert = 7,
+    UndoRedo = 8,
+    Printing = 9,
+    PartExtraction = 10,
+    PictureExport = 13,
+    WrappingMeasures = 14,
+    WritingKeyedArchive = 15,
+};
+
+// The format version written by this program.
+inline constexpr int currentFileVersion = 353;
 
 // What an archived class needs to know about the operation running while it is
 // written or read: the controller's activity code, the format version of the
@@ -17,8 +36,6 @@ struct ArchiveContext {
     int32_t readVersion = 0;
     bool importFromIPad = false;
 
-    // The context of an archive operation run by the controller.
-    static ArchiveContext of(const Controller& controller);
     // The context of the innermost scope on this thread.
     static const ArchiveContext& current();
 
@@ -34,10 +51,6 @@ struct ArchiveContext {
 class ArchiveContextScope {
 public:
     explicit ArchiveContextScope(const ArchiveContext& context);
-    explicit ArchiveContextScope(const Controller& controller)
-        : ArchiveContextScope(ArchiveContext::of(controller))
-    {
-    }
     ~ArchiveContextScope();
     ArchiveContextScope(const ArchiveContextScope&) = delete;
     ArchiveContextScope& operator=(const ArchiveContextScope&) = delete;

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/core/Utilities.h"
@@ -275,19 +276,24 @@ bool LMImage::isDefaultColour(const Colour& colour)
     return false;
 }
 
+const Preferences& LMImage::preferences() const
+{
+    static const Preferences defaults;
+    return m_score != nullptr ? m_score->preferences() : defaults;
+}
+
 Colour LMImage::colourForDrawing(bool printing) const
 {
     if (printing) {
         return m_imageColor;
     }
-    const Controller* controller = m_score != nullptr ? m_score->controller() : nullptr;
-    if (m_isSelected && controller != nullptr) {
-        return controller->selectionColour();
+    if (m_isSelected && m_score != nullptr) {
+        return m_score->preferences().selectionColour();
     }
     if (isDefaultColour(m_imageColor) && m_score != nullptr && m_score->shouldColourVoices()) {
         const int32_t voiceInStaff = m_voiceNum % 3;
         if (voiceInStaff == 1 || voiceInStaff == 2) {
-            return Controller::voiceColour(voiceInStaff);
+            return Preferences::voiceColour(voiceInStaff);
         }
     }
     return m_imageColor;
@@ -397,10 +403,10 @@ bool LMImage::isSoundRecord() const
     if (m_numCP < 0 || m_measureNum < 0) {
         return false;
     }
-    if (m_voiceNum < 0 || m_voiceNum >= ScoreView::maxStaves * ScoreView::voicesPerStaff) {
+    if (m_voiceNum < 0 || m_voiceNum >= Score::maxStaves * Score::voicesPerStaff) {
         return false;
     }
-    return m_saveStaffNum >= -1 && m_saveStaffNum < ScoreView::maxStaves;
+    return m_saveStaffNum >= -1 && m_saveStaffNum < Score::maxStaves;
 }
 
 }  // namespace tessarel

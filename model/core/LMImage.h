@@ -18,7 +18,8 @@ class Coder;
 class Drawer;
 struct DrawContext;
 class GuidoWriterState;
-class ScoreView;
+class Score;
+class Preferences;
 
 // The base of every object placed in a score. It holds what all kinds share (kind,
 // place in time and on the staff, control points, colour, selection, cached
@@ -97,8 +98,11 @@ public:
     virtual void setStaffAssoc(LMStaff* staff) { m_staffAssoc = staff; }
     // Stores the staff and nothing else, whatever a kind does in setStaffAssoc.
     void setStaffAssocOnly(LMStaff* staff) { m_staffAssoc = staff; }
-    ScoreView* score() const { return m_score; }
-    virtual void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    // The preferences of the object's score, or the built-in defaults for an
+    // object that has no score yet.
+    const Preferences& preferences() const;
+    virtual void setQVScore(Score* score) { m_score = score; }
 
     const Colour& imageColor() const { return m_imageColor; }
     void setImageColor(const Colour& colour) { m_imageColor = colour; }
@@ -220,7 +224,7 @@ public:
     virtual void cleanUp() {}
     virtual void preRelease() {}
     // Restores the references that are not archived; the base keeps the score.
-    virtual void linkObjects(ScoreView* score) { m_score = score; }
+    virtual void linkObjects(Score* score) { m_score = score; }
 
     // ---- Drawing (LMImageDrawing.cpp) ---------------------------------------------------
     // Every kind draws through the drawing service into the canvas it is handed.
@@ -318,7 +322,7 @@ private:
     float m_beatPos = 0.0f;
     float m_pasteOffset = 0.0f;
     LMStaff* m_staffAssoc = nullptr;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     Colour m_imageColor = Colour::black();
     bool m_isSelected = false;
     Rect m_imageBounds;

@@ -1,8 +1,9 @@
 // Colour and control-point handles of the base score object.
 #include "model/core/LMImage.h"
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "drawing/Drawer.h"
 #include "model/core/Utilities.h"
 #include "platform/graphics/Canvas.h"
@@ -126,8 +127,7 @@ void LMImage::drawCP(Drawer& drawer, Canvas& canvas) const
     if (Drawer::isPrinting(canvas) || m_score == nullptr) {
         return;
     }
-    const Controller* controller = m_score->controller();
-    if (controller != nullptr && controller->cPOn()) {
+    if (m_score->preferences().cPOn()) {
         drawSelectedCP1(drawer, canvas);
         if (m_numCP > 1 && showsSecondHandle()) {
             drawSelectedCP2(drawer, canvas);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/beams/LMBeam.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceChord.h"
@@ -28,7 +28,7 @@ LMNote* asNote(LMImage& image)
 
 }  // namespace
 
-std::shared_ptr<Measure> Measure::create(int32_t voice, int32_t measure, ScoreView* score, MeasureInfo* info)
+std::shared_ptr<Measure> Measure::create(int32_t voice, int32_t measure, Score* score, MeasureInfo* info)
 {
     auto made = std::make_shared<Measure>();
     made->m_voiceNum = voice;

@@ -13,7 +13,7 @@ namespace tessarel {
 struct DrawContext;
 
 class ClassRegistry;
-class ScoreView;
+class Score;
 
 // What one voice holds in one measure: its score objects in one list kept in beat
 // order. Notes entered on the beat of a note join it in a chord; removal comes in
@@ -27,7 +27,7 @@ class Measure : public Archivable {
 public:
     using ImageList = std::vector<std::shared_ptr<LMImage>>;
 
-    static std::shared_ptr<Measure> create(int32_t voice, int32_t measure, ScoreView* score, MeasureInfo* info);
+    static std::shared_ptr<Measure> create(int32_t voice, int32_t measure, Score* score, MeasureInfo* info);
 
     Measure() = default;
     ~Measure() override;
@@ -35,8 +35,8 @@ public:
     Measure& operator=(const Measure&) = delete;
 
     // ---- Fields -------------------------------------------------------------------------
-    ScoreView* score() const { return m_score; }
-    void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setQVScore(Score* score) { m_score = score; }
     int32_t measureNum() const { return m_measureNum; }
     void setMeasureNum(int32_t measure) { m_measureNum = measure; }
     int32_t voiceNum() const { return m_voiceNum; }
@@ -165,7 +165,7 @@ public:
     static void clearConnections(LMImage* image);
     // Every object gives up its connections to other objects.
     void preRelease();
-    void linkObjects(ScoreView* score, MeasureInfo* info);
+    void linkObjects(Score* score, MeasureInfo* info);
     // Visits every note of the list, chord members included (the chord too).
     void forEachNote(const std::function<void(LMNote&)>& visit) const;
 
@@ -192,7 +192,7 @@ private:
     std::shared_ptr<LMImage> firstWhere(const std::function<bool(const LMImage&)>& test) const;
     std::shared_ptr<LMImage> lastWhere(const std::function<bool(const LMImage&)>& test) const;
 
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     int32_t m_measureNum = 0;
     int32_t m_voiceNum = 0;
     ImageList m_noteList;

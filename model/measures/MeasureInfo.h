@@ -22,7 +22,7 @@ class ClefType;
 class KeySigType;
 class LMClef;
 class MeasureNumber;
-class ScoreView;
+class Score;
 class SystemKeySig;
 class SystemTimeSig;
 
@@ -95,8 +95,8 @@ public:
     void setExcluded(bool excluded) { m_excluded = excluded; }
     int32_t startCountAt() const { return m_startCountAt; }
     void setStartCountAt(int32_t start) { m_startCountAt = start; }
-    ScoreView* score() const { return m_score; }
-    void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setQVScore(Score* score) { m_score = score; }
     bool displayTimeSig() const { return m_displayTimeSig; }
     void setDisplayTimeSig(bool shown) { m_displayTimeSig = shown; }
 
@@ -129,7 +129,7 @@ public:
     // change through it. Its beat groups are rebuilt from the meter codes.
     void copyDataTo(MeasureInfo& other) const;
     std::shared_ptr<MeasureInfo> copyWithZone() const;
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
 
     std::string_view archiveClassName() const override { return "MeasureInfo"; }
     void encodeWithCoder(Coder& coder) override;
@@ -335,7 +335,7 @@ private:
     std::shared_ptr<ClefDataList> m_clefDataList = std::make_shared<ClefDataList>();
     std::shared_ptr<KeySigTypeList> m_keySigTypeList = std::make_shared<KeySigTypeList>();
     bool m_displayKeySig = false;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     int32_t m_measureNum = 0;
     int32_t m_countMeasureNum = 0;
     Rect m_measureRect;

@@ -102,7 +102,7 @@ std::shared_ptr<MeasureInfo> MeasureInfo::copyWithZone() const
     return copy;
 }
 
-void MeasureInfo::linkObjects(ScoreView* score)
+void MeasureInfo::linkObjects(Score* score)
 {
     m_score = score;
     if (m_measureNumber) {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/measures/MeasureNumber.h"
 #include "model/pages/System.h"
 
@@ -14,7 +14,7 @@ void MeasureInfo::buildMeasureNumber(const System& system)
     if (m_score == nullptr) {
         return;
     }
-    const ScoreView::MeasureNumberSettings& settings = m_score->measureNumberSettings();
+    const Score::MeasureNumberSettings& settings = m_score->measureNumberSettings();
     if (m_excluded || (!settings.above && !settings.below) || settings.type == 0) {
         return;
     }

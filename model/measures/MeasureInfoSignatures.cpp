@@ -1,7 +1,7 @@
 // The key and time signatures a measure shows on the staves of its system.
 #include "model/measures/MeasureInfo.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/measures/KeySigType.h"
 #include "model/signs/LMKeySig.h"
 #include "model/pages/MSpine.h"

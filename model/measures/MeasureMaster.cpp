@@ -392,7 +392,7 @@ void MeasureMaster::addMissingMInfo()
     m_measureInfoList.push_back(infoAfter(*m_measureInfoList.back()));
 }
 
-void MeasureMaster::linkObjects(ScoreView* score)
+void MeasureMaster::linkObjects(Score* score)
 {
     m_score = score;
     const auto infoCount = m_measureInfoList.size();

@@ -12,7 +12,7 @@
 namespace tessarel {
 
 class ClassRegistry;
-class ScoreView;
+class Score;
 
 // The store of a score's measures: for every voice one list of measures, one per
 // measure of the score, and the list of measure infos shared by all voices. Every
@@ -42,8 +42,8 @@ public:
     VoiceList& voiceList() { return m_voiceList; }
     const InfoList& measureInfoList() const { return m_measureInfoList; }
     InfoList& measureInfoList() { return m_measureInfoList; }
-    ScoreView* score() const { return m_score; }
-    void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setQVScore(Score* score) { m_score = score; }
     int32_t measureCount() const { return static_cast<int32_t>(m_measureInfoList.size()); }
     int32_t voiceCount() const { return static_cast<int32_t>(m_voiceList.size()); }
     // Measure m of voice v; nullptr outside the lists.
@@ -96,7 +96,7 @@ public:
     // ---- Loading, archive and release -----------------------------------------------------------
     // Repairs tables that disagree (every voice to the info count), then links every
     // info and every measure with the score.
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
     void addMissingMInfo();
     void deleteExtraMeasures(int32_t count);
     // Every measure releases its contents; then the voices and infos are emptied.
@@ -130,7 +130,7 @@ private:
 
     VoiceList m_voiceList;
     InfoList m_measureInfoList;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     mutable ImageIndex m_imageIndex;
     // The contents generation the index was built at; 0 never matches.
     mutable uint64_t m_indexGeneration = 0;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/core/ArchiveContext.h"
@@ -37,7 +37,7 @@ void MeasureNumber::registerClass(ClassRegistry& registry)
     registry.registerClass<MeasureNumber>("MeasureNumber", 0, "NSObject");
 }
 
-void MeasureNumber::setQVScore(ScoreView* score)
+void MeasureNumber::setQVScore(Score* score)
 {
     m_score = score;
     calcWidth();
@@ -103,7 +103,7 @@ void MeasureNumber::calcWidth()
         m_numWidth = 12.0f;
         return;
     }
-    const LMStaff::LabelFont& font = m_score->measureNumberSettings().font;
+    const LabelFont& font = m_score->measureNumberSettings().font;
     // Measured in the text face the drawing uses; the estimate stands in without it.
     const float width = Drawer::widthOfString(text(), DrawerFont(font.name, font.size));
     m_numWidth = std::max(width + 0.25f * font.size * 2.0f, 1.5f * font.size);
@@ -166,7 +166,7 @@ void MeasureNumber::drawImage(const DrawContext& context) const
 
 void MeasureNumber::drawIt(const DrawContext& context, float width, float x, float y) const
 {
-    const LMStaff::LabelFont& font = m_score->measureNumberSettings().font;
+    const LabelFont& font = m_score->measureNumberSettings().font;
     const float size = font.size;
     Canvas& canvas = context.canvas;
     canvas.setFillColor(Color::black());

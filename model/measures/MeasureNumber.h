@@ -11,7 +11,7 @@ namespace tessarel {
 
 class ClassRegistry;
 class MeasureInfo;
-class ScoreView;
+class Score;
 struct DrawContext;
 
 // The number label of one measure, owned by its measure info: the counted number
@@ -44,8 +44,8 @@ public:
 
     MeasureInfo* mInfo() const { return m_mInfo; }
     void setMInfo(MeasureInfo* info) { m_mInfo = info; }
-    ScoreView* score() const { return m_score; }
-    void setQVScore(ScoreView* score);
+    Score* score() const { return m_score; }
+    void setQVScore(Score* score);
     int32_t style() const { return m_style; }
     void setImageFrameStyle(int32_t style) { m_style = style; }
     int32_t position() const { return m_position; }
@@ -89,7 +89,7 @@ private:
     int32_t m_position = 0;
     int32_t m_where = aboveSystem;
     int32_t m_distance = 3;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     int32_t m_above1 = 0;
     int32_t m_above2 = 0;
     int32_t m_hOffset = 0;

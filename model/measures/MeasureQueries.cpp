@@ -6,8 +6,9 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/core/ArchivedLists.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -276,10 +277,8 @@ float Measure::calcIntersection(float x1, float x2, float y1, float y2, float x)
 
 int32_t Measure::checkAccidental(LMNote& note) const
 {
-    static const Controller defaults;
-    const Controller& controller =
-        m_score != nullptr && m_score->controller() != nullptr ? *m_score->controller() : defaults;
-    const int32_t rule = controller.accidentalRule();
+    static const Preferences defaults;
+    const int32_t rule = (m_score != nullptr ? m_score->preferences() : defaults).accidentalRule();
     const int32_t accidental = note.accidental();
     if (rule == 1)
         return accidental == 0 || accidental == accidentalFollowsKey ? 0 : 1;
@@ -395,7 +394,7 @@ void Measure::preRelease()
     }
 }
 
-void Measure::linkObjects(ScoreView* score, MeasureInfo* info)
+void Measure::linkObjects(Score* score, MeasureInfo* info)
 {
     m_score = score;
     m_mInfo = info;

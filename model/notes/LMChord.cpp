@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
 #include "model/signs/LMArticulation.h"
@@ -298,7 +299,7 @@ float LMChord::staffSpaceOrFallback() const
 
 void LMChord::setChordStem(const LMNote& member)
 {
-    const float length = controller().defaultStemLength() * staffSpaceOrFallback();
+    const float length = preferences().defaultStemLength() * staffSpaceOrFallback();
     float end = LMNote::direction() != -1 ? member.y1() + length : member.y1() - length;
     if (staffAssoc() != nullptr)
         end = stemEndReachingMiddleLine(LMNote::direction(), end, staffAssoc()->midLine());
@@ -480,7 +481,7 @@ void LMChord::setStaffAssoc(LMStaff* staff)
         member->setStaffAssoc(staff);
 }
 
-void LMChord::setQVScore(ScoreView* score)
+void LMChord::setQVScore(Score* score)
 {
     LMNote::setQVScore(score);
     for (const auto& member : m_noteList)
@@ -791,7 +792,7 @@ void LMChord::preRelease()
     }
 }
 
-void LMChord::linkObjects(ScoreView* score)
+void LMChord::linkObjects(Score* score)
 {
     LMNote::linkObjects(score);
     for (const auto& member : m_noteList)

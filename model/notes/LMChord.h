@@ -108,7 +108,7 @@ public:
     void setTupletImage(std::shared_ptr<LMTuplet> tuplet) override;
     void setTupletImage2(std::shared_ptr<LMTuplet> tuplet) override;
     void setStaffAssoc(LMStaff* staff) override;
-    void setQVScore(ScoreView* score) override;
+    void setQVScore(Score* score) override;
     void setBeatPos(float position) override;
     void setClef(int32_t clef) override;
     void setMeasureNum(int32_t measure) override;
@@ -197,7 +197,7 @@ public:
     // Gives each member the points and steps of the copy's member at its position.
     void setCoordsFromCopy(const LMChord& copy);
     void preRelease() override;
-    void linkObjects(ScoreView* score) override;
+    void linkObjects(Score* score) override;
     void removeExcessTuplets();
 
     std::string_view archiveClassName() const override { return "LMChord"; }

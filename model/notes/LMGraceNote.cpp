@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/notes/Durations.h"
 #include "model/notes/LMChord.h"
@@ -158,7 +158,7 @@ std::shared_ptr<LMImage> LMGraceNote::copyWithZone() const
     return copy;
 }
 
-void LMGraceNote::linkObjects(ScoreView* score)
+void LMGraceNote::linkObjects(Score* score)
 {
     LMNote::linkObjects(score);
     getExtendedEraseRect();

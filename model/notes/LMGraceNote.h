@@ -50,7 +50,7 @@ public:
     }
 
     std::shared_ptr<LMImage> copyWithZone() const override;
-    void linkObjects(ScoreView* score) override;
+    void linkObjects(Score* score) override;
 
     std::string_view archiveClassName() const override { return "LMGraceNote"; }
     void encodeWithCoder(Coder& coder) override;

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "drawing/Drawer.h"
 #include "model/core/ArchiveContext.h"
 #include "model/staves/LMStaff.h"
@@ -87,14 +88,6 @@ LMLute::LMLute()
     setRoutineCode(luteCode);
 }
 
-const Controller& LMLute::controller() const
-{
-    if (score() != nullptr && score()->controller() != nullptr)
-        return *score()->controller();
-    static const Controller defaults;
-    return defaults;
-}
-
 std::optional<uint8_t> LMLute::letterForFret(int32_t fret)
 {
     if (fret < 0 || fret >= static_cast<int32_t>(fretLetters.size()))
@@ -123,8 +116,8 @@ void LMLute::setTypeAndPitch(int32_t course, int32_t fret)
 {
     if (fret >= 20) {
         setTypeAndPitchValues(signType, 0);
-    } else if (course >= 0 && course <= Controller::bassCourseIndex) {
-        setTypeAndPitchValues(pitchedType, controller().getPitchOfLuteString(course, fret));
+    } else if (course >= 0 && course <= Preferences::bassCourseIndex) {
+        setTypeAndPitchValues(pitchedType, preferences().getPitchOfLuteString(course, fret));
     } else {
         setTypeAndPitchValues(noPitchType, 0);
     }
@@ -134,8 +127,8 @@ void LMLute::setFromKeyNum(int32_t key)
 {
     const int32_t clamped = std::clamp(key, lowestKey, highestKey);
     setTypeAndPitchValues(pitchedType, clamped);
-    const Controller::LutePlace place = controller().setLuteStringFretFrom(clamped);
-    const bool bass = place.course == Controller::bassCourseIndex;
+    const Preferences::LutePlace place = preferences().setLuteStringFretFrom(clamped);
+    const bool bass = place.course == Preferences::bassCourseIndex;
     setCharacter(bass ? place.fret + 12 : place.fret);
     setSteps(bass ? bassCourseSteps : highestCourseSteps - 2 * place.course);
 }
@@ -143,7 +136,7 @@ void LMLute::setFromKeyNum(int32_t key)
 bool LMLute::moveToCourse(int32_t course, int32_t stepChange)
 {
     // A pitch read from a damaged file may lie anywhere in 32 bits.
-    const int64_t fret = static_cast<int64_t>(m_pitch) - controller().getLuteString(course);
+    const int64_t fret = static_cast<int64_t>(m_pitch) - preferences().getLuteString(course);
     if (fret < 0 || fret > 11)
         return false;
     setCharacter(static_cast<int32_t>(fret));

@@ -13,7 +13,6 @@ namespace tessarel {
 
 struct DrawContext;
 
-class Controller;
 
 // One letter of French lute tablature (routine code 280): the letter names the
 // fret (a the open string, b the first fret ...), its staff line the course.
@@ -99,7 +98,6 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 private:
-    const Controller& controller() const;
     // Sets the letter from a fret and moves it to steps, when the fret lies in 0-11.
     bool moveToCourse(int32_t course, int32_t stepChange);
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "network/ExtendedData.h"
 
 namespace tessarel {
@@ -18,14 +19,6 @@ std::shared_ptr<LMNote> LMNote::create(int32_t routineCode)
 LMNote::LMNote()
 {
     setNumCP(2);
-}
-
-const Controller& LMNote::controller() const
-{
-    if (score() != nullptr && score()->controller() != nullptr)
-        return *score()->controller();
-    static const Controller defaults;
-    return defaults;
 }
 
 ExtendedData* LMNote::liveExtendedData() const

@@ -15,7 +15,6 @@
 
 namespace tessarel {
 
-class Controller;
 class ExtendedData;
 class GFWDData;
 class GuidoWriterState;
@@ -566,7 +565,7 @@ public:
     void copyDataFrom(LMNote& other);
     // Score, beam, tuplets and signs after reading; a duration bar ending beyond
     // the score's last measure ends in that measure.
-    void linkObjects(ScoreView* score) override;
+    void linkObjects(Score* score) override;
     // Relinks the tie from tiedToID through the score's id index (a chord relinks
     // its members'). An id that names no note, the note itself or a chord leaves
     // the tie unset and is reported on the system log; loading goes on.
@@ -682,9 +681,6 @@ protected:
     // The tie records that follow a note's record: the tie it starts, and the
     // short tie into the first measure of a system where it ends one.
     void writeLMTieRecords(LumoraRecordWriter& out) const;
-    // The controller of the note's score, or a controller holding the defaults for
-    // a note that has no score yet.
-    const Controller& controller() const;
 
 private:
     // LMNoteExport.cpp

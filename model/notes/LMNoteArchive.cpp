@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/notes/LMChord.h"
 #include "model/signs/LMArticulation.h"
@@ -410,12 +411,12 @@ struct NoteArchiveTable {
 
     static void afterGroupRead(LMNote& note, int32_t group, const ArchiveContext& context)
     {
-        if (group == followerGroup && context.activity != Controller::ReadingScore) {
+        if (group == followerGroup && context.activity != ReadingScore) {
             // Follower groups are never pasted.
             note.m_isGFWDNote = false;
             note.m_isMainGFWDNote = false;
             note.m_gfwdData.reset();
-        } else if (group == tremoloOffsetsGroup && context.activity == Controller::ReadingScore &&
+        } else if (group == tremoloOffsetsGroup && context.activity == ReadingScore &&
                    context.readVersion <= lastVersionWithoutVelocityRepair) {
             note.fixVelocity();
         } else if (group == lastGroup && !context.keepsLinks()) {
@@ -468,7 +469,7 @@ struct BorrowedAttachments {
 
 bool standsForChord(int32_t activity)
 {
-    return activity == Controller::CutCopyDelete || activity == Controller::PartExtraction;
+    return activity == CutCopyDelete || activity == PartExtraction;
 }
 
 // The id a link to a partner is archived as: a chord is named by its main note.
@@ -773,7 +774,7 @@ void LMNote::copyDataFrom(LMNote& other)
 
 // ---- Relinking and release ----------------------------------------------------------------------
 
-void LMNote::linkObjects(ScoreView* score)
+void LMNote::linkObjects(Score* score)
 {
     setQVScore(score);
     if (m_isFirstNote && m_beam)

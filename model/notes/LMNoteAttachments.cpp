@@ -1,7 +1,7 @@
 // Fermata-type signs, slurs, follower data, eighth-tone accidentals and tremolo beams.
 #include "model/notes/LMNote.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMFermata.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/staves/LMStaff.h"

@@ -7,8 +7,9 @@
 #include <array>
 #include <cmath>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/signs/LMArticulation.h"
@@ -1005,7 +1006,7 @@ namespace {
 
 // Beats from one place of the score to another, counted through the beat counts
 // of the measures' spines (a measure without a spine counts four beats).
-float beatsBetween(const ScoreView& score, int32_t fromMeasure, float fromBeat, int32_t toMeasure, float toBeat)
+float beatsBetween(const Score& score, int32_t fromMeasure, float fromBeat, int32_t toMeasure, float toBeat)
 {
     float beats = toBeat - fromBeat;
     for (int32_t measure = fromMeasure; measure < toMeasure; ++measure) {
@@ -1016,7 +1017,7 @@ float beatsBetween(const ScoreView& score, int32_t fromMeasure, float fromBeat, 
 }
 
 // The step a glissando has reached at the end of the leaving note's system.
-float stepAtSystemEnd(const ScoreView& score, const LMNote& from, const LMNote& to, const System& system)
+float stepAtSystemEnd(const Score& score, const LMNote& from, const LMNote& to, const System& system)
 {
     const int32_t last = system.lastMeasure();
     const MSpine* lastSpine = score.spineFromMeasure(last);

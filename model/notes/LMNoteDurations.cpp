@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Controller.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
 #include "network/ExtendedData.h"
 
 namespace tessarel {
@@ -187,7 +188,7 @@ float LMNote::midiDuration(bool playsOrnament) const
 {
     if (playsOrnament)
         return fullDuration();
-    if (m_startsGliss && m_glissTo != nullptr && controller().shouldPerformGlissando())
+    if (m_startsGliss && m_glissTo != nullptr && preferences().shouldPerformGlissando())
         return fullDuration() - 0.0625f;
     return m_noteDuration * m_relDur + (fullDuration() - m_noteDuration);
 }
@@ -200,7 +201,7 @@ void LMNote::freeArticulation()
         return;
     m_hasArticulation = false;
     m_articulation.reset();
-    setNoteVelocity(controller().currentVel());
+    setNoteVelocity(preferences().currentVel());
     m_relDur = defaultRelDur;
 }
 

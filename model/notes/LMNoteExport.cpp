@@ -9,8 +9,9 @@
 #include <numeric>
 #include <vector>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
 #include "model/signs/LMArticulation.h"
@@ -72,9 +73,9 @@ float stemInSpaces(const LMNote& note)
     return space > 0.0f ? (note.y2() - note.y1()) / space : 0.0f;
 }
 
-bool isMarked(const Controller& controller)
+bool isMarked(const Preferences& settings)
 {
-    return controller.guidoLevel() >= 1;
+    return settings.guidoLevel() >= 1;
 }
 
 }  // namespace
@@ -218,7 +219,7 @@ void LMNote::buildSal(std::string& text) const
         text += ">( ";
     }
     const std::string accidental(accidentalText);
-    if (controller().gdShouldUseCR())
+    if (preferences().gdShouldUseCR())
         appendFormat(text, "%c%s%d\t*\t%d\t/\t%d\n", letter, accidental.c_str(), octave, numerator, denominator);
     else
         appendFormat(text, "%c%s%d*%d/%d ", letter, accidental.c_str(), octave, numerator, denominator);
@@ -233,7 +234,7 @@ bool LMNote::isLastNote() const
 
 void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
 {
-    const Controller& settings = controller();
+    const Preferences& settings = preferences();
     const bool marked = isMarked(settings);
     const bool alone = m_chord == nullptr;
     const bool beamTags = m_isBeamed && alone && marked;
@@ -299,7 +300,7 @@ std::optional<double> LMNote::maxLineSeconds() const
     if (m_endsTie)
         return std::nullopt;
     float tempo = 60.0f;
-    if (controller().useScoreTempo() && score() != nullptr && score()->scoreTempo() > 0.0f)
+    if (preferences().useScoreTempo() && score() != nullptr && score()->scoreTempo() > 0.0f)
         tempo = score()->scoreTempo();
     return 60.0 / static_cast<double>(tempo) * static_cast<double>(fullDuration());
 }
@@ -311,7 +312,7 @@ bool LMNote::buildQList(std::string& text) const
         return false;
     appendFormat(text, "\"#X\", \"insert\", \"note\", %d, %d, %d, ", m_keyNote, static_cast<int32_t>(m_velocity),
         voiceNum() + 1);
-    if (controller().qlistInSeconds())
+    if (preferences().qlistInSeconds())
         appendFormat(text, "%f", *seconds);
     else
         appendFormat(text, "%d", wholeMilliseconds(*seconds));

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMArticulation.h"
 #include "model/beams/LMBeam.h"
 #include "model/signs/LMFermata.h"

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
+#include "model/measures/CustomKeySig.h"
 #include "network/ExtendedData.h"
 
 namespace tessarel {
@@ -43,8 +44,8 @@ int32_t LMNote::applyKeySig(int32_t diatonicIndex, int32_t keySig) const
     if (keySig == firstCustomKeySig || keySig == secondCustomKeySig) {
         if (score() == nullptr)
             return 0;
-        const CustomKeySig& custom = keySig == firstCustomKeySig ? score()->customKeySig1() : score()->customKeySig2();
-        return custom.getAccidentalType(degree);
+        const auto custom = score()->customKeySig(keySig == firstCustomKeySig ? 1 : 2);
+        return custom != nullptr ? custom->getAccidentalType(degree) : 0;
     }
     return keySigAlteration(keySig, degree);
 }

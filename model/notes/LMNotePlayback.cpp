@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-#include "app/Controller.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
+#include "model/core/Score.h"
 
 namespace tessarel {
 namespace {
@@ -59,7 +61,7 @@ int32_t LMNote::calcAdjustedPitch(int32_t key) const
     default:
         break;
     }
-    if (controller().activity() == Controller::SavingScore) {
+    if (score() != nullptr && score()->activity() == SavingScore) {
         if (m_accidental == 21 || m_accidental == 22)
             return shifted + 50;
         if (m_accidental == 23)
@@ -99,9 +101,9 @@ LMFermata* LMNote::getPlayableOrnament() const
 
 bool LMNote::hasPlayableOrnament() const
 {
-    if (isTremoloStrokeCount(m_tremolo) && controller().shouldPerformTremolo())
+    if (isTremoloStrokeCount(m_tremolo) && preferences().shouldPerformTremolo())
         return true;
-    return getPlayableOrnament() != nullptr && controller().shouldPerformTrill();
+    return getPlayableOrnament() != nullptr && preferences().shouldPerformTrill();
 }
 
 void LMNote::calculateOrnament(std::span<int32_t, 5> out) const
@@ -132,7 +134,7 @@ void LMNote::calculateOrnament(std::span<int32_t, 5> out) const
         }
         return;
     }
-    if (isTremoloStrokeCount(m_tremolo) && controller().shouldPerformTremolo()) {
+    if (isTremoloStrokeCount(m_tremolo) && preferences().shouldPerformTremolo()) {
         out[1] = mainKey;
         out[2] = -1;
     }
@@ -162,7 +164,7 @@ int32_t LMNote::calculateOrnIntervalBelow(int32_t, const LMFermata& sign) const
 bool LMNote::isPlayableTremoloBeam() const
 {
     const bool atBeam = (m_tremoloBeam && m_startsTremoloBeam) || m_endsTremoloBeam;
-    return atBeam && controller().shouldPerformTremoloBeam();
+    return atBeam && preferences().shouldPerformTremoloBeam();
 }
 
 void LMNote::fixVelocity()

@@ -1,8 +1,9 @@
 // Stems, placement on staff and spine, moves, and the head and stem geometry.
 #include "model/notes/LMNote.h"
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "drawing/MusicFonts.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
@@ -128,7 +129,7 @@ void LMNote::changeDirection()
 
 float LMNote::calcDefaultStem() const
 {
-    float stepsLong = controller().defaultStemLength();
+    float stepsLong = preferences().defaultStemLength();
     switch (routineCode()) {
     case thirtySecondCode:
         stepsLong += 1.0f;
@@ -147,7 +148,7 @@ float LMNote::calcDefaultStem() const
 
 int32_t LMNote::minimumSteps() const
 {
-    const auto base = static_cast<int32_t>(controller().defaultStemLength());
+    const auto base = static_cast<int32_t>(preferences().defaultStemLength());
     switch (routineCode()) {
     case thirtySecondCode:
         return base + 1;

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "drawing/Drawer.h"
 #include "interchange/LumoraRecordWriter.h"
 #include "model/notes/Durations.h"
@@ -102,7 +103,7 @@ void LMTolvekNote::doubleDuration()
 float LMTolvekNote::calcDefaultStem() const
 {
     const float staffSpace = staffAssoc() != nullptr ? staffAssoc()->staffSpace() : pointSize() * 0.125f;
-    float length = controller().defaultStemLength() * staffSpace * 0.8f;
+    float length = preferences().defaultStemLength() * staffSpace * 0.8f;
     if (valueIndex() == thirtySecondValue)
         length += 0.125f * pointSize();
     else if (valueIndex() == sixtyFourthValue)
@@ -112,7 +113,7 @@ float LMTolvekNote::calcDefaultStem() const
 
 int32_t LMTolvekNote::minimumSteps() const
 {
-    const auto stemSteps = static_cast<int32_t>(controller().defaultStemLength());
+    const auto stemSteps = static_cast<int32_t>(preferences().defaultStemLength());
     auto steps = static_cast<int32_t>(static_cast<float>(stemSteps) * 0.8f);
     if (valueIndex() == thirtySecondValue)
         steps += 1;

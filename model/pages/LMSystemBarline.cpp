@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
 #include "model/signs/LMBarline.h"
@@ -81,7 +81,7 @@ Rect LMSystemBarline::getEraseRect() const
 
 void LMSystemBarline::buildGuidoInVoice(std::string& text, int32_t voice) const
 {
-    const int32_t kind = barlineTypeAt(voice / ScoreView::voicesPerStaff);
+    const int32_t kind = barlineTypeAt(voice / Score::voicesPerStaff);
     const char* tag = "\\bar<%d>";
     switch (kind) {
     case 22: tag = "\\dottedBar<%d>"; break;
@@ -100,7 +100,7 @@ void LMSystemBarline::buildGuidoInVoice(std::string& text, int32_t voice) const
     text += '\n';
 }
 
-void LMSystemBarline::linkObjects(ScoreView* score, System* system)
+void LMSystemBarline::linkObjects(Score* score, System* system)
 {
     setQVScore(score);
     m_system = system;

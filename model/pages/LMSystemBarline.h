@@ -60,7 +60,7 @@ public:
     Rect getEraseRect() const override;
     // Appends the GMN barline tag of this measure end for a voice.
     void buildGuidoInVoice(std::string& text, int32_t voice) const;
-    void linkObjects(ScoreView* score, System* system);
+    void linkObjects(Score* score, System* system);
 
     std::string_view archiveClassName() const override { return "LMSystemBarline"; }
     // A copy owns copies of the spans, so freeing an undo copy leaves the live

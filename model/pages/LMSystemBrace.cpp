@@ -142,7 +142,7 @@ Rect LMSystemBrace::getEraseRect() const
         first.y2() - last.y1() + 0.5f * size};
 }
 
-void LMSystemBrace::linkObjects(ScoreView* score, System* system)
+void LMSystemBrace::linkObjects(Score* score, System* system)
 {
     setQVScore(score);
     m_system = system;

@@ -61,7 +61,7 @@ public:
     // The braces and, where the system has one, the barline joining its staves at
     // their start.
     void drawImage(const DrawContext& context) override;
-    void linkObjects(ScoreView* score, System* system);
+    void linkObjects(Score* score, System* system);
 
     std::string_view archiveClassName() const override { return "LMSystemBrace"; }
     // A copy owns copies of the braces.

@@ -1,8 +1,9 @@
 // Layout handles painted in the page's drawing pass, on screen only.
 #include "model/pages/LayoutButton.h"
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/pages/MSpine.h"
@@ -88,8 +89,7 @@ void System::redrawButtons(const DrawContext& context) const
             button->drawImage(context);
         }
     }
-    const Controller* controller = m_score != nullptr ? m_score->controller() : nullptr;
-    const bool lyrics = controller != nullptr && controller->lyricButtonsOn();
+    const bool lyrics = m_score != nullptr && m_score->preferences().lyricButtonsOn();
     for (const ButtonList* list : {&m_staffButtons, &m_lyricButtons, &m_muteButtons, &m_soloButtons}) {
         if (list == &m_lyricButtons && !lyrics) {
             continue;

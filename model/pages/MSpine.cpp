@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "model/core/Utilities.h"
 
@@ -71,9 +72,8 @@ float MSpine::staffPointSize() const
 
 float MSpine::firstBeatDistance() const
 {
-    const ScoreView* score = m_systemStaff != nullptr ? m_systemStaff->score() : nullptr;
-    const Controller* controller = score != nullptr ? score->controller() : nullptr;
-    return controller != nullptr ? controller->firstBeatDistance() : Preferences().firstBeatDistance();
+    const Score* score = m_systemStaff != nullptr ? m_systemStaff->score() : nullptr;
+    return score != nullptr ? score->preferences().firstBeatDistance() : Preferences().firstBeatDistance();
 }
 
 // ---- Beat positions and x ------------------------------------------------------------------
@@ -223,7 +223,7 @@ float MSpine::endMeasure() const
 
 int32_t MSpine::calcFirstBeatOffset() const
 {
-    const ScoreView* score = m_systemStaff != nullptr ? m_systemStaff->score() : nullptr;
+    const Score* score = m_systemStaff != nullptr ? m_systemStaff->score() : nullptr;
     if ((score != nullptr && score->spatialScore()) || !(m_unitSize > 0.0f)) {
         return 0;
     }

@@ -18,7 +18,7 @@ class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
-class ScoreView;
+class Score;
 
 // The horizontal geometry of one measure on one system. The measure is divided
 // into units; every beat has a start and a length in units and spacing points
@@ -235,7 +235,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
-    void linkObjects(ScoreView* score, System* system);
+    void linkObjects(Score* score, System* system);
     static void registerClass(ClassRegistry& registry);
 
 private:
@@ -255,7 +255,7 @@ private:
     void addArrangementSpans(int32_t arrangement, int32_t code, bool dottedGroups);
     int32_t visibleStaffCount() const;
     LMStaff* visibleStaffAt(int32_t index) const;
-    ScoreView* scoreView() const;
+    Score* scoreView() const;
     MSpine* nextSpine() const;
     MSpine* prevSpine() const;
 

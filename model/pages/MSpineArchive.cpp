@@ -92,7 +92,7 @@ void MSpine::releaseReferences()
     m_barline.reset();
 }
 
-void MSpine::linkObjects(ScoreView* score, System* system)
+void MSpine::linkObjects(Score* score, System* system)
 {
     m_system = system;
     m_systemStaff = system != nullptr ? system->topStaff() : nullptr;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBarline.h"
@@ -32,7 +33,7 @@ enum Arrangement : int32_t {
     TickBarlines = 31,
 };
 
-int32_t resolveSetup(int32_t arrangement, const ScoreView* score)
+int32_t resolveSetup(int32_t arrangement, const Score* score)
 {
     if (arrangement != FromSetup) {
         return arrangement;
@@ -53,7 +54,7 @@ int32_t MSpine::barlineCodeOfKind(int32_t kind)
     return kindCodes[static_cast<std::size_t>(kind)];
 }
 
-ScoreView* MSpine::scoreView() const
+Score* MSpine::scoreView() const
 {
     if (m_system != nullptr && m_system->score() != nullptr) {
         return m_system->score();
@@ -76,7 +77,7 @@ LMStaff* MSpine::visibleStaffAt(int32_t index) const
 
 void MSpine::replaceBarline(LMStaff* staff)
 {
-    ScoreView* score = scoreView();
+    Score* score = scoreView();
     auto barline = std::make_shared<LMSystemBarline>();
     barline->setSystem(m_system);
     barline->setQVScore(score);
@@ -95,22 +96,22 @@ void MSpine::replaceBarline(LMStaff* staff)
 // The set-up's mensurstrich and tick switches; tick wins.
 void MSpine::applyStyleSwitches()
 {
-    const ScoreView* score = scoreView();
-    const Controller* controller = score != nullptr ? score->controller() : nullptr;
-    if (controller == nullptr) {
+    const Score* score = scoreView();
+    if (score == nullptr) {
         return;
     }
-    if (controller->shouldUseMensur()) {
+    const Preferences& preferences = score->preferences();
+    if (preferences.shouldUseMensur()) {
         m_barline->setBlType(LMSystemBarline::Mensurstrich);
     }
-    if (controller->shouldUseTickBarlines()) {
+    if (preferences.shouldUseTickBarlines()) {
         m_barline->setBlType(LMSystemBarline::Tick);
     }
 }
 
 void MSpine::addSpan(int32_t code, int32_t start, int32_t end)
 {
-    ScoreView* score = scoreView();
+    Score* score = scoreView();
     auto span = std::make_shared<LMBarline>();
     span->setRoutineCode(code);
     span->setStartStaff(start);
@@ -146,11 +147,11 @@ void MSpine::addArrangementSpans(int32_t arrangement, int32_t code, bool dottedG
         addSpan(code, std::max(0, n - 2), n - 1);
         break;
     case CustomGroups: {
-        const ScoreView* score = scoreView();
+        const Score* score = scoreView();
         if (score == nullptr) {
             break;
         }
-        for (int32_t g = 0; g < static_cast<int32_t>(ScoreView::BarlineSetup::groups); ++g) {
+        for (int32_t g = 0; g < static_cast<int32_t>(Score::BarlineSetup::groups); ++g) {
             const int32_t first = std::min(score->getBarlineDataAt(2 * g), n);
             const int32_t last = std::min(score->getBarlineDataAt(2 * g + 1), n);
             if (first > 0 && last > 0) {
@@ -168,7 +169,7 @@ void MSpine::addArrangementSpans(int32_t arrangement, int32_t code, bool dottedG
 void MSpine::createBarline(LMStaff* staff, LMStaff* /*bottom*/, int32_t arrangement)
 {
     replaceBarline(staff);
-    const ScoreView* score = scoreView();
+    const Score* score = scoreView();
     applyStyleSwitches();
     const bool spatialKind = arrangement == WholeSystem || arrangement == EachStaff
         || arrangement == LastTwoJoined || arrangement == FromSetup;
@@ -203,7 +204,7 @@ void MSpine::createBarline(LMStaff* staff, LMStaff* /*bottom*/, int32_t arrangem
 void MSpine::createBarlineWithType(LMStaff* staff, LMStaff* /*bottom*/, int32_t arrangement, int32_t code)
 {
     replaceBarline(staff);
-    const ScoreView* score = scoreView();
+    const Score* score = scoreView();
     applyStyleSwitches();
     const int32_t n = visibleStaffCount();
     const int32_t resolved = resolveSetup(arrangement, score);
@@ -256,7 +257,7 @@ void MSpine::recalcBarlineFromLike(const LMSystemBarline& model)
     m_barline->setSystem(m_system);
     auto spans = m_barline->barlineList();
     const auto& modelSpans = model.barlineList();
-    ScoreView* score = scoreView();
+    Score* score = scoreView();
     while (spans.size() < modelSpans.size()) {
         auto span = std::make_shared<LMBarline>();
         span->setRoutineCode(spans.empty() ? singleCode : spans.back()->routineCode());
@@ -347,7 +348,7 @@ void MSpine::breakBarlineAbove(int32_t staff)
     for (std::size_t k = 0; k < spans.size(); ++k) {
         if (spans[k]->startStaff() < staff && staff <= spans[k]->endStaff()) {
             auto lower = std::dynamic_pointer_cast<LMBarline>(spans[k]->copyWithZone());
-            ScoreView* score = scoreView();
+            Score* score = scoreView();
             lower->setImageID(score != nullptr ? score->nextID() : -1);
             lower->setSystemBarline(m_barline.get());
             lower->setStartStaff(staff);

@@ -1,6 +1,6 @@
 #include "model/pages/MSpine.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/measures/MeasureInfo.h"
@@ -350,7 +350,7 @@ void MSpine::setNextMeasureStart(const MSpine* spine)
     if (next == nullptr) {
         return;
     }
-    const ScoreView* score = spine->m_system->score();
+    const Score* score = spine->m_system->score();
     const MeasureInfo* info = score != nullptr ? score->measureInfo(spine->m_measureNum + 1) : nullptr;
     const float width = info != nullptr ? info->signatureWidth() : 0.0f;
     next->m_xStart = spine->m_xStart + spine->m_mWidth + width;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -553,7 +553,7 @@ void Page::repositionSystems()
     const float gap = staves > 1 ? (y - m_bottomMargin) / static_cast<float>(staves - 1) : 0.0f;
     for (const auto& system : m_systemList) {
         for (const auto& staff : system->staffList()) {
-            y = ScoreView::adjustToPointSize(y, staff->pointSize());
+            y = Score::adjustToPointSize(y, staff->pointSize());
             staff->sety1(y);
             y -= gap;
         }
@@ -583,7 +583,7 @@ void Page::centreSystems()
         float y = first - static_cast<float>(k) * gap;
         for (std::size_t i = 0; i < staves.size(); ++i) {
             const float distance = i + 1 < staves.size() ? staves[i]->y1() - staves[i + 1]->y1() : 0.0f;
-            y = ScoreView::adjustToPointSize(y, staves[i]->pointSize());
+            y = Score::adjustToPointSize(y, staves[i]->pointSize());
             staves[i]->sety1(y);
             y -= distance;
         }

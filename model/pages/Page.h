@@ -16,7 +16,7 @@ struct DrawContext;
 class ClassRegistry;
 class Coder;
 class PageNumber;
-class ScoreView;
+class Score;
 
 // One page of a score: its systems top to bottom, its size, its four margins
 // (positions on the page, y upwards), the range of measures it shows and the
@@ -33,8 +33,8 @@ public:
     Page();
     ~Page() override;
 
-    ScoreView* score() const { return m_score; }
-    void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setQVScore(Score* score) { m_score = score; }
     int32_t pageNumber() const { return m_pageNumber; }
     void setPageNumber(int32_t index) { m_pageNumber = index; }
     int32_t firstMeasure() const { return m_firstMeasure; }
@@ -160,7 +160,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
     static void registerClass(ClassRegistry& registry);
 
 private:
@@ -179,7 +179,7 @@ private:
     std::vector<Page*> pagesFromHere();
     static void replaceSystemParts(System& system);
 
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     std::shared_ptr<PageNumber> m_pNumber;
     int32_t m_firstMeasure = 0;
     int32_t m_lastMeasure = 0;

@@ -1,6 +1,6 @@
 #include "model/pages/Page.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
 #include "model/pages/PageNumber.h"
@@ -94,7 +94,7 @@ void Page::releaseReferences()
     m_pNumber.reset();
 }
 
-void Page::linkObjects(ScoreView* score)
+void Page::linkObjects(Score* score)
 {
     m_score = score;
     if (m_pNumber) {

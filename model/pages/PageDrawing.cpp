@@ -2,7 +2,7 @@
 // the printed page number.
 #include "model/pages/Page.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/measures/Measure.h"

@@ -1,6 +1,6 @@
 #include "model/pages/PageNumber.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/core/ArchiveContext.h"
@@ -45,7 +45,7 @@ void PageNumber::calcWidth()
         m_numWidth = 24.0f;
         return;
     }
-    const LMStaff::LabelFont& font = m_score->pageNumberFont();
+    const LabelFont& font = m_score->pageNumberFont();
     m_numWidth = Drawer::widthOfString(text(), DrawerFont(font.name, font.size));
 }
 
@@ -94,7 +94,7 @@ void PageNumber::drawImage(const DrawContext& context)
     }
     m_xPos = getXPos();
     m_yPos = getYPos();
-    const LMStaff::LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LMStaff::LabelFont {"Helvetica", 12};
+    const LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LabelFont {"Helvetica", 12};
     context.canvas.setFillColor(Color::black());
     context.drawer.placeCharAt(context.canvas, text(), m_xPos, m_yPos, context.drawer.makeFont(font.name, font.size));
 }

@@ -11,7 +11,7 @@ namespace tessarel {
 
 class ClassRegistry;
 class Page;
-class ScoreView;
+class Score;
 struct DrawContext;
 
 // The printed number of a page: at the bottom or top, centred or in a corner,
@@ -22,8 +22,8 @@ public:
     // Score files store the visibility flag from this version on.
     static constexpr int32_t visibilityVersion = 57;
 
-    ScoreView* score() const { return m_score; }
-    void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setQVScore(Score* score) { m_score = score; }
     Page* page() const { return m_page; }
     void setThePage(Page* page) { m_page = page; }
     void setPageNumberData(int32_t location, int32_t corner, float insetX, float insetY);
@@ -61,7 +61,7 @@ private:
     float m_insetX = 36.0f;
     float m_yPos = 0.0f;
     float m_xPos = 0.0f;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     Page* m_page = nullptr;
     bool m_isVisible = true;
     float m_numWidth = 0.0f;

@@ -1,6 +1,6 @@
 #include "model/pages/Page.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"

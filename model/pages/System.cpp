@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMClef.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/staves/LMStaff.h"
@@ -40,7 +40,7 @@ System::System() : m_brace(std::make_shared<LMSystemBrace>())
 
 System::~System() = default;
 
-void System::initSystemSpineInScore(int32_t count, ScoreView* score)
+void System::initSystemSpineInScore(int32_t count, Score* score)
 {
     m_score = score;
     m_brace->setQVScore(score);

@@ -21,7 +21,7 @@ class Canvas;
 class Drawer;
 class LMClef;
 class LumoraWriter;
-class ScoreView;
+class Score;
 
 // One line of staves on a page, showing the measures firstMeasure to
 // firstMeasure + mInSystem - 1 with one measure spine per measure.
@@ -77,12 +77,12 @@ public:
 
     // Takes the score and appends count spines, each with an empty system
     // barline; the caller sets the first measure and the measure count.
-    void initSystemSpineInScore(int32_t count, ScoreView* score);
+    void initSystemSpineInScore(int32_t count, Score* score);
 
     const SpineList& systemSpine() const { return m_systemSpine; }
-    ScoreView* score() const { return m_score; }
-    void setScore(ScoreView* score) { m_score = score; }
-    void setQVScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setScore(Score* score) { m_score = score; }
+    void setQVScore(Score* score) { m_score = score; }
     // Both setters tell the score that its measure index is out of date.
     int32_t firstMeasure() const { return m_firstMeasure; }
     void setFirstMeasure(int32_t measure);
@@ -127,14 +127,14 @@ public:
     bool deleteStaffWithGNum(int32_t gStaffNum);
     void markHiddenStaffAt(int32_t gStaffNum) { m_hiddenSetup.push_back(gStaffNum); }
     const std::vector<int32_t>& hiddenSetup() const { return m_hiddenSetup; }
-    void hideStaffOnSetup(ScoreView* score);
+    void hideStaffOnSetup(Score* score);
 
     // A brace of kind 0-4 (braceConvert) from one staff index to another, clamped
     // to the staves; kind 4 makes nothing.
     void newBrace(int32_t kind, int32_t startIndex, int32_t endIndex);
     void adjustBrace(const LMStaff& staff, int32_t braceKind);
     void adjustBarline(const LMStaff& staff, int32_t barlineKind);
-    void changeStaffFont(const std::optional<LMStaff::LabelFont>& font);
+    void changeStaffFont(const std::optional<LabelFont>& font);
 
     // ---- Lookups (SystemStaves.cpp) --------------------------------------------------
     int32_t findStaffWithGNum(int32_t gStaffNum) const;
@@ -391,7 +391,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
     void writeAllLMImages(LumoraWriter& writer) const;
     static void registerClass(ClassRegistry& registry);
     // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------
@@ -466,7 +466,7 @@ private:
     // The objects of a shown staff's voices attach to it again.
     void setImagesToStaff(LMStaff& staff);
 
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     SpineList m_systemSpine;
     int32_t m_firstMeasure = 0;
     int32_t m_mInSystem = 0;

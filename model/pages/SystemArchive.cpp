@@ -1,6 +1,6 @@
 #include "model/pages/System.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "interchange/LumoraWriter.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
@@ -168,7 +168,7 @@ void System::releaseReferences()
     m_soloButtons.clear();
 }
 
-void System::linkObjects(ScoreView* score)
+void System::linkObjects(Score* score)
 {
     m_score = score;
     m_brace->linkObjects(score, this);

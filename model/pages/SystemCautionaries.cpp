@@ -2,7 +2,7 @@
 // end, and the signature widths it is computed from.
 #include "model/pages/System.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/pages/LMSystemBarline.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "drawing/Drawer.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/pages/LMSystemBarline.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/signs/LMBarline.h"

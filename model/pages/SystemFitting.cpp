@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBrace.h"

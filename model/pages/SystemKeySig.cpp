@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Controller.h"
-#include "document/ScoreView.h"
+#include "model/core/ArchiveContext.h"
+#include "settings/Preferences.h"
+#include "model/core/Score.h"
 #include "model/core/ArchivedLists.h"
 #include "model/measures/ClefData.h"
 #include "model/signs/LMKeySig.h"
@@ -51,9 +52,8 @@ std::shared_ptr<LMKeySig> SystemKeySig::makeKeySig(const LMStaff& staff, int32_t
     signature->setPointSize(staff.pointSize());
     signature->setKeySig(key);
     signature->setMeasureNum(measure);
-    signature->setVoiceNum(staff.gStaffNum() * ScoreView::voicesPerStaff);
-    const Controller* controller = m_score != nullptr ? m_score->controller() : nullptr;
-    signature->setUseNaturals(controller == nullptr || controller->useNaturals());
+    signature->setVoiceNum(staff.gStaffNum() * Score::voicesPerStaff);
+    signature->setUseNaturals(m_score == nullptr || m_score->preferences().useNaturals());
     return signature;
 }
 
@@ -164,7 +164,7 @@ float SystemKeySig::startPos() const
     return m_keySigList.empty() ? 0.0f : m_keySigList.front()->x1();
 }
 
-void SystemKeySig::linkObjects(ScoreView* score)
+void SystemKeySig::linkObjects(Score* score)
 {
     (void)score;
     if (m_staffList == nullptr) {

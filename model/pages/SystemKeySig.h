@@ -30,8 +30,8 @@ public:
     // The staff list of the system the entries were made for (not owned).
     const System::StaffList* staffList() const { return m_staffList; }
     void setStaffList(const System::StaffList* staves) { m_staffList = staves; }
-    ScoreView* score() const { return m_score; }
-    void setScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setScore(Score* score) { m_score = score; }
     MSpine* mSpine() const { return m_mSpine; }
     void setMSpine(MSpine* spine) { m_mSpine = spine; }
 
@@ -55,7 +55,7 @@ public:
     float x1() const;
     float startPos() const;
     Rect getEraseRect() const { return {}; }
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
 
     // Its own copies of the key signatures, the same staves, spine, score and
     // clef data (a copying measure info hands it the copy's clef data).
@@ -78,7 +78,7 @@ private:
     KeySigList m_keySigList;
     std::weak_ptr<MeasureInfo::ClefDataList> m_clefDataList;
     const System::StaffList* m_staffList = nullptr;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     MSpine* m_mSpine = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "model/pages/System.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -35,7 +35,7 @@ void System::adjustStaff(LMStaff* staff, const LayoutButton* button)
     if (staff == nullptr || button == nullptr || !hasVisibleStaff(staff)) {
         return;
     }
-    const float y = ScoreView::adjustToPointSize(button->yPos(), staff->pointSize());
+    const float y = Score::adjustToPointSize(button->yPos(), staff->pointSize());
     calcSystemRect();
     staff->sety1(y);
     staff->sety2(y);
@@ -61,7 +61,7 @@ void System::adjustSystemV()
     if (top == nullptr || !m_systemButtonV) {
         return;
     }
-    const float y = ScoreView::adjustToPointSize(m_systemButtonV->yPos(), top->pointSize());
+    const float y = Score::adjustToPointSize(m_systemButtonV->yPos(), top->pointSize());
     const float dy = y - top->top();
     calcSystemRect();
     moveStavesBy(dy);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBarline.h"
@@ -527,7 +527,7 @@ void System::createBrace(int32_t kind)
             break;
         }
         const auto& setup = m_score->braceSetup();
-        for (std::size_t g = 0; g < ScoreView::BraceSetup::groups; ++g) {
+        for (std::size_t g = 0; g < Score::BraceSetup::groups; ++g) {
             int32_t first = setup.data[2 * g];
             const int32_t last = std::min(setup.data[2 * g + 1], n);
             if (first > n) {

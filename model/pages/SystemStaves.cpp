@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
@@ -28,12 +28,12 @@ constexpr int32_t dottedOffset = 1000;
 // The start clef stands this share of the top staff's size after its left end.
 constexpr float clefIndentShare = 0.75f;
 
-std::optional<LMStaff::LabelFont> fontOfSize(const std::optional<LMStaff::LabelFont>& font, float size)
+std::optional<LabelFont> fontOfSize(const std::optional<LabelFont>& font, float size)
 {
     if (!font) {
         return std::nullopt;
     }
-    return LMStaff::LabelFont {font->name, size};
+    return LabelFont {font->name, size};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ std::shared_ptr<LMStaff> System::makeStaffAt(int32_t index, const NewStaff& setu
     if (const LMStaff* top = topStaff()) {
         left = top->x1();
         right = top->x2();
-        y = ScoreView::adjustToPointSize(top->bottom(), setup.pointSize);
+        y = Score::adjustToPointSize(top->bottom(), setup.pointSize);
         clefX = left + clefIndentShare * top->pointSize();
     }
     auto staff = std::make_shared<LMStaff>();
@@ -71,7 +71,7 @@ std::shared_ptr<LMStaff> System::makeStaffAt(int32_t index, const NewStaff& setu
     staff->setStaffNum(index);
     staff->setGStaffNum(setup.gStaffNum);
     staff->setSystem(this);
-    const std::optional<LMStaff::LabelFont> font = m_score != nullptr ? m_score->setupFont() : std::nullopt;
+    const std::optional<LabelFont> font = m_score != nullptr ? m_score->setupFont() : std::nullopt;
     staff->setMainFont(font);
     staff->setSecondFont(font);
     staff->setClefType(clefConvert(setup.clefIndex));
@@ -242,8 +242,8 @@ void System::setImagesToStaff(LMStaff& staff)
     if (m_score == nullptr) {
         return;
     }
-    const int32_t first = staff.gStaffNum() * ScoreView::voicesPerStaff;
-    for (int32_t voice = first; voice < first + ScoreView::voicesPerStaff; ++voice) {
+    const int32_t first = staff.gStaffNum() * Score::voicesPerStaff;
+    for (int32_t voice = first; voice < first + Score::voicesPerStaff; ++voice) {
         for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
             if (Measure* voiceMeasure = m_score->measureMaster().measureAt(voice, measure)) {
                 voiceMeasure->setToStaff(&staff);
@@ -302,7 +302,7 @@ bool System::deleteStaffWithGNum(int32_t gStaffNum)
     return true;
 }
 
-void System::hideStaffOnSetup(ScoreView* score)
+void System::hideStaffOnSetup(Score* score)
 {
     if (score != nullptr) {
         m_score = score;
@@ -387,7 +387,7 @@ void System::adjustBarline(const LMStaff& staff, int32_t barlineKind)
     }
 }
 
-void System::changeStaffFont(const std::optional<LMStaff::LabelFont>& font)
+void System::changeStaffFont(const std::optional<LabelFont>& font)
 {
     for (const auto* list : {&m_staffList, &m_hiddenStaffList}) {
         for (const auto& staff : *list) {

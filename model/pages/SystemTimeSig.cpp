@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/core/ArchivedLists.h"
 #include "model/staves/LMStaff.h"
 #include "model/signs/LMTimeSig.h"
@@ -37,7 +37,7 @@ std::shared_ptr<LMTimeSig> SystemTimeSig::makeTimeSig(LMStaff& staff, int32_t me
     signature->setPointSize(staff.pointSize());
     signature->setStaffAssoc(&staff);
     signature->setMeasureNum(measure);
-    signature->setVoiceNum(staff.gStaffNum() * ScoreView::voicesPerStaff);
+    signature->setVoiceNum(staff.gStaffNum() * Score::voicesPerStaff);
     return signature;
 }
 
@@ -181,7 +181,7 @@ float SystemTimeSig::y1() const
     return m_staffList->front()->y1();
 }
 
-void SystemTimeSig::linkObjects(ScoreView* score)
+void SystemTimeSig::linkObjects(Score* score)
 {
     if (m_timeSigList.empty() || m_staffList == nullptr) {
         return;

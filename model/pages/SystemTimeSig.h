@@ -30,8 +30,8 @@ public:
     const TimeSigList& timeSigList() const { return m_timeSigList; }
     const System::StaffList* staffList() const { return m_staffList; }
     void setStaffList(const System::StaffList* staves) { m_staffList = staves; }
-    ScoreView* score() const { return m_score; }
-    void setScore(ScoreView* score) { m_score = score; }
+    Score* score() const { return m_score; }
+    void setScore(Score* score) { m_score = score; }
     MSpine* mSpine() const { return m_mSpine; }
     void setMSpine(MSpine* spine) { m_mSpine = spine; }
 
@@ -64,7 +64,7 @@ public:
     float x1() const;
     float y1() const;
     Rect getEraseRect() const { return {}; }
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
     void resetMeasureNumbers(int32_t measure);
 
     // Its own copies of the time signatures (outside any voice), the same
@@ -84,7 +84,7 @@ private:
     int32_t m_type = 0;
     TimeSigList m_timeSigList;
     const System::StaffList* m_staffList = nullptr;
-    ScoreView* m_score = nullptr;
+    Score* m_score = nullptr;
     MSpine* m_mSpine = nullptr;
 };
 

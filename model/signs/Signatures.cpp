@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBrace.h"
@@ -56,7 +56,7 @@ const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps)
     }
 }
 
-int32_t countAccidentals(int32_t key, const ScoreView* score)
+int32_t countAccidentals(int32_t key, const Score* score)
 {
     if (key >= -7 && key <= 7) {
         return std::abs(key);
@@ -68,13 +68,13 @@ int32_t countAccidentals(int32_t key, const ScoreView* score)
     return custom ? custom->keySigWidth() : 0;
 }
 
-float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const ScoreView* score)
+float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const Score* score)
 {
     return static_cast<float>(countAccidentals(oldKey, score)) * accidentalShare * size
         + static_cast<float>(countAccidentals(customKey, score)) * accidentalShare * size;
 }
 
-float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const ScoreView* score)
+float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const Score* score)
 {
     if (newKey > 7) {
         return customKeyChangeWidth(newKey, oldKey, size, score);

@@ -10,7 +10,7 @@
 namespace tessarel {
 
 class LMImage;
-class ScoreView;
+class Score;
 
 // Sizes and places of key and time signatures shared by the per-staff
 // signature objects and the system's cautionary signatures. Sizes are the
@@ -23,12 +23,12 @@ inline constexpr float keyChangeGapShare = 0.12f;
 
 // Accidentals of a key type: |key| for -7..7, the width of custom key signature
 // 1 or 2 for 8 and 9 (0 when the score has none), 0 otherwise.
-int32_t countAccidentals(int32_t key, const ScoreView* score);
+int32_t countAccidentals(int32_t key, const Score* score);
 // The room of a change from one key to another; 0 when they are equal.
-float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const ScoreView* score);
+float keyChangeWidth(int32_t oldKey, int32_t newKey, float size, const Score* score);
 // The room of a change to custom key 8 or 9: the cancelled accidentals and the
 // custom key's own.
-float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const ScoreView* score);
+float customKeyChangeWidth(int32_t customKey, int32_t oldKey, float size, const Score* score);
 // The width of a time signature from its meter codes.
 float timeSigWidth(int32_t numerator, int32_t denominator, float size);
 // Where a cautionary time signature starts after the key: 10 points for a

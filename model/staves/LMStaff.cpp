@@ -27,13 +27,13 @@ LMStaff::LegacyLabel labelFromBytes(const std::vector<uint8_t>& bytes)
     return label;
 }
 
-std::optional<LMStaff::LabelFont> fontFrom(const std::optional<std::string>& name, float size, bool keyed)
+std::optional<LabelFont> fontFrom(const std::optional<std::string>& name, float size, bool keyed)
 {
     if (!name || name->empty()) {
         return std::nullopt;
     }
     const bool unusable = !(size > 0.0f) || (keyed && size > 40.0f);
-    return LMStaff::LabelFont {*name, unusable ? LMStaff::defaultLabelFontSize : size};
+    return LabelFont {*name, unusable ? LMStaff::defaultLabelFontSize : size};
 }
 
 ArchivablePtr switchListObject(const std::optional<LMStaff::SwitchList>& switches)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/LabelFont.h"
 #include "model/core/LMImage.h"
 #include "model/staves/StaffKinds.h"
 
@@ -28,15 +29,8 @@ public:
         return group == ArchiveGroup::SwitchList ? 152 : 281;
     }
     static constexpr std::size_t legacyLabelSize = 20;
-    static constexpr float defaultLabelFontSize = 12.0f;
+    static constexpr float defaultLabelFontSize = LabelFont::defaultSize;
 
-    // A label font by family name and size in points. A staff without one draws
-    // its labels in the application's staff font.
-    struct LabelFont {
-        std::string name;
-        float size = defaultLabelFontSize;
-        friend bool operator==(const LabelFont&, const LabelFont&) = default;
-    };
     using LegacyLabel = std::array<char, legacyLabelSize>;
     using SwitchList = std::vector<std::shared_ptr<StaffSwitch>>;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/DrawerFont.h"
@@ -22,11 +22,11 @@ namespace {
 constexpr Color referenceColour {1.0F, 0.89F, 0.784F, 1.0F};
 constexpr Color reminderColour {1.0F, 0.2F, 0.2F, 0.5F};
 // The application's staff font, taken by labels without a usable font of their own.
-const LMStaff::LabelFont staffFont {"Helvetica", LMStaff::defaultLabelFontSize};
+const LabelFont staffFont {"Helvetica", LMStaff::defaultLabelFontSize};
 // Reminders are a screen aid: more than this many across one staff help nobody.
 constexpr int32_t maxReminders = 64;
 
-void repairFont(std::optional<LMStaff::LabelFont>& font)
+void repairFont(std::optional<LabelFont>& font)
 {
     if (!font || font->name.empty() || font->size <= 0.0f) {
         font = staffFont;
@@ -153,7 +153,7 @@ void LMStaff::drawLabels(const DrawContext& context)
         }
     }
     // Reminders of the instrument across long staves, on screen only.
-    const ScoreView* owner = score();
+    const Score* owner = score();
     if (context.isPrinting() || owner == nullptr || owner->totalNumberOfStaves() < 3 || !owner->shouldDrawButtons()) {
         return;
     }
@@ -210,7 +210,7 @@ void LMStaff::drawMultiLabel(
 
 void LMStaff::drawReference(const DrawContext& context)
 {
-    const ScoreView* owner = score();
+    const Score* owner = score();
     if (!context.canvas.isDrawingToScreen() || owner == nullptr || !owner->shouldDrawButtons()) {
         return;
     }

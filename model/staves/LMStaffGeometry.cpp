@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/staves/CustomStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/staves/StaffKinds.h"

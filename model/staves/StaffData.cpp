@@ -1,13 +1,13 @@
 #include "model/staves/StaffData.h"
 
-#include "document/ScoreView.h"
+#include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
 namespace tessarel {
 
-void StaffData::linkObjects(ScoreView* score)
+void StaffData::linkObjects(Score* score)
 {
     if (m_sTemplate) {
         m_sTemplate->setQVScore(score);

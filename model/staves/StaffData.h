@@ -9,7 +9,7 @@ namespace tessarel {
 
 class ClassRegistry;
 class LMStaff;
-class ScoreView;
+class Score;
 
 // The score-wide record of one global staff: a template staff holding its
 // settings (kind, size, labels, clef), its number, MIDI channel and visibility.
@@ -28,7 +28,7 @@ public:
 
     // After loading: the template staff belongs to the score and, as its system,
     // to the system that holds the first measure.
-    void linkObjects(ScoreView* score);
+    void linkObjects(Score* score);
 
     std::string_view archiveClassName() const override { return "StaffData"; }
     void encodeWithCoder(Coder& coder) override;

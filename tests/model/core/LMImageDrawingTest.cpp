@@ -50,7 +50,7 @@ struct HandleDrawing : ::testing::Test {
 
 TEST_F(HandleDrawing, AllHandlesWhileControlPointsAreShown)
 {
-    controller.setControlPointsOn(true);
+    controller.getPreferences().setControlPointsOn(true);
     RecordingCanvas screen(true);
     image.drawCP(drawer, screen);
     EXPECT_EQ(handleFills(screen), (std::vector<std::vector<double>> {yellow, green}));
@@ -92,7 +92,7 @@ TEST_F(HandleDrawing, ColourFollowsTheDrawingTarget)
     image.forceSelected(true);
     RecordingCanvas screen(true);
     image.setColor(screen);
-    const Colour selection = controller.selectionColour();
+    const Colour selection = controller.getPreferences().selectionColour();
     ASSERT_FALSE(screen.calls().empty());
     EXPECT_EQ(screen.calls().front().numbers,
         (std::vector<double> {selection.red(), selection.green(), selection.blue(), selection.alpha()}));

@@ -198,22 +198,22 @@ TEST(LMImageColour, ChoiceFollowsPrintingSelectionAndVoices)
     image.setQVScore(&score);
     image.setVoiceNum(4);  // staff 1, second voice
 
-    EXPECT_EQ(image.colourForDrawing(false), Controller::voiceColour(1));
+    EXPECT_EQ(image.colourForDrawing(false), Preferences::voiceColour(1));
     EXPECT_TRUE(image.colourForDrawing(true).isPlatformBlack());
     image.setVoiceNum(5);
-    EXPECT_EQ(image.colourForDrawing(false), Controller::voiceColour(2));
+    EXPECT_EQ(image.colourForDrawing(false), Preferences::voiceColour(2));
     image.setVoiceNum(3);
     EXPECT_TRUE(image.colourForDrawing(false).isPlatformBlack());
 
     image.setVoiceNum(4);
     image.setImageColor(Colour::calibratedRGB(0, 0, 0, 1));
-    EXPECT_EQ(image.colourForDrawing(false), Controller::voiceColour(1));
+    EXPECT_EQ(image.colourForDrawing(false), Preferences::voiceColour(1));
     const Colour red = Colour::calibratedRGB(1, 0, 0, 1);
     image.setImageColor(red);
     EXPECT_EQ(image.colourForDrawing(false), red);
 
     image.forceSelected(true);
-    EXPECT_EQ(image.colourForDrawing(false), controller.selectionColour());
+    EXPECT_EQ(image.colourForDrawing(false), controller.getPreferences().selectionColour());
     EXPECT_EQ(image.colourForDrawing(true), red);
 
     image.forceSelected(false);

@@ -89,7 +89,7 @@ TEST(LMChordAttachments, ReleasingAChordLetsItsTremoloPartnerGo)
 TEST(LMChordAttachments, SignsOfTheChord)
 {
     NoteOnStaff place;
-    place.controller.setCurrentVel(50);
+    place.controller.getPreferences().setCurrentVel(50);
     auto chord = chordOf(place, {6, 2});
     chord->setNoteVelocity(90);
     chord->addArticulationImage(LMArticulation::create(120));

@@ -198,7 +198,7 @@ TEST(LMNoteDurations, SoundingLength)
     glissando->setStartsGliss(true);
     glissando->setGlissTo(half);
     EXPECT_FLOAT_EQ(glissando->midiDuration(false), 0.875f);
-    on.controller.setPerformGlissando(true);
+    on.controller.getPreferences().setPerformGlissando(true);
     EXPECT_FLOAT_EQ(glissando->midiDuration(false), 0.9375f);
     quarter->setTiedTo(nullptr);
 }
@@ -213,7 +213,7 @@ TEST(LMNoteDurations, VelocityArticulationsAndMuting)
     note->addVelocity(-50);
     EXPECT_EQ(note->velocity(), 70);
 
-    on.controller.setCurrentVel(90);
+    on.controller.getPreferences().setCurrentVel(90);
     note->setHasArticulation(true);
     note->setRelDuration(0.5f);
     note->removeArticulation();

@@ -57,7 +57,7 @@ TEST(LMNoteGuido, PitchAndDurationFigures)
 TEST(LMNoteGuido, OwnLinesWhenTheControllerAsks)
 {
     NoteOnStaff on;
-    on.controller.setGdShouldUseCR(true);
+    on.controller.getPreferences().setGdShouldUseCR(true);
     auto note = on.note(middleCSteps);
     note->calcKeyNote(0);
     GuidoWriterState state;
@@ -72,7 +72,7 @@ TEST(LMNoteGuido, TremoloTagsOnlyInMarkedExportsAndOutsideChords)
     GuidoWriterState state;
     note->setTremoloValue(3);
     EXPECT_EQ(guidoOf(*note, state), "c1*1/4 ") << "level 0 writes no markup";
-    on.controller.setGuidoLevel(1);
+    on.controller.getPreferences().setGuidoLevel(1);
     const std::pair<int32_t, const char*> tags[] = {{2, "\\trem<16>( "}, {3, "\\trem<32>( "}, {4, "\\trem<64>( "},
         {1, "\\trem<8>( "}, {7, "\\trem<8>( "}};
     for (const auto& [strokes, tag] : tags) {
@@ -142,7 +142,7 @@ TEST(LMNoteGuido, UnfinishedTieDoesNotLeakIntoTheNextRunAndManyTiesStayDistinct)
 TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
 {
     NoteOnStaff on;
-    on.controller.setGuidoLevel(2);
+    on.controller.getPreferences().setGuidoLevel(2);
     auto beam = std::make_shared<LMBeam>();
     auto first = on.note(middleCSteps, LMNote::eighthCode);
     auto last = on.note(middleCSteps, LMNote::eighthCode);
@@ -157,7 +157,7 @@ TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
     last->sety2(last->y1() + 24.0f);    // 8 steps up
     GuidoWriterState state;
     EXPECT_EQ(guidoOf(*first, state), "\\beam( c1*1/8 ") << "slopes only with the beam box ticked";
-    on.controller.setGuidoBeamBox(true);
+    on.controller.getPreferences().setGuidoBeamBox(true);
     EXPECT_EQ(guidoOf(*first, state), "\\beam<dy1=7.00hs, dy2=8.00hs>( c1*1/8 ");
 
     auto staccato = LMArticulation::create(121);
@@ -171,7 +171,7 @@ TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
     EXPECT_EQ(guidoOf(*last, state), "\\stacc(c1*1/8 ) ") << "a chord member keeps only its articulation";
     last->setChord(nullptr);
 
-    on.controller.setGuidoLevel(0);
+    on.controller.getPreferences().setGuidoLevel(0);
     EXPECT_EQ(guidoOf(*last, state), "c1*1/8 ");
 
     const std::pair<int32_t, const char*> tags[] = {{120, "\\accent("}, {125, "\\tenStacc("}, {129, "\\hornOpen("},
@@ -247,7 +247,7 @@ TEST(LMNoteMaxLines, QListAndExplodeDurations)
 {
     NoteOnStaff on;
     on.score.setScoreTempo(120.0f);
-    on.controller.setUseScoreTempo(true);
+    on.controller.getPreferences().setUseScoreTempo(true);
     auto half = on.note(middleCSteps, LMNote::halfCode);
     half->calcKeyNote(0);
     half->recalcDuration();
@@ -255,7 +255,7 @@ TEST(LMNoteMaxLines, QListAndExplodeDurations)
     std::string line;
     EXPECT_TRUE(half->buildQList(line));
     EXPECT_EQ(line, "\"#X\", \"insert\", \"note\", 60, 64, 2, 1000, \";\", \";\"");
-    on.controller.setQlistInSeconds(true);
+    on.controller.getPreferences().setQlistInSeconds(true);
     line.clear();
     half->buildQList(line);
     EXPECT_EQ(line, "\"#X\", \"insert\", \"note\", 60, 64, 2, 1.000000, \";\", \";\"");
@@ -263,7 +263,7 @@ TEST(LMNoteMaxLines, QListAndExplodeDurations)
     EXPECT_TRUE(half->buildExplode(line));
     EXPECT_EQ(line, "60 64 1000 2 1 0 0");
 
-    on.controller.setUseScoreTempo(false);
+    on.controller.getPreferences().setUseScoreTempo(false);
     line.clear();
     half->buildExplode(line);
     EXPECT_EQ(line, "60 64 2000 2 1 0 0") << "60 beats a minute without the score's tempo";

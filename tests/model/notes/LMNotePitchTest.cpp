@@ -135,8 +135,12 @@ TEST(LMNotePitch, CustomKeySignaturesAlterTheirLetters)
 {
     NoteOnStaff on;
     // One flat (panel type 1) at panel position 3, the letter G.
-    on.score.customKeySig1().setAccArrayAt(0, 1, 3);
-    on.score.customKeySig2().setAccArrayAt(0, 3, 1);  // a sharp at position 1, on E
+    auto first = std::make_shared<CustomKeySig>();
+    auto second = std::make_shared<CustomKeySig>();
+    first->setAccArrayAt(0, 1, 3);
+    second->setAccArrayAt(0, 3, 1);
+    on.score.setCustomKeySig(1, first);
+    on.score.setCustomKeySig(2, second);  // a sharp at position 1, on E
     auto g = on.note(2);  // G4
     EXPECT_EQ(g->getKeySigAccidental(8), -1);
     EXPECT_EQ(g->getKeySigAccidental(9), 0);

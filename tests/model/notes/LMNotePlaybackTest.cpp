@@ -109,11 +109,11 @@ TEST(LMNotePlayback, OrnamentsFollowThePlaybackSwitches)
     note->addFermata(trill);
     EXPECT_EQ(note->getPlayableOrnament(), trill.get());
     EXPECT_TRUE(note->hasPlayableOrnament());
-    place.controller.setPerformTrill(false);
+    place.controller.getPreferences().setPerformTrill(false);
     EXPECT_FALSE(note->hasPlayableOrnament());
     note->setTremoloValue(3);
     EXPECT_TRUE(note->hasPlayableOrnament());
-    place.controller.setPerformTremolo(false);
+    place.controller.getPreferences().setPerformTremolo(false);
     EXPECT_FALSE(note->hasPlayableOrnament());
 }
 
@@ -166,7 +166,7 @@ TEST(LMNotePlayback, TremoloBeamsPlayAtBothEnds)
     end->setEndsTremoloBeam(true);
     EXPECT_TRUE(start->isPlayableTremoloBeam());
     EXPECT_TRUE(end->isPlayableTremoloBeam());
-    place.controller.setPerformTremoloBeam(false);
+    place.controller.getPreferences().setPerformTremoloBeam(false);
     EXPECT_FALSE(start->isPlayableTremoloBeam());
 }
 

@@ -82,11 +82,11 @@ TEST(LMTolvekNote, HalvingAndDoublingRunThroughTheLong)
 TEST(LMTolvekNote, StemsAndTremoloCounts)
 {
     NoteOnStaff on;
-    const float stem = on.controller.defaultStemLength() * 3.0f * 0.8f;
+    const float stem = on.controller.getPreferences().defaultStemLength() * 3.0f * 0.8f;
     EXPECT_FLOAT_EQ(tolvek(on, 367)->calcDefaultStem(), stem);
     EXPECT_FLOAT_EQ(tolvek(on, 370)->calcDefaultStem(), stem + 3.0f);
     EXPECT_FLOAT_EQ(tolvek(on, 371)->calcDefaultStem(), stem + 6.0f);
-    const auto steps = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(on.controller.defaultStemLength())) * 0.8f);
+    const auto steps = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(on.controller.getPreferences().defaultStemLength())) * 0.8f);
     EXPECT_EQ(tolvek(on, 367)->minimumSteps(), steps);
     EXPECT_EQ(tolvek(on, 371)->minimumSteps(), steps + 2);
     EXPECT_FLOAT_EQ(tolvek(on, 367)->stemPos(1), 0.0f) << "the stem stands at the head centre";
@@ -177,7 +177,7 @@ TEST_F(TolvekDrawing, ShortestValuesDrawNothing)
         note->setPointSize(24.0f);
         note->setAccidental(1);
         note->setAccOn(true);
-        on.controller.setControlPointsOn(true);
+        on.controller.getPreferences().setControlPointsOn(true);
         RecordingCanvas canvas(true);
         note->drawImage({canvas, drawer, {-100000, -100000, 200000, 200000}, 0});
         EXPECT_TRUE(onlyGlyphs(canvas).empty());

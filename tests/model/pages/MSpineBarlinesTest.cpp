@@ -103,12 +103,12 @@ TEST_F(SpineBarlines, CustomGroupsFromTheSetUp)
 
 TEST_F(SpineBarlines, StyleSwitchesAndSpatialScores)
 {
-    controller.setUseMensur(true);
+    controller.getPreferences().setUseMensur(true);
     EXPECT_EQ(systemOf(2).systemSpine().front()->barline()->barlineType(), 1);
-    controller.setUseTickBarlines(true);
+    controller.getPreferences().setUseTickBarlines(true);
     EXPECT_EQ(systemOf(2).systemSpine().front()->barline()->barlineType(), 2);
-    controller.setUseMensur(false);
-    controller.setUseTickBarlines(false);
+    controller.getPreferences().setUseMensur(false);
+    controller.getPreferences().setUseTickBarlines(false);
     score.setSpatialScore(true);
     EXPECT_EQ(systemOf(2, 1).systemSpine().front()->barline()->barlineType(), 2);
     EXPECT_EQ(systemOf(2, 4).systemSpine().front()->barline()->barlineType(), 0);

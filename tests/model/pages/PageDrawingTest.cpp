@@ -236,7 +236,7 @@ TEST(SystemButtons, PaintedOnScreenOnlyAndLyricHandlesOnRequest)
     fixture.page->drawButtons({printed, drawer, everywhere, 0});
     EXPECT_EQ(paintedPaths(printed), 0);
 
-    fixture.controller.setLyricButtonsOn(true);
+    fixture.controller.getPreferences().setLyricButtonsOn(true);
     RecordingCanvas lyrics(true);
     fixture.page->drawButtons({lyrics, drawer, everywhere, 0});
     ASSERT_EQ(system.lyricButtons().size(), 3u);

@@ -259,7 +259,7 @@ TEST(SystemStaves, AddingAStaffToSeveralSystemsGivesEachMeasureOneEntry)
 TEST(SystemStaves, NewStaffTakesItsSettingsAndTheTopStaffsPlace)
 {
     ScoreFixture fixture(3);
-    fixture.score.setSetupFont(LMStaff::LabelFont {"Times", 12.0f});
+    fixture.score.setSetupFont(LabelFont {"Times", 12.0f});
     const auto system = fixture.addSystem({0});
     LMStaff& top = *system->staffList().front();
     top.setCoords(60.0f, 503.0f, 560.0f, 503.0f);
@@ -276,8 +276,8 @@ TEST(SystemStaves, NewStaffTakesItsSettingsAndTheTopStaffsPlace)
     EXPECT_EQ(staff->x2(), 560.0f);
     EXPECT_EQ(staff->y1(), 504.0f);  // the old top staff's bottom on the new staff's grid
     EXPECT_EQ(staff->mainString(), "Viola");
-    EXPECT_EQ(staff->mainFont(), (LMStaff::LabelFont {"Times", 10.0f}));
-    EXPECT_EQ(staff->secondFont(), (LMStaff::LabelFont {"Times", 12.0f}));
+    EXPECT_EQ(staff->mainFont(), (LabelFont {"Times", 10.0f}));
+    EXPECT_EQ(staff->secondFont(), (LabelFont {"Times", 12.0f}));
     EXPECT_EQ(system->topStaff(), staff.get());
     EXPECT_EQ(system->clefList().front()->routineCode(), 320);
     EXPECT_EQ(system->clefList().front()->x1(), 60.0f + 0.75f * top.pointSize());

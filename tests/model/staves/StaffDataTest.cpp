@@ -34,7 +34,7 @@ std::shared_ptr<LMStaff> sampleStaff()
     staff->setMainLabel(legacy("Old"));
     staff->setMainString("Violoncello\\solo");
     staff->setSecondString("Kb.");
-    staff->setMainFont(LMStaff::LabelFont {"Times-Roman", 14.0f});
+    staff->setMainFont(LabelFont {"Times-Roman", 14.0f});
     auto change = std::make_shared<StaffSwitch>();
     change->setSwitch(260, 2, 1.5f, 300.0f);
     staff->setSwitchList(LMStaff::SwitchList {change});
@@ -150,7 +150,7 @@ TEST(LMStaffArchive, VersionGatesOfSwitchesAndLabelStrings)
         EXPECT_EQ(staff->mainString(), version > 280 ? "" : "Flute");
         EXPECT_EQ(staff->secondString(), version > 280 ? "" : "Fl.");
         // A size of 0 or less becomes 12; a missing name means the staff font.
-        EXPECT_EQ(staff->mainFont(), (LMStaff::LabelFont {"Helvetica", 12.0f}));
+        EXPECT_EQ(staff->mainFont(), (LabelFont {"Helvetica", 12.0f}));
         EXPECT_FALSE(staff->secondFont().has_value());
     }
 }

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/core/LabelFont.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class Preferences;
+
+// The score as its objects see it: the structure lookups, the score's set-up
+// records and the application settings they read. Score objects hold a plain
+// back pointer to it; the document implements it, so the model never depends
+// on the document or the application above it.
+class Score {
+public:
+    // A score has at most 80 staves, each with three voices.
+    static constexpr int32_t maxStaves = 80;
+    static constexpr int32_t voicesPerStaff = 3;
+
+    // The barline set-up: one barline over the whole system, one per staff, else
+    // the custom groups (staff numbers from 1 in entries 2g and 2g + 1, 0 for
+    // none; a dotted flag per group).
+    struct BarlineSetup {
+        static constexpr std::size_t groups = 40;
+        bool wholeSystem = true;
+        bool eachStaff = false;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    // The brace groups of the set-up: staff numbers from 1 in entries 2g and
+    // 2g + 1 (0 for none) and a type per group (0 piano brace, 1 bracket, 2 thin
+    // bracket).
+    struct BraceSetup {
+        static constexpr std::size_t groups = 40;
+        std::array<int32_t, 2 * groups> data {};
+        std::array<int32_t, groups> type {};
+    };
+    // How the score numbers its measures (new labels take these settings).
+    struct MeasureNumberSettings {
+        // 0 no numbers, 1 the first measure of each system, else every n-th.
+        int32_t type = 1;
+        int32_t every = 5;
+        int32_t position = 0;
+        int32_t style = 0;
+        int32_t distance = 3;
+        bool above = true;
+        bool below = false;
+        bool showFirstMeasure = false;
+        int32_t above1 = 0;
+        int32_t above2 = 0;
+        // The places bit set: 1 above, 2 below the system, 4 every staff, 8 and
+        // 16 above the staves above1 and above2.
+        int32_t code = 1;
+        int32_t hOffset = 0;
+        // 0 the number, else the number read as seconds.
+        int32_t format = 0;
+        int32_t startMeasureNumber = 1;
+        LabelFont font {"Helvetica", 10.0f};
+    };
+
+    virtual ~Score() = default;
+
+    // y snapped to the nearest multiple of size / 8.
+    static float adjustToPointSize(float y, float size);
+
+    // ---- The application's settings ------------------------------------------------------
+    // The preferences in force: the application's, or the built-in defaults for a
+    // score that no application runs.
+    virtual const Preferences& preferences() const = 0;
+    // Voices draw in their colours when the preferences ask for it, except for
+    // the score being played in performance mode.
+    virtual bool shouldColourVoices() const = 0;
+    // The operation the application is running (an Activity code), Idle for a
+    // score that no application runs.
+    virtual int32_t activity() const = 0;
+
+    // ---- Window state score objects consult ----------------------------------------------
+    // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
+    virtual int32_t whatFlag() const = 0;
+    virtual bool isCrescLocked() const = 0;
+    virtual bool morvinLock() const = 0;
+    virtual bool isBeingPlayed() const = 0;
+    virtual float vAPosX() const = 0;
+    virtual bool shouldDrawButtons() const = 0;
+
+    // ---- Score-wide values ---------------------------------------------------------------
+    virtual bool spatialScore() const = 0;
+    virtual float scoreTempo() const = 0;
+    virtual float currentImageSize() const = 0;
+    virtual const BarlineSetup& barlineSetup() const = 0;
+    virtual const BraceSetup& braceSetup() const = 0;
+    virtual int32_t getBarlineDataAt(int32_t index) const = 0;
+    virtual int32_t getBarlineTypeAt(int32_t group) const = 0;
+    virtual const MeasureNumberSettings& measureNumberSettings() const = 0;
+    virtual int32_t startPageNumber() const = 0;
+    virtual const LabelFont& pageNumberFont() const = 0;
+    virtual const std::optional<LabelFont>& setupFont() const = 0;
+    // Custom staves 1 to 4 and key signatures 1 and 2; nullptr where undefined.
+    virtual std::shared_ptr<CustomStaff> customStaff(int32_t number) const = 0;
+    virtual std::shared_ptr<CustomKeySig> customKeySig(int32_t number) const = 0;
+
+    // ---- Ids -----------------------------------------------------------------------------
+    // A new image id, one above the highest handed out or seen.
+    virtual int32_t nextID() = 0;
+    virtual void noteImageID(int32_t id) = 0;
+    // The note (chord members included) with the id; nullptr for -1 or an id no
+    // note has.
+    virtual LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const = 0;
+
+    // ---- Pages, systems and spines -------------------------------------------------------
+    virtual const std::vector<std::shared_ptr<Page>>& pageList() const = 0;
+    virtual MSpine* spineFromMeasure(int32_t measure) const = 0;
+    virtual System* findSystemFromMeasure(int32_t measure) const = 0;
+    virtual Page* findPageOfMeasure(int32_t measure) const = 0;
+    virtual int32_t pageIndexOfMeasure(int32_t measure) const = 0;
+    virtual Page* findPageOfSystem(const System* system) const = 0;
+    virtual System* nextSystem(const System* system) const = 0;
+    virtual System* prevSystem(const System* system) const = 0;
+    // Every change of which measures a page or system shows calls this.
+    virtual void layoutChanged() = 0;
+    // The system barline ending the measure before, or the system's brace set
+    // for the first measure of a system; nullptr past the end of the score.
+    virtual LMImage* barlineBeforeMeasure(int32_t measure) const = 0;
+
+    // ---- Measures and voices -------------------------------------------------------------
+    virtual MeasureMaster& measureMaster() = 0;
+    virtual const MeasureMaster& measureMaster() const = 0;
+    virtual const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const = 0;
+    virtual const std::vector<std::shared_ptr<MeasureInfo>>& mInfoList() const = 0;
+    virtual MeasureInfo* measureInfo(int32_t measure) const = 0;
+    virtual const std::vector<std::shared_ptr<KeySigType>>* previousKeySig(int32_t measure) const = 0;
+    virtual Measure* firstVoiceMeasure(const LMStaff& staff, int32_t measure) const = 0;
+    virtual void showVoicesOnStaff(const LMStaff& staff, int32_t measure) = 0;
+    virtual void hideVoicesOnStaff(const LMStaff& staff, int32_t measure) = 0;
+    virtual void removeImagesOnStaff(const LMStaff& staff, int32_t measure) = 0;
+    virtual void addVoicesForStaff(int32_t gStaffNum) = 0;
+
+    // ---- Global staves -------------------------------------------------------------------
+    virtual const std::vector<std::shared_ptr<StaffData>>& staffDataList() const = 0;
+    virtual int32_t totalNumberOfStaves() const = 0;
+    virtual int32_t indexOfGNum(int32_t gStaffNum) const = 0;
+    virtual int32_t nextGlobalStaff(int32_t gStaffNum) const = 0;
+    virtual int32_t previousGlobalStaff(int32_t gStaffNum) const = 0;
+    virtual std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const = 0;
+    virtual void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode) = 0;
+
+protected:
+    Score() = default;
+    Score(const Score&) = default;
+    Score& operator=(const Score&) = default;
+};
+
+}  // namespace tessarel
