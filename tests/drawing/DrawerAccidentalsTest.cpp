@@ -6,7 +6,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedCalls.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {

@@ -4,6 +4,7 @@
 
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {

@@ -6,6 +6,7 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {
@@ -198,15 +199,10 @@ TEST(DrawerGlyphs, EverySymbolCodeHasAGlyphUnderVeyrandAndBravura)
             ASSERT_NE(run[0], 0);
             RecordingCanvas canvas;
             drawer.placeMusicCharCodeAt(canvas, code, glyphCountForSymbolCode(code), 0, 0, 24);
-            bool drawn = false;
-            for (const CanvasCall& call : canvas.calls()) {
-                if (call.kind != CanvasCall::Kind::DrawGlyphs)
-                    continue;
-                drawn = true;
-                for (GlyphId glyph : call.glyphs)
-                    EXPECT_NE(glyph, 0);
-            }
-            EXPECT_TRUE(drawn);
+            const auto glyphs = test::glyphIds(canvas);
+            EXPECT_FALSE(glyphs.empty());
+            for (GlyphId glyph : glyphs)
+                EXPECT_NE(glyph, 0);
         }
     }
 }

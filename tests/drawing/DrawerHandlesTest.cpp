@@ -3,7 +3,7 @@
 
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedCalls.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {
@@ -144,11 +144,7 @@ TEST_F(DrawerHandles, GradientButtons)
         SCOPED_TRACE(on);
         RecordingCanvas canvas;
         drawer.drawPlusOff(canvas, rect, on);
-        std::vector<const CanvasCall*> fills;
-        for (const CanvasCall& call : canvas.calls()) {
-            if (call.kind == CanvasCall::Kind::SetFillColor)
-                fills.push_back(&call);
-        }
+        const auto fills = test::callsOf(canvas, {CanvasCall::Kind::SetFillColor});
         ASSERT_GE(fills.size(), 3U);
         // The first band is the top one.
         const double topRed = fills.front()->numbers[0];

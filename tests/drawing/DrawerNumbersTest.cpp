@@ -7,7 +7,7 @@
 #include "drawing/MusicFonts.h"
 #include "drawing/glyphtables/FixedGlyphTables.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedCalls.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {

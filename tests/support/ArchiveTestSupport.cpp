@@ -6,7 +6,7 @@
 #include "platform/archive/TypedStreamReader.h"
 #include "platform/archive/TypedStreamWriter.h"
 
-namespace tessarel::testing {
+namespace tessarel::test {
 
 ClassRegistry& modelRegistry()
 {
@@ -42,4 +42,4 @@ ArchivablePtr readKeyedArchive(const std::vector<uint8_t>& bytes, int32_t readVe
     return KeyedUnarchiver::unarchiveObjectWithData(bytes, modelRegistry());
 }
 
-}  // namespace tessarel::testing
+}  // namespace tessarel::test

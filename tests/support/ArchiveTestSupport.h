@@ -11,7 +11,7 @@
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
 
-namespace tessarel::testing {
+namespace tessarel::test {
 
 // The class registry with every model class registered.
 ClassRegistry& modelRegistry();
@@ -58,4 +58,4 @@ std::shared_ptr<T> readOlder(const ArchivablePtr& older, int32_t version, int32_
     return std::dynamic_pointer_cast<T>(read->objects()[0]);
 }
 
-}  // namespace tessarel::testing
+}  // namespace tessarel::test

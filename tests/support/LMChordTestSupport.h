@@ -6,7 +6,7 @@
 #include "tests/support/LMNoteTestSupport.h"
 #include "model/notes/LMChord.h"
 
-namespace tessarel {
+namespace tessarel::test {
 
 // A chord on the test staff with members at the given steps, highest first.
 inline std::shared_ptr<LMChord> chordOf(NoteOnStaff& place, const std::vector<int32_t>& steps)
@@ -22,4 +22,4 @@ inline std::shared_ptr<LMChord> chordOf(NoteOnStaff& place, const std::vector<in
     return made;
 }
 
-}  // namespace tessarel
+}  // namespace tessarel::test

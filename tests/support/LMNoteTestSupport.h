@@ -7,7 +7,7 @@
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
 
-namespace tessarel {
+namespace tessarel::test {
 
 // A 24-point five-line staff with its bottom line at y 100 (one step is 3 points,
 // the middle line is at 112), in a score with its own controller.
@@ -76,4 +76,4 @@ struct NoteOnStaff {
     LMStaff staff;
 };
 
-}  // namespace tessarel
+}  // namespace tessarel::test

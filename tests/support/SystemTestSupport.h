@@ -17,7 +17,7 @@
 #include "model/staves/StaffData.h"
 #include "model/pages/System.h"
 
-namespace tessarel::testing {
+namespace tessarel::test {
 
 struct ScoreFixture {
     ScoreView score;
@@ -143,4 +143,4 @@ struct ScoreWithPage {
     ScoreWithPage() { score.addPage(page); }
 };
 
-}  // namespace tessarel::testing
+}  // namespace tessarel::test

@@ -49,14 +49,4 @@ inline DrawingPreferences withFont(int musicFontIndex)
     return preferences;
 }
 
-// The first call of that kind the canvas recorded, null when there is none.
-inline const CanvasCall* firstCall(const RecordingCanvas& canvas, CanvasCall::Kind kind)
-{
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == kind)
-            return &call;
-    }
-    return nullptr;
-}
-
-} // namespace tessarel::test
+}  // namespace tessarel::test

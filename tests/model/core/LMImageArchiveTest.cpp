@@ -11,7 +11,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 std::shared_ptr<LMImage> sampleImage()
 {

@@ -10,6 +10,7 @@
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
 
 namespace tessarel {
 namespace {
@@ -17,16 +18,7 @@ namespace {
 // The fill colours of the handles drawn, in order.
 std::vector<std::vector<double>> handleFills(const RecordingCanvas& canvas)
 {
-    std::vector<std::vector<double>> fills;
-    std::vector<double> current;
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::SetFillColor) {
-            current = call.numbers;
-        } else if (call.kind == CanvasCall::Kind::FillPath) {
-            fills.push_back(current);
-        }
-    }
-    return fills;
+    return test::fillColours(canvas);
 }
 
 const std::vector<double> yellow {1, 1, 0, 0.5};

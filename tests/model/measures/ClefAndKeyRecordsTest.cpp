@@ -8,7 +8,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(ClefAndKeyRecords, BothFormsKeepTheirValues)
 {

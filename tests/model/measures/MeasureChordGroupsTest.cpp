@@ -12,6 +12,8 @@
 #include "model/beams/LMTuplet.h"
 #include "model/measures/MeasureInfo.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

@@ -18,7 +18,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // A measure-info record as an older version of the program wrote it: the value
 // groups a version did not have yet are left out.

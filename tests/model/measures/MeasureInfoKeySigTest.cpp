@@ -17,7 +17,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // The infos know their score and index, as the store gives them.
 struct KeyScore : ScoreFixture {

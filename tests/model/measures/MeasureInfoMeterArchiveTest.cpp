@@ -13,7 +13,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // A measure-info record of the current version with a meter chosen by the test,
 // in either archive form.

@@ -19,7 +19,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // A score of two staves (six voices) whose store holds count measures in 3/4,
 // key 2 on every staff, treble on staff 0 and bass on staff 1.

@@ -16,7 +16,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // A measure of voice 0 on the NoteOnStaff staff, in 4/4.
 struct MeasureOnStaff : NoteOnStaff {

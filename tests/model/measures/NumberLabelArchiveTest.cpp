@@ -18,7 +18,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 std::shared_ptr<MeasureNumber> sampleMeasureNumber()
 {

@@ -9,7 +9,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 std::shared_ptr<RBMarker> sampleMarker()
 {

@@ -15,7 +15,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(LMChordAttachments, CleanUpKeepsOneMemberByKind)
 {

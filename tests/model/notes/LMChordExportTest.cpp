@@ -9,6 +9,8 @@
 #include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "model/beams/LMBeam.h"
 #include "model/notes/LMGraceChord.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMGraceNote.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

@@ -11,6 +11,9 @@
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
+
+using namespace tessarel::test;
 
 namespace tessarel {
 namespace {
@@ -188,10 +191,8 @@ TEST(LMLute, DrawsItsLetterInAFreeFontAboveOrBelowItsLine)
     lute->sety1(100.0f);
     RecordingCanvas canvas(false);
     lute->drawImage({canvas, drawer, {-100000, -100000, 200000, 200000}, 0});
-    const CanvasCall* text = nullptr;
-    for (const CanvasCall& call : canvas.calls())
-        if (call.kind == CanvasCall::Kind::DrawText)
-            text = &call;
+    const auto texts = test::callsOf(canvas, {CanvasCall::Kind::DrawText});
+    const CanvasCall* text = texts.empty() ? nullptr : texts.back();
     if (text == nullptr)
         GTEST_SKIP() << "no serif text font installed";
     EXPECT_EQ(text->text, "/a");
@@ -206,14 +207,10 @@ TEST(LMLute, DrawsItsLetterInAFreeFontAboveOrBelowItsLine)
     lute->setTypeAndPitchValues(LMLute::signType, 0);
     RecordingCanvas sign(false);
     lute->drawImage({sign, drawer, {-100000, -100000, 200000, 200000}, 0});
-    bool drawn = false;
-    for (const CanvasCall& call : sign.calls()) {
-        if (call.kind != CanvasCall::Kind::DrawText)
-            continue;
-        drawn = true;
-        EXPECT_NEAR(call.numbers.at(1) - letterBaseline, 9.0, 1e-4);
-    }
-    EXPECT_TRUE(drawn);
+    const auto signTexts = test::drawnTexts(sign);
+    EXPECT_FALSE(signTexts.empty());
+    for (const auto& drawn : signTexts)
+        EXPECT_NEAR(drawn.at.y - letterBaseline, 9.0, 1e-4);
 }
 
 TEST(LMLute, ArchiveRoundTripsAndOldFilesGetHalfBeats)
@@ -225,14 +222,14 @@ TEST(LMLute, ArchiveRoundTripsAndOldFilesGetHalfBeats)
     lute->setQVDuration(1.5f);
     for (const bool keyed : {false, true}) {
         SCOPED_TRACE(keyed);
-        auto read = keyed ? testing::keyedRoundTrip(lute) : testing::typedRoundTrip(lute);
+        auto read = keyed ? test::keyedRoundTrip(lute) : test::typedRoundTrip(lute);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->luteChar(), 'd');
         EXPECT_EQ(read->luteType(), LMLute::pitchedType);
         EXPECT_EQ(read->lutePitch(), 60);
         EXPECT_EQ(read->noteDuration(), 1.5f);
     }
-    auto old = testing::keyedRoundTrip(lute, 58);
+    auto old = test::keyedRoundTrip(lute, 58);
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(old->noteDuration(), 0.5f);
 

@@ -22,7 +22,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // A note with every archived field away from its default and every attachment set.
 std::shared_ptr<LMNote> fullNote()

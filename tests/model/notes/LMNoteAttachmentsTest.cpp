@@ -8,6 +8,8 @@
 #include "model/beams/LMTuplet.h"
 #include "network/GFWDData.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

@@ -15,8 +15,10 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/LMNoteTestSupport.h"
-#include "tests/support/RecordedDrawing.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/SystemTestSupport.h"
+
+using namespace tessarel::test;
 
 namespace tessarel {
 namespace {
@@ -32,16 +34,13 @@ struct Painted {
 std::vector<Painted> paths(const RecordingCanvas& canvas)
 {
     std::vector<Painted> result;
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath) {
-            result.push_back({call.kind, call.path.boundingBox()});
-        }
-    }
+    for (const CanvasCall* call : test::pathCalls(canvas))
+        result.push_back({call->kind, call->path.boundingBox()});
     return result;
 }
 
-using testing::countOf;
-using testing::paintedPaths;
+using test::countOf;
+using test::paintedPaths;
 
 struct NoteDrawing : ::testing::Test, NoteOnStaff {
     FontFinder fonts {FontManager::shared()};
@@ -220,11 +219,11 @@ TEST_F(NoteDrawing, EraseRectangleOfAPlainAndABracketedNote)
 
 TEST(NoteTies, TieOverAShownTimeSignatureIsClipped)
 {
-    testing::ScoreWithPage fixture;
-    testing::addMeasureInfos(fixture.score, 2);
-    testing::SystemShape shape;
+    test::ScoreWithPage fixture;
+    test::addMeasureInfos(fixture.score, 2);
+    test::SystemShape shape;
     shape.measures = 2;
-    System& system = testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    System& system = test::addLaidOutSystem(*fixture.page, fixture.score, shape);
     LMStaff& staff = *system.staffList().front();
 
     MeasureInfo& second = *fixture.score.measureInfo(1);

@@ -5,6 +5,8 @@
 #include "tests/support/LMNoteTestSupport.h"
 #include "network/ExtendedData.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

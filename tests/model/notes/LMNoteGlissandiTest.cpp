@@ -4,6 +4,8 @@
 
 #include "tests/support/LMNoteTestSupport.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

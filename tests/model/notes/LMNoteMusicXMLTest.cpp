@@ -13,6 +13,8 @@
 #include "model/signs/LMFermata.h"
 #include "model/beams/LMTuplet.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

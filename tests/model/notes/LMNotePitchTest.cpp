@@ -8,6 +8,8 @@
 #include "model/notes/Pitch.h"
 #include "network/ExtendedData.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

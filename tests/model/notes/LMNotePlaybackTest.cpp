@@ -9,6 +9,8 @@
 #include "model/signs/LMFermata.h"
 #include "model/beams/LMTremoloBeam.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

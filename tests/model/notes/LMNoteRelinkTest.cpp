@@ -21,7 +21,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // One staff of four measures in 4/4; notes are added with fresh ids.
 struct SmallScore {

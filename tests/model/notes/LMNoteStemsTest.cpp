@@ -9,6 +9,8 @@
 #include "model/pages/System.h"
 #include "model/notes/Pitch.h"
 
+using namespace tessarel::test;
+
 namespace tessarel {
 namespace {
 

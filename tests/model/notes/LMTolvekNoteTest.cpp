@@ -12,6 +12,9 @@
 #include "interchange/LumoraRecordWriter.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
+
+using namespace tessarel::test;
 
 namespace tessarel {
 namespace {
@@ -133,9 +136,8 @@ protected:
     static std::vector<CanvasCall> onlyGlyphs(const RecordingCanvas& canvas)
     {
         std::vector<CanvasCall> glyphs;
-        for (const CanvasCall& call : canvas.calls())
-            if (call.kind == CanvasCall::Kind::DrawGlyphs)
-                glyphs.push_back(call);
+        for (const CanvasCall* call : test::callsOf(canvas, {CanvasCall::Kind::DrawGlyphs}))
+            glyphs.push_back(*call);
         return glyphs;
     }
 

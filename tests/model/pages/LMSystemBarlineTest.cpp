@@ -14,7 +14,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 using Spans = std::vector<std::pair<int32_t, int32_t>>;
 
 std::shared_ptr<LMSystemBarline> barlineWith(const Spans& spans, int32_t kind = LMBarline::singleCode)

@@ -14,13 +14,13 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedCalls.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 using Ranges = std::vector<std::pair<int32_t, int32_t>>;
 
 std::shared_ptr<LMBrace> braceOf(int32_t code, int32_t start, int32_t end)
@@ -173,17 +173,8 @@ namespace {
 std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
 {
     std::vector<std::vector<double>> lines;
-    double width = 0;
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::SetLineWidth) {
-            width = call.numbers.front();
-        } else if (call.kind == CanvasCall::Kind::StrokePath) {
-            const auto points = test::pathPoints(call.path);
-            if (points.size() >= 2) {
-                lines.push_back({points.front().x, points.front().y, points.back().x, points.back().y, width});
-            }
-        }
-    }
+    for (const auto& line : test::strokedLines(canvas))
+        lines.push_back({line.from.x, line.from.y, line.to.x, line.to.y, line.width});
     return lines;
 }
 
@@ -191,7 +182,7 @@ TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
 {
     test::TestFontFinder fonts;
     Drawer drawer {fonts};
-    testing::ScoreFixture fixture(3);
+    test::ScoreFixture fixture(3);
     const auto system = fixture.addSystem({0, 1, 2});
     const auto& staves = system->staffList();
     for (std::size_t i = 0; i < staves.size(); ++i) {
@@ -227,12 +218,12 @@ namespace {
 
 TEST(SystemRelinking, DecodedBarlinesAndBracesFindTheirSystem)
 {
-    testing::ScoreFixture fixture(2);
+    test::ScoreFixture fixture(2);
     const auto system = fixture.addSystem({0, 1});
     system->newBrace(1, 0, 1);
     LMSystemBarline& live = *system->systemSpine().front()->barline();
-    const auto barline = testing::typedRoundTrip(std::dynamic_pointer_cast<LMSystemBarline>(live.copyWithZone()));
-    const auto braces = testing::keyedRoundTrip(std::dynamic_pointer_cast<LMSystemBrace>(system->brace().copyWithZone()));
+    const auto barline = test::typedRoundTrip(std::dynamic_pointer_cast<LMSystemBarline>(live.copyWithZone()));
+    const auto braces = test::keyedRoundTrip(std::dynamic_pointer_cast<LMSystemBrace>(system->brace().copyWithZone()));
     ASSERT_TRUE(barline && braces);
     barline->linkObjects(&fixture.score, system.get());
     braces->linkObjects(&fixture.score, system.get());

@@ -13,7 +13,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 using Spans = std::vector<std::pair<int32_t, int32_t>>;
 

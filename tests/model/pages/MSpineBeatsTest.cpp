@@ -10,13 +10,13 @@
 #include "model/pages/LMSystemBarline.h"
 #include "model/core/Utilities.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedCalls.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // Three 4/4 measures on a staff from 50 to 550 at point size 16, a second staff
 // 60 points below.
@@ -258,14 +258,8 @@ TEST_F(SpineBeats, PlaybackAreas)
 std::vector<double> lineXs(const RecordingCanvas& canvas)
 {
     std::vector<double> xs;
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::StrokePath) {
-            const auto points = test::pathPoints(call.path);
-            if (points.size() >= 2) {
-                xs.push_back(points.front().x);
-            }
-        }
-    }
+    for (const auto& line : test::strokedLines(canvas))
+        xs.push_back(line.from.x);
     return xs;
 }
 

@@ -10,7 +10,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 struct SpineButtons : ::testing::Test, ScoreWithPage {
     System* system = nullptr;

@@ -10,7 +10,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // The spine of the worked example: 4 beats, 331.25 points wide, on a staff of
 // point size 16 whose left edge is at 50, first-beat distance 1.

@@ -14,7 +14,7 @@
 #include "model/pages/PageNumber.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedDrawing.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
@@ -22,20 +22,9 @@ namespace {
 
 constexpr Rect everywhere {-10000, -10000, 20000, 20000};
 
-struct Drawn {
-    std::string text;
-    Point origin;
-};
-
-std::vector<Drawn> texts(const RecordingCanvas& canvas)
+std::vector<test::DrawnText> texts(const RecordingCanvas& canvas)
 {
-    std::vector<Drawn> result;
-    for (const CanvasCall& call : canvas.calls()) {
-        if (call.kind == CanvasCall::Kind::DrawText) {
-            result.push_back({call.text, {call.numbers[0], call.numbers[1]}});
-        }
-    }
-    return result;
+    return test::drawnTexts(canvas);
 }
 
 struct Drawing : ::testing::Test {
@@ -45,12 +34,12 @@ struct Drawing : ::testing::Test {
 
 TEST(MeasureNumbers, EveryFifthFromOneLabelsCountedMeasuresFourNineFourteen)
 {
-    testing::ScoreWithPage fixture;
+    test::ScoreWithPage fixture;
     fixture.score.measureMaster().setQVScore(&fixture.score);
     fixture.score.measureMaster().addPageMeasures(16, 4, 4, {}, {}, 0, 4, 4);
-    testing::SystemShape shape;
+    test::SystemShape shape;
     shape.measures = 16;
-    System& system = testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    System& system = test::addLaidOutSystem(*fixture.page, fixture.score, shape);
     auto& settings = fixture.score.measureNumberSettings();
     settings.type = 2;
     settings.every = 5;
@@ -97,27 +86,27 @@ TEST(MeasureNumbers, TimeFormat)
 
 TEST_F(Drawing, MeasureNumberAboveTheSystemStartsRightOfItsAnchor)
 {
-    testing::ScoreWithPage fixture;
+    test::ScoreWithPage fixture;
     fixture.score.measureMaster().setQVScore(&fixture.score);
     fixture.score.measureMaster().addPageMeasures(2, 4, 4, {}, {}, 0, 4, 4);
-    testing::SystemShape shape;
+    test::SystemShape shape;
     shape.measures = 2;
-    testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    test::addLaidOutSystem(*fixture.page, fixture.score, shape);
     MeasureInfo& info = *fixture.score.measureInfo(0);
     info.setMeasureNumberWith(0, 0, 3, MeasureNumber::aboveSystem | MeasureNumber::belowSystem, 0, 0, 0, 0);
     RecordingCanvas canvas(false);
     info.drawMeasureNumber({canvas, drawer, everywhere, 0});
-    const std::vector<Drawn> drawn = texts(canvas);
+    const std::vector<test::DrawnText> drawn = texts(canvas);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].text, "1");
     EXPECT_EQ(drawn[1].text, "1");
     // Below the system first in the places' order, then above it.
-    EXPECT_LT(drawn[0].origin.y, drawn[1].origin.y);
+    EXPECT_LT(drawn[0].at.y, drawn[1].at.y);
 }
 
 TEST(PageNumbers, CornersFollowEvenAndOddPages)
 {
-    testing::ScoreWithPage fixture;
+    test::ScoreWithPage fixture;
     Page& page = *fixture.page;
     page.setPageNumber(4);
     PageNumber number;
@@ -137,7 +126,7 @@ TEST(PageNumbers, CornersFollowEvenAndOddPages)
 
 TEST_F(Drawing, PageNumberOfNoLocationDrawsNothing)
 {
-    testing::ScoreWithPage fixture;
+    test::ScoreWithPage fixture;
     auto number = std::make_shared<PageNumber>();
     number->setQVScore(&fixture.score);
     number->setThePage(fixture.page.get());
@@ -156,20 +145,20 @@ TEST_F(Drawing, TwoLineLabelIsCentredOnItsLine)
     RecordingCanvas canvas(false);
     const DrawContext context {canvas, drawer, everywhere, 0};
     staff.drawMultiLabel(context, {"Helvetica", 12.0f}, 1, "Flute\\Piccolo", 100.0f);
-    const std::vector<Drawn> drawn = texts(canvas);
+    const std::vector<test::DrawnText> drawn = texts(canvas);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].text, "Flute");
     EXPECT_EQ(drawn[1].text, "Piccolo");
     // The drawing service puts the line's lower edge (its descent below the
     // baseline) at the y it is given: 101.2 and 89.2.
-    const double descent = drawn[0].origin.y - 101.2;
-    EXPECT_NEAR(drawn[1].origin.y, 89.2 + descent, 1e-3);
-    EXPECT_NEAR(drawn[0].origin.x, 100.0, 1e-3);
+    const double descent = drawn[0].at.y - 101.2;
+    EXPECT_NEAR(drawn[1].at.y, 89.2 + descent, 1e-3);
+    EXPECT_NEAR(drawn[0].at.x, 100.0, 1e-3);
 }
 
 TEST_F(Drawing, RemindersNeedAMeasuredView)
 {
-    testing::ScoreWithPage fixture;
+    test::ScoreWithPage fixture;
     for (int32_t g = 0; g < 3; ++g) {
         fixture.score.addStaffData(std::make_shared<StaffData>());
     }
@@ -210,16 +199,16 @@ TEST(StaffExport, InstrumentLabelIsEscaped)
 namespace tessarel {
 namespace {
 
-using testing::paintedPaths;
+using test::paintedPaths;
 
 TEST(SystemButtons, PaintedOnScreenOnlyAndLyricHandlesOnRequest)
 {
-    testing::ScoreWithPage fixture;
-    testing::addMeasureInfos(fixture.score, 2);
-    testing::SystemShape shape;
+    test::ScoreWithPage fixture;
+    test::addMeasureInfos(fixture.score, 2);
+    test::SystemShape shape;
     shape.staves = 3;
     shape.measures = 2;
-    System& system = testing::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    System& system = test::addLaidOutSystem(*fixture.page, fixture.score, shape);
     system.createButtons();
     system.addButtonsToView();
     ASSERT_EQ(system.staffButtons().size(), 3u);

@@ -12,7 +12,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(PageDefaults, ANewPageIsLetterSizeWithItsMargins)
 {

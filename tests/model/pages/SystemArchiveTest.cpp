@@ -20,7 +20,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // A system as files of an older version hold it: the groups up to the spine,
 // then the lock state and the cautionary group only from their versions on.

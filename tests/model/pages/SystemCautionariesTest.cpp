@@ -14,7 +14,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 constexpr float size = 24.0f;
 
@@ -108,7 +108,7 @@ TEST(SystemCautionaries, RoomIsReservedAndGivenBack)
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(SystemCautionaries, CautionariesBecomeMovableSignaturesInTheLastMeasure)
 {

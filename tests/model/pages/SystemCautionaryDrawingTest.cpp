@@ -8,7 +8,7 @@
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/RecordedCalls.h"
+#include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {
@@ -116,7 +116,7 @@ TEST_F(CautionaryDrawing, CompoundTimeSignatureDrawsEachTerm)
 
 TEST_F(CautionaryDrawing, SystemDrawsWhatItsFlagsAskFor)
 {
-    testing::ScoreFixture fixture(1, 2);
+    test::ScoreFixture fixture(1, 2);
     const auto shown = fixture.addSystem({0}, 0, 1);
     LMStaff& staff = *shown->staffList().front();
     staff.setPointSize(size);

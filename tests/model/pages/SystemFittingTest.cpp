@@ -13,7 +13,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 struct SystemFitting : ::testing::Test, ScoreWithPage {
     System* system = nullptr;

@@ -7,7 +7,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 struct SystemPosition : ::testing::Test, ScoreWithPage {
     System* system = nullptr;

@@ -17,7 +17,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // Measure 1 shows 3/4 on the system showing the given staves; its time
 // signatures stand in their staves' first voices.
@@ -211,7 +211,7 @@ TEST(SystemSignatureHolders, BothArchiveFormsReadBackEqual)
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(SystemSignatureHolders, LoadedMeasureLinksItsHolders)
 {

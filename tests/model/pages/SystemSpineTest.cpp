@@ -15,7 +15,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 struct SystemSpine : ::testing::Test, ScoreWithPage {
     void SetUp() override { addMeasureInfos(score, 12); }

@@ -22,7 +22,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 // Both measures of the system show a key and a time signature on every staff.
 void showSignatures(ScoreFixture& fixture, System& system)

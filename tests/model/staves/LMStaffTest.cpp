@@ -195,7 +195,7 @@ TEST(LMStaff, SwitchesFollowTheirRespacedMeasure)
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(LMStaff, BothArchiveFormsKeepKindAndChanges)
 {

@@ -13,7 +13,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 LMStaff::LegacyLabel legacy(const char* text)
 {

@@ -14,7 +14,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 TEST(CustomKeySig, LettersWidthAndEmptyEntries)
 {

@@ -1,13 +1,17 @@
 #pragma once
 
+// Filters over what a recording canvas saw, so tests state what was drawn
+// rather than walking the recorded calls by hand.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/RecordingCanvas.h"
 
 namespace tessarel::test {
+
 
 // Every recorded call as its one-line text.
 inline std::vector<std::string> lines(const RecordingCanvas& canvas)
@@ -123,4 +127,98 @@ inline void expectPoints(const std::vector<Point>& actual, const std::vector<Poi
     }
 }
 
-} // namespace tessarel::test
+
+// How many calls of a kind the canvas recorded.
+inline int countOf(const RecordingCanvas& canvas, CanvasCall::Kind kind)
+{
+    int count = 0;
+    for (const CanvasCall& call : canvas.calls()) {
+        count += call.kind == kind ? 1 : 0;
+    }
+    return count;
+}
+
+inline int paintedPaths(const RecordingCanvas& canvas)
+{
+    return countOf(canvas, CanvasCall::Kind::FillPath) + countOf(canvas, CanvasCall::Kind::StrokePath);
+}
+
+// The first call of that kind the canvas recorded, null when there is none.
+inline const CanvasCall* firstCall(const RecordingCanvas& canvas, CanvasCall::Kind kind)
+{
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == kind)
+            return &call;
+    }
+    return nullptr;
+}
+
+// Every call of the given kinds, in the order drawn.
+inline std::vector<const CanvasCall*> callsOf(const RecordingCanvas& canvas, std::initializer_list<CanvasCall::Kind> kinds)
+{
+    std::vector<const CanvasCall*> result;
+    for (const CanvasCall& call : canvas.calls()) {
+        for (CanvasCall::Kind kind : kinds) {
+            if (call.kind == kind) {
+                result.push_back(&call);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// Every painted path (filled or stroked), in the order drawn.
+inline std::vector<const CanvasCall*> pathCalls(const RecordingCanvas& canvas)
+{
+    return callsOf(canvas, {CanvasCall::Kind::FillPath, CanvasCall::Kind::StrokePath});
+}
+
+// One stroked path seen as a line from its first to its last point, with the
+// line width in force (1 when none was set).
+struct StrokedLine {
+    Point from;
+    Point to;
+    double width;
+};
+
+inline std::vector<StrokedLine> strokedLines(const RecordingCanvas& canvas)
+{
+    std::vector<StrokedLine> result;
+    for (const Painted& path : painted(canvas)) {
+        const auto points = pathPoints(path.path);
+        if (!path.filled && points.size() >= 2)
+            result.push_back({points.front(), points.back(), path.width});
+    }
+    return result;
+}
+
+// One text drawn: the string and where its baseline starts.
+struct DrawnText {
+    std::string text;
+    Point at;
+};
+
+inline std::vector<DrawnText> drawnTexts(const RecordingCanvas& canvas)
+{
+    std::vector<DrawnText> result;
+    for (const CanvasCall* call : callsOf(canvas, {CanvasCall::Kind::DrawText}))
+        result.push_back({call->text, {call->numbers.at(0), call->numbers.at(1)}});
+    return result;
+}
+
+// The fill colour in force at each filled path (empty before any was set).
+inline std::vector<std::vector<double>> fillColours(const RecordingCanvas& canvas)
+{
+    std::vector<std::vector<double>> result;
+    std::vector<double> current;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::SetFillColor)
+            current = call.numbers;
+        else if (call.kind == CanvasCall::Kind::FillPath)
+            result.push_back(current);
+    }
+    return result;
+}
+
+}  // namespace tessarel::test
