@@ -104,13 +104,6 @@ using FieldLayout = std::vector<FieldLayoutGroup>;
 
 namespace field_detail {
 
-template <class M>
-struct MemberOf;
-template <class C, class T>
-struct MemberOf<T C::*> {
-    using Type = T;
-};
-
 template <class T>
 struct SharedElement;
 template <class T>
@@ -118,8 +111,15 @@ struct SharedElement<std::shared_ptr<T>> {
     using Type = T;
 };
 
-template <auto Member>
-using MemberType = typename MemberOf<decltype(Member)>::Type;
+// The member a path of member pointers reaches (a member of a member, and so on).
+template <auto First, auto... Rest, class T>
+auto& reach(T& object)
+{
+    if constexpr (sizeof...(Rest) == 0)
+        return object.*First;
+    else
+        return reach<Rest...>(object.*First);
+}
 
 template <class T>
 std::int64_t toInteger(const T& value)
@@ -148,78 +148,79 @@ template <class Owner>
 struct FieldsOf {
     using Field = ArchiveField<Owner>;
 
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field integral(FieldType type, std::int32_t group, std::string_view key, double fallback)
     {
-        using T = field_detail::MemberType<Member>;
+        using T = std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>;
         Field field;
         field.key = key;
         field.type = type;
         field.group = group;
         field.fallback = fallback;
-        field.get = [](const Owner& owner) { return ArchiveValue::makeInteger(field_detail::toInteger(owner.*Member)); };
+        field.get = [](const Owner& owner) { return ArchiveValue::makeInteger(field_detail::toInteger(field_detail::reach<Member, Path...>(owner))); };
         field.set = [](Owner& owner, const ArchiveValue& value) {
-            owner.*Member = field_detail::fromInteger<T>(value.integer);
+            field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value.integer);
         };
         return field;
     }
 
     // A bool stored as 'c', keyed as a boolean.
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field flag(std::int32_t group, std::string_view key, bool fallback = false)
     {
-        return integral<Member>(FieldType::Bool, group, key, fallback ? 1.0 : 0.0);
+        return integral<Member, Path...>(FieldType::Bool, group, key, fallback ? 1.0 : 0.0);
     }
     // A one-byte value stored as 'c', keyed as an integer.
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field byte(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
     {
-        return integral<Member>(FieldType::Byte, group, key, fallback);
+        return integral<Member, Path...>(FieldType::Byte, group, key, fallback);
     }
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field ubyte(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
     {
-        return integral<Member>(FieldType::UByte, group, key, fallback);
+        return integral<Member, Path...>(FieldType::UByte, group, key, fallback);
     }
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field shortInt(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
     {
-        return integral<Member>(FieldType::Short, group, key, fallback);
+        return integral<Member, Path...>(FieldType::Short, group, key, fallback);
     }
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field integer(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
     {
-        return integral<Member>(FieldType::Int, group, key, fallback);
+        return integral<Member, Path...>(FieldType::Int, group, key, fallback);
     }
 
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field real(std::int32_t group, std::string_view key, double fallback = 0.0)
     {
-        using T = field_detail::MemberType<Member>;
+        using T = std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>;
         Field field;
         field.key = key;
         field.type = std::is_same_v<T, double> ? FieldType::Double : FieldType::Float;
         field.group = group;
         field.fallback = fallback;
-        field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(owner.*Member)); };
-        field.set = [](Owner& owner, const ArchiveValue& value) { owner.*Member = static_cast<T>(value.real); };
+        field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(field_detail::reach<Member, Path...>(owner))); };
+        field.set = [](Owner& owner, const ArchiveValue& value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value.real); };
         return field;
     }
 
     // A std::shared_ptr member of an Archivable class; a read object of another
     // class is a damaged record.
-    template <auto Member>
+    template <auto Member, auto... Path>
     static Field object(std::int32_t group, std::string_view key, bool (*written)(const Owner&) = nullptr)
     {
-        using T = typename field_detail::SharedElement<field_detail::MemberType<Member>>::Type;
+        using T = typename field_detail::SharedElement<
+            std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>>::Type;
         return objectVia(
-            group, key, [](const Owner& owner) -> ArchivablePtr { return owner.*Member; },
+            group, key, [](const Owner& owner) -> ArchivablePtr { return field_detail::reach<Member, Path...>(owner); },
             [](Owner& owner, const ArchivablePtr& value) {
                 auto typed = std::dynamic_pointer_cast<T>(value);
                 if (value && !typed)
                     throw ArchiveError("\"" + std::string(value->archiveClassName()) +
                                        "\" where another class was expected");
-                owner.*Member = std::move(typed);
+                field_detail::reach<Member, Path...>(owner) = std::move(typed);
             },
             written);
     }
