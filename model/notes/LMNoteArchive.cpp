@@ -214,6 +214,7 @@ void LMNote::registerClass(ClassRegistry& registry)
     ExtendedData::registerClass(registry);
     GFWDData::registerClass(registry);
     registry.registerClass<LMNote>("LMNote", 0, "LMImage");
+    registry.setFieldLayout("LMNote", NoteArchiveTable::table().layout());
 }
 
 namespace {

@@ -33,6 +33,7 @@ void LMBrace::copyDataTo(LMImage& target) const
 void LMBrace::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMBrace>("LMBrace", 0, "LMImage");
+    registry.setFieldLayout("LMBrace", archiveFields().layout());
 }
 
 const FieldTable<LMBrace>& LMBrace::archiveFields()

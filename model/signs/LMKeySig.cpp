@@ -43,6 +43,7 @@ void LMKeySig::copyDataTo(LMImage& target) const
 void LMKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMKeySig>("LMKeySig", 0, "LMImage");
+    registry.setFieldLayout("LMKeySig", archiveFields().layout());
 }
 
 const FieldTable<LMKeySig>& LMKeySig::archiveFields()

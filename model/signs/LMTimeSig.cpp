@@ -56,6 +56,7 @@ void LMTimeSig::copyDataTo(LMImage& target) const
 void LMTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMTimeSig>("LMTimeSig", 0, "LMImage");
+    registry.setFieldLayout("LMTimeSig", archiveFields().layout());
 }
 
 const FieldTable<LMTimeSig>& LMTimeSig::archiveFields()

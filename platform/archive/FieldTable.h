@@ -3,6 +3,7 @@
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchiveValue.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,17 +91,6 @@ struct ArchiveField {
     ArchiveField orElse(void (*hook)(Owner&)) const { auto f = *this; f.fallbackHook = hook; return f; }
     ArchiveField copiedBy(void (*hook)(const Owner&, Owner&)) const { auto f = *this; f.copy = hook; return f; }
 };
-
-// The names of the typed value groups of one class, in archive order: one entry
-// per group, one name per value (an object group has one name). Tools that show
-// an archive use them to name what they print.
-struct FieldLayoutGroup {
-    std::string types;
-    std::vector<std::string> names;
-    // Gated or conditional groups may be absent from a record.
-    bool optional = false;
-};
-using FieldLayout = std::vector<FieldLayoutGroup>;
 
 namespace field_detail {
 
