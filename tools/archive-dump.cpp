@@ -3,6 +3,9 @@
 
 #include "platform/archive/ArchiveDump.h"
 
+#include "model/core/ModelClasses.h"
+#include "platform/archive/ClassRegistry.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,7 +30,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    bool complete = tessarel::dumpArchive(data, text);
+    // The model's classes name the fields of the records they wrote.
+    tessarel::ClassRegistry known;
+    tessarel::registerModelClasses(known);
+    bool complete = tessarel::dumpArchive(data, text, &known);
     std::cout << text;
     if (!complete) {
         std::cerr << "archive-dump: " << argv[1] << " is damaged; see the error line above\n";

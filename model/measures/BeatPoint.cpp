@@ -2,32 +2,35 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
 void BeatPoint::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<BeatPoint>("BeatPoint", 0, "NSObject");
+    registry.setFieldLayout("BeatPoint", archiveFields().layout());
+}
+
+const FieldTable<BeatPoint>& BeatPoint::archiveFields()
+{
+    using F = FieldsOf<BeatPoint>;
+    static const FieldTable<BeatPoint> table {"beat point",
+        {
+            F::integer<&BeatPoint::m_units>(0, "units"),
+            F::real<&BeatPoint::m_beatPoint>(0, "bp"),
+        }};
+    return table;
 }
 
 void BeatPoint::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_units, "units");
-        coder.encodeFloatForKey(m_beatPoint, "bp");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("if", m_units, m_beatPoint);
+    archiveFields().encode(*this, coder);
 }
 
 void BeatPoint::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_units = coder.decodeIntForKey("units");
-        m_beatPoint = coder.decodeFloatForKey("bp");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("if", m_units, m_beatPoint);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

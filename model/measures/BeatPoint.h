@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // A spacing point inside a beat: a fraction of the beat (0 <= f < 1) and how far
@@ -27,6 +30,8 @@ public:
     std::string_view archiveClassName() const override { return "BeatPoint"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<BeatPoint>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

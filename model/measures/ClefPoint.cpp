@@ -2,32 +2,35 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
 void ClefPoint::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<ClefPoint>("ClefPoint", 0, "NSObject");
+    registry.setFieldLayout("ClefPoint", archiveFields().layout());
+}
+
+const FieldTable<ClefPoint>& ClefPoint::archiveFields()
+{
+    using F = FieldsOf<ClefPoint>;
+    static const FieldTable<ClefPoint> table {"clef point",
+        {
+            F::integer<&ClefPoint::m_cType>(0, "cType"),
+            F::real<&ClefPoint::m_beatPos>(0, "beatPos"),
+        }};
+    return table;
 }
 
 void ClefPoint::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_cType, "cType");
-        coder.encodeFloatForKey(m_beatPos, "beatPos");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("if", m_cType, m_beatPos);
+    archiveFields().encode(*this, coder);
 }
 
 void ClefPoint::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_cType = coder.decodeIntForKey("cType");
-        m_beatPos = coder.decodeFloatForKey("beatPos");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("if", m_cType, m_beatPos);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

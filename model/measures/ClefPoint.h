@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // One clef change: a clef code at a beat position of a measure (denominator
@@ -26,6 +29,8 @@ public:
     std::string_view archiveClassName() const override { return "ClefPoint"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<ClefPoint>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

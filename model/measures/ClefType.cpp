@@ -2,30 +2,34 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
 void ClefType::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<ClefType>("ClefType", 0, "NSObject");
+    registry.setFieldLayout("ClefType", archiveFields().layout());
+}
+
+const FieldTable<ClefType>& ClefType::archiveFields()
+{
+    using F = FieldsOf<ClefType>;
+    static const FieldTable<ClefType> table {"clef type",
+        {
+            F::integer<&ClefType::m_cType>(0, "cType"),
+        }};
+    return table;
 }
 
 void ClefType::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_cType, "cType");
-        return;
-    }
-    coder.encodeValueOfObjCType("i", m_cType);
+    archiveFields().encode(*this, coder);
 }
 
 void ClefType::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_cType = coder.decodeIntForKey("cType");
-        return;
-    }
-    coder.decodeValueOfObjCType("i", m_cType);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

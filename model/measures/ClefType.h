@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // A clef code held for one staff (the score set-up's clef of each staff).
@@ -22,6 +25,8 @@ public:
     std::string_view archiveClassName() const override { return "ClefType"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<ClefType>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

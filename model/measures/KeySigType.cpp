@@ -2,30 +2,34 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
 void KeySigType::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<KeySigType>("KeySigType", 0, "NSObject");
+    registry.setFieldLayout("KeySigType", archiveFields().layout());
+}
+
+const FieldTable<KeySigType>& KeySigType::archiveFields()
+{
+    using F = FieldsOf<KeySigType>;
+    static const FieldTable<KeySigType> table {"key type",
+        {
+            F::integer<&KeySigType::m_kType>(0, "kType"),
+        }};
+    return table;
 }
 
 void KeySigType::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_kType, "kType");
-        return;
-    }
-    coder.encodeValueOfObjCType("i", m_kType);
+    archiveFields().encode(*this, coder);
 }
 
 void KeySigType::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_kType = coder.decodeIntForKey("kType");
-        return;
-    }
-    coder.decodeValueOfObjCType("i", m_kType);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // The key of one staff in one measure: -7 (seven flats) to 7 (seven sharps);
@@ -23,6 +26,8 @@ public:
     std::string_view archiveClassName() const override { return "KeySigType"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<KeySigType>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

@@ -25,388 +25,154 @@
 #include "platform/archive/ClassRegistry.h"
 #include "platform/SystemLog.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
 // ---- The table of archived value groups ----------------------------------------------------------
 
-// One archived field of the note's record. Scalars of one group that follow each
-// other form one typed value group; an object is a group of its own, written
-// only while its condition holds (always when it has none).
-struct NoteArchiveField {
-    enum class Type { Bool, Byte, Int, Float, Object };
-
-    int32_t group;
-    Type type;
-    std::string_view key;
-    bool LMNote::*flag = nullptr;
-    int8_t LMNote::*byte = nullptr;
-    int32_t LMNote::*integer = nullptr;
-    float LMNote::*real = nullptr;
-    // Value when the file's version lacks the group.
-    double fallback = 0.0;
-    // Objects: read and write the field, and whether it is archived at all.
-    ArchivablePtr (*get)(const LMNote&) = nullptr;
-    void (*set)(LMNote&, const ArchivablePtr&) = nullptr;
-    bool (*written)(const LMNote&) = nullptr;
-
-    char typeCode() const
-    {
-        switch (type) {
-        case Type::Bool:
-        case Type::Byte:
-            return 'c';
-        case Type::Int:
-            return 'i';
-        case Type::Float:
-            return 'f';
-        case Type::Object:
-            break;
-        }
-        return '@';
-    }
-};
-
+// The note's record, one field per row. Copying a note copies the rows not
+// marked otherwise: the rows left out were never copied with a note.
 struct NoteArchiveTable {
-    using Field = NoteArchiveField;
-    using Type = NoteArchiveField::Type;
+    using F = FieldsOf<LMNote>;
 
-    static constexpr std::array<int32_t, LMNote::archiveGroupCount> gates {0, 0, 0, 0, 0, 0, 60, 66, 68, 77, 80,
-        111, 117, 120, 190, 191, 192, 195, 200, 215, 216, 238, 249, 250, 251, 273, 276, 279, 284, 292, 300, 301, 326,
-        352};
     static constexpr int32_t measureNum2Group = 27;
     static constexpr int32_t followerGroup = 28;
     static constexpr int32_t tremoloOffsetsGroup = 32;
     static constexpr int32_t lastGroup = 34;
     static constexpr int32_t lastVersionWithoutVelocityRepair = 317;
 
-    static Field flag(int32_t group, std::string_view key, bool LMNote::*member, bool fallback = false)
-    {
-        return {group, Type::Bool, key, member, nullptr, nullptr, nullptr, fallback ? 1.0 : 0.0};
-    }
-    static Field byte(int32_t group, std::string_view key, int8_t LMNote::*member, int32_t fallback)
-    {
-        return {group, Type::Byte, key, nullptr, member, nullptr, nullptr, static_cast<double>(fallback)};
-    }
-    static Field integer(int32_t group, std::string_view key, int32_t LMNote::*member, int32_t fallback = 0)
-    {
-        return {group, Type::Int, key, nullptr, nullptr, member, nullptr, static_cast<double>(fallback)};
-    }
-    static Field real(int32_t group, std::string_view key, float LMNote::*member, float fallback = 0.0f)
-    {
-        return {group, Type::Float, key, nullptr, nullptr, nullptr, member, static_cast<double>(fallback)};
-    }
-    template <class T, std::shared_ptr<T> LMNote::*Member>
-    static Field object(int32_t group, std::string_view key, bool (*written)(const LMNote&))
-    {
-        Field field {group, Type::Object, key};
-        field.get = [](const LMNote& note) -> ArchivablePtr { return note.*Member; };
-        field.set = [](LMNote& note, const ArchivablePtr& value) {
-            auto typed = std::dynamic_pointer_cast<T>(value);
-            if (value && !typed)
-                throw ArchiveError("note record: \"" + std::string(value->archiveClassName()) +
-                                   "\" where another class was expected");
-            note.*Member = std::move(typed);
-        };
-        field.written = written;
-        return field;
-    }
-
-    static const std::vector<Field>& fields()
+    static const FieldTable<LMNote>& table()
     {
         using N = LMNote;
-        static const std::vector<Field> table {
-            flag(1, "accOn", &N::m_accOn),
-            flag(1, "isBeamed", &N::m_isBeamed),
-            flag(1, "isFirstNote", &N::m_isFirstNote),
-            flag(1, "startsTie", &N::m_startsTie),
-            flag(1, "endsTie", &N::m_endsTie),
-            flag(1, "drawsTuplet", &N::m_drawsTuplet),
-            flag(1, "hasArticulation", &N::m_hasArticulation),
-            flag(1, "accForce", &N::m_accForce),
-            flag(1, "hasSlash", &N::m_hasSlash),
-            integer(2, "clef", &N::m_clef),
-            integer(2, "direction", &N::m_direction),
-            integer(2, "keyNote", &N::m_keyNote),
-            integer(2, "accidental", &N::m_accidental),
-            integer(2, "accPos", &N::m_accPos),
-            integer(2, "tuplet", &N::m_tuplet),
-            integer(2, "tiedToID", &N::m_tiedToID),
-            integer(2, "tremolo", &N::m_tremolo),
-            integer(2, "tremOffset", &N::m_tremOffset),
-            integer(3, "inTimeOf", &N::m_inTimeOf),
-            integer(3, "shiftFlag", &N::m_shiftFlag),
-            integer(3, "dotted", &N::m_dotted),
-            integer(3, "tieDirection", &N::m_tieDirection),
-            integer(3, "forceDirection", &N::m_forceDirection),
-            integer(3, "headType", &N::m_headType),
-            integer(3, "dotHor", &N::m_dotHor),
-            integer(3, "dotVert", &N::m_dotVert),
-            real(3, "noteDuration", &N::m_noteDuration),
-            object<LMArticulation, &N::m_articulation>(
-                4, "articulation", [](const N& note) { return note.m_hasArticulation; }),
-            object<LMBeam, &N::m_beam>(
-                5, "beam", [](const N& note) { return note.m_isBeamed && note.m_isFirstNote; }),
-            object<LMTuplet, &N::m_tupletImage>(6, "tupletImage", [](const N& note) { return note.m_drawsTuplet; }),
-            flag(7, "ledgersOn", &N::m_ledgersOn, true),
-            integer(8, "tieHeight", &N::m_tieHeight),
-            integer(8, "tieYOffset", &N::m_tieYOffset),
-            integer(8, "tieStartXOffset", &N::m_tieStartXOffset),
-            integer(8, "tieEndXOffset", &N::m_tieEndXOffset),
-            flag(9, "stemOn", &N::m_stemOn, true),
-            flag(10, "accBracket", &N::m_accBracket),
-            flag(11, "isMuted", &N::m_isMuted),
-            byte(11, "velocity", &N::m_velocity, 64),
-            real(11, "relDur", &N::m_relDur, LMNote::defaultRelDur),
-            flag(12, "noteBracket", &N::m_noteBracket),
-            integer(13, "tieYOffset2", &N::m_tieYOffset2),
-            flag(14, "isFicta", &N::m_isFicta),
-            integer(15, "transInterval", &N::m_transInterval),
-            flag(16, "startsGliss", &N::m_startsGliss),
-            flag(16, "endsGliss", &N::m_endsGliss),
-            integer(16, "glissType", &N::m_glissType, -1),
-            integer(16, "glissToID", &N::m_glissToID, -1),
-            integer(17, "glissStartOffset", &N::m_glissStartOffset),
-            integer(17, "glissEndOffset", &N::m_glissEndOffset),
-            flag(18, "hasFermata", &N::m_hasFermata),
-            object<LMFermata, &N::m_fermata>(18, "fermata", [](const N& note) { return note.m_hasFermata; }),
-            flag(19, "dottedTie", &N::m_dottedTie),
-            flag(20, "isExtendedNote", &N::m_isExtendedNote),
-            object<ExtendedData, &N::m_extendedData>(
-                20, "extendedNote", [](const N& note) { return note.m_isExtendedNote; }),
-            flag(21, "manualDot", &N::m_manualDot),
-            integer(22, "saveID", &N::m_saveID),
-            integer(23, "glissLineType", &N::m_glissLineType),
-            flag(24, "hasAntescofoData", &N::m_hasAntescofoData),
-            antescofoText(24),
-            flag(25, "drawsTuplet2", &N::m_drawsTuplet2),
-            integer(25, "tuplet2", &N::m_tuplet2, 1),
-            integer(25, "inTimeOf2", &N::m_inTimeOf2, 1),
-            object<LMTuplet, &N::m_tupletImage2>(
-                25, "tupletImage2", [](const N& note) { return note.m_drawsTuplet2; }),
-            integer(26, "dastreID", &N::m_dastreID),
-            flag(27, "drawsDuration", &N::m_drawsDuration),
-            integer(measureNum2Group, "measureNum2", &N::m_measureNum2),
-            real(27, "xBarEnd", &N::m_xBarEnd),
-            real(27, "yBarEnd", &N::m_yBarEnd),
-            flag(28, "isGFWDNote", &N::m_isGFWDNote),
-            flag(28, "isMainGFWDNote", &N::m_isMainGFWDNote),
-            object<GFWDData, &N::m_gfwdData>(28, "gfwdData", [](const N& note) { return note.m_isGFWDNote; }),
-            object<LMTremoloBeam, &N::m_tremoloBeam>(29, "tremoloBeam", nullptr),
-            flag(29, "startsTremoloBeam", &N::m_startsTremoloBeam),
-            flag(29, "endsTremoloBeam", &N::m_endsTremoloBeam),
-            integer(29, "tremoloBeamToID", &N::m_tremoloBeamToID, -1),
-            flag(30, "accAdjusted", &N::m_accAdjusted),
-            integer(31, "beamFlag", &N::m_beamFlag),
-            integer(32, "tremYOffset", &N::m_tremYOffset),
-            integer(32, "tremYOffset2", &N::m_tremYOffset2),
-            integer(32, "tremStartXOffset", &N::m_tremStartXOffset),
-            integer(32, "tremEndXOffset", &N::m_tremEndXOffset),
-            integer(33, "conTimbreID", &N::m_conTimbreID),
-            integer(34, "tuning", &N::m_tuningValue),
-        };
-        return table;
+        static const FieldTable<LMNote> notes {"note",
+            {
+                F::flag<&N::m_accOn>(1, "accOn"),
+                F::flag<&N::m_isBeamed>(1, "isBeamed"),
+                F::flag<&N::m_isFirstNote>(1, "isFirstNote"),
+                F::flag<&N::m_startsTie>(1, "startsTie"),
+                F::flag<&N::m_endsTie>(1, "endsTie"),
+                F::flag<&N::m_drawsTuplet>(1, "drawsTuplet"),
+                F::flag<&N::m_hasArticulation>(1, "hasArticulation"),
+                F::flag<&N::m_accForce>(1, "accForce"),
+                F::flag<&N::m_hasSlash>(1, "hasSlash"),
+                F::integer<&N::m_clef>(2, "clef").notCopied(),
+                F::integer<&N::m_direction>(2, "direction"),
+                F::integer<&N::m_keyNote>(2, "keyNote"),
+                F::integer<&N::m_accidental>(2, "accidental"),
+                F::integer<&N::m_accPos>(2, "accPos"),
+                F::integer<&N::m_tuplet>(2, "tuplet"),
+                F::integer<&N::m_tiedToID>(2, "tiedToID"),
+                F::integer<&N::m_tremolo>(2, "tremolo"),
+                F::integer<&N::m_tremOffset>(2, "tremOffset"),
+                F::integer<&N::m_inTimeOf>(3, "inTimeOf"),
+                F::integer<&N::m_shiftFlag>(3, "shiftFlag"),
+                F::integer<&N::m_dotted>(3, "dotted"),
+                F::integer<&N::m_tieDirection>(3, "tieDirection"),
+                F::integer<&N::m_forceDirection>(3, "forceDirection"),
+                F::integer<&N::m_headType>(3, "headType"),
+                F::integer<&N::m_dotHor>(3, "dotHor"),
+                F::integer<&N::m_dotVert>(3, "dotVert"),
+                F::real<&N::m_noteDuration>(3, "noteDuration"),
+                F::object<&N::m_articulation>(4, "articulation", [](const N& note) { return note.m_hasArticulation; }),
+                F::object<&N::m_beam>(5, "beam", [](const N& note) { return note.m_isBeamed && note.m_isFirstNote; }),
+                F::object<&N::m_tupletImage>(6, "tupletImage", [](const N& note) { return note.m_drawsTuplet; }),
+                F::flag<&N::m_ledgersOn>(7, "ledgersOn", true),
+                F::integer<&N::m_tieHeight>(8, "tieHeight"),
+                F::integer<&N::m_tieYOffset>(8, "tieYOffset"),
+                F::integer<&N::m_tieStartXOffset>(8, "tieStartXOffset"),
+                F::integer<&N::m_tieEndXOffset>(8, "tieEndXOffset"),
+                F::flag<&N::m_stemOn>(9, "stemOn", true).notCopied(),
+                F::flag<&N::m_accBracket>(10, "accBracket"),
+                F::flag<&N::m_isMuted>(11, "isMuted"),
+                F::byte<&N::m_velocity>(11, "velocity", 64),
+                // Copied through the setter, which a chord passes on to its members.
+                F::real<&N::m_relDur>(11, "relDur", LMNote::defaultRelDur).notCopied(),
+                F::flag<&N::m_noteBracket>(12, "noteBracket"),
+                F::integer<&N::m_tieYOffset2>(13, "tieYOffset2"),
+                F::flag<&N::m_isFicta>(14, "isFicta"),
+                F::integer<&N::m_transInterval>(15, "transInterval"),
+                F::flag<&N::m_startsGliss>(16, "startsGliss"),
+                F::flag<&N::m_endsGliss>(16, "endsGliss"),
+                F::integer<&N::m_glissType>(16, "glissType", -1),
+                F::integer<&N::m_glissToID>(16, "glissToID", -1),
+                F::integer<&N::m_glissStartOffset>(17, "glissStartOffset"),
+                F::integer<&N::m_glissEndOffset>(17, "glissEndOffset"),
+                F::flag<&N::m_hasFermata>(18, "hasFermata"),
+                F::object<&N::m_fermata>(18, "fermata", [](const N& note) { return note.m_hasFermata; }),
+                F::flag<&N::m_dottedTie>(19, "dottedTie"),
+                F::flag<&N::m_isExtendedNote>(20, "isExtendedNote"),
+                // The copy gets data of its own: an undo copy that shared the object
+                // would change along with the live note it is meant to restore.
+                F::object<&N::m_extendedData>(20, "extendedNote", [](const N& note) { return note.m_isExtendedNote; })
+                    .copiedBy([](const N& from, N& to) {
+                        to.m_extendedData =
+                            from.m_isExtendedNote && from.m_extendedData ? from.m_extendedData->copy() : nullptr;
+                    }),
+                F::flag<&N::m_manualDot>(21, "manualDot"),
+                F::integer<&N::m_saveID>(22, "saveID").notCopied(),
+                F::integer<&N::m_glissLineType>(23, "glissLineType"),
+                F::flag<&N::m_hasAntescofoData>(24, "hasAntescofoData"),
+                antescofoText(24),
+                F::flag<&N::m_drawsTuplet2>(25, "drawsTuplet2"),
+                F::integer<&N::m_tuplet2>(25, "tuplet2", 1),
+                F::integer<&N::m_inTimeOf2>(25, "inTimeOf2", 1),
+                F::object<&N::m_tupletImage2>(25, "tupletImage2", [](const N& note) { return note.m_drawsTuplet2; }),
+                F::integer<&N::m_dastreID>(26, "dastreID"),
+                F::flag<&N::m_drawsDuration>(27, "drawsDuration"),
+                // A note from before duration bars ends its (absent) bar in its own measure.
+                F::integer<&N::m_measureNum2>(measureNum2Group, "measureNum2").orElse([](N& note) {
+                    note.m_measureNum2 = note.measureNum();
+                }),
+                F::real<&N::m_xBarEnd>(27, "xBarEnd"),
+                F::real<&N::m_yBarEnd>(27, "yBarEnd"),
+                F::flag<&N::m_isGFWDNote>(followerGroup, "isGFWDNote").notCopied(),
+                F::flag<&N::m_isMainGFWDNote>(followerGroup, "isMainGFWDNote").notCopied(),
+                F::object<&N::m_gfwdData>(followerGroup, "gfwdData", [](const N& note) { return note.m_isGFWDNote; })
+                    .notCopied(),
+                F::object<&N::m_tremoloBeam>(29, "tremoloBeam"),
+                F::flag<&N::m_startsTremoloBeam>(29, "startsTremoloBeam"),
+                F::flag<&N::m_endsTremoloBeam>(29, "endsTremoloBeam"),
+                F::integer<&N::m_tremoloBeamToID>(29, "tremoloBeamToID", -1).notCopied(),
+                F::flag<&N::m_accAdjusted>(30, "accAdjusted"),
+                F::integer<&N::m_beamFlag>(31, "beamFlag").notCopied(),
+                F::integer<&N::m_tremYOffset>(tremoloOffsetsGroup, "tremYOffset"),
+                F::integer<&N::m_tremYOffset2>(tremoloOffsetsGroup, "tremYOffset2"),
+                F::integer<&N::m_tremStartXOffset>(tremoloOffsetsGroup, "tremStartXOffset"),
+                F::integer<&N::m_tremEndXOffset>(tremoloOffsetsGroup, "tremEndXOffset"),
+                F::integer<&N::m_conTimbreID>(33, "conTimbreID"),
+                F::integer<&N::m_tuningValue>(lastGroup, "tuning").notCopied(),
+            },
+            // The first file version carrying each group.
+            {0, 0, 0, 0, 0, 0, 0, 60, 66, 68, 77, 80, 111, 117, 120, 190, 191, 192, 195, 200, 215, 216, 238, 249,
+                250, 251, 273, 276, 279, 284, 292, 300, 301, 326, 352}};
+        return notes;
     }
 
-    // The follower's text travels as a string object.
-    static Field antescofoText(int32_t group)
+    // The follower's text travels as a string object, and goes with a copy only
+    // while the note has it.
+    static FieldsOf<LMNote>::Field antescofoText(int32_t group)
     {
-        Field field {group, Type::Object, "antescofoData"};
-        field.get = [](const LMNote& note) -> ArchivablePtr {
-            return std::make_shared<ArchivedString>(note.m_antescofoData);
-        };
-        field.set = [](LMNote& note, const ArchivablePtr& value) {
-            const auto text = std::dynamic_pointer_cast<ArchivedString>(value);
-            if (value && !text)
-                throw ArchiveError("note record: the follower text is not a string");
-            note.m_antescofoData = text ? text->string() : std::string();
-        };
-        field.written = [](const LMNote& note) { return note.m_hasAntescofoData; };
-        return field;
-    }
-
-    static void setFallback(LMNote& note, const Field& field)
-    {
-        switch (field.type) {
-        case Type::Bool:
-            note.*field.flag = field.fallback != 0.0;
-            break;
-        case Type::Byte:
-            note.*field.byte = static_cast<int8_t>(field.fallback);
-            break;
-        case Type::Int:
-            // A note from before duration bars ends its (absent) bar in its own measure.
-            note.*field.integer =
-                field.integer == &LMNote::m_measureNum2 ? note.measureNum() : static_cast<int32_t>(field.fallback);
-            break;
-        case Type::Float:
-            note.*field.real = static_cast<float>(field.fallback);
-            break;
-        case Type::Object:
-            field.set(note, nullptr);
-            break;
-        }
-    }
-
-    static ArchiveValue valueOf(const LMNote& note, const Field& field)
-    {
-        switch (field.type) {
-        case Type::Bool:
-            return ArchiveValue::makeInteger(note.*field.flag ? 1 : 0);
-        case Type::Byte:
-            return ArchiveValue::makeInteger(note.*field.byte);
-        case Type::Int:
-            return ArchiveValue::makeInteger(note.*field.integer);
-        case Type::Float:
-            return ArchiveValue::makeReal(note.*field.real);
-        case Type::Object:
-            break;
-        }
-        return ArchiveValue::makeObject(field.get(note));
-    }
-
-    static void setValue(LMNote& note, const Field& field, const ArchiveValue& value)
-    {
-        switch (field.type) {
-        case Type::Bool:
-            note.*field.flag = value.integer != 0;
-            break;
-        case Type::Byte:
-            note.*field.byte = static_cast<int8_t>(value.integer);
-            break;
-        case Type::Int:
-            note.*field.integer = static_cast<int32_t>(value.integer);
-            break;
-        case Type::Float:
-            note.*field.real = static_cast<float>(value.real);
-            break;
-        case Type::Object:
-            field.set(note, value.object);
-            break;
-        }
-    }
-
-    static void writeKeyed(const LMNote& note, const Field& field, Coder& coder)
-    {
-        switch (field.type) {
-        case Type::Bool:
-            coder.encodeBoolForKey(note.*field.flag, field.key);
-            break;
-        case Type::Byte:
-            coder.encodeIntForKey(note.*field.byte, field.key);
-            break;
-        case Type::Int:
-            coder.encodeIntForKey(note.*field.integer, field.key);
-            break;
-        case Type::Float:
-            coder.encodeFloatForKey(note.*field.real, field.key);
-            break;
-        case Type::Object:
-            if (field.written == nullptr || field.written(note))
-                coder.encodeObjectForKey(field.get(note), field.key);
-            break;
-        }
-    }
-
-    static void readKeyed(LMNote& note, const Field& field, Coder& coder)
-    {
-        switch (field.type) {
-        case Type::Bool:
-            note.*field.flag = coder.decodeBoolForKey(field.key);
-            break;
-        case Type::Byte:
-            note.*field.byte = static_cast<int8_t>(coder.decodeIntForKey(field.key));
-            break;
-        case Type::Int:
-            note.*field.integer = coder.decodeIntForKey(field.key);
-            break;
-        case Type::Float:
-            note.*field.real = coder.decodeFloatForKey(field.key);
-            break;
-        case Type::Object:
-            field.set(note, field.written == nullptr || field.written(note) ? coder.decodeObjectForKey(field.key)
-                                                                             : nullptr);
-            break;
-        }
-    }
-
-    // The typed groups of one table group: runs of scalars, and each object alone.
-    template <class Visit>
-    static void forEachTypedGroup(const std::vector<Field>& table, size_t& index, Visit&& visit)
-    {
-        const int32_t group = table[index].group;
-        while (index < table.size() && table[index].group == group) {
-            size_t end = index + 1;
-            if (table[index].type != Type::Object) {
-                while (end < table.size() && table[end].group == group && table[end].type != Type::Object)
-                    ++end;
-            }
-            std::string types;
-            for (size_t i = index; i < end; ++i)
-                types += table[i].typeCode();
-            visit(types, index, end);
-            index = end;
-        }
-    }
-
-    static void write(LMNote& note, Coder& coder)
-    {
-        const auto& table = fields();
-        if (coder.allowsKeyedCoding()) {
-            for (const Field& field : table)
-                writeKeyed(note, field, coder);
-            return;
-        }
-        size_t index = 0;
-        while (index < table.size()) {
-            forEachTypedGroup(table, index, [&](const std::string& types, size_t first, size_t end) {
-                const Field& head = table[first];
-                if (head.type == Type::Object) {
-                    if (head.written == nullptr || head.written(note))
-                        coder.encodeObject(head.get(note));
-                    return;
-                }
-                ValueGroup values {types, {}};
-                for (size_t i = first; i < end; ++i)
-                    values.values.push_back(valueOf(note, table[i]));
-                coder.encodeGroup(values);
+        return F::objectVia(
+            group, "antescofoData",
+            [](const LMNote& note) -> ArchivablePtr { return std::make_shared<ArchivedString>(note.m_antescofoData); },
+            [](LMNote& note, const ArchivablePtr& value) {
+                const auto text = std::dynamic_pointer_cast<ArchivedString>(value);
+                if (value && !text)
+                    throw ArchiveError("note record: the follower text is not a string");
+                note.m_antescofoData = text ? text->string() : std::string();
+            },
+            [](const LMNote& note) { return note.m_hasAntescofoData; })
+            .copiedBy([](const LMNote& from, LMNote& to) {
+                to.m_antescofoData = from.m_hasAntescofoData ? from.m_antescofoData : std::string();
             });
-        }
     }
 
     static void read(LMNote& note, Coder& coder, const ArchiveContext& context)
     {
-        const auto& table = fields();
-        const bool keyed = coder.allowsKeyedCoding();
-        size_t index = 0;
-        while (index < table.size()) {
-            const int32_t group = table[index].group;
-            if (!context.carries(LMNote::firstVersionOfGroup(group))) {
-                for (; index < table.size() && table[index].group == group; ++index)
-                    setFallback(note, table[index]);
-            } else if (keyed) {
-                for (; index < table.size() && table[index].group == group; ++index)
-                    readKeyed(note, table[index], coder);
-            } else {
-                forEachTypedGroup(table, index, [&](const std::string& types, size_t first, size_t end) {
-                    const Field& head = table[first];
-                    if (head.type == Type::Object) {
-                        if (head.written == nullptr || head.written(note))
-                            head.set(note, coder.decodeObject());
-                        else
-                            head.set(note, nullptr);
-                        return;
-                    }
-                    const ValueGroup values = coder.decodeGroup();
-                    if (values.types != types)
-                        throw ArchiveError("note record: group " + std::to_string(group) + " holds \"" +
-                                           values.types + "\" where \"" + types + "\" was expected");
-                    for (size_t i = first; i < end; ++i)
-                        setValue(note, table[i], values.values[i - first]);
-                });
-            }
-            afterGroupRead(note, group, context);
-        }
+        const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+        table().decode(note, coder, FieldReading::through(carries),
+            [&](int32_t group) { afterGroupRead(note, group, context); });
     }
 
     static void afterGroupRead(LMNote& note, int32_t group, const ArchiveContext& context)
@@ -429,7 +195,7 @@ int32_t LMNote::firstVersionOfGroup(int32_t group)
 {
     if (group < 1 || group > archiveGroupCount)
         return 0;
-    return NoteArchiveTable::gates[static_cast<size_t>(group - 1)];
+    return NoteArchiveTable::table().firstVersionOf(group);
 }
 
 // ---- Archive ------------------------------------------------------------------------------------
@@ -449,6 +215,7 @@ void LMNote::registerClass(ClassRegistry& registry)
     ExtendedData::registerClass(registry);
     GFWDData::registerClass(registry);
     registry.registerClass<LMNote>("LMNote", 0, "LMImage");
+    registry.setFieldLayout("LMNote", NoteArchiveTable::table().layout());
 }
 
 namespace {
@@ -494,7 +261,7 @@ void LMNote::encodeWithCoder(Coder& coder)
     m_tremoloBeamToID = m_startsTremoloBeam && m_tremoloBeamTo ? archivedIDOf(*m_tremoloBeamTo) : -1;
     m_tiedToID = m_startsTie && m_tiedTo ? m_tiedTo->imageID() : -1;
     m_glissToID = m_startsGliss && m_glissTo ? m_glissTo->imageID() : -1;
-    NoteArchiveTable::write(*this, coder);
+    NoteArchiveTable::table().encode(*this, coder);
 
     m_articulation = own.articulation;
     m_hasArticulation = own.hasArticulation;
@@ -579,96 +346,25 @@ void LMNote::copyDataTo(LMImage& target) const
     auto* note = dynamic_cast<LMNote*>(&target);
     if (note == nullptr)
         return;
-    note->m_accOn = m_accOn;
-    note->m_isBeamed = m_isBeamed;
-    note->m_isFirstNote = m_isFirstNote;
-    note->m_startsTie = m_startsTie;
-    note->m_endsTie = m_endsTie;
-    note->m_drawsTuplet = m_drawsTuplet;
-    note->m_hasArticulation = m_hasArticulation;
-    note->m_accForce = m_accForce;
-    note->m_hasSlash = m_hasSlash;
+    // Set through the setter first: a copy into a chord (or a chord member) turns
+    // its members too; the table then sets the direction fields themselves.
     note->setStemDirection(m_direction);
-    note->m_direction = m_direction;
-    note->m_keyNote = m_keyNote;
-    note->m_accidental = m_accidental;
-    note->m_accPos = m_accPos;
-    note->setTupletValue(m_tuplet);
-    note->m_inTimeOf = m_inTimeOf;
-    note->m_shiftFlag = m_shiftFlag;
-    note->m_dotted = m_dotted;
-    note->m_tieDirection = m_tieDirection;
-    note->m_forceDirection = m_forceDirection;
-    note->m_tiedToID = m_tiedToID;
-    note->m_headType = m_headType;
-    note->m_dotHor = m_dotHor;
-    note->m_dotVert = m_dotVert;
-    note->m_tremolo = m_tremolo;
-    note->m_tremOffset = m_tremOffset;
-    note->setQVDuration(m_noteDuration);
-    note->m_beam = m_beam;
+    NoteArchiveTable::table().copy(*this, *note);
+    note->setRelDuration(m_relDur);
+
+    // What the record does not hold: links to other objects and the last state.
     note->m_chord = m_chord;
     note->m_tiedTo = m_tiedTo;
     note->m_tiedFrom = m_tiedFrom;
-    note->m_tupletImage = m_tupletImage;
-    note->passArticulation(m_articulation);
-    note->m_ledgersOn = m_ledgersOn;
-    note->m_lastSteps = m_lastSteps;
-    note->m_tieHeight = m_tieHeight;
-    note->m_tieYOffset = m_tieYOffset;
-    note->m_tieStartXOffset = m_tieStartXOffset;
-    note->m_tieEndXOffset = m_tieEndXOffset;
-    note->m_wasInBeam = m_wasInBeam;
-    note->m_accBracket = m_accBracket;
-    note->m_isMuted = m_isMuted;
-    note->m_velocity = m_velocity;
-    note->setRelDuration(m_relDur);
-    note->m_noteBracket = m_noteBracket;
-    note->m_tieYOffset2 = m_tieYOffset2;
-    note->setFicta(m_isFicta);
-    note->m_transInterval = m_transInterval;
     note->m_glissTo = m_glissTo;
     note->m_glissFrom = m_glissFrom;
-    note->m_startsGliss = m_startsGliss;
-    note->m_endsGliss = m_endsGliss;
-    note->m_glissToID = m_glissToID;
-    note->m_glissType = m_glissType;
-    note->m_glissStartOffset = m_glissStartOffset;
-    note->m_glissEndOffset = m_glissEndOffset;
-    note->passFermata(m_fermata);
-    note->m_hasFermata = m_hasFermata;
-    note->m_dottedTie = m_dottedTie;
-    note->m_isExtendedNote = m_isExtendedNote;
-    // The copy gets data of its own: an undo copy that shared the object would
-    // change along with the live note it is meant to restore.
-    note->m_extendedData = m_isExtendedNote && m_extendedData ? m_extendedData->copy() : nullptr;
-    note->m_manualDot = m_manualDot;
+    note->m_tremoloBeamTo = m_tremoloBeamTo;
+    note->m_tremoloBeamFrom = m_tremoloBeamFrom;
+    note->m_lastSteps = m_lastSteps;
+    note->m_wasInBeam = m_wasInBeam;
     note->m_hasSlur = m_hasSlur;
     note->passSlur(m_slurObject);
     note->m_wasInSlur = m_wasInSlur;
-    note->m_glissLineType = m_glissLineType;
-    note->m_hasAntescofoData = m_hasAntescofoData;
-    note->m_antescofoData = m_hasAntescofoData ? m_antescofoData : std::string();
-    note->m_drawsTuplet2 = m_drawsTuplet2;
-    note->m_tuplet2 = m_tuplet2;
-    note->m_inTimeOf2 = m_inTimeOf2;
-    note->m_tupletImage2 = m_tupletImage2;
-    note->m_dastreID = m_dastreID;
-    note->m_drawsDuration = m_drawsDuration;
-    note->m_measureNum2 = m_measureNum2;
-    note->m_xBarEnd = m_xBarEnd;
-    note->m_yBarEnd = m_yBarEnd;
-    note->m_tremoloBeam = m_tremoloBeam;
-    note->m_tremoloBeamTo = m_tremoloBeamTo;
-    note->m_tremoloBeamFrom = m_tremoloBeamFrom;
-    note->m_startsTremoloBeam = m_startsTremoloBeam;
-    note->m_endsTremoloBeam = m_endsTremoloBeam;
-    note->m_accAdjusted = m_accAdjusted;
-    note->m_tremYOffset = m_tremYOffset;
-    note->m_tremYOffset2 = m_tremYOffset2;
-    note->m_tremStartXOffset = m_tremStartXOffset;
-    note->m_tremEndXOffset = m_tremEndXOffset;
-    note->m_conTimbreID = m_conTimbreID;
 }
 
 void LMNote::copyDataFrom(LMNote& other)

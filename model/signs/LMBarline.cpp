@@ -2,6 +2,7 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -17,44 +18,41 @@ void LMBarline::copyDataTo(LMImage& target) const
     LMStaffSpan::copyDataTo(target);
     if (auto* span = dynamic_cast<LMBarline*>(&target)) {
         span->m_systemBarline = m_systemBarline;
-        span->m_isHidden = m_isHidden;
-        span->m_prevType = m_prevType;
+        archiveFields().copy(*this, *span);
     }
 }
 
 void LMBarline::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMBarline>("LMBarline", 0, "LMImage");
+    registry.setFieldLayout("LMBarline", archiveFields().layout());
+}
+
+const FieldTable<LMBarline>& LMBarline::archiveFields()
+{
+    using F = FieldsOf<LMBarline>;
+    static const FieldTable<LMBarline> table {"barline",
+        {
+            // The range is copied with the span.
+            F::integer<&LMBarline::m_range, &StaffRange::startStaff>(0, "startStaff").notCopied(),
+            F::integer<&LMBarline::m_range, &StaffRange::endStaff>(0, "endStaff").notCopied(),
+            F::flag<&LMBarline::m_isHidden>(0, "isHidden"),
+            F::integer<&LMBarline::m_prevType>(0, "prevType"),
+        }};
+    return table;
 }
 
 void LMBarline::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_range.startStaff, "startStaff");
-        coder.encodeIntForKey(m_range.endStaff, "endStaff");
-        coder.encodeBoolForKey(m_isHidden, "isHidden");
-        coder.encodeIntForKey(m_prevType, "prevType");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iici", m_range.startStaff, m_range.endStaff,
-        static_cast<int8_t>(m_isHidden ? 1 : 0), m_prevType);
+    archiveFields().encode(*this, coder);
 }
 
 void LMBarline::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
     m_systemBarline = nullptr;
-    if (coder.allowsKeyedCoding()) {
-        m_range.startStaff = coder.decodeIntForKey("startStaff");
-        m_range.endStaff = coder.decodeIntForKey("endStaff");
-        m_isHidden = coder.decodeBoolForKey("isHidden");
-        m_prevType = coder.decodeIntForKey("prevType");
-        return;
-    }
-    int8_t hidden = 0;
-    coder.decodeValuesOfObjCTypes("iici", m_range.startStaff, m_range.endStaff, hidden, m_prevType);
-    m_isHidden = hidden != 0;
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

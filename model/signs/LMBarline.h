@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 // One span of a system barline: a barline of one kind (its routine code: 19
 // single, 22 dotted, 24 final double, 25 thin double, 26 repeat start, 27 repeat
 // end, 28 invisible, 29 repeat both, 31 tick, 32 thin triple) through the staves
@@ -30,6 +33,8 @@ public:
     void encodeWithCoder(Coder& coder) override;
     // The decoded span has no system barline until its owner links it.
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<LMBarline>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

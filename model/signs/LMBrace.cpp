@@ -2,6 +2,7 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -24,7 +25,7 @@ void LMBrace::copyDataTo(LMImage& target) const
 {
     LMStaffSpan::copyDataTo(target);
     if (auto* brace = dynamic_cast<LMBrace*>(&target)) {
-        brace->m_offset = m_offset;
+        archiveFields().copy(*this, *brace);
         brace->m_systemBrace = m_systemBrace;
     }
 }
@@ -32,31 +33,33 @@ void LMBrace::copyDataTo(LMImage& target) const
 void LMBrace::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMBrace>("LMBrace", 0, "LMImage");
+    registry.setFieldLayout("LMBrace", archiveFields().layout());
+}
+
+const FieldTable<LMBrace>& LMBrace::archiveFields()
+{
+    using F = FieldsOf<LMBrace>;
+    static const FieldTable<LMBrace> table {"brace",
+        {
+            // The range is copied with the span.
+            F::integer<&LMBrace::m_range, &StaffRange::startStaff>(0, "startStaff").notCopied(),
+            F::integer<&LMBrace::m_range, &StaffRange::endStaff>(0, "endStaff").notCopied(),
+            F::integer<&LMBrace::m_offset>(0, "offset"),
+        }};
+    return table;
 }
 
 void LMBrace::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_range.startStaff, "startStaff");
-        coder.encodeIntForKey(m_range.endStaff, "endStaff");
-        coder.encodeIntForKey(m_offset, "offset");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iii", m_range.startStaff, m_range.endStaff, m_offset);
+    archiveFields().encode(*this, coder);
 }
 
 void LMBrace::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
     m_systemBrace = nullptr;
-    if (coder.allowsKeyedCoding()) {
-        m_range.startStaff = coder.decodeIntForKey("startStaff");
-        m_range.endStaff = coder.decodeIntForKey("endStaff");
-        m_offset = coder.decodeIntForKey("offset");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("iii", m_range.startStaff, m_range.endStaff, m_offset);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

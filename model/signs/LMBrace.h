@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 // One brace at a system's left edge through the staves startStaff to endStaff.
 // Its kind is its routine code: 6 bracket, 7 plain line, 8 thin bracket, 9 piano
 // brace, 340 none. Each offset step draws it 0.3 x point size further left.
@@ -34,6 +37,8 @@ public:
     void copyDataTo(LMImage& target) const override;
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<LMBrace>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

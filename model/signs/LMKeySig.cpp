@@ -4,6 +4,7 @@
 #include "model/signs/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -32,9 +33,7 @@ void LMKeySig::copyDataTo(LMImage& target) const
 {
     LMSignature::copyDataTo(target);
     if (auto* signature = dynamic_cast<LMKeySig*>(&target)) {
-        signature->m_keySig = m_keySig;
-        signature->m_ksClefType = m_ksClefType;
-        signature->m_useNaturals = m_useNaturals;
+        archiveFields().copy(*this, *signature);
         signature->m_visible = m_visible;
         signature->m_spine = m_spine;
         signature->m_width = m_width;
@@ -44,33 +43,32 @@ void LMKeySig::copyDataTo(LMImage& target) const
 void LMKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMKeySig>("LMKeySig", 0, "LMImage");
+    registry.setFieldLayout("LMKeySig", archiveFields().layout());
+}
+
+const FieldTable<LMKeySig>& LMKeySig::archiveFields()
+{
+    using F = FieldsOf<LMKeySig>;
+    static const FieldTable<LMKeySig> table {"key signature",
+        {
+            F::integer<&LMKeySig::m_keySig>(0, "keySig"),
+            F::integer<&LMKeySig::m_ksClefType>(0, "ksClefType"),
+            F::flag<&LMKeySig::m_useNaturals>(0, "useNaturals"),
+        }};
+    return table;
 }
 
 void LMKeySig::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_keySig, "keySig");
-        coder.encodeIntForKey(m_ksClefType, "ksClefType");
-        coder.encodeBoolForKey(m_useNaturals, "useNaturals");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iic", m_keySig, m_ksClefType, static_cast<int8_t>(m_useNaturals ? 1 : 0));
+    archiveFields().encode(*this, coder);
 }
 
 void LMKeySig::initWithCoder(Coder& coder)
 {
     LMSignature::initWithCoder(coder);
     m_spine = nullptr;
-    if (coder.allowsKeyedCoding()) {
-        m_keySig = coder.decodeIntForKey("keySig");
-        m_ksClefType = coder.decodeIntForKey("ksClefType");
-        m_useNaturals = coder.decodeBoolForKey("useNaturals");
-        return;
-    }
-    int8_t naturals = 0;
-    coder.decodeValuesOfObjCTypes("iic", m_keySig, m_ksClefType, naturals);
-    m_useNaturals = naturals != 0;
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

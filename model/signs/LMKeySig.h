@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 // The key signature one staff shows at the start of a measure; the measure's
 // SystemKeySig holds one per visible staff. Key types -7..-1 flats, 0 none,
 // 1..7 sharps, 8 and 9 the score's custom key signatures 1 and 2.
@@ -37,6 +40,8 @@ public:
     void copyDataTo(LMImage& target) const override;
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<LMKeySig>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

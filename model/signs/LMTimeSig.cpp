@@ -6,6 +6,7 @@
 #include "model/signs/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -48,36 +49,37 @@ void LMTimeSig::copyDataTo(LMImage& target) const
 {
     LMSignature::copyDataTo(target);
     if (auto* signature = dynamic_cast<LMTimeSig*>(&target)) {
-        signature->m_num = m_num;
-        signature->m_type = m_type;
+        archiveFields().copy(*this, *signature);
     }
 }
 
 void LMTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMTimeSig>("LMTimeSig", 0, "LMImage");
+    registry.setFieldLayout("LMTimeSig", archiveFields().layout());
+}
+
+const FieldTable<LMTimeSig>& LMTimeSig::archiveFields()
+{
+    using F = FieldsOf<LMTimeSig>;
+    static const FieldTable<LMTimeSig> table {"time signature",
+        {
+            F::integer<&LMTimeSig::m_num>(0, "num"),
+            F::integer<&LMTimeSig::m_type>(0, "type"),
+        }};
+    return table;
 }
 
 void LMTimeSig::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_num, "num");
-        coder.encodeIntForKey(m_type, "type");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("ii", m_num, m_type);
+    archiveFields().encode(*this, coder);
 }
 
 void LMTimeSig::initWithCoder(Coder& coder)
 {
     LMSignature::initWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        m_num = coder.decodeIntForKey("num");
-        m_type = coder.decodeIntForKey("type");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("ii", m_num, m_type);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

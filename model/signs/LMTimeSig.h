@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 struct DrawContext;
 
 // The time signature one staff shows at the start of a measure. It is also an
@@ -37,6 +40,8 @@ public:
     void copyDataTo(LMImage& target) const override;
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<LMTimeSig>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -23,30 +24,30 @@ std::shared_ptr<StaffSwitch> StaffSwitch::copyWithZone() const
 void StaffSwitch::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<StaffSwitch>("StaffSwitch", 0, "NSObject");
+    registry.setFieldLayout("StaffSwitch", archiveFields().layout());
+}
+
+const FieldTable<StaffSwitch>& StaffSwitch::archiveFields()
+{
+    using F = FieldsOf<StaffSwitch>;
+    static const FieldTable<StaffSwitch> table {"staff switch",
+        {
+            F::integer<&StaffSwitch::m_switchType>(0, "switchType"),
+            F::integer<&StaffSwitch::m_switchMNum>(0, "switchMNum"),
+            F::real<&StaffSwitch::m_switchBPos>(0, "switchBPos"),
+            F::real<&StaffSwitch::m_switchXPos>(0, "switchXPos"),
+        }};
+    return table;
 }
 
 void StaffSwitch::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_switchType, "switchType");
-        coder.encodeIntForKey(m_switchMNum, "switchMNum");
-        coder.encodeFloatForKey(m_switchBPos, "switchBPos");
-        coder.encodeFloatForKey(m_switchXPos, "switchXPos");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iiff", m_switchType, m_switchMNum, m_switchBPos, m_switchXPos);
+    archiveFields().encode(*this, coder);
 }
 
 void StaffSwitch::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_switchType = coder.decodeIntForKey("switchType");
-        m_switchMNum = coder.decodeIntForKey("switchMNum");
-        m_switchBPos = coder.decodeFloatForKey("switchBPos");
-        m_switchXPos = coder.decodeFloatForKey("switchXPos");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("iiff", m_switchType, m_switchMNum, m_switchBPos, m_switchXPos);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // A change of a staff's kind at a measure and beat within a system; each staff
@@ -27,6 +30,8 @@ public:
     std::string_view archiveClassName() const override { return "StaffSwitch"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<StaffSwitch>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
+#include "platform/archive/ClassRegistry.h"
 #include "platform/archive/GenericObject.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/archive/TypedStreamReader.h"
@@ -63,22 +64,28 @@ std::string chainText(const ClassDescription* description)
 
 class Printer {
 public:
-    explicit Printer(std::string& out) : m_out(out) {}
+    Printer(std::string& out, const ClassRegistry* known) : m_out(out), m_known(known) {}
 
     bool printed(const Archivable* object) const { return m_numbers.contains(object); }
 
-    void group(const ValueGroup& group, int indent)
+    // names: one per value, or null when the group's fields are not known.
+    void group(const ValueGroup& group, int indent, const std::vector<std::string>* names = nullptr)
     {
         line(indent) += "\"" + group.types + "\"";
+        const auto nameOf = [&](std::size_t i) {
+            return names != nullptr && i < names->size() ? (*names)[i] + "=" : std::string();
+        };
         bool nested = false;
         for (const ArchiveValue& value : group.values)
             nested = nested || holdsObject(value);
         if (!nested) {
-            for (const ArchiveValue& value : group.values)
-                m_out.append(1, ' ').append(inlineValue(value));
+            for (std::size_t i = 0; i < group.values.size(); ++i)
+                m_out.append(1, ' ').append(nameOf(i)).append(inlineValue(group.values[i]));
             m_out += "\n";
             return;
         }
+        if (names != nullptr && group.values.size() == 1)
+            m_out.append(1, ' ').append((*names)[0]);
         m_out += "\n";
         for (const ArchiveValue& value : group.values)
             blockValue(value, indent + 1);
@@ -101,8 +108,10 @@ public:
         header.append(1, '#').append(std::to_string(number)).append(1, ' ');
         if (const auto* generic = dynamic_cast<const GenericObject*>(object.get())) {
             header += chainText(generic->classDescription().get()) + "\n";
+            const FieldLayout layout = layoutOf(generic->classDescription().get());
+            std::size_t next = 0;
             for (const ValueGroup& group : generic->groups())
-                this->group(group, indent + 1);
+                this->group(group, indent + 1, namesFor(layout, next, group.types));
             for (const auto& [key, value] : generic->keyedValues()) {
                 line(indent + 1) += key + ":";
                 if (holdsObject(value)) {
@@ -129,6 +138,44 @@ public:
     }
 
 private:
+    // The groups of the whole class chain, root class first; empty as soon as a
+    // class of the chain has no known layout (the groups could not be told apart).
+    FieldLayout layoutOf(const ClassDescription* description) const
+    {
+        std::vector<const FieldLayout*> parts;
+        for (; description != nullptr && m_known != nullptr; description = description->superclass.get()) {
+            if (description->superclass == nullptr)
+                break; // the root class writes nothing
+            const FieldLayout* part = m_known->fieldLayout(description->name);
+            if (part == nullptr)
+                return {};
+            parts.push_back(part);
+        }
+        FieldLayout layout;
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+            layout.insert(layout.end(), (*part)->begin(), (*part)->end());
+        return layout;
+    }
+
+    // The names of the group of the given types at the next place in the layout,
+    // passing over groups a record may lack; null once the record and the layout
+    // part ways.
+    static const std::vector<std::string>* namesFor(const FieldLayout& layout, std::size_t& next, const std::string& types)
+    {
+        while (next < layout.size()) {
+            const FieldLayoutGroup& expected = layout[next];
+            if (expected.types == types || (expected.types.empty() && !expected.optional)) {
+                ++next;
+                return expected.types.empty() ? nullptr : &expected.names;
+            }
+            if (!expected.optional)
+                break;
+            ++next;
+        }
+        next = layout.size();
+        return nullptr;
+    }
+
     std::string& line(int indent)
     {
         m_out.append(static_cast<std::size_t>(indent) * 2, ' ');
@@ -197,6 +244,7 @@ private:
     }
 
     std::string& m_out;
+    const ClassRegistry* m_known;
     std::unordered_map<const Archivable*, int> m_numbers;
 };
 
@@ -222,10 +270,10 @@ void finishWithPartial(Printer& printer, const std::vector<ArchivablePtr>& decod
 // Runs walk over the reader that make opens; a fault ends the text with what was
 // being read and the error line.
 template <class Reader, class Make, class Walk>
-bool dumpWith(std::string& text, Make make, Walk walk)
+bool dumpWith(std::string& text, const ClassRegistry* known, Make make, Walk walk)
 {
     std::unique_ptr<Reader> reader;
-    Printer printer(text);
+    Printer printer(text, known);
     bool complete = true;
     try {
         reader = make();
@@ -241,10 +289,10 @@ bool dumpWith(std::string& text, Make make, Walk walk)
     return complete;
 }
 
-bool dumpTypedStream(std::span<const std::uint8_t> data, std::string& text)
+bool dumpTypedStream(std::span<const std::uint8_t> data, std::string& text, const ClassRegistry* known)
 {
     return dumpWith<TypedStreamReader>(
-        text, [&] { return std::make_unique<TypedStreamReader>(data, bareRegistry()); },
+        text, known, [&] { return std::make_unique<TypedStreamReader>(data, bareRegistry()); },
         [&](TypedStreamReader& reader, Printer& printer) {
             text += "typed stream, streamer version " + std::to_string(reader.streamerVersion()) +
                     ", system version " + std::to_string(reader.systemVersion()) +
@@ -254,10 +302,10 @@ bool dumpTypedStream(std::span<const std::uint8_t> data, std::string& text)
         });
 }
 
-bool dumpKeyedArchive(std::span<const std::uint8_t> data, std::string& text)
+bool dumpKeyedArchive(std::span<const std::uint8_t> data, std::string& text, const ClassRegistry* known)
 {
     return dumpWith<KeyedUnarchiver>(
-        text, [&] { return std::make_unique<KeyedUnarchiver>(data, bareRegistry()); },
+        text, known, [&] { return std::make_unique<KeyedUnarchiver>(data, bareRegistry()); },
         [&](KeyedUnarchiver& unarchiver, Printer& printer) {
             text += "keyed archive (NSKeyedArchiver 100000)\n";
             for (const std::string& key : unarchiver.allKeys()) {
@@ -269,11 +317,11 @@ bool dumpKeyedArchive(std::span<const std::uint8_t> data, std::string& text)
 
 } // namespace
 
-bool dumpArchive(std::span<const std::uint8_t> data, std::string& text)
+bool dumpArchive(std::span<const std::uint8_t> data, std::string& text, const ClassRegistry* known)
 {
     if (data.size() >= 8 && std::string_view(reinterpret_cast<const char*>(data.data()), 8) == "bplist00")
-        return dumpKeyedArchive(data, text);
-    return dumpTypedStream(data, text);
+        return dumpKeyedArchive(data, text, known);
+    return dumpTypedStream(data, text, known);
 }
 
 } // namespace tessarel

@@ -118,4 +118,15 @@ ClassDescriptionPtr ClassRegistry::describe(std::string_view name) const
     return superclass;
 }
 
+void ClassRegistry::setFieldLayout(std::string_view name, FieldLayout layout)
+{
+    m_layouts.insert_or_assign(std::string(name), std::move(layout));
+}
+
+const FieldLayout* ClassRegistry::fieldLayout(std::string_view name) const
+{
+    const auto found = m_layouts.find(name);
+    return found == m_layouts.end() ? nullptr : &found->second;
+}
+
 } // namespace tessarel

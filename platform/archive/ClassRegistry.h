@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/archive/Archivable.h"
+#include "platform/archive/FieldLayout.h"
 #include "platform/archive/ClassDescription.h"
 
 #include <cstdint>
@@ -48,6 +49,11 @@ public:
     // not registered or the chain loops.
     ClassDescriptionPtr describe(std::string_view name) const;
 
+    // The layout of a class's own groups, for naming them when an archive is shown;
+    // null for a class whose fields are not declared in a table.
+    void setFieldLayout(std::string_view name, FieldLayout layout);
+    const FieldLayout* fieldLayout(std::string_view name) const;
+
 private:
     struct Entry {
         std::int32_t version = 0;
@@ -57,6 +63,7 @@ private:
 
     std::map<std::string, Entry, std::less<>> m_classes;
     mutable std::map<std::string, ClassDescriptionPtr, std::less<>> m_descriptions;
+    std::map<std::string, FieldLayout, std::less<>> m_layouts;
 };
 
 } // namespace tessarel

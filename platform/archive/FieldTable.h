@@ -1,0 +1,524 @@
+#pragma once
+
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchiveValue.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/FieldLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace tessarel {
+
+// The archived fields of a class, listed once: both archive forms and copying are
+// driven from the list.
+//
+// Each field belongs to a numbered group. In the typed stream, scalars of one group
+// that follow each other form one value group (their codes make its type string);
+// an object or a custom field is a group of its own. A group may be gated: files
+// older than its first version lack it, and reading one gives every field of the
+// group its fallback. The keyed form stores each field under its key.
+enum class FieldType { Bool, Byte, UByte, Short, Int, Float, Double, Object, Custom };
+
+// Where a field is stored: some values only ever went to one of the forms.
+enum class FieldForms : std::uint8_t { Both, TypedOnly, KeyedOnly };
+
+template <class Owner>
+struct ArchiveField {
+    std::string_view key;
+    FieldType type = FieldType::Int;
+    std::int32_t group = 0;
+    double fallback = 0.0;
+    FieldForms forms = FieldForms::Both;
+    // Copying takes the field along unless the class keeps it per object.
+    bool copied = true;
+
+    // Scalars: the value as an archive value and back.
+    ArchiveValue (*get)(const Owner&) = nullptr;
+    void (*set)(Owner&, const ArchiveValue&) = nullptr;
+    // Objects: the object and back.
+    ArchivablePtr (*getObject)(const Owner&) = nullptr;
+    void (*setObject)(Owner&, const ArchivablePtr&) = nullptr;
+    // Objects: archived only while this holds (always when null); when it does not,
+    // reading leaves the object null.
+    bool (*written)(const Owner&) = nullptr;
+    // Replaces setting the fallback (a value that depends on the rest of the record).
+    void (*fallbackHook)(Owner&) = nullptr;
+    // Custom fields: whatever the field writes and reads in each form.
+    void (*encodeTyped)(Owner&, Coder&) = nullptr;
+    void (*decodeTyped)(Owner&, Coder&) = nullptr;
+    void (*encodeKeyed)(Owner&, Coder&) = nullptr;
+    void (*decodeKeyed)(Owner&, Coder&) = nullptr;
+    // Replaces the plain copy (a field copied deep, or only while it is in use).
+    void (*copy)(const Owner&, Owner&) = nullptr;
+
+    char typeCode() const
+    {
+        switch (type) {
+        case FieldType::Bool:
+        case FieldType::Byte:
+            return 'c';
+        case FieldType::UByte:
+            return 'C';
+        case FieldType::Short:
+            return 's';
+        case FieldType::Int:
+            return 'i';
+        case FieldType::Float:
+            return 'f';
+        case FieldType::Double:
+            return 'd';
+        case FieldType::Object:
+        case FieldType::Custom:
+            break;
+        }
+        return '@';
+    }
+    bool isScalar() const { return type != FieldType::Object && type != FieldType::Custom; }
+    bool inTyped() const { return forms != FieldForms::KeyedOnly; }
+    bool inKeyed() const { return forms != FieldForms::TypedOnly; }
+
+    // Modifiers, for use in table literals.
+    ArchiveField typedOnly() const { auto f = *this; f.forms = FieldForms::TypedOnly; return f; }
+    ArchiveField keyedOnly() const { auto f = *this; f.forms = FieldForms::KeyedOnly; return f; }
+    ArchiveField notCopied() const { auto f = *this; f.copied = false; return f; }
+    ArchiveField orElse(void (*hook)(Owner&)) const { auto f = *this; f.fallbackHook = hook; return f; }
+    ArchiveField copiedBy(void (*hook)(const Owner&, Owner&)) const { auto f = *this; f.copy = hook; return f; }
+};
+
+namespace field_detail {
+
+template <class T>
+struct SharedElement;
+template <class T>
+struct SharedElement<std::shared_ptr<T>> {
+    using Type = T;
+};
+
+// The member a path of member pointers reaches (a member of a member, and so on).
+template <auto First, auto... Rest, class T>
+auto& reach(T& object)
+{
+    if constexpr (sizeof...(Rest) == 0)
+        return object.*First;
+    else
+        return reach<Rest...>(object.*First);
+}
+
+template <class T>
+std::int64_t toInteger(const T& value)
+{
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<std::int64_t>(static_cast<std::underlying_type_t<T>>(value));
+    else
+        return static_cast<std::int64_t>(value);
+}
+
+template <class T>
+T fromInteger(std::int64_t value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return value != 0;
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(static_cast<std::underlying_type_t<T>>(value));
+    else
+        return static_cast<T>(value);
+}
+
+} // namespace field_detail
+
+// Builds the fields of Owner's table from member pointers.
+template <class Owner>
+struct FieldsOf {
+    using Field = ArchiveField<Owner>;
+
+    template <auto Member, auto... Path>
+    static Field integral(FieldType type, std::int32_t group, std::string_view key, double fallback)
+    {
+        using T = std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>;
+        Field field;
+        field.key = key;
+        field.type = type;
+        field.group = group;
+        field.fallback = fallback;
+        field.get = [](const Owner& owner) { return ArchiveValue::makeInteger(field_detail::toInteger(field_detail::reach<Member, Path...>(owner))); };
+        field.set = [](Owner& owner, const ArchiveValue& value) {
+            field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value.integer);
+        };
+        return field;
+    }
+
+    // A bool stored as 'c', keyed as a boolean.
+    template <auto Member, auto... Path>
+    static Field flag(std::int32_t group, std::string_view key, bool fallback = false)
+    {
+        return integral<Member, Path...>(FieldType::Bool, group, key, fallback ? 1.0 : 0.0);
+    }
+    // A one-byte value stored as 'c', keyed as an integer.
+    template <auto Member, auto... Path>
+    static Field byte(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
+    {
+        return integral<Member, Path...>(FieldType::Byte, group, key, fallback);
+    }
+    template <auto Member, auto... Path>
+    static Field ubyte(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
+    {
+        return integral<Member, Path...>(FieldType::UByte, group, key, fallback);
+    }
+    template <auto Member, auto... Path>
+    static Field shortInt(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
+    {
+        return integral<Member, Path...>(FieldType::Short, group, key, fallback);
+    }
+    template <auto Member, auto... Path>
+    static Field integer(std::int32_t group, std::string_view key, std::int32_t fallback = 0)
+    {
+        return integral<Member, Path...>(FieldType::Int, group, key, fallback);
+    }
+
+    template <auto Member, auto... Path>
+    static Field real(std::int32_t group, std::string_view key, double fallback = 0.0)
+    {
+        using T = std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>;
+        Field field;
+        field.key = key;
+        field.type = std::is_same_v<T, double> ? FieldType::Double : FieldType::Float;
+        field.group = group;
+        field.fallback = fallback;
+        field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(field_detail::reach<Member, Path...>(owner))); };
+        field.set = [](Owner& owner, const ArchiveValue& value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value.real); };
+        return field;
+    }
+
+    // A std::shared_ptr member of an Archivable class; a read object of another
+    // class is a damaged record.
+    template <auto Member, auto... Path>
+    static Field object(std::int32_t group, std::string_view key, bool (*written)(const Owner&) = nullptr)
+    {
+        using T = typename field_detail::SharedElement<
+            std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>>::Type;
+        return objectVia(
+            group, key, [](const Owner& owner) -> ArchivablePtr { return field_detail::reach<Member, Path...>(owner); },
+            [](Owner& owner, const ArchivablePtr& value) {
+                auto typed = std::dynamic_pointer_cast<T>(value);
+                if (value && !typed)
+                    throw ArchiveError("\"" + std::string(value->archiveClassName()) +
+                                       "\" where another class was expected");
+                field_detail::reach<Member, Path...>(owner) = std::move(typed);
+            },
+            written);
+    }
+
+    // An object field reached through functions (a value that travels as an
+    // object it is not kept as, such as text in a string object).
+    static Field objectVia(std::int32_t group, std::string_view key, ArchivablePtr (*get)(const Owner&),
+        void (*set)(Owner&, const ArchivablePtr&), bool (*written)(const Owner&) = nullptr)
+    {
+        Field field;
+        field.key = key;
+        field.type = FieldType::Object;
+        field.group = group;
+        field.written = written;
+        field.getObject = get;
+        field.setObject = set;
+        return field;
+    }
+
+    // A field with its own code for each form; it is a typed group of its own.
+    static Field custom(std::int32_t group, std::string_view key, void (*encodeTyped)(Owner&, Coder&),
+        void (*decodeTyped)(Owner&, Coder&), void (*encodeKeyed)(Owner&, Coder&), void (*decodeKeyed)(Owner&, Coder&),
+        void (*copy)(const Owner&, Owner&) = nullptr)
+    {
+        Field field;
+        field.key = key;
+        field.type = FieldType::Custom;
+        field.group = group;
+        field.encodeTyped = encodeTyped;
+        field.decodeTyped = decodeTyped;
+        field.encodeKeyed = encodeKeyed;
+        field.decodeKeyed = decodeKeyed;
+        field.copy = copy;
+        return field;
+    }
+};
+
+// What reading needs to know about the file: whether it carries a group first
+// written in a given version. The archive layer knows no file versions itself.
+struct FieldReading {
+    bool (*carriesFn)(const void* state, std::int32_t firstVersion) = nullptr;
+    const void* state = nullptr;
+
+    bool carries(std::int32_t firstVersion) const { return carriesFn == nullptr || carriesFn(state, firstVersion); }
+
+    // Reading through a callable taking the first version and answering whether the
+    // file carries it; the callable must outlive the reading.
+    template <class Carries>
+    static FieldReading through(const Carries& carries)
+    {
+        return {[](const void* state, std::int32_t firstVersion) {
+                    return (*static_cast<const Carries*>(state))(firstVersion);
+                },
+            &carries};
+    }
+};
+
+template <class Owner>
+class FieldTable {
+public:
+    using Field = ArchiveField<Owner>;
+
+    // gates[g] is the first file version carrying group g (groups beyond the list,
+    // and every group of a table without gates, are in every version).
+    FieldTable(std::string_view context, std::vector<Field> fields, std::vector<std::int32_t> gates = {})
+        : m_context(context), m_fields(std::move(fields)), m_gates(std::move(gates))
+    {
+    }
+
+    const std::vector<Field>& fields() const { return m_fields; }
+    std::int32_t firstVersionOf(std::int32_t group) const
+    {
+        return group >= 0 && static_cast<std::size_t>(group) < m_gates.size() ? m_gates[static_cast<std::size_t>(group)]
+                                                                              : 0;
+    }
+
+    void encode(Owner& owner, Coder& coder) const
+    {
+        if (coder.allowsKeyedCoding()) {
+            for (const Field& field : m_fields)
+                if (field.inKeyed())
+                    writeKeyed(owner, field, coder);
+            return;
+        }
+        forEachTypedRun(0, m_fields.size(), [&](std::size_t first, std::size_t end, const std::string& types) {
+            const Field& head = m_fields[first];
+            if (head.type == FieldType::Custom) {
+                head.encodeTyped(owner, coder);
+            } else if (head.type == FieldType::Object) {
+                if (isWritten(owner, head))
+                    coder.encodeObject(objectOf(owner, head));
+            } else {
+                ValueGroup values {types, {}};
+                for (std::size_t i = first; i < end; ++i)
+                    if (m_fields[i].inTyped())
+                        values.values.push_back(m_fields[i].get(owner));
+                coder.encodeGroup(values);
+            }
+        });
+    }
+
+    // afterGroup(group) runs once each group has been read (or given its fallbacks).
+    template <class AfterGroup>
+    void decode(Owner& owner, Coder& coder, const FieldReading& reading, AfterGroup&& afterGroup) const
+    {
+        const bool keyed = coder.allowsKeyedCoding();
+        std::size_t index = 0;
+        while (index < m_fields.size()) {
+            const std::int32_t group = m_fields[index].group;
+            std::size_t end = index;
+            while (end < m_fields.size() && m_fields[end].group == group)
+                ++end;
+            if (!reading.carries(firstVersionOf(group))) {
+                for (std::size_t i = index; i < end; ++i)
+                    setFallback(owner, m_fields[i]);
+            } else if (keyed) {
+                for (std::size_t i = index; i < end; ++i)
+                    if (m_fields[i].inKeyed())
+                        readKeyed(owner, m_fields[i], coder);
+            } else {
+                forEachTypedRun(index, end, [&](std::size_t first, std::size_t runEnd, const std::string& types) {
+                    readTypedRun(owner, coder, first, runEnd, types);
+                });
+            }
+            afterGroup(group);
+            index = end;
+        }
+    }
+
+    void decode(Owner& owner, Coder& coder, const FieldReading& reading = {}) const
+    {
+        decode(owner, coder, reading, [](std::int32_t) {});
+    }
+
+    // Copies every field the table marks as copied.
+    void copy(const Owner& from, Owner& to) const
+    {
+        for (const Field& field : m_fields) {
+            if (!field.copied)
+                continue;
+            if (field.copy != nullptr) {
+                field.copy(from, to);
+            } else if (field.type == FieldType::Custom) {
+                continue;
+            } else if (field.type == FieldType::Object) {
+                field.setObject(to, field.getObject(from));
+            } else {
+                field.set(to, field.get(from));
+            }
+        }
+    }
+
+    // The typed groups with the names of their values.
+    FieldLayout layout() const
+    {
+        FieldLayout layout;
+        forEachTypedRun(0, m_fields.size(), [&](std::size_t first, std::size_t end, const std::string& types) {
+            FieldLayoutGroup group;
+            group.types = m_fields[first].type == FieldType::Custom ? std::string() : types;
+            for (std::size_t i = first; i < end; ++i)
+                if (m_fields[i].inTyped())
+                    group.names.emplace_back(m_fields[i].key);
+            group.optional = firstVersionOf(m_fields[first].group) != 0 || m_fields[first].written != nullptr;
+            layout.push_back(std::move(group));
+        });
+        return layout;
+    }
+
+private:
+    static bool isWritten(const Owner& owner, const Field& field)
+    {
+        return field.written == nullptr || field.written(owner);
+    }
+
+    static ArchivablePtr objectOf(const Owner& owner, const Field& field) { return field.getObject(owner); }
+
+    static void setObject(Owner& owner, const Field& field, const ArchivablePtr& object)
+    {
+        field.setObject(owner, object);
+    }
+
+    static void setFallback(Owner& owner, const Field& field)
+    {
+        if (field.fallbackHook != nullptr) {
+            field.fallbackHook(owner);
+            return;
+        }
+        switch (field.type) {
+        case FieldType::Object:
+            setObject(owner, field, nullptr);
+            break;
+        case FieldType::Custom:
+            break;
+        case FieldType::Float:
+        case FieldType::Double:
+            field.set(owner, ArchiveValue::makeReal(field.fallback));
+            break;
+        default:
+            field.set(owner, ArchiveValue::makeInteger(static_cast<std::int64_t>(field.fallback)));
+            break;
+        }
+    }
+
+    static void writeKeyed(Owner& owner, const Field& field, Coder& coder)
+    {
+        switch (field.type) {
+        case FieldType::Bool:
+            coder.encodeBoolForKey(field.get(owner).integer != 0, field.key);
+            break;
+        case FieldType::Byte:
+        case FieldType::UByte:
+        case FieldType::Short:
+        case FieldType::Int:
+            coder.encodeIntForKey(static_cast<std::int32_t>(field.get(owner).integer), field.key);
+            break;
+        case FieldType::Float:
+            coder.encodeFloatForKey(static_cast<float>(field.get(owner).real), field.key);
+            break;
+        case FieldType::Double:
+            coder.encodeDoubleForKey(field.get(owner).real, field.key);
+            break;
+        case FieldType::Object:
+            if (isWritten(owner, field))
+                coder.encodeObjectForKey(objectOf(owner, field), field.key);
+            break;
+        case FieldType::Custom:
+            field.encodeKeyed(owner, coder);
+            break;
+        }
+    }
+
+    static void readKeyed(Owner& owner, const Field& field, Coder& coder)
+    {
+        switch (field.type) {
+        case FieldType::Bool:
+            field.set(owner, ArchiveValue::makeInteger(coder.decodeBoolForKey(field.key) ? 1 : 0));
+            break;
+        case FieldType::Byte:
+        case FieldType::UByte:
+        case FieldType::Short:
+        case FieldType::Int:
+            field.set(owner, ArchiveValue::makeInteger(coder.decodeIntForKey(field.key)));
+            break;
+        case FieldType::Float:
+            field.set(owner, ArchiveValue::makeReal(coder.decodeFloatForKey(field.key)));
+            break;
+        case FieldType::Double:
+            field.set(owner, ArchiveValue::makeReal(coder.decodeDoubleForKey(field.key)));
+            break;
+        case FieldType::Object:
+            setObject(owner, field, isWritten(owner, field) ? coder.decodeObjectForKey(field.key) : nullptr);
+            break;
+        case FieldType::Custom:
+            field.decodeKeyed(owner, coder);
+            break;
+        }
+    }
+
+    void readTypedRun(Owner& owner, Coder& coder, std::size_t first, std::size_t end, const std::string& types) const
+    {
+        const Field& head = m_fields[first];
+        if (head.type == FieldType::Custom) {
+            head.decodeTyped(owner, coder);
+            return;
+        }
+        if (head.type == FieldType::Object) {
+            setObject(owner, head, isWritten(owner, head) ? coder.decodeObject() : nullptr);
+            return;
+        }
+        const ValueGroup values = coder.decodeGroup();
+        if (values.types != types)
+            throw ArchiveError(std::string(m_context) + " record: group " + std::to_string(head.group) + " holds \"" +
+                               values.types + "\" where \"" + types + "\" was expected");
+        std::size_t next = 0;
+        for (std::size_t i = first; i < end; ++i)
+            if (m_fields[i].inTyped())
+                m_fields[i].set(owner, values.values[next++]);
+    }
+
+    // The typed value groups among fields [from, to): runs of scalars of one
+    // group, and each object or custom field alone. Keyed-only fields are skipped.
+    template <class Visit>
+    void forEachTypedRun(std::size_t from, std::size_t to, Visit&& visit) const
+    {
+        std::size_t index = from;
+        while (index < to) {
+            if (!m_fields[index].inTyped()) {
+                ++index;
+                continue;
+            }
+            std::size_t end = index + 1;
+            std::string types(1, m_fields[index].typeCode());
+            if (m_fields[index].isScalar()) {
+                while (end < to && m_fields[end].group == m_fields[index].group &&
+                       (m_fields[end].isScalar() || !m_fields[end].inTyped())) {
+                    if (m_fields[end].inTyped())
+                        types += m_fields[end].typeCode();
+                    ++end;
+                }
+            }
+            visit(index, end, types);
+            index = end;
+        }
+    }
+
+    std::string_view m_context;
+    std::vector<Field> m_fields;
+    std::vector<std::int32_t> m_gates;
+};
+
+} // namespace tessarel

@@ -1,0 +1,229 @@
+#include "platform/archive/FieldTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/archive/ArchiveDump.h"
+#include "platform/archive/ArchivedString.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/archive/TypedStreamReader.h"
+#include "platform/archive/TypedStreamWriter.h"
+
+namespace tessarel {
+namespace {
+
+// A record with a gated group, a conditional object, a typed-only value and a
+// field copying leaves alone. The file version being read is the record's own
+// state, as a model class would take it from its archive context.
+struct Range {
+    int start = 0;
+    int end = 0;
+};
+
+class Tabled : public Archivable {
+public:
+    bool shown = false;
+    int count = 0;
+    Range range;
+    float size = 0.0f;
+    int8_t level = 0;
+    int32_t scratch = 0;
+    std::shared_ptr<ArchivedString> label;
+    double weight = 0.0;
+    int32_t perObject = 0;
+
+    static inline int32_t readVersion = 100;
+
+    static const FieldTable<Tabled>& fields()
+    {
+        using F = FieldsOf<Tabled>;
+        static const FieldTable<Tabled> table {"tabled",
+            {
+                F::flag<&Tabled::shown>(0, "shown"),
+                F::integer<&Tabled::count>(0, "count"),
+                F::integer<&Tabled::range, &Range::start>(0, "start"),
+                F::integer<&Tabled::range, &Range::end>(0, "end"),
+                F::integer<&Tabled::scratch>(0, "scratch").typedOnly(),
+                F::object<&Tabled::label>(0, "label", [](const Tabled& t) { return t.shown; }),
+                F::real<&Tabled::size>(1, "size", 12.0),
+                F::byte<&Tabled::level>(1, "level", 7),
+                F::real<&Tabled::weight>(2, "weight").orElse([](Tabled& t) { t.weight = t.count * 2.0; }),
+                F::integer<&Tabled::perObject>(2, "perObject").notCopied(),
+            },
+            {0, 50, 60}};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Tabled"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override
+    {
+        const int32_t version = readVersion;
+        const auto carries = [version](int32_t first) { return version >= first; };
+        fields().decode(*this, coder, FieldReading::through(carries));
+    }
+};
+
+ClassRegistry& registry()
+{
+    static ClassRegistry made = [] {
+        ClassRegistry r;
+        r.registerClass<Tabled>("Tabled", 0, "NSObject");
+        r.setFieldLayout("Tabled", Tabled::fields().layout());
+        return r;
+    }();
+    return made;
+}
+
+std::shared_ptr<Tabled> sample()
+{
+    auto t = std::make_shared<Tabled>();
+    t->shown = true;
+    t->count = 3;
+    t->range = {2, 5};
+    t->size = 1.5f;
+    t->level = -4;
+    t->scratch = 99;
+    t->label = std::make_shared<ArchivedString>("tempo");
+    t->weight = 0.25;
+    t->perObject = 11;
+    return t;
+}
+
+std::shared_ptr<Tabled> readTyped(const std::shared_ptr<Tabled>& written, int32_t version)
+{
+    Tabled::readVersion = version;
+    const auto bytes = TypedStreamWriter::archivedDataWithRootObject(written, registry());
+    return std::dynamic_pointer_cast<Tabled>(TypedStreamReader::unarchiveObjectWithData(bytes, registry()));
+}
+
+TEST(FieldTable, TypedGroupsAreRunsOfScalarsWithEachObjectAlone)
+{
+    const FieldLayout layout = Tabled::fields().layout();
+    ASSERT_EQ(layout.size(), 4u);
+    EXPECT_EQ(layout[0].types, "ciiii");
+    EXPECT_EQ(layout[0].names, (std::vector<std::string> {"shown", "count", "start", "end", "scratch"}));
+    EXPECT_EQ(layout[1].types, "@");
+    EXPECT_TRUE(layout[1].optional);
+    EXPECT_EQ(layout[2].types, "fc");
+    EXPECT_EQ(layout[3].types, "di");
+}
+
+TEST(FieldTable, BothFormsReadBackWhatWasWritten)
+{
+    const auto written = sample();
+    const auto typed = readTyped(written, 100);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->range.end, 5);
+    EXPECT_EQ(typed->level, -4);
+    EXPECT_EQ(typed->scratch, 99);
+    ASSERT_NE(typed->label, nullptr);
+    EXPECT_EQ(typed->label->string(), "tempo");
+
+    Tabled::readVersion = 100;
+    const auto keyedBytes = KeyedArchiver::archivedDataWithRootObject(written, registry());
+    const auto keyed =
+        std::dynamic_pointer_cast<Tabled>(KeyedUnarchiver::unarchiveObjectWithData(keyedBytes, registry()));
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(keyed->range.start, 2);
+    EXPECT_EQ(keyed->size, 1.5f);
+    EXPECT_EQ(keyed->weight, 0.25);
+    // Typed-only values never reach the keyed form.
+    EXPECT_EQ(keyed->scratch, 0);
+}
+
+TEST(FieldTable, GroupsAFileLacksTakeTheirFallbacks)
+{
+    struct Row {
+        int32_t version;
+        float size;
+        int8_t level;
+        double weight;
+    };
+    // Written without the gated groups, as an older file holds the record.
+    for (const Row& row : {Row {40, 12.0f, 7, 6.0}, Row {55, 1.5f, -4, 6.0}, Row {60, 1.5f, -4, 0.25}}) {
+        SCOPED_TRACE(row.version);
+        Tabled::readVersion = row.version;
+        // A hand-written older record: the carried groups only.
+        class Older : public Archivable {
+        public:
+            explicit Older(int32_t version) : m_version(version) {}
+            std::string_view archiveClassName() const override { return "Tabled"; }
+            void encodeWithCoder(Coder& coder) override
+            {
+                coder.encodeValuesOfObjCTypes("ciiii", int8_t {1}, 3, 2, 5, 99);
+                coder.encodeObject(std::make_shared<ArchivedString>("tempo"));
+                if (m_version >= 50)
+                    coder.encodeValuesOfObjCTypes("fc", 1.5f, int8_t {-4});
+                if (m_version >= 60)
+                    coder.encodeValuesOfObjCTypes("di", 0.25, 11);
+            }
+            void initWithCoder(Coder&) override {}
+
+        private:
+            int32_t m_version;
+        };
+        const auto bytes = TypedStreamWriter::archivedDataWithRootObject(std::make_shared<Older>(row.version), registry());
+        const auto read = std::dynamic_pointer_cast<Tabled>(TypedStreamReader::unarchiveObjectWithData(bytes, registry()));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->size, row.size);
+        EXPECT_EQ(read->level, row.level);
+        EXPECT_EQ(read->weight, row.weight);
+    }
+}
+
+TEST(FieldTable, AGroupOfOtherTypesIsADamagedRecord)
+{
+    class Wrong : public Archivable {
+    public:
+        std::string_view archiveClassName() const override { return "Tabled"; }
+        void encodeWithCoder(Coder& coder) override { coder.encodeValuesOfObjCTypes("ciii", int8_t {0}, 1, 2, 3); }
+        void initWithCoder(Coder&) override {}
+    };
+    Tabled::readVersion = 100;
+    const auto bytes = TypedStreamWriter::archivedDataWithRootObject(std::make_shared<Wrong>(), registry());
+    EXPECT_THROW(TypedStreamReader::unarchiveObjectWithData(bytes, registry()), ArchiveError);
+}
+
+TEST(FieldTable, ConditionalObjectsAreNeitherWrittenNorReadWhileTheirConditionFails)
+{
+    auto written = sample();
+    written->shown = false;
+    const auto read = readTyped(written, 100);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->label, nullptr);
+    EXPECT_EQ(read->size, 1.5f);
+}
+
+TEST(FieldTable, CopyingTakesEveryFieldNotMarkedOtherwise)
+{
+    const auto from = sample();
+    Tabled to;
+    Tabled::fields().copy(*from, to);
+    EXPECT_EQ(to.range.end, 5);
+    EXPECT_EQ(to.label, from->label);
+    EXPECT_EQ(to.weight, 0.25);
+    EXPECT_EQ(to.perObject, 0);
+}
+
+TEST(FieldTable, TheDumpNamesTheValuesOfAClassWithAKnownLayout)
+{
+    auto written = sample();
+    written->shown = false; // the label group is left out, and naming goes on past it
+    const auto bytes = TypedStreamWriter::archivedDataWithRootObject(written, registry());
+    std::string named;
+    ASSERT_TRUE(dumpArchive(bytes, named, &registry()));
+    EXPECT_NE(named.find("\"ciiii\" shown=0 count=3 start=2 end=5 scratch=99"), std::string::npos) << named;
+    EXPECT_NE(named.find("\"fc\" size=1.5 level=-4"), std::string::npos) << named;
+    EXPECT_NE(named.find("\"di\" weight=0.25 perObject=11"), std::string::npos) << named;
+
+    std::string bare;
+    ASSERT_TRUE(dumpArchive(bytes, bare));
+    EXPECT_NE(bare.find("\"ciiii\" 0 3 2 5 99"), std::string::npos) << bare;
+}
+
+}  // namespace
+}  // namespace tessarel
