@@ -48,7 +48,7 @@
 namespace tessarel {
 namespace {
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 std::shared_ptr<ArchivedArray> listOf(std::vector<ArchivablePtr> objects)
 {
