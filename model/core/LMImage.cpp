@@ -1,7 +1,6 @@
 #include "model/core/LMImage.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
@@ -373,15 +372,6 @@ int LMImage::compareByBeatPos(const LMImage& other) const
         return 1;
     }
     return 0;
-}
-
-// ---- Export --------------------------------------------------------------------------
-
-void LMImage::buildGuido(std::string& text) const
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "%%Unimplemented image type %d\n", m_routineCode);
-    text += line;
 }
 
 // ---- Soundness -----------------------------------------------------------------------

@@ -248,7 +248,7 @@ public:
     // Whether the second handle is shown; rests show it only under a beam.
     virtual bool showsSecondHandle() const;
 
-    // ---- Export hooks --------------------------------------------------------------
+    // ---- Export hooks (interchange/score/LMImageExport.cpp) -----------------------
     // Appends the object's GMN text; kinds without one leave a comment line.
     virtual void buildGuido(std::string& text) const;
     // The same within a GMN export run; kinds that keep state across objects

@@ -223,7 +223,7 @@ public:
     // of two), 2 the bottom one; other kinds drop nothing.
     void cleansePart(std::vector<std::shared_ptr<LMNote>>& list, int32_t kind) const;
 
-    // ---- Export records (LMChordExport.cpp) ------------------------------------------------------
+    // ---- Export records (interchange/score/LMChordExport.cpp) ------------------------------------
     // "{", the members' GMN separated by ",", then "}" and a line end; the note's
     // beam, articulation and tremolo tags frame it.
     void buildGuidoBody(std::string& text, GuidoWriterState& state) const override;

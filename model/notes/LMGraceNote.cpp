@@ -135,12 +135,6 @@ void LMGraceNote::calcTremoloFrom(int32_t strokes)
     }
 }
 
-int32_t LMGraceNote::lMOrigNoteType() const
-{
-    const int32_t code = routineCode();
-    return code >= graceEighth && code <= graceSixtyFourth ? code - graceEighth + 1 : 0;
-}
-
 void LMGraceNote::adjustToSpine()
 {
     const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measureNum()) : nullptr;

@@ -5,7 +5,7 @@
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "network/ExtendedData.h"
+#include "model/notes/ExtendedData.h"
 
 namespace tessarel {
 

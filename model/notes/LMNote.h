@@ -495,7 +495,7 @@ public:
     int32_t measureNum2() const { return m_measureNum2; }
     void setMeasureNum2(int32_t measure) { m_measureNum2 = measure; }
 
-    // ---- Export records: GMN, qlist, explode and Lumora (LMNoteExport.cpp) ---------------
+    // ---- Export records: GMN, qlist, explode and Lumora (interchange/score/LMNoteExport.cpp)
     // The controller's GMN settings decide the markup: at level 1 and above slurs,
     // beams, articulations and tremolos are written. Ties are numbered by the
     // export run's state, keyed by the note that starts the tie chain.
@@ -535,7 +535,7 @@ public:
     // Lumora accidental code 1..5 to -2..2; anything else 0.
     static int32_t calcQVAcc(int32_t lumoraCode);
 
-    // ---- MusicXML note element (LMNoteMusicXML.cpp) ------------------------------------------
+    // ---- MusicXML note element (interchange/score/LMNoteMusicXML.cpp) ------------------------
     // measureX: the measure's left x in points; voice: the number written in the
     // voice element; firstStaff: the global number of the part's first staff.
     virtual void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
@@ -683,7 +683,7 @@ protected:
     void writeLMTieRecords(LumoraRecordWriter& out) const;
 
 private:
-    // LMNoteExport.cpp
+    // interchange/score/LMNoteExport.cpp
     // The note that starts the tie chain this note belongs to.
     const LMNote* tieChainStart() const;
     // The duration in seconds the Max lines give the note (its tie chain at the
@@ -692,7 +692,7 @@ private:
     // The stem of the beam's end note in staff steps (0 without one).
     float beamEndStemInSpaces() const;
 
-    // LMNoteMusicXML.cpp
+    // interchange/score/LMNoteMusicXML.cpp
     void writeTieTo(MusicXMLWriterState& state) const;
     void writeNoteTypeTo(MusicXMLWriterState& state) const;
     void writeAccidentalTo(MusicXMLWriterState& state) const;

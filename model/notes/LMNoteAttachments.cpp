@@ -7,7 +7,7 @@
 #include "model/staves/LMStaff.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/Utilities.h"
-#include "network/GFWDData.h"
+#include "model/notes/GFWDData.h"
 
 namespace tessarel {
 

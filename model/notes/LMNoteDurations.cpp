@@ -6,7 +6,7 @@
 
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
-#include "network/ExtendedData.h"
+#include "model/notes/ExtendedData.h"
 
 namespace tessarel {
 namespace {

@@ -9,7 +9,7 @@
 #include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
 #include "model/measures/CustomKeySig.h"
-#include "network/ExtendedData.h"
+#include "model/notes/ExtendedData.h"
 
 namespace tessarel {
 namespace {

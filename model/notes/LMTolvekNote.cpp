@@ -8,7 +8,6 @@
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
 #include "drawing/Drawer.h"
-#include "interchange/LumoraRecordWriter.h"
 #include "model/notes/Durations.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
@@ -319,41 +318,6 @@ void LMGraceTolvekNote::adjustToSpine()
     const float beatX = spine != nullptr ? spine->getBeatPos(beatPos()) : 0.0f;
     setx1(staffX + beatX);
     getExtendedEraseRect();
-}
-
-int32_t LMGraceTolvekNote::lMOrigNoteType() const
-{
-    const int32_t value = valueIndex();
-    return (value >= eighthValue && value <= sixtyFourthValue) ? value - quarterValue : 0;
-}
-
-void LMGraceTolvekNote::writeLMImage(LumoraRecordWriter& out) const
-{
-    writeLumora(out, false);
-}
-
-void LMGraceTolvekNote::writeLMInChord(LumoraRecordWriter& out) const
-{
-    writeLumora(out, true);
-}
-
-void LMGraceTolvekNote::writeLumora(LumoraRecordWriter& out, bool asChordMember) const
-{
-    LumoraNoteRecord record = lumoraNoteRecord(out, asChordMember);
-    if (isBeamed()) {
-        record.type = lumoraBeamedGraceType;
-        out.writeNote(record);
-        return;
-    }
-    const std::optional<int16_t> type = lumoraTypeForValue(valueIndex());
-    if (!type)
-        return;
-    record.type = *type;
-    // The quarter writer's flag word is 0 for grace notes; the shorter values
-    // carry their flag count.
-    record.flagCount = lMOrigNoteType();
-    out.writeNote(record);
-    writeLMTieRecords(out);
 }
 
 std::shared_ptr<LMImage> LMGraceTolvekNote::copyWithZone() const

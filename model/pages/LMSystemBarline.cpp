@@ -2,8 +2,6 @@
 
 #include "drawing/DrawContext.h"
 
-#include <cstdio>
-
 #include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
@@ -77,27 +75,6 @@ Rect LMSystemBarline::getEraseRect() const
     const float size = pointSize();
     return {first.x1() - 0.25f * size, last.y1() - 0.25f * size, 0.5f * size,
         first.y2() - last.y1() + 0.5f * size};
-}
-
-void LMSystemBarline::buildGuidoInVoice(std::string& text, int32_t voice) const
-{
-    const int32_t kind = barlineTypeAt(voice / Score::voicesPerStaff);
-    const char* tag = "\\bar<%d>";
-    switch (kind) {
-    case 22: tag = "\\dottedBar<%d>"; break;
-    case 24: tag = "\\doubleBar<%d>"; break;
-    case 25: tag = "\\thinDoubleBar<%d>"; break;
-    case 26: tag = "\\repeatBeginBar<%d>"; break;
-    case 27: tag = "\\repeatEndBar<%d>"; break;
-    case 28: text += '\n'; return;
-    case 29: tag = "\\repeatBothBar<%d>"; break;
-    default: break;
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, tag, measureNum() + 2);
-    text += '\n';
-    text += buffer;
-    text += '\n';
 }
 
 void LMSystemBarline::linkObjects(Score* score, System* system)

@@ -392,6 +392,8 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     void linkObjects(Score* score);
+    // Staves, brace, clefs, barlines, key signatures, then each measure's objects
+    // (interchange/score/SystemExport.cpp).
     void writeAllLMImages(LumoraWriter& writer) const;
     static void registerClass(ClassRegistry& registry);
     // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------

@@ -1,7 +1,5 @@
 #include "model/signs/LMArticulation.h"
 
-#include <array>
-
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel {
@@ -19,15 +17,6 @@ std::shared_ptr<LMImage> LMArticulation::copyWithZone() const
     copyDataTo(*copy);
     copy->m_noteAssoc = m_noteAssoc;
     return copy;
-}
-
-void LMArticulation::buildGuido(std::string& text) const
-{
-    static constexpr std::array<std::string_view, 10> tags {"\\accent(", "\\stacc(", "\\ten(", "\\marcato(",
-        "\\staccmo(", "\\tenStacc(", "\\accentStacc(", "\\accentTen(", "\\hornClose(", "\\hornOpen("};
-    const int32_t index = routineCode() - 120;
-    if (index >= 0 && index < static_cast<int32_t>(tags.size()))
-        text += tags[static_cast<std::size_t>(index)];
 }
 
 void LMArticulation::registerClass(ClassRegistry& registry)

@@ -128,7 +128,8 @@ public:
     void setx2(float x) override;
     void sety1(float y) override;
     void sety2(float y) override;
-    // The GMN instrument tag, its label escaped for the quoted string.
+    // The GMN instrument tag, its label escaped for the quoted string
+    // (interchange/score/LMStaffExport.cpp).
     void buildGuido(std::string& text) const override;
 
     std::string_view archiveClassName() const override { return "LMStaff"; }

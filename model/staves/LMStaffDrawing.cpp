@@ -1,5 +1,5 @@
 // Staff drawing: lines kind by kind, instrument labels, reminders and the
-// reference number; the staff's erase rectangle and its GMN instrument tag.
+// reference number; the staff's erase rectangle.
 #include "model/staves/LMStaff.h"
 
 #include <algorithm>
@@ -217,23 +217,6 @@ void LMStaff::drawReference(const DrawContext& context)
     const DrawerFont font = context.drawer.makeFont("Helvetica", 0.75f * pointSize());
     context.drawer.placeColouredCharAt(context.canvas, std::to_string(m_gStaffNum + 1), x2() + 19.0f,
         y1() + 0.25f * pointSize(), font, referenceColour);
-}
-
-void LMStaff::buildGuido(std::string& text) const
-{
-    const std::string& label = !m_mainString.empty() ? m_mainString : m_secondString;
-    if (label.empty()) {
-        return;
-    }
-    text += "\\instr<\"";
-    for (const char c : label) {
-        // A quote or backslash would end or break the quoted parameter.
-        if (c == '"' || c == '\\') {
-            text += '\\';
-        }
-        text += c;
-    }
-    text += "\">\n";
 }
 
 }  // namespace tessarel

@@ -6,7 +6,7 @@
 #include "model/signs/LMFermata.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/beams/LMTuplet.h"
-#include "network/GFWDData.h"
+#include "model/notes/GFWDData.h"
 
 using namespace tessarel::test;
 

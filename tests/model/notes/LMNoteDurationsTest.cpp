@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LMNoteTestSupport.h"
-#include "network/ExtendedData.h"
+#include "model/notes/ExtendedData.h"
 
 using namespace tessarel::test;
 

@@ -6,7 +6,7 @@
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/Pitch.h"
-#include "network/ExtendedData.h"
+#include "model/notes/ExtendedData.h"
 
 using namespace tessarel::test;
 

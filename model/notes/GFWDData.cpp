@@ -1,4 +1,4 @@
-#include "network/GFWDData.h"
+#include "model/notes/GFWDData.h"
 
 #include "platform/archive/ClassRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "network/ExtendedData.h"
+#include "model/notes/ExtendedData.h"
 
 #include <string_view>
 #include <tuple>
