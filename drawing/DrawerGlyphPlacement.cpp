@@ -178,7 +178,7 @@ float Drawer::widthOfString(std::string_view text, const DrawerFont& font)
 {
     if (const std::optional<Font>& measured = font.textFont())
         return static_cast<float>(measured->textWidth(text));
-    return 0.5F * font.pointSize() * static_cast<float>(text.size());
+    return estimatedTextWidth(text, font.pointSize());
 }
 
 void Drawer::placeColouredCharAt(

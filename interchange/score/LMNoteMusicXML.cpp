@@ -7,7 +7,6 @@
 #include <iostream>
 #include <string>
 
-#include "drawing/DrawingPreferences.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/notes/LMChord.h"
 #include "model/signs/LMFermata.h"
@@ -15,6 +14,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
+#include "platform/music/MusicFontIndex.h"
 
 namespace tessarel {
 namespace {
@@ -415,7 +415,7 @@ void LMNote::writeOrnamentsTo(MusicXMLWriterState& state) const
         y = up ? y2() - strokeStep * (offset + 1.0f) : y2() + strokeStep * (offset + 1.0f);
     const int32_t code = routineCode();
     // The export draws nothing: the stem stands where the default music font puts it.
-    const int32_t musicFont = DrawingPreferences {}.defaultFont;
+    const int32_t musicFont = MusicFontIndex::Default;
     float x = (code == 64 || code == 65 || code == 164 || code == 165) ? x1() : stemPos(musicFont);
     if (m_tremolo > 4)
         x += up ? -pointSize() / 48.0f : pointSize() / 48.0f;

@@ -226,9 +226,10 @@ public:
     // Restores the references that are not archived; the base keeps the score.
     virtual void linkObjects(Score* score) { m_score = score; }
 
-    // ---- Drawing (LMImageDrawing.cpp) ---------------------------------------------------
-    // Every kind draws through the drawing service into the canvas it is handed.
-    virtual void drawImage(const DrawContext& context) { (void)context; }
+    // ---- Drawing (drawing/score/LMImageDrawing.cpp) -----------------------------------
+    // Every kind draws through the drawing service into the canvas it is handed;
+    // the base draws nothing.
+    virtual void drawImage(const DrawContext& context);
     virtual void undrawImage() {}
     // Makes colourForDrawing the canvas's fill and stroke colour.
     virtual void setColor(Canvas& canvas) const;

@@ -43,7 +43,7 @@ public:
     void setVoiceNum(int32_t voice) { m_voiceNum = voice; }
     const ImageList& noteList() const { return m_noteList; }
     // Every object of the measure draws itself; each skips itself when its bounds
-    // miss the area being drawn.
+    // miss the area being drawn (drawing/score/MeasureDrawing.cpp).
     void drawMeasure(const DrawContext& context) const;
     void setNoteList(ImageList list);
     MeasureInfo* mInfo() const { return m_mInfo; }

@@ -111,6 +111,7 @@ public:
     void setMeasureNumberWith(int32_t style, int32_t position, int32_t distance, int32_t where, int32_t above1,
         int32_t above2, int32_t hOffset, int32_t format);
     void clearMeasureNumber() { m_measureNumber.reset(); }
+    // The label, when the measure has one (drawing/score/MeasureInfoDrawing.cpp).
     void drawMeasureNumber(const DrawContext& context) const;
 
     // ---- Rectangle (MeasureInfoArchive.cpp) ----------------------------------------

@@ -1,4 +1,4 @@
-// Measure-number labels: which measures get one, and drawing them.
+// Measure-number labels: which measures get one.
 #include "model/measures/MeasureInfo.h"
 
 #include <memory>
@@ -48,13 +48,6 @@ void MeasureInfo::setMeasureNumberWith(int32_t style, int32_t position, int32_t 
     label->setNumber(m_countMeasureNum + start);
     label->setMNumberTypeTo(format);
     m_measureNumber = std::move(label);
-}
-
-void MeasureInfo::drawMeasureNumber(const DrawContext& context) const
-{
-    if (m_measureNumber) {
-        m_measureNumber->drawImage(context);
-    }
 }
 
 }  // namespace tessarel

@@ -73,6 +73,7 @@ public:
     static std::string timeText(int32_t seconds);
     void calcWidth();
 
+    // At every place `where` names (drawing/score/MeasureNumberDrawing.cpp).
     void drawImage(const DrawContext& context) const;
 
     static void registerClass(ClassRegistry& registry);

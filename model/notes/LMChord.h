@@ -184,7 +184,8 @@ public:
     // redraw together.
     Rect getExtendedEraseRect() override;
     // The main note draws its full form (stem, flags, beam, tuplets, signs) and
-    // every other member its member form beside the chord's stem.
+    // every other member its member form beside the chord's stem
+    // (drawing/score/LMChordDrawing.cpp).
     void drawImage(const DrawContext& context) override;
     void setArtificialHarmonic();
     void removeArtificialHarmonic();

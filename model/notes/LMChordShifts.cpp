@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "drawing/DrawContext.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
@@ -373,18 +372,6 @@ Rect LMChord::getExtendedEraseRect()
         member->setImageBounds(bounds);
     setImageBounds(bounds);
     return bounds;
-}
-
-void LMChord::drawImage(const DrawContext& context)
-{
-    if (!context.meets(imageBounds()))
-        return;
-    for (const auto& member : m_noteList) {
-        if (member == m_mainNote)
-            member->drawImage(context);
-        else
-            member->drawInChord(context);
-    }
 }
 
 // ---- Artificial harmonics -------------------------------------------------------------------------

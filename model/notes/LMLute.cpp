@@ -1,19 +1,15 @@
 #include "model/notes/LMLute.h"
 
-#include "drawing/DrawContext.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "drawing/Drawer.h"
 #include "model/core/ArchiveContext.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
-#include "platform/graphics/Canvas.h"
 
 namespace tessarel {
 namespace {
@@ -50,10 +46,6 @@ std::string utf8(char32_t code)
 // Letter bytes of the frets 0-15 and 20-27; 0 marks the frets without one.
 constexpr std::array<uint8_t, 28> fretLetters {97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 97, 65, 140,
     129, 0, 0, 0, 0, 188, 234, 167, 235, 182, 230, 160, 196};
-
-// The serif family of the fonts installed with the program, standing in for
-// the outside "Tablature" font.
-constexpr std::string_view luteFontFamily = "Times";
 
 constexpr int32_t highestCourseSteps = 10;
 
@@ -194,22 +186,6 @@ Rect LMLute::getEraseRect() const
     const float size = pointSize();
     const float height = m_type == pitchedType ? size : 2.0f * size;
     return {x1() - 0.25f * size, y1() - 0.25f * size, size, height};
-}
-
-// ---- Drawing ---------------------------------------------------------------------------------
-
-void LMLute::drawImage(const DrawContext& context)
-{
-    Drawer& drawer = context.drawer;
-    Canvas& canvas = context.canvas;
-    setColor(canvas);
-    const float size = pointSize();
-    const DrawerFont font = drawer.makeFont(luteFontFamily, 0.6f * size);
-    const float x = x1() - 0.14f * size;
-    const float y = m_type == signType ? y1() + size * 0.125f : y1() - 0.25f * size;
-    const Colour colour = colourForDrawing(Drawer::isPrinting(canvas));
-    drawer.placeColouredStringAt(canvas, lutePrintedText(m_luteChar[0]), x, y, font,
-        Color {colour.red(), colour.green(), colour.blue(), colour.alpha()});
 }
 
 // ---- Copy and archive --------------------------------------------------------------------------

@@ -84,7 +84,7 @@ public:
     void adjustToStaff() override;
     Rect getEraseRect() const override;
 
-    // ---- Drawing ----
+    // ---- Drawing (drawing/score/LMLuteDrawing.cpp) ----
     // The letter in the free serif font at 0.6 x the point size, through the
     // documented byte map of lutePrintedText.
     void drawImage(const DrawContext& context) override;

@@ -213,12 +213,13 @@ public:
 
     // ---- Head and stem geometry (LMNoteStems.cpp) ---------------------------------------
     // Half the head width and the x of the stem, for the music font index in use
-    // (Drawer::musicFont, MusicFontIndex).
+    // (MusicFontIndex; the drawing service's musicFont).
     float hHeadWidth(int32_t musicFont) const;
     virtual float stemPos(int32_t musicFont) const;
     bool isAWholeNote() const;
 
-    // ---- Drawing: heads, stems, flags, accidentals, dots, ties, ledgers (LMNoteDrawing.cpp)
+    // ---- Drawing: heads, stems, flags, accidentals, dots, ties, ledgers
+    // (drawing/score/LMNoteDrawing.cpp)
     // The whole drawing pass of the note; nothing when its cached bounds miss the
     // update rectangle.
     void drawImage(const DrawContext& context) override;
@@ -605,9 +606,15 @@ public:
     // Squares of side pointSize centred on the partner's head; empty without one.
     Rect getGlissToEraseRect() const;
     Rect getGlissFromEraseRect() const;
+    // The staff step a glissando from this note to `to` has reached at the end of
+    // `system` (this note's), where a line crossing into a later system is split:
+    // the rise shared out by the beats on either side of the split, or one step
+    // short of the target when the beats cannot tell. The target's step without a
+    // score.
+    float glissStepAtSystemEnd(const LMNote& to, const System& system) const;
     // The line leaving this note (split at the end of its system), the arriving
     // part at step position s on this note's system, and the arriving part of a
-    // glissando from another page (LMNoteDrawing.cpp).
+    // glissando from another page (drawing/score/LMNoteDrawing.cpp).
     void drawGliss(const DrawContext& context);
     void drawShortGliss(const DrawContext& context, float steps);
     // The duration bar from the head to the stored end, over every system between

@@ -4,11 +4,11 @@
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "drawing/MusicFonts.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/core/Utilities.h"
 #include "model/notes/Pitch.h"
+#include "platform/music/MusicFontIndex.h"
 
 namespace tessarel {
 namespace {

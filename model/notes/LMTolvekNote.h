@@ -60,23 +60,32 @@ public:
     // The stem stands at the head centre.
     float stemPos(int32_t musicFont) const override { (void)musicFont; return x1(); }
 
-    // ---- Drawing ----
+    // ---- Drawing (drawing/score/LMTolvekNoteDrawing.cpp) ----
     void drawImage(const DrawContext& context) override;
     void drawDots(Drawer& drawer, Canvas& canvas) const;
     void drawNormalAcc(Drawer& drawer, Canvas& canvas) const;
     void drawFictaAcc(Drawer& drawer, Canvas& canvas) const;
     // A chord's member pass draws no Tolvek note; only a main note draws.
-    void drawInChord(Drawer& drawer, Canvas& canvas) const
-    {
-        (void)drawer;
-        (void)canvas;
-    }
+    void drawInChord(Drawer& drawer, Canvas& canvas) const;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMTolvekNote"; }
     static void registerClass(ClassRegistry& registry);
 
 protected:
+    // Places in the family, from its first code (valueIndex).
+    enum Value : int32_t {
+        doubleWholeValue = 0,
+        wholeValue = 1,
+        halfValue = 2,
+        quarterValue = 3,
+        eighthValue = 4,
+        sixteenthValue = 5,
+        thirtySecondValue = 6,
+        sixtyFourthValue = 7,
+        longValue = 8,
+    };
+
     // The first code of the family (364, or 384 for the grace form).
     virtual int32_t firstCode() const { return doubleWholeCode; }
     // The code's place in the family: 0 double whole ... 7 sixty-fourth, 8 long;

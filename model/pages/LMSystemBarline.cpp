@@ -1,6 +1,5 @@
 #include "model/pages/LMSystemBarline.h"
 
-#include "drawing/DrawContext.h"
 
 #include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
@@ -55,14 +54,6 @@ void LMSystemBarline::setSystem(System* system)
 {
     m_system = system;
     setStaffAssoc(system != nullptr && !system->staffList().empty() ? system->staffList().front().get() : nullptr);
-}
-
-void LMSystemBarline::drawImage(const DrawContext& context)
-{
-    setColor(context.canvas);
-    for (const auto& span : m_barlineList) {
-        span->drawImage(context);
-    }
 }
 
 Rect LMSystemBarline::getEraseRect() const

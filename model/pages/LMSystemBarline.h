@@ -53,7 +53,8 @@ public:
     void setSystem(System* system);
     void setX1(float x) { LMImage::setx1(x); }
 
-    // Every span in order; the spans read the drawing style.
+    // Every span in order; the spans read the drawing style
+    // (drawing/score/LMSystemBarlineDrawing.cpp).
     void drawImage(const DrawContext& context) override;
 
     // The erase rectangle around the spans; empty when there is none.

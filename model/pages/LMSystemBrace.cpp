@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "drawing/Drawer.h"
 #include "model/core/ArchivedLists.h"
 #include "model/signs/LMBrace.h"
 #include "model/staves/LMStaff.h"

@@ -52,7 +52,8 @@ public:
     // only under a brace that is drawn.
     bool drawsLeftBarline() const;
 
-    // The left barline (when drawsLeftBarline), then every brace.
+    // The left barline (when drawsLeftBarline), then every brace
+    // (drawing/score/LMSystemBraceDrawing.cpp).
     void drawLeftBarline(const DrawContext& context) const;
 
     // Around the braces; a system without braces (a one-staff system is often

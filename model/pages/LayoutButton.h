@@ -60,7 +60,8 @@ public:
     }
     bool contains(float x, float y) const;
     // The button painted as a handle by its kind (no images are loaded): arrows,
-    // lock, format, mute and solo toggles drawn by the drawing service.
+    // lock, format, mute and solo toggles drawn by the drawing service
+    // (drawing/score/LayoutButtonDrawing.cpp).
     void drawImage(const DrawContext& context) const;
 
     // The on state of a lock button.

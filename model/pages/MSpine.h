@@ -140,7 +140,7 @@ public:
     void duplicateBarline(const LMSystemBarline& model);
     void recalcBarlineFromLike(const LMSystemBarline& model);
     void recalcBarline();
-    // The barline at the measure's end, span by span.
+    // The barline at the measure's end, span by span (drawing/score/MSpineDrawing.cpp).
     void drawBarline(const DrawContext& context) const;
     void newBarline(int32_t kind);
     void newSystemBarline(int32_t kind);
@@ -226,7 +226,8 @@ public:
     Rect beatArea(int32_t index) const;
     Rect subBeatArea(float position) const;
     // Alignment lines from the top staff's top line to the bottom staff's bottom
-    // line: kind 1 beats and halves, kind 2 beats and thirds, others nothing.
+    // line: kind 1 beats and halves, kind 2 beats and thirds, others nothing
+    // (drawing/score/MSpineDrawing.cpp).
     void drawGridLines(Drawer& drawer, Canvas& canvas, int32_t kind) const;
 
     // ---- Archive -------------------------------------------------------------------------

@@ -1,17 +1,14 @@
 // Changing the beats of a spine: new values that keep the buttons, beat sizes
 // and spacing points moved by the formatter and the page view; the rectangles
-// flashed during playback and the alignment grid.
+// flashed during playback.
 #include "model/pages/MSpine.h"
 
 #include <cmath>
 
-#include "drawing/Drawer.h"
-#include "drawing/DrawingPaths.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/System.h"
 #include "model/core/Utilities.h"
-#include "platform/graphics/Canvas.h"
 
 namespace tessarel {
 
@@ -22,10 +19,6 @@ int32_t unitsOf(float points, float unitSize)
 {
     return static_cast<int32_t>(std::trunc(points / unitSize));
 }
-
-constexpr Color beatLineColour {1.0f, 0.3f, 0.0f, 1.0f};
-constexpr Color halfLineColour {0.0f, 0.3f, 1.0f, 1.0f};
-constexpr Color thirdLineColour {0.0f, 1.0f, 0.3f, 1.0f};
 
 }  // namespace
 
@@ -133,7 +126,7 @@ void MSpine::changeLocalBeatPoint(float position, float dx)
     shiftLocalButtonsFrom(index, dx);
 }
 
-// ---- Areas and grid ---------------------------------------------------------------------------
+// ---- Areas ---------------------------------------------------------------------------------
 
 LMStaff* MSpine::bottomStaff() const
 {
@@ -168,32 +161,6 @@ Rect MSpine::subBeatArea(float position) const
     }
     const float y = bottom->y1() - 20.0f;
     return {staffX1() + getBeatPos(position) - 1.5f, y, 3.0, m_systemStaff->top() + 30.0f - y};
-}
-
-void MSpine::drawGridLines(Drawer& drawer, Canvas& canvas, int32_t kind) const
-{
-    const LMStaff* bottom = bottomStaff();
-    if ((kind != 1 && kind != 2) || m_systemStaff == nullptr || bottom == nullptr) {
-        return;
-    }
-    const float top = m_systemStaff->topLine();
-    const float low = bottom->bottomLine();
-    const auto line = [&](float position, const Color& colour) {
-        const float x = staffX1() + getBeatPos(position);
-        drawing_paths::setColor(canvas, colour);
-        drawer.drawThinLine(canvas, x, top, x, low);
-    };
-    // Counted in whole beats: summing the thirds would drift and add a line.
-    for (int32_t beat = 0; beat < m_numBeats; ++beat) {
-        const auto position = static_cast<float>(beat);
-        line(position, beatLineColour);
-        if (kind == 1) {
-            line(position + 0.5f, halfLineColour);
-        } else {
-            line(position + 0.333f, thirdLineColour);
-            line(position + 0.666f, thirdLineColour);
-        }
-    }
 }
 
 }  // namespace tessarel

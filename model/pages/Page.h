@@ -58,7 +58,7 @@ public:
     const std::shared_ptr<PageNumber>& pNumber() const { return m_pNumber; }
     void setPNumber(std::shared_ptr<PageNumber> label) { m_pNumber = std::move(label); }
 
-    // ---- Drawing (PageDrawing.cpp) -------------------------------------------------------------
+    // ---- Drawing (drawing/score/PageDrawing.cpp) -----------------------------------------------
     // The pieces of one page's drawing pass, called one after another: the frame
     // of every system, the objects of its measures with their numbers, and the
     // printed page number.

@@ -1,14 +1,12 @@
 #include "model/pages/PageNumber.h"
 
 #include "model/core/Score.h"
-#include "drawing/DrawContext.h"
-#include "drawing/Drawer.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/FixedText.h"
 #include "model/pages/Page.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
-#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
 
 namespace tessarel {
 
@@ -46,7 +44,9 @@ void PageNumber::calcWidth()
         return;
     }
     const LabelFont& font = m_score->pageNumberFont();
-    m_numWidth = Drawer::widthOfString(text(), DrawerFont(font.name, font.size));
+    // No face is loaded for the label here, so its width is the estimate the
+    // drawing service also falls back on.
+    m_numWidth = estimatedTextWidth(text(), font.size);
 }
 
 bool PageNumber::thisPageEven() const
@@ -85,18 +85,6 @@ float PageNumber::getYPos() const
     case topCorner: return height - m_insetY;
     default: return 0.0f;
     }
-}
-
-void PageNumber::drawImage(const DrawContext& context)
-{
-    if (!m_isVisible || m_pLoc < bottomCentre || m_pLoc > topCorner) {
-        return;
-    }
-    m_xPos = getXPos();
-    m_yPos = getYPos();
-    const LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LabelFont {"Helvetica", 12};
-    context.canvas.setFillColor(Color::black());
-    context.drawer.placeCharAt(context.canvas, text(), m_xPos, m_yPos, context.drawer.makeFont(font.name, font.size));
 }
 
 void PageNumber::encodeWithCoder(Coder& coder)

@@ -46,6 +46,8 @@ public:
     // Where the number is drawn, without drawing (0 for a location outside 0-3).
     float getXPos() const;
     float getYPos() const;
+    // At getXPos, getYPos in the score's page-number font
+    // (drawing/score/PageNumberDrawing.cpp).
     void drawImage(const DrawContext& context);
 
     static void registerClass(ClassRegistry& registry);

@@ -158,7 +158,7 @@ public:
     int32_t staffBeforeNum(int32_t) const { return 0; }
     LMClef* getClefObjAt(int32_t index) const;
 
-    // ---- Drawing (SystemDrawing.cpp) ---------------------------------------------------
+    // ---- Drawing (drawing/score/SystemDrawing.cpp) -------------------------------------
     // The system's furniture in the page's drawing pass: every staff, the clefs at
     // its start, the time signatures shown in its measures and every barline.
     void drawSystemStaves(const DrawContext& context) const;
@@ -396,7 +396,7 @@ public:
     // (interchange/score/SystemExport.cpp).
     void writeAllLMImages(LumoraWriter& writer) const;
     static void registerClass(ClassRegistry& registry);
-    // ---- Drawing the cautionaries (SystemCautionaryDrawing.cpp) ---------------------
+    // ---- Drawing the cautionaries (drawing/score/SystemDrawing.cpp) -------------------
     // Draws, after the final barline, what the display flags ask for when a
     // measure follows the system.
     void drawCautionaries(Drawer& drawer, Canvas& canvas) const;

@@ -17,7 +17,8 @@ public:
     explicit LMClef(int32_t clefCode = 10) { setRoutineCode(clefCode); }
 
     // A clef stands on its staff (or at y1, its staff's bottom line, without one)
-    // from x1; treble, bass and the C clefs are drawn, other codes draw nothing.
+    // from x1; treble, bass and the C clefs are drawn, other codes draw nothing
+    // (drawing/score/LMClefDrawing.cpp).
     void drawImage(const DrawContext& context) override;
     Rect getEraseRect() const override;
 

@@ -1,7 +1,5 @@
 #include "model/signs/LMTimeSig.h"
 
-#include "drawing/DrawContext.h"
-#include "drawing/Drawer.h"
 #include "model/staves/LMStaff.h"
 #include "model/signs/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
@@ -25,17 +23,6 @@ Rect LMTimeSig::getEraseRect() const
 {
     const float size = pointSize();
     return {x1() - 0.1f * size, y1() - 0.55f * size, timeSigWidth() + 0.2f * size, 1.1f * size};
-}
-
-void LMTimeSig::drawImage(const DrawContext& context)
-{
-    if (!context.meets(imageBounds())) {
-        return;
-    }
-    setColor(context.canvas);
-    context.drawer.setMusicFont(pointSize());
-    context.drawer.PSDrawTS(context.canvas, m_num, m_type, context.drawer.musicFont(), x1() + timeSigWidth() / 2.0f,
-        y1(), pointSize());
 }
 
 std::shared_ptr<LMImage> LMTimeSig::copyWithZone() const

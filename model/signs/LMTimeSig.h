@@ -33,6 +33,7 @@ public:
     float timeSigWidth() const;
     // The figures stand centred in their width on the staff's middle line (y1).
     Rect getEraseRect() const override;
+    // In the music font (drawing/score/LMTimeSigDrawing.cpp).
     void drawImage(const DrawContext& context) override;
 
     std::string_view archiveClassName() const override { return "LMTimeSig"; }

@@ -111,7 +111,7 @@ public:
     const std::optional<SwitchList>& switchList() const { return m_switchList; }
     void setSwitchList(std::optional<SwitchList> switches) { m_switchList = std::move(switches); }
 
-    // ---- Drawing (LMStaffDrawing.cpp) ------------------------------------------------
+    // ---- Drawing (drawing/score/LMStaffDrawing.cpp) -----------------------------------
     // Lines kind by kind, the labels and, on screen, the reference number.
     void drawImage(const DrawContext& context) override;
     void drawStaffWith(const DrawContext& context, int32_t kind, float xFrom, float y, float xTo);
@@ -121,6 +121,8 @@ public:
     void drawMultiLabel(
         const DrawContext& context, const LabelFont& font, int32_t justification, std::string_view label, float y);
     void drawReference(const DrawContext& context);
+
+    // ---- Bounds (LMStaffGeometry.cpp) ------------------------------------------------
     // From the page's left edge, so the labels are covered.
     Rect getEraseRect() const override;
     // Each coordinate change refreshes the cached bounds.

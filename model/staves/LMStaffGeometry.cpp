@@ -5,6 +5,7 @@
 #include "model/core/Score.h"
 #include "model/staves/CustomStaff.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 #include "model/staves/StaffKinds.h"
 #include "model/staves/StaffSwitch.h"
 
@@ -130,6 +131,51 @@ void LMStaff::copySwitchList(const std::optional<SwitchList>& switches)
         copies.push_back(change->copyWithZone());
     }
     m_switchList = std::move(copies);
+}
+
+// ---- Bounds --------------------------------------------------------------------------
+
+void LMStaff::setx1(float x)
+{
+    LMImage::setx1(x);
+    setImageBounds(getEraseRect());
+}
+
+void LMStaff::setx2(float x)
+{
+    LMImage::setx2(x);
+    setImageBounds(getEraseRect());
+}
+
+void LMStaff::sety1(float y)
+{
+    LMImage::sety1(y);
+    setImageBounds(getEraseRect());
+}
+
+void LMStaff::sety2(float y)
+{
+    LMImage::sety2(y);
+    setImageBounds(getEraseRect());
+}
+
+Rect LMStaff::getEraseRect() const
+{
+    float low = bottom() - 4.0f;
+    // The second label stands between this staff and the next, as low as its lines
+    // reach.
+    if (!m_secondString.empty() && m_system != nullptr && m_staffNum + 1 < m_system->staffCount()) {
+        if (const LMStaff* next = m_system->staffAt(m_staffNum + 1)) {
+            const float size = m_secondFont ? m_secondFont->size : defaultLabelFontSize;
+            std::size_t lines = 1;
+            for (const char c : m_secondString) {
+                lines += c == '\\' ? 1 : 0;
+            }
+            const float middle = (midLine() + next->midLine()) / 2.0f;
+            low = std::min(low, middle - size * (static_cast<float>(lines) + 0.5f));
+        }
+    }
+    return {0.0, low, x2() + pointSize(), top() + 4.0f - low};
 }
 
 }  // namespace tessarel

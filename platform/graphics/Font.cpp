@@ -107,4 +107,9 @@ double Font::textWidth(std::string_view utf8) const
     return layoutText(utf8).width;
 }
 
+float estimatedTextWidth(std::string_view text, float pointSize)
+{
+    return 0.5F * pointSize * static_cast<float>(text.size());
+}
+
 } // namespace tessarel

@@ -62,4 +62,8 @@ private:
     double m_scale;
 };
 
+// The width a line of text is taken to have where no face measures it: half the
+// point size a byte. Labels placed before any face is loaded are laid out by it.
+float estimatedTextWidth(std::string_view text, float pointSize);
+
 } // namespace tessarel

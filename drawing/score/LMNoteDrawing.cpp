@@ -1,5 +1,5 @@
 // Note drawing: heads, stems, flags and beam flags; accidentals, dots, ties,
-// ledger lines, brackets and tremolo strokes. Every size is a fraction of the
+// ledger lines, brackets, tremolo strokes, glissando lines and duration bars. Every size is a fraction of the
 // note's point size P; page points with y growing upwards.
 #include "model/notes/LMNote.h"
 
@@ -25,6 +25,7 @@
 #include "model/pages/System.h"
 #include "model/pages/SystemTimeSig.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/music/MusicFontIndex.h"
 
 namespace tessarel {
 
@@ -55,13 +56,6 @@ enum Symbol : int {
     closeBracketSymbol = 86,
 };
 
-constexpr int petrucciFont = 2;
-constexpr int jazzFont = 4;
-constexpr int opusFont = 7;
-constexpr int inkpenFont = 8;
-constexpr int swingFont = 9;
-constexpr int sonataFont = 0;
-constexpr int sonataStdFont = 10;
 constexpr int32_t firstCustomHead = 16;
 constexpr int32_t lastCustomHead = 255;
 
@@ -345,7 +339,7 @@ void LMNote::drawHead(const DrawContext& context, float x, float y)
     case 1: drawer.placeMusicCharCodeAt(canvas, diamondHeadSymbol, 1, glyphX, y, size); break;
     case 2: drawer.PSXNoteHead(canvas, x, y, size); break;
     case 4:
-        if (drawer.musicFont() == jazzFont || drawer.musicFont() == swingFont) {
+        if (drawer.musicFont() == MusicFontIndex::Jazz || drawer.musicFont() == MusicFontIndex::Swing) {
             drawer.PSCSDiamondHead(canvas, x - 0.16f * size, y, size);
         } else {
             drawer.placeMusicCharCodeAt(canvas, solidDiamondHeadSymbol, 1, glyphX, y, size);
@@ -417,15 +411,15 @@ void LMNote::drawFlags(const DrawContext& context)
                                 : (down ? sixteenthFlagDownSymbol : sixteenthFlagUpSymbol);
     drawer.placeMusicCharCodeAt(canvas, main, 1, x, down ? y2() + size / 1.25f : y2() - size / 1.25f, size);
     const int font = drawer.musicFont();
-    const float petrucci = font == petrucciFont ? 0.75f * size : 0.0f;
-    const float u = (font == sonataFont || font == sonataStdFont) ? 0.08f * size : 0.0f;
+    const float petrucci = font == MusicFontIndex::Petrucci ? 0.75f * size : 0.0f;
+    const float u = (font == MusicFontIndex::Sonata || font == MusicFontIndex::SonataStd) ? 0.08f * size : 0.0f;
     const std::array<float, 3> downOffsets = {0.48f * size, size / 1.5f, 0.9f * size};
     const std::array<float, 3> upOffsets = {size / 2.2f + u, size / 1.5f + u, 0.9f * size + u};
     for (int32_t extension = 0; extension < count - 2; ++extension) {
         const auto index = static_cast<std::size_t>(extension);
         if (down) {
             float offset = downOffsets[index] + petrucci;
-            if (font == petrucciFont && extension == 2) {
+            if (font == MusicFontIndex::Petrucci && extension == 2) {
                 offset = 1.6f * size;
             }
             drawer.placeMusicCharCodeAt(canvas, extensionFlagDownSymbol, 1, x, y2() + offset, size);
@@ -968,7 +962,7 @@ void LMNote::drawNoteBracket(const DrawContext& context)
         right = (right - 0.35f * size) + drawer.preferences().dotPosition * size + 0.14f * size * static_cast<float>(m_dotHor) +
                 0.1f * size * static_cast<float>(m_dotted);
     }
-    if (drawer.musicFont() == opusFont || drawer.musicFont() == inkpenFont) {
+    if (drawer.musicFont() == MusicFontIndex::Opus || drawer.musicFont() == MusicFontIndex::Inkpen2) {
         drawer.setVeyrand(size);
     }
     drawer.placeMusicCharCodeAt(context.canvas, openBracketSymbol, 1, left, y1() - 0.25f * size, size);
@@ -998,46 +992,7 @@ void LMNote::drawTremolo(const DrawContext& context)
     context.drawer.PSDrawTrem(context.canvas, x, y, size, n);
 }
 
-}  // namespace tessarel
-
-namespace tessarel {
-
-namespace {
-
-// Beats from one place of the score to another, counted through the beat counts
-// of the measures' spines (a measure without a spine counts four beats).
-float beatsBetween(const Score& score, int32_t fromMeasure, float fromBeat, int32_t toMeasure, float toBeat)
-{
-    float beats = toBeat - fromBeat;
-    for (int32_t measure = fromMeasure; measure < toMeasure; ++measure) {
-        const MSpine* spine = score.spineFromMeasure(measure);
-        beats += spine != nullptr ? static_cast<float>(spine->numBeats()) : 4.0f;
-    }
-    return beats;
-}
-
-// The step a glissando has reached at the end of the leaving note's system.
-float stepAtSystemEnd(const Score& score, const LMNote& from, const LMNote& to, const System& system)
-{
-    const int32_t last = system.lastMeasure();
-    const MSpine* lastSpine = score.spineFromMeasure(last);
-    const float lastBeats = lastSpine != nullptr ? static_cast<float>(lastSpine->numBeats()) : 4.0f;
-    const float u = beatsBetween(score, from.measureNum(), from.beatPos(), to.measureNum(), to.beatPos());
-    const float c = beatsBetween(score, from.measureNum(), from.beatPos(), last, lastBeats);
-    const int32_t rise = to.steps() - from.steps();
-    if (u != c && u != 0.0f) {
-        return static_cast<float>(from.steps()) + c / u * static_cast<float>(rise);
-    }
-    if (rise >= 2) {
-        return static_cast<float>(to.steps() - 1);
-    }
-    if (rise <= -2) {
-        return static_cast<float>(to.steps() + 1);
-    }
-    return static_cast<float>(to.steps());
-}
-
-}  // namespace
+// ---- Glissandi ---------------------------------------------------------------------------
 
 void LMNote::drawGliss(const DrawContext& context)
 {
@@ -1069,7 +1024,7 @@ void LMNote::drawGliss(const DrawContext& context)
         return;
     }
     const float endX = lastSpine->endMeasure();
-    const float reached = stepAtSystemEnd(*score(), *this, target, *own);
+    const float reached = glissStepAtSystemEnd(target, *own);
     const float endY = staff->y1() + reached * staff->staffSpace();
     if (endX == x1()) {
         return;
@@ -1107,12 +1062,10 @@ void LMNote::checkCrossPageGliss(const DrawContext& context)
     if (from == nullptr) {
         return;
     }
-    drawShortGliss(context, stepAtSystemEnd(*score(), *m_glissFrom, *this, *from));
+    drawShortGliss(context, m_glissFrom->glissStepAtSystemEnd(*this, *from));
 }
 
-}  // namespace tessarel
-
-namespace tessarel {
+// ---- Duration bars ------------------------------------------------------------------------
 
 void LMNote::drawDuration(const DrawContext& context)
 {

@@ -1,22 +1,133 @@
-// The cautionary key and time signatures a system draws after its final
-// barline; they are not score objects, so the system places every symbol.
+// A system's furniture in the page's drawing pass: staves, start clefs, key and
+// time signatures, the barlines of its measures, its layout handles on screen,
+// and the cautionary signatures after its final barline.
 #include "model/pages/System.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "model/core/Score.h"
+#include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "model/core/Score.h"
 #include "model/measures/CustomKeySig.h"
-#include "model/pages/LMSystemBarline.h"
-#include "model/pages/MSpine.h"
 #include "model/measures/MeasureInfo.h"
-#include "model/signs/Signatures.h"
+#include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMClef.h"
+#include "model/signs/LMKeySig.h"
+#include "model/signs/LMTimeSig.h"
+#include "model/signs/Signatures.h"
+#include "model/staves/LMStaff.h"
 #include "platform/graphics/Canvas.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
+
+void System::drawSystemStaves(const DrawContext& context) const
+{
+    for (const auto& staff : m_staffList) {
+        staff->drawImage(context);
+    }
+}
+
+void System::drawSystemClefs(const DrawContext& context) const
+{
+    for (const auto& clef : m_clefList) {
+        if (clef) {
+            clef->drawImage(context);
+        }
+    }
+}
+
+void System::drawSystemTimeSigs(const DrawContext& context) const
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+        const MeasureInfo* info = m_score->measureInfo(measure);
+        if (info == nullptr || !info->displayTimeSig() || !info->timeSigObject()) {
+            continue;
+        }
+        for (const auto& signature : info->timeSigObject()->timeSigList()) {
+            if (signature) {
+                signature->drawImage(context);
+            }
+        }
+    }
+}
+
+void System::drawSystemKeySig(const DrawContext& context) const
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    for (int32_t measure = m_firstMeasure; measure <= lastMeasure(); ++measure) {
+        const MeasureInfo* info = m_score->measureInfo(measure);
+        if (info == nullptr || !info->displayKeySig() || !info->keySigObj()) {
+            continue;
+        }
+        const MeasureInfo* before = measure > 0 ? m_score->measureInfo(measure - 1) : nullptr;
+        for (const auto& signature : info->keySigObj()->keySigList()) {
+            if (!signature || !signature->visible() || !context.meets(signature->imageBounds())) {
+                continue;
+            }
+            const LMStaff* staff = signature->staffAssoc();
+            const float y = staff != nullptr ? staff->midLine() : signature->y1();
+            const int32_t key = signature->keySig();
+            const int32_t old = before != nullptr && signature->useNaturals() && staff != nullptr
+                                    ? before->keySigOn(staff->gStaffNum())
+                                    : key;
+            drawKeySig(context.drawer, context.canvas, signature->x1(), y, old, key, signature->ksClefType(),
+                signature->pointSize());
+        }
+    }
+}
+
+void System::drawBarlines(const DrawContext& context) const
+{
+    for (const auto& spine : m_systemSpine) {
+        if (spine) {
+            spine->drawBarline(context);
+        }
+    }
+}
+
+void System::redrawButtons(const DrawContext& context) const
+{
+    if (!context.canvas.isDrawingToScreen()) {
+        return;
+    }
+    for (const auto& spine : m_systemSpine) {
+        for (const auto& button : spine->buttons()) {
+            button->drawImage(context);
+        }
+    }
+    for (const LayoutButton* button : {m_systemButtonH.get(), m_systemButtonV.get(), m_systemLabelButton.get(),
+             m_systemAddButton.get(), m_systemSubButton.get(), m_lockButton.get(), m_formatButton.get()}) {
+        if (button != nullptr) {
+            button->drawImage(context);
+        }
+    }
+    const bool lyrics = m_score != nullptr && m_score->preferences().lyricButtonsOn();
+    for (const ButtonList* list : {&m_staffButtons, &m_lyricButtons, &m_muteButtons, &m_soloButtons}) {
+        if (list == &m_lyricButtons && !lyrics) {
+            continue;
+        }
+        for (const auto& button : *list) {
+            if (button) {
+                button->drawImage(context);
+            }
+        }
+    }
+}
+
+// ---- Cautionaries ------------------------------------------------------------------------
+// The cautionary key and time signatures a system draws after its final barline;
+// they are not score objects, so the system places every symbol.
 
 namespace {
 

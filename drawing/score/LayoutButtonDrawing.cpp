@@ -1,14 +1,8 @@
 // Layout handles painted in the page's drawing pass, on screen only.
 #include "model/pages/LayoutButton.h"
 
-#include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
-#include "model/pages/MSpine.h"
-#include "model/pages/Page.h"
-#include "model/pages/System.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
@@ -70,45 +64,6 @@ void LayoutButton::drawImage(const DrawContext& context) const
     case Kind::Lock: drawLock(context, frame, m_on); break;
     case Kind::Mute: m_on ? drawer.drawMuteOn(canvas, frame) : drawer.drawMuteOff(canvas, frame); break;
     case Kind::Solo: m_on ? drawer.drawSoloOn(canvas, frame) : drawer.drawSoloOff(canvas, frame); break;
-    }
-}
-
-void System::redrawButtons(const DrawContext& context) const
-{
-    if (!context.canvas.isDrawingToScreen()) {
-        return;
-    }
-    for (const auto& spine : m_systemSpine) {
-        for (const auto& button : spine->buttons()) {
-            button->drawImage(context);
-        }
-    }
-    for (const LayoutButton* button : {m_systemButtonH.get(), m_systemButtonV.get(), m_systemLabelButton.get(),
-             m_systemAddButton.get(), m_systemSubButton.get(), m_lockButton.get(), m_formatButton.get()}) {
-        if (button != nullptr) {
-            button->drawImage(context);
-        }
-    }
-    const bool lyrics = m_score != nullptr && m_score->preferences().lyricButtonsOn();
-    for (const ButtonList* list : {&m_staffButtons, &m_lyricButtons, &m_muteButtons, &m_soloButtons}) {
-        if (list == &m_lyricButtons && !lyrics) {
-            continue;
-        }
-        for (const auto& button : *list) {
-            if (button) {
-                button->drawImage(context);
-            }
-        }
-    }
-}
-
-void Page::drawButtons(const DrawContext& context) const
-{
-    if (m_score == nullptr || !m_score->shouldDrawButtons()) {
-        return;
-    }
-    for (const auto& system : m_systemList) {
-        system->redrawButtons(context);
     }
 }
 

@@ -1,5 +1,5 @@
-// One page's drawing pass: system frames, measure contents, measure numbers and
-// the printed page number.
+// One page's drawing pass: system frames, measure contents, measure numbers, the
+// printed page number and, on screen, the layout handles.
 #include "model/pages/Page.h"
 
 #include "model/core/Score.h"
@@ -11,15 +11,6 @@
 #include "model/pages/System.h"
 
 namespace tessarel {
-
-void Measure::drawMeasure(const DrawContext& context) const
-{
-    for (const auto& image : m_noteList) {
-        if (image) {
-            image->drawImage(context);
-        }
-    }
-}
 
 void Page::drawSystemStructure(const DrawContext& context) const
 {
@@ -58,6 +49,16 @@ void Page::drawPageNumber(const DrawContext& context) const
 {
     if (m_pNumber) {
         m_pNumber->drawImage(context);
+    }
+}
+
+void Page::drawButtons(const DrawContext& context) const
+{
+    if (m_score == nullptr || !m_score->shouldDrawButtons()) {
+        return;
+    }
+    for (const auto& system : m_systemList) {
+        system->redrawButtons(context);
     }
 }
 

@@ -35,6 +35,11 @@ constexpr int32_t selectRangeToolMode = 3;
 
 }  // namespace
 
+void LMImage::drawImage(const DrawContext& context)
+{
+    (void)context;
+}
+
 void LMImage::setColor(Canvas& canvas) const
 {
     const Color color = canvasColor(colourForDrawing(Drawer::isPrinting(canvas)));

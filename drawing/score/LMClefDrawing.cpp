@@ -1,0 +1,34 @@
+// A clef draws as one music-font symbol placed from a line of its staff.
+#include "model/signs/LMClef.h"
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+void LMClef::drawImage(const DrawContext& context)
+{
+    if (!context.meets(imageBounds())) {
+        return;
+    }
+    const float size = pointSize();
+    const float bottom = staffAssoc() != nullptr ? staffAssoc()->bottomLine() : y1();
+    // Symbols 0 treble, 2 bass and 1 the C clef; the drawing service's glyph
+    // offsets place the treble and C clefs from the second line and the bass clef
+    // from the bottom line; the tenor clef stands one line higher than the alto.
+    int symbol = -1;
+    float line = 0.0f;
+    switch (routineCode()) {
+    case 10: symbol = 0; line = 1.0f; break;
+    case 11: symbol = 2; line = 0.0f; break;
+    case 12: symbol = 1; line = 1.0f; break;
+    case 13: symbol = 1; line = 2.0f; break;
+    default: return;
+    }
+    setColor(context.canvas);
+    context.drawer.setMusicFont(size);
+    context.drawer.placeMusicCharCodeAt(context.canvas, symbol, 1, x1(), bottom + line * size / 4.0f, size);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,17 @@
+// A system barline draws each of its spans in its own colour.
+#include "model/pages/LMSystemBarline.h"
+
+#include "drawing/DrawContext.h"
+#include "model/signs/LMBarline.h"
+
+namespace tessarel {
+
+void LMSystemBarline::drawImage(const DrawContext& context)
+{
+    setColor(context.canvas);
+    for (const auto& span : m_barlineList) {
+        span->drawImage(context);
+    }
+}
+
+}  // namespace tessarel

@@ -1,0 +1,23 @@
+// The printed page number, placed afresh from the page at every drawing pass.
+#include "model/pages/PageNumber.h"
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "model/core/Score.h"
+#include "platform/graphics/Canvas.h"
+
+namespace tessarel {
+
+void PageNumber::drawImage(const DrawContext& context)
+{
+    if (!m_isVisible || m_pLoc < bottomCentre || m_pLoc > topCorner) {
+        return;
+    }
+    m_xPos = getXPos();
+    m_yPos = getYPos();
+    const LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LabelFont {"Helvetica", 12};
+    context.canvas.setFillColor(Color::black());
+    context.drawer.placeCharAt(context.canvas, text(), m_xPos, m_yPos, context.drawer.makeFont(font.name, font.size));
+}
+
+}  // namespace tessarel
