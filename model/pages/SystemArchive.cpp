@@ -58,9 +58,10 @@ void System::encodeWithCoder(Coder& coder)
         coder.encodeBoolForKey(m_hideCautionaryKeySig, "hideCautionaryKeySig");
         return;
     }
-    coder.encodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem, m_firstMeasure,
-        m_staffLabelJust, m_staffLabelOffset);
-    coder.encodeRect(ArchiveRect {{m_layout.systemRect.x, m_layout.systemRect.y}, {m_layout.systemRect.width, m_layout.systemRect.height}});
+    coder.encodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem,
+        m_firstMeasure, m_staffLabelJust, m_staffLabelOffset);
+    const SystemRect& rect = m_layout.systemRect;
+    coder.encodeRect(ArchiveRect {{rect.x, rect.y}, {rect.width, rect.height}});
     coder.encodeObject(m_brace);
     coder.encodeObject(mutableArrayOf(m_staffList));
     coder.encodeObject(mutableArrayOf(m_hiddenStaffList));
@@ -119,8 +120,8 @@ void System::initWithCoder(Coder& coder)
             m_hideCautionaryKeySig = coder.decodeBoolForKey("hideCautionaryKeySig");
         }
     } else {
-        coder.decodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem, m_firstMeasure,
-            m_staffLabelJust, m_staffLabelOffset);
+        coder.decodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem,
+            m_firstMeasure, m_staffLabelJust, m_staffLabelOffset);
         const ArchiveRect rect = coder.decodeRect();
         m_layout.systemRect = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
         m_brace = coder.decodeObjectOfClass<LMSystemBrace>();

@@ -220,7 +220,8 @@ TEST_F(PageSpacing, SystemsComingAndGoingRespaceThePage)
         if (test.reposition) {
             EXPECT_EQ(first.topStaff()->y1(), 720.0f - 16.0f);
         } else {
-            EXPECT_NEAR((720.0f - 16.0f) - first.topStaff()->y1(), first.bottomStaff()->y1() - fresh->bottomMargin(), 2.0f);
+            const float room = first.bottomStaff()->y1() - fresh->bottomMargin();
+            EXPECT_NEAR((720.0f - 16.0f) - first.topStaff()->y1(), room, 2.0f);
         }
     }
 }
