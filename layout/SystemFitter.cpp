@@ -108,6 +108,72 @@ void SystemFitter::recalcSystem(System& system) const
     system.recalcSpine();
 }
 
+template <typename Place> void SystemFitter::shareSystemWidth(System& system, Place place) const
+{
+    const LMStaff* top = system.topStaff();
+    const auto& spines = system.systemSpine();
+    if (top == nullptr || spines.empty()) {
+        return;
+    }
+    const Score& score = m_context.score;
+    float space = 0.0f;
+    float signatures = 0.0f;
+    for (std::size_t i = 0; i < spines.size(); ++i) {
+        const MeasureInfo* info = score.measureInfo(system.firstMeasure() + static_cast<int32_t>(i));
+        space += info != nullptr ? info->beatSpace() : 0.0f;
+        signatures += system.signatureWidthOf(static_cast<int32_t>(i));
+    }
+    float a = system.indent();
+    const float room = top->x2() - top->x1() - (signatures + a);
+    const auto count = static_cast<float>(spines.size());
+    for (std::size_t i = 0; i < spines.size(); ++i) {
+        a += system.signatureWidthOf(static_cast<int32_t>(i));
+        const MeasureInfo* info = score.measureInfo(system.firstMeasure() + static_cast<int32_t>(i));
+        // Without beat spaces the measures share the room equally.
+        const float width = space > 0.0f && info != nullptr ? info->beatSpace() / space * room : room / count;
+        place(i, a, width);
+        a += width;
+    }
+    system.recalcBarlines();
+}
+
+void SystemFitter::rebuildSystemSpine(System& system) const
+{
+    shareSystemWidth(system,
+        [&system](std::size_t index, float start, float width) { system.resetSpineAt(index, start, width); });
+}
+
+void SystemFitter::rebuildSystemSpineExceptIndent(System& system) const
+{
+    shareSystemWidth(system,
+        [&system](std::size_t index, float start, float width) { system.resetSpineAt(index, start, width, true); });
+}
+
+void SystemFitter::placeSpineStarts(System& system)
+{
+    const auto& spines = system.systemSpine();
+    float a = system.indent();
+    for (std::size_t i = 0; i < spines.size(); ++i) {
+        MSpine& spine = *spines[i];
+        a += system.signatureWidthOf(static_cast<int32_t>(i));
+        spine.setXStart(a);
+        spine.calcMWidth();
+        spine.setBarlineFromWidth();
+        a += spine.mWidth();
+    }
+}
+
+void SystemFitter::recalcAfterInsertion(System& system) const
+{
+    if (Page* page = m_context.score.findPageOfSystem(&system)) {
+        page->resetPageMeasures();
+    }
+    system.repositionSignatures(true);
+    placeSpineStarts(system);
+    system.adjustBeats();
+    system.recalcBarlines();
+}
+
 // ---- Rectangles ----------------------------------------------------------------------------------
 
 void SystemFitter::calcSystemRect(System& system) const
@@ -162,7 +228,7 @@ void SystemFitter::checkPreviousSystem(System& system) const
 
 void SystemFitter::refit(System& system) const
 {
-    system.recalcAfterInsertion();
+    recalcAfterInsertion(system);
     stretchMeasures(system);
     system.recalcSpine();
 }

@@ -30,6 +30,15 @@ public:
     // width of 0 leaves its barline. Answers the system's measure count.
     int32_t setBarlinesFromMeasuresWidth(System& system, const std::vector<float>& widths) const;
     void recalcSystem(System& system) const;
+    // The measures share the width after the indent and the signatures by
+    // their beat space, every spine made again at its meter.
+    void rebuildSystemSpine(System& system) const;
+    // As rebuildSystemSpine, but every spine keeps its buttons and the room
+    // before its first beat.
+    void rebuildSystemSpineExceptIndent(System& system) const;
+    // Signatures re-placed for the system, then starts and widths from the
+    // measures' units after measures came or went.
+    void recalcAfterInsertion(System& system) const;
 
     // The rectangle round the staves, lyric lines and measure areas.
     void calcSystemRect(System& system) const;
@@ -58,6 +67,12 @@ public:
     std::shared_ptr<MSpine> removeLastMeasure(System& system) const;
 
 private:
+    // Every spine starts after its predecessor and its own signatures, its
+    // width from its units and unit size; the barline buttons follow.
+    static void placeSpineStarts(System& system);
+    // Calls place(i, start, width) for every spine with its share of the width.
+    template <typename Place> void shareSystemWidth(System& system, Place place) const;
+
     LayoutContext m_context;
 };
 

@@ -245,13 +245,12 @@ public:
     // ---- Building the spine (SystemSpine.cpp) -----------------------------------------------
     // Spines of equal width and one meter; -34 and -33 are common and cut time.
     void buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement);
-    // Measures share the width after indent and signatures by their beat space.
-    void rebuildSystemSpine();
     // Every barline stays; the measures start after their signatures.
     void rebuildMeasureSpines();
-    // As rebuildSystemSpine, but every spine keeps its buttons and the room
-    // before its first beat.
-    void rebuildSystemSpineExceptIndent();
+    // Spine i set again at a and width w with its measure info's meter; its
+    // beats and barline stay. Kept buttons move with their beats; else they
+    // are made again.
+    void resetSpineAt(std::size_t index, float start, float width, bool keepButtons = false);
     // A new spine for a new meter of one measure; barline, place and the
     // beats both meters have carry over.
     void changeMSpine(int32_t measure, int32_t numerator, int32_t denominator);
@@ -267,9 +266,9 @@ public:
     // A measure that came to the system takes its top staff and the spans of
     // the model's barline.
     void adoptSpine(MSpine& spine, const MSpine* model);
-    // Signatures re-placed for this system, then starts and widths from the
-    // measures' units after measures came or went.
-    void recalcAfterInsertion();
+    // The signatures of the measures that show them (key signatures only when
+    // asked) follow the system.
+    void repositionSignatures(bool keySignatures);
     // The time signatures of the measures that show one follow the system.
     void checkAllTimeSigs();
     std::shared_ptr<MSpine> removeFirstMeasureOnly();
@@ -416,16 +415,7 @@ private:
     void addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex);
     // Calls a member of every voice's measure of every measure of the system.
     void forEachMeasureOfSystem(void (Measure::*operation)());
-    void placeSpineStarts(float indentWidth, bool recomputeWidths);
-    // Spine i set again at a and width w with its measure info's meter; its
-    // beats and barline stay. Kept buttons move with their beats; else they
-    // are made again.
-    void resetSpineAt(std::size_t index, float start, float width, bool keepButtons = false);
-    // Calls place(i, start, width) for every spine: the measures share the
-    // width after the indent and the signatures by their beat space.
-    template <typename Place> void shareSystemWidth(Place place);
     void appendSpineLike(const MSpine& model);
-    void repositionSignatures(bool keySignatures);
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);

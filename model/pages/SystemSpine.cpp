@@ -86,37 +86,6 @@ float System::pastKeySig(int32_t measure) const
     return room;
 }
 
-// Every spine starts after its predecessor and its own signatures; with
-// recomputeWidths the widths come from units and unit size and the barline
-// buttons follow.
-void System::placeSpineStarts(float indentWidth, bool recomputeWidths)
-{
-    float a = indentWidth;
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        MSpine& spine = *m_systemSpine[i];
-        a += signatureWidthOf(static_cast<int32_t>(i));
-        spine.setXStart(a);
-        if (recomputeWidths) {
-            spine.calcMWidth();
-            spine.setBarlineFromWidth();
-        }
-        a += spine.mWidth();
-    }
-}
-
-void System::recalcAfterInsertion()
-{
-    if (m_score != nullptr) {
-        if (Page* page = m_score->findPageOfSystem(this)) {
-            page->resetPageMeasures();
-        }
-    }
-    repositionSignatures(true);
-    placeSpineStarts(indent(), true);
-    adjustBeats();
-    recalcBarlines();
-}
-
 void System::checkAllTimeSigs()
 {
     repositionSignatures(false);
@@ -165,44 +134,6 @@ void System::resetSpineAt(std::size_t index, float start, float width, bool keep
     }
     spine.setBeats(kept);
     spine.resetAllBeats();
-}
-
-template <typename Place> void System::shareSystemWidth(Place place)
-{
-    const LMStaff* top = topStaff();
-    if (top == nullptr || m_systemSpine.empty()) {
-        return;
-    }
-    float space = 0.0f;
-    float signatures = 0.0f;
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
-        space += info != nullptr ? info->beatSpace() : 0.0f;
-        signatures += signatureWidthOf(static_cast<int32_t>(i));
-    }
-    float a = indent();
-    const float room = top->x2() - top->x1() - (signatures + a);
-    const auto count = static_cast<float>(m_systemSpine.size());
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        a += signatureWidthOf(static_cast<int32_t>(i));
-        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
-        // Without beat spaces the measures share the room equally.
-        const float width = space > 0.0f && info != nullptr ? info->beatSpace() / space * room : room / count;
-        place(i, a, width);
-        a += width;
-    }
-    recalcBarlines();
-}
-
-void System::rebuildSystemSpine()
-{
-    shareSystemWidth([this](std::size_t index, float start, float width) { resetSpineAt(index, start, width); });
-}
-
-void System::rebuildSystemSpineExceptIndent()
-{
-    shareSystemWidth(
-        [this](std::size_t index, float start, float width) { resetSpineAt(index, start, width, true); });
 }
 
 float System::startOfMeasure(int32_t measure) const

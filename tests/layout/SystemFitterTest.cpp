@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "layout/SystemPositioner.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/SystemTimeSig.h"
@@ -53,7 +54,7 @@ TEST_F(SystemFitting, HalfTheRoomHalvesEveryMeasureButNotItsSignatures)
 {
     score.measureInfo(1)->setDisplayBeginRepeat(true);
     score.measureInfo(1)->setBeginRepeatWidth(10.0f);
-    system->recalcAfterInsertion();
+    fitter.recalcAfterInsertion(*system);
     fitter.stretchMeasures(*system);
     const float start = 50.0f + system->fixedWidth();
     const float widths[] {spine(0).mWidth(), spine(1).mWidth(), spine(2).mWidth()};
@@ -164,6 +165,48 @@ struct MeasureEdits : ::testing::Test, ScoreWithPage {
 
     void SetUp() override { addMeasureInfos(score, 12); }
 };
+
+TEST_F(MeasureEdits, RebuildingSharesTheWidthByBeatSpace)
+{
+    score.measureInfo(1)->setTimeSig(2, 4);
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    fitter.rebuildSystemSpine(system);
+    const auto& spines = system.systemSpine();
+    EXPECT_EQ(spines[1]->numBeats(), 2);
+    const float ratio = score.measureInfo(1)->beatSpace() / score.measureInfo(0)->beatSpace();
+    EXPECT_NEAR(spines[1]->mWidth() / spines[0]->mWidth(), ratio, 1e-4);
+    EXPECT_NEAR(spines[2]->endMeasure(), 550.0f, 1e-3);
+    EXPECT_NEAR(spines[1]->startMeasure(), spines[0]->endMeasure(), 1e-3);
+}
+
+TEST_F(MeasureEdits, RebuildingExceptTheIndentKeepsButtonsAndSpacing)
+{
+    score.measureInfo(1)->setTimeSig(2, 4);
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    const auto& spines = system.systemSpine();
+    spines[0]->createBeatPoint(1.5f);
+    const LayoutButton* button = spines[0]->spineButtons()[1].get();
+    const Beat* beat = spines[0]->beats()[1].get();
+    const int32_t offset = spines[0]->calcFirstBeatOffset();
+    const float firstBeat = spines[0]->firstBeatPos();
+    fitter.rebuildSystemSpineExceptIndent(system);
+
+    EXPECT_EQ(spines[1]->numBeats(), 2);
+    EXPECT_EQ(spines[1]->spineButtons().size(), 3u);
+    const float ratio = score.measureInfo(1)->beatSpace() / score.measureInfo(0)->beatSpace();
+    EXPECT_NEAR(spines[1]->mWidth() / spines[0]->mWidth(), ratio, 1e-4);
+    EXPECT_NEAR(spines[0]->xStart(), 12.0f, 1e-4);
+    EXPECT_NEAR(spines[2]->endMeasure(), 550.0f, 1e-3);
+    EXPECT_NEAR(spines[1]->startMeasure(), spines[0]->endMeasure(), 1e-3);
+    // No room of 2000 units: the measure is the first-beat offset and its beats.
+    EXPECT_EQ(spines[0]->mUnits(), offset + 4 * 4800);
+    EXPECT_EQ(spines[0]->spineButtons()[1].get(), button);
+    EXPECT_FLOAT_EQ(spines[0]->spineButtons()[0]->xPos(), 50.0f + spines[0]->xStart() + firstBeat);
+    // The beats come back with their spacing points spread evenly again.
+    EXPECT_EQ(spines[0]->beats()[1].get(), beat);
+    ASSERT_EQ(beat->beatPointList().size(), 2u);
+    EXPECT_EQ(beat->beatPointList()[1]->units(), iRound(rbRound(0.5f * static_cast<float>(beat->maxUnits()))));
+}
 
 TEST_F(MeasureEdits, InsertingAndDeletingMeasuresInside)
 {
