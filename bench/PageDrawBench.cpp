@@ -18,8 +18,8 @@
 
 namespace {
 
-using tessarel::testing::PageShape;
-using tessarel::testing::PianoScore;
+using tessarel::test::PageShape;
+using tessarel::test::PianoScore;
 
 constexpr int32_t staves = 80;
 constexpr int32_t measures = 4;

@@ -26,10 +26,10 @@ bool MSpine::setValues(LMStaff* staff, float xStart, float mWidth, int32_t units
     m_measureNum = measureNum;
     m_systemStaff = staff;
     m_system = system;
-    m_xStart = xStart;
-    m_mWidth = mWidth;
+    m_layout.xStart = xStart;
+    m_layout.mWidth = mWidth;
     m_mUnits = unitsPerBeatValue * numBeats + unitsBeforeBeats;
-    m_unitSize = mWidth / static_cast<float>(m_mUnits);
+    m_layout.unitSize = mWidth / static_cast<float>(m_mUnits);
     m_numBeats = numBeats;
     m_beatType = beatType;
     m_tSVisible = false;
@@ -82,23 +82,23 @@ float MSpine::getBeatPos(float position) const
 {
     const Beat* first = beatAt(0);
     if (first == nullptr || m_numBeats < 1) {
-        return m_xStart;
+        return m_layout.xStart;
     }
     if (position < 0.0f || position > static_cast<float>(m_numBeats)) {
-        const float s0 = static_cast<float>(first->startOffset()) * m_unitSize;
-        return m_xStart + s0 + (m_mWidth - s0) * position / static_cast<float>(m_numBeats);
+        const float s0 = static_cast<float>(first->startOffset()) * m_layout.unitSize;
+        return m_layout.xStart + s0 + (m_layout.mWidth - s0) * position / static_cast<float>(m_numBeats);
     }
     if (position == static_cast<float>(m_numBeats)) {
-        return m_xStart + m_mWidth;
+        return m_layout.xStart + m_layout.mWidth;
     }
     const auto index = static_cast<int32_t>(std::trunc(position));
     const Beat* beat = beatAt(index);
     if (beat == nullptr) {
-        return m_xStart + m_mWidth;
+        return m_layout.xStart + m_layout.mWidth;
     }
     const float fraction = position - static_cast<float>(index);
-    return m_xStart + static_cast<float>(beat->startOffset()) * m_unitSize
-        + static_cast<float>(beat->calcUnits(fraction)) * m_unitSize;
+    return m_layout.xStart + static_cast<float>(beat->startOffset()) * m_layout.unitSize
+        + static_cast<float>(beat->calcUnits(fraction)) * m_layout.unitSize;
 }
 
 float MSpine::getStaffBeatPos(float position) const
@@ -116,11 +116,11 @@ float MSpine::getStaffBeatPos(float position) const
     }
     const Beat* beat = beatAt(index);
     if (beat == nullptr) {
-        return m_xStart;
+        return m_layout.xStart;
     }
     const float fraction = position - static_cast<float>(index);
-    return m_xStart + static_cast<float>(beat->startOffset()) * m_unitSize
-        + static_cast<float>(beat->calcUnits(fraction)) * m_unitSize;
+    return m_layout.xStart + static_cast<float>(beat->startOffset()) * m_layout.unitSize
+        + static_cast<float>(beat->calcUnits(fraction)) * m_layout.unitSize;
 }
 
 float MSpine::calBeatPos(float x) const
@@ -129,9 +129,9 @@ float MSpine::calBeatPos(float x) const
     if (first == nullptr || m_numBeats < 1) {
         return 0.0f;
     }
-    const float s0 = static_cast<float>(first->startOffset()) * m_unitSize;
-    const float distance = x - (staffX1() + m_xStart + s0);
-    const float span = m_mWidth - s0;
+    const float s0 = static_cast<float>(first->startOffset()) * m_layout.unitSize;
+    const float distance = x - (staffX1() + m_layout.xStart + s0);
+    const float span = m_layout.mWidth - s0;
     if (distance < 0.0f || distance > span) {
         return span != 0.0f ? distance * static_cast<float>(m_numBeats) / span : 0.0f;
     }
@@ -142,28 +142,29 @@ float MSpine::calBeatPos(float x) const
         if (beat == nullptr || next == nullptr) {
             break;
         }
-        if (static_cast<float>(next->startOffset()) * m_unitSize > units) {
-            const float length = static_cast<float>(beat->maxUnits()) * m_unitSize;
+        if (static_cast<float>(next->startOffset()) * m_layout.unitSize > units) {
+            const float length = static_cast<float>(beat->maxUnits()) * m_layout.unitSize;
             if (length == 0.0f) {
                 return static_cast<float>(i);
             }
-            return static_cast<float>(i) + (units - static_cast<float>(beat->startOffset()) * m_unitSize) / length;
+            return static_cast<float>(i)
+                + (units - static_cast<float>(beat->startOffset()) * m_layout.unitSize) / length;
         }
     }
-    return m_mWidth != 0.0f ? units * static_cast<float>(m_numBeats) / m_mWidth : 0.0f;
+    return m_layout.mWidth != 0.0f ? units * static_cast<float>(m_numBeats) / m_layout.mWidth : 0.0f;
 }
 
 float MSpine::closestBeatTo(float x) const
 {
     float best = nearestLimit;
     float answer = x;
-    const float origin = staffX1() + m_xStart;
+    const float origin = staffX1() + m_layout.xStart;
     for (int32_t i = 0; i <= m_numBeats; ++i) {
         const Beat* beat = beatAt(i);
         if (beat == nullptr) {
             break;
         }
-        const float candidate = origin + static_cast<float>(beat->startOffset()) * m_unitSize;
+        const float candidate = origin + static_cast<float>(beat->startOffset()) * m_layout.unitSize;
         const float distance = std::fabs(candidate - x);
         if (distance < best) {
             best = distance;
@@ -177,15 +178,15 @@ float MSpine::closestQuarterBeatTo(float x) const
 {
     float best = nearestLimit;
     float answer = x;
-    const float origin = staffX1() + m_xStart;
+    const float origin = staffX1() + m_layout.xStart;
     for (int32_t i = 0; i < m_numBeats; ++i) {
         const Beat* beat = beatAt(i);
         const Beat* next = beatAt(i + 1);
         if (beat == nullptr || next == nullptr) {
             break;
         }
-        const float start = origin + static_cast<float>(beat->startOffset()) * m_unitSize;
-        const float width = origin + static_cast<float>(next->startOffset()) * m_unitSize - start;
+        const float start = origin + static_cast<float>(beat->startOffset()) * m_layout.unitSize;
+        const float width = origin + static_cast<float>(next->startOffset()) * m_layout.unitSize - start;
         for (int k = 0; k < 4; ++k) {
             const float candidate = start + static_cast<float>(k) * 0.25f * width;
             const float distance = std::fabs(candidate - x);
@@ -201,22 +202,22 @@ float MSpine::closestQuarterBeatTo(float x) const
 float MSpine::firstBeatPos() const
 {
     const Beat* first = beatAt(0);
-    return first != nullptr ? static_cast<float>(first->startOffset()) * m_unitSize : 0.0f;
+    return first != nullptr ? static_cast<float>(first->startOffset()) * m_layout.unitSize : 0.0f;
 }
 
 float MSpine::realFirstBeatPos() const
 {
-    return staffX1() + m_xStart + firstBeatPos();
+    return staffX1() + m_layout.xStart + firstBeatPos();
 }
 
 float MSpine::startMeasure() const
 {
-    return staffX1() + m_xStart;
+    return staffX1() + m_layout.xStart;
 }
 
 float MSpine::endMeasure() const
 {
-    return staffX1() + m_xStart + m_mWidth;
+    return staffX1() + m_layout.xStart + m_layout.mWidth;
 }
 
 // ---- First beat -----------------------------------------------------------------------
@@ -224,10 +225,10 @@ float MSpine::endMeasure() const
 int32_t MSpine::calcFirstBeatOffset() const
 {
     const Score* score = m_systemStaff != nullptr ? m_systemStaff->score() : nullptr;
-    if ((score != nullptr && score->spatialScore()) || !(m_unitSize > 0.0f)) {
+    if ((score != nullptr && score->spatialScore()) || !(m_layout.unitSize > 0.0f)) {
         return 0;
     }
-    const float room = firstBeatDistance() * staffPointSize() * 1.25f / m_unitSize;
+    const float room = firstBeatDistance() * staffPointSize() * 1.25f / m_layout.unitSize;
     return static_cast<int32_t>(std::trunc(room));
 }
 
@@ -305,7 +306,7 @@ void MSpine::resetAllBeats()
 void MSpine::stretchBeatsFrom(float x)
 {
     const float shift = firstBeatPos() - x;
-    if (shift == 0.0f || m_numBeats <= 0 || !(m_unitSize > 0.0f)) {
+    if (shift == 0.0f || m_numBeats <= 0 || !(m_layout.unitSize > 0.0f)) {
         return;
     }
     float remaining = shift;
@@ -313,7 +314,7 @@ void MSpine::stretchBeatsFrom(float x)
         if (beatAt(i) == nullptr) {
             break;
         }
-        m_beats[static_cast<std::size_t>(i)]->shiftStartOffset(-iRound(rbRound(remaining / m_unitSize)));
+        m_beats[static_cast<std::size_t>(i)]->shiftStartOffset(-iRound(rbRound(remaining / m_layout.unitSize)));
         remaining -= shift / static_cast<float>(m_numBeats);
     }
 }

@@ -33,6 +33,16 @@ public:
     using BeatList = std::vector<std::shared_ptr<Beat>>;
     using ButtonList = std::vector<LayoutButtonPtr>;
 
+    // Where the system places the measure: its start after the signatures
+    // before it, its width and the width of one unit. Fitting the system
+    // computes them; the archive keeps them.
+    struct Layout {
+        float xStart = 0.0f;
+        float mWidth = 0.0f;
+        float unitSize = 0.0f;
+        bool operator==(const Layout&) const = default;
+    };
+
     // Units before the first beat in a measure set by the system.
     static constexpr int32_t unitsBeforeBeats = 2000;
     // The units the system gives every beat.
@@ -59,12 +69,12 @@ public:
     // The system barline at the end of the measure, owned by the spine.
     const std::shared_ptr<LMSystemBarline>& barline() const { return m_barline; }
     void setBarline(std::shared_ptr<LMSystemBarline> barline) { m_barline = std::move(barline); }
-    float xStart() const { return m_xStart; }
-    void setXStart(float x) { m_xStart = x; }
-    float mWidth() const { return m_mWidth; }
+    float xStart() const { return m_layout.xStart; }
+    void setXStart(float x) { m_layout.xStart = x; }
+    float mWidth() const { return m_layout.mWidth; }
     int32_t mUnits() const { return m_mUnits; }
-    float unitSize() const { return m_unitSize; }
-    void setUnitSize(float size) { m_unitSize = size; }
+    float unitSize() const { return m_layout.unitSize; }
+    void setUnitSize(float size) { m_layout.unitSize = size; }
     int32_t numBeats() const { return m_numBeats; }
     int32_t beatType() const { return m_beatType; }
     bool tSVisible() const { return m_tSVisible; }
@@ -74,7 +84,10 @@ public:
     // Replaces the first entries in place (as many as both lists hold).
     void setBeats(const BeatList& beats);
     void reinstateBeats(BeatList beats) { m_beats = std::move(beats); }
-    void calcMWidth() { m_mWidth = static_cast<float>(m_mUnits) * m_unitSize; }
+    void calcMWidth() { m_layout.mWidth = static_cast<float>(m_mUnits) * m_layout.unitSize; }
+    const Layout& layout() const { return m_layout; }
+    // Back to an unplaced measure; its units and beats stay.
+    void resetLayout() { m_layout = {}; }
 
     // ---- Beat positions and x ------------------------------------------------------
     // The x of a beat position; outside the measure a straight line through the
@@ -95,7 +108,7 @@ public:
     // Where the system lets the measure start: the previous barline, or the
     // staff's left edge for its first measure.
     float leftMeasure() const;
-    float midMeasure() const { return startMeasure() + 0.5f * m_mWidth; }
+    float midMeasure() const { return startMeasure() + 0.5f * m_layout.mWidth; }
     float midBeat() const { return static_cast<float>(m_numBeats / 2); }
 
     // ---- First beat -----------------------------------------------------------------
@@ -263,10 +276,8 @@ private:
     int32_t m_measureNum = 0;
     LMStaff* m_systemStaff = nullptr;
     System* m_system = nullptr;
-    float m_xStart = 0.0f;
-    float m_mWidth = 0.0f;
+    Layout m_layout;
     int32_t m_mUnits = 0;
-    float m_unitSize = 0.0f;
     int32_t m_numBeats = 0;
     int32_t m_beatType = 0;
     bool m_tSVisible = false;

@@ -27,17 +27,17 @@ void MSpine::encodeWithCoder(Coder& coder)
         coder.encodeIntForKey(m_mUnits, "mUnits");
         coder.encodeIntForKey(m_numBeats, "numBeats");
         coder.encodeIntForKey(m_beatType, "beatType");
-        coder.encodeFloatForKey(m_xStart, "xStart");
-        coder.encodeFloatForKey(m_mWidth, "mWidth");
-        coder.encodeFloatForKey(m_unitSize, "unitSize");
+        coder.encodeFloatForKey(m_layout.xStart, "xStart");
+        coder.encodeFloatForKey(m_layout.mWidth, "mWidth");
+        coder.encodeFloatForKey(m_layout.unitSize, "unitSize");
         coder.encodeObjectForKey(mutableArrayOf(m_beats), "beats");
         coder.encodeObjectForKey(m_barline, "barline");
         coder.encodeObjectForKey(mutableArrayOf(m_buttons), "buttons");
         coder.encodeIntForKey(m_compressionFactor, "compressionFactor");
         return;
     }
-    coder.encodeValuesOfObjCTypes(
-        "ciiiifff", m_tSVisible, m_measureNum, m_mUnits, m_numBeats, m_beatType, m_xStart, m_mWidth, m_unitSize);
+    coder.encodeValuesOfObjCTypes("ciiiifff", m_tSVisible, m_measureNum, m_mUnits, m_numBeats, m_beatType,
+        m_layout.xStart, m_layout.mWidth, m_layout.unitSize);
     coder.encodeObject(mutableArrayOf(m_beats));
     coder.encodeObject(m_barline);
     coder.encodeObject(mutableArrayOf(m_buttons));
@@ -54,9 +54,9 @@ void MSpine::initWithCoder(Coder& coder)
         m_mUnits = coder.decodeIntForKey("mUnits");
         m_numBeats = coder.decodeIntForKey("numBeats");
         m_beatType = coder.decodeIntForKey("beatType");
-        m_xStart = coder.decodeFloatForKey("xStart");
-        m_mWidth = coder.decodeFloatForKey("mWidth");
-        m_unitSize = coder.decodeFloatForKey("unitSize");
+        m_layout.xStart = coder.decodeFloatForKey("xStart");
+        m_layout.mWidth = coder.decodeFloatForKey("mWidth");
+        m_layout.unitSize = coder.decodeFloatForKey("unitSize");
         m_beats = listOfArray<Beat>(coder.decodeObjectForKey("beats"), "spine beat list");
         m_barline = coder.decodeObjectOfClassForKey<LMSystemBarline>("barline");
         m_buttons = listOfArray<LayoutButton>(coder.decodeObjectForKey("buttons"), "spine button list");
@@ -64,8 +64,8 @@ void MSpine::initWithCoder(Coder& coder)
             m_compressionFactor = coder.decodeIntForKey("compressionFactor");
         }
     } else {
-        coder.decodeValuesOfObjCTypes(
-            "ciiiifff", m_tSVisible, m_measureNum, m_mUnits, m_numBeats, m_beatType, m_xStart, m_mWidth, m_unitSize);
+        coder.decodeValuesOfObjCTypes("ciiiifff", m_tSVisible, m_measureNum, m_mUnits, m_numBeats, m_beatType,
+            m_layout.xStart, m_layout.mWidth, m_layout.unitSize);
         m_beats = listOfArray<Beat>(coder.decodeObject(), "spine beat list");
         m_barline = coder.decodeObjectOfClass<LMSystemBarline>();
         m_buttons = listOfArray<LayoutButton>(coder.decodeObject(), "spine button list");

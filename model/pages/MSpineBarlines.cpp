@@ -86,7 +86,7 @@ void MSpine::replaceBarline(LMStaff* staff)
         barline->setPointSize(staff->pointSize());
         barline->setStaffAssocOnly(staff);
     }
-    const float x = (staff != nullptr ? staff->x1() : 0.0f) + m_xStart + m_mWidth;
+    const float x = (staff != nullptr ? staff->x1() : 0.0f) + m_layout.xStart + m_layout.mWidth;
     barline->setx1(x);
     barline->setx2(x);
     barline->setMeasureNum(m_measureNum);

@@ -34,10 +34,10 @@ bool MSpine::recalcBeatPositions(
         return false;
     }
     const float firstBeat = firstBeatPos();
-    m_xStart = xStart;
-    m_mWidth = mWidth;
+    m_layout.xStart = xStart;
+    m_layout.mWidth = mWidth;
     m_mUnits = units;
-    m_unitSize = mWidth / static_cast<float>(m_mUnits);
+    m_layout.unitSize = mWidth / static_cast<float>(m_mUnits);
     m_numBeats = numBeats;
     m_beatType = beatType;
     m_beats.clear();
@@ -59,7 +59,7 @@ bool MSpine::recalcBeatPositions(
         LayoutButton& button = *m_buttons[static_cast<std::size_t>(i)];
         button.moveButton(calcButtonXPos(i), button.y());
     }
-    m_buttons.front()->setXPos(staffX1() + m_xStart + firstBeat);
+    m_buttons.front()->setXPos(staffX1() + m_layout.xStart + firstBeat);
     return true;
 }
 
@@ -87,7 +87,7 @@ int32_t MSpine::spacedBeatOf(float position) const
 {
     // No spacing point stands before the measure (a fraction there would move
     // every point of the first beat), and a measure of no width has no units.
-    if (!(position >= 0.0f) || !(m_unitSize > 0.0f)) {
+    if (!(position >= 0.0f) || !(m_layout.unitSize > 0.0f)) {
         return -1;
     }
     const auto index = static_cast<int32_t>(std::trunc(position));
@@ -101,7 +101,7 @@ void MSpine::changeBeatPoint(float position, float dx)
         return;
     }
     m_beats[static_cast<std::size_t>(index)]->adjustBeatPoint(
-        position - static_cast<float>(index), unitsOf(dx, m_unitSize));
+        position - static_cast<float>(index), unitsOf(dx, m_layout.unitSize));
     shiftButtonsFrom(index + 1, dx);
 }
 
@@ -112,7 +112,7 @@ void MSpine::changeLocalBeatPoint(float position, float dx)
         return;
     }
     const float fraction = position - static_cast<float>(index);
-    const int32_t units = unitsOf(dx, m_unitSize);
+    const int32_t units = unitsOf(dx, m_layout.unitSize);
     if (fraction != 0.0f) {
         m_beats[static_cast<std::size_t>(index)]->adjustBeatPoint(fraction, units);
         shiftLocalButtonsFrom(index + 1, dx);

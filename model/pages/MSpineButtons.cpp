@@ -72,9 +72,9 @@ void MSpine::recalcButtons()
 void MSpine::calcMWidthFromButtons()
 {
     if (const LayoutButton* last = barlineButton()) {
-        m_mWidth = last->xPos() - (staffX1() + m_xStart);
+        m_layout.mWidth = last->xPos() - (staffX1() + m_layout.xStart);
         if (m_mUnits > 0) {
-            m_unitSize = m_mWidth / static_cast<float>(m_mUnits);
+            m_layout.unitSize = m_layout.mWidth / static_cast<float>(m_mUnits);
         }
     }
 }
@@ -198,7 +198,7 @@ void MSpine::setAllBeats()
             break;
         }
         m_buttons[static_cast<std::size_t>(i)]->setXPos(
-            staffX1() + m_xStart + static_cast<float>(beat->startOffset()) * m_unitSize);
+            staffX1() + m_layout.xStart + static_cast<float>(beat->startOffset()) * m_layout.unitSize);
     }
 }
 
@@ -210,19 +210,19 @@ void MSpine::setAllBeatsAndBarline()
 
 void MSpine::adjustAllBeats()
 {
-    if (!(m_unitSize > 0.0f) || m_buttons.size() < static_cast<std::size_t>(m_numBeats) + 1) {
+    if (!(m_layout.unitSize > 0.0f) || m_buttons.size() < static_cast<std::size_t>(m_numBeats) + 1) {
         return;
     }
-    const float origin = m_xStart + staffX1();
+    const float origin = m_layout.xStart + staffX1();
     float a = m_buttons[0]->xPos() - origin;
     for (int32_t i = 0; i < m_numBeats; ++i) {
         if (beatAt(i) == nullptr) {
             break;
         }
         Beat& beat = *m_beats[static_cast<std::size_t>(i)];
-        beat.setStartOffset(iRound(rbRound(a / m_unitSize)));
+        beat.setStartOffset(iRound(rbRound(a / m_layout.unitSize)));
         const float b = m_buttons[static_cast<std::size_t>(i) + 1]->xPos() - origin;
-        beat.adjustMaxUnits(iRound(rbRound((b - a) / m_unitSize)));
+        beat.adjustMaxUnits(iRound(rbRound((b - a) / m_layout.unitSize)));
         a = b;
     }
     checkStaffBreaks();
@@ -230,7 +230,7 @@ void MSpine::adjustAllBeats()
 
 void MSpine::stretchByRatio(float ratio)
 {
-    m_unitSize *= ratio;
+    m_layout.unitSize *= ratio;
     calcMWidth();
     setBarlineFromWidth();
 }
@@ -244,13 +244,13 @@ void MSpine::adjustMeasure()
         return;
     }
     const float firstBeat = firstBeatPos();
-    m_mWidth = last->xPos() - (staffX1() + m_xStart);
+    m_layout.mWidth = last->xPos() - (staffX1() + m_layout.xStart);
     if (m_barline) {
         m_barline->setx1(last->xPos());
         m_barline->setx2(last->xPos());
     }
     if (m_mUnits > 0) {
-        m_unitSize = m_mWidth / static_cast<float>(m_mUnits);
+        m_layout.unitSize = m_layout.mWidth / static_cast<float>(m_mUnits);
     }
     stretchBeatsFrom(firstBeat);
 }
@@ -324,7 +324,7 @@ void MSpine::setBarlinePos(float x)
 
 void MSpine::setBarlineFromWidth()
 {
-    setBarlinePos(staffX1() + m_xStart + m_mWidth);
+    setBarlinePos(staffX1() + m_layout.xStart + m_layout.mWidth);
 }
 
 void MSpine::shiftBarlineBy(float dx)
@@ -336,7 +336,7 @@ void MSpine::shiftBarlineBy(float dx)
 
 void MSpine::shiftSpineStartBy(float dx)
 {
-    m_xStart += dx;
+    m_layout.xStart += dx;
     adjustMeasure();
     setAllBeats();
 }
@@ -353,7 +353,7 @@ void MSpine::setNextMeasureStart(const MSpine* spine)
     const Score* score = spine->m_system->score();
     const MeasureInfo* info = score != nullptr ? score->measureInfo(spine->m_measureNum + 1) : nullptr;
     const float width = info != nullptr ? info->signatureWidth() : 0.0f;
-    next->m_xStart = spine->m_xStart + spine->m_mWidth + width;
+    next->m_layout.xStart = spine->m_layout.xStart + spine->m_layout.mWidth + width;
 }
 
 void MSpine::shiftButtonsFrom(int32_t index, float dx)

@@ -95,140 +95,6 @@ void Page::placeMarginButtons()
     }
 }
 
-std::vector<Page*> Page::pagesFromHere()
-{
-    std::vector<Page*> pages;
-    if (m_score != nullptr) {
-        bool reached = false;
-        for (const auto& page : m_score->pageList()) {
-            reached = reached || page.get() == this;
-            if (reached) {
-                pages.push_back(page.get());
-            }
-        }
-    }
-    if (pages.empty()) {
-        pages.push_back(this);
-    }
-    return pages;
-}
-
-void Page::adjustMarginH(const LayoutButton* button, bool optionKey)
-{
-    if (button == m_pageButtonR.get()) {
-        applyMargin(&Page::doRightMargin, button->xPos(), optionKey);
-    } else if (button == m_pageButtonL.get()) {
-        applyMargin(&Page::doLeftMargin, button->xPos(), optionKey);
-    }
-}
-
-void Page::adjustMarginV(const LayoutButton* button, bool optionKey)
-{
-    if (button == m_pageButtonT.get()) {
-        applyMargin(&Page::doTopMargin, button->yPos(), optionKey);
-    } else if (button == m_pageButtonB.get()) {
-        applyMargin(&Page::doBottomMargin, button->yPos(), optionKey);
-    }
-}
-
-void Page::applyMargin(void (Page::*margin)(float), float position, bool optionKey)
-{
-    for (Page* page : optionKey ? pagesFromHere() : std::vector<Page*> {this}) {
-        (page->*margin)(position);
-    }
-}
-
-void Page::setMarginWith(float& margin, LayoutButton* button, bool horizontal, float position,
-    void (System::*apply)(float))
-{
-    margin = position;
-    if (button != nullptr) {
-        if (horizontal) {
-            button->setXPos(position);
-        } else {
-            button->setYPos(position);
-        }
-    }
-    if (apply != nullptr) {
-        for (const auto& system : m_systemList) {
-            (system.get()->*apply)(position);
-        }
-    }
-}
-
-// ---- Margins ------------------------------------------------------------------------------------
-
-void Page::doRightMargin(float x)
-{
-    setMarginWith(m_rightMargin, m_pageButtonR.get(), true, x, &System::setSysRightMargin);
-}
-
-void Page::doLeftMargin(float x)
-{
-    setMarginWith(m_leftMargin, m_pageButtonL.get(), true, x, &System::setSysLeftMargin);
-}
-
-void Page::doTopMargin(float y)
-{
-    setMarginWith(m_topMargin, m_pageButtonT.get(), false, y, nullptr);
-    centreSystems();
-}
-
-void Page::doBottomMargin(float y)
-{
-    setMarginWith(m_bottomMargin, m_pageButtonB.get(), false, std::max(y, 0.0f), nullptr);
-    centreSystems();
-}
-
-void Page::resetBottomMargin()
-{
-    if (m_systemList.empty() || m_systemList.back()->bottomStaff() == nullptr) {
-        return;
-    }
-    m_bottomMargin = std::max(m_systemList.back()->bottomStaff()->y1(), 0.0f);
-    if (m_pageButtonB) {
-        m_pageButtonB->setYPos(m_bottomMargin);
-    }
-}
-
-float Page::undoPageRButton(float value)
-{
-    const float previous = m_pageButtonR ? m_pageButtonR->xPos() : m_rightMargin;
-    doRightMargin(value);
-    return previous;
-}
-
-float Page::undoPageLButton(float value)
-{
-    const float previous = m_pageButtonL ? m_pageButtonL->xPos() : m_leftMargin;
-    doLeftMargin(value);
-    return previous;
-}
-
-float Page::undoPageTButton(float value)
-{
-    const float previous = m_pageButtonT ? m_pageButtonT->yPos() : m_topMargin;
-    doTopMargin(value);
-    return previous;
-}
-
-float Page::undoPageBButton(float value)
-{
-    const float previous = m_pageButtonB ? m_pageButtonB->yPos() : m_bottomMargin;
-    doBottomMargin(value);
-    return previous;
-}
-
-void Page::newSize(float width, float height)
-{
-    const float oldWidth = m_pageWidth;
-    const float oldHeight = m_pageHeight;
-    setSize(width, height);
-    doTopMargin(height - (oldHeight - m_topMargin));
-    doRightMargin(width - (oldWidth - m_rightMargin));
-    placeMarginButtons();
-}
-
 // ---- Systems ------------------------------------------------------------------------------------
 
 System& Page::addSystem()
@@ -249,32 +115,21 @@ void Page::addSystem(std::shared_ptr<System> system)
     scoreLayoutChanged();
 }
 
-void Page::spaceSystems(bool reposition)
-{
-    if (reposition) {
-        repositionSystems();
-    } else {
-        centreSystems();
-    }
-}
-
-void Page::insertFirstSystem(std::shared_ptr<System> system, bool reposition)
+void Page::insertFirstSystem(std::shared_ptr<System> system)
 {
     system->addButtonsToView();
     m_systemList.insert(m_systemList.begin(), std::move(system));
     scoreLayoutChanged();
-    spaceSystems(reposition);
 }
 
-void Page::insertLastSystem(std::shared_ptr<System> system, bool reposition)
+void Page::insertLastSystem(std::shared_ptr<System> system)
 {
     system->addButtonsToView();
     m_systemList.push_back(std::move(system));
     scoreLayoutChanged();
-    spaceSystems(reposition);
 }
 
-std::shared_ptr<System> Page::removeFirstSystem(bool reposition)
+std::shared_ptr<System> Page::removeFirstSystem()
 {
     if (m_systemList.empty()) {
         return nullptr;
@@ -283,11 +138,10 @@ std::shared_ptr<System> Page::removeFirstSystem(bool reposition)
     m_systemList.erase(m_systemList.begin());
     system->removeButtonsFromView();
     scoreLayoutChanged();
-    spaceSystems(reposition);
     return system;
 }
 
-std::shared_ptr<System> Page::removeLastSystem(bool reposition)
+std::shared_ptr<System> Page::removeLastSystem()
 {
     if (m_systemList.empty()) {
         return nullptr;
@@ -296,18 +150,16 @@ std::shared_ptr<System> Page::removeLastSystem(bool reposition)
     m_systemList.pop_back();
     system->removeButtonsFromView();
     scoreLayoutChanged();
-    spaceSystems(reposition);
     return system;
 }
 
-void Page::deleteSystems(int32_t count, bool reposition)
+void Page::deleteSystems(int32_t count)
 {
     for (int32_t i = 0; i < count && !m_systemList.empty(); ++i) {
         m_systemList.back()->removeButtonsFromView();
         m_systemList.pop_back();
     }
     scoreLayoutChanged();
-    spaceSystems(reposition);
 }
 
 System* Page::nextSystem(const System* system) const
@@ -526,107 +378,6 @@ System* Page::findSystemFromY(float y) const
         }
     }
     return m_systemList.back().get();
-}
-
-// ---- Vertical spacing ------------------------------------------------------------------------------
-
-void Page::replaceSystemParts(System& system)
-{
-    system.recalcBrace();
-    system.recalcClefs();
-    system.recalcBarlines();
-    system.recalcSpine();
-    system.recalcStaffButtons();
-    system.recalcSystemButtons();
-    system.recalcImagesToStaves();
-    system.recalcMeasureRects();
-}
-
-void Page::repositionSystems()
-{
-    if (m_systemList.empty() || m_systemList.front()->topStaff() == nullptr) {
-        return;
-    }
-    float y = m_topMargin - m_systemList.front()->topStaff()->pointSize();
-    const int32_t staves = countStaves();
-    // One staff has no gaps to share.
-    const float gap = staves > 1 ? (y - m_bottomMargin) / static_cast<float>(staves - 1) : 0.0f;
-    for (const auto& system : m_systemList) {
-        for (const auto& staff : system->staffList()) {
-            y = Score::adjustToPointSize(y, staff->pointSize());
-            staff->sety1(y);
-            y -= gap;
-        }
-        replaceSystemParts(*system);
-    }
-    resetBottomMargin();
-}
-
-void Page::centreSystems()
-{
-    if (m_systemList.empty() || m_systemList.front()->topStaff() == nullptr) {
-        return;
-    }
-    const float top = m_topMargin - m_systemList.front()->topStaff()->pointSize();
-    const System& last = *m_systemList.back();
-    const float height = last.topStaff() != nullptr && last.bottomStaff() != nullptr
-        ? last.topStaff()->y1() - last.bottomStaff()->y1()
-        : 0.0f;
-    const auto count = static_cast<float>(m_systemList.size());
-    const bool single = m_systemList.size() == 1;
-    // A single system has no gaps to share: it stands midway between the margins.
-    const float gap = single ? 0.0f : (top - m_bottomMargin - height) / (count - 1.0f);
-    const float first = single ? top - 0.5f * (top - m_bottomMargin - height) : top;
-    for (std::size_t k = 0; k < m_systemList.size(); ++k) {
-        System& system = *m_systemList[k];
-        const auto& staves = system.staffList();
-        float y = first - static_cast<float>(k) * gap;
-        for (std::size_t i = 0; i < staves.size(); ++i) {
-            const float distance = i + 1 < staves.size() ? staves[i]->y1() - staves[i + 1]->y1() : 0.0f;
-            y = Score::adjustToPointSize(y, staves[i]->pointSize());
-            staves[i]->sety1(y);
-            y -= distance;
-        }
-        replaceSystemParts(system);
-    }
-    if (!single) {
-        resetBottomMargin();
-    }
-}
-
-void Page::setSpaceAfterSystem(int32_t index, float distance)
-{
-    spaceAfter(index, distance, &System::adjustSystemVTo);
-}
-
-void Page::setSpaceNoDraw(int32_t index, float distance)
-{
-    spaceAfter(index, distance, &System::moveSystemVTo);
-}
-
-void Page::spaceAfter(int32_t index, float distance, void (System::*move)(float))
-{
-    if (index < 0 || static_cast<std::size_t>(index) + 1 >= m_systemList.size()) {
-        return;
-    }
-    const LMStaff* bottom = m_systemList[static_cast<std::size_t>(index)]->bottomStaff();
-    if (bottom == nullptr) {
-        return;
-    }
-    System& next = *m_systemList[static_cast<std::size_t>(index) + 1];
-    (next.*move)(bottom->y1() - distance);
-    next.recalcImages();
-    next.recalcMeasureRects();
-}
-
-void Page::setSpaceNoDrawWith(const System* system, float distance)
-{
-    for (std::size_t i = 0; i < m_systemList.size(); ++i) {
-        if (m_systemList[i].get() == system) {
-            setSpaceNoDraw(static_cast<int32_t>(i), distance);
-            return;
-        }
-    }
 }
 
 }  // namespace tessarel

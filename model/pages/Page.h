@@ -71,43 +71,31 @@ public:
     void drawPage(const DrawContext& context) const;
 
     // ---- Margin handles ----------------------------------------------------------------------
+    // Margins and size change through the layout's margin adjuster, which takes
+    // the systems along.
     void createPageButtons();
+    // The handles to the margins and the page's edges.
+    void placeMarginButtons();
     LayoutButton* pageButtonT() const { return m_pageButtonT.get(); }
     LayoutButton* pageButtonB() const { return m_pageButtonB.get(); }
     LayoutButton* pageButtonL() const { return m_pageButtonL.get(); }
     LayoutButton* pageButtonR() const { return m_pageButtonR.get(); }
     bool isRightMargin(const LayoutButton* button) const { return button != nullptr && button == m_pageButtonR.get(); }
     bool isTopMargin(const LayoutButton* button) const { return button != nullptr && button == m_pageButtonT.get(); }
-    // After a margin handle was dragged. With the Option key the margin applies
-    // to this page and every later page of the score.
-    void adjustMarginH(const LayoutButton* button, bool optionKey);
-    void adjustMarginV(const LayoutButton* button, bool optionKey);
-
-    // ---- Margins -------------------------------------------------------------------------------
-    void doRightMargin(float x);
-    void doLeftMargin(float x);
-    void doTopMargin(float y);
-    // Negative y becomes 0.
-    void doBottomMargin(float y);
-    void resetBottomMargin();
-    // Undo of a margin drag: answers the handle's position, then applies value.
-    float undoPageRButton(float value);
-    float undoPageLButton(float value);
-    float undoPageTButton(float value);
-    float undoPageBButton(float value);
-    // Keeps the top and right margins' distances from the top and right edges.
-    void newSize(float width, float height);
 
     // ---- Systems -------------------------------------------------------------------------------
     const SystemList& systemList() const { return m_systemList; }
     // Appends a new empty system and answers it.
     System& addSystem();
     void addSystem(std::shared_ptr<System> system);
-    void insertFirstSystem(std::shared_ptr<System> system, bool reposition);
-    void insertLastSystem(std::shared_ptr<System> system, bool reposition);
-    std::shared_ptr<System> removeFirstSystem(bool reposition);
-    std::shared_ptr<System> removeLastSystem(bool reposition);
-    void deleteSystems(int32_t count, bool reposition);
+    // Systems coming and going show and hide their buttons with the page; the
+    // layout's vertical spacer spaces the page again after them.
+    void insertFirstSystem(std::shared_ptr<System> system);
+    void insertLastSystem(std::shared_ptr<System> system);
+    // nullptr from a page without systems.
+    std::shared_ptr<System> removeFirstSystem();
+    std::shared_ptr<System> removeLastSystem();
+    void deleteSystems(int32_t count);
     System* nextSystem(const System* system) const;
     System* prevSystem(const System* system) const;
 
@@ -137,15 +125,6 @@ public:
     System* findSystemAboveFromY(float y) const;
     System* findSystemFromY(float y) const;
 
-    // ---- Vertical spacing --------------------------------------------------------------------------
-    // All staves of the page at equal distances from the top margin down.
-    void repositionSystems();
-    // The systems' top staves at equal distances; each keeps its inner spacing.
-    void centreSystems();
-    void setSpaceAfterSystem(int32_t index, float distance);
-    void setSpaceNoDraw(int32_t index, float distance);
-    void setSpaceNoDrawWith(const System* system, float distance);
-
     // ---- Cautionary time signatures (PageSignatures.cpp) -----------------------------------
     // Before every system that starts with a meter change, a time signature on
     // every staff of the system above, left of the end barline moved to make
@@ -165,19 +144,6 @@ public:
 
 private:
     void scoreLayoutChanged() const;
-    void placeMarginButtons();
-    // Moves the system after index so its top stands distance below index's
-    // bottom line.
-    void spaceAfter(int32_t index, float distance, void (System::*move)(float));
-    // With the Option key on this page and every later one.
-    void applyMargin(void (Page::*margin)(float), float position, bool optionKey);
-    // Stores a margin, moves its handle and hands it to every system.
-    void setMarginWith(float& margin, LayoutButton* button, bool horizontal, float position,
-        void (System::*apply)(float));
-    void spaceSystems(bool reposition);
-    // This page and the later pages of the score (this page alone without a score).
-    std::vector<Page*> pagesFromHere();
-    static void replaceSystemParts(System& system);
 
     Score* m_score = nullptr;
     std::shared_ptr<PageNumber> m_pNumber;

@@ -49,6 +49,15 @@ public:
         SystemRect unitedWith(const SystemRect& other) const;
     };
 
+    // What the layout passes compute for the system and the archive keeps:
+    // its rectangle and whether a neighbour on the page overlaps it.
+    struct Layout {
+        SystemRect systemRect;
+        bool nSystemUpdate = false;
+        bool pSystemUpdate = false;
+        bool operator==(const Layout&) const = default;
+    };
+
     // What a new staff is made from. Kinds: clefIndex into clefConvert; braceKind
     // 0 join the brace above, 1 join the brace below, 2 own bracket, 3 own piano
     // brace, 4 none; barlineKind 0 join the barline above, 1 join below, 2 own
@@ -236,32 +245,32 @@ public:
     // ---- Building the spine (SystemSpine.cpp) -----------------------------------------------
     // Spines of equal width and one meter; -34 and -33 are common and cut time.
     void buildSystemSpine(int32_t numerator, int32_t denominator, int32_t arrangement);
-    // Measures share the width after indent and signatures by their beat space.
-    void rebuildSystemSpine();
     // Every barline stays; the measures start after their signatures.
     void rebuildMeasureSpines();
-    // As rebuildSystemSpine, but every spine keeps its buttons and the room
-    // before its first beat.
-    void rebuildSystemSpineExceptIndent();
+    // Spine i set again at a and width w with its measure info's meter; its
+    // beats and barline stay. Kept buttons move with their beats; else they
+    // are made again.
+    void resetSpineAt(std::size_t index, float start, float width, bool keepButtons = false);
     // A new spine for a new meter of one measure; barline, place and the
     // beats both meters have carry over.
     void changeMSpine(int32_t measure, int32_t numerator, int32_t denominator);
-    void createLastMeasures(int32_t count);
-    void deleteLastMeasures(int32_t count);
-    void recalcFirstInsert(MSpine& spine);
-    void recalcLastInsert(MSpine& spine);
-    void insertFirstMeasure(std::shared_ptr<MSpine> spine);
-    void insertLastMeasure(std::shared_ptr<MSpine> spine);
-    std::shared_ptr<MSpine> removeFirstMeasure();
-    std::shared_ptr<MSpine> removeLastMeasure();
-    // Signatures re-placed for this system, then starts and widths from the
-    // measures' units after measures came or went.
-    void recalcAfterInsertion();
+    // The measure edits below change the spines only; the layout's system
+    // fitter makes them and fits the system again.
+    // A system without spines has no last one to copy: it stays empty.
+    void createLastMeasuresOnly(int32_t count);
+    void deleteLastMeasuresOnly(int32_t count);
+    // A spine like the measure's after it; false for a measure the system does
+    // not hold.
+    bool insertSpineAfterOnly(int32_t measure);
+    bool deleteSpineAtOnly(int32_t measure);
+    // A measure that came to the system takes its top staff and the spans of
+    // the model's barline.
+    void adoptSpine(MSpine& spine, const MSpine* model);
+    // The signatures of the measures that show them (key signatures only when
+    // asked) follow the system.
+    void repositionSignatures(bool keySignatures);
     // The time signatures of the measures that show one follow the system.
     void checkAllTimeSigs();
-    void spineRecalc();
-    void insertSpineAfter(int32_t measure);
-    void deleteSpineAt(int32_t measure);
     std::shared_ptr<MSpine> removeFirstMeasureOnly();
     std::shared_ptr<MSpine> removeLastMeasureOnly();
     void insertFirstMeasureOnly(std::shared_ptr<MSpine> spine);
@@ -311,38 +320,24 @@ public:
     bool isLocked() const { return m_isLocked; }
     void setLocked(bool locked);
 
-    // ---- Position, margins and staff spacing (SystemPosition.cpp) ---------------------------
-    // After its staff button was dragged: the staff snaps to its step grid.
-    void adjustStaff(LMStaff* staff, const LayoutButton* button);
-    void adjustSystemV();
-    void adjustSystemVTo(float y);
-    void moveSystemVTo(float y);
-    void setSysLeftMargin(float x);
-    void shiftLeftMarginBy(float dx);
-    void adjustSystemH();
-    void setSysRightMargin(float x);
-    void setDistanceBelowTo(int32_t index, float space);
-    void setSpaceAfterTo(int32_t gStaffNum, float space);
-    void setSpaceBelowTo(int32_t gStaffNum, float space);
-    float getDistanceAboveStaff(int32_t gStaffNum) const;
-    void getStaffDistance(const LMStaff* staff, float& above, float& below) const;
-    // Option held: every later system takes the same lyric offset.
-    void adjustLyrics(LMStaff* staff, const LayoutButton* button, bool optionKey);
-    void adjustLyricPosition(int32_t gStaffNum, float offset);
-    float top() const { return m_systemRect.y + m_systemRect.height; }
-    float bottom() const { return m_systemRect.y; }
+    // ---- Computed layout --------------------------------------------------------------------
+    // Set by the layout passes (layout/), read back by the archive.
+    const Layout& layout() const { return m_layout; }
+    Layout& layout() { return m_layout; }
+    void resetLayout() { m_layout = {}; }
+    const SystemRect& systemRect() const { return m_layout.systemRect; }
+    bool nSystemUpdate() const { return m_layout.nSystemUpdate; }
+    bool pSystemUpdate() const { return m_layout.pSystemUpdate; }
+    float top() const { return m_layout.systemRect.y + m_layout.systemRect.height; }
+    float bottom() const { return m_layout.systemRect.y; }
     LMStaff* secondStaffFromBottom() const;
     float topOfSecondStaffFromBottom() const;
 
-    // ---- Horizontal fitting and recalculation (SystemFitting.cpp) ---------------------------
+    // ---- Widths and what follows the staves (SystemGeometry.cpp) -----------------------------
     float indent() const;
     // Width of what measure i of the system shows at its start.
     float signatureWidthOf(int32_t index) const;
     float fixedWidth() const;
-    void stretchMeasures();
-    void stretchMeasuresTo(float x);
-    void adjustMeasures();
-    int32_t setBarlinesFromMeasuresWidth(const std::vector<float>& widths);
     float availableWidth() const;
     int32_t totalBeats32nds() const;
     float lastBarline() const;
@@ -358,7 +353,6 @@ public:
     void recalcImagesToStaves();
     void adjustImages();
     void adjustImagesInMeasure(int32_t measure);
-    void recalcSystem();
     void checkStaffBreaks();
     void adjustBeats();
     void adjustBeatsAndBarlines();
@@ -366,14 +360,6 @@ public:
     void recalcBrace();
     void recalcClefs();
     void recalcBarlines();
-    void calcSystemRect();
-    void adjustSystemRect();
-    void recalcMeasureRects() { calcSystemRect(); }
-    const SystemRect& systemRect() const { return m_systemRect; }
-    void checkNextSystem();
-    void checkPreviousSystem();
-    bool nSystemUpdate() const { return m_nSystemUpdate; }
-    bool pSystemUpdate() const { return m_pSystemUpdate; }
 
     // ---- Cautionary room at the end -------------------------------------------------------
     void setCautionaryWidths(float timeSig, float keySig)
@@ -431,21 +417,7 @@ private:
     void addBraceOver(int32_t code, int32_t startIndex, int32_t endIndex);
     // Calls a member of every voice's measure of every measure of the system.
     void forEachMeasureOfSystem(void (Measure::*operation)());
-    void placeSpineStarts(float indentWidth, bool recomputeWidths);
-    // Spine i set again at a and width w with its measure info's meter; its
-    // beats and barline stay. Kept buttons move with their beats; else they
-    // are made again.
-    void resetSpineAt(std::size_t index, float start, float width, bool keepButtons = false);
-    // Calls place(i, start, width) for every spine: the measures share the
-    // width after the indent and the signatures by their beat space.
-    template <typename Place> void shareSystemWidth(Place place);
     void appendSpineLike(const MSpine& model);
-    // A measure that came to the system takes its staff and the spans of the
-    // model's barline; the system is laid out again.
-    void recalcInsert(MSpine& spine, const MSpine* model);
-    void repositionSignatures(bool keySignatures);
-    void moveStavesBy(float dy);
-    void recalcAfterVerticalMove();
     // Makes a staff and its start clef at an index of the visible lists.
     std::shared_ptr<LMStaff> makeStaffAt(int32_t index, const NewStaff& setup);
     void renumberFrom(int32_t index);
@@ -497,9 +469,7 @@ private:
     LayoutButtonPtr m_formatButton;
     ButtonList m_muteButtons;
     ButtonList m_soloButtons;
-    bool m_nSystemUpdate = false;
-    bool m_pSystemUpdate = false;
-    SystemRect m_systemRect;
+    Layout m_layout;
     bool m_isLocked = false;
 };
 

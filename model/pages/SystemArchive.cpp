@@ -24,16 +24,16 @@ void System::encodeWithCoder(Coder& coder)
         m_isLocked = m_lockButton->isOn();
     }
     if (coder.allowsKeyedCoding()) {
-        coder.encodeBoolForKey(m_nSystemUpdate, "nSystemUpdate");
-        coder.encodeBoolForKey(m_pSystemUpdate, "pSystemUpdate");
+        coder.encodeBoolForKey(m_layout.nSystemUpdate, "nSystemUpdate");
+        coder.encodeBoolForKey(m_layout.pSystemUpdate, "pSystemUpdate");
         coder.encodeIntForKey(m_mInSystem, "mInSystem");
         coder.encodeIntForKey(m_firstMeasure, "firstMeasure");
         coder.encodeIntForKey(m_staffLabelJust, "staffLabelJust");
         coder.encodeFloatForKey(m_staffLabelOffset, "staffLabelOffset");
-        coder.encodeFloatForKey(m_systemRect.x, "systemRect.x");
-        coder.encodeFloatForKey(m_systemRect.y, "systemRect.y");
-        coder.encodeFloatForKey(m_systemRect.width, "systemRect.w");
-        coder.encodeFloatForKey(m_systemRect.height, "systemRect.h");
+        coder.encodeFloatForKey(m_layout.systemRect.x, "systemRect.x");
+        coder.encodeFloatForKey(m_layout.systemRect.y, "systemRect.y");
+        coder.encodeFloatForKey(m_layout.systemRect.width, "systemRect.w");
+        coder.encodeFloatForKey(m_layout.systemRect.height, "systemRect.h");
         coder.encodeObjectForKey(m_brace, "brace");
         coder.encodeObjectForKey(mutableArrayOf(m_staffList), "staffList");
         coder.encodeObjectForKey(mutableArrayOf(m_hiddenStaffList), "hiddenStaffList");
@@ -53,9 +53,10 @@ void System::encodeWithCoder(Coder& coder)
         coder.encodeBoolForKey(m_hideCautionaryKeySig, "hideCautionaryKeySig");
         return;
     }
-    coder.encodeValuesOfObjCTypes("cciiif", m_nSystemUpdate, m_pSystemUpdate, m_mInSystem, m_firstMeasure,
-        m_staffLabelJust, m_staffLabelOffset);
-    coder.encodeRect(ArchiveRect {{m_systemRect.x, m_systemRect.y}, {m_systemRect.width, m_systemRect.height}});
+    coder.encodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem,
+        m_firstMeasure, m_staffLabelJust, m_staffLabelOffset);
+    const SystemRect& rect = m_layout.systemRect;
+    coder.encodeRect(ArchiveRect {{rect.x, rect.y}, {rect.width, rect.height}});
     coder.encodeObject(m_brace);
     coder.encodeObject(mutableArrayOf(m_staffList));
     coder.encodeObject(mutableArrayOf(m_hiddenStaffList));
@@ -84,13 +85,13 @@ void System::initWithCoder(Coder& coder)
     m_hideCautionaryTimeSig = false;
     m_hideCautionaryKeySig = false;
     if (coder.allowsKeyedCoding()) {
-        m_nSystemUpdate = coder.decodeBoolForKey("nSystemUpdate");
-        m_pSystemUpdate = coder.decodeBoolForKey("pSystemUpdate");
+        m_layout.nSystemUpdate = coder.decodeBoolForKey("nSystemUpdate");
+        m_layout.pSystemUpdate = coder.decodeBoolForKey("pSystemUpdate");
         m_mInSystem = coder.decodeIntForKey("mInSystem");
         m_firstMeasure = coder.decodeIntForKey("firstMeasure");
         m_staffLabelJust = coder.decodeIntForKey("staffLabelJust");
         m_staffLabelOffset = coder.decodeFloatForKey("staffLabelOffset");
-        m_systemRect = {coder.decodeFloatForKey("systemRect.x"), coder.decodeFloatForKey("systemRect.y"),
+        m_layout.systemRect = {coder.decodeFloatForKey("systemRect.x"), coder.decodeFloatForKey("systemRect.y"),
             coder.decodeFloatForKey("systemRect.w"), coder.decodeFloatForKey("systemRect.h")};
         m_brace = coder.decodeObjectOfClassForKey<LMSystemBrace>("brace");
         m_staffList = listOfArray<LMStaff>(coder.decodeObjectForKey("staffList"), "staff list");
@@ -114,10 +115,10 @@ void System::initWithCoder(Coder& coder)
             m_hideCautionaryKeySig = coder.decodeBoolForKey("hideCautionaryKeySig");
         }
     } else {
-        coder.decodeValuesOfObjCTypes("cciiif", m_nSystemUpdate, m_pSystemUpdate, m_mInSystem, m_firstMeasure,
-            m_staffLabelJust, m_staffLabelOffset);
+        coder.decodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem,
+            m_firstMeasure, m_staffLabelJust, m_staffLabelOffset);
         const ArchiveRect rect = coder.decodeRect();
-        m_systemRect = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+        m_layout.systemRect = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
         m_brace = coder.decodeObjectOfClass<LMSystemBrace>();
         m_staffList = listOfArray<LMStaff>(coder.decodeObject(), "staff list");
         m_hiddenStaffList = listOfArray<LMStaff>(coder.decodeObject(), "hidden staff list");

@@ -86,37 +86,6 @@ float System::pastKeySig(int32_t measure) const
     return room;
 }
 
-// Every spine starts after its predecessor and its own signatures; with
-// recomputeWidths the widths come from units and unit size and the barline
-// buttons follow.
-void System::placeSpineStarts(float indentWidth, bool recomputeWidths)
-{
-    float a = indentWidth;
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        MSpine& spine = *m_systemSpine[i];
-        a += signatureWidthOf(static_cast<int32_t>(i));
-        spine.setXStart(a);
-        if (recomputeWidths) {
-            spine.calcMWidth();
-            spine.setBarlineFromWidth();
-        }
-        a += spine.mWidth();
-    }
-}
-
-void System::recalcAfterInsertion()
-{
-    if (m_score != nullptr) {
-        if (Page* page = m_score->findPageOfSystem(this)) {
-            page->resetPageMeasures();
-        }
-    }
-    repositionSignatures(true);
-    placeSpineStarts(indent(), true);
-    adjustBeats();
-    recalcBarlines();
-}
-
 void System::checkAllTimeSigs()
 {
     repositionSignatures(false);
@@ -142,13 +111,6 @@ void System::repositionSignatures(bool keySignatures)
     }
 }
 
-void System::spineRecalc()
-{
-    recalcAfterInsertion();
-    stretchMeasures();
-    recalcSpine();
-}
-
 void System::resetSpineAt(std::size_t index, float start, float width, bool keepButtons)
 {
     MSpine& spine = *m_systemSpine[index];
@@ -172,44 +134,6 @@ void System::resetSpineAt(std::size_t index, float start, float width, bool keep
     }
     spine.setBeats(kept);
     spine.resetAllBeats();
-}
-
-template <typename Place> void System::shareSystemWidth(Place place)
-{
-    const LMStaff* top = topStaff();
-    if (top == nullptr || m_systemSpine.empty()) {
-        return;
-    }
-    float space = 0.0f;
-    float signatures = 0.0f;
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
-        space += info != nullptr ? info->beatSpace() : 0.0f;
-        signatures += signatureWidthOf(static_cast<int32_t>(i));
-    }
-    float a = indent();
-    const float room = top->x2() - top->x1() - (signatures + a);
-    const auto count = static_cast<float>(m_systemSpine.size());
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        a += signatureWidthOf(static_cast<int32_t>(i));
-        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + static_cast<int32_t>(i)) : nullptr;
-        // Without beat spaces the measures share the room equally.
-        const float width = space > 0.0f && info != nullptr ? info->beatSpace() / space * room : room / count;
-        place(i, a, width);
-        a += width;
-    }
-    recalcBarlines();
-}
-
-void System::rebuildSystemSpine()
-{
-    shareSystemWidth([this](std::size_t index, float start, float width) { resetSpineAt(index, start, width); });
-}
-
-void System::rebuildSystemSpineExceptIndent()
-{
-    shareSystemWidth(
-        [this](std::size_t index, float start, float width) { resetSpineAt(index, start, width, true); });
 }
 
 float System::startOfMeasure(int32_t measure) const
@@ -274,7 +198,7 @@ void System::appendSpineLike(const MSpine& model)
     setMInSystem(m_mInSystem + 1);
 }
 
-void System::createLastMeasures(int32_t count)
+void System::createLastMeasuresOnly(int32_t count)
 {
     if (m_systemSpine.empty()) {
         return;
@@ -282,80 +206,31 @@ void System::createLastMeasures(int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         appendSpineLike(*m_systemSpine.back());
     }
-    recalcAfterInsertion();
-    stretchMeasures();
-    recalcSpine();
 }
 
-void System::deleteLastMeasures(int32_t count)
+void System::deleteLastMeasuresOnly(int32_t count)
 {
     for (int32_t i = 0; i < count && !m_systemSpine.empty(); ++i) {
         m_systemSpine.back()->removeButtons();
         m_systemSpine.pop_back();
         setMInSystem(m_mInSystem - 1);
     }
-    stretchMeasures();
-    recalcSpine();
 }
 
-void System::recalcLastInsert(MSpine& spine)
-{
-    recalcInsert(spine, m_systemSpine.empty() ? nullptr : m_systemSpine.front().get());
-    adjustImages();
-}
-
-void System::recalcFirstInsert(MSpine& spine)
-{
-    recalcInsert(spine, m_systemSpine.empty() ? nullptr : m_systemSpine.back().get());
-}
-
-void System::recalcInsert(MSpine& spine, const MSpine* model)
+void System::adoptSpine(MSpine& spine, const MSpine* model)
 {
     spine.setSystemStaff(topStaff());
     spine.setSystem(this);
     if (model != nullptr && model->barline()) {
         spine.recalcBarlineFromLike(*model->barline());
     }
-    spineRecalc();
 }
 
-void System::insertLastMeasure(std::shared_ptr<MSpine> spine)
-{
-    MSpine& inserted = *spine;
-    insertLastMeasureOnly(std::move(spine));
-    recalcLastInsert(inserted);
-}
-
-void System::insertFirstMeasure(std::shared_ptr<MSpine> spine)
-{
-    MSpine& inserted = *spine;
-    insertFirstMeasureOnly(std::move(spine));
-    recalcFirstInsert(inserted);
-}
-
-std::shared_ptr<MSpine> System::removeFirstMeasure()
-{
-    auto spine = removeFirstMeasureOnly();
-    if (spine) {
-        spineRecalc();
-    }
-    return spine;
-}
-
-std::shared_ptr<MSpine> System::removeLastMeasure()
-{
-    auto spine = removeLastMeasureOnly();
-    if (spine) {
-        spineRecalc();
-    }
-    return spine;
-}
-
-void System::insertSpineAfter(int32_t measure)
+bool System::insertSpineAfterOnly(int32_t measure)
 {
     MSpine* model = spineOfMeasure(measure);
     if (model == nullptr) {
-        return;
+        return false;
     }
     auto spine = std::make_shared<MSpine>();
     spine->setValues(topStaff(), model->xStart() + model->mWidth(), model->mWidth(), MSpine::unitsPerBeat,
@@ -370,25 +245,19 @@ void System::insertSpineAfter(int32_t measure)
         spine->recalcBarlineFromLike(*model->barline());
     }
     spine->addButtonsToView();
-    recalcAfterInsertion();
-    stretchMeasures();
-    recalcSpine();
-    recalcMeasureRects();
+    return true;
 }
 
-void System::deleteSpineAt(int32_t measure)
+bool System::deleteSpineAtOnly(int32_t measure)
 {
     MSpine* spine = spineOfMeasure(measure);
     if (spine == nullptr) {
-        return;
+        return false;
     }
     spine->removeButtons();
     m_systemSpine.erase(m_systemSpine.begin() + static_cast<std::ptrdiff_t>(indexOfSpine(spine)));
     setMInSystem(m_mInSystem - 1);
-    recalcAfterInsertion();
-    stretchMeasures();
-    recalcSpine();
-    recalcMeasureRects();
+    return true;
 }
 
 std::shared_ptr<MSpine> System::removeFirstMeasureOnly()

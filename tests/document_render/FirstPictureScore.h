@@ -28,7 +28,7 @@
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
 
-namespace tessarel::testing {
+namespace tessarel::test {
 
 // The page's systems, staves and measures; the defaults make the first picture.
 struct PageShape {
@@ -341,4 +341,4 @@ struct PianoScore {
     }
 };
 
-}  // namespace tessarel::testing
+}  // namespace tessarel::test

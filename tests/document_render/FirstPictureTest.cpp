@@ -51,7 +51,7 @@ const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
 struct Rendering : ::testing::Test {
     FontFinder fonts {FontManager::shared()};
     Drawer drawer {fonts, withBravura()};
-    testing::PianoScore piano;
+    test::PianoScore piano;
 
     static DrawingPreferences withBravura()
     {

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <vector>
-
 #include "tests/support/SystemTestSupport.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/measures/Measure.h"
@@ -57,116 +54,6 @@ struct PageLayout : ::testing::Test, ScoreWithPage {
         return addLaidOutSystem(*page, score, shape);
     }
 };
-
-TEST_F(PageLayout, NewSizeKeepsTopAndRightMarginsFromTheirEdges)
-{
-    page->newSize(595.0f, 842.0f);
-    EXPECT_EQ(page->topMargin(), 770.0f);
-    EXPECT_EQ(page->rightMargin(), 559.0f);
-    EXPECT_EQ(page->bottomMargin(), 72.0f);
-    EXPECT_EQ(page->leftMargin(), 54.0f);
-    EXPECT_EQ(page->pageButtonT()->x(), 595.0f - 16.0f);
-    EXPECT_EQ(page->pageButtonT()->y(), 770.0f - 5.5f);
-    EXPECT_EQ(page->pageButtonR()->x(), 559.0f - 5.5f);
-    EXPECT_EQ(page->pageButtonR()->y(), 842.0f - 16.0f);
-}
-
-TEST_F(PageLayout, BottomMarginIsNeverNegative)
-{
-    page->doBottomMargin(-5.0f);
-    EXPECT_EQ(page->bottomMargin(), 0.0f);
-    EXPECT_EQ(page->pageButtonB()->yPos(), 0.0f);
-    EXPECT_EQ(page->undoPageBButton(40.0f), 0.0f);
-    EXPECT_EQ(page->bottomMargin(), 40.0f);
-}
-
-TEST_F(PageLayout, OptionAppliesAMarginToEveryLaterPage)
-{
-    auto second = std::make_shared<Page>();
-    auto third = std::make_shared<Page>();
-    score.addPage(second);
-    score.addPage(third);
-    for (const auto& page : {second, third}) {
-        page->createPageButtons();
-    }
-    LayoutButton& handle = *second->pageButtonR();
-    handle.setXPos(500.0f);
-    second->adjustMarginH(&handle, false);
-    EXPECT_EQ(second->rightMargin(), 500.0f);
-    EXPECT_EQ(third->rightMargin(), 576.0f);
-    handle.setXPos(480.0f);
-    second->adjustMarginH(&handle, true);
-    EXPECT_EQ(second->rightMargin(), 480.0f);
-    EXPECT_EQ(third->rightMargin(), 480.0f);
-    EXPECT_EQ(page->rightMargin(), 576.0f);
-    // A top handle given to the horizontal adjustment is not a horizontal margin.
-    second->adjustMarginH(second->pageButtonT(), true);
-    EXPECT_EQ(second->rightMargin(), 480.0f);
-}
-
-TEST_F(PageLayout, CentringSpacesSystemTopsEquallyAndKeepsInnerDistances)
-{
-    System& a = addSystem(0, 3, 2, 600.0f);
-    System& b = addSystem(3, 3, 3, 500.0f);
-    System& c = addSystem(6, 3, 2, 300.0f);
-    const float innerB = b.staffAt(0)->y1() - b.staffAt(1)->y1();
-    page->centreSystems();
-    const float firstGap = a.topStaff()->y1() - b.topStaff()->y1();
-    const float secondGap = b.topStaff()->y1() - c.topStaff()->y1();
-    EXPECT_NEAR(firstGap, secondGap, 2.0f);
-    EXPECT_NEAR(a.topStaff()->y1(), 720.0f - 16.0f, 2.0f);
-    EXPECT_NEAR(b.staffAt(0)->y1() - b.staffAt(1)->y1(), innerB, 2.0f);
-    EXPECT_EQ(page->bottomMargin(), c.bottomStaff()->y1());
-    EXPECT_EQ(page->pageButtonB()->yPos(), c.bottomStaff()->y1());
-}
-
-TEST_F(PageLayout, CentringASingleSystemPlacesItMidwayBetweenTheMargins)
-{
-    System& only = addSystem(0, 3, 2, 600.0f);
-    page->centreSystems();
-    const float top = only.topStaff()->y1();
-    const float bottom = only.bottomStaff()->y1();
-    ASSERT_TRUE(std::isfinite(top));
-    EXPECT_NEAR((720.0f - 16.0f) - top, bottom - 72.0f, 2.0f);
-    EXPECT_EQ(page->bottomMargin(), 72.0f);
-    // A second run finds the system where the first left it.
-    page->centreSystems();
-    EXPECT_EQ(only.topStaff()->y1(), top);
-}
-
-TEST_F(PageLayout, SpacingAnEmptyPageChangesNothing)
-{
-    page->centreSystems();
-    page->repositionSystems();
-    page->resetPageMeasures();
-    page->resetBottomMargin();
-    EXPECT_EQ(page->removeFirstSystem(false), nullptr);
-    EXPECT_EQ(page->removeLastSystem(false), nullptr);
-    EXPECT_EQ(page->findSystemFromY(100.0f), nullptr);
-    EXPECT_EQ(page->bottomMargin(), 72.0f);
-}
-
-TEST_F(PageLayout, RepositioningPlacesEveryStaffAtEqualGaps)
-{
-    addSystem(0, 3, 3, 600.0f);
-    addSystem(3, 3, 3, 300.0f);
-    page->repositionSystems();
-    // Each staff snaps to its grid (2 points at size 16) before the next gap.
-    const float gap = (720.0f - 16.0f - 72.0f) / 5.0f;
-    std::vector<float> ys;
-    for (const auto& system : page->systemList()) {
-        for (const auto& staff : system->staffList()) {
-            ys.push_back(staff->y1());
-        }
-    }
-    ASSERT_EQ(ys.size(), 6u);
-    EXPECT_EQ(ys.front(), 704.0f);
-    for (std::size_t i = 1; i < ys.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(ys[i - 1] - ys[i], gap, 2.0f);
-    }
-    EXPECT_EQ(page->bottomMargin(), page->systemList().back()->bottomStaff()->y1());
-}
 
 TEST_F(PageLayout, RenumberingAfterAnEarlierPageWentAway)
 {
@@ -239,9 +126,9 @@ TEST_F(PageLayout, TheScoreIndexFollowsLayoutChanges)
     EXPECT_TRUE(score.layoutIndexIsValid());
 
     // Moving a system to the next page invalidates the index.
-    auto moved = page->removeLastSystem(false);
+    auto moved = page->removeLastSystem();
     EXPECT_FALSE(score.layoutIndexIsValid());
-    second->insertFirstSystem(moved, false);
+    second->insertFirstSystem(moved);
     second->resetPageMeasures();
     EXPECT_EQ(score.findPageOfMeasure(1), second.get());
     EXPECT_EQ(score.findSystemFromMeasure(1), &first);
@@ -249,18 +136,6 @@ TEST_F(PageLayout, TheScoreIndexFollowsLayoutChanges)
     EXPECT_EQ(score.nextSystem(&first), &next);
     EXPECT_EQ(score.findSystemFromMeasure(-1), nullptr);
     EXPECT_EQ(score.findSystemFromMeasure(6), nullptr);
-}
-
-TEST_F(PageLayout, SpaceAfterASystem)
-{
-    System& upper = addSystem(0, 3, 2, 600.0f);
-    System& lower = addSystem(3, 3, 2, 300.0f);
-    page->setSpaceAfterSystem(0, 50.0f);
-    EXPECT_FLOAT_EQ(lower.topStaff()->top(), upper.bottomStaff()->y1() - 50.0f);
-    const float before = lower.topStaff()->y1();
-    page->setSpaceAfterSystem(1, 10.0f);
-    page->setSpaceNoDrawWith(&lower, 10.0f);
-    EXPECT_EQ(lower.topStaff()->y1(), before);
 }
 
 TEST_F(PageLayout, CautionaryTimeSignaturesBeforeAMeterChangeAreAddedOnce)
@@ -307,17 +182,17 @@ TEST_F(PageLayout, SystemsLeavingAndJoiningThePage)
     addSystem(6, 3, 2, 200.0f);
     EXPECT_EQ(page->nextSystem(&first), page->systemList()[1].get());
     EXPECT_EQ(page->prevSystem(&first), nullptr);
-    page->deleteSystems(2, false);
+    page->deleteSystems(2);
     ASSERT_EQ(page->systemList().size(), 1u);
     EXPECT_EQ(score.findSystemFromMeasure(4), nullptr);
-    auto removed = page->removeFirstSystem(false);
+    auto removed = page->removeFirstSystem();
     EXPECT_EQ(removed.get(), &first);
     EXPECT_FALSE(first.systemButtonV()->isInView());
     EXPECT_FALSE(first.systemSpine()[0]->barlineButton()->isInView());
-    page->insertLastSystem(removed, true);
+    page->insertLastSystem(removed);
     EXPECT_TRUE(first.systemButtonV()->isInView());
     EXPECT_EQ(score.findSystemFromMeasure(1), &first);
-    page->deleteSystems(0, false);
+    page->deleteSystems(0);
     EXPECT_EQ(page->systemList().size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/SystemTestSupport.h"
 #include "interchange/LumoraWriter.h"
+#include "layout/SystemFitter.h"
 #include "model/signs/LMBarline.h"
 #include "model/measures/KeySigType.h"
 #include "model/pages/LMSystemBarline.h"
@@ -170,7 +171,7 @@ struct SystemArchive : ::testing::Test, ScoreWithPage {
         hidden->setGStaffNum(9);
         system->addHiddenStaff(hidden);
         system->setCautionaryWidths(6.0f, 4.0f);
-        system->calcSystemRect();
+        SystemFitter(LayoutContext::of(score)).calcSystemRect(*system);
     }
 
     // Everything a read-back system must match, links restored.

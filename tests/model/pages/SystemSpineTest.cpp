@@ -5,12 +5,8 @@
 #include "tests/support/SystemTestSupport.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
-#include "model/signs/LMTimeSig.h"
-#include "model/measures/Measure.h"
-#include "model/pages/SystemTimeSig.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
-#include "model/core/Utilities.h"
 
 namespace tessarel {
 namespace {
@@ -66,25 +62,6 @@ TEST_F(SystemSpine, PastKeySignature)
     EXPECT_NEAR(system.pastKeySig(1), 8.0f, 1e-4);
 }
 
-TEST_F(SystemSpine, InsertingAndDeletingMeasuresInside)
-{
-    System& system = addLaidOutSystem(*page, score, SystemShape {});
-    system.insertSpineAfter(1);
-    ASSERT_EQ(system.mInSystem(), 4);
-    ASSERT_EQ(system.systemSpine().size(), 4u);
-    EXPECT_EQ(system.systemSpine()[2]->measureNum(), 2);
-    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
-    EXPECT_EQ(score.findSystemFromMeasure(3), &system);
-    // Each measure starts where the previous one ends.
-    for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_NEAR(system.systemSpine()[i]->startMeasure(), system.systemSpine()[i - 1]->endMeasure(), 1e-3);
-    }
-    system.deleteSpineAt(0);
-    EXPECT_EQ(system.mInSystem(), 3);
-    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
-    EXPECT_NEAR(system.systemSpine()[0]->xStart(), 12.0f, 1e-4);
-}
-
 TEST_F(SystemSpine, MeasuresLeavingAndEnteringAtTheEnds)
 {
     System& first = addLaidOutSystem(*page, score, SystemShape {});
@@ -106,6 +83,31 @@ TEST_F(SystemSpine, MeasuresLeavingAndEnteringAtTheEnds)
     System empty;
     EXPECT_EQ(empty.removeFirstMeasureOnly(), nullptr);
     EXPECT_EQ(empty.removeLastMeasureOnly(), nullptr);
+}
+
+// The fit after a measure edit is the layout's: the model's edit leaves the
+// other spines where they were.
+TEST_F(SystemSpine, MeasureEditsChangeTheSpinesOnly)
+{
+    System& system = addLaidOutSystem(*page, score, SystemShape {});
+    const float width = system.systemSpine()[0]->mWidth();
+    system.createLastMeasuresOnly(1);
+    ASSERT_EQ(system.mInSystem(), 4);
+    EXPECT_EQ(system.systemSpine()[0]->mWidth(), width);
+    EXPECT_GT(system.lastBarline(), 550.0f);
+    EXPECT_TRUE(system.insertSpineAfterOnly(0));
+    EXPECT_EQ(system.systemSpine()[1]->measureNum(), 1);
+    EXPECT_EQ(system.systemSpine()[0]->mWidth(), width);
+    EXPECT_FALSE(system.insertSpineAfterOnly(40));
+    EXPECT_FALSE(system.deleteSpineAtOnly(40));
+    EXPECT_TRUE(system.deleteSpineAtOnly(1));
+    system.deleteLastMeasuresOnly(1);
+    EXPECT_EQ(system.mInSystem(), 3);
+    EXPECT_EQ(system.systemSpine()[0]->mWidth(), width);
+
+    System empty;
+    empty.createLastMeasuresOnly(2);
+    EXPECT_TRUE(empty.systemSpine().empty());
 }
 
 TEST_F(SystemSpine, BraceSetsByKind)
@@ -166,85 +168,6 @@ TEST_F(SystemSpine, ANewMeterKeepsThePlaceAndTheBarline)
     EXPECT_EQ(changed.spineButtons().size(), 3u);
 }
 
-TEST_F(SystemSpine, RebuildingSharesTheWidthByBeatSpace)
-{
-    score.measureInfo(1)->setTimeSig(2, 4);
-    System& system = addLaidOutSystem(*page, score, SystemShape {});
-    system.rebuildSystemSpine();
-    const auto& spines = system.systemSpine();
-    EXPECT_EQ(spines[1]->numBeats(), 2);
-    const float ratio = score.measureInfo(1)->beatSpace() / score.measureInfo(0)->beatSpace();
-    EXPECT_NEAR(spines[1]->mWidth() / spines[0]->mWidth(), ratio, 1e-4);
-    EXPECT_NEAR(spines[2]->endMeasure(), 550.0f, 1e-3);
-    EXPECT_NEAR(spines[1]->startMeasure(), spines[0]->endMeasure(), 1e-3);
-}
-
-TEST_F(SystemSpine, RebuildingExceptTheIndentKeepsButtonsAndSpacing)
-{
-    score.measureInfo(1)->setTimeSig(2, 4);
-    System& system = addLaidOutSystem(*page, score, SystemShape {});
-    const auto& spines = system.systemSpine();
-    spines[0]->createBeatPoint(1.5f);
-    const LayoutButton* button = spines[0]->spineButtons()[1].get();
-    const Beat* beat = spines[0]->beats()[1].get();
-    const int32_t offset = spines[0]->calcFirstBeatOffset();
-    const float firstBeat = spines[0]->firstBeatPos();
-    system.rebuildSystemSpineExceptIndent();
-
-    EXPECT_EQ(spines[1]->numBeats(), 2);
-    EXPECT_EQ(spines[1]->spineButtons().size(), 3u);
-    const float ratio = score.measureInfo(1)->beatSpace() / score.measureInfo(0)->beatSpace();
-    EXPECT_NEAR(spines[1]->mWidth() / spines[0]->mWidth(), ratio, 1e-4);
-    EXPECT_NEAR(spines[0]->xStart(), 12.0f, 1e-4);
-    EXPECT_NEAR(spines[2]->endMeasure(), 550.0f, 1e-3);
-    EXPECT_NEAR(spines[1]->startMeasure(), spines[0]->endMeasure(), 1e-3);
-    // No room of 2000 units: the measure is the first-beat offset and its beats.
-    EXPECT_EQ(spines[0]->mUnits(), offset + 4 * 4800);
-    EXPECT_EQ(spines[0]->spineButtons()[1].get(), button);
-    EXPECT_FLOAT_EQ(spines[0]->spineButtons()[0]->xPos(), 50.0f + spines[0]->xStart() + firstBeat);
-    // The beats come back with their spacing points spread evenly again.
-    EXPECT_EQ(spines[0]->beats()[1].get(), beat);
-    ASSERT_EQ(beat->beatPointList().size(), 2u);
-    EXPECT_EQ(beat->beatPointList()[1]->units(), iRound(rbRound(0.5f * static_cast<float>(beat->maxUnits()))));
-}
-
-TEST_F(SystemSpine, MeasuresAddedAndTakenAtTheEnd)
-{
-    System& system = addLaidOutSystem(*page, score, SystemShape {});
-    system.createLastMeasures(2);
-    EXPECT_EQ(system.mInSystem(), 5);
-    EXPECT_EQ(system.systemSpine()[4]->measureNum(), 4);
-    EXPECT_FLOAT_EQ(system.lastBarline(), 550.0f);
-    EXPECT_EQ(system.systemSpine()[4]->barline()->barlineList().size(), 1u);
-    system.deleteLastMeasures(7);
-    EXPECT_EQ(system.mInSystem(), 0);
-    EXPECT_TRUE(system.systemSpine().empty());
-}
-
-TEST_F(SystemSpine, AMeasureMovesToTheNextSystem)
-{
-    System& upper = addLaidOutSystem(*page, score, SystemShape {});
-    SystemShape shape;
-    shape.firstMeasure = 3;
-    shape.topY1 = 300.0f;
-    shape.staves = 2;
-    System& lower = addLaidOutSystem(*page, score, shape);
-    auto moved = upper.removeLastMeasure();
-    ASSERT_NE(moved, nullptr);
-    EXPECT_FLOAT_EQ(upper.lastBarline(), 550.0f);
-    lower.insertFirstMeasure(moved);
-    EXPECT_EQ(moved->system(), &lower);
-    EXPECT_EQ(moved->systemStaff(), lower.topStaff());
-    EXPECT_EQ(moved->barline()->barlineList().size(), lower.systemSpine()[1]->barline()->barlineList().size());
-    EXPECT_FLOAT_EQ(lower.lastBarline(), 550.0f);
-    EXPECT_NEAR(moved->xStart(), 12.0f, 1e-4);
-    auto back = lower.removeFirstMeasure();
-    upper.insertLastMeasure(back);
-    EXPECT_EQ(upper.mInSystem(), 3);
-    EXPECT_EQ(back->systemStaff(), upper.topStaff());
-    EXPECT_EQ(score.findSystemFromMeasure(2), &upper);
-}
-
 TEST_F(SystemSpine, StartClefsFollowTheClefInForce)
 {
     SystemShape shape;
@@ -275,67 +198,6 @@ TEST_F(SystemSpine, StaffTopsAndSingleObjectsFromTheSpine)
     image.setXOffset(3.0f);
     spine.adjustSingleImage(image);
     EXPECT_FLOAT_EQ(image.x1(), 50.0f + spine.getBeatPos(2.0f) + 3.0f);
-}
-
-TEST_F(SystemSpine, AMovedMeasureTakesItsTimeSignaturesToTheNewStaves)
-{
-    score.measureMaster().addVoices(3 * ScoreView::voicesPerStaff);
-    SystemShape shape;
-    shape.staves = 2;
-    System& upper = addLaidOutSystem(*page, score, shape);
-    shape.staves = 3;
-    shape.firstMeasure = 3;
-    shape.topY1 = 300.0f;
-    System& lower = addLaidOutSystem(*page, score, shape);
-    MeasureInfo& info = *score.measureInfo(2);
-    info.setDisplayTimeSig(true);
-    auto times = std::make_shared<SystemTimeSig>();
-    times->setScore(&score);
-    times->setNum(3);
-    times->setSTSType(4);
-    times->setStaffList(&upper.staffList());
-    times->createImages(2);
-    for (const auto& signature : times->timeSigList()) {
-        score.measureMaster().measureAt(signature->voiceNum(), 2)->addImageAt(signature, 0.0f);
-    }
-    info.setTimeSigObject(times);
-    ASSERT_EQ(times->timeSigList().size(), 2u);
-    ASSERT_GT(times->width(), 0.0f);
-
-    lower.insertFirstMeasure(upper.removeLastMeasure());
-    ASSERT_EQ(times->timeSigList().size(), 3u);
-    EXPECT_EQ(times->timeSigList()[2]->staffAssoc(), lower.staffAt(2));
-    EXPECT_EQ(score.measureMaster().measureAt(2 * ScoreView::voicesPerStaff, 2)->noteList().size(), 1u);
-    // The signature's room comes before the measure.
-    EXPECT_NEAR(lower.systemSpine()[0]->xStart(), 12.0f + times->width(), 1e-3);
-    EXPECT_FLOAT_EQ(lower.lastBarline(), 550.0f);
-}
-
-TEST_F(SystemSpine, AMeasureChangingPageChangesTheViewOfItsButtons)
-{
-    System& upper = addLaidOutSystem(*page, score, SystemShape {});
-    auto next = std::make_shared<Page>();
-    score.addPage(next);
-    SystemShape shape;
-    shape.firstMeasure = 3;
-    System& lower = addLaidOutSystem(*next, score, shape);
-    auto moved = upper.removeLastMeasureOnly();
-    EXPECT_FALSE(moved->barlineButton()->isInView());
-    page->resetPageMeasures();
-    lower.insertFirstMeasureOnly(moved);
-    lower.recalcFirstInsert(*moved);
-    EXPECT_TRUE(moved->barlineButton()->isInView());
-    EXPECT_TRUE(moved->spineButtons()[0]->isInView());
-    EXPECT_EQ(score.findPageOfMeasure(2), next.get());
-
-    // Within one page the buttons stay where they are.
-    SystemShape third;
-    third.firstMeasure = 6;
-    System& last = addLaidOutSystem(*next, score, third);
-    auto kept = lower.removeLastMeasureOnly();
-    EXPECT_TRUE(kept->barlineButton()->isInView());
-    last.insertFirstMeasure(kept);
-    EXPECT_TRUE(kept->barlineButton()->isInView());
 }
 
 }  // namespace

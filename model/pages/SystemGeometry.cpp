@@ -1,7 +1,5 @@
 #include "model/pages/System.h"
 
-#include <cmath>
-
 #include "model/core/Score.h"
 #include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
@@ -10,24 +8,8 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
-#include "model/pages/Page.h"
 
 namespace tessarel {
-
-namespace {
-
-// Width ratio of a fit; a system whose measures have no width left cannot be
-// scaled, so it keeps its measures as they are.
-float fitRatio(float wanted, float present)
-{
-    if (present == 0.0f) {
-        return 1.0f;
-    }
-    const float ratio = wanted / present;
-    return std::isfinite(ratio) ? ratio : 1.0f;
-}
-
-}  // namespace
 
 float System::indent() const
 {
@@ -58,77 +40,6 @@ float System::lastBarline() const
         return leftEdge();
     }
     return m_systemSpine.back()->barlineButton()->xPos();
-}
-
-void System::stretchMeasuresTo(float x)
-{
-    const LMStaff* top = topStaff();
-    if (top == nullptr) {
-        return;
-    }
-    const float fixed = fixedWidth();
-    const float left = top->x1();
-    const float ratio = fitRatio(x - left - fixed, lastBarline() - left - fixed);
-    float a = indent();
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        MSpine& spine = *m_systemSpine[i];
-        a += signatureWidthOf(static_cast<int32_t>(i));
-        const float firstBeat = spine.firstBeatPos();
-        spine.setXStart(a);
-        spine.stretchByRatio(ratio);
-        a += spine.mWidth();
-        spine.stretchBeatsFrom(firstBeat);
-    }
-    adjustBeats();
-    if (!m_systemSpine.empty()) {
-        m_systemSpine.back()->setBarlineTo(x);
-    }
-    recalcBarlines();
-}
-
-void System::stretchMeasures()
-{
-    if (const LMStaff* top = topStaff()) {
-        stretchMeasuresTo(top->x2() - (m_tsWidth + m_ksWidth));
-    }
-}
-
-void System::adjustMeasures()
-{
-    const LMStaff* top = topStaff();
-    if (top == nullptr) {
-        return;
-    }
-    const float fixed = fixedWidth();
-    const float right = top->x2();
-    const float newLeft = m_systemButtonH ? m_systemButtonH->xPos() : top->x1();
-    const float ratio = fitRatio(right - newLeft - fixed, right - top->x1() - fixed);
-    float a = indent();
-    for (std::size_t i = 0; i < m_systemSpine.size(); ++i) {
-        MSpine& spine = *m_systemSpine[i];
-        a += signatureWidthOf(static_cast<int32_t>(i));
-        spine.setXStart(a);
-        spine.stretchByRatio(ratio);
-        a += spine.mWidth();
-    }
-}
-
-int32_t System::setBarlinesFromMeasuresWidth(const std::vector<float>& widths)
-{
-    const LMStaff* first = topStaff();
-    if (first == nullptr) {
-        return m_mInSystem;
-    }
-    const float imageSize = m_score != nullptr ? m_score->currentImageSize() : 24.0f;
-    float sum = 0.0f;
-    for (std::size_t i = 0; i + 1 < m_systemSpine.size() && i < widths.size(); ++i) {
-        if (widths[i] > 0.0f) {
-            // Widths come in eighths of the score's image size.
-            sum += widths[i] * imageSize / 8.0f;
-            m_systemSpine[i]->setBarlineTo(first->x1() + sum);
-        }
-    }
-    return m_mInSystem;
 }
 
 float System::availableWidth() const
@@ -174,15 +85,7 @@ float System::leftEdgeAfterClef() const
     return top->x1() + 0.75f * top->pointSize() + keySig;
 }
 
-// ---- Recalculation --------------------------------------------------------------------------
-
-void System::recalcSystem()
-{
-    adjustMeasures();
-    adjustBeats();
-    recalcBarlines();
-    recalcSpine();
-}
+// ---- What follows the staves and spines ---------------------------------------------------------
 
 void System::checkStaffBreaks()
 {
@@ -306,56 +209,6 @@ void System::adjustImagesInMeasure(int32_t measure)
             held->adjustImagesToSpine();
         }
     }
-}
-
-// ---- Rectangles ----------------------------------------------------------------------------------
-
-void System::calcSystemRect()
-{
-    const LMStaff* top = topStaff();
-    const LMStaff* bottom = bottomStaff();
-    if (top == nullptr || bottom == nullptr) {
-        return;
-    }
-    SystemRect rect {0.0f, bottom->bottom() - 19.0f, top->x2() + 2.0f * top->pointSize(),
-        top->top() - bottom->bottom() + 16.0f + 8.0f + 19.0f};
-    if (!m_lyricButtons.empty() && m_lyricButtons.back()->yPos() < rect.y) {
-        const float lowered = rect.y - m_lyricButtons.back()->yPos();
-        rect.y -= lowered;
-        rect.height += lowered;
-    }
-    for (int32_t i = 0; i < m_mInSystem; ++i) {
-        const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure + i) : nullptr;
-        if (info != nullptr) {
-            const Rect& measure = info->measureRect();
-            rect = rect.unitedWith({static_cast<float>(measure.x), static_cast<float>(measure.y),
-                static_cast<float>(measure.width), static_cast<float>(measure.height)});
-        }
-    }
-    rect.y -= 8.0f;
-    rect.height += 16.0f;
-    m_systemRect = rect;
-}
-
-void System::adjustSystemRect()
-{
-    const SystemRect previous = m_systemRect;
-    calcSystemRect();
-    m_systemRect = m_systemRect.unitedWith(previous);
-}
-
-void System::checkNextSystem()
-{
-    const Page* page = m_score != nullptr ? m_score->findPageOfSystem(this) : nullptr;
-    const System* next = page != nullptr ? page->nextSystem(this) : nullptr;
-    m_nSystemUpdate = next != nullptr && next->top() > bottom();
-}
-
-void System::checkPreviousSystem()
-{
-    const Page* page = m_score != nullptr ? m_score->findPageOfSystem(this) : nullptr;
-    const System* previous = page != nullptr ? page->prevSystem(this) : nullptr;
-    m_pSystemUpdate = previous != nullptr && previous->bottom() < top();
 }
 
 }  // namespace tessarel

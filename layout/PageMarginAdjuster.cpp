@@ -1,0 +1,166 @@
+#include "layout/PageMarginAdjuster.h"
+
+#include <algorithm>
+
+#include "layout/SystemPositioner.h"
+#include "layout/VerticalSpacer.h"
+#include "model/pages/LayoutButton.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+
+namespace tessarel {
+
+std::vector<Page*> PageMarginAdjuster::pagesFrom(Page& page) const
+{
+    std::vector<Page*> pages;
+    bool reached = false;
+    for (const auto& candidate : m_context.score.pageList()) {
+        reached = reached || candidate.get() == &page;
+        if (reached) {
+            pages.push_back(candidate.get());
+        }
+    }
+    if (pages.empty()) {
+        pages.push_back(&page);
+    }
+    return pages;
+}
+
+void PageMarginAdjuster::applyFromHere(Page& page, Margin margin, float position, bool optionKey) const
+{
+    for (Page* target : optionKey ? pagesFrom(page) : std::vector<Page*> {&page}) {
+        apply(*target, margin, position);
+    }
+}
+
+void PageMarginAdjuster::apply(Page& page, Margin margin, float position) const
+{
+    float top = page.topMargin();
+    float bottom = page.bottomMargin();
+    float left = page.leftMargin();
+    float right = page.rightMargin();
+    LayoutButton* handle = nullptr;
+    switch (margin) {
+    case Margin::Top:
+        top = position;
+        handle = page.pageButtonT();
+        break;
+    case Margin::Bottom:
+        bottom = position;
+        handle = page.pageButtonB();
+        break;
+    case Margin::Left:
+        left = position;
+        handle = page.pageButtonL();
+        break;
+    case Margin::Right:
+        right = position;
+        handle = page.pageButtonR();
+        break;
+    }
+    page.setMargins(top, bottom, left, right);
+    const bool horizontal = margin == Margin::Left || margin == Margin::Right;
+    if (handle != nullptr) {
+        if (horizontal) {
+            handle->setXPos(position);
+        } else {
+            handle->setYPos(position);
+        }
+    }
+    if (!horizontal) {
+        VerticalSpacer(m_context).centreSystems(page);
+        return;
+    }
+    const SystemPositioner positioner(m_context);
+    for (const auto& system : page.systemList()) {
+        if (margin == Margin::Left) {
+            positioner.setSysLeftMargin(*system, position);
+        } else {
+            positioner.setSysRightMargin(*system, position);
+        }
+    }
+}
+
+void PageMarginAdjuster::adjustMarginH(Page& page, const LayoutButton* button, bool optionKey) const
+{
+    if (button == nullptr) {
+        return;
+    }
+    if (button == page.pageButtonR()) {
+        applyFromHere(page, Margin::Right, button->xPos(), optionKey);
+    } else if (button == page.pageButtonL()) {
+        applyFromHere(page, Margin::Left, button->xPos(), optionKey);
+    }
+}
+
+void PageMarginAdjuster::adjustMarginV(Page& page, const LayoutButton* button, bool optionKey) const
+{
+    if (button == nullptr) {
+        return;
+    }
+    if (button == page.pageButtonT()) {
+        applyFromHere(page, Margin::Top, button->yPos(), optionKey);
+    } else if (button == page.pageButtonB()) {
+        applyFromHere(page, Margin::Bottom, std::max(button->yPos(), 0.0f), optionKey);
+    }
+}
+
+void PageMarginAdjuster::doRightMargin(Page& page, float x) const
+{
+    apply(page, Margin::Right, x);
+}
+
+void PageMarginAdjuster::doLeftMargin(Page& page, float x) const
+{
+    apply(page, Margin::Left, x);
+}
+
+void PageMarginAdjuster::doTopMargin(Page& page, float y) const
+{
+    apply(page, Margin::Top, y);
+}
+
+void PageMarginAdjuster::doBottomMargin(Page& page, float y) const
+{
+    apply(page, Margin::Bottom, std::max(y, 0.0f));
+}
+
+float PageMarginAdjuster::undoPageRButton(Page& page, float value) const
+{
+    const float previous = page.pageButtonR() != nullptr ? page.pageButtonR()->xPos() : page.rightMargin();
+    doRightMargin(page, value);
+    return previous;
+}
+
+float PageMarginAdjuster::undoPageLButton(Page& page, float value) const
+{
+    const float previous = page.pageButtonL() != nullptr ? page.pageButtonL()->xPos() : page.leftMargin();
+    doLeftMargin(page, value);
+    return previous;
+}
+
+float PageMarginAdjuster::undoPageTButton(Page& page, float value) const
+{
+    const float previous = page.pageButtonT() != nullptr ? page.pageButtonT()->yPos() : page.topMargin();
+    doTopMargin(page, value);
+    return previous;
+}
+
+float PageMarginAdjuster::undoPageBButton(Page& page, float value) const
+{
+    const float previous = page.pageButtonB() != nullptr ? page.pageButtonB()->yPos() : page.bottomMargin();
+    doBottomMargin(page, value);
+    return previous;
+}
+
+void PageMarginAdjuster::newSize(Page& page, float width, float height) const
+{
+    const float oldWidth = page.pageWidth();
+    const float oldHeight = page.pageHeight();
+    page.setSize(width, height);
+    doTopMargin(page, height - (oldHeight - page.topMargin()));
+    doRightMargin(page, width - (oldWidth - page.rightMargin()));
+    page.placeMarginButtons();
+}
+
+}  // namespace tessarel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "layout/LayoutContext.h"
+
+namespace tessarel {
+
+class LayoutButton;
+class Page;
+
+// A page's four margins and its size. A horizontal margin takes every system
+// of the page along (the measures fitted to the new width); a vertical one
+// spaces the systems between the margins again.
+class PageMarginAdjuster {
+public:
+    enum class Margin { Top, Bottom, Left, Right };
+
+    explicit PageMarginAdjuster(const LayoutContext& context) : m_context(context) { }
+
+    // After a margin handle was dragged. With the Option key the margin applies
+    // to this page and every later page of the score.
+    void adjustMarginH(Page& page, const LayoutButton* button, bool optionKey) const;
+    void adjustMarginV(Page& page, const LayoutButton* button, bool optionKey) const;
+
+    void doRightMargin(Page& page, float x) const;
+    void doLeftMargin(Page& page, float x) const;
+    void doTopMargin(Page& page, float y) const;
+    // Negative y becomes 0.
+    void doBottomMargin(Page& page, float y) const;
+    // Undo of a margin drag: answers the handle's position, then applies value.
+    float undoPageRButton(Page& page, float value) const;
+    float undoPageLButton(Page& page, float value) const;
+    float undoPageTButton(Page& page, float value) const;
+    float undoPageBButton(Page& page, float value) const;
+    // Keeps the top and right margins' distances from the top and right edges.
+    void newSize(Page& page, float width, float height) const;
+
+private:
+    void apply(Page& page, Margin margin, float position) const;
+    void applyFromHere(Page& page, Margin margin, float position, bool optionKey) const;
+    // This page and the later pages of the score (this page alone when the
+    // score does not hold it).
+    std::vector<Page*> pagesFrom(Page& page) const;
+
+    LayoutContext m_context;
+};
+
+}  // namespace tessarel

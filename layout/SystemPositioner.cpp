@@ -1,0 +1,217 @@
+#include "layout/SystemPositioner.h"
+
+#include "layout/SystemFitter.h"
+#include "model/pages/LayoutButton.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+void SystemPositioner::recalcAfterVerticalMove(System& system)
+{
+    system.recalcBrace();
+    system.recalcClefs();
+    system.recalcBarlines();
+    system.recalcSpine();
+}
+
+void SystemPositioner::moveStavesBy(System& system, float dy)
+{
+    const auto& staves = system.staffList();
+    const auto& staffButtons = system.staffButtons();
+    const auto& lyricButtons = system.lyricButtons();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        LMStaff& staff = *staves[i];
+        staff.sety1(staff.y1() + dy);
+        if (i < staffButtons.size()) {
+            staffButtons[i]->setYPos(staffButtons[i]->yPos() + dy);
+        }
+        if (i < lyricButtons.size()) {
+            lyricButtons[i]->setYPos(lyricButtons[i]->yPos() + dy);
+        }
+    }
+}
+
+void SystemPositioner::adjustStaff(System& system, LMStaff* staff, const LayoutButton* button) const
+{
+    if (staff == nullptr || button == nullptr || !system.hasVisibleStaff(staff)) {
+        return;
+    }
+    const SystemFitter fitter(m_context);
+    const float y = Score::adjustToPointSize(button->yPos(), staff->pointSize());
+    fitter.calcSystemRect(system);
+    staff->sety1(y);
+    staff->sety2(y);
+    const auto& staves = system.staffList();
+    const auto& buttons = system.staffButtons();
+    for (std::size_t i = 0; i < staves.size() && i < buttons.size(); ++i) {
+        if (staves[i].get() == staff) {
+            buttons[i]->setYPos(y);
+        }
+    }
+    recalcAfterVerticalMove(system);
+    system.setVerticalRows();
+    if (const LMStaff* top = system.topStaff(); top != nullptr && system.systemButtonV() != nullptr) {
+        system.systemButtonV()->setYPos(top->top() + 5.5f);
+    }
+    system.resetSoloMuteYPos();
+    system.recalcImages();
+    // The rectangle is found again from the moved staves.
+    fitter.calcSystemRect(system);
+}
+
+void SystemPositioner::adjustSystemV(System& system) const
+{
+    const LMStaff* top = system.topStaff();
+    LayoutButton* handle = system.systemButtonV();
+    if (top == nullptr || handle == nullptr) {
+        return;
+    }
+    const SystemFitter fitter(m_context);
+    const float y = Score::adjustToPointSize(handle->yPos(), top->pointSize());
+    const float dy = y - top->top();
+    fitter.calcSystemRect(system);
+    moveStavesBy(system, dy);
+    recalcAfterVerticalMove(system);
+    system.setVerticalRows();
+    system.resetSoloMuteYPos();
+    system.recalcImages();
+    // The rectangle is found again from the moved staves.
+    fitter.calcSystemRect(system);
+}
+
+void SystemPositioner::moveSystemVTo(System& system, float y) const
+{
+    const LMStaff* top = system.topStaff();
+    if (top == nullptr) {
+        return;
+    }
+    if (LayoutButton* handle = system.systemButtonV()) {
+        handle->setYPos(y);
+    }
+    const float dy = y - top->top();
+    SystemFitter(m_context).calcSystemRect(system);
+    moveStavesBy(system, dy);
+    recalcAfterVerticalMove(system);
+    system.setVerticalRows();
+    system.resetSoloMuteYPos();
+}
+
+void SystemPositioner::adjustSystemVTo(System& system, float y) const
+{
+    moveSystemVTo(system, y);
+    system.recalcImages();
+    SystemFitter(m_context).calcSystemRect(system);
+}
+
+void SystemPositioner::setSysLeftMargin(System& system, float x) const
+{
+    if (system.topStaff() == nullptr) {
+        return;
+    }
+    if (system.systemButtonH() == nullptr) {
+        system.createButtons();
+    }
+    system.systemButtonH()->setXPos(x);
+    SystemFitter(m_context).adjustMeasures(system);
+    for (const auto& staff : system.staffList()) {
+        staff->setx1(x);
+    }
+    system.recalcBrace();
+    system.recalcClefs();
+    system.adjustBeatsAndBarlines();
+    system.recalcBarlines();
+    system.recalcSpine();
+    system.recalcStaffButtons();
+    system.checkStaffBreaks();
+    system.setLeftRows();
+    system.adjustImages();
+}
+
+void SystemPositioner::shiftLeftMarginBy(System& system, float dx) const
+{
+    if (const LMStaff* top = system.topStaff()) {
+        setSysLeftMargin(system, top->x1() + dx);
+        SystemFitter(m_context).calcSystemRect(system);
+    }
+}
+
+void SystemPositioner::adjustSystemH(System& system) const
+{
+    const LMStaff* top = system.topStaff();
+    const LayoutButton* handle = system.systemButtonH();
+    if (top == nullptr || handle == nullptr) {
+        return;
+    }
+    const SystemFitter fitter(m_context);
+    fitter.calcSystemRect(system);
+    setSysLeftMargin(system, handle->xPos());
+    if (LayoutButton* format = system.formatButton()) {
+        format->setXPos(top->x2() + 15.0f);
+    }
+    system.resetSoloMuteXPos();
+    fitter.calcSystemRect(system);
+}
+
+void SystemPositioner::setSysRightMargin(System& system, float x) const
+{
+    const LMStaff* top = system.topStaff();
+    if (top == nullptr) {
+        return;
+    }
+    for (const auto& staff : system.staffList()) {
+        staff->setx2(x);
+    }
+    if (LayoutButton* handle = system.systemButtonH()) {
+        handle->setYPos(top->top() + 16.0f);
+    }
+    if (LayoutButton* add = system.systemAddButton()) {
+        add->setXPos(x + 13.0f);
+    }
+    if (LayoutButton* sub = system.systemSubButton()) {
+        sub->setXPos(x + 15.0f);
+    }
+    if (LayoutButton* lock = system.lockButton()) {
+        lock->setXPos(top->x1() - 32.0f);
+    }
+    if (LayoutButton* format = system.formatButton()) {
+        format->setXPos(x + 15.0f);
+    }
+    system.resetSoloMuteXPos();
+    // The music ends where the cautionary signatures begin.
+    SystemFitter(m_context).stretchMeasuresTo(system, x - (system.tsWidth() + system.ksWidth()));
+    system.recalcSpine();
+    system.recalcBarlines();
+    system.checkStaffBreaks();
+    system.adjustImages();
+}
+
+// ---- Lyric lines ------------------------------------------------------------------------------------
+
+void SystemPositioner::adjustLyrics(System& system, LMStaff* staff, const LayoutButton* button, bool optionKey) const
+{
+    if (staff == nullptr || button == nullptr) {
+        return;
+    }
+    const float y = button->yPos();
+    if (optionKey) {
+        Score& score = m_context.score;
+        for (System* later = score.nextSystem(&system); later != nullptr; later = score.nextSystem(later)) {
+            adjustLyricPosition(*later, staff->gStaffNum(), y - staff->y1());
+        }
+    }
+    SystemFitter(m_context).calcSystemRect(system);
+}
+
+void SystemPositioner::adjustLyricPosition(System& system, int32_t gStaffNum, float offset) const
+{
+    const int32_t index = system.findStaffWithGNum(gStaffNum);
+    const auto& lyrics = system.lyricButtons();
+    if (index < 0 || static_cast<std::size_t>(index) >= lyrics.size()) {
+        return;
+    }
+    lyrics[static_cast<std::size_t>(index)]->setYPos(system.staffAt(index)->y1() + offset);
+    SystemFitter(m_context).calcSystemRect(system);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/LayoutContext.h"
+
+namespace tessarel {
+
+class LMStaff;
+class LayoutButton;
+class System;
+
+// Where a system stands on its page: moved up or down as a whole, its staves
+// dragged by their handles, its left and right margins, and its lyric lines.
+// Everything attached to the staves (brace, clefs, barlines, buttons and the
+// objects of the measures) follows.
+class SystemPositioner {
+public:
+    explicit SystemPositioner(const LayoutContext& context) : m_context(context) { }
+
+    // After its staff button was dragged: the staff snaps to its step grid.
+    void adjustStaff(System& system, LMStaff* staff, const LayoutButton* button) const;
+    // After the system's vertical handle was dragged.
+    void adjustSystemV(System& system) const;
+    // The top staff's top line to y, the objects of the measures following.
+    void adjustSystemVTo(System& system, float y) const;
+    // As adjustSystemVTo, but the objects wait for the caller.
+    void moveSystemVTo(System& system, float y) const;
+    void setSysLeftMargin(System& system, float x) const;
+    void shiftLeftMarginBy(System& system, float dx) const;
+    // After the system's horizontal handle was dragged.
+    void adjustSystemH(System& system) const;
+    // The music ends where the cautionary signatures begin.
+    void setSysRightMargin(System& system, float x) const;
+    // Option held: every later system takes the same lyric offset.
+    void adjustLyrics(System& system, LMStaff* staff, const LayoutButton* button, bool optionKey) const;
+    void adjustLyricPosition(System& system, int32_t gStaffNum, float offset) const;
+
+private:
+    static void moveStavesBy(System& system, float dy);
+    // Brace, clefs, barlines and beat buttons follow staves that moved vertically.
+    static void recalcAfterVerticalMove(System& system);
+
+    LayoutContext m_context;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,61 @@
+#include "model/pages/System.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/SystemTestSupport.h"
+#include "model/signs/LMMoveableTimeSig.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::test;
+
+struct SystemGeometry : ::testing::Test, ScoreWithPage {
+    System* system = nullptr;
+
+    void SetUp() override
+    {
+        addMeasureInfos(score, 3);
+        system = &addLaidOutSystem(*page, score, SystemShape {});
+    }
+    MSpine& spine(std::size_t index) { return *system->systemSpine()[index]; }
+};
+
+TEST_F(SystemGeometry, WidthQueries)
+{
+    score.measureInfo(2)->setDisplayBeginRepeat(true);
+    score.measureInfo(2)->setBeginRepeatWidth(20.0f);
+    score.setSpatialScore(true);
+    // The spatial indent counts for fitting only.
+    EXPECT_FLOAT_EQ(system->fixedWidth(), 12.0f + 8.0f + 20.0f);
+    EXPECT_FLOAT_EQ(system->availableWidth(), 500.0f - 12.0f - 20.0f);
+    EXPECT_FLOAT_EQ(system->leftEdgeAfterClef(), 50.0f + 12.0f);
+    EXPECT_EQ(system->leftEdge(), 50.0f);
+    EXPECT_EQ(system->rightEdge(), 550.0f);
+    EXPECT_EQ(system->totalBeats32nds(), 3 * 32);
+}
+
+TEST_F(SystemGeometry, EmptyMeasuresAtTheEnd)
+{
+    score.measureMaster().addVoices(2);
+    auto put = [this](int32_t voice, int32_t measure) {
+        score.measureMaster().measureAt(voice, measure)->addImageAt(std::make_shared<LMMoveableTimeSig>(), 0.0f);
+    };
+    // One object per voice still counts as empty; two do not.
+    put(0, 1);
+    put(1, 2);
+    put(0, 0);
+    put(0, 0);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(5), 2);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(1), 1);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(0), 0);
+    put(0, 1);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(5), 1);
+    spine(2).setCompressionFactor(2);
+    EXPECT_EQ(system->lastMeasuresAreEmpty(5), 0);
+}
+
+}  // namespace
+}  // namespace tessarel
