@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/graphics/MusicFontIndex.h"
+
 namespace tessarel {
 
 // The settings the drawing service reads at every use. The preferences keep them
@@ -9,7 +11,7 @@ namespace tessarel {
 // platform the main screen's backing scale.
 struct DrawingPreferences {
     // "DefaultFont": the music-font index, 0-14 (others draw in Helvetica).
-    int defaultFont = 1;
+    int defaultFont = MusicFontIndex::Veyrand;
     // "DashDash" and "DashGap": dash and gap of dotted lines in points at size 24.
     int dashDash = 6;
     int dashGap = 4;

@@ -3,27 +3,9 @@
 #include <optional>
 #include <string_view>
 
-namespace tessarel {
+#include "platform/graphics/MusicFontIndex.h"
 
-// The music fonts a score can be drawn in, by their index in the preferences (0-14).
-namespace MusicFontIndex {
-inline constexpr int Sonata = 0;
-inline constexpr int Veyrand = 1;
-inline constexpr int Petrucci = 2;
-inline constexpr int EngraverFontSet = 3;
-inline constexpr int Jazz = 4;
-inline constexpr int Maestro = 5;
-inline constexpr int MaestroWide = 6;
-inline constexpr int Opus = 7;
-inline constexpr int Inkpen2 = 8;
-inline constexpr int Swing = 9;
-inline constexpr int SonataStd = 10;
-inline constexpr int Veyrand6 = 11;
-inline constexpr int BroadwayCopyist = 12;
-inline constexpr int Vienna = 13;
-inline constexpr int Bravura = 14;
-inline constexpr int Count = 15;
-} // namespace MusicFontIndex
+namespace tessarel {
 
 inline constexpr std::string_view kVeyrandFamily = "Veyrand";
 inline constexpr std::string_view kVeyrand6Family = "Veyrand6";

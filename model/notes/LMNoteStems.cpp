@@ -4,7 +4,7 @@
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "drawing/MusicFonts.h"
+#include "platform/graphics/MusicFontIndex.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/core/Utilities.h"

@@ -15,13 +15,14 @@
 #include "model/signs/Signatures.h"
 #include "model/pages/SystemTimeSig.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
 namespace {
 
-constexpr int32_t commonTimeSymbol = 50;
-constexpr int32_t cutTimeSymbol = 49;
+constexpr int32_t commonTimeSymbol = SymbolCode::CommonTime;
+constexpr int32_t cutTimeSymbol = SymbolCode::CutTime;
 // Room of one cancelled accidental drawn before a new key, and the indent of a
 // key's first accidental, shares of the size.
 constexpr float cancelledShare = 0.27f;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/core/RoutineCodes.h"
 #include "model/staves/LMStaffSpan.h"
 
 namespace tessarel {
@@ -13,7 +14,7 @@ namespace tessarel {
 // startStaff to endStaff of its system.
 class LMBarline : public LMStaffSpan {
 public:
-    static constexpr int32_t singleCode = 19;
+    static constexpr int32_t singleCode = RoutineCode::SingleBarline;
 
     LMBarline() { setRoutineCode(singleCode); }
 
