@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/core/ModelFwd.h"
-#include "model/core/RoutineCodes.h"
+#include "platform/RoutineCodes.h"
 #include "platform/Colour.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/archive/Archivable.h"

@@ -1,6 +1,6 @@
 #include "model/core/Utilities.h"
 
-#include "model/core/RoutineCodes.h"
+#include "platform/RoutineCodes.h"
 
 #include <array>
 #include <cmath>
@@ -58,6 +58,10 @@ float roundStep(float scaled)
     }
     return truncated;
 }
+
+// Items of the clef menus: the common clefs, "none", then the extra clefs in order.
+constexpr int32_t noClefItem = 8;
+constexpr int32_t firstExtraClefItem = 9;
 
 float scaledRound(float x, float factor)
 {
@@ -142,7 +146,7 @@ bool isAnyNoteOrRestOrCypher(int32_t code)
 
 // ---- Signs, graphics and texts ------------------------------------------------
 
-bool isAClef(int32_t code) { return in(code, TrebleClef, LastClef) || in(code, FirstExtraClef, LastExtraClef); }
+bool isAClef(int32_t code) { return in(code, TrebleClef, PercussionClef) || in(code, TrebleQuindicesimaAltaClef, LastExtraClef); }
 
 bool isAMoveableClef(int32_t code)
 {
@@ -272,24 +276,24 @@ float getBaseDuration(int32_t code)
 int32_t getBaseValue(int32_t clefCode)
 {
     switch (clefCode) {
-    case 10: return 37;
-    case 11: return 25;
-    case 12: return 31;
-    case 13: return 29;
-    case 14: return 44;
-    case 15: return 30;
-    case 16: return 18;
-    case 17: return 37;
-    case 320: return 51;
-    case 321: return 11;
-    case 322: return 39;
-    case 323: return 27;
-    case 324: return 33;
-    case 325: return 35;
-    case 326: return 27;
-    case 327: return 23;
-    case 328: return 37;
-    case 329: return 32;
+    case TrebleClef: return 37;
+    case BassClef: return 25;
+    case AltoClef: return 31;
+    case TenorClef: return 29;
+    case TrebleOttavaAltaClef: return 44;
+    case TrebleOttavaBassaClef: return 30;
+    case BassOttavaBassaClef: return 18;
+    case PercussionClef: return 37;
+    case TrebleQuindicesimaAltaClef: return 51;
+    case BassQuindicesimaBassaClef: return 11;
+    case BassQuindicesimaAltaClef: return 39;
+    case BaritoneCClef: return 27;
+    case MezzoSopranoClef: return 33;
+    case SopranoClef: return 35;
+    case BaritoneFClef: return 27;
+    case SubBassClef: return 23;
+    case KeylessClef: return 37;
+    case BassOttavaAltaClef: return 32;
     case 330: return 31;
     case 331: return 29;
     case 332: return 23;
@@ -301,31 +305,32 @@ int32_t getBaseValue(int32_t clefCode)
 int32_t clefItemFromCode(int32_t clefCode)
 {
     switch (clefCode) {
-    case 10: return 0;
-    case 12: return 1;
-    case 13: return 2;
-    case 11: return 3;
+    case TrebleClef: return 0;
+    case AltoClef: return 1;
+    case TenorClef: return 2;
+    case BassClef: return 3;
     default: break;
     }
-    if (in(clefCode, 14, 17)) {
-        return clefCode - 10;
+    if (in(clefCode, TrebleOttavaAltaClef, PercussionClef)) {
+        return clefCode - TrebleClef;
     }
-    if (in(clefCode, 320, 336)) {
-        return clefCode - 311;
+    if (in(clefCode, TrebleQuindicesimaAltaClef, LastMenuClef)) {
+        return clefCode - TrebleQuindicesimaAltaClef + firstExtraClefItem;
     }
-    return 8;
+    return noClefItem;
 }
 
 int32_t clefConvert(int32_t item)
 {
-    static constexpr std::array<int32_t, 9> common {10, 12, 13, 11, 14, 15, 16, 17, 0};
-    if (in(item, 0, 8)) {
+    static constexpr std::array<int32_t, 9> common {TrebleClef, AltoClef, TenorClef, BassClef, TrebleOttavaAltaClef,
+        TrebleOttavaBassaClef, BassOttavaBassaClef, PercussionClef, NoClef};
+    if (in(item, 0, noClefItem)) {
         return common[static_cast<std::size_t>(item)];
     }
-    if (in(item, 9, 28)) {
-        return item + 311;
+    if (in(item, firstExtraClefItem, firstExtraClefItem + LastExtraClef - TrebleQuindicesimaAltaClef)) {
+        return item - firstExtraClefItem + TrebleQuindicesimaAltaClef;
     }
-    return 0;
+    return NoClef;
 }
 
 // ---- Rounding --------------------------------------------------------------------

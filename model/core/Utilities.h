@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/core/RoutineCodes.h"
+#include "platform/RoutineCodes.h"
 
 // Plain, stateless helpers shared by every subsystem: routine-code families,
 // code conversions, rounding of positions, durations and tempi, dots, meters,

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/core/RoutineCodes.h"
+#include "platform/RoutineCodes.h"
 #include "model/measures/ClefPoint.h"
 #include "platform/archive/Archivable.h"
 

@@ -5,7 +5,7 @@
 
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
-#include "model/core/RoutineCodes.h"
+#include "platform/RoutineCodes.h"
 #include "model/core/Score.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/LMStaff.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/core/RoutineCodes.h"
+#include "platform/RoutineCodes.h"
 #include "model/staves/LMStaffSpan.h"
 
 namespace tessarel {

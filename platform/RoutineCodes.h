@@ -10,6 +10,7 @@ namespace tessarel {
 // Codes that name no object of their own (the gaps inside a range) are left unnamed.
 namespace RoutineCode {
 enum Value : int32_t {
+    NoClef = 0,
     TimeSig = 2,
     KeySig = 3,
     Bracket = 6,
@@ -17,12 +18,17 @@ enum Value : int32_t {
     ThinBracket = 8,
     PianoBrace = 9,
 
-    // Clefs: treble to tenor are the menu's common clefs; the others run to 17.
+    // Clefs, named by the bottom line they read (getBaseValue); the clef menu lists
+    // 10-17, then 320-336.
     TrebleClef = 10,
     BassClef = 11,
     AltoClef = 12,
     TenorClef = 13,
-    LastClef = 17,
+    TrebleOttavaAltaClef = 14,
+    TrebleOttavaBassaClef = 15,
+    BassOttavaBassaClef = 16,
+    // Reads as treble and shows no key signature.
+    PercussionClef = 17,
     // Barline kinds of system barline spans.
     SingleBarline = 19,
     DottedBarline = 22,
@@ -123,7 +129,18 @@ enum Value : int32_t {
     FirstGraceRest = 310,
     LastGraceRest = 317,
     LateMoveBarline = 318,
-    FirstExtraClef = 320,
+    TrebleQuindicesimaAltaClef = 320,
+    BassQuindicesimaBassaClef = 321,
+    BassQuindicesimaAltaClef = 322,
+    BaritoneCClef = 323,
+    MezzoSopranoClef = 324,
+    SopranoClef = 325,
+    BaritoneFClef = 326,
+    SubBassClef = 327,
+    // Reads as treble and shows no key signature.
+    KeylessClef = 328,
+    BassOttavaAltaClef = 329,
+    LastMenuClef = 336,
     LastExtraClef = 339,
     NoBrace = 340,
 
