@@ -31,7 +31,7 @@ enum Arrangement : int32_t {
     Dotted = 4,
     FromSetup = 5,
     CustomGroups = -1,
-    TickBarlines = 31,
+    TickBarlines = TickBarline,
 };
 
 int32_t resolveSetup(int32_t arrangement, const Score* score)
@@ -186,10 +186,10 @@ void MSpine::createBarline(LMStaff* staff, LMStaff* /*bottom*/, int32_t arrangem
     case Dotted:
         addSpan(DottedBarline, 0, std::max(0, n - 1));
         break;
-    case 26:
-    case 27:
-    case 28:
-    case 29:
+    case RepeatStartBarline:
+    case RepeatEndBarline:
+    case InvisibleBarline:
+    case RepeatBothBarline:
         addSpan(resolved, 0, std::max(0, n - 1));
         break;
     case TickBarlines:
@@ -214,9 +214,9 @@ void MSpine::createBarlineWithType(LMStaff* staff, LMStaff* /*bottom*/, int32_t 
     case Dotted:
         addSpan(code, 0, std::max(0, n - 1));
         break;
-    case 26:
-    case 27:
-    case 29:
+    case RepeatStartBarline:
+    case RepeatEndBarline:
+    case RepeatBothBarline:
         addSpan(resolved, 0, std::max(0, n - 1));
         break;
     case EachStaff:
