@@ -6,8 +6,10 @@ namespace tessarel {
 
 // The routine code names what a score object is. The numbers are stored in score
 // files, so each is written here once and nowhere else; a family that spans a range
-// is named by its first and last code, and the predicates in Utilities.h test them.
-// Codes that name no object of their own (the gaps inside a range) are left unnamed.
+// is named by its first and last code, and the model's predicates (Utilities.h) test
+// them. Codes that name no object of their own (the gaps inside a range) are left
+// unnamed. The table sits below the model because the drawing places key signatures
+// by clef code and may not include the model.
 namespace RoutineCode {
 enum Value : int32_t {
     NoClef = 0,
@@ -18,7 +20,7 @@ enum Value : int32_t {
     ThinBracket = 8,
     PianoBrace = 9,
 
-    // Clefs, named by the bottom line they read (getBaseValue); the clef menu lists
+    // Clefs, named by the bottom line they read (the model's getBaseValue); the menu lists
     // 10-17, then 320-336.
     TrebleClef = 10,
     BassClef = 11,
