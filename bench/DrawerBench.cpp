@@ -8,6 +8,7 @@
 
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
+#include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -58,7 +59,7 @@ void glyphLookups(benchmark::State& state)
 {
     FontFinder fonts(FontManager::shared());
     Drawer drawer(fonts);
-    drawer.newLoadFontGlyphs(14);
+    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
     const long before = allocations.load();
     int code = 0;
     for (auto _ : state) {

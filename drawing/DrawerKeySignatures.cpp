@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/RoutineCodes.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
@@ -22,19 +23,16 @@ constexpr Placement kFlatBass { -2, 3, -4, 3, -4, 3, -4, 0 };
 constexpr Placement kFlatAlto { -1, 3, -4, 3, -4, 3, -4, 0 };
 constexpr Placement kFlatTenor { 1, 3, -4, 3, -4, 3, -4, 0 };
 
-constexpr int kBassClef = 11;
-constexpr int kAltoClef = 12;
-constexpr int kTenorClef = 13;
 constexpr std::size_t kMaxKeyAccidentals = 7;
 
 const Placement& placement(int clef, bool sharps)
 {
     switch (clef) {
-    case kBassClef:
+    case RoutineCode::BassClef:
         return sharps ? kSharpBass : kFlatBass;
-    case kAltoClef:
+    case RoutineCode::AltoClef:
         return sharps ? kSharpAlto : kFlatAlto;
-    case kTenorClef:
+    case RoutineCode::TenorClef:
         return sharps ? kSharpTenor : kFlatTenor;
     default:
         return sharps ? kSharpTreble : kFlatTreble;
@@ -99,23 +97,23 @@ void Drawer::PSDrawFlats(Canvas& canvas, int count, float x, float y, int clef, 
 int Drawer::offsetForClef(int clef)
 {
     switch (clef) {
-    case 11:
-    case 16:
-    case 321:
-    case 322:
-    case 329:
+    case RoutineCode::BassClef:
+    case RoutineCode::BassOttavaBassaClef:
+    case RoutineCode::BassQuindicesimaBassaClef:
+    case RoutineCode::BassQuindicesimaAltaClef:
+    case RoutineCode::BassOttavaAltaClef:
         return -2;
-    case 12:
+    case RoutineCode::AltoClef:
         return -1;
-    case 13:
+    case RoutineCode::TenorClef:
         return 1;
-    case 323:
+    case RoutineCode::BaritoneCClef:
         return 3;
-    case 324:
+    case RoutineCode::MezzoSopranoClef:
         return -3;
-    case 325:
+    case RoutineCode::SopranoClef:
         return -5;
-    case 326:
+    case RoutineCode::BaritoneFClef:
         return -4;
     default:
         return 0;

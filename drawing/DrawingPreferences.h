@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/music/MusicFontIndex.h"
+#include "platform/graphics/MusicFontIndex.h"
 
 namespace tessarel {
 

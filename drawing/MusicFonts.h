@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/music/MusicFontIndex.h"
+#include "platform/graphics/MusicFontIndex.h"
 
 namespace tessarel {
 

@@ -4,6 +4,8 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/staves/LMStaff.h"
+#include "platform/RoutineCodes.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
@@ -20,10 +22,10 @@ void LMClef::drawImage(const DrawContext& context)
     int symbol = -1;
     float line = 0.0f;
     switch (routineCode()) {
-    case 10: symbol = 0; line = 1.0f; break;
-    case 11: symbol = 2; line = 0.0f; break;
-    case 12: symbol = 1; line = 1.0f; break;
-    case 13: symbol = 1; line = 2.0f; break;
+    case RoutineCode::TrebleClef: symbol = SymbolCode::TrebleClef; line = 1.0f; break;
+    case RoutineCode::BassClef: symbol = SymbolCode::BassClef; line = 0.0f; break;
+    case RoutineCode::AltoClef: symbol = SymbolCode::AltoClef; line = 1.0f; break;
+    case RoutineCode::TenorClef: symbol = SymbolCode::AltoClef; line = 2.0f; break;
     default: return;
     }
     setColor(context.canvas);

@@ -24,8 +24,10 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/System.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/core/Utilities.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/music/MusicFontIndex.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
@@ -33,27 +35,27 @@ namespace {
 
 // Symbol codes of the drawing service used by notes.
 enum Symbol : int {
-    dotSymbol = 4,
-    doubleSharpSymbol = 41,
-    sharpSymbol = 42,
-    naturalSymbol = 43,
-    flatSymbol = 44,
-    doubleFlatSymbol = 45,
-    breveHeadSymbol = 46,
-    wholeHeadSymbol = 47,
-    halfHeadSymbol = 48,
-    blackHeadSymbol = 75,
-    diamondHeadSymbol = 76,
-    solidDiamondHeadSymbol = 77,
-    openDiamondHeadSymbol = 78,
-    eighthFlagDownSymbol = 79,
-    eighthFlagUpSymbol = 80,
-    sixteenthFlagDownSymbol = 81,
-    sixteenthFlagUpSymbol = 82,
-    extensionFlagDownSymbol = 83,
-    extensionFlagUpSymbol = 84,
-    openBracketSymbol = 85,
-    closeBracketSymbol = 86,
+    dotSymbol = SymbolCode::Dot,
+    doubleSharpSymbol = SymbolCode::DoubleSharp,
+    sharpSymbol = SymbolCode::Sharp,
+    naturalSymbol = SymbolCode::Natural,
+    flatSymbol = SymbolCode::Flat,
+    doubleFlatSymbol = SymbolCode::DoubleFlat,
+    breveHeadSymbol = SymbolCode::DoubleWholeNote,
+    wholeHeadSymbol = SymbolCode::WholeNote,
+    halfHeadSymbol = SymbolCode::HalfHead,
+    blackHeadSymbol = SymbolCode::QuarterHead,
+    diamondHeadSymbol = SymbolCode::DiamondHead,
+    solidDiamondHeadSymbol = SymbolCode::SolidDiamondHead,
+    openDiamondHeadSymbol = SymbolCode::OpenDiamondHead,
+    eighthFlagDownSymbol = SymbolCode::EighthFlagDown,
+    eighthFlagUpSymbol = SymbolCode::EighthFlagUp,
+    sixteenthFlagDownSymbol = SymbolCode::SixteenthFlagDown,
+    sixteenthFlagUpSymbol = SymbolCode::SixteenthFlagUp,
+    extensionFlagDownSymbol = SymbolCode::ExtensionFlagDown,
+    extensionFlagUpSymbol = SymbolCode::ExtensionFlagUp,
+    openBracketSymbol = SymbolCode::BracketStart,
+    closeBracketSymbol = SymbolCode::BracketEnd,
 };
 
 constexpr int32_t firstCustomHead = 16;
@@ -69,11 +71,6 @@ void setCanvasColour(Canvas& canvas, const Colour& colour)
     const Color color = canvasColor(colour);
     canvas.setFillColor(color);
     canvas.setStrokeColor(color);
-}
-
-bool isWholeOrBreveCode(int32_t code)
-{
-    return code == 64 || code == 65 || code == 164 || code == 165;
 }
 
 bool stemDown(const LMNote& note)
@@ -444,14 +441,14 @@ void LMNote::drawBeamFlag(const DrawContext& context)
     }
     int32_t count = 1;
     switch (routineCode()) {
-    case 69:
-    case 169: count = 2; break;
-    case 70:
-    case 170: count = 3; break;
-    case 71:
-    case 171: count = 4; break;
-    case 72:
-    case 172: count = 5; break;
+    case RoutineCode::SixteenthNote:
+    case RoutineCode::GraceSixteenthNote: count = 2; break;
+    case RoutineCode::ThirtySecondNote:
+    case RoutineCode::GraceThirtySecondNote: count = 3; break;
+    case RoutineCode::SixtyFourthNote:
+    case RoutineCode::GraceSixtyFourthNote: count = 4; break;
+    case RoutineCode::HundredTwentyEighthNote:
+    case RoutineCode::GraceHundredTwentyEighthNote: count = 5; break;
     default: break;
     }
     const int32_t dir = direction();
@@ -645,7 +642,7 @@ void LMNote::drawNormalAcc(const DrawContext& context)
     } else if (m_shiftFlag == 1) {
         x -= 0.28f * size;
     }
-    if (isWholeOrBreveCode(routineCode())) {
+    if (isAWholeOrDoubleWholeNote(routineCode())) {
         x -= 0.0875f * size;
     }
     drawAccidentalCode(context.drawer, context.canvas, m_accidental, m_accBracket, x, y1(), size);
@@ -954,7 +951,8 @@ void LMNote::drawNoteBracket(const DrawContext& context)
     }
     float right = x1() + 0.25f * size;
     const int32_t code = routineCode();
-    if (isWholeOrBreveCode(code) || code == 364 || code == 384) {
+    if (isAWholeOrDoubleWholeNote(code) || code == RoutineCode::TolvekDoubleWholeNote
+        || code == RoutineCode::TolvekGraceDoubleWholeNote) {
         right += 0.1f * size;
         left -= 0.14f * size;
     }
@@ -986,7 +984,7 @@ void LMNote::drawTremolo(const DrawContext& context)
         y = y2() + u * (o + 1.0f);
         x += size / 48.0f;
     }
-    if (isWholeOrBreveCode(routineCode()) || !m_stemOn) {
+    if (isAWholeOrDoubleWholeNote(routineCode()) || !m_stemOn) {
         x = x1();
     }
     context.drawer.PSDrawTrem(context.canvas, x, y, size, n);
@@ -1081,7 +1079,7 @@ void LMNote::drawDuration(const DrawContext& context)
     if (m_dotted > 0) {
         startX += preferences.dotPosition * size - 0.15f * size + static_cast<float>(m_dotted - 1) * size / 7.0f;
     }
-    if (isWholeOrBreveCode(routineCode())) {
+    if (isAWholeOrDoubleWholeNote(routineCode())) {
         startX += 0.15f * size;
     }
     const float endX = m_xBarEnd - 0.23f * size;

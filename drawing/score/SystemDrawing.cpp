@@ -23,6 +23,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/Canvas.h"
 #include "settings/Preferences.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
@@ -131,8 +132,8 @@ void System::redrawButtons(const DrawContext& context) const
 
 namespace {
 
-constexpr int32_t commonTimeSymbol = 50;
-constexpr int32_t cutTimeSymbol = 49;
+constexpr int32_t commonTimeSymbol = SymbolCode::CommonTime;
+constexpr int32_t cutTimeSymbol = SymbolCode::CutTime;
 // Room of one cancelled accidental drawn before a new key, and the indent of a
 // key's first accidental, shares of the size.
 constexpr float cancelledShare = 0.27f;

@@ -353,10 +353,10 @@ int32_t LMNote::calcLMAccPos() const
 int32_t LMNote::lMOrigNoteType() const
 {
     switch (routineCode()) {
-    case 68: return 1;
-    case 69: return 2;
-    case 70: return 3;
-    case 71: return 4;
+    case RoutineCode::EighthNote: return 1;
+    case RoutineCode::SixteenthNote: return 2;
+    case RoutineCode::ThirtySecondNote: return 3;
+    case RoutineCode::SixtyFourthNote: return 4;
     default: return 0;
     }
 }
@@ -414,9 +414,9 @@ void LMNote::writeLMInChord(LumoraRecordWriter& out) const
 {
     LumoraNoteRecord record = lumoraNoteRecord(out, true);
     switch (routineCode()) {
-    case 64: record.type = lumoraDoubleWholeType; break;
-    case 65: record.type = lumoraWholeType; break;
-    case 66: record.type = lumoraHalfType; break;
+    case doubleWholeCode: record.type = lumoraDoubleWholeType; break;
+    case wholeCode: record.type = lumoraWholeType; break;
+    case halfCode: record.type = lumoraHalfType; break;
     default:
         record.type = lumoraQuarterType;
         record.flagCount = lMOrigNoteType();

@@ -14,7 +14,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
-#include "platform/music/MusicFontIndex.h"
+#include "platform/graphics/MusicFontIndex.h"
 
 namespace tessarel {
 namespace {
@@ -23,8 +23,8 @@ constexpr std::string_view xmlPitches = "CDEFGAB";
 constexpr int32_t divisionsPerQuarter = 36960;
 // MusicXML tells apart at most 16 overlapping objects of one kind.
 constexpr int32_t maxNumberLevel = 16;
-constexpr int32_t codaCode = 457;
-constexpr int32_t segnoCode = 458;
+constexpr int32_t codaCode = RoutineCode::Coda;
+constexpr int32_t segnoCode = RoutineCode::Segno;
 constexpr std::array<const char*, 9> xmlTypes {
     "breve", "whole", "half", "quarter", "eighth", "16th", "32nd", "64th", "128th"};
 
@@ -45,7 +45,7 @@ std::string number(int32_t value)
 
 const char* typeName(int32_t routineCode)
 {
-    const int32_t value = routineCode - 64;
+    const int32_t value = routineCode - RoutineCode::DoubleWholeNote;
     if (value < 0 || value >= static_cast<int32_t>(xmlTypes.size()))
         return "quarter";
     return xmlTypes[static_cast<std::size_t>(value)];
@@ -416,7 +416,7 @@ void LMNote::writeOrnamentsTo(MusicXMLWriterState& state) const
     const int32_t code = routineCode();
     // The export draws nothing: the stem stands where the default music font puts it.
     const int32_t musicFont = MusicFontIndex::Default;
-    float x = (code == 64 || code == 65 || code == 164 || code == 165) ? x1() : stemPos(musicFont);
+    float x = isAWholeOrDoubleWholeNote(code) ? x1() : stemPos(musicFont);
     if (m_tremolo > 4)
         x += up ? -pointSize() / 48.0f : pointSize() / 48.0f;
     const float stemX = m_stemOn ? x : x1();

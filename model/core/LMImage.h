@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/core/ModelFwd.h"
+#include "platform/RoutineCodes.h"
 #include "platform/Colour.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/archive/Archivable.h"
@@ -35,10 +36,10 @@ class Preferences;
 class LMImage : public Archivable, public std::enable_shared_from_this<LMImage> {
 public:
     // Codes of the kinds the base itself has to tell apart.
-    static constexpr int32_t hairpinCode = 145;
-    static constexpr int32_t fivePointSlurCode = 162;
-    static constexpr int32_t freeGraphicCode = 482;
-    static constexpr int32_t closedFreeGraphicCode = 484;
+    static constexpr int32_t hairpinCode = RoutineCode::Hairpin;
+    static constexpr int32_t fivePointSlurCode = RoutineCode::FivePointSlur;
+    static constexpr int32_t freeGraphicCode = RoutineCode::FreeGraphic;
+    static constexpr int32_t closedFreeGraphicCode = RoutineCode::ClosedFreeGraphic;
     // The selection mask has one bit per control point, for points 1 to 64.
     static constexpr int32_t maxMaskedPoints = 64;
     // Point size used when an archive carries none or an unusable one.

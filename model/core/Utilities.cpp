@@ -1,5 +1,7 @@
 #include "model/core/Utilities.h"
 
+#include "platform/RoutineCodes.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +16,7 @@ constexpr bool in(int32_t code, int32_t low, int32_t high)
     return code >= low && code <= high;
 }
 
-// Lumora objects carry their legacy record type + 500; the scattered families are
+// Lumora objects carry their legacy record type + LumoraBase; the scattered families are
 // kept as bit sets over 500-699 so that each test stays a constant-time lookup.
 class LumoraSet {
 public:
@@ -35,15 +37,16 @@ public:
     }
 
 private:
-    static constexpr int32_t base = 500;
+    static constexpr int32_t base = RoutineCode::LumoraBase;
     uint64_t m_words[4] {};
 };
 
 constexpr LumoraSet lumoraNotes {538, 539, 540, 571, 589, 590, 591, 592, 593, 594, 597, 598,
     599, 601, 602, 603, 607, 609, 634, 639, 641};
 constexpr LumoraSet lumoraRests {559, 560, 561, 562, 563, 564, 640, 650, 651};
-constexpr LumoraSet lumoraGraphics {574, 575, 576, 585, 586, 588, 600, 610, 611, 612, 613, 614,
-    615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627, 628, 632, 649};
+constexpr LumoraSet lumoraGraphics {574, 575, 576, 585, RoutineCode::LumoraBeam, 588, 600, 610, 611, 612, 613,
+    614, 615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627, RoutineCode::LumoraSlur,
+    RoutineCode::LumoraSecondBeam, RoutineCode::LumoraSecondSlur};
 
 // The whole-number step shared by iRound and its scaled siblings, kept in floating
 // point so that large scaled values cannot overflow an integer.
@@ -56,6 +59,10 @@ float roundStep(float scaled)
     return truncated;
 }
 
+// Items of the clef menus: the common clefs, "none", then the extra clefs in order.
+constexpr int32_t noClefItem = 8;
+constexpr int32_t firstExtraClefItem = 9;
+
 float scaledRound(float x, float factor)
 {
     return roundStep(x * factor) / factor;
@@ -65,12 +72,19 @@ float scaledRound(float x, float factor)
 
 // ---- Notes, rests and their kin ------------------------------------------------
 
-bool isANote(int32_t code) { return in(code, 64, 73); }
-bool isATolvekNote(int32_t code) { return in(code, 364, 372); }
-bool isATolvekGraceNote(int32_t code) { return in(code, 384, 393); }
+using namespace RoutineCode;
+
+bool isANote(int32_t code) { return in(code, DoubleWholeNote, Chord); }
+bool isATolvekNote(int32_t code) { return in(code, TolvekDoubleWholeNote, TolvekLongNote); }
+bool isATolvekGraceNote(int32_t code) { return in(code, TolvekGraceDoubleWholeNote, TolvekGraceChord); }
 bool isANoteOrTolvek(int32_t code) { return isANote(code) || isATolvekNote(code); }
-bool isAChord(int32_t code) { return code == 73 || code == 173 || code == 373 || code == 393; }
-bool isAGraceNote(int32_t code) { return in(code, 164, 173); }
+
+bool isAChord(int32_t code)
+{
+    return code == Chord || code == GraceChord || code == TolvekChord || code == TolvekGraceChord;
+}
+
+bool isAGraceNote(int32_t code) { return in(code, GraceDoubleWholeNote, GraceChord); }
 bool isAnyGraceNote(int32_t code) { return isAGraceNote(code) || isATolvekGraceNote(code); }
 
 bool isAnyNote(int32_t code)
@@ -78,140 +92,183 @@ bool isAnyNote(int32_t code)
     return isANote(code) || isAGraceNote(code) || isATolvekNote(code) || isATolvekGraceNote(code);
 }
 
-bool isABeamedNote(int32_t code) { return in(code, 68, 72) || in(code, 168, 172); }
-bool isARest(int32_t code) { return in(code, 80, 89); }
-bool isAGraceRest(int32_t code) { return in(code, 310, 317); }
+bool isAWholeOrDoubleWholeNote(int32_t code)
+{
+    return code == DoubleWholeNote || code == WholeNote || code == GraceDoubleWholeNote || code == GraceWholeNote;
+}
+
+bool isABeamedNote(int32_t code)
+{
+    return in(code, EighthNote, HundredTwentyEighthNote)
+        || in(code, GraceEighthNote, GraceHundredTwentyEighthNote);
+}
+
+bool isARest(int32_t code) { return in(code, FirstRest, LastRest); }
+bool isAGraceRest(int32_t code) { return in(code, FirstGraceRest, LastGraceRest); }
 bool isAnyRest(int32_t code) { return isARest(code) || isAGraceRest(code); }
 bool isAGraceImage(int32_t code) { return isAnyGraceNote(code) || isAGraceRest(code); }
 bool isANoteOrRest(int32_t code) { return isANoteOrTolvek(code) || isARest(code); }
 
 bool isANoteOrRestNotWhole(int32_t code)
 {
-    return isANoteOrTolvek(code) || in(code, 82, 89);
+    return isANoteOrTolvek(code) || in(code, HalfRest, LastRest);
 }
 
 bool isAnyNoteOrRest(int32_t code) { return isAnyNote(code) || isAnyRest(code); }
 
 bool isAnyNoteOrRestNotWhole(int32_t code)
 {
-    return isAnyNote(code) || in(code, 82, 89) || isAGraceRest(code) || code == 485 || code == 486;
+    return isAnyNote(code) || in(code, HalfRest, LastRest) || isAGraceRest(code) || code == Cypher
+        || code == SecondCypher;
 }
 
 bool isAnyNoteOrRestOrLyric(int32_t code) { return isAnyNoteOrRest(code) || isALyric(code); }
 
 bool isANoteOrRestOrLyric(int32_t code)
 {
-    return isANoteOrRest(code) || isALyric(code) || code == 485 || code == 486;
+    return isANoteOrRest(code) || isALyric(code) || code == Cypher || code == SecondCypher;
 }
 
-bool isAnyNoteOrLuteChar(int32_t code) { return isAnyNote(code) || code == 280 || code == 281; }
+bool isAnyNoteOrLuteChar(int32_t code) { return isAnyNote(code) || code == LuteChar || code == SecondLuteChar; }
 
 bool isAnyNoteOrLuteCharOrPChange(int32_t code)
 {
-    return isAnyNoteOrLuteChar(code) || code == 285 || code == 288;
+    return isAnyNoteOrLuteChar(code) || code == PitchChange || code == SecondPitchChange;
 }
 
-bool isANoteOrRestOrCypher(int32_t code) { return isANoteOrRest(code) || code == 485 || code == 486; }
-bool isAnyNoteOrCypher(int32_t code) { return isAnyNote(code) || code == 485 || code == 486; }
+bool isANoteOrRestOrCypher(int32_t code) { return isANoteOrRest(code) || code == Cypher || code == SecondCypher; }
+bool isAnyNoteOrCypher(int32_t code) { return isAnyNote(code) || code == Cypher || code == SecondCypher; }
 
 bool isAnyNoteOrRestOrCypher(int32_t code)
 {
-    return isAnyNoteOrRest(code) || code == 485 || code == 486;
+    return isAnyNoteOrRest(code) || code == Cypher || code == SecondCypher;
 }
 
 // ---- Signs, graphics and texts ------------------------------------------------
 
-bool isAClef(int32_t code) { return in(code, 10, 17) || in(code, 320, 339); }
-bool isAMoveableClef(int32_t code) { return in(code, 110, 117) || in(code, 420, 439); }
-bool isADynamic(int32_t code) { return in(code, 39, 63); }
-bool isADynamicOrCresc(int32_t code) { return isADynamic(code) || code == 145; }
-bool isATuplet(int32_t code) { return code == 30; }
-bool isAnArticulation(int32_t code) { return in(code, 120, 129) || in(code, 180, 183); }
-bool isAMoveAcc(int32_t code) { return in(code, 130, 138); }
-bool isAMoveArtic(int32_t code) { return in(code, 240, 254); }
+bool isAClef(int32_t code) { return in(code, TrebleClef, PercussionClef) || in(code, TrebleQuindicesimaAltaClef, LastExtraClef); }
+
+bool isAMoveableClef(int32_t code)
+{
+    return in(code, FirstMoveableClef, LastMoveableClef) || in(code, FirstMoveableExtraClef, LastMoveableExtraClef);
+}
+
+bool isADynamic(int32_t code) { return in(code, FirstDynamic, LastDynamic); }
+bool isADynamicOrCresc(int32_t code) { return isADynamic(code) || code == Hairpin; }
+bool isATuplet(int32_t code) { return code == Tuplet; }
+
+bool isAnArticulation(int32_t code)
+{
+    return in(code, FirstArticulation, LastArticulation) || in(code, FirstLateArticulation, LastLateArticulation);
+}
+
+bool isAMoveAcc(int32_t code) { return in(code, FirstMoveAcc, LastMoveAcc); }
+bool isAMoveArtic(int32_t code) { return in(code, FirstMoveArtic, LastMoveArtic); }
 
 bool isAnOrnament(int32_t code)
 {
-    return in(code, 190, 232) || code == 290 || code == 291 || code == 295 || code == 460;
+    return in(code, FirstOrnament, LastOrnament) || code == LateOrnamentA || code == LateOrnamentB
+        || code == LateOrnamentC || code == LateOrnamentD;
 }
 
-bool isAFermata(int32_t code) { return in(code, 440, 459) || code == 461 || in(code, 470, 474); }
-bool isAMoveBarline(int32_t code) { return in(code, 300, 308) || code == 318; }
-bool isABrace(int32_t code) { return code == 6 || code == 9 || code == 155 || code == 156; }
-bool isALine(int32_t code) { return code == 139 || code == 140 || code == 153; }
+bool isAFermata(int32_t code)
+{
+    return in(code, FirstFermata, LastFermata) || code == LateFermata || in(code, FirstLateFermata, LastLateFermata);
+}
+
+bool isAMoveBarline(int32_t code) { return in(code, FirstMoveBarline, LastMoveBarline) || code == LateMoveBarline; }
+
+bool isABrace(int32_t code)
+{
+    return code == Bracket || code == PianoBrace || code == FirstGraphicBrace || code == LastGraphicBrace;
+}
+
+bool isALine(int32_t code) { return code == FirstLine || code == SecondLine || code == CurvedLine; }
 
 bool isASlur(int32_t code)
 {
-    return code == 150 || code == 153 || code == 162 || code == 628 || code == 649;
+    return code == Slur || code == CurvedLine || code == FivePointSlur || code == LumoraSlur
+        || code == LumoraSecondSlur;
 }
 
 bool isADrawGraphic(int32_t code)
 {
-    return in(code, 139, 142) || code == 153 || code == 482 || code == 484;
+    return in(code, FirstLine, LastDrawGraphic) || code == CurvedLine || code == FreeGraphic
+        || code == ClosedFreeGraphic;
 }
 
-bool isADrawOrImportGraphic(int32_t code) { return isADrawGraphic(code) || code == 270; }
+bool isADrawOrImportGraphic(int32_t code) { return isADrawGraphic(code) || code == ImportGraphic; }
 bool isAColorGraphic(int32_t code) { return isATextImage(code) || isADrawGraphic(code); }
 
 bool isAGraphic(int32_t code)
 {
-    return code == 6 || code == 9 || in(code, 139, 156) || code == 162 || code == 471 || code == 482
-        || code == 484 || code == 608 || isALumoraGraphic(code);
+    return code == Bracket || code == PianoBrace || in(code, FirstLine, LastGraphicBrace) || code == FivePointSlur
+        || code == LateGraphic || code == FreeGraphic || code == ClosedFreeGraphic || code == LumoraGraphic
+        || isALumoraGraphic(code);
 }
 
-bool isALyric(int32_t code) { return code == 100 || code == 104; }
-bool isATextImage(int32_t code) { return in(code, 101, 103) || in(code, 472, 477); }
-bool isTextOrLyric(int32_t code) { return in(code, 100, 104) || in(code, 472, 477); }
-bool isAnASText(int32_t code) { return in(code, 472, 476); }
+bool isALyric(int32_t code) { return code == Lyric || code == SecondLyric; }
+
+bool isATextImage(int32_t code)
+{
+    return in(code, FirstTextImage, LastTextImage) || in(code, FirstASText, LastLateTextImage);
+}
+
+bool isTextOrLyric(int32_t code) { return in(code, Lyric, SecondLyric) || in(code, FirstASText, LastLateTextImage); }
+bool isAnASText(int32_t code) { return in(code, FirstASText, LastASText); }
 
 bool shouldTranspose(int32_t code)
 {
-    return code == 143 || code == 146 || in(code, 148, 152) || in(code, 203, 205)
-        || in(code, 210, 212) || code == 220 || code == 221 || in(code, 240, 254);
+    return code == TransposedGraphicA || code == TransposedGraphicB
+        || in(code, FirstTransposedGraphic, LastTransposedGraphic)
+        || in(code, FirstTransposedOrnamentA, LastTransposedOrnamentA)
+        || in(code, FirstTransposedOrnamentB, LastTransposedOrnamentB) || code == TransposedOrnamentC
+        || code == TransposedOrnamentD || in(code, FirstMoveArtic, LastMoveArtic);
 }
 
 // ---- Objects read from Lumora files ---------------------------------------------
 
-bool isALumoraImage(int32_t code) { return code >= 501; }
+bool isALumoraImage(int32_t code) { return code >= FirstLumoraImage; }
 bool isALumoraNote(int32_t code) { return lumoraNotes.has(code); }
 bool isALumoraRest(int32_t code) { return lumoraRests.has(code); }
 bool isALumoraNoteOrRest(int32_t code) { return isALumoraNote(code) || isALumoraRest(code); }
-bool isALumoraBeam(int32_t code) { return code == 586 || code == 632; }
+bool isALumoraBeam(int32_t code) { return code == LumoraBeam || code == LumoraSecondBeam; }
 bool isALumoraGraphic(int32_t code) { return lumoraGraphics.has(code); }
 
 // ---- Code conversions and tables ------------------------------------------------
 
 int32_t convertRoutineCodeToGraphic(int32_t code)
 {
-    if (in(code, 64, 73)) {
-        return code + 100;
+    if (in(code, DoubleWholeNote, Chord)) {
+        return code + GraceNoteOffset;
     }
-    if (in(code, 81, 88)) {
-        return code + 229;
+    if (in(code, WholeRest, HundredTwentyEighthRest)) {
+        return code + GraceRestOffset;
     }
     return code;
 }
 
 int32_t convertRoutineCodeToRegular(int32_t code)
 {
-    if (in(code, 164, 173)) {
-        return code - 100;
+    if (in(code, GraceDoubleWholeNote, GraceChord)) {
+        return code - GraceNoteOffset;
     }
-    if (in(code, 310, 317)) {
-        return code - 229;
+    if (in(code, FirstGraceRest, LastGraceRest)) {
+        return code - GraceRestOffset;
     }
     return code;
 }
 
 float getBaseDuration(int32_t code)
 {
-    const int32_t value = in(code, 164, 172) ? code - 100 : code;
+    const int32_t value
+        = in(code, GraceDoubleWholeNote, GraceHundredTwentyEighthNote) ? code - GraceNoteOffset : code;
     switch (value) {
-    case 68: return 0.5f;
-    case 69: return 0.25f;
-    case 70: return 0.125f;
-    case 71: return 0.0625f;
-    case 72: return 0.03125f;
+    case EighthNote: return 0.5f;
+    case SixteenthNote: return 0.25f;
+    case ThirtySecondNote: return 0.125f;
+    case SixtyFourthNote: return 0.0625f;
+    case HundredTwentyEighthNote: return 0.03125f;
     default: return 1.0f;
     }
 }
@@ -219,24 +276,24 @@ float getBaseDuration(int32_t code)
 int32_t getBaseValue(int32_t clefCode)
 {
     switch (clefCode) {
-    case 10: return 37;
-    case 11: return 25;
-    case 12: return 31;
-    case 13: return 29;
-    case 14: return 44;
-    case 15: return 30;
-    case 16: return 18;
-    case 17: return 37;
-    case 320: return 51;
-    case 321: return 11;
-    case 322: return 39;
-    case 323: return 27;
-    case 324: return 33;
-    case 325: return 35;
-    case 326: return 27;
-    case 327: return 23;
-    case 328: return 37;
-    case 329: return 32;
+    case TrebleClef: return 37;
+    case BassClef: return 25;
+    case AltoClef: return 31;
+    case TenorClef: return 29;
+    case TrebleOttavaAltaClef: return 44;
+    case TrebleOttavaBassaClef: return 30;
+    case BassOttavaBassaClef: return 18;
+    case PercussionClef: return 37;
+    case TrebleQuindicesimaAltaClef: return 51;
+    case BassQuindicesimaBassaClef: return 11;
+    case BassQuindicesimaAltaClef: return 39;
+    case BaritoneCClef: return 27;
+    case MezzoSopranoClef: return 33;
+    case SopranoClef: return 35;
+    case BaritoneFClef: return 27;
+    case SubBassClef: return 23;
+    case KeylessClef: return 37;
+    case BassOttavaAltaClef: return 32;
     case 330: return 31;
     case 331: return 29;
     case 332: return 23;
@@ -248,31 +305,32 @@ int32_t getBaseValue(int32_t clefCode)
 int32_t clefItemFromCode(int32_t clefCode)
 {
     switch (clefCode) {
-    case 10: return 0;
-    case 12: return 1;
-    case 13: return 2;
-    case 11: return 3;
+    case TrebleClef: return 0;
+    case AltoClef: return 1;
+    case TenorClef: return 2;
+    case BassClef: return 3;
     default: break;
     }
-    if (in(clefCode, 14, 17)) {
-        return clefCode - 10;
+    if (in(clefCode, TrebleOttavaAltaClef, PercussionClef)) {
+        return clefCode - TrebleClef;
     }
-    if (in(clefCode, 320, 336)) {
-        return clefCode - 311;
+    if (in(clefCode, TrebleQuindicesimaAltaClef, LastMenuClef)) {
+        return clefCode - TrebleQuindicesimaAltaClef + firstExtraClefItem;
     }
-    return 8;
+    return noClefItem;
 }
 
 int32_t clefConvert(int32_t item)
 {
-    static constexpr std::array<int32_t, 9> common {10, 12, 13, 11, 14, 15, 16, 17, 0};
-    if (in(item, 0, 8)) {
+    static constexpr std::array<int32_t, 9> common {TrebleClef, AltoClef, TenorClef, BassClef, TrebleOttavaAltaClef,
+        TrebleOttavaBassaClef, BassOttavaBassaClef, PercussionClef, NoClef};
+    if (in(item, 0, noClefItem)) {
         return common[static_cast<std::size_t>(item)];
     }
-    if (in(item, 9, 28)) {
-        return item + 311;
+    if (in(item, firstExtraClefItem, firstExtraClefItem + LastExtraClef - TrebleQuindicesimaAltaClef)) {
+        return item - firstExtraClefItem + TrebleQuindicesimaAltaClef;
     }
-    return 0;
+    return NoClef;
 }
 
 // ---- Rounding --------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/RoutineCodes.h"
+
 // Plain, stateless helpers shared by every subsystem: routine-code families,
 // code conversions, rounding of positions, durations and tempi, dots, meters,
 // sliders, typed keys and small string helpers. Safe to call from any thread.
@@ -19,6 +21,8 @@ bool isAChord(int32_t code);
 bool isAGraceNote(int32_t code);
 bool isAnyGraceNote(int32_t code);
 bool isAnyNote(int32_t code);
+// The heads without a stem: double whole and whole notes, regular or grace.
+bool isAWholeOrDoubleWholeNote(int32_t code);
 bool isABeamedNote(int32_t code);
 bool isARest(int32_t code);
 bool isAGraceRest(int32_t code);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/RoutineCodes.h"
 #include "model/measures/ClefPoint.h"
 #include "platform/archive/Archivable.h"
 
@@ -17,7 +18,7 @@ class ClassRegistry;
 class ClefData : public Archivable {
 public:
     // Treble: the clef wherever none is known.
-    static constexpr int32_t fallbackClef = 10;
+    static constexpr int32_t fallbackClef = RoutineCode::TrebleClef;
 
     using PointList = std::vector<std::shared_ptr<ClefPoint>>;
 

@@ -18,9 +18,6 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t timeSignatureCode = 2;
-constexpr int32_t clefCodeOffset = 100;
-
 LMNote* asNote(LMImage& image)
 {
     return dynamic_cast<LMNote*>(&image);
@@ -505,10 +502,9 @@ void Measure::removeRests(const LMImage& note)
 
 void Measure::removeAllRests()
 {
-    constexpr int32_t measureRestSign = 147;
     ImageList rests;
     for (const auto& entry : m_noteList) {
-        if (isAnyRest(entry->routineCode()) || entry->routineCode() == measureRestSign)
+        if (isAnyRest(entry->routineCode()) || entry->routineCode() == RoutineCode::MeasureRestSign)
             rests.push_back(entry);
     }
     for (const auto& rest : rests)
@@ -534,7 +530,7 @@ void Measure::removeClefsBefore(float beat)
 void Measure::removeClefAt(int32_t clefType, float beat)
 {
     const auto found = std::find_if(m_noteList.begin(), m_noteList.end(), [clefType, beat](const auto& entry) {
-        return entry->routineCode() == clefType + clefCodeOffset && entry->beatPos() == beat;
+        return entry->routineCode() == clefType + RoutineCode::MoveableClefOffset && entry->beatPos() == beat;
     });
     if (found != m_noteList.end()) {
         m_noteList.erase(found);
@@ -547,7 +543,7 @@ void Measure::removeTSAt(float beat)
     for (auto entry = m_noteList.begin(); entry != m_noteList.end(); ++entry) {
         if ((*entry)->beatPos() > beat)
             return;
-        if ((*entry)->routineCode() == timeSignatureCode && (*entry)->beatPos() == beat) {
+        if ((*entry)->routineCode() == RoutineCode::TimeSig && (*entry)->beatPos() == beat) {
             m_noteList.erase(entry);
             listChanged();
             return;

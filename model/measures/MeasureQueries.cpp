@@ -25,7 +25,6 @@ namespace {
 
 constexpr float distanceLimit = 1000.0f;
 constexpr int32_t accidentalFollowsKey = 3;
-constexpr int32_t cypherCode = 485;
 
 bool isNoteOrTolvek(const LMImage& image)
 {
@@ -148,14 +147,14 @@ std::shared_ptr<LMImage> Measure::findNoteAt(float beat) const
 std::shared_ptr<LMImage> Measure::cypherBefore(float beat, int32_t steps) const
 {
     return lastWhere([beat, steps](const LMImage& image) {
-        return image.routineCode() == cypherCode && image.beatPos() < beat && image.steps() == steps;
+        return image.routineCode() == RoutineCode::Cypher && image.beatPos() < beat && image.steps() == steps;
     });
 }
 
 std::shared_ptr<LMImage> Measure::lastCypherInMeasureWithSteps(int32_t steps) const
 {
     return lastWhere(
-        [steps](const LMImage& image) { return image.routineCode() == cypherCode && image.steps() == steps; });
+        [steps](const LMImage& image) { return image.routineCode() == RoutineCode::Cypher && image.steps() == steps; });
 }
 
 float Measure::nextBeatPositionAfter(float beat) const

@@ -28,7 +28,7 @@ struct DrawContext;
 // nullptr for lastNote) on an empty chord, which removal can leave behind.
 class LMChord : public LMNote {
 public:
-    static constexpr int32_t graceChordCode = 173;
+    static constexpr int32_t graceChordCode = RoutineCode::GraceChord;
     // Accidental columns are placed for at most this many members of one chord.
     static constexpr int32_t maxPlacedAccidentals = 24;
     using NoteList = std::vector<std::shared_ptr<LMNote>>;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/staves/LMStaff.h"
+#include "model/core/Utilities.h"
 
 namespace tessarel {
 
@@ -321,7 +322,7 @@ float LMChord::furthestLeftPosition() const
             else if (member->shiftFlag() == -1)
                 left += headShift * size;
             const int32_t code = member->routineCode();
-            if (code == doubleWholeCode || code == wholeCode || code == 164 || code == 165)
+            if (isAWholeOrDoubleWholeNote(code))
                 left -= 0.0875f * size;
         }
         leftmost = std::min(leftmost, left);

@@ -15,12 +15,12 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t graceThirtySecond = 170;
-constexpr int32_t graceSixtyFourth = 171;
-constexpr int32_t graceHundredTwentyEighth = 172;
-constexpr int32_t graceQuarter = 167;
-constexpr int32_t graceEighth = 168;
-constexpr int32_t graceSixteenth = 169;
+constexpr int32_t graceThirtySecond = RoutineCode::GraceThirtySecondNote;
+constexpr int32_t graceSixtyFourth = RoutineCode::GraceSixtyFourthNote;
+constexpr int32_t graceHundredTwentyEighth = RoutineCode::GraceHundredTwentyEighthNote;
+constexpr int32_t graceQuarter = RoutineCode::GraceQuarterNote;
+constexpr int32_t graceEighth = RoutineCode::GraceEighthNote;
+constexpr int32_t graceSixteenth = RoutineCode::GraceSixteenthNote;
 
 }  // namespace
 

@@ -12,8 +12,8 @@ namespace tessarel {
 // fractional and its x offset plays no part in placing it.
 class LMGraceNote : public LMNote {
 public:
-    static constexpr int32_t firstGraceCode = 164;
-    static constexpr int32_t lastGraceCode = 172;
+    static constexpr int32_t firstGraceCode = RoutineCode::GraceDoubleWholeNote;
+    static constexpr int32_t lastGraceCode = RoutineCode::GraceHundredTwentyEighthNote;
     // The file versions that carry the kind, and the one that carried the
     // duration line's end with it.
     static constexpr int32_t firstVersionWithType = 273;

@@ -21,7 +21,7 @@ struct DrawContext;
 // steps 10, 8 ... 0; the bass courses (course 6) at steps -3, below the staff.
 class LMLute : public LMImage {
 public:
-    static constexpr int32_t luteCode = 280;
+    static constexpr int32_t luteCode = RoutineCode::LuteChar;
     // Type: no pitch, a sign that is no fretted note, a pitched letter.
     static constexpr int32_t noPitchType = 0;
     static constexpr int32_t signType = 1;

@@ -53,22 +53,22 @@ void LMNote::setTremolo(int32_t strokes)
 {
     m_tremolo = strokes;
     switch (routineCode()) {
-    case 68:
-    case 168:
+    case RoutineCode::EighthNote:
+    case RoutineCode::GraceEighthNote:
         m_tremOffset = 1;
         break;
-    case 69:
-    case 169:
+    case RoutineCode::SixteenthNote:
+    case RoutineCode::GraceSixteenthNote:
         m_tremOffset = 2;
         break;
-    case 70:
-    case 170:
+    case RoutineCode::ThirtySecondNote:
+    case RoutineCode::GraceThirtySecondNote:
         m_tremOffset = 3;
         break;
-    case 71:
-    case 72:
-    case 171:
-    case 172:
+    case RoutineCode::SixtyFourthNote:
+    case RoutineCode::HundredTwentyEighthNote:
+    case RoutineCode::GraceSixtyFourthNote:
+    case RoutineCode::GraceHundredTwentyEighthNote:
         m_tremOffset = 4;
         break;
     default:

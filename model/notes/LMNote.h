@@ -41,16 +41,16 @@ class MusicXMLWriterState;
 class LMNote : public LMImage {
 public:
     // Routine codes of the note values.
-    static constexpr int32_t doubleWholeCode = 64;
-    static constexpr int32_t wholeCode = 65;
-    static constexpr int32_t halfCode = 66;
-    static constexpr int32_t quarterCode = 67;
-    static constexpr int32_t eighthCode = 68;
-    static constexpr int32_t thirtySecondCode = 70;
-    static constexpr int32_t sixtyFourthCode = 71;
-    static constexpr int32_t hundredTwentyEighthCode = 72;
-    static constexpr int32_t chordCode = 73;
-    static constexpr int32_t trebleClef = 10;
+    static constexpr int32_t doubleWholeCode = RoutineCode::DoubleWholeNote;
+    static constexpr int32_t wholeCode = RoutineCode::WholeNote;
+    static constexpr int32_t halfCode = RoutineCode::HalfNote;
+    static constexpr int32_t quarterCode = RoutineCode::QuarterNote;
+    static constexpr int32_t eighthCode = RoutineCode::EighthNote;
+    static constexpr int32_t thirtySecondCode = RoutineCode::ThirtySecondNote;
+    static constexpr int32_t sixtyFourthCode = RoutineCode::SixtyFourthNote;
+    static constexpr int32_t hundredTwentyEighthCode = RoutineCode::HundredTwentyEighthNote;
+    static constexpr int32_t chordCode = RoutineCode::Chord;
+    static constexpr int32_t trebleClef = RoutineCode::TrebleClef;
     // Columns of the accidental, leftwards from the head, in 0.125 x point size.
     static constexpr int32_t maxAccPos = 10;
     static constexpr int32_t maxDots = 4;

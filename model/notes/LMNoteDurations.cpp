@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/core/ArchiveContext.h"
+#include "model/core/Utilities.h"
 #include "settings/Preferences.h"
 #include "model/notes/ExtendedData.h"
 
@@ -76,16 +77,8 @@ void LMNote::setFullDuration(float duration)
 void LMNote::setDotted(int32_t dots)
 {
     m_dotted = dots;
-    switch (routineCode()) {
-    case 64:
-    case 65:
-    case 164:
-    case 165:
+    if (isAWholeOrDoubleWholeNote(routineCode()))
         m_dotHor = 1;
-        break;
-    default:
-        break;
-    }
 }
 
 void LMNote::addDot()

@@ -203,7 +203,7 @@ float LMNote::furthestLeftPosition() const
         else if (m_shiftFlag == 1)
             left -= 0.28f * size;
         const int32_t code = routineCode();
-        if (code == 64 || code == 65 || code == 164 || code == 165)
+        if (isAWholeOrDoubleWholeNote(code))
             left -= 0.0875f * size;
     }
     return left;

@@ -8,7 +8,7 @@
 #include "model/pages/MSpine.h"
 #include "model/core/Utilities.h"
 #include "model/notes/Pitch.h"
-#include "platform/music/MusicFontIndex.h"
+#include "platform/graphics/MusicFontIndex.h"
 
 namespace tessarel {
 namespace {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/notes/LMNote.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
@@ -19,26 +20,26 @@ class Drawer;
 // ties, tuplets, playback and archive are the note's.
 class LMTolvekNote : public LMNote {
 public:
-    static constexpr int32_t doubleWholeCode = 364;
-    static constexpr int32_t thirtySecondCode = 370;
-    static constexpr int32_t sixtyFourthCode = 371;
-    static constexpr int32_t longCode = 372;
+    static constexpr int32_t doubleWholeCode = RoutineCode::TolvekDoubleWholeNote;
+    static constexpr int32_t thirtySecondCode = RoutineCode::TolvekThirtySecondNote;
+    static constexpr int32_t sixtyFourthCode = RoutineCode::TolvekSixtyFourthNote;
+    static constexpr int32_t longCode = RoutineCode::TolvekLongNote;
 
     // Glyphs of the Tolvek set (symbol codes of the program's own font).
-    static constexpr int wholeHeadGlyph = 62;
-    static constexpr int halfHeadGlyph = 63;
-    static constexpr int blackHeadGlyph = 64;
-    static constexpr int eighthFlagDownGlyph = 65;
-    static constexpr int eighthFlagUpGlyph = 66;
-    static constexpr int sixteenthFlagDownGlyph = 67;
-    static constexpr int sixteenthFlagUpGlyph = 68;
-    static constexpr int longHeadGlyph = 69;
-    static constexpr int dotGlyph = 70;
-    static constexpr int sharpGlyph = 71;
-    static constexpr int naturalGlyph = 72;
-    static constexpr int flatGlyph = 73;
-    static constexpr int doubleFlatGlyph = 74;
-    static constexpr int doubleSharpGlyph = 41;
+    static constexpr int wholeHeadGlyph = SymbolCode::TolvekWhole;
+    static constexpr int halfHeadGlyph = SymbolCode::TolvekHalfHead;
+    static constexpr int blackHeadGlyph = SymbolCode::TolvekQuarterHead;
+    static constexpr int eighthFlagDownGlyph = SymbolCode::TolvekEighthFlagDown;
+    static constexpr int eighthFlagUpGlyph = SymbolCode::TolvekEighthFlagUp;
+    static constexpr int sixteenthFlagDownGlyph = SymbolCode::TolvekSixteenthFlagDown;
+    static constexpr int sixteenthFlagUpGlyph = SymbolCode::TolvekSixteenthFlagUp;
+    static constexpr int longHeadGlyph = SymbolCode::TolvekLong;
+    static constexpr int dotGlyph = SymbolCode::TolvekDot;
+    static constexpr int sharpGlyph = SymbolCode::TolvekSharp;
+    static constexpr int naturalGlyph = SymbolCode::TolvekNatural;
+    static constexpr int flatGlyph = SymbolCode::TolvekFlat;
+    static constexpr int doubleFlatGlyph = SymbolCode::TolvekDoubleFlat;
+    static constexpr int doubleSharpGlyph = SymbolCode::DoubleSharp;
 
     static std::shared_ptr<LMTolvekNote> create(int32_t routineCode);
 
@@ -99,8 +100,8 @@ protected:
 // The grace form (routine codes 384-392): placed and sized as a grace note.
 class LMGraceTolvekNote : public LMTolvekNote {
 public:
-    static constexpr int32_t graceDoubleWholeCode = 384;
-    static constexpr int32_t graceLongCode = 392;
+    static constexpr int32_t graceDoubleWholeCode = RoutineCode::TolvekGraceDoubleWholeNote;
+    static constexpr int32_t graceLongCode = RoutineCode::TolvekGraceLongNote;
     // Beamed grace-note record of a Lumora file.
     static constexpr int16_t lumoraBeamedGraceType = 141;
 

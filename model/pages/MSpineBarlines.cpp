@@ -5,6 +5,7 @@
 
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
+#include "platform/RoutineCodes.h"
 #include "model/core/Score.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/LMStaff.h"
@@ -16,10 +17,10 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t singleCode = 19;
-constexpr int32_t dottedCode = 22;
-constexpr int32_t invisibleCode = 28;
-constexpr std::array<int32_t, 9> kindCodes {19, 24, 25, 22, 27, 26, 29, 28, 32};
+using namespace RoutineCode;
+
+constexpr std::array<int32_t, 9> kindCodes {SingleBarline, FinalDoubleBarline, ThinDoubleBarline, DottedBarline,
+    RepeatEndBarline, RepeatStartBarline, RepeatBothBarline, InvisibleBarline, ThinTripleBarline};
 
 // Arrangements of a new barline.
 enum Arrangement : int32_t {
@@ -30,7 +31,7 @@ enum Arrangement : int32_t {
     Dotted = 4,
     FromSetup = 5,
     CustomGroups = -1,
-    TickBarlines = 31,
+    TickBarlines = TickBarline,
 };
 
 int32_t resolveSetup(int32_t arrangement, const Score* score)
@@ -156,7 +157,7 @@ void MSpine::addArrangementSpans(int32_t arrangement, int32_t code, bool dottedG
             const int32_t last = std::min(score->getBarlineDataAt(2 * g + 1), n);
             if (first > 0 && last > 0) {
                 const bool dotted = dottedGroups && score->getBarlineTypeAt(g) != 0;
-                addSpan(dotted ? dottedCode : code, first - 1, last - 1);
+                addSpan(dotted ? DottedBarline : code, first - 1, last - 1);
             }
         }
         break;
@@ -180,23 +181,23 @@ void MSpine::createBarline(LMStaff* staff, LMStaff* /*bottom*/, int32_t arrangem
     const int32_t resolved = resolveSetup(arrangement, score);
     switch (resolved) {
     case NoBarline:
-        addSpan(invisibleCode, 0, std::max(0, n - 1));
+        addSpan(InvisibleBarline, 0, std::max(0, n - 1));
         break;
     case Dotted:
-        addSpan(dottedCode, 0, std::max(0, n - 1));
+        addSpan(DottedBarline, 0, std::max(0, n - 1));
         break;
-    case 26:
-    case 27:
-    case 28:
-    case 29:
+    case RepeatStartBarline:
+    case RepeatEndBarline:
+    case InvisibleBarline:
+    case RepeatBothBarline:
         addSpan(resolved, 0, std::max(0, n - 1));
         break;
     case TickBarlines:
         m_barline->setBlType(LMSystemBarline::Tick);
-        addSpan(singleCode, 0, std::max(0, n - 1));
+        addSpan(SingleBarline, 0, std::max(0, n - 1));
         break;
     default:
-        addArrangementSpans(resolved, singleCode, true);
+        addArrangementSpans(resolved, SingleBarline, true);
         break;
     }
 }
@@ -213,9 +214,9 @@ void MSpine::createBarlineWithType(LMStaff* staff, LMStaff* /*bottom*/, int32_t 
     case Dotted:
         addSpan(code, 0, std::max(0, n - 1));
         break;
-    case 26:
-    case 27:
-    case 29:
+    case RepeatStartBarline:
+    case RepeatEndBarline:
+    case RepeatBothBarline:
         addSpan(resolved, 0, std::max(0, n - 1));
         break;
     case EachStaff:
@@ -260,7 +261,7 @@ void MSpine::recalcBarlineFromLike(const LMSystemBarline& model)
     Score* score = scoreView();
     while (spans.size() < modelSpans.size()) {
         auto span = std::make_shared<LMBarline>();
-        span->setRoutineCode(spans.empty() ? singleCode : spans.back()->routineCode());
+        span->setRoutineCode(spans.empty() ? SingleBarline : spans.back()->routineCode());
         span->setImageID(score != nullptr ? score->nextID() : -1);
         span->setQVScore(score);
         span->setMeasureNum(m_measureNum);

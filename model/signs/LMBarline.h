@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/RoutineCodes.h"
 #include "model/staves/LMStaffSpan.h"
 
 namespace tessarel {
@@ -16,7 +17,7 @@ class FieldTable;
 // startStaff to endStaff of its system.
 class LMBarline : public LMStaffSpan {
 public:
-    static constexpr int32_t singleCode = 19;
+    static constexpr int32_t singleCode = RoutineCode::SingleBarline;
 
     LMBarline() { setRoutineCode(singleCode); }
 

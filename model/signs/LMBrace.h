@@ -15,11 +15,11 @@ class FieldTable;
 // brace, 340 none. Each offset step draws it 0.3 x point size further left.
 class LMBrace : public LMStaffSpan {
 public:
-    static constexpr int32_t bracketCode = 6;
-    static constexpr int32_t lineCode = 7;
-    static constexpr int32_t thinBracketCode = 8;
-    static constexpr int32_t pianoBraceCode = 9;
-    static constexpr int32_t noBraceCode = 340;
+    static constexpr int32_t bracketCode = RoutineCode::Bracket;
+    static constexpr int32_t lineCode = RoutineCode::BraceLine;
+    static constexpr int32_t thinBracketCode = RoutineCode::ThinBracket;
+    static constexpr int32_t pianoBraceCode = RoutineCode::PianoBrace;
+    static constexpr int32_t noBraceCode = RoutineCode::NoBrace;
 
     LMBrace() { setRoutineCode(bracketCode); }
 

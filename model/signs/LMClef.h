@@ -14,7 +14,7 @@ struct DrawContext;
 // holds one at the start of each visible staff.
 class LMClef : public LMImage {
 public:
-    explicit LMClef(int32_t clefCode = 10) { setRoutineCode(clefCode); }
+    explicit LMClef(int32_t clefCode = RoutineCode::TrebleClef) { setRoutineCode(clefCode); }
 
     // A clef stands on its staff (or at y1, its staff's bottom line, without one)
     // from x1; treble, bass and the C clefs are drawn, other codes draw nothing

@@ -16,10 +16,10 @@ namespace tessarel {
 // non-owning back reference.
 class LMFermata : public LMImage {
 public:
-    static constexpr int32_t turnCode = 450;
-    static constexpr int32_t mordentCode = 451;
-    static constexpr int32_t invertedMordentCode = 452;
-    static constexpr int32_t trillCode = 456;
+    static constexpr int32_t turnCode = RoutineCode::Turn;
+    static constexpr int32_t mordentCode = RoutineCode::Mordent;
+    static constexpr int32_t invertedMordentCode = RoutineCode::InvertedMordent;
+    static constexpr int32_t trillCode = RoutineCode::Trill;
 
     static std::shared_ptr<LMFermata> create(int32_t routineCode);
 

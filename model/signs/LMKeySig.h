@@ -15,7 +15,7 @@ class FieldTable;
 // 1..7 sharps, 8 and 9 the score's custom key signatures 1 and 2.
 class LMKeySig : public LMSignature {
 public:
-    static constexpr int32_t keySigCode = 3;
+    static constexpr int32_t keySigCode = RoutineCode::KeySig;
 
     LMKeySig() { setRoutineCode(keySigCode); }
 

@@ -11,7 +11,7 @@ namespace tessarel {
 // turned into an object at the end of a system; it cancels the previous key.
 class LMMoveableKeySig : public LMKeySig {
 public:
-    static constexpr int32_t moveableKeySigCode = 106;
+    static constexpr int32_t moveableKeySigCode = RoutineCode::MoveableKeySig;
 
     LMMoveableKeySig() { setRoutineCode(moveableKeySigCode); }
 

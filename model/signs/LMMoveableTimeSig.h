@@ -11,7 +11,7 @@ namespace tessarel {
 // change turned into an object at the end of a system.
 class LMMoveableTimeSig : public LMTimeSig {
 public:
-    static constexpr int32_t moveableTimeSigCode = 105;
+    static constexpr int32_t moveableTimeSigCode = RoutineCode::MoveableTimeSig;
 
     LMMoveableTimeSig() { setRoutineCode(moveableTimeSigCode); }
 

@@ -17,7 +17,7 @@ struct DrawContext;
 // SystemTimeSig holds one per visible staff.
 class LMTimeSig : public LMSignature {
 public:
-    static constexpr int32_t timeSigCode = 2;
+    static constexpr int32_t timeSigCode = RoutineCode::TimeSig;
 
     LMTimeSig() { setRoutineCode(timeSigCode); }
 

@@ -38,20 +38,20 @@ constexpr AccidentalSteps flatBaritone {3, -4, 3, -4, 3, -4, 3};
 const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps)
 {
     switch (clef) {
-    case 0:
-    case 17:
-    case 328: return nullptr;
-    case 11:
-    case 16:
-    case 321:
-    case 322:
-    case 329: return sharps ? &sharpBass : &flatBass;
-    case 12: return sharps ? &sharpAlto : &flatAlto;
-    case 13: return sharps ? &sharpTenor : &flatTenor;
-    case 324: return sharps ? &sharpCAlto : &flatCAlto;
-    case 325: return sharps ? &sharpSoprano : &flatSoprano;
-    case 323:
-    case 326: return sharps ? &sharpBaritone : &flatBaritone;
+    case RoutineCode::NoClef:
+    case RoutineCode::PercussionClef:
+    case RoutineCode::KeylessClef: return nullptr;
+    case RoutineCode::BassClef:
+    case RoutineCode::BassOttavaBassaClef:
+    case RoutineCode::BassQuindicesimaBassaClef:
+    case RoutineCode::BassQuindicesimaAltaClef:
+    case RoutineCode::BassOttavaAltaClef: return sharps ? &sharpBass : &flatBass;
+    case RoutineCode::AltoClef: return sharps ? &sharpAlto : &flatAlto;
+    case RoutineCode::TenorClef: return sharps ? &sharpTenor : &flatTenor;
+    case RoutineCode::MezzoSopranoClef: return sharps ? &sharpCAlto : &flatCAlto;
+    case RoutineCode::SopranoClef: return sharps ? &sharpSoprano : &flatSoprano;
+    case RoutineCode::BaritoneCClef:
+    case RoutineCode::BaritoneFClef: return sharps ? &sharpBaritone : &flatBaritone;
     default: return sharps ? &sharpTreble : &flatTreble;
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/staves/LMStaff.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
@@ -36,9 +37,9 @@ float timeSigWidth(int32_t numerator, int32_t denominator, float size);
 float timeSigStart(int32_t numerator, int32_t denominator);
 
 // Music symbols of the accidentals a key signature draws.
-inline constexpr int32_t sharpSymbol = 42;
-inline constexpr int32_t naturalSymbol = 43;
-inline constexpr int32_t flatSymbol = 44;
+inline constexpr int32_t sharpSymbol = SymbolCode::Sharp;
+inline constexpr int32_t naturalSymbol = SymbolCode::Natural;
+inline constexpr int32_t flatSymbol = SymbolCode::Flat;
 // Steps of an eighth of the size from one accidental of a key signature to the
 // next, the first from the staff's middle line.
 using AccidentalSteps = std::array<int8_t, 7>;

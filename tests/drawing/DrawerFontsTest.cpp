@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "drawing/Drawer.h"
+#include "drawing/MusicFonts.h"
+#include "drawing/SymbolCodes.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
@@ -33,10 +35,10 @@ TEST(DrawerFonts, SmallSizesRiseToFourAndOneSizeKeepsItsObject)
 TEST(DrawerFonts, ChangingTheMusicFontDropsTheFontObject)
 {
     test::TestFontFinder fonts;
-    Drawer drawer(fonts, withFont(14));
+    Drawer drawer(fonts, withFont(MusicFontIndex::Bravura));
     drawer.setMusicFont(20.0F);
     EXPECT_EQ(drawer.mFont()->familyName(), "Bravura");
-    drawer.setPreferences(withFont(1));
+    drawer.setPreferences(withFont(MusicFontIndex::Veyrand));
     drawer.setMusicFont(20.0F);
     EXPECT_EQ(drawer.mFont()->familyName(), "Veyrand");
     EXPECT_EQ(drawer.mFont()->pointSize(), 20.0F);
@@ -82,7 +84,7 @@ TEST(DrawerFonts, TupletAndDynamicFontsByMusicFont)
 TEST(DrawerFonts, ASwitchMakesTheNextMusicFontNew)
 {
     test::TestFontFinder fonts;
-    Drawer drawer(fonts, withFont(8));
+    Drawer drawer(fonts, withFont(MusicFontIndex::Inkpen2));
     drawer.setMusicFont(18.0F);
     drawer.setDynamicFont(18.0F);
     EXPECT_EQ(drawer.mFont()->familyName(), "Inkpen2Text");
@@ -94,7 +96,7 @@ TEST(DrawerFonts, ASwitchMakesTheNextMusicFontNew)
 TEST(DrawerFonts, VeyrandNeedsAFontObjectFirst)
 {
     test::TestFontFinder fonts;
-    Drawer drawer(fonts, withFont(14));
+    Drawer drawer(fonts, withFont(MusicFontIndex::Bravura));
     drawer.setVeyrand(20.0F);
     EXPECT_FALSE(drawer.mFont());
 
@@ -116,7 +118,7 @@ TEST(DrawerFonts, VeyrandDrawsFromBravuraUnderItsOwnName)
     EXPECT_EQ(drawer.mFont()->glyphFont()->face().familyName(), "Bravura");
 
     RecordingCanvas canvas;
-    drawer.placeMusicCharCodeAt(canvas, 0, 1, 10, 20, 20);
+    drawer.placeMusicCharCodeAt(canvas, SymbolCode::TrebleClef, 1, 10, 20, 20);
     ASSERT_EQ(canvas.calls().size(), 4U);
     EXPECT_EQ(canvas.calls()[0].toString(), "requestedFont \"Veyrand\" 20");
     const CanvasCall& glyphs = canvas.calls()[2];
@@ -130,7 +132,7 @@ TEST(DrawerFonts, MissingFamiliesAreRecordedAsAsked)
 {
     test::TestFontFinder fonts;
     fonts.hidden = { "OpusText" };
-    Drawer drawer(fonts, withFont(7));
+    Drawer drawer(fonts, withFont(MusicFontIndex::Opus));
     drawer.setTupletFont(20.0F);
     RecordingCanvas canvas;
     drawer.placeTupletCharsAt(canvas, drawer.tupletArray(), 1, 0, 0, 20);
@@ -150,7 +152,7 @@ TEST(DrawerFonts, MissingFamiliesAreRecordedAsAsked)
 TEST(DrawerFonts, AMissingMusicFontIsAskedForAgain)
 {
     test::TestFontFinder fonts;
-    Drawer drawer(fonts, withFont(0));
+    Drawer drawer(fonts, withFont(MusicFontIndex::Sonata));
     drawer.setMusicFont(20.0F);
     ASSERT_TRUE(drawer.mFont());
     EXPECT_TRUE(drawer.mFont()->isMissing());
@@ -171,7 +173,7 @@ TEST(DrawerFonts, IndexesOutsideTheTableDrawInHelvetica)
         drawer.setMusicFont(20.0F);
         EXPECT_EQ(drawer.mFont()->familyName(), "Helvetica");
         RecordingCanvas canvas;
-        drawer.placeMusicCharCodeAt(canvas, 20, 1, 0, 0, 20);
+        drawer.placeMusicCharCodeAt(canvas, SymbolCode::DynamicF, 1, 0, 0, 20);
         ASSERT_FALSE(canvas.calls().empty());
         EXPECT_EQ(canvas.calls()[0].toString(), "requestedFont \"Helvetica\" 20");
     }

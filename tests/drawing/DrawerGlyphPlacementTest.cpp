@@ -3,6 +3,7 @@
 
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
+#include "drawing/SymbolCodes.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
@@ -101,7 +102,7 @@ TEST(DrawerGlyphPlacement, RunsAdvanceGlyphByGlyph)
     drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
     drawer.setMusicFont(24.0F);
     RecordingCanvas canvas;
-    drawer.placeMusicCharCodeAt(canvas, 51, 2, 10, 20, 24);
+    drawer.placeMusicCharCodeAt(canvas, SymbolCode::DoubleWholeRest, 2, 10, 20, 24);
     const CanvasCall* drawn = firstCall(canvas, CanvasCall::Kind::DrawGlyphs);
     ASSERT_TRUE(drawn);
     ASSERT_EQ(drawn->glyphs.size(), 2U);
@@ -112,7 +113,7 @@ TEST(DrawerGlyphPlacement, RunsAdvanceGlyphByGlyph)
     EXPECT_EQ(canvas.calls().back().kind, CanvasCall::Kind::RestoreState);
 
     canvas.clear();
-    drawer.placeMusicCharCodeAt(canvas, 51, 0, 10, 20, 24);
+    drawer.placeMusicCharCodeAt(canvas, SymbolCode::DoubleWholeRest, 0, 10, 20, 24);
     EXPECT_TRUE(canvas.calls().empty()) << "a count of 0 draws nothing";
 }
 
@@ -137,7 +138,7 @@ TEST(DrawerGlyphPlacement, VeyrandRunsLeaveTheMusicFont)
     drawer.setMusicFont(24.0F);
     const DrawerFont before = *drawer.mFont();
     RecordingCanvas canvas;
-    drawer.placeVeyrandCharCodeAt(canvas, 16, 1, 0, 0, 30);
+    drawer.placeVeyrandCharCodeAt(canvas, SymbolCode::RepeatDots, 1, 0, 0, 30);
     EXPECT_EQ(*drawer.mFont(), before);
     EXPECT_EQ(canvas.calls()[0].toString(), "requestedFont \"Veyrand\" 30");
     const CanvasCall* drawn = firstCall(canvas, CanvasCall::Kind::DrawGlyphs);

@@ -58,10 +58,10 @@ TEST_F(PetrucciFixture, ByNameLoadBringsTheCorrections)
 
     drawer.setMusicFont(32.0F);
     RecordingCanvas canvas;
-    drawer.placeMusicCharCodeAt(canvas, 42, 1, 100, 200, 32);
+    drawer.placeMusicCharCodeAt(canvas, SymbolCode::Sharp, 1, 100, 200, 32);
     EXPECT_NEAR(firstGlyphPosition(canvas).x, 100 - 32.0 / 24, 1e-4);
     canvas.clear();
-    drawer.placeMusicCharCodeAt(canvas, 0, 1, 100, 200, 32);
+    drawer.placeMusicCharCodeAt(canvas, SymbolCode::TrebleClef, 1, 100, 200, 32);
     EXPECT_NEAR(firstGlyphPosition(canvas).y, 208, 1e-4);
 }
 
@@ -175,7 +175,7 @@ TEST(DrawerGlyphs, BravuraByName)
     const GlyphNumber dot = drawer.glyphRun(F::CGDot)[0];
     EXPECT_EQ(dot, face.glyphForName("uniE1E7"));
     EXPECT_EQ(drawer.masterYOffset(dot), -1.0F);
-    EXPECT_EQ(drawer.glyphFromCode(20)[0], face.glyphForName("uniE522"));
+    EXPECT_EQ(drawer.glyphFromCode(SymbolCode::DynamicF)[0], face.glyphForName("uniE522"));
     EXPECT_EQ(drawer.glyphRun(F::CGArp)[0], 70);
     EXPECT_EQ(drawer.glyphRun(F::CGQuarterNoteStem), (GlyphRun { face.glyphForName("uniE1D5"), 0, 0, 0, 0, 0 }));
 }
@@ -192,7 +192,7 @@ TEST(DrawerGlyphs, EverySymbolCodeHasAGlyphUnderVeyrandAndBravura)
         for (int code = 0; code < kSymbolCodeCount; ++code) {
             SCOPED_TRACE(std::to_string(index) + ": code " + std::to_string(code));
             const GlyphRun& run = drawer.glyphFromCode(code);
-            if (code >= 8 && code <= 13) {
+            if (code >= SymbolCode::TenutoDot && code <= SymbolCode::TenutoAccent) {
                 EXPECT_EQ(run[0], 0);
                 continue;
             }

@@ -3,6 +3,7 @@
 
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
+#include "platform/RoutineCodes.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
@@ -10,6 +11,7 @@
 namespace tessarel {
 namespace {
 
+namespace RC = RoutineCode;
 using test::drawnGlyphs;
 
 struct DrawerKeySignatures : ::testing::Test {
@@ -32,15 +34,15 @@ TEST_F(DrawerKeySignatures, StandardSignaturesByClef)
         std::vector<Point> accidentals;
     };
     const Row rows[] = {
-        { "3 sharps, treble", 3, 10, 100, 50, { { 100, 62 }, { 107.2, 53 }, { 114.4, 65 } } },
-        { "2 flats, bass", -2, 11, 0, 0, { { 0, -6 }, { 7.2, 3 } } },
-        { "1 sharp, alto", 1, 12, 0, 0, { { 0, 9 } } },
-        { "2 sharps, tenor", 2, 13, 0, 0, { { 0, -6 }, { 7.2, 6 } } },
-        { "1 flat, tenor", -1, 13, 0, 0, { { 0, 3 } } },
-        { "1 flat, alto", -1, 12, 0, 0, { { 0, -3 } } },
+        { "3 sharps, treble", 3, RC::TrebleClef, 100, 50, { { 100, 62 }, { 107.2, 53 }, { 114.4, 65 } } },
+        { "2 flats, bass", -2, RC::BassClef, 0, 0, { { 0, -6 }, { 7.2, 3 } } },
+        { "1 sharp, alto", 1, RC::AltoClef, 0, 0, { { 0, 9 } } },
+        { "2 sharps, tenor", 2, RC::TenorClef, 0, 0, { { 0, -6 }, { 7.2, 6 } } },
+        { "1 flat, tenor", -1, RC::TenorClef, 0, 0, { { 0, 3 } } },
+        { "1 flat, alto", -1, RC::AltoClef, 0, 0, { { 0, -3 } } },
         // The bass octave clef places a standard signature as the treble clef does.
-        { "1 sharp, bass octave clef", 1, 16, 0, 0, { { 0, 12 } } },
-        { "none", 0, 10, 0, 0, {} },
+        { "1 sharp, bass octave clef", 1, RC::BassOttavaBassaClef, 0, 0, { { 0, 12 } } },
+        { "none", 0, RC::TrebleClef, 0, 0, {} },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -55,25 +57,27 @@ TEST_F(DrawerKeySignatures, StandardSignaturesByClef)
 TEST_F(DrawerKeySignatures, SevenFlatsTenorAndCountsBeyondSeven)
 {
     RecordingCanvas canvas;
-    drawer.PSDrawKeySig(canvas, -7, 0, 0, 13, 24);
+    drawer.PSDrawKeySig(canvas, -7, 0, 0, RC::TenorClef, 24);
     const auto flats = test::glyphPositions(canvas);
     ASSERT_EQ(flats.size(), 7U);
     // flatTenor steps 1, 3, -4, 3, -4, 3, -4 add up to -2 steps of 3 points.
     test::expectPoint(flats[6], 43.2, -6);
     // A count past seven stops at seven instead of reading past the placement table.
     canvas.clear();
-    drawer.PSDrawSharps(canvas, 12, 0, 0, 10, 24);
+    drawer.PSDrawSharps(canvas, 12, 0, 0, RC::TrebleClef, 24);
     EXPECT_EQ(drawnGlyphs(canvas).size(), 7U);
     canvas.clear();
-    drawer.PSDrawFlats(canvas, 3, 0, 0, 10, 24);
-    drawer.PSDrawSharps(canvas, -3, 0, 0, 10, 24);
+    drawer.PSDrawFlats(canvas, 3, 0, 0, RC::TrebleClef, 24);
+    drawer.PSDrawSharps(canvas, -3, 0, 0, RC::TrebleClef, 24);
     EXPECT_TRUE(canvas.calls().empty());
 }
 
 TEST_F(DrawerKeySignatures, ClefOffsets)
 {
-    const std::pair<int, int> rows[] = { { 10, 0 }, { 11, -2 }, { 16, -2 }, { 321, -2 }, { 322, -2 }, { 329, -2 },
-        { 12, -1 }, { 13, 1 }, { 323, 3 }, { 324, -3 }, { 325, -5 }, { 326, -4 }, { 110, 0 }, { -1, 0 } };
+    const std::pair<int, int> rows[] = { { RC::TrebleClef, 0 }, { RC::BassClef, -2 }, { RC::BassOttavaBassaClef, -2 },
+        { RC::BassQuindicesimaBassaClef, -2 }, { RC::BassQuindicesimaAltaClef, -2 }, { RC::BassOttavaAltaClef, -2 },
+        { RC::AltoClef, -1 }, { RC::TenorClef, 1 }, { RC::BaritoneCClef, 3 }, { RC::MezzoSopranoClef, -3 },
+        { RC::SopranoClef, -5 }, { RC::BaritoneFClef, -4 }, { RC::FirstMoveableClef, 0 }, { -1, 0 } };
     for (const auto& [clef, offset] : rows) {
         SCOPED_TRACE(clef);
         EXPECT_EQ(Drawer::offsetForClef(clef), offset);
@@ -99,12 +103,12 @@ TEST_F(DrawerKeySignatures, CustomSignatures)
     entries[4] = { 0, -2 };
     canvas.clear();
     drawer.setMusicFont(24);
-    drawer.PSDrawCustomKeySig(canvas, 0, 0, 11, 24, entries);
+    drawer.PSDrawCustomKeySig(canvas, 0, 0, RC::BassClef, 24, entries);
     test::expectPoints(test::glyphPositions(canvas), { { 0, 6 }, { 28.8, -12 } });
     EXPECT_EQ(drawnGlyphs(canvas)[0].glyph, face(GlyphField::CGFlat));
     EXPECT_EQ(drawnGlyphs(canvas)[1].glyph, face(GlyphField::CGDFlat));
     canvas.clear();
-    drawer.PSDrawCustomKeySigNaturals(canvas, 0, 0, 11, 24, entries);
+    drawer.PSDrawCustomKeySigNaturals(canvas, 0, 0, RC::BassClef, 24, entries);
     test::expectPoints(test::glyphPositions(canvas), { { 0, 6 }, { 7.2, 0 }, { 28.8, -12 } });
     for (const auto& glyph : drawnGlyphs(canvas))
         EXPECT_EQ(glyph.glyph, face(GlyphField::CGNatural));
@@ -121,7 +125,7 @@ TEST_F(DrawerKeySignatures, CustomQuarterTonesComeFromVeyrand)
     std::array<Drawer::KeySigEntry, 7> entries {};
     entries[0] = { 7, 4 };
     RecordingCanvas canvas;
-    drawer.PSDrawCustomKeySig(canvas, 0, 0, 10, 24, entries);
+    drawer.PSDrawCustomKeySig(canvas, 0, 0, RC::TrebleClef, 24, entries);
     const auto glyphs = drawnGlyphs(canvas);
     ASSERT_EQ(glyphs.size(), 1U);
     EXPECT_EQ(glyphs[0].glyph,

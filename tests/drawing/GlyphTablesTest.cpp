@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
@@ -19,50 +22,176 @@
 namespace tessarel {
 namespace {
 
-TEST(SymbolCodes, CodesSelectTheirRunsAndOthersTheAccent)
+// The whole symbol-code table as score files and score objects know it: each code's
+// number, its name and the glyph field the drawing selects for it.
+TEST(SymbolCodes, EveryCodeSelectsItsDocumentedRun)
 {
+    using F = GlyphField;
     struct Row {
-        int code;
+        int number;
+        SymbolCode::Value code;
         GlyphField field;
-        int count;
     };
     const Row rows[] = {
-        { 0, GlyphField::CGTrebleClef, 1 },
-        { 2, GlyphField::CGBassClef, 1 },
-        { 3, GlyphField::CGAccent, 1 },
-        { 16, GlyphField::CGRepeatDots, 1 },
-        { 20, GlyphField::CGF, 1 },
-        { 27, GlyphField::CGSF, 1 },
-        { 28, GlyphField::CGZ, 1 },
-        { 29, GlyphField::CGFZ, 1 },
-        { 49, GlyphField::CGCutTime, 1 },
-        { 50, GlyphField::CGCommonTime, 1 },
-        { 51, GlyphField::CGDoubleWholeRest, 2 },
-        { 74, GlyphField::CGTolvekDFlat, 1 },
-        { 88, GlyphField::CGAccBracket, 1 },
-        { 89, GlyphField::CGQuarterNoteStem, 2 },
-        { 93, GlyphField::CGQFlat, 1 },
-        { 94, GlyphField::CGAccent, 1 },
-        { 1000, GlyphField::CGAccent, 1 },
-        { -1, GlyphField::CGAccent, 1 },
+        { 0, SymbolCode::TrebleClef, F::CGTrebleClef },
+        { 1, SymbolCode::AltoClef, F::CGAltoClef },
+        { 2, SymbolCode::BassClef, F::CGBassClef },
+        { 3, SymbolCode::Accent, F::CGAccent },
+        { 4, SymbolCode::Dot, F::CGDot },
+        { 5, SymbolCode::Tenuto, F::CGTenuto },
+        { 6, SymbolCode::HatA, F::CGHatA },
+        { 7, SymbolCode::HatB, F::CGHatB },
+        { 8, SymbolCode::TenutoDot, F::CGTenutoDot },
+        { 9, SymbolCode::DotTenuto, F::CGDotTenuto },
+        { 10, SymbolCode::AccentDot, F::CGAccentDot },
+        { 11, SymbolCode::DotAccent, F::CGDotAccent },
+        { 12, SymbolCode::AccentTenuto, F::CGAccentTen },
+        { 13, SymbolCode::TenutoAccent, F::CGTenAccent },
+        { 14, SymbolCode::Plus, F::CGPlus },
+        { 15, SymbolCode::Harmonic, F::CGHarmonic },
+        { 16, SymbolCode::RepeatDots, F::CGRepeatDots },
+        { 17, SymbolCode::DynamicFFFF, F::CGFFFF },
+        { 18, SymbolCode::DynamicFFF, F::CGFFF },
+        { 19, SymbolCode::DynamicFF, F::CGFF },
+        { 20, SymbolCode::DynamicF, F::CGF },
+        { 21, SymbolCode::DynamicMF, F::CGMF },
+        { 22, SymbolCode::DynamicMP, F::CGMP },
+        { 23, SymbolCode::DynamicP, F::CGP },
+        { 24, SymbolCode::DynamicPP, F::CGPP },
+        { 25, SymbolCode::DynamicPPP, F::CGPPP },
+        { 26, SymbolCode::DynamicPPPP, F::CGPPPP },
+        { 27, SymbolCode::DynamicSF, F::CGSF },
+        { 28, SymbolCode::DynamicZ, F::CGZ },
+        { 29, SymbolCode::DynamicFZ, F::CGFZ },
+        { 30, SymbolCode::Signa, F::CGSigna },
+        { 31, SymbolCode::Comma, F::CGComma },
+        { 32, SymbolCode::Turn, F::CGTurn },
+        { 33, SymbolCode::Mordent, F::CGMordent },
+        { 34, SymbolCode::ReverseMordent, F::CGReverseMordent },
+        { 35, SymbolCode::Coda, F::CGCoda },
+        { 36, SymbolCode::UpBow, F::CGUpBow },
+        { 37, SymbolCode::DownBow, F::CGDownBow },
+        { 38, SymbolCode::Trill, F::CGTrill },
+        { 39, SymbolCode::FermataA, F::CGFermataA },
+        { 40, SymbolCode::FermataB, F::CGFermataB },
+        { 41, SymbolCode::DoubleSharp, F::CGDSharp },
+        { 42, SymbolCode::Sharp, F::CGSharp },
+        { 43, SymbolCode::Natural, F::CGNatural },
+        { 44, SymbolCode::Flat, F::CGFlat },
+        { 45, SymbolCode::DoubleFlat, F::CGDFlat },
+        { 46, SymbolCode::DoubleWholeNote, F::CGDoubleWholeNote },
+        { 47, SymbolCode::WholeNote, F::CGWholeNote },
+        { 48, SymbolCode::HalfHead, F::CGHalfHead },
+        { 49, SymbolCode::CutTime, F::CGCutTime },
+        { 50, SymbolCode::CommonTime, F::CGCommonTime },
+        { 51, SymbolCode::DoubleWholeRest, F::CGDoubleWholeRest },
+        { 52, SymbolCode::WholeRest, F::CGWholeRest },
+        { 53, SymbolCode::QuarterRest, F::CGQuarterRest },
+        { 54, SymbolCode::EighthRest, F::CGEighthRest },
+        { 55, SymbolCode::SixteenthRest, F::CGSixteenthRest },
+        { 56, SymbolCode::ThirtySecondRest, F::CGThirtyRest },
+        { 57, SymbolCode::SixtyFourthRest, F::CGSixtyRest },
+        { 58, SymbolCode::HundredTwentyEighthRest, F::CG128Rest },
+        { 59, SymbolCode::RepeatSign, F::CGRepeatSign },
+        { 60, SymbolCode::Ped, F::CGPed },
+        { 61, SymbolCode::PedOff, F::CGPedOff },
+        { 62, SymbolCode::TolvekWhole, F::CGTolvekWhole },
+        { 63, SymbolCode::TolvekHalfHead, F::CGTolvekHalfHead },
+        { 64, SymbolCode::TolvekQuarterHead, F::CGTolvekQuarterHead },
+        { 65, SymbolCode::TolvekEighthFlagDown, F::CGTolvekEFlagDown },
+        { 66, SymbolCode::TolvekEighthFlagUp, F::CGTolvekEFlagUp },
+        { 67, SymbolCode::TolvekSixteenthFlagDown, F::CGTolvekSFlagDown },
+        { 68, SymbolCode::TolvekSixteenthFlagUp, F::CGTolvekSFlagUp },
+        { 69, SymbolCode::TolvekLong, F::CGTolvekLong },
+        { 70, SymbolCode::TolvekDot, F::CGTolvekDot },
+        { 71, SymbolCode::TolvekSharp, F::CGTolvekSharp },
+        { 72, SymbolCode::TolvekNatural, F::CGTolvekNatural },
+        { 73, SymbolCode::TolvekFlat, F::CGTolvekFlat },
+        { 74, SymbolCode::TolvekDoubleFlat, F::CGTolvekDFlat },
+        { 75, SymbolCode::QuarterHead, F::CGQuarterHead },
+        { 76, SymbolCode::DiamondHead, F::CGDiamondHead },
+        { 77, SymbolCode::SolidDiamondHead, F::CGSDiamondHead },
+        { 78, SymbolCode::OpenDiamondHead, F::CGODiamondHead },
+        { 79, SymbolCode::EighthFlagDown, F::CGEFlagDown },
+        { 80, SymbolCode::EighthFlagUp, F::CGEFlagUp },
+        { 81, SymbolCode::SixteenthFlagDown, F::CGSFlagDown },
+        { 82, SymbolCode::SixteenthFlagUp, F::CGSFlagUp },
+        { 83, SymbolCode::ExtensionFlagDown, F::CGExtFlagDown },
+        { 84, SymbolCode::ExtensionFlagUp, F::CGExtFlagUp },
+        { 85, SymbolCode::BracketStart, F::CGBrackStart },
+        { 86, SymbolCode::BracketEnd, F::CGBrackEnd },
+        { 87, SymbolCode::QuarterNote, F::CGQuarterNote },
+        { 88, SymbolCode::AccidentalBracket, F::CGAccBracket },
+        { 89, SymbolCode::QuarterNoteStem, F::CGQuarterNoteStem },
+        { 90, SymbolCode::ThreeQuarterSharp, F::CGTQSharp },
+        { 91, SymbolCode::QuarterSharp, F::CGQSharp },
+        { 92, SymbolCode::ThreeQuarterFlat, F::CGTQFlat },
+        { 93, SymbolCode::QuarterFlat, F::CGQFlat },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.code);
-        EXPECT_EQ(glyphFieldForSymbolCode(row.code), row.field);
-        EXPECT_EQ(glyphCountForSymbolCode(row.code), row.count);
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(kSymbolCodeCount));
+    for (std::size_t index = 0; index < std::size(rows); ++index) {
+        const Row& row = rows[index];
+        SCOPED_TRACE(std::to_string(row.number) + " " + glyphFieldName(row.field));
+        EXPECT_EQ(row.number, static_cast<int>(index)) << "the rows run through every code in order";
+        EXPECT_EQ(static_cast<int>(row.code), row.number);
+        EXPECT_EQ(glyphFieldForSymbolCode(row.number), row.field)
+            << "selects " << glyphFieldName(glyphFieldForSymbolCode(row.number));
     }
 }
 
-TEST(MusicFonts, FamiliesAndLoadNames)
+TEST(SymbolCodes, OnlyTheDoubleWholeRestAndStemmedQuarterDrawTwoGlyphsAndOthersTheAccent)
 {
-    EXPECT_EQ(musicFontFamilyName(6), "Maestro Wide");
-    EXPECT_EQ(musicFontLoadName(6), std::string_view("MaestroWide"));
-    EXPECT_EQ(musicFontFamilyName(14), "Bravura");
-    EXPECT_FALSE(musicFontLoadName(1));
-    EXPECT_FALSE(musicFontLoadName(11));
-    EXPECT_EQ(musicFontFamilyName(15), "Helvetica");
-    EXPECT_EQ(musicFontFamilyName(-1), "Helvetica");
-    EXPECT_FALSE(musicFontLoadName(-1));
+    for (int code = -100; code <= 1200; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(glyphCountForSymbolCode(code), code == 51 || code == 89 ? 2 : 1);
+        if (code < 0 || code >= kSymbolCodeCount) {
+            EXPECT_EQ(glyphFieldForSymbolCode(code), GlyphField::CGAccent);
+        }
+    }
+}
+
+// Every music-font index as the preferences store it, with the family it draws in
+// and the name the loader asks for (none for the program's own fonts).
+TEST(MusicFonts, EveryIndexHasItsFamilyAndLoadName)
+{
+    struct Row {
+        int number;
+        int index;
+        std::string_view family;
+        std::optional<std::string_view> loadName;
+    };
+    const Row rows[] = {
+        { 0, MusicFontIndex::Sonata, "Sonata", "Sonata" },
+        { 1, MusicFontIndex::Veyrand, "Veyrand", std::nullopt },
+        { 2, MusicFontIndex::Petrucci, "Petrucci", "Petrucci" },
+        { 3, MusicFontIndex::EngraverFontSet, "EngraverFontSet", "EngraverFontSet" },
+        { 4, MusicFontIndex::Jazz, "Jazz", "Jazz" },
+        { 5, MusicFontIndex::Maestro, "Maestro", "Maestro" },
+        { 6, MusicFontIndex::MaestroWide, "Maestro Wide", "MaestroWide" },
+        { 7, MusicFontIndex::Opus, "Opus", "Opus" },
+        { 8, MusicFontIndex::Inkpen2, "Inkpen2", "Inkpen2" },
+        { 9, MusicFontIndex::Swing, "Swing", "Swing" },
+        { 10, MusicFontIndex::SonataStd, "SonataStd", "SonataStd" },
+        { 11, MusicFontIndex::Veyrand6, "Veyrand6", std::nullopt },
+        { 12, MusicFontIndex::BroadwayCopyist, "BroadwayCopyist", "BroadwayCopyist" },
+        { 13, MusicFontIndex::Vienna, "Vienna", "Vienna" },
+        { 14, MusicFontIndex::Bravura, "Bravura", "Bravura" },
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(MusicFontIndex::Count));
+    for (std::size_t position = 0; position < std::size(rows); ++position) {
+        const Row& row = rows[position];
+        SCOPED_TRACE(row.family);
+        EXPECT_EQ(row.number, static_cast<int>(position)) << "the rows run through every index in order";
+        EXPECT_EQ(row.index, row.number);
+        EXPECT_TRUE(isMusicFontIndex(row.number));
+        EXPECT_EQ(musicFontFamilyName(row.number), row.family);
+        EXPECT_EQ(musicFontLoadName(row.number), row.loadName);
+    }
+    for (int outside : { -1, 15, 1000 }) {
+        EXPECT_FALSE(isMusicFontIndex(outside));
+        EXPECT_EQ(musicFontFamilyName(outside), "Helvetica");
+        EXPECT_FALSE(musicFontLoadName(outside));
+    }
 }
 
 TEST(NamedGlyphTables, MisspelledNamesAreMended)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LMNoteTestSupport.h"
-#include "drawing/MusicFonts.h"
+#include "platform/graphics/MusicFontIndex.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -241,17 +241,19 @@ TEST(LMNoteStems, HalfHeadWidthAndStemPositionByValueHeadAndFont)
         float stemOffset;  // from x1, in point sizes
     };
     const Row rows[] = {
-        {"quarter up", 67, 0, true, MusicFontIndex::Veyrand, 0.15f, 0.15f},
-        {"quarter down", 67, 0, false, MusicFontIndex::Veyrand, 0.15f, -0.15f},
-        {"quarter up, EngraverFontSet", 67, 0, true, MusicFontIndex::EngraverFontSet, 0.18f, 0.18f},
-        {"quarter up, Vienna", 67, 0, true, MusicFontIndex::Vienna, 0.158f, 0.158f},
-        {"quarter up, Opus", 67, 0, true, MusicFontIndex::Opus, 0.17f, 0.17f},
-        {"quarter up, Inkpen2", 67, 0, true, MusicFontIndex::Inkpen2, 0.17f, 0.17f},
-        {"quarter down, EngraverFontSet", 67, 0, false, MusicFontIndex::EngraverFontSet, 0.15f, -0.15f},
-        {"whole up", 65, 0, true, MusicFontIndex::EngraverFontSet, 0.2f, 0.2f},
-        {"double whole down", 64, 0, false, MusicFontIndex::Veyrand, 0.2f, -0.2f},
-        {"diamond head up, Vienna", 67, 1, true, MusicFontIndex::Vienna, 0.15f, 0.158f},
-        {"diamond whole", 65, 1, false, MusicFontIndex::Veyrand, 0.2f, -0.2f},
+        {"quarter up", RoutineCode::QuarterNote, 0, true, MusicFontIndex::Veyrand, 0.15f, 0.15f},
+        {"quarter down", RoutineCode::QuarterNote, 0, false, MusicFontIndex::Veyrand, 0.15f, -0.15f},
+        {"quarter up, EngraverFontSet", RoutineCode::QuarterNote, 0, true,
+            MusicFontIndex::EngraverFontSet, 0.18f, 0.18f},
+        {"quarter up, Vienna", RoutineCode::QuarterNote, 0, true, MusicFontIndex::Vienna, 0.158f, 0.158f},
+        {"quarter up, Opus", RoutineCode::QuarterNote, 0, true, MusicFontIndex::Opus, 0.17f, 0.17f},
+        {"quarter up, Inkpen2", RoutineCode::QuarterNote, 0, true, MusicFontIndex::Inkpen2, 0.17f, 0.17f},
+        {"quarter down, EngraverFontSet", RoutineCode::QuarterNote, 0, false,
+            MusicFontIndex::EngraverFontSet, 0.15f, -0.15f},
+        {"whole up", RoutineCode::WholeNote, 0, true, MusicFontIndex::EngraverFontSet, 0.2f, 0.2f},
+        {"double whole down", RoutineCode::DoubleWholeNote, 0, false, MusicFontIndex::Veyrand, 0.2f, -0.2f},
+        {"diamond head up, Vienna", RoutineCode::QuarterNote, 1, true, MusicFontIndex::Vienna, 0.15f, 0.158f},
+        {"diamond whole", RoutineCode::WholeNote, 1, false, MusicFontIndex::Veyrand, 0.2f, -0.2f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -8,6 +8,7 @@
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/graphics/SymbolCode.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
 
@@ -15,9 +16,9 @@ namespace tessarel {
 namespace {
 
 constexpr float size = 24.0f;
-constexpr int32_t sharp = 42;
-constexpr int32_t natural = 43;
-constexpr int32_t flat = 44;
+constexpr int32_t sharp = SymbolCode::Sharp;
+constexpr int32_t natural = SymbolCode::Natural;
+constexpr int32_t flat = SymbolCode::Flat;
 
 struct Expected {
     int32_t symbol;

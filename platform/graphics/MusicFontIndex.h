@@ -3,8 +3,8 @@
 namespace tessarel {
 
 // The music fonts a score can be drawn in, by their index in the preferences (0-14).
-// Layout reads glyph metrics by these indexes as the drawing does, so they sit
-// below both.
+// Score objects pick geometry by the index and the drawing picks its glyph tables, so
+// both sides share this one list; the indexes are stored in preferences and files.
 namespace MusicFontIndex {
 inline constexpr int Sonata = 0;
 inline constexpr int Veyrand = 1;
