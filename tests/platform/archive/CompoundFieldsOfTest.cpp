@@ -233,7 +233,8 @@ TEST(CompoundFields, FixedTextIsAlwaysTerminated)
         private:
             std::string m_text;
         };
-        const auto read = keyedRead(KeyedArchiver::archivedDataWithRootObject(std::make_shared<Keyed>(row.stored), registry()));
+        const auto bytes = KeyedArchiver::archivedDataWithRootObject(std::make_shared<Keyed>(row.stored), registry());
+        const auto read = keyedRead(bytes);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->label, row.expected);
     }
