@@ -3,12 +3,12 @@
 
 #include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
-#include "model/core/ArchivedLists.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/StaffSpans.h"
 #include "model/pages/System.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -93,55 +93,48 @@ void LMSystemBarline::copyDataTo(LMImage& target) const
     if (barline == nullptr) {
         return;
     }
-    barline->m_type = m_type;
     barline->m_system = m_system;
-    barline->m_barlineList = staffspans::copiesOf(m_barlineList);
-    for (const auto& span : barline->m_barlineList) {
-        span->setSystemBarline(barline);
-    }
-    barline->m_hasBeginRepeat = m_hasBeginRepeat;
+    archiveFields().copy(*this, *barline);
 }
 
 void LMSystemBarline::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSystemBarline>("LMSystemBarline", 0, "LMImage");
+    registry.setFieldLayout("LMSystemBarline", archiveFields().layout());
+}
+
+const FieldTable<LMSystemBarline>& LMSystemBarline::archiveFields()
+{
+    using F = CompoundFieldsOf<LMSystemBarline>;
+    using B = LMSystemBarline;
+    static const FieldTable<LMSystemBarline> table {"system barline",
+        {
+            F::integer<&B::m_type>(0, "type"),
+            F::list<&B::m_barlineList>(0, "barlineList").copiedBy([](const B& from, B& to) {
+                to.m_barlineList = staffspans::copiesOf(from.m_barlineList);
+                for (const auto& span : to.m_barlineList) {
+                    span->setSystemBarline(&to);
+                }
+            }),
+            F::flag<&B::m_hasBeginRepeat>(1, "hasBeginRepeat"),
+        },
+        {0, firstVersionOf(ArchiveGroup::BeginRepeat)}};
+    return table;
 }
 
 void LMSystemBarline::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_type, "type");
-        coder.encodeObjectForKey(mutableArrayOf(m_barlineList), "barlineList");
-        coder.encodeBoolForKey(m_hasBeginRepeat, "hasBeginRepeat");
-        return;
-    }
-    coder.encodeValueOfObjCType("i", m_type);
-    coder.encodeObject(mutableArrayOf(m_barlineList));
-    coder.encodeValueOfObjCType("c", static_cast<int8_t>(m_hasBeginRepeat ? 1 : 0));
+    archiveFields().encode(*this, coder);
 }
 
 void LMSystemBarline::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
-    const bool hasRepeat = ArchiveContext::current().carries(firstVersionOf(ArchiveGroup::BeginRepeat));
     m_system = nullptr;
-    m_hasBeginRepeat = false;
-    if (coder.allowsKeyedCoding()) {
-        m_type = coder.decodeIntForKey("type");
-        m_barlineList = listOfArray<LMBarline>(coder.decodeObjectForKey("barlineList"), "barline span list");
-        if (hasRepeat) {
-            m_hasBeginRepeat = coder.decodeBoolForKey("hasBeginRepeat");
-        }
-    } else {
-        coder.decodeValueOfObjCType("i", m_type);
-        m_barlineList = listOfArray<LMBarline>(coder.decodeObject(), "barline span list");
-        if (hasRepeat) {
-            int8_t repeat = 0;
-            coder.decodeValueOfObjCType("c", repeat);
-            m_hasBeginRepeat = repeat != 0;
-        }
-    }
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     for (const auto& span : m_barlineList) {
         span->setSystemBarline(this);
     }

@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
 struct DrawContext;
 
 // The barline at the end of one measure of one system, owned by the measure's
@@ -70,6 +72,8 @@ public:
     void copyDataTo(LMImage& target) const override;
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<LMSystemBarline>& archiveFields();
     void releaseReferences() override { m_barlineList.clear(); }
     static void registerClass(ClassRegistry& registry);
 

@@ -10,6 +10,7 @@
 #include "model/pages/System.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -166,33 +167,42 @@ void LMSystemBrace::copyDataTo(LMImage& target) const
         return;
     }
     set->m_system = m_system;
-    set->m_braceList = staffspans::copiesOf(m_braceList);
-    for (const auto& brace : set->m_braceList) {
-        brace->setSystemBrace(set);
-    }
+    archiveFields().copy(*this, *set);
 }
 
 void LMSystemBrace::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSystemBrace>("LMSystemBrace", 0, "LMImage");
+    registry.setFieldLayout("LMSystemBrace", archiveFields().layout());
+}
+
+const FieldTable<LMSystemBrace>& LMSystemBrace::archiveFields()
+{
+    using F = CompoundFieldsOf<LMSystemBrace>;
+    static const FieldTable<LMSystemBrace> table {"system brace",
+        {
+            F::list<&LMSystemBrace::m_braceList>(0, "braceList")
+                .copiedBy([](const LMSystemBrace& from, LMSystemBrace& to) {
+                    to.m_braceList = staffspans::copiesOf(from.m_braceList);
+                    for (const auto& brace : to.m_braceList) {
+                        brace->setSystemBrace(&to);
+                    }
+                }),
+        }};
+    return table;
 }
 
 void LMSystemBrace::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeObjectForKey(mutableArrayOf(m_braceList), "braceList");
-        return;
-    }
-    coder.encodeObject(mutableArrayOf(m_braceList));
+    archiveFields().encode(*this, coder);
 }
 
 void LMSystemBrace::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
     m_system = nullptr;
-    const ArchivablePtr list = coder.allowsKeyedCoding() ? coder.decodeObjectForKey("braceList") : coder.decodeObject();
-    m_braceList = listOfArray<LMBrace>(list, "brace list");
+    archiveFields().decode(*this, coder);
     for (const auto& brace : m_braceList) {
         brace->setSystemBrace(this);
     }

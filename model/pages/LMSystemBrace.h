@@ -8,6 +8,8 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
 struct DrawContext;
 
 // The brace set of one system: its left barline and the braces and brackets at
@@ -70,6 +72,8 @@ public:
     void copyDataTo(LMImage& target) const override;
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<LMSystemBrace>& archiveFields();
     void releaseReferences() override { m_braceList.clear(); }
     static void registerClass(ClassRegistry& registry);
 

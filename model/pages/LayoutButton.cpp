@@ -5,6 +5,7 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -60,41 +61,32 @@ void LayoutButton::registerClass(ClassRegistry& registry)
         const Kind kind = entry.kind;
         registry.registerClass(std::string(entry.name), 0, "NSObject",
             [kind] { return std::make_shared<LayoutButton>(kind); });
+        registry.setFieldLayout(entry.name, archiveFields().layout());
     }
+}
+
+// The kind is the archived class name, not a field.
+const FieldTable<LayoutButton>& LayoutButton::archiveFields()
+{
+    using F = CompoundFieldsOf<LayoutButton>;
+    using B = LayoutButton;
+    static const FieldTable<LayoutButton> table {"layout button",
+        {
+            F::rectOf<"frame", &B::m_x, &B::m_y, &B::m_width, &B::m_height>(0),
+            F::integer<&B::m_tag>(0, "tag"),
+            F::flag<&B::m_on>(0, "state"),
+        }};
+    return table;
 }
 
 void LayoutButton::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeFloatForKey(m_x, "frame.x");
-        coder.encodeFloatForKey(m_y, "frame.y");
-        coder.encodeFloatForKey(m_width, "frame.w");
-        coder.encodeFloatForKey(m_height, "frame.h");
-        coder.encodeIntForKey(m_tag, "tag");
-        coder.encodeBoolForKey(m_on, "state");
-        return;
-    }
-    coder.encodeRect(ArchiveRect {{m_x, m_y}, {m_width, m_height}});
-    coder.encodeValuesOfObjCTypes("ic", m_tag, m_on);
+    archiveFields().encode(*this, coder);
 }
 
 void LayoutButton::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_x = coder.decodeFloatForKey("frame.x");
-        m_y = coder.decodeFloatForKey("frame.y");
-        m_width = coder.decodeFloatForKey("frame.w");
-        m_height = coder.decodeFloatForKey("frame.h");
-        m_tag = coder.decodeIntForKey("tag");
-        m_on = coder.decodeBoolForKey("state");
-    } else {
-        const ArchiveRect frame = coder.decodeRect();
-        m_x = frame.origin.x;
-        m_y = frame.origin.y;
-        m_width = frame.size.width;
-        m_height = frame.size.height;
-        coder.decodeValuesOfObjCTypes("ic", m_tag, m_on);
-    }
+    archiveFields().decode(*this, coder);
     m_inView = false;
 }
 

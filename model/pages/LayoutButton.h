@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
 struct DrawContext;
 
 class ClassRegistry;
@@ -85,6 +87,8 @@ public:
     std::string_view archiveClassName() const override;
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms.
+    static const FieldTable<LayoutButton>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

@@ -18,6 +18,8 @@ class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
+template <class Owner>
+class FieldTable;
 class Score;
 
 // The horizontal geometry of one measure on one system. The measure is divided
@@ -248,6 +250,8 @@ public:
     std::string_view archiveClassName() const override { return "MSpine"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms.
+    static const FieldTable<MSpine>& archiveFields();
     void releaseReferences() override;
     void linkObjects(Score* score, System* system);
     static void registerClass(ClassRegistry& registry);

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "model/core/ArchiveContext.h"
-#include "model/core/ArchivedLists.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/System.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -17,62 +17,42 @@ void MSpine::registerClass(ClassRegistry& registry)
     LayoutButton::registerClass(registry);
     LMSystemBarline::registerClass(registry);
     registry.registerClass<MSpine>("MSpine", 0, "NSObject");
+    registry.setFieldLayout("MSpine", archiveFields().layout());
+}
+
+const FieldTable<MSpine>& MSpine::archiveFields()
+{
+    using F = CompoundFieldsOf<MSpine>;
+    using M = MSpine;
+    static const FieldTable<MSpine> table {"measure spine",
+        {
+            F::flag<&M::m_tSVisible>(0, "tSVisible"),
+            F::integer<&M::m_measureNum>(0, "measureNum"),
+            F::integer<&M::m_mUnits>(0, "mUnits"),
+            F::integer<&M::m_numBeats>(0, "numBeats"),
+            F::integer<&M::m_beatType>(0, "beatType"),
+            F::real<&M::m_layout, &M::Layout::xStart>(0, "xStart"),
+            F::real<&M::m_layout, &M::Layout::mWidth>(0, "mWidth"),
+            F::real<&M::m_layout, &M::Layout::unitSize>(0, "unitSize"),
+            F::list<&M::m_beats>(0, "beats"),
+            F::object<&M::m_barline>(0, "barline"),
+            F::list<&M::m_buttons>(0, "buttons"),
+            F::integer<&M::m_compressionFactor>(1, "compressionFactor"),
+        },
+        {0, compressionFactorVersion}};
+    return table;
 }
 
 void MSpine::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeBoolForKey(m_tSVisible, "tSVisible");
-        coder.encodeIntForKey(m_measureNum, "measureNum");
-        coder.encodeIntForKey(m_mUnits, "mUnits");
-        coder.encodeIntForKey(m_numBeats, "numBeats");
-        coder.encodeIntForKey(m_beatType, "beatType");
-        coder.encodeFloatForKey(m_layout.xStart, "xStart");
-        coder.encodeFloatForKey(m_layout.mWidth, "mWidth");
-        coder.encodeFloatForKey(m_layout.unitSize, "unitSize");
-        coder.encodeObjectForKey(mutableArrayOf(m_beats), "beats");
-        coder.encodeObjectForKey(m_barline, "barline");
-        coder.encodeObjectForKey(mutableArrayOf(m_buttons), "buttons");
-        coder.encodeIntForKey(m_compressionFactor, "compressionFactor");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("ciiiifff", m_tSVisible, m_measureNum, m_mUnits, m_numBeats, m_beatType,
-        m_layout.xStart, m_layout.mWidth, m_layout.unitSize);
-    coder.encodeObject(mutableArrayOf(m_beats));
-    coder.encodeObject(m_barline);
-    coder.encodeObject(mutableArrayOf(m_buttons));
-    coder.encodeValueOfObjCType("i", m_compressionFactor);
+    archiveFields().encode(*this, coder);
 }
 
 void MSpine::initWithCoder(Coder& coder)
 {
-    const bool hasCompression = ArchiveContext::current().carries(compressionFactorVersion);
-    m_compressionFactor = 0;
-    if (coder.allowsKeyedCoding()) {
-        m_tSVisible = coder.decodeBoolForKey("tSVisible");
-        m_measureNum = coder.decodeIntForKey("measureNum");
-        m_mUnits = coder.decodeIntForKey("mUnits");
-        m_numBeats = coder.decodeIntForKey("numBeats");
-        m_beatType = coder.decodeIntForKey("beatType");
-        m_layout.xStart = coder.decodeFloatForKey("xStart");
-        m_layout.mWidth = coder.decodeFloatForKey("mWidth");
-        m_layout.unitSize = coder.decodeFloatForKey("unitSize");
-        m_beats = listOfArray<Beat>(coder.decodeObjectForKey("beats"), "spine beat list");
-        m_barline = coder.decodeObjectOfClassForKey<LMSystemBarline>("barline");
-        m_buttons = listOfArray<LayoutButton>(coder.decodeObjectForKey("buttons"), "spine button list");
-        if (hasCompression) {
-            m_compressionFactor = coder.decodeIntForKey("compressionFactor");
-        }
-    } else {
-        coder.decodeValuesOfObjCTypes("ciiiifff", m_tSVisible, m_measureNum, m_mUnits, m_numBeats, m_beatType,
-            m_layout.xStart, m_layout.mWidth, m_layout.unitSize);
-        m_beats = listOfArray<Beat>(coder.decodeObject(), "spine beat list");
-        m_barline = coder.decodeObjectOfClass<LMSystemBarline>();
-        m_buttons = listOfArray<LayoutButton>(coder.decodeObject(), "spine button list");
-        if (hasCompression) {
-            coder.decodeValueOfObjCType("i", m_compressionFactor);
-        }
-    }
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     // Every position on the spine is a share of its beats.
     if (m_numBeats < 1 || m_beatType < 1) {
         throw ArchiveError("A measure spine has a meter of " + std::to_string(m_numBeats) + "/"

@@ -15,6 +15,8 @@ struct DrawContext;
 
 class ClassRegistry;
 class Coder;
+template <class Owner>
+class FieldTable;
 class PageNumber;
 class Score;
 
@@ -140,6 +142,8 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     void linkObjects(Score* score);
+    // The archived fields, listed once for both archive forms.
+    static const FieldTable<Page>& archiveFields();
     static void registerClass(ClassRegistry& registry);
 
 private:

@@ -2,11 +2,11 @@
 
 #include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
-#include "model/core/ArchivedLists.h"
 #include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -14,76 +14,45 @@ void Page::registerClass(ClassRegistry& registry)
 {
     System::registerClass(registry);
     registry.registerClass<Page>("Page", 0, "NSObject");
+    registry.setFieldLayout("Page", archiveFields().layout());
+}
+
+const FieldTable<Page>& Page::archiveFields()
+{
+    using F = CompoundFieldsOf<Page>;
+    static const FieldTable<Page> table {"page",
+        {
+            F::integer<&Page::m_pageNumber>(0, "pageNumber"),
+            F::integer<&Page::m_firstMeasure>(0, "firstMeasure"),
+            F::integer<&Page::m_lastMeasure>(0, "lastMeasure"),
+            F::real<&Page::m_pageHeight>(0, "pageHeight"),
+            F::real<&Page::m_pageWidth>(0, "pageWidth"),
+            F::real<&Page::m_topMargin>(0, "topMargin"),
+            F::real<&Page::m_bottomMargin>(0, "bottomMargin"),
+            F::real<&Page::m_leftMargin>(0, "leftMargin"),
+            F::real<&Page::m_rightMargin>(0, "rightMargin"),
+            F::object<&Page::m_pageButtonT>(0, "pageButtonT"),
+            F::object<&Page::m_pageButtonB>(0, "pageButtonB"),
+            F::object<&Page::m_pageButtonL>(0, "pageButtonL"),
+            F::object<&Page::m_pageButtonR>(0, "pageButtonR"),
+            F::object<&Page::m_pNumber>(0, "pNumber"),
+            F::list<&Page::m_systemList>(0, "systemList"),
+            F::flag<&Page::m_hasSystemDividers>(1, "hasSystemDividers"),
+        },
+        {0, dividerVersion}};
+    return table;
 }
 
 void Page::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_pageNumber, "pageNumber");
-        coder.encodeIntForKey(m_firstMeasure, "firstMeasure");
-        coder.encodeIntForKey(m_lastMeasure, "lastMeasure");
-        coder.encodeFloatForKey(m_pageHeight, "pageHeight");
-        coder.encodeFloatForKey(m_pageWidth, "pageWidth");
-        coder.encodeFloatForKey(m_topMargin, "topMargin");
-        coder.encodeFloatForKey(m_bottomMargin, "bottomMargin");
-        coder.encodeFloatForKey(m_leftMargin, "leftMargin");
-        coder.encodeFloatForKey(m_rightMargin, "rightMargin");
-        coder.encodeObjectForKey(m_pageButtonT, "pageButtonT");
-        coder.encodeObjectForKey(m_pageButtonB, "pageButtonB");
-        coder.encodeObjectForKey(m_pageButtonL, "pageButtonL");
-        coder.encodeObjectForKey(m_pageButtonR, "pageButtonR");
-        coder.encodeObjectForKey(m_pNumber, "pNumber");
-        coder.encodeObjectForKey(mutableArrayOf(m_systemList), "systemList");
-        coder.encodeBoolForKey(m_hasSystemDividers, "hasSystemDividers");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iiiffffff", m_pageNumber, m_firstMeasure, m_lastMeasure, m_pageHeight,
-        m_pageWidth, m_topMargin, m_bottomMargin, m_leftMargin, m_rightMargin);
-    coder.encodeObject(m_pageButtonT);
-    coder.encodeObject(m_pageButtonB);
-    coder.encodeObject(m_pageButtonL);
-    coder.encodeObject(m_pageButtonR);
-    coder.encodeObject(m_pNumber);
-    coder.encodeObject(mutableArrayOf(m_systemList));
-    coder.encodeValueOfObjCType("c", m_hasSystemDividers);
+    archiveFields().encode(*this, coder);
 }
 
 void Page::initWithCoder(Coder& coder)
 {
-    const bool hasDividers = ArchiveContext::current().carries(dividerVersion);
-    m_hasSystemDividers = false;
-    if (coder.allowsKeyedCoding()) {
-        m_pageNumber = coder.decodeIntForKey("pageNumber");
-        m_firstMeasure = coder.decodeIntForKey("firstMeasure");
-        m_lastMeasure = coder.decodeIntForKey("lastMeasure");
-        m_pageHeight = coder.decodeFloatForKey("pageHeight");
-        m_pageWidth = coder.decodeFloatForKey("pageWidth");
-        m_topMargin = coder.decodeFloatForKey("topMargin");
-        m_bottomMargin = coder.decodeFloatForKey("bottomMargin");
-        m_leftMargin = coder.decodeFloatForKey("leftMargin");
-        m_rightMargin = coder.decodeFloatForKey("rightMargin");
-        m_pageButtonT = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonT");
-        m_pageButtonB = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonB");
-        m_pageButtonL = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonL");
-        m_pageButtonR = coder.decodeObjectOfClassForKey<LayoutButton>("pageButtonR");
-        m_pNumber = coder.decodeObjectOfClassForKey<PageNumber>("pNumber");
-        m_systemList = listOfArray<System>(coder.decodeObjectForKey("systemList"), "system list");
-        if (hasDividers) {
-            m_hasSystemDividers = coder.decodeBoolForKey("hasSystemDividers");
-        }
-    } else {
-        coder.decodeValuesOfObjCTypes("iiiffffff", m_pageNumber, m_firstMeasure, m_lastMeasure, m_pageHeight,
-            m_pageWidth, m_topMargin, m_bottomMargin, m_leftMargin, m_rightMargin);
-        m_pageButtonT = coder.decodeObjectOfClass<LayoutButton>();
-        m_pageButtonB = coder.decodeObjectOfClass<LayoutButton>();
-        m_pageButtonL = coder.decodeObjectOfClass<LayoutButton>();
-        m_pageButtonR = coder.decodeObjectOfClass<LayoutButton>();
-        m_pNumber = coder.decodeObjectOfClass<PageNumber>();
-        m_systemList = listOfArray<System>(coder.decodeObject(), "system list");
-        if (hasDividers) {
-            coder.decodeValueOfObjCType("c", m_hasSystemDividers);
-        }
-    }
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     m_score = nullptr;
     m_cursorPos = 0.0f;
 }

@@ -7,12 +7,14 @@
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/graphics/Font.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
 void PageNumber::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<PageNumber>("PageNumber", 0, "NSObject");
+    registry.setFieldLayout("PageNumber", archiveFields().layout());
 }
 
 int32_t PageNumber::displayedNumber() const
@@ -87,50 +89,35 @@ float PageNumber::getYPos() const
     }
 }
 
+const FieldTable<PageNumber>& PageNumber::archiveFields()
+{
+    using F = CompoundFieldsOf<PageNumber>;
+    using P = PageNumber;
+    static const FieldTable<PageNumber> table {"page number",
+        {
+            F::real<&P::m_insetY>(0, "insetY"),
+            F::real<&P::m_insetX>(0, "insetX"),
+            F::real<&P::m_yPos>(0, "yPos"),
+            F::real<&P::m_xPos>(0, "xPos"),
+            F::integer<&P::m_pLoc>(0, "pLoc"),
+            F::integer<&P::m_pCorner>(0, "pCorner"),
+            F::fixedText<"pNum", &P::m_pNum>(0),
+            F::flag<&P::m_isVisible>(1, "isVisible", true),
+        },
+        {0, visibilityVersion}};
+    return table;
+}
+
 void PageNumber::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeFloatForKey(m_insetY, "insetY");
-        coder.encodeFloatForKey(m_insetX, "insetX");
-        coder.encodeFloatForKey(m_yPos, "yPos");
-        coder.encodeFloatForKey(m_xPos, "xPos");
-        coder.encodeIntForKey(m_pLoc, "pLoc");
-        coder.encodeIntForKey(m_pCorner, "pCorner");
-        coder.encodeBytesForKey(fixedTextBytes(m_pNum), "pNum");
-        coder.encodeBoolForKey(m_isVisible, "isVisible");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("ffffii", m_insetY, m_insetX, m_yPos, m_xPos, m_pLoc, m_pCorner);
-    coder.encodeArrayOfObjCType("c", std::span<const char>(m_pNum));
-    char visible = m_isVisible ? 1 : 0;
-    coder.encodeValuesOfObjCTypes("c", visible);
+    archiveFields().encode(*this, coder);
 }
 
 void PageNumber::initWithCoder(Coder& coder)
 {
-    const bool hasVisibility = ArchiveContext::current().carries(visibilityVersion);
-    m_isVisible = true;
-    if (coder.allowsKeyedCoding()) {
-        m_insetY = coder.decodeFloatForKey("insetY");
-        m_insetX = coder.decodeFloatForKey("insetX");
-        m_yPos = coder.decodeFloatForKey("yPos");
-        m_xPos = coder.decodeFloatForKey("xPos");
-        m_pLoc = coder.decodeIntForKey("pLoc");
-        m_pCorner = coder.decodeIntForKey("pCorner");
-        storeFixedText(m_pNum, coder.decodeBytesForKey("pNum"));
-        if (hasVisibility) {
-            m_isVisible = coder.decodeBoolForKey("isVisible");
-        }
-    } else {
-        coder.decodeValuesOfObjCTypes("ffffii", m_insetY, m_insetX, m_yPos, m_xPos, m_pLoc, m_pCorner);
-        coder.decodeArrayOfObjCType("c", std::span<char>(m_pNum));
-        m_pNum.back() = '\0';
-        if (hasVisibility) {
-            char visible = 1;
-            coder.decodeValuesOfObjCTypes("c", visible);
-            m_isVisible = visible != 0;
-        }
-    }
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     m_score = nullptr;
     m_page = nullptr;
     calcWidth();

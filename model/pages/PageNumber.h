@@ -10,6 +10,8 @@
 namespace tessarel {
 
 class ClassRegistry;
+template <class Owner>
+class FieldTable;
 class Page;
 class Score;
 struct DrawContext;
@@ -54,6 +56,8 @@ public:
     std::string_view archiveClassName() const override { return "PageNumber"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms.
+    static const FieldTable<PageNumber>& archiveFields();
 
 private:
     std::array<char, 4> m_pNum {};

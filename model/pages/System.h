@@ -17,6 +17,8 @@ struct DrawContext;
 
 class ClassRegistry;
 class Coder;
+template <class Owner>
+class FieldTable;
 class Canvas;
 class Drawer;
 class LMClef;
@@ -376,6 +378,8 @@ public:
     std::string_view archiveClassName() const override { return "System"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms.
+    static const FieldTable<System>& archiveFields();
     void releaseReferences() override;
     void linkObjects(Score* score);
     // Staves, brace, clefs, barlines, key signatures, then each measure's objects

@@ -1,7 +1,6 @@
 #include "model/pages/System.h"
 
 #include "model/core/ArchiveContext.h"
-#include "model/core/ArchivedLists.h"
 #include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBrace.h"
@@ -9,6 +8,7 @@
 #include "model/pages/MSpine.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -16,131 +16,64 @@ void System::registerClass(ClassRegistry& registry)
 {
     MSpine::registerClass(registry);
     registry.registerClass<System>("System", 0, "NSObject");
+    registry.setFieldLayout("System", archiveFields().layout());
+}
+
+const FieldTable<System>& System::archiveFields()
+{
+    using F = CompoundFieldsOf<System>;
+    using S = System;
+    static const FieldTable<System> table {"system",
+        {
+            F::flag<&S::m_layout, &S::Layout::nSystemUpdate>(0, "nSystemUpdate"),
+            F::flag<&S::m_layout, &S::Layout::pSystemUpdate>(0, "pSystemUpdate"),
+            F::integer<&S::m_mInSystem>(0, "mInSystem"),
+            F::integer<&S::m_firstMeasure>(0, "firstMeasure"),
+            F::integer<&S::m_staffLabelJust>(0, "staffLabelJust"),
+            F::real<&S::m_staffLabelOffset>(0, "staffLabelOffset"),
+            F::rect<"systemRect", &S::m_layout, &S::Layout::systemRect>(0),
+            F::object<&S::m_brace>(0, "brace"),
+            F::list<&S::m_staffList>(0, "staffList"),
+            F::list<&S::m_hiddenStaffList>(0, "hiddenStaffList"),
+            F::list<&S::m_clefList>(0, "clefList"),
+            F::list<&S::m_staffButtons>(0, "staffButtons"),
+            F::list<&S::m_lyricButtons>(0, "lyricButtons"),
+            F::object<&S::m_systemButtonH>(0, "systemButtonH"),
+            F::object<&S::m_systemButtonV>(0, "systemButtonV"),
+            F::object<&S::m_systemLabelButton>(0, "systemLabelButton"),
+            F::list<&S::m_systemSpine>(0, "systemSpine"),
+            F::flag<&S::m_isLocked>(1, "isLocked"),
+            F::flag<&S::m_displayCautionaryTimeSig>(2, "displayCautionaryTimeSig"),
+            F::flag<&S::m_displayCautionaryKeySig>(2, "displayCautionaryKeySig"),
+            F::real<&S::m_tsWidth>(2, "tsWidth"),
+            F::real<&S::m_ksWidth>(2, "ksWidth"),
+            F::flag<&S::m_hideCautionaryTimeSig>(2, "hideCautionaryTimeSig"),
+            F::flag<&S::m_hideCautionaryKeySig>(2, "hideCautionaryKeySig"),
+        },
+        {0, lockStateVersion, cautionaryVersion}};
+    return table;
 }
 
 void System::encodeWithCoder(Coder& coder)
 {
+    // The lock button holds the state while the system is shown.
     if (m_lockButton) {
         m_isLocked = m_lockButton->isOn();
     }
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeBoolForKey(m_layout.nSystemUpdate, "nSystemUpdate");
-        coder.encodeBoolForKey(m_layout.pSystemUpdate, "pSystemUpdate");
-        coder.encodeIntForKey(m_mInSystem, "mInSystem");
-        coder.encodeIntForKey(m_firstMeasure, "firstMeasure");
-        coder.encodeIntForKey(m_staffLabelJust, "staffLabelJust");
-        coder.encodeFloatForKey(m_staffLabelOffset, "staffLabelOffset");
-        coder.encodeFloatForKey(m_layout.systemRect.x, "systemRect.x");
-        coder.encodeFloatForKey(m_layout.systemRect.y, "systemRect.y");
-        coder.encodeFloatForKey(m_layout.systemRect.width, "systemRect.w");
-        coder.encodeFloatForKey(m_layout.systemRect.height, "systemRect.h");
-        coder.encodeObjectForKey(m_brace, "brace");
-        coder.encodeObjectForKey(mutableArrayOf(m_staffList), "staffList");
-        coder.encodeObjectForKey(mutableArrayOf(m_hiddenStaffList), "hiddenStaffList");
-        coder.encodeObjectForKey(mutableArrayOf(m_clefList), "clefList");
-        coder.encodeObjectForKey(mutableArrayOf(m_staffButtons), "staffButtons");
-        coder.encodeObjectForKey(mutableArrayOf(m_lyricButtons), "lyricButtons");
-        coder.encodeObjectForKey(m_systemButtonH, "systemButtonH");
-        coder.encodeObjectForKey(m_systemButtonV, "systemButtonV");
-        coder.encodeObjectForKey(m_systemLabelButton, "systemLabelButton");
-        coder.encodeObjectForKey(mutableArrayOf(m_systemSpine), "systemSpine");
-        coder.encodeBoolForKey(m_isLocked, "isLocked");
-        coder.encodeBoolForKey(m_displayCautionaryTimeSig, "displayCautionaryTimeSig");
-        coder.encodeBoolForKey(m_displayCautionaryKeySig, "displayCautionaryKeySig");
-        coder.encodeFloatForKey(m_tsWidth, "tsWidth");
-        coder.encodeFloatForKey(m_ksWidth, "ksWidth");
-        coder.encodeBoolForKey(m_hideCautionaryTimeSig, "hideCautionaryTimeSig");
-        coder.encodeBoolForKey(m_hideCautionaryKeySig, "hideCautionaryKeySig");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem,
-        m_firstMeasure, m_staffLabelJust, m_staffLabelOffset);
-    const SystemRect& rect = m_layout.systemRect;
-    coder.encodeRect(ArchiveRect {{rect.x, rect.y}, {rect.width, rect.height}});
-    coder.encodeObject(m_brace);
-    coder.encodeObject(mutableArrayOf(m_staffList));
-    coder.encodeObject(mutableArrayOf(m_hiddenStaffList));
-    coder.encodeObject(mutableArrayOf(m_clefList));
-    coder.encodeObject(mutableArrayOf(m_staffButtons));
-    coder.encodeObject(mutableArrayOf(m_lyricButtons));
-    coder.encodeObject(m_systemButtonH);
-    coder.encodeObject(m_systemButtonV);
-    coder.encodeObject(m_systemLabelButton);
-    coder.encodeObject(mutableArrayOf(m_systemSpine));
-    coder.encodeValueOfObjCType("c", m_isLocked);
-    coder.encodeValuesOfObjCTypes("ccffcc", m_displayCautionaryTimeSig, m_displayCautionaryKeySig, m_tsWidth,
-        m_ksWidth, m_hideCautionaryTimeSig, m_hideCautionaryKeySig);
+    archiveFields().encode(*this, coder);
 }
 
 void System::initWithCoder(Coder& coder)
 {
     const ArchiveContext& context = ArchiveContext::current();
-    const bool hasLock = context.carries(lockStateVersion);
-    const bool hasCautionaries = context.carries(cautionaryVersion);
-    m_isLocked = false;
-    m_displayCautionaryTimeSig = false;
-    m_displayCautionaryKeySig = false;
-    m_tsWidth = 0.0f;
-    m_ksWidth = 0.0f;
-    m_hideCautionaryTimeSig = false;
-    m_hideCautionaryKeySig = false;
-    if (coder.allowsKeyedCoding()) {
-        m_layout.nSystemUpdate = coder.decodeBoolForKey("nSystemUpdate");
-        m_layout.pSystemUpdate = coder.decodeBoolForKey("pSystemUpdate");
-        m_mInSystem = coder.decodeIntForKey("mInSystem");
-        m_firstMeasure = coder.decodeIntForKey("firstMeasure");
-        m_staffLabelJust = coder.decodeIntForKey("staffLabelJust");
-        m_staffLabelOffset = coder.decodeFloatForKey("staffLabelOffset");
-        m_layout.systemRect = {coder.decodeFloatForKey("systemRect.x"), coder.decodeFloatForKey("systemRect.y"),
-            coder.decodeFloatForKey("systemRect.w"), coder.decodeFloatForKey("systemRect.h")};
-        m_brace = coder.decodeObjectOfClassForKey<LMSystemBrace>("brace");
-        m_staffList = listOfArray<LMStaff>(coder.decodeObjectForKey("staffList"), "staff list");
-        m_hiddenStaffList = listOfArray<LMStaff>(coder.decodeObjectForKey("hiddenStaffList"), "hidden staff list");
-        m_clefList = listOfArray<LMClef>(coder.decodeObjectForKey("clefList"), "clef list");
-        m_staffButtons = listOfArray<LayoutButton>(coder.decodeObjectForKey("staffButtons"), "staff buttons");
-        m_lyricButtons = listOfArray<LayoutButton>(coder.decodeObjectForKey("lyricButtons"), "lyric buttons");
-        m_systemButtonH = coder.decodeObjectOfClassForKey<LayoutButton>("systemButtonH");
-        m_systemButtonV = coder.decodeObjectOfClassForKey<LayoutButton>("systemButtonV");
-        m_systemLabelButton = coder.decodeObjectOfClassForKey<LayoutButton>("systemLabelButton");
-        m_systemSpine = listOfArray<MSpine>(coder.decodeObjectForKey("systemSpine"), "system spine");
-        if (hasLock) {
-            m_isLocked = coder.decodeBoolForKey("isLocked");
-        }
-        if (hasCautionaries) {
-            m_displayCautionaryTimeSig = coder.decodeBoolForKey("displayCautionaryTimeSig");
-            m_displayCautionaryKeySig = coder.decodeBoolForKey("displayCautionaryKeySig");
-            m_tsWidth = coder.decodeFloatForKey("tsWidth");
-            m_ksWidth = coder.decodeFloatForKey("ksWidth");
-            m_hideCautionaryTimeSig = coder.decodeBoolForKey("hideCautionaryTimeSig");
-            m_hideCautionaryKeySig = coder.decodeBoolForKey("hideCautionaryKeySig");
-        }
-    } else {
-        coder.decodeValuesOfObjCTypes("cciiif", m_layout.nSystemUpdate, m_layout.pSystemUpdate, m_mInSystem,
-            m_firstMeasure, m_staffLabelJust, m_staffLabelOffset);
-        const ArchiveRect rect = coder.decodeRect();
-        m_layout.systemRect = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
-        m_brace = coder.decodeObjectOfClass<LMSystemBrace>();
-        m_staffList = listOfArray<LMStaff>(coder.decodeObject(), "staff list");
-        m_hiddenStaffList = listOfArray<LMStaff>(coder.decodeObject(), "hidden staff list");
-        m_clefList = listOfArray<LMClef>(coder.decodeObject(), "clef list");
-        m_staffButtons = listOfArray<LayoutButton>(coder.decodeObject(), "staff buttons");
-        m_lyricButtons = listOfArray<LayoutButton>(coder.decodeObject(), "lyric buttons");
-        m_systemButtonH = coder.decodeObjectOfClass<LayoutButton>();
-        m_systemButtonV = coder.decodeObjectOfClass<LayoutButton>();
-        m_systemLabelButton = coder.decodeObjectOfClass<LayoutButton>();
-        m_systemSpine = listOfArray<MSpine>(coder.decodeObject(), "system spine");
-        if (hasLock) {
-            coder.decodeValueOfObjCType("c", m_isLocked);
-        }
-        if (hasCautionaries) {
-            coder.decodeValuesOfObjCTypes("ccffcc", m_displayCautionaryTimeSig, m_displayCautionaryKeySig, m_tsWidth,
-                m_ksWidth, m_hideCautionaryTimeSig, m_hideCautionaryKeySig);
-        }
-    }
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
+    // Files may lack the brace set; every system has one.
     if (!m_brace) {
         m_brace = std::make_shared<LMSystemBrace>();
     }
     m_brace->setSystem(this);
+    // The buttons that are not archived are made again when the system is linked.
     m_muteButtons.clear();
     m_soloButtons.clear();
     m_muteButtons.reserve(2);

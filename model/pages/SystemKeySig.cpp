@@ -5,13 +5,13 @@
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "model/core/ArchivedLists.h"
 #include "model/measures/ClefData.h"
 #include "model/signs/LMKeySig.h"
 #include "model/staves/LMStaff.h"
 #include "model/signs/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -182,27 +182,39 @@ void SystemKeySig::linkObjects(Score* score)
 
 std::shared_ptr<SystemKeySig> SystemKeySig::copyWithZone() const
 {
+    // The links come along as they are; the table gives the copy its own
+    // signatures.
     auto copy = std::make_shared<SystemKeySig>(*this);
-    for (auto& signature : copy->m_keySigList) {
-        signature = std::static_pointer_cast<LMKeySig>(signature->copyWithZone());
-    }
+    archiveFields().copy(*this, *copy);
     return copy;
 }
 
 void SystemKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<SystemKeySig>("SystemKeySig", 0, "NSObject");
+    registry.setFieldLayout("SystemKeySig", archiveFields().layout());
+}
+
+const FieldTable<SystemKeySig>& SystemKeySig::archiveFields()
+{
+    using F = CompoundFieldsOf<SystemKeySig>;
+    using K = SystemKeySig;
+    static const FieldTable<SystemKeySig> table {"key signature set",
+        {
+            F::flag<&K::m_mustDraw>(0, "mustDraw"),
+            F::list<&K::m_keySigList>(0, "keySigList").copiedBy([](const K& from, K& to) {
+                to.m_keySigList.clear();
+                for (const auto& signature : from.m_keySigList) {
+                    to.m_keySigList.push_back(std::static_pointer_cast<LMKeySig>(signature->copyWithZone()));
+                }
+            }),
+        }};
+    return table;
 }
 
 void SystemKeySig::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeBoolForKey(m_mustDraw, "mustDraw");
-        coder.encodeObjectForKey(mutableArrayOf(m_keySigList), "keySigList");
-        return;
-    }
-    coder.encodeValueOfObjCType("c", static_cast<int8_t>(m_mustDraw ? 1 : 0));
-    coder.encodeObject(mutableArrayOf(m_keySigList));
+    archiveFields().encode(*this, coder);
 }
 
 void SystemKeySig::initWithCoder(Coder& coder)
@@ -210,15 +222,7 @@ void SystemKeySig::initWithCoder(Coder& coder)
     m_score = nullptr;
     m_mSpine = nullptr;
     m_staffList = nullptr;
-    if (coder.allowsKeyedCoding()) {
-        m_mustDraw = coder.decodeBoolForKey("mustDraw");
-        m_keySigList = listOfArray<LMKeySig>(coder.decodeObjectForKey("keySigList"), "key signature list");
-        return;
-    }
-    int8_t mustDraw = 0;
-    coder.decodeValueOfObjCType("c", mustDraw);
-    m_mustDraw = mustDraw != 0;
-    m_keySigList = listOfArray<LMKeySig>(coder.decodeObject(), "key signature list");
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -13,6 +13,8 @@ namespace tessarel {
 
 class ClassRegistry;
 class LMKeySig;
+template <class Owner>
+class FieldTable;
 
 // The key signatures a measure shows: one LMKeySig per visible staff of its
 // system, index-parallel to the system's staff list. Held by the measure's
@@ -64,6 +66,8 @@ public:
     std::string_view archiveClassName() const override { return "SystemKeySig"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<SystemKeySig>& archiveFields();
     void releaseReferences() override { m_keySigList.clear(); }
     static void registerClass(ClassRegistry& registry);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
-#include "model/core/ArchivedLists.h"
 #include "model/staves/LMStaff.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/signs/Signatures.h"
@@ -12,6 +11,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -205,28 +205,40 @@ void SystemTimeSig::resetMeasureNumbers(int32_t measure)
 
 std::shared_ptr<SystemTimeSig> SystemTimeSig::copyWithZone() const
 {
+    // The links come along as they are; the table gives the copy its own
+    // signatures.
     auto copy = std::make_shared<SystemTimeSig>(*this);
-    for (auto& signature : copy->m_timeSigList) {
-        signature = std::static_pointer_cast<LMTimeSig>(signature->copyWithZone());
-    }
+    archiveFields().copy(*this, *copy);
     return copy;
 }
 
 void SystemTimeSig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<SystemTimeSig>("SystemTimeSig", 0, "NSObject");
+    registry.setFieldLayout("SystemTimeSig", archiveFields().layout());
+}
+
+const FieldTable<SystemTimeSig>& SystemTimeSig::archiveFields()
+{
+    using F = CompoundFieldsOf<SystemTimeSig>;
+    using K = SystemTimeSig;
+    static const FieldTable<SystemTimeSig> table {"time signature set",
+        {
+            F::integer<&K::m_num>(0, "num"),
+            F::integer<&K::m_type>(0, "type"),
+            F::list<&K::m_timeSigList>(0, "timeSigList").copiedBy([](const K& from, K& to) {
+                to.m_timeSigList.clear();
+                for (const auto& signature : from.m_timeSigList) {
+                    to.m_timeSigList.push_back(std::static_pointer_cast<LMTimeSig>(signature->copyWithZone()));
+                }
+            }),
+        }};
+    return table;
 }
 
 void SystemTimeSig::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_num, "num");
-        coder.encodeIntForKey(m_type, "type");
-        coder.encodeObjectForKey(mutableArrayOf(m_timeSigList), "timeSigList");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("ii", m_num, m_type);
-    coder.encodeObject(mutableArrayOf(m_timeSigList));
+    archiveFields().encode(*this, coder);
 }
 
 void SystemTimeSig::initWithCoder(Coder& coder)
@@ -234,14 +246,7 @@ void SystemTimeSig::initWithCoder(Coder& coder)
     m_score = nullptr;
     m_mSpine = nullptr;
     m_staffList = nullptr;
-    if (coder.allowsKeyedCoding()) {
-        m_num = coder.decodeIntForKey("num");
-        m_type = coder.decodeIntForKey("type");
-        m_timeSigList = listOfArray<LMTimeSig>(coder.decodeObjectForKey("timeSigList"), "time signature list");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("ii", m_num, m_type);
-    m_timeSigList = listOfArray<LMTimeSig>(coder.decodeObject(), "time signature list");
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -12,6 +12,8 @@ namespace tessarel {
 
 class ClassRegistry;
 class LMTimeSig;
+template <class Owner>
+class FieldTable;
 
 // The time signatures a measure shows: one LMTimeSig per visible staff of its
 // system, index-parallel to the system's staff list. Each is also an object of
@@ -74,6 +76,8 @@ public:
     std::string_view archiveClassName() const override { return "SystemTimeSig"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
+    // The archived fields, listed once for both archive forms and copying.
+    static const FieldTable<SystemTimeSig>& archiveFields();
     void releaseReferences() override { m_timeSigList.clear(); }
     static void registerClass(ClassRegistry& registry);
 

@@ -14,6 +14,7 @@
 #include "model/measures/KeySigType.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/SystemKeySig.h"
+#include "platform/archive/ArchiveDump.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/Coder.h"
@@ -274,6 +275,31 @@ TEST_F(SystemArchive, OldPagesHaveNoDividersAndSpinesNoCompression)
     EXPECT_FALSE(copy->hasSystemDividers());
     auto spine = typedRoundTrip(system->systemSpine()[0]);
     EXPECT_EQ(spine->compressionFactor(), 2);
+}
+
+// The dump names each value from the class's table, past rectangles, lists and
+// gated groups alike.
+TEST_F(SystemArchive, TheDumpNamesTheFieldsOfPagesSystemsSpinesAndButtons)
+{
+    page->createPageButtons();
+    page->setHasSystemDividers(true);
+    system->lockButton()->setOn(true);
+    system->systemSpine()[0]->setCompressionFactor(2);
+    std::string named;
+    ASSERT_TRUE(dumpArchive(typedArchive(page, saving), named, &modelRegistry()));
+    const std::vector<std::string> expected {
+        "\"iiiffffff\" pageNumber=0 firstMeasure=0 lastMeasure=2",
+        "\"c\" hasSystemDividers=1",
+        "\"cciiif\" nSystemUpdate=0 pSystemUpdate=0 mInSystem=3",
+        "\"c\" isLocked=1",
+        "\"ccffcc\" displayCautionaryTimeSig=0 displayCautionaryKeySig=0 tsWidth=6 ksWidth=4",
+        "\"ciiiifff\" tSVisible=",
+        "\"i\" compressionFactor=2",
+        "\"ic\" tag=",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(named.find(line), std::string::npos) << line << "\n" << named.substr(0, 2000);
+    }
 }
 
 // Records what a system writes, in order.
