@@ -17,6 +17,8 @@ class Canvas;
 class ClassRegistry;
 class Coder;
 class Drawer;
+template <class Owner>
+class FieldTable;
 struct DrawContext;
 class GuidoWriterState;
 class Score;
@@ -293,6 +295,7 @@ public:
     // point size below 4 to 24.
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMImage>& archiveFields();
 
 protected:
     // Whether the score's hairpins are locked against dragging their third point.

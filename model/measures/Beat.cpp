@@ -6,6 +6,7 @@
 #include "model/core/ArchivedLists.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -123,10 +124,7 @@ void Beat::resetPoints()
 
 void Beat::copyDataTo(Beat& other) const
 {
-    other.setValues(m_maxUnits, m_startOffset, m_drawOffset);
-    for (std::size_t i = 1; i < m_beatPointList.size(); ++i) {
-        other.appendBeatPointAt(m_beatPointList[i]->beatPoint(), m_beatPointList[i]->units());
-    }
+    archiveFields().copy(*this, other);
 }
 
 std::shared_ptr<Beat> Beat::copyWithZone() const
@@ -140,39 +138,42 @@ void Beat::registerClass(ClassRegistry& registry)
 {
     BeatPoint::registerClass(registry);
     registry.registerClass<Beat>("Beat", 0, "NSObject");
+    registry.setFieldLayout("Beat", archiveFields().layout());
+}
+
+const FieldTable<Beat>& Beat::archiveFields()
+{
+    using F = FieldsOf<Beat>;
+    static const FieldTable<Beat> table {"beat",
+        {
+            F::integer<&Beat::m_maxUnits>(0, "maxUnits"),
+            F::integer<&Beat::m_startOffset>(0, "startOffset"),
+            F::integer<&Beat::m_drawOffset>(0, "drawOffset"),
+            // Every beat has its point at 0: a record without one gets it back, and
+            // a copy appends the source's other points to the one it has.
+            F::objectVia(
+                0, "beatPointList", [](const Beat& beat) { return mutableArrayOf(beat.m_beatPointList); },
+                [](Beat& beat, const ArchivablePtr& object) {
+                    beat.m_beatPointList = listOfArray<BeatPoint>(object, "beat point list");
+                    if (beat.m_beatPointList.empty() || beat.m_beatPointList.front()->beatPoint() != 0.0f)
+                        beat.m_beatPointList.insert(beat.m_beatPointList.begin(), std::make_shared<BeatPoint>(0.0f, 0));
+                })
+                .copiedBy([](const Beat& from, Beat& to) {
+                    for (std::size_t i = 1; i < from.m_beatPointList.size(); ++i)
+                        to.appendBeatPointAt(from.m_beatPointList[i]->beatPoint(), from.m_beatPointList[i]->units());
+                }),
+        }};
+    return table;
 }
 
 void Beat::encodeWithCoder(Coder& coder)
 {
-    const ArchivablePtr list = mutableArrayOf(m_beatPointList);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_maxUnits, "maxUnits");
-        coder.encodeIntForKey(m_startOffset, "startOffset");
-        coder.encodeIntForKey(m_drawOffset, "drawOffset");
-        coder.encodeObjectForKey(list, "beatPointList");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iii", m_maxUnits, m_startOffset, m_drawOffset);
-    coder.encodeObject(list);
+    archiveFields().encode(*this, coder);
 }
 
 void Beat::initWithCoder(Coder& coder)
 {
-    ArchivablePtr object;
-    if (coder.allowsKeyedCoding()) {
-        m_maxUnits = coder.decodeIntForKey("maxUnits");
-        m_startOffset = coder.decodeIntForKey("startOffset");
-        m_drawOffset = coder.decodeIntForKey("drawOffset");
-        object = coder.decodeObjectForKey("beatPointList");
-    } else {
-        coder.decodeValuesOfObjCTypes("iii", m_maxUnits, m_startOffset, m_drawOffset);
-        object = coder.decodeObject();
-    }
-    m_beatPointList = listOfArray<BeatPoint>(object, "beat point list");
-    // Every beat has its point at 0; a record without one gets it back.
-    if (m_beatPointList.empty() || m_beatPointList.front()->beatPoint() != 0.0f) {
-        m_beatPointList.insert(m_beatPointList.begin(), std::make_shared<BeatPoint>(0.0f, 0));
-    }
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -9,6 +9,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // One beat of a measure spine: its length and start in spine units and its
@@ -55,6 +58,7 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override { m_beatPointList.clear(); }
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<Beat>& archiveFields();
 
 private:
     PointList m_beatPointList;

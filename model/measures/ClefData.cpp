@@ -3,6 +3,7 @@
 #include "model/core/ArchivedLists.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -98,9 +99,7 @@ int32_t ClefData::lastClef() const
 
 void ClefData::copyDataTo(ClefData& other) const
 {
-    for (const auto& point : m_clefPointList) {
-        other.insertClefPoint(point->cType(), point->beatPos());
-    }
+    archiveFields().copy(*this, other);
 }
 
 std::shared_ptr<ClefData> ClefData::copyWithZone() const
@@ -114,23 +113,38 @@ void ClefData::registerClass(ClassRegistry& registry)
 {
     ClefPoint::registerClass(registry);
     registry.registerClass<ClefData>("ClefData", 0, "NSObject");
+    registry.setFieldLayout("ClefData", archiveFields().layout());
+}
+
+const FieldTable<ClefData>& ClefData::archiveFields()
+{
+    using F = FieldsOf<ClefData>;
+    static const FieldTable<ClefData> table {"clef data",
+        {
+            // The points travel as an array object; a copy gets points of its own,
+            // merged into whatever points it already holds.
+            F::objectVia(
+                0, "clefPointList",
+                [](const ClefData& data) { return mutableArrayOf(data.m_clefPointList); },
+                [](ClefData& data, const ArchivablePtr& object) {
+                    data.m_clefPointList = listOfArray<ClefPoint>(object, "clef point list");
+                })
+                .copiedBy([](const ClefData& from, ClefData& to) {
+                    for (const auto& point : from.m_clefPointList)
+                        to.insertClefPoint(point->cType(), point->beatPos());
+                }),
+        }};
+    return table;
 }
 
 void ClefData::encodeWithCoder(Coder& coder)
 {
-    const ArchivablePtr list = mutableArrayOf(m_clefPointList);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeObjectForKey(list, "clefPointList");
-        return;
-    }
-    coder.encodeObject(list);
+    archiveFields().encode(*this, coder);
 }
 
 void ClefData::initWithCoder(Coder& coder)
 {
-    const ArchivablePtr object =
-        coder.allowsKeyedCoding() ? coder.decodeObjectForKey("clefPointList") : coder.decodeObject();
-    m_clefPointList = listOfArray<ClefPoint>(object, "clef point list");
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -10,6 +10,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // The clef changes of one staff in one measure, by increasing beat position. Once
@@ -50,6 +53,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<ClefData>& archiveFields();
 
 private:
     PointList m_clefPointList;

@@ -6,6 +6,7 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -61,51 +62,85 @@ void CustomKeySig::clearAccArray()
 std::shared_ptr<CustomKeySig> CustomKeySig::copyWithZone() const
 {
     auto copy = std::make_shared<CustomKeySig>();
-    for (int32_t i = 0; i < entryCount; ++i) {
-        const Entry& entry = m_accArray[static_cast<std::size_t>(i)];
-        copy->setAccArrayAt(i, entry.accType, entry.accPitch);
-    }
+    archiveFields().copy(*this, *copy);
     return copy;
 }
 
 void CustomKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<CustomKeySig>("CustomKeySig", 0, "NSObject");
+    registry.setFieldLayout("CustomKeySig", archiveFields().layout());
+}
+
+namespace {
+
+using EntryPairs = std::array<std::tuple<int32_t, int32_t>, CustomKeySig::entryCount>;
+
+std::string entryKey(const char* name, int index)
+{
+    return name + std::to_string(index);
+}
+
+}  // namespace
+
+// The entries are the record; the accidental table is rebuilt from them on
+// reading and copying, passing over damaged entries.
+const FieldTable<CustomKeySig>& CustomKeySig::archiveFields()
+{
+    using F = FieldsOf<CustomKeySig>;
+    using K = CustomKeySig;
+    static const FieldTable<CustomKeySig> table {"custom key signature",
+        {
+            F::custom(
+                0, "accArray",
+                [](K& signature, Coder& coder) {
+                    EntryPairs pairs;
+                    for (std::size_t i = 0; i < pairs.size(); ++i)
+                        pairs[i] = {signature.m_accArray[i].accType, signature.m_accArray[i].accPitch};
+                    coder.encodeValueOfObjCType("[7{ii}]", pairs);
+                },
+                [](K& signature, Coder& coder) {
+                    EntryPairs pairs;
+                    coder.decodeValueOfObjCType("[7{ii}]", pairs);
+                    AccArray entries;
+                    for (std::size_t i = 0; i < pairs.size(); ++i)
+                        entries[i] = {std::get<0>(pairs[i]), std::get<1>(pairs[i])};
+                    signature.rebuildFromEntries(entries);
+                },
+                [](K& signature, Coder& coder) {
+                    for (int i = 0; i < entryCount; ++i) {
+                        const Entry& entry = signature.m_accArray[static_cast<std::size_t>(i)];
+                        coder.encodeIntForKey(entry.accType, entryKey("accType_", i));
+                        coder.encodeIntForKey(entry.accPitch, entryKey("accPitch_", i));
+                    }
+                },
+                [](K& signature, Coder& coder) {
+                    AccArray entries;
+                    for (int i = 0; i < entryCount; ++i) {
+                        entries[static_cast<std::size_t>(i)] = {coder.decodeIntForKey(entryKey("accType_", i)),
+                            coder.decodeIntForKey(entryKey("accPitch_", i))};
+                    }
+                    signature.rebuildFromEntries(entries);
+                },
+                [](const K& from, K& to) {
+                    for (int32_t i = 0; i < entryCount; ++i) {
+                        const Entry& entry = from.m_accArray[static_cast<std::size_t>(i)];
+                        to.setAccArrayAt(i, entry.accType, entry.accPitch);
+                    }
+                })
+                .typedAs("[7{ii}]", {"accArray"}),
+        }};
+    return table;
 }
 
 void CustomKeySig::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        for (int i = 0; i < entryCount; ++i) {
-            const Entry& entry = m_accArray[static_cast<std::size_t>(i)];
-            coder.encodeIntForKey(entry.accType, "accType_" + std::to_string(i));
-            coder.encodeIntForKey(entry.accPitch, "accPitch_" + std::to_string(i));
-        }
-        return;
-    }
-    std::array<std::tuple<int32_t, int32_t>, entryCount> pairs;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        pairs[i] = {m_accArray[i].accType, m_accArray[i].accPitch};
-    }
-    coder.encodeValueOfObjCType("[7{ii}]", pairs);
+    archiveFields().encode(*this, coder);
 }
 
 void CustomKeySig::initWithCoder(Coder& coder)
 {
-    AccArray entries;
-    if (coder.allowsKeyedCoding()) {
-        for (int i = 0; i < entryCount; ++i) {
-            entries[static_cast<std::size_t>(i)] = {coder.decodeIntForKey("accType_" + std::to_string(i)),
-                coder.decodeIntForKey("accPitch_" + std::to_string(i))};
-        }
-    } else {
-        std::array<std::tuple<int32_t, int32_t>, entryCount> pairs;
-        coder.decodeValueOfObjCType("[7{ii}]", pairs);
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            entries[i] = {std::get<0>(pairs[i]), std::get<1>(pairs[i])};
-        }
-    }
-    rebuildFromEntries(entries);
+    archiveFields().decode(*this, coder);
 }
 
 void CustomKeySig::rebuildFromEntries(const AccArray& entries)

@@ -8,6 +8,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // A user-defined key signature of up to seven accidentals at chosen positions,
@@ -56,6 +59,7 @@ public:
     // error stream and read as empty.
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<CustomKeySig>& archiveFields();
 
 private:
     void rebuildFromEntries(const AccArray& entries);

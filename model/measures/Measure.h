@@ -10,6 +10,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 struct DrawContext;
 
 class ClassRegistry;
@@ -176,6 +179,7 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<Measure>& archiveFields();
 
 private:
     // Takes the object out of the list or out of a chord of the list and answers

@@ -10,6 +10,7 @@
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/graphics/Font.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -29,6 +30,7 @@ int32_t numberOfText(const std::array<char, 6>& text)
 void MeasureNumber::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<MeasureNumber>("MeasureNumber", 0, "NSObject");
+    registry.setFieldLayout("MeasureNumber", archiveFields().layout());
 }
 
 void MeasureNumber::setQVScore(Score* score)
@@ -104,79 +106,51 @@ void MeasureNumber::calcWidth()
     m_numWidth = std::max(width + 0.25f * font.size * 2.0f, 1.5f * font.size);
 }
 
+const FieldTable<MeasureNumber>& MeasureNumber::archiveFields()
+{
+    using F = FieldsOf<MeasureNumber>;
+    using N = MeasureNumber;
+    static const FieldTable<MeasureNumber> table {"measure number",
+        {
+            F::integer<&N::m_style>(0, "style"),
+            F::integer<&N::m_position>(0, "position"),
+            F::integer<&N::m_where>(0, "where"),
+            F::integer<&N::m_distance>(0, "distance"),
+            F::custom(
+                 1, "pNum",
+                 [](N& number, Coder& coder) { coder.encodeArrayOfObjCType("c", std::span<const char>(number.m_pNum)); },
+                 [](N& number, Coder& coder) {
+                     coder.decodeArrayOfObjCType("c", std::span<char>(number.m_pNum));
+                     number.m_pNum.back() = '\0';
+                 },
+                 [](N& number, Coder& coder) { coder.encodeBytesForKey(fixedTextBytes(number.m_pNum), "pNum"); },
+                 [](N& number, Coder& coder) { storeFixedText(number.m_pNum, coder.decodeBytesForKey("pNum")); })
+                .typedAs("[6c]", {"pNum"}),
+            F::integer<&N::m_above1>(2, "above1"),
+            F::integer<&N::m_above2>(2, "above2"),
+            F::integer<&N::m_hOffset>(2, "hOffset"),
+            // Older files kept the number only as its text.
+            F::integer<&N::m_actualNumber>(3, "actualNumber").orElse([](N& number) {
+                number.m_actualNumber = numberOfText(number.m_pNum);
+            }),
+            F::integer<&N::m_mNumberType>(3, "mNumberType"),
+            F::flag<&N::m_isVisible>(4, "isVisible", true),
+        },
+        {0, 0, firstVersionOf(ArchiveGroup::StaffIdsAndOffset), firstVersionOf(ArchiveGroup::NumberAndFormat),
+            firstVersionOf(ArchiveGroup::Visibility)}};
+    return table;
+}
+
 void MeasureNumber::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_style, "style");
-        coder.encodeIntForKey(m_position, "position");
-        coder.encodeIntForKey(m_where, "where");
-        coder.encodeIntForKey(m_distance, "distance");
-        coder.encodeBytesForKey(fixedTextBytes(m_pNum), "pNum");
-        coder.encodeIntForKey(m_above1, "above1");
-        coder.encodeIntForKey(m_above2, "above2");
-        coder.encodeIntForKey(m_hOffset, "hOffset");
-        coder.encodeIntForKey(m_actualNumber, "actualNumber");
-        coder.encodeIntForKey(m_mNumberType, "mNumberType");
-        coder.encodeBoolForKey(m_isVisible, "isVisible");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iiii", m_style, m_position, m_where, m_distance);
-    coder.encodeArrayOfObjCType("c", std::span<const char>(m_pNum));
-    coder.encodeValuesOfObjCTypes("iii", m_above1, m_above2, m_hOffset);
-    coder.encodeValuesOfObjCTypes("ii", m_actualNumber, m_mNumberType);
-    char visible = m_isVisible ? 1 : 0;
-    coder.encodeValuesOfObjCTypes("c", visible);
+    archiveFields().encode(*this, coder);
 }
 
 void MeasureNumber::initWithCoder(Coder& coder)
 {
     const ArchiveContext& context = ArchiveContext::current();
-    const bool hasStaffIds = context.carries(firstVersionOf(ArchiveGroup::StaffIdsAndOffset));
-    const bool hasNumber = context.carries(firstVersionOf(ArchiveGroup::NumberAndFormat));
-    const bool hasVisibility = context.carries(firstVersionOf(ArchiveGroup::Visibility));
-    m_above1 = 0;
-    m_above2 = 0;
-    m_hOffset = 0;
-    m_mNumberType = 0;
-    m_isVisible = true;
-    if (coder.allowsKeyedCoding()) {
-        m_style = coder.decodeIntForKey("style");
-        m_position = coder.decodeIntForKey("position");
-        m_where = coder.decodeIntForKey("where");
-        m_distance = coder.decodeIntForKey("distance");
-        storeFixedText(m_pNum, coder.decodeBytesForKey("pNum"));
-        if (hasStaffIds) {
-            m_above1 = coder.decodeIntForKey("above1");
-            m_above2 = coder.decodeIntForKey("above2");
-            m_hOffset = coder.decodeIntForKey("hOffset");
-        }
-        if (hasNumber) {
-            m_actualNumber = coder.decodeIntForKey("actualNumber");
-            m_mNumberType = coder.decodeIntForKey("mNumberType");
-        }
-        if (hasVisibility) {
-            m_isVisible = coder.decodeBoolForKey("isVisible");
-        }
-    } else {
-        coder.decodeValuesOfObjCTypes("iiii", m_style, m_position, m_where, m_distance);
-        coder.decodeArrayOfObjCType("c", std::span<char>(m_pNum));
-        m_pNum.back() = '\0';
-        if (hasStaffIds) {
-            coder.decodeValuesOfObjCTypes("iii", m_above1, m_above2, m_hOffset);
-        }
-        if (hasNumber) {
-            coder.decodeValuesOfObjCTypes("ii", m_actualNumber, m_mNumberType);
-        }
-        if (hasVisibility) {
-            char visible = 1;
-            coder.decodeValuesOfObjCTypes("c", visible);
-            m_isVisible = visible != 0;
-        }
-    }
-    if (!hasNumber) {
-        // Older files kept the number only as its text.
-        m_actualNumber = numberOfText(m_pNum);
-    }
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     m_score = nullptr;
     m_mInfo = nullptr;
     calcWidth();

@@ -9,6 +9,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 class MeasureInfo;
 class Score;
@@ -77,6 +80,7 @@ public:
     void drawImage(const DrawContext& context) const;
 
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<MeasureNumber>& archiveFields();
     std::string_view archiveClassName() const override { return "MeasureNumber"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

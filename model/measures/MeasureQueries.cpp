@@ -1,5 +1,5 @@
-// A measure's searches, re-placing passes, accidental check, renumbering, release
-// and archive.
+// A measure's searches, re-placing passes, accidental check, renumbering and
+// release.
 #include "model/measures/Measure.h"
 
 #include <algorithm>
@@ -413,72 +413,6 @@ void Measure::forEachNote(const std::function<void(LMNote&)>& visit) const
                 visit(*member);
         }
     }
-}
-
-// ---- Archive ---------------------------------------------------------------------------------
-
-void Measure::registerClass(ClassRegistry& registry)
-{
-    registry.registerClass<Measure>("Measure", 0, "NSObject");
-}
-
-void Measure::encodeWithCoder(Coder& coder)
-{
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_measureNum, "measureNum");
-        coder.encodeIntForKey(m_voiceNum, "voiceNum");
-        coder.encodeBoolForKey(m_hidden, "hidden");
-        coder.encodeObjectForKey(mutableArrayOf(m_noteList), "noteList");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iic", m_measureNum, m_voiceNum, static_cast<int8_t>(m_hidden ? 1 : 0));
-    coder.encodeObject(mutableArrayOf(m_noteList));
-}
-
-void Measure::initWithCoder(Coder& coder)
-{
-    ArchivablePtr list;
-    if (coder.allowsKeyedCoding()) {
-        m_measureNum = coder.decodeIntForKey("measureNum");
-        m_voiceNum = coder.decodeIntForKey("voiceNum");
-        m_hidden = coder.decodeBoolForKey("hidden");
-        list = coder.decodeObjectForKey("noteList");
-    } else {
-        int8_t hidden = 0;
-        coder.decodeValuesOfObjCTypes("iic", m_measureNum, m_voiceNum, hidden);
-        m_hidden = hidden != 0;
-        list = coder.decodeObject();
-    }
-    m_score = nullptr;
-    m_mInfo = nullptr;
-    m_noteList.clear();
-    if (!list)
-        return;
-    const auto array = std::dynamic_pointer_cast<ArchivedArray>(list);
-    if (!array)
-        throw ArchiveError("A measure's note list is not an array");
-
-    // Walked from the end, as the list is cleaned in place.
-    const auto& entries = array->objects();
-    ImageList kept;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        auto image = std::dynamic_pointer_cast<LMImage>(*entry);
-        if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)
-            || !(image->x1() < LMImage::coordinateLimit))
-            continue;
-        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && chord->noteList().empty()) {
-            systemLog("remove a chord with no notes\n");
-            continue;
-        }
-        if (std::find(kept.begin(), kept.end(), image) != kept.end())
-            continue;
-        if (image->measureNum() != m_measureNum)
-            image->setMeasureNum(m_measureNum);
-        if (image->voiceNum() != m_voiceNum)
-            image->setVoiceNum(m_voiceNum);
-        kept.push_back(std::move(image));
-    }
-    m_noteList.assign(kept.rbegin(), kept.rend());
 }
 
 void Measure::releaseReferences()

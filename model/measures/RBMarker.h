@@ -8,6 +8,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // A named mark on the time axis of a break-point function placed in a score.
@@ -32,6 +35,7 @@ public:
     // A name that is missing or not a string reads as empty.
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<RBMarker>& archiveFields();
 
 private:
     float m_startPos = 0.0f;

@@ -10,6 +10,7 @@
 #include "model/pages/MSpine.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -161,33 +162,38 @@ void LMGraceNote::linkObjects(Score* score)
 void LMGraceNote::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMGraceNote>("LMGraceNote", 0, "LMNote");
+    registry.setFieldLayout("LMGraceNote", archiveFields().layout());
+}
+
+// A copy is made by kind and starts with type 0, so the type is not copied.
+const FieldTable<LMGraceNote>& LMGraceNote::archiveFields()
+{
+    using F = FieldsOf<LMGraceNote>;
+    static const FieldTable<LMGraceNote> table {"grace note",
+        {
+            F::integer<&LMGraceNote::m_graceNoteType>(0, "graceNoteType").notCopied(),
+        },
+        {firstVersionWithType}};
+    return table;
 }
 
 void LMGraceNote::encodeWithCoder(Coder& coder)
 {
     LMNote::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding())
-        coder.encodeIntForKey(m_graceNoteType, "graceNoteType");
-    else
-        coder.encodeValueOfObjCType("i", m_graceNoteType);
+    archiveFields().encode(*this, coder);
 }
 
 void LMGraceNote::initWithCoder(Coder& coder)
 {
     LMNote::initWithCoder(coder);
     const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     const bool readingScore = context.activity == 3;
-    if (!context.carries(firstVersionWithType)) {
-        m_graceNoteType = 0;
+    if (!context.carries(firstVersionWithType) || !readingScore || context.readVersion > versionWithLineEnd)
         return;
-    }
-    const bool keyed = coder.allowsKeyedCoding();
-    if (keyed)
-        m_graceNoteType = coder.decodeIntForKey("graceNoteType");
-    else
-        coder.decodeValueOfObjCType("i", m_graceNoteType);
-    if (!readingScore || context.readVersion > versionWithLineEnd)
-        return;
+    // Files of one version wrote the duration line of lined grace notes here, after
+    // the type, instead of with the note.
     if (m_graceNoteType == 2 || m_graceNoteType == 3)
         setDrawsDuration(true);
     if (context.readVersion != versionWithLineEnd)
@@ -195,7 +201,7 @@ void LMGraceNote::initWithCoder(Coder& coder)
     int32_t measure = 0;
     float xEnd = 0.0f;
     float yEnd = 0.0f;
-    if (keyed) {
+    if (coder.allowsKeyedCoding()) {
         measure = coder.decodeIntForKey("measureNum2");
         xEnd = coder.decodeFloatForKey("xBarEnd");
         yEnd = coder.decodeFloatForKey("yBarEnd");

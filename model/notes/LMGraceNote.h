@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 // A grace note (routine codes 164-172, double whole to hundred-twenty-eighth):
 // drawn at a point size of its own and placed by its x, so its beat position is
 // fractional and its x offset plays no part in placing it.
@@ -56,6 +59,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMGraceNote>& archiveFields();
 
 private:
     // Passes a new duration to the grace chord holding the note.

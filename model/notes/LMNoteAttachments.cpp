@@ -184,22 +184,4 @@ std::shared_ptr<LMNote> LMNote::convertToRegularNote()
     return takingThePlaceOf(LMNote::create(convertRoutineCodeToRegular(routineCode())), *this);
 }
 
-// ---- Tremolo beams ------------------------------------------------------------------------------------
-
-void LMNote::findTremoloBeam()
-{
-    if (m_tremoloBeamToID == -1 || !m_tremoloBeam)
-        return;
-    LMNote* partner = partnerWithID(m_tremoloBeamToID, "tremolo beam", true);
-    if (partner == nullptr)
-        return;
-    if (partner->m_chord != nullptr)
-        partner = partner->m_chord;
-    if (partner == this)
-        return;
-    linkTo(tremoloLink, *partner, true);
-    m_tremoloBeam->setStartNote(this);
-    m_tremoloBeam->setEndNote(partner);
-}
-
 }  // namespace tessarel

@@ -28,14 +28,6 @@ Rect squareAround(const LMNote& partner, float side)
 
 }  // namespace
 
-void LMNote::findGlisses()
-{
-    LMNote* partner = partnerWithID(m_glissToID, "glissando", false);
-    if (partner == nullptr)
-        return;
-    linkTo(glissLink, *partner, true);
-}
-
 float LMNote::accStartX(int32_t musicFont) const
 {
     const float size = pointSize();

@@ -2,6 +2,7 @@
 
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -16,33 +17,36 @@ void LMMoveableKeySig::copyDataTo(LMImage& target) const
 {
     LMKeySig::copyDataTo(target);
     if (auto* signature = dynamic_cast<LMMoveableKeySig*>(&target)) {
-        signature->m_previousKey = m_previousKey;
+        archiveFields().copy(*this, *signature);
     }
 }
 
 void LMMoveableKeySig::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMMoveableKeySig>("LMMoveableKeySig", 0, "LMKeySig");
+    registry.setFieldLayout("LMMoveableKeySig", archiveFields().layout());
+}
+
+const FieldTable<LMMoveableKeySig>& LMMoveableKeySig::archiveFields()
+{
+    using F = FieldsOf<LMMoveableKeySig>;
+    static const FieldTable<LMMoveableKeySig> table {"moveable key signature",
+        {
+            F::integer<&LMMoveableKeySig::m_previousKey>(0, "previousKey"),
+        }};
+    return table;
 }
 
 void LMMoveableKeySig::encodeWithCoder(Coder& coder)
 {
     LMKeySig::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_previousKey, "previousKey");
-        return;
-    }
-    coder.encodeValueOfObjCType("i", m_previousKey);
+    archiveFields().encode(*this, coder);
 }
 
 void LMMoveableKeySig::initWithCoder(Coder& coder)
 {
     LMKeySig::initWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        m_previousKey = coder.decodeIntForKey("previousKey");
-        return;
-    }
-    coder.decodeValueOfObjCType("i", m_previousKey);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

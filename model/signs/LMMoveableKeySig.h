@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 // A key signature placed freely in a measure, such as a cautionary key change
 // turned into an object at the end of a system; it cancels the previous key.
 class LMMoveableKeySig : public LMKeySig {
@@ -24,6 +27,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMMoveableKeySig>& archiveFields();
 
 private:
     int32_t m_previousKey = 0;

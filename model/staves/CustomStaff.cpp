@@ -5,6 +5,7 @@
 #include "platform/ColourArchive.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -69,46 +70,71 @@ float CustomStaff::getBottomLine() const
 std::shared_ptr<CustomStaff> CustomStaff::copyWithZone() const
 {
     auto copy = std::make_shared<CustomStaff>();
-    copy->m_lineArray = m_lineArray;
-    copy->m_lineColor = m_lineColor;
-    copy->m_backgroundColor = m_backgroundColor;
+    archiveFields().copy(*this, *copy);
     return copy;
 }
 
 void CustomStaff::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<CustomStaff>("CustomStaff", 0, "NSObject");
+    registry.setFieldLayout("CustomStaff", archiveFields().layout());
+}
+
+namespace {
+
+// A colour is an object in the typed record and its components under keys; one
+// that is missing or not a colour keeps the new staff's colour.
+constexpr char lineColorKey[] = "lineColor";
+constexpr char backgroundColorKey[] = "backgroundColor";
+
+template <Colour CustomStaff::*Member, const char* Key>
+FieldsOf<CustomStaff>::Field colourField()
+{
+    using S = CustomStaff;
+    return FieldsOf<S>::custom(
+        0, Key, [](S& staff, Coder& coder) { coder.encodeObject(colourObject(staff.*Member)); },
+        [](S& staff, Coder& coder) { staff.*Member = colourOfObject(coder.decodeObject()).value_or(staff.*Member); },
+        [](S& staff, Coder& coder) { encodeComponents(coder, staff.*Member, Key); },
+        [](S& staff, Coder& coder) { staff.*Member = decodeComponents(coder, Key); },
+        [](const S& from, S& to) { to.*Member = from.*Member; })
+        .typedAs("@", {Key});
+}
+
+}  // namespace
+
+const FieldTable<CustomStaff>& CustomStaff::archiveFields()
+{
+    using F = FieldsOf<CustomStaff>;
+    using S = CustomStaff;
+    static const FieldTable<CustomStaff> table {"custom staff",
+        {
+            F::custom(
+                0, "lineArray",
+                [](S& staff, Coder& coder) { coder.encodeArrayOfObjCType<uint8_t>("c", staff.m_lineArray); },
+                [](S& staff, Coder& coder) { coder.decodeArrayOfObjCType<uint8_t>("c", staff.m_lineArray); },
+                [](S& staff, Coder& coder) { coder.encodeBytesForKey(staff.m_lineArray, "lineArray"); },
+                [](S& staff, Coder& coder) {
+                    const std::vector<uint8_t> lines = coder.decodeBytesForKey("lineArray");
+                    staff.m_lineArray.fill(0);
+                    for (std::size_t i = 0; i < lines.size() && i < staff.m_lineArray.size(); ++i)
+                        staff.m_lineArray[i] = lines[i];
+                },
+                [](const S& from, S& to) { to.m_lineArray = from.m_lineArray; })
+                .typedAs("[19c]", {"lineArray"}),
+            colourField<&S::m_lineColor, lineColorKey>(),
+            colourField<&S::m_backgroundColor, backgroundColorKey>(),
+        }};
+    return table;
 }
 
 void CustomStaff::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeBytesForKey(m_lineArray, "lineArray");
-        encodeComponents(coder, m_lineColor, "lineColor");
-        encodeComponents(coder, m_backgroundColor, "backgroundColor");
-        return;
-    }
-    coder.encodeArrayOfObjCType<uint8_t>("c", m_lineArray);
-    coder.encodeObject(colourObject(m_lineColor));
-    coder.encodeObject(colourObject(m_backgroundColor));
+    archiveFields().encode(*this, coder);
 }
 
 void CustomStaff::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        const std::vector<uint8_t> lines = coder.decodeBytesForKey("lineArray");
-        m_lineArray.fill(0);
-        for (std::size_t i = 0; i < lines.size() && i < m_lineArray.size(); ++i) {
-            m_lineArray[i] = lines[i];
-        }
-        m_lineColor = decodeComponents(coder, "lineColor");
-        m_backgroundColor = decodeComponents(coder, "backgroundColor");
-        return;
-    }
-    coder.decodeArrayOfObjCType<uint8_t>("c", m_lineArray);
-    // A colour that is missing or not a colour keeps the new staff's colour.
-    m_lineColor = colourOfObject(coder.decodeObject()).value_or(m_lineColor);
-    m_backgroundColor = colourOfObject(coder.decodeObject()).value_or(m_backgroundColor);
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -10,6 +10,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 
 // A user-defined staff: which of 19 line positions are drawn, and the colours of
@@ -44,6 +47,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<CustomStaff>& archiveFields();
 
 private:
     LineArray m_lineArray {};

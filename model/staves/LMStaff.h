@@ -13,6 +13,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 struct DrawContext;
 
 class StaffSwitch;
@@ -143,6 +146,7 @@ public:
     // The decoded staff has no system. Sizes out of range become 12.
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMStaff>& archiveFields();
 
 private:
     // The lines of a kind as page y; a custom kind takes its custom staff's lines

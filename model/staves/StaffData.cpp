@@ -4,6 +4,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -19,32 +20,30 @@ void StaffData::registerClass(ClassRegistry& registry)
 {
     LMStaff::registerClass(registry);
     registry.registerClass<StaffData>("StaffData", 0, "NSObject");
+    registry.setFieldLayout("StaffData", archiveFields().layout());
+}
+
+const FieldTable<StaffData>& StaffData::archiveFields()
+{
+    using F = FieldsOf<StaffData>;
+    static const FieldTable<StaffData> table {"staff data",
+        {
+            F::integer<&StaffData::m_globalNum>(0, "globalNum"),
+            F::integer<&StaffData::m_midiChannel>(0, "midiChannel"),
+            F::integer<&StaffData::m_visible>(0, "visible"),
+            F::object<&StaffData::m_sTemplate>(0, "sTemplate"),
+        }};
+    return table;
 }
 
 void StaffData::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_globalNum, "globalNum");
-        coder.encodeIntForKey(m_midiChannel, "midiChannel");
-        coder.encodeIntForKey(m_visible, "visible");
-        coder.encodeObjectForKey(m_sTemplate, "sTemplate");
-        return;
-    }
-    coder.encodeValuesOfObjCTypes("iii", m_globalNum, m_midiChannel, m_visible);
-    coder.encodeObject(m_sTemplate);
+    archiveFields().encode(*this, coder);
 }
 
 void StaffData::initWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        m_globalNum = coder.decodeIntForKey("globalNum");
-        m_midiChannel = coder.decodeIntForKey("midiChannel");
-        m_visible = coder.decodeIntForKey("visible");
-        m_sTemplate = coder.decodeObjectOfClassForKey<LMStaff>("sTemplate");
-        return;
-    }
-    coder.decodeValuesOfObjCTypes("iii", m_globalNum, m_midiChannel, m_visible);
-    m_sTemplate = coder.decodeObjectOfClass<LMStaff>();
+    archiveFields().decode(*this, coder);
 }
 
 }  // namespace tessarel

@@ -7,6 +7,9 @@
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
 class ClassRegistry;
 class LMStaff;
 class Score;
@@ -35,6 +38,7 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override { m_sTemplate.reset(); }
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<StaffData>& archiveFields();
 
 private:
     std::shared_ptr<LMStaff> m_sTemplate;

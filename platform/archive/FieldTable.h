@@ -57,6 +57,10 @@ struct ArchiveField {
     void (*decodeKeyed)(Owner&, Coder&) = nullptr;
     // Replaces the plain copy (a field copied deep, or only while it is in use).
     void (*copy)(const Owner&, Owner&) = nullptr;
+    // Custom fields: the typed group the field writes, and the names of its values,
+    // for tools naming what they print (a group the dump could not tell otherwise).
+    std::string_view layoutTypes;
+    std::vector<std::string_view> layoutNames;
 
     char typeCode() const
     {
@@ -90,6 +94,13 @@ struct ArchiveField {
     ArchiveField notCopied() const { auto f = *this; f.copied = false; return f; }
     ArchiveField orElse(void (*hook)(Owner&)) const { auto f = *this; f.fallbackHook = hook; return f; }
     ArchiveField copiedBy(void (*hook)(const Owner&, Owner&)) const { auto f = *this; f.copy = hook; return f; }
+    ArchiveField typedAs(std::string_view types, std::vector<std::string_view> names) const
+    {
+        auto f = *this;
+        f.layoutTypes = types;
+        f.layoutNames = std::move(names);
+        return f;
+    }
 };
 
 namespace field_detail {
@@ -193,6 +204,21 @@ struct FieldsOf {
         field.fallback = fallback;
         field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(field_detail::reach<Member, Path...>(owner))); };
         field.set = [](Owner& owner, const ArchiveValue& value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value.real); };
+        return field;
+    }
+
+    // A scalar reached through functions (a value kept in another shape, or only
+    // part of a member).
+    static Field scalarVia(FieldType type, std::int32_t group, std::string_view key, ArchiveValue (*get)(const Owner&),
+        void (*set)(Owner&, const ArchiveValue&), double fallback = 0.0)
+    {
+        Field field;
+        field.key = key;
+        field.type = type;
+        field.group = group;
+        field.fallback = fallback;
+        field.get = get;
+        field.set = set;
         return field;
     }
 
@@ -369,10 +395,15 @@ public:
         FieldLayout layout;
         forEachTypedRun(0, m_fields.size(), [&](std::size_t first, std::size_t end, const std::string& types) {
             FieldLayoutGroup group;
-            group.types = m_fields[first].type == FieldType::Custom ? std::string() : types;
-            for (std::size_t i = first; i < end; ++i)
-                if (m_fields[i].inTyped())
-                    group.names.emplace_back(m_fields[i].key);
+            const Field& head = m_fields[first];
+            group.types = head.type != FieldType::Custom ? types : std::string(head.layoutTypes);
+            if (head.type == FieldType::Custom && !head.layoutNames.empty()) {
+                group.names.assign(head.layoutNames.begin(), head.layoutNames.end());
+            } else {
+                for (std::size_t i = first; i < end; ++i)
+                    if (m_fields[i].inTyped())
+                        group.names.emplace_back(m_fields[i].key);
+            }
             group.optional = firstVersionOf(m_fields[first].group) != 0 || m_fields[first].written != nullptr;
             layout.push_back(std::move(group));
         });

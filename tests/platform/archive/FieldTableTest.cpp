@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/archive/ArchiveDump.h"
@@ -223,6 +224,67 @@ TEST(FieldTable, TheDumpNamesTheValuesOfAClassWithAKnownLayout)
     std::string bare;
     ASSERT_TRUE(dumpArchive(bytes, bare));
     EXPECT_NE(bare.find("\"ciiii\" 0 3 2 5 99"), std::string::npos) << bare;
+}
+
+
+// A value kept in another shape (a mask whose low half is stored) and a custom
+// field that names its typed group, so the dump names the values after it.
+class Shaped : public Archivable {
+public:
+    uint64_t mask = 0;
+    std::array<int32_t, 2> pair {};
+    int32_t after = 0;
+
+    static const FieldTable<Shaped>& fields()
+    {
+        using F = FieldsOf<Shaped>;
+        static const FieldTable<Shaped> table {"shaped",
+            {
+                F::scalarVia(
+                    FieldType::Int, 0, "mask",
+                    [](const Shaped& s) { return ArchiveValue::makeInteger(static_cast<int32_t>(s.mask & 0xffffu)); },
+                    [](Shaped& s, const ArchiveValue& value) { s.mask = static_cast<uint64_t>(value.integer); }),
+                F::custom(
+                     1, "pair", [](Shaped& s, Coder& coder) { coder.encodeValuesOfObjCTypes("ii", s.pair[0], s.pair[1]); },
+                     [](Shaped& s, Coder& coder) { coder.decodeValuesOfObjCTypes("ii", s.pair[0], s.pair[1]); },
+                     [](Shaped& s, Coder& coder) { coder.encodeIntForKey(s.pair[0] + s.pair[1], "sum"); },
+                     [](Shaped&, Coder&) {}, [](const Shaped& from, Shaped& to) { to.pair = from.pair; })
+                    .typedAs("ii", {"first", "second"}),
+                F::integer<&Shaped::after>(2, "after"),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Shaped"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+TEST(FieldTable, ValuesReachedThroughFunctionsAndNamedCustomGroupsReadBackAndDumpByName)
+{
+    ClassRegistry shapes;
+    shapes.registerClass<Shaped>("Shaped", 0, "NSObject");
+    shapes.setFieldLayout("Shaped", Shaped::fields().layout());
+    auto written = std::make_shared<Shaped>();
+    written->mask = 0x12345u;
+    written->pair = {4, 9};
+    written->after = 7;
+    const auto bytes = TypedStreamWriter::archivedDataWithRootObject(written, shapes);
+    const auto read = std::dynamic_pointer_cast<Shaped>(TypedStreamReader::unarchiveObjectWithData(bytes, shapes));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mask, 0x2345u);
+    EXPECT_EQ(read->pair[1], 9);
+    EXPECT_EQ(read->after, 7);
+
+    std::string named;
+    ASSERT_TRUE(dumpArchive(bytes, named, &shapes));
+    EXPECT_NE(named.find("\"ii\" first=4 second=9"), std::string::npos) << named;
+    EXPECT_NE(named.find("\"i\" after=7"), std::string::npos) << named;
+
+    Shaped copy;
+    Shaped::fields().copy(*written, copy);
+    EXPECT_EQ(copy.pair[0], 4);
+    EXPECT_EQ(copy.mask, 0x2345u);
 }
 
 }  // namespace

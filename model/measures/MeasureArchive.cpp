@@ -1,0 +1,81 @@
+// Both archive forms of a measure.
+#include "model/measures/Measure.h"
+
+#include <algorithm>
+
+#include "model/core/ArchivedLists.h"
+#include "model/notes/LMChord.h"
+#include "platform/SystemLog.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
+
+namespace tessarel {
+
+void Measure::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<Measure>("Measure", 0, "NSObject");
+    registry.setFieldLayout("Measure", archiveFields().layout());
+}
+
+const FieldTable<Measure>& Measure::archiveFields()
+{
+    using F = FieldsOf<Measure>;
+    static const FieldTable<Measure> table {"measure",
+        {
+            F::integer<&Measure::m_measureNum>(0, "measureNum"),
+            F::integer<&Measure::m_voiceNum>(0, "voiceNum"),
+            F::flag<&Measure::m_hidden>(0, "hidden"),
+            F::objectVia(
+                0, "noteList", [](const Measure& measure) { return mutableArrayOf(measure.m_noteList); },
+                // Reading keeps only images a sound score can hold, each once, and
+                // moves them to the measure's own number and voice.
+                [](Measure& measure, const ArchivablePtr& list) {
+                    measure.m_noteList.clear();
+                    if (!list)
+                        return;
+                    const auto array = std::dynamic_pointer_cast<ArchivedArray>(list);
+                    if (!array)
+                        throw ArchiveError("A measure's note list is not an array");
+
+                    // Walked from the end, as the list is cleaned in place.
+                    const auto& entries = array->objects();
+                    ImageList kept;
+                    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+                        auto image = std::dynamic_pointer_cast<LMImage>(*entry);
+                        if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)
+                            || !(image->x1() < LMImage::coordinateLimit))
+                            continue;
+                        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && chord->noteList().empty()) {
+                            systemLog("remove a chord with no notes\n");
+                            continue;
+                        }
+                        if (std::find(kept.begin(), kept.end(), image) != kept.end())
+                            continue;
+                        if (image->measureNum() != measure.m_measureNum)
+                            image->setMeasureNum(measure.m_measureNum);
+                        if (image->voiceNum() != measure.m_voiceNum)
+                            image->setVoiceNum(measure.m_voiceNum);
+                        kept.push_back(std::move(image));
+                    }
+                    measure.m_noteList.assign(kept.rbegin(), kept.rend());
+                }),
+        }};
+    return table;
+}
+
+void Measure::encodeWithCoder(Coder& coder)
+{
+    archiveFields().encode(*this, coder);
+}
+
+void Measure::initWithCoder(Coder& coder)
+{
+    archiveFields().decode(*this, coder);
+    m_score = nullptr;
+    m_mInfo = nullptr;
+}
+
+}  // namespace tessarel
