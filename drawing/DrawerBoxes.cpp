@@ -192,7 +192,8 @@ void Drawer::PSDrawTitle2(Canvas& canvas, float x, float y, float size, std::str
     setColor(canvas, Color::black());
     strokeInnerFrame(canvas, box);
     placeCharAt(canvas, threeDecimals(roundToThousandths(beat)), x + size / 12.0F, y + size / 12.0F, font);
-    placeColouredCharAt(canvas, title, x + 1.85F * size, y + size / 12.0F, font, kBlue);
+    if (!title.empty())
+        placeColouredCharAt(canvas, title, x + 1.85F * size, y + size / 12.0F, font, kBlue);
     setColor(canvas, Color::black());
 }
 
@@ -207,7 +208,8 @@ void Drawer::PSDrawTitle(
     strokeInnerFrame(canvas, box);
     strokeInnerFrame(canvas, { x1, y, 1.75F * size, 0.5F * size });
     placeCharAt(canvas, threeDecimals(roundToThousandths(beat)), x1 + size / 12.0F, y + size / 12.0F, font);
-    placeColouredCharAt(canvas, title, x1 + 1.85F * size, y + size / 12.0F, font, kBlue);
+    if (!title.empty())
+        placeColouredCharAt(canvas, title, x1 + 1.85F * size, y + size / 12.0F, font, kBlue);
     setColor(canvas, Color::black());
 }
 
