@@ -159,7 +159,7 @@ TEST_F(DrawerSquiggles, SmoothedCornersJoinTheThirdsOfTheirEdges)
     RecordingCanvas canvas;
     drawer.PSDrawFreehandCurve(canvas, 0, 0, 30, 0, points, 1, false, 0, Color::black(), Color::black(), false,
         false, 18);
-    const Path& path = painted(canvas)[0].path;
+    const Path path = painted(canvas)[0].path;
     const auto elements = path.elements();
     ASSERT_EQ(elements.size(), 5U);
     expectPoint(elements[0].points[0], 0, 0);
@@ -175,7 +175,7 @@ TEST_F(DrawerSquiggles, SmoothedCornersJoinTheThirdsOfTheirEdges)
     Drawer::calcExtraPoint(0, 0, 10, 10, 20, 0, c1x, c1y, c2x, c2y);
     EXPECT_NEAR(c1x, 6.67, 1e-3);
     EXPECT_NEAR(c1y, 6.67, 1e-3);
-    EXPECT_NEAR(c2x, 13.34, 1e-3);
+    EXPECT_NEAR(c2x, 13.33, 1e-3);
     EXPECT_NEAR(c2y, 6.67, 1e-3);
 }
 
