@@ -84,6 +84,16 @@ TEST_F(DrawerGlissandi, WiggleCounts)
     }
 }
 
+TEST_F(DrawerGlissandi, SizeZeroHasNoWiggles)
+{
+    RecordingCanvas plain;
+    drawer.PSGliss(plain, 0, 0, 100, 0, 0, 0);
+    EXPECT_TRUE(drawnGlyphs(plain).empty());
+    RecordingCanvas plus;
+    drawer.PSGlissPlus(plus, 0, 0, 100, 0, 0, 0);
+    EXPECT_TRUE(drawnGlyphs(plus).empty());
+}
+
 TEST_F(DrawerGlissandi, WigglesRunAlongTheLineAndLeaveTheTransform)
 {
     RecordingCanvas canvas;

@@ -123,6 +123,10 @@ TEST_F(DrawerHairpins, TrillExtensionStartsAtX)
     RecordingCanvas none;
     drawer.PSTrillEnd(none, 100, 50, 100, 24, 0);
     EXPECT_TRUE(drawnGlyphs(none).empty());
+    // Wiggles of no width never reach the end; the run stops at its limit.
+    RecordingCanvas sizeZero;
+    drawer.PSTrillEnd(sizeZero, 100, 50, 130, 0, 0);
+    EXPECT_EQ(drawnGlyphs(sizeZero).size(), 1024U);
 }
 
 using Octava = void (Drawer::*)(Canvas&, float, float, float, float);
