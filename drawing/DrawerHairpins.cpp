@@ -96,7 +96,6 @@ enum class DashRule { FirstAlways, WhileShort, WhileBelow };
 
 struct OctavaLine {
     float start;
-    float threshold;
     DashRule rule;
     bool end;
     float hook; // +1 up, -1 down
@@ -305,7 +304,7 @@ static void drawOctavaPiece(Drawer& drawer, Canvas& canvas, float x, float y, fl
         return;
     Path path;
     addOctavaLine(path, x2, y, size,
-        { piece.fromGlyph ? x + size / 2.0F : x, piece.threshold, piece.rule, piece.end, piece.hook });
+        { piece.fromGlyph ? x + size / 2.0F : x, piece.rule, piece.end, piece.hook });
     strokeWithWidth(canvas, path, size / 48.0F);
 }
 
