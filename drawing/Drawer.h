@@ -20,6 +20,7 @@ namespace tessarel {
 class Canvas;
 class FontFace;
 class FontFinder;
+class Path;
 struct FixedGlyphRun;
 struct FontChoice;
 
@@ -256,9 +257,6 @@ public:
 
     // The band t/2 to 3t/2 above the line from (x1, y1) to (x2, y2).
     void PSDrawBeam(Canvas& canvas, float x1, float y1, float x2, float y2, float thickness);
-    // Tremolo strokes across a stem at x, the first at y and each further one a sixth
-    // of the size lower; more than four strokes draw one zigzag stem mark instead.
-    void PSDrawTrem(Canvas& canvas, float x, float y, float size, int count);
     // direction +1 bends the tie up, -1 down; `uniform` gives every tie one height.
     void PSDrawTie(Canvas& canvas, bool uniform, float x1, float y1, float x2, float y2, float size, float direction,
         float extraHeight, float thickness);
@@ -372,7 +370,7 @@ public:
 
     // --- Glissando lines, flags, fermatas and other path symbols (DrawerPathSymbols.cpp) ---
 
-    // Glissando kinds 0-7 (kinds 3 and 4, the wavy forms, draw nothing yet).
+    // Glissando kinds 0-7 (3 and 4 the wavy forms at 0.75 and 1.5 x size).
     void PSGlissNote(Canvas& canvas, int kind, float x1, float y1, float x2, float y2, float size, int pathKind);
     // pathKind 0 straight, 1-3 curves, any other the plain line.
     void PSDrawLinePath(Canvas& canvas, float x1, float y1, float x2, float y2, float width, int pathKind);
@@ -424,6 +422,258 @@ public:
     // The diagnostic line "<label> dimensions minX minY maxX maxY".
     static std::string NSLogRect(std::string_view label, const Rect& rect);
     static void printText(const void*) { }
+
+    // --- Hairpins, trills, octava lines and arpeggios (DrawerHairpins.cpp) ---
+    // Hairpin arms are size / crescLineThickness wide; the point is at (x1, y1).
+
+    void PSDrawCrescNew(Canvas& canvas, float x1, float y1, float x2, float y2, float midY, float size);
+    void PSDrawCrescNienteNew(Canvas& canvas, float x1, float y1, float x2, float y2, float midY, float size);
+    void PSDrawCresc(Canvas& canvas, float x1, float y1, float x2, float y2, float size);
+    void PSDrawCrescNiente(Canvas& canvas, float x1, float y1, float x2, float y2, float size);
+    // A piece of a hairpin split over systems: two arms that do not meet.
+    void PSDrawHalfCresc(Canvas& canvas, float xa, float ya, float midY, float xb, float yb, float size);
+    void PSDrawHalfCrescNew(Canvas& canvas, float xa, float ya1, float yb1, float xb, float ya2, float yb2, float size);
+    // The advance of one wiggle glyph of the music font at the size.
+    static float getWidthForTrill(int fontIndex, float size);
+    // Accidental codes 100-104 (double sharp, sharp, natural, flat, double flat) put a
+    // small accidental above the sign; the font index is not read.
+    void PSTrill(Canvas& canvas, int fontIndex, int accidental, float x, float y, float x2, float size);
+    void PSTrillEnd(Canvas& canvas, float x, float y, float x2, float size, int unused);
+    // 8va, 8vb and 15 signs with their dashed lines (dashes 6 and gaps 4 points at any
+    // size); the Start and Middle pieces stay open at their end.
+    void PSOctavaAbove(Canvas& canvas, float x, float y, float x2, float size);
+    void PSOctavaAboveStart(Canvas& canvas, float x, float y, float x2, float size);
+    void PSOctavaAboveEnd(Canvas& canvas, float x, float y, float x2, float size);
+    void PSOctavaMiddle(Canvas& canvas, float x, float y, float x2, float size);
+    void PSOctavaBelow(Canvas& canvas, float x, float y, float x2, float size);
+    void PSOctavaBelowStart(Canvas& canvas, float x, float y, float x2, float size);
+    void PSOctavaBelowEnd(Canvas& canvas, float x, float y, float x2, float size);
+    void PSFifteenAbove(Canvas& canvas, float x, float y, float x2, float size);
+    void PSFifteenAboveStart(Canvas& canvas, float x, float y, float x2, float size);
+    void PSFifteenAboveEnd(Canvas& canvas, float x, float y, float x2, float size);
+    void PSFifteenBelow(Canvas& canvas, float x, float y, float x2, float size);
+    void PSFifteenBelowStart(Canvas& canvas, float x, float y, float x2, float size);
+    void PSFifteenBelowEnd(Canvas& canvas, float x, float y, float x2, float size);
+    // Arpeggio glyphs stacked from the lower of y1 and y2; a size of 0 or less draws
+    // nothing.
+    void PSArpeggio(Canvas& canvas, float x, float y1, float y2, float size);
+
+    // --- Hairpins with dynamics (DrawerHairpins.cpp) ---
+    // marks: routine codes, dynamics 39-63 and the hairpin codes 145 and 175; yOpen is
+    // the upper arm's height at the open end. Entries past the span count as absent.
+
+    void PSDrawCrescWith(Canvas& canvas, float x1, float y, float x2, float yOpen, float size,
+        std::span<const std::int32_t> marks);
+    void PSDrawDecrescWith(Canvas& canvas, float x1, float y, float x2, float yOpen, float size,
+        std::span<const std::int32_t> marks);
+    void PSDrawCrescDecrescWith(Canvas& canvas, float x1, float y, float x2, float yOpen, float size,
+        std::span<const std::int32_t> marks);
+    // The line ends and marks without drawing; a mark not found leaves its output as it was.
+    void parseCresc(float x1, float x2, float size, float& startX, float& endX, std::int32_t& startMark,
+        std::int32_t& endMark, std::span<const std::int32_t> marks) const;
+    void parseDecresc(float x1, float x2, float size, float& startX, float& endX, std::int32_t& startMark,
+        std::int32_t& endMark, std::span<const std::int32_t> marks) const;
+    void parseCrescDecresc(float x1, float x2, float size, float& startX, float& endX, float& middleLeftX,
+        float& middleRightX, std::int32_t& startMark, std::int32_t& middleMark, std::int32_t& endMark,
+        std::span<const std::int32_t> marks) const;
+    // Dashes and gaps of size / 12.
+    void PSSetSmallDotted(Canvas& canvas, float size);
+
+    // --- Tempo-mark note figure and dynamic marks (DrawerDynamics.cpp) ---
+
+    // Tempo kinds 0-11: whole to thirty-second, even kinds dotted; then "=". Veyrand at
+    // 1.5 x size whatever the music font; black stays set.
+    void drawTempoTextNote(Canvas& canvas, float x, float y, int kind, int size);
+    // A dynamic by its routine code (39-63), as text in Opus and Inkpen2, else glyphs.
+    void drawDynamic(Canvas& canvas, int code, float x, float y, float size);
+    // Half the width of the dynamic of that code; 0 for no dynamic.
+    static float getDynamicHalfWidth(int code, float size);
+
+    // --- Technique signs, measure rests and tremolos (DrawerTechniques.cpp) ---
+
+    void PSDrawBartokPizz(Canvas& canvas, float x, float y, float size);
+    void PSDrawDamp(Canvas& canvas, float x, float y, float size);
+    void PSDrawDampAll(Canvas& canvas, float x, float y, float size);
+    void PSDrawNail(Canvas& canvas, float x, float y, float size);
+    void PSDrawNailPizz(Canvas& canvas, float x, float y, float size);
+    // The bar broken around the count's digits (every digit of any count); a count of
+    // 0 or less is one unbroken bar. The font index is not read.
+    void PSMeasureRest(Canvas& canvas, int count, int fontIndex, float x1, float y, float x2, float size);
+    // Kinds 1-4 that many slashes across the stem, 5 cross, 6 circle, 7 square, 8 the
+    // buzz-roll Z; any other kind draws nothing.
+    void PSDrawTrem(Canvas& canvas, float x, float y, float size, int kind);
+
+    // --- Follower boxes, beat and title boxes, control points (DrawerBoxes.cpp) ---
+    // (x, y) is the lower left corner of the text; frames start size / 4.8 left of it.
+    // Colours the boxes set stay set.
+
+    void PSFwdBox(Canvas& canvas, float x, float y, float width, float height, float size);
+    void PSKillFwdBox(Canvas& canvas, float x, float y, float width, float height, float size);
+    void PSMaxBox(Canvas& canvas, float x, float y, float width, float height, float size);
+    void PSFwdBeat(Canvas& canvas, float x, float y, float beat, float size);
+    void PSPFwdBeat(Canvas& canvas, float x, float y, float beat, float size);
+    void PSKillFwdBeat(Canvas& canvas, float x, float y, float beat, float size);
+    void PSGFwdBeat(Canvas& canvas, float x, float y, float beat, float size);
+    void PSLFwdBeat(Canvas& canvas, float x, float y, float beat, float size);
+    void drawControlPoint(Canvas& canvas, float x, float y, float size);
+    static void clearControlPoint(Canvas&, float, float, float) { }
+    // Boxes of break-point functions, sound files and Max texts; black stays set.
+    void PSDrawTitle(Canvas& canvas, float x1, float y, float x2, float size, std::string_view title, float beat);
+    void PSDrawTitle2(Canvas& canvas, float x, float y, float size, std::string_view title, float beat);
+    void PSDrawBeatDuration(Canvas& canvas, Point point, float value, float size);
+    void PSDrawBpfID(Canvas& canvas, const Rect& frame, float size, std::int32_t id);
+    void PSMaxBeat(Canvas& canvas, float x, float y, float beat, float size);
+
+    // --- Arrow lines and glissandi (DrawerGlissandi.cpp) ---
+
+    void PSArrowLine(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSRevArrowLine(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSDoubleArrowLine(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    // Wiggles of the music font at half the size along the line (at most 1024); the
+    // music font stays at half the size. The font index is not read.
+    void PSGliss(Canvas& canvas, float x1, float y1, float x2, float y2, float size, int fontIndex);
+    void PSGlissPlus(Canvas& canvas, float x1, float y1, float x2, float y2, float size, int fontIndex);
+    void PSGlissArrow(Canvas& canvas, float x1, float y1, float x2, float y2, float size, int fontIndex);
+
+    // --- Bracket lines (DrawerBrackets.cpp) ---
+    // Bracket and corner-mark hooks turn with the line; tuplet and pedal hooks stay
+    // vertical on the page.
+
+    void PSBracketSingle(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketSingleUp(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketSingleLeft(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketAbove(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketAboveStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketAboveEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketBelow(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketBelowStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSBracketBelowEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSOmbrelAbove(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSOmbrelAboveStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSOmbrelAboveEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSOmbrelBelow(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSOmbrelBelowStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSOmbrelBelowEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSTupletAbove(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSTupletAboveStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSTupletAboveEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSTupletBelow(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSTupletBelowStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSTupletBelowEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    // Small tuplet brackets, size / 32 wide whatever the object's line width.
+    void PSMTupletAbove(Canvas& canvas, float x1, float y1, float x2, float y2, float size);
+    void PSMTupletBelow(Canvas& canvas, float x1, float y1, float x2, float y2, float size);
+    void PSPianoStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSPianoEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSPianoMidEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSPianoDownUp(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSPianoDownUpStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+    void PSPianoDownUpEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+
+    // --- Volta endings (DrawerEndings.cpp) ---
+    // Hooks hang 0.65 x size below the line; labels are black whatever the line's colour.
+
+    void PSFirstEnding(Canvas& canvas, float x1, float y, float x2, float size, float width);
+    void PSFirstEndingStart(Canvas& canvas, float x1, float y, float x2, float size, float width);
+    void PSFirstEndingEnd(Canvas& canvas, float x1, float y, float x2, float size, float width);
+    void PSSecondEnding(Canvas& canvas, float x1, float y, float x2, float size, float width);
+    void PSNoEnding(Canvas& canvas, float x1, float y, float x2, float size, float width);
+    void PSOtherEnding(Canvas& canvas, float x1, float y, float x2, float size, float width);
+
+    // --- System brackets, dividers and page guides (DrawerSystemMarks.cpp) ---
+
+    void PSThinBrace(Canvas& canvas, float x, float y1, float y2, float size);
+    void PSThinBrace2(Canvas& canvas, float x, float y1, float y2, float size);
+    // The straight system bracket with curved ends (PSBraceEnd mirrored), either order
+    // of ya and yb.
+    void PSBrace(Canvas& canvas, float x, float ya, float yb, float size);
+    void PSBraceEnd(Canvas& canvas, float x, float ya, float yb, float size);
+    void PSSystemDivider(Canvas& canvas, float x1, float y, float x2, float size);
+    void PSConductor(Canvas& canvas, float x, float y, float xEnd);
+    // Hairlines at pixel centres without antialiasing, in print too; antialiasing is on
+    // afterwards.
+    void PSDrawHGuide(Canvas& canvas, float x, float height);
+    void PSDrawVGuide(Canvas& canvas, float y, float width);
+    void PSSimpleLine(Canvas& canvas, float x1, float y1, float x2, float y2);
+    void PSStartDot(Canvas& canvas, float x, float y);
+
+    // --- Partial and custom staves (DrawerCustomStaves.cpp) ---
+
+    // Line positions 1 (bottom, at y) to 5, whole points apart; drawn in argument order.
+    void PS2Staff(Canvas& canvas, float x1, float y, float x2, float size, int line1, int line2);
+    void PS3Staff(Canvas& canvas, float x1, float y, float x2, float size, int line1, int line2, int line3);
+    void PS4Staff(
+        Canvas& canvas, float x1, float y, float x2, float size, int line1, int line2, int line3, int line4);
+    // Nonzero entries are drawn lines, entry i at y + (i - 5) x size / 8 (entries 5, 7,
+    // 9, 11 and 13 are the five lines of a normal staff).
+    static constexpr std::size_t kCustomStaffLines = 19;
+    using CustomStaffLines = std::array<std::uint8_t, kCustomStaffLines>;
+    // The band between the lowest and highest drawn line in the background colour, then
+    // the lines in the line colour, which stays set.
+    void PSStaffArray(Canvas& canvas, float x1, float y, float x2, float size, const CustomStaffLines& lines,
+        const Color& lineColour, const Color& backgroundColour);
+
+    // --- Squiggle lines and freehand shapes (DrawerSquiggles.cpp) ---
+
+    // Kinds 26-31 (zigzags, waves, square wave, loops); the music font is left at half
+    // the size. At most 1024 periods; any other kind draws nothing.
+    void PSSquiggle(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int kind);
+    void PSSquiggle6Start(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int kind);
+    void PSSquiggle6Middle(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int kind);
+    void PSSquiggle6End(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int kind);
+    // Vertices (x1, y1), (x2, y2) and the points; fill mode 0 strokes, 1 fills, any other
+    // both; open shapes only get arrowheads. The last colour set stays set.
+    void PSDrawFreehand(Canvas& canvas, float x1, float y1, float x2, float y2, std::span<const Point> points,
+        float width, bool closed, int fillMode, const Color& lineColour, const Color& fillColour, bool arrowAtStart,
+        bool arrowAtEnd, float size);
+    // The same corners rounded: each inner vertex the control point of a curve between
+    // the thirds of its edges.
+    void PSDrawFreehandCurve(Canvas& canvas, float x1, float y1, float x2, float y2, std::span<const Point> points,
+        float width, bool closed, int fillMode, const Color& lineColour, const Color& fillColour, bool arrowAtStart,
+        bool arrowAtEnd, float size);
+    // The rubber band while drawing; the pointer counts only off both axes.
+    void PSDrawFreehandExtra(
+        Canvas& canvas, float x1, float y1, float x2, float y2, std::span<const Point> points, float width, Point extra);
+    // The cubic controls of the quadratic curve from a to b with control point m.
+    static void calcExtraPoint(
+        float ax, float ay, float mx, float my, float bx, float by, float& c1x, float& c1y, float& c2x, float& c2y);
+    // Appends that curve from the path's current point a to b.
+    static void addCurveSegment(Path& path, Point a, Point m, Point b);
+
+    // --- Pedal lines with change humps (DrawerPedals.cpp) ---
+    // changes: the x of each pedal change, increasing. Styles 1-3 start with a stroke,
+    // 3 and 4 end with one, 2 ends with an arrowhead.
+
+    void PSPianoHumpStart(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int style,
+        std::span<const float> changes);
+    void PSPianoHumpMiddle(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int style,
+        std::span<const float> changes);
+    void PSPianoHumpEnd(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width, int style,
+        std::span<const float> changes);
+    void PSPianoHumpComplete(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width,
+        int style, std::span<const float> changes);
+    void PSPianoHump(
+        Canvas& canvas, float x1, float y1, float x2, float y2, float humpX, float size, float width, int style);
+    void PSPianoMidArrow(Canvas& canvas, float x1, float y1, float x2, float y2, float size, float width);
+
+    // --- Numbered-notation characters, hooks and edit marks (DrawerNumbered.cpp) ---
+
+    // Glyph numbers of the given font, each after the previous one's advance.
+    void placeCypherCharAt(
+        Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y, const DrawerFont& font);
+    // Only the text up to the first character the font lacks is drawn.
+    void placeNormalCharAt(Canvas& canvas, std::string_view utf8, float x, float y, const DrawerFont& font);
+    // Text squashed to two thirds of its height.
+    void placeFatCharAt(Canvas& canvas, std::string_view ascii, float x, float y, const DrawerFont& font);
+    void drawSquareHook(Canvas& canvas, float x1, float y1, float x2, float y2, float width);
+    void drawSquareGiftHook(Canvas& canvas, float x1, float y1, float x2, float y2, float width);
+    void drawSquareHookArrow(Canvas& canvas, float x1, float y1, float x2, float y2, float width, float size);
+    void drawAngleArrow(Canvas& canvas, float x1, float y1, float x2, float y2, float width, float size);
+    // direction 1 hooks down (above the figures), -1 up, 0 none.
+    void PSTupletBracketCypher(
+        Canvas& canvas, float x1, float y1, float x2, float y2, float size, float halfGap, int direction);
+    void PSDrawEdit(Canvas& canvas, const Rect& rect, float size);
+    void PSDrawInsertion(Canvas& canvas, const Rect& rect, float size);
 
 private:
     // DrawerFonts.cpp

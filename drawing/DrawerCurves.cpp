@@ -98,27 +98,6 @@ void Drawer::PSDrawBeam(Canvas& canvas, float x1, float y1, float x2, float y2, 
     canvas.fillPath(polygon({ { x1, y1 + half }, { x2, y2 + half }, { x2, y2 + upper }, { x1, y1 + upper } }));
 }
 
-void Drawer::PSDrawTrem(Canvas& canvas, float x, float y, float size, int count)
-{
-    if (count <= 0) {
-        return;
-    }
-    const float half = 0.14F * size;
-    const float rise = 0.05F * size;
-    const float thickness = 0.07F * size;
-    if (count > 4) {
-        // One zigzag across the stem stands for an unmeasured tremolo.
-        strokeLine(canvas, x - half, y, x + half, y, size / 24.0F);
-        strokeLine(canvas, x + half, y, x - half, y - size / 6.0F, size / 24.0F);
-        strokeLine(canvas, x - half, y - size / 6.0F, x + half, y - size / 6.0F, size / 24.0F);
-        return;
-    }
-    for (int stroke = 0; stroke < count; ++stroke) {
-        const float base = y - static_cast<float>(stroke) * size / 6.0F - thickness;
-        PSDrawBeam(canvas, x - half, base - rise, x + half, base + rise, thickness);
-    }
-}
-
 void Drawer::drawTie(Canvas& canvas, bool dotted, bool uniform, float x1, float y1, float x2, float y2, float size,
     float direction, float extraHeight, float thickness)
 {

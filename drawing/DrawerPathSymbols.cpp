@@ -152,8 +152,13 @@ void Drawer::PSGlissNote(Canvas& canvas, int kind, float x1, float y1, float x2,
         dotted(size / 24.0F);
         dotted(size / 48.0F);
         break;
+    case 3:
+        PSGliss(canvas, x1, y1, x2, y2, 0.75F * size, musicFont());
+        break;
+    case 4:
+        PSGliss(canvas, x1, y1, x2, y2, 1.5F * size, musicFont());
+        break;
     default:
-        // The wavy forms (3 and 4) belong to the wavy glissando line, drawn elsewhere.
         break;
     }
 }

@@ -58,4 +58,16 @@ void strokeHairlinePath(Canvas& canvas, const Path& path)
     canvas.restoreState();
 }
 
+int repeatCount(float ratio, bool nearest, int limit)
+{
+    if (std::isnan(ratio) || ratio <= 0.0F)
+        return 0;
+    if (ratio >= static_cast<float>(limit))
+        return limit;
+    const float whole = std::trunc(ratio);
+    if (nearest && ratio - whole > 0.5F)
+        return static_cast<int>(whole) + 1;
+    return static_cast<int>(whole);
+}
+
 } // namespace tessarel::drawing_paths

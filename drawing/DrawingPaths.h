@@ -32,6 +32,11 @@ float pixelCentre(float coordinate);
 // A screen hairline stroke: 0.1 wide with antialiasing off for this stroke alone.
 void strokeHairlinePath(Canvas& canvas, const Path& path);
 
+// How many repeats of a pattern fit a length ratio: cut towards zero, or to the nearest
+// whole number with exact halves going down; never below 0 nor above `limit`, and 0 for
+// a ratio that is not a number (a pattern of size 0).
+int repeatCount(float ratio, bool nearest, int limit);
+
 } // namespace drawing_paths
 
 } // namespace tessarel

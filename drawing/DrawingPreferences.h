@@ -25,6 +25,9 @@ struct DrawingPreferences {
     // Beam thickness and the distance between beams, fractions of the point size.
     float beamThickness = 0.175F;
     float beamSpacing = 0.25F;
+    // "CrescLineThickness": hairpin arms are the point size divided by this (72, 60,
+    // 48, 36 or 24 by the preference's choice 0-4).
+    float crescLineThickness = 48.0F;
     // "BraceMethod": 0 draws every piano brace in the fixed shape; any other value
     // draws short braces thinner.
     int braceMethod = 0;
