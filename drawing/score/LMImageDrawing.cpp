@@ -7,15 +7,11 @@
 #include "drawing/Drawer.h"
 #include "model/core/Utilities.h"
 #include "platform/graphics/Canvas.h"
+#include "drawing/score/CanvasColour.h"
 
 namespace tessarel {
 
 namespace {
-
-Color canvasColor(const Colour& colour)
-{
-    return {colour.red(), colour.green(), colour.blue(), colour.alpha()};
-}
 
 // Handle fills, half transparent: yellow for point 1, green for points 2 and 3,
 // orange for the rest.

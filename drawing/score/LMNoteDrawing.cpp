@@ -28,6 +28,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/MusicFontIndex.h"
 #include "platform/graphics/SymbolCode.h"
+#include "drawing/score/CanvasColour.h"
 
 namespace tessarel {
 
@@ -60,11 +61,6 @@ enum Symbol : int {
 
 constexpr int32_t firstCustomHead = 16;
 constexpr int32_t lastCustomHead = 255;
-
-Color canvasColor(const Colour& colour)
-{
-    return {colour.red(), colour.green(), colour.blue(), colour.alpha()};
-}
 
 void setCanvasColour(Canvas& canvas, const Colour& colour)
 {

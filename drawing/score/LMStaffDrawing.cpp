@@ -14,6 +14,7 @@
 #include "model/staves/StaffSwitch.h"
 #include "model/pages/System.h"
 #include "platform/graphics/Canvas.h"
+#include "drawing/score/CanvasColour.h"
 
 namespace tessarel {
 
@@ -87,6 +88,33 @@ void LMStaff::drawStaffWith(const DrawContext& context, int32_t kind, float xFro
             canvas.restoreState();
         }
         break;
+    case 265: drawer.PS2Staff(canvas, xFrom, y, xTo, size, 1, 6); break;
+    case 266: drawer.PS2Staff(canvas, xFrom, y, xTo, size, 1, 5); break;
+    case 267: drawer.PS2Staff(canvas, xFrom, y, xTo, size, 1, 4); break;
+    case 268: drawer.PS2Staff(canvas, xFrom, y, xTo, size, 2, 4); break;
+    case 269: drawer.PS3Staff(canvas, xFrom, y, xTo, size, 1, 3, 5); break;
+    case 271: drawer.PS3Staff(canvas, xFrom, y, xTo, size, 1, 2, 5); break;
+    case 272: drawer.PS3Staff(canvas, xFrom, y, xTo, size, 1, 4, 5); break;
+    case 273: drawer.PS4Staff(canvas, xFrom, y, xTo, size, 1, 2, 3, 5); break;
+    case 274: drawer.PS4Staff(canvas, xFrom, y, xTo, size, 1, 2, 4, 5); break;
+    case 275: drawer.PS4Staff(canvas, xFrom, y, xTo, size, 1, 3, 4, 5); break;
+    case 276: drawer.PS4Staff(canvas, xFrom, y, xTo, size, 1, 3, 5, 7); break;
+    case 277:
+    case 278:
+    case 279:
+    case 280: {
+        // A custom staff the score does not define draws nothing rather than a
+        // staff the player never asked for.
+        const int32_t number = (kind > 1000 ? kind - 1000 : kind) - 276;
+        const auto custom = score() != nullptr ? score()->customStaff(number) : nullptr;
+        if (custom) {
+            drawer.PSStaffArray(canvas, xFrom, y, xTo, size, custom->getLineArray(), canvasColor(custom->lineColor()),
+                canvasColor(custom->backgroundColor()));
+            canvas.setStrokeColor(Color::black());
+            canvas.setFillColor(Color::black());
+        }
+        break;
+    }
     case 480: drawer.PSSoundStaff(canvas, xFrom, y, xTo, size); break;
     default: drawer.PSStaff(canvas, xFrom, y, xTo, size); break;
     }
