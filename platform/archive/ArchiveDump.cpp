@@ -1,5 +1,7 @@
 #include "platform/archive/ArchiveDump.h"
 
+#include "platform/PrintableText.h"
+
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
@@ -8,7 +10,6 @@
 #include "platform/archive/TypedStreamReader.h"
 
 #include <charconv>
-#include <cstdio>
 #include <unordered_map>
 
 namespace tessarel {
@@ -30,24 +31,7 @@ std::string formatReal(double value)
 
 std::string quoted(std::string_view bytes)
 {
-    std::string text = "\"";
-    for (std::size_t i = 0; i < bytes.size() && i < bytesShown; ++i) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += static_cast<char>(c);
-        } else if (c >= 0x20 && c != 0x7f) {
-            text += static_cast<char>(c);
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            text += escape;
-        }
-    }
-    text += '"';
-    if (bytes.size() > bytesShown)
-        text += "... (" + std::to_string(bytes.size()) + " bytes)";
-    return text;
+    return quotedText(bytes, bytesShown);
 }
 
 std::string chainText(const ClassDescription* description)
