@@ -40,7 +40,7 @@ std::string chainText(const ClassDescription* description)
     for (; description; description = description->superclass.get()) {
         if (!text.empty())
             text += " : ";
-        text += description->name + " v" + std::to_string(description->version);
+        text += printableLine(description->name) + " v" + std::to_string(description->version);
     }
     return text;
 }
@@ -53,7 +53,7 @@ public:
 
     void group(const ValueGroup& group, int indent)
     {
-        line(indent) += "\"" + group.types + "\"";
+        line(indent) += quoted(group.types);
         bool nested = false;
         for (const ArchiveValue& value : group.values)
             nested = nested || holdsObject(value);
@@ -88,7 +88,7 @@ public:
             for (const ValueGroup& group : generic->groups())
                 this->group(group, indent + 1);
             for (const auto& [key, value] : generic->keyedValues()) {
-                line(indent + 1) += key + ":";
+                line(indent + 1) += printableLine(key) + ":";
                 if (holdsObject(value)) {
                     m_out += "\n";
                     blockValue(value, indent + 2);
@@ -245,7 +245,7 @@ bool dumpKeyedArchive(std::span<const std::uint8_t> data, std::string& text)
         [&](KeyedUnarchiver& unarchiver, Printer& printer) {
             text += "keyed archive (NSKeyedArchiver 100000)\n";
             for (const std::string& key : unarchiver.allKeys()) {
-                text += key + ":\n";
+                text += printableLine(key) + ":\n";
                 printer.object(unarchiver.decodeObjectForKey(key), 1);
             }
         });

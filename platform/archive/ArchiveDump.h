@@ -11,6 +11,8 @@ namespace tessarel {
 // (keyed archives: each key with its value). It never throws: a damaged archive
 // prints what could be read, the object that was being read when the fault came,
 // and a last line "error: <what> (at byte N)". Returns false for a damaged archive.
+// Text from the archive is printed in printable ASCII (PrintableText.h): type
+// strings and values quoted and cut at 64 bytes, class names and keys escaped.
 bool dumpArchive(std::span<const std::uint8_t> data, std::string& text);
 
 } // namespace tessarel

@@ -453,6 +453,44 @@ TEST(ArchiveBadInput, DamagedFilesLetGoOfObjectsReferringToThemselves)
     EXPECT_EQ(CountedObject::live, 0);
 }
 
+// Readers copy keyed bytes with memcpy into fixed fields; a missing or empty key
+// must not hand them a null pointer, which memcpy may not be given even for no bytes.
+TEST(KeyedArchiveBadInput, MissingAndEmptyBytesHaveStorage)
+{
+    struct Reader : ArchivedString {
+        void initWithCoder(Coder& coder) override
+        {
+            for (const char* key : {"missing", "empty", "NS.bytes"}) {
+                const std::vector<std::uint8_t> bytes = coder.decodeBytesForKey(key);
+                EXPECT_NE(bytes.data(), nullptr) << key;
+                char field[8] = {};
+                std::memcpy(field, bytes.data(), std::min(bytes.size(), sizeof field));
+            }
+        }
+    };
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(root, "$version", plist_new_uint(100000));
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", plist_new_uid(1));
+    plist_dict_set_item(root, "$top", top);
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_t object = plist_new_dict();
+    plist_dict_set_item(object, "$class", plist_new_uid(2));
+    plist_dict_set_item(object, "empty", plist_new_data("", 0));
+    plist_dict_set_item(object, "NS.bytes", plist_new_data("abc", 3));
+    plist_array_append_item(objects, object);
+    plist_t description = plist_new_dict();
+    plist_dict_set_item(description, "$classname", plist_new_string("Bytes"));
+    plist_array_append_item(objects, description);
+    plist_dict_set_item(root, "$objects", objects);
+    const Bytes bytes = keyedBytes(root);
+    ClassRegistry registry;
+    registry.registerClass<Reader>("Bytes", 0, "NSObject");
+    EXPECT_TRUE(KeyedUnarchiver::unarchiveObjectWithData(bytes, registry));
+}
+
 TEST(KeyedArchiveBadInput, WrongValueKindsAreReported)
 {
     auto text = std::make_shared<ArchivedString>("abc", "NSMutableString");
