@@ -7,8 +7,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 
 #include "platform/graphics/FontManager.h"
@@ -228,6 +238,86 @@ TEST(QtCanvasTest, ImpossibleOutputsFailCleanly)
     EXPECT_FALSE(pdf.finish(&error));
     EXPECT_NE(error.find("could not write"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(outputDirectory / "no/such/folder"));
+}
+
+// The outcome of a write to a disk that fills part-way: a child process writes
+// under a file-size limit, and answers the error ("written" when none).
+std::string writeToFullDisk(const std::function<bool(std::string&)>& write)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 2048, 2048 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const std::string report = write(error) ? std::string("written") : error;
+        [[maybe_unused]] const ssize_t sent = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? report : "the child died";
+}
+
+// A PDF or picture export that fills the disk part-way fails with the system's
+// reason, and the file it was replacing stays byte for byte.
+TEST(QtCanvasTest, ExportsToAFullDiskKeepTheOldFile)
+{
+    struct Row {
+        const char* name;
+        std::function<bool(const std::filesystem::path&, std::string&)> write;
+    };
+    const Row rows[] = {
+        { "scene.pdf",
+            [](const std::filesystem::path& file, std::string& error) {
+                QtPdfCanvas pdf(file, pageSize);
+                drawScene(pdf);
+                pdf.newPage();
+                drawScene(pdf);
+                return pdf.finish(&error);
+            } },
+        { "scene.png",
+            [](const std::filesystem::path& file, std::string& error) {
+                QtImageCanvas canvas(pageSize, pixelsPerPoint);
+                drawScene(canvas);
+                return canvas.save(file, &error);
+            } },
+        { "scene.tiff",
+            [](const std::filesystem::path& file, std::string& error) {
+                QtImageCanvas canvas(pageSize, pixelsPerPoint);
+                drawScene(canvas);
+                return canvas.save(file, &error);
+            } },
+    };
+    const std::filesystem::path folder = outputDirectory / "full-disk";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string old(1000, 'o');
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path file = folder / row.name;
+        std::ofstream(file, std::ios::binary) << old;
+        const std::string report = writeToFullDisk([&](std::string& error) { return row.write(file, error); });
+        EXPECT_EQ(report, "could not write " + file.string() + ": " + std::strerror(EFBIG));
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == old)
+            << "the old file changed";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "scene.pdf", "scene.png", "scene.tiff" }));
 }
 
 struct PdfFacts {
