@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/PrintableText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,7 +76,7 @@ bool AtomicFile::fail(int errorNumber, const char* detail)
     if (m_errorNumber != 0)
         return false;
     m_errorNumber = errorNumber;
-    m_error = "could not write " + m_target.string() + ": " + std::strerror(errorNumber);
+    m_error = "could not write " + printableLine(m_target.string()) + ": " + std::strerror(errorNumber);
     if (detail)
         m_error.append(" (").append(detail).append(")");
     return false;
