@@ -4,7 +4,7 @@
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/archive/TypedStreamReader.h"
 #include "tests/fuzz/HostileShapes.h"
-#include "tests/platform/archive/ResourceProbe.h"
+#include "tests/support/ResourceProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include "tests/support/ResourceProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,32 +189,16 @@ TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole)
     const std::string old(10000, 'o');
     put(file, old);
 
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(channel[0]);
+    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
-        const bool written = AtomicFile::writeFile(file, Bytes(100000, 'n'), &error);
-        const std::string report = (written ? "written" : error);
-        [[maybe_unused]] const ssize_t sent = ::write(channel[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-
-    EXPECT_EQ(report, "could not write " + file.string() + ": " + std::strerror(EFBIG));
+        if (!AtomicFile::writeFile(file, Bytes(100000, 'n'), &error))
+            throw std::runtime_error(error);
+    });
+    EXPECT_EQ(result.crash, "");
+    EXPECT_EQ(result.error, "could not write " + file.string() + ": " + std::strerror(EFBIG));
     EXPECT_EQ(read(file), old);
     EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
 }

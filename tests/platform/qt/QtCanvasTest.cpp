@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +18,13 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPdfCanvas.h"
+#include "tests/support/ResourceProbe.h"
 
 namespace tessarel {
 namespace {
@@ -240,33 +240,19 @@ TEST(QtCanvasTest, ImpossibleOutputsFailCleanly)
     EXPECT_FALSE(std::filesystem::exists(outputDirectory / "no/such/folder"));
 }
 
-// The outcome of a write to a disk that fills part-way: a child process writes
-// under a file-size limit, and answers the error ("written" when none).
+// What a write to a disk that fills part-way reports: a child process writes under
+// a file-size limit ("written" when nothing failed).
 std::string writeToFullDisk(const std::function<bool(std::string&)>& write)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
+    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit { 2048, 2048 };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
-        const std::string report = write(error) ? std::string("written") : error;
-        [[maybe_unused]] const ssize_t sent = ::write(channel[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? report : "the child died";
+        if (!write(error))
+            throw std::runtime_error(error);
+    });
+    return !result.crash.empty() ? result.crash : result.error.empty() ? "written" : result.error;
 }
 
 // A PDF or picture export that fills the disk part-way fails with the system's

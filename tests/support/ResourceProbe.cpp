@@ -1,4 +1,4 @@
-#include "tests/platform/archive/ResourceProbe.h"
+#include "tests/support/ResourceProbe.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -7,8 +7,10 @@
 namespace tessarel::testing {
 
 // Runs work in a child process, so that a crash, a stack overflow or a runaway
-// allocation is reported instead of ending the test run, and measures it: the
-// peak memory it took beyond what the process held before it, and its time.
+// allocation is reported instead of ending the test run, and so that limits the
+// work sets on the process (a file-size limit standing for a full disk) stay in
+// the child; and measures it: the peak memory it took beyond what the process
+// held before it, and its time. Shared by the test folders that list it.
 class ResourceProbe {
 public:
     struct Result {
