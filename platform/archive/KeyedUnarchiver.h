@@ -5,8 +5,8 @@
 #include "platform/archive/Coder.h"
 
 #include <cstdint>
-#include <span>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
