@@ -1,5 +1,7 @@
 #include "views/ScoreWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "views/PageView.h"
@@ -16,7 +18,22 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_pageView = new PageView();
     m_scrollArea->setWidget(m_pageView);
     setCentralWidget(m_scrollArea);
-    resize(720, 900);
+
+    // A window taller than the screen would put the bottom of the page, and the
+    // scroll bar that reaches it, out of reach.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(initialGeometry(screen->availableGeometry()));
+    else
+        resize(preferredSize);
+}
+
+QRect ScoreWindow::initialGeometry(const QRect& available)
+{
+    const QRect inside = available - frameAllowance;
+    QRect geometry(QPoint(0, 0), preferredSize.boundedTo(inside.size()).expandedTo(QSize(1, 1)));
+    geometry.moveCenter(inside.center());
+    return geometry;
 }
 
 }  // namespace tessarel

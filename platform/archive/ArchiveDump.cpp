@@ -1,5 +1,7 @@
 #include "platform/archive/ArchiveDump.h"
 
+#include "platform/PrintableText.h"
+
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
@@ -9,7 +11,6 @@
 #include "platform/archive/TypedStreamReader.h"
 
 #include <charconv>
-#include <cstdio>
 #include <unordered_map>
 
 namespace tessarel {
@@ -31,24 +32,7 @@ std::string formatReal(double value)
 
 std::string quoted(std::string_view bytes)
 {
-    std::string text = "\"";
-    for (std::size_t i = 0; i < bytes.size() && i < bytesShown; ++i) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += static_cast<char>(c);
-        } else if (c >= 0x20 && c != 0x7f) {
-            text += static_cast<char>(c);
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            text += escape;
-        }
-    }
-    text += '"';
-    if (bytes.size() > bytesShown)
-        text += "... (" + std::to_string(bytes.size()) + " bytes)";
-    return text;
+    return quotedText(bytes, bytesShown);
 }
 
 std::string chainText(const ClassDescription* description)
@@ -57,7 +41,7 @@ std::string chainText(const ClassDescription* description)
     for (; description; description = description->superclass.get()) {
         if (!text.empty())
             text += " : ";
-        text += description->name + " v" + std::to_string(description->version);
+        text += printableLine(description->name) + " v" + std::to_string(description->version);
     }
     return text;
 }
@@ -71,7 +55,7 @@ public:
     // names: one per value, or null when the group's fields are not known.
     void group(const ValueGroup& group, int indent, const std::vector<std::string>* names = nullptr)
     {
-        line(indent) += "\"" + group.types + "\"";
+        line(indent) += quoted(group.types);
         const auto nameOf = [&](std::size_t i) {
             return names != nullptr && i < names->size() ? (*names)[i] + "=" : std::string();
         };
@@ -113,7 +97,7 @@ public:
             for (const ValueGroup& group : generic->groups())
                 this->group(group, indent + 1, namesFor(layout, next, group.types));
             for (const auto& [key, value] : generic->keyedValues()) {
-                line(indent + 1) += key + ":";
+                line(indent + 1) += printableLine(key) + ":";
                 if (holdsObject(value)) {
                     m_out += "\n";
                     blockValue(value, indent + 2);
@@ -309,7 +293,7 @@ bool dumpKeyedArchive(std::span<const std::uint8_t> data, std::string& text, con
         [&](KeyedUnarchiver& unarchiver, Printer& printer) {
             text += "keyed archive (NSKeyedArchiver 100000)\n";
             for (const std::string& key : unarchiver.allKeys()) {
-                text += key + ":\n";
+                text += printableLine(key) + ":\n";
                 printer.object(unarchiver.decodeObjectForKey(key), 1);
             }
         });

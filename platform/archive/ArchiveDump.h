@@ -16,6 +16,8 @@ class ClassRegistry;
 //
 // With a registry that knows the field layouts of classes (ClassRegistry::
 // setFieldLayout), the values of their typed groups are printed as name=value.
+// Text from the archive is printed in printable ASCII (PrintableText.h): type
+// strings and values quoted and cut at 64 bytes, class names and keys escaped.
 bool dumpArchive(std::span<const std::uint8_t> data, std::string& text, const ClassRegistry* known = nullptr);
 
 } // namespace tessarel

@@ -1,5 +1,7 @@
 #include "platform/archive/ArchiveError.h"
 
+#include "platform/PrintableText.h"
+
 namespace tessarel {
 
 namespace {
@@ -13,8 +15,15 @@ std::string describe(const std::string& message, std::size_t offset)
 
 } // namespace
 
+// Messages carry bytes from the archive (type strings, class names, keys); whatever
+// a caller did not quote, the message stays one printable line.
 ArchiveError::ArchiveError(const std::string& message, std::size_t offset)
-    : std::runtime_error(describe(message, offset)), m_message(message), m_offset(offset)
+    : ArchiveError(printableLine(message), offset, Printable{})
+{
+}
+
+ArchiveError::ArchiveError(std::string printable, std::size_t offset, Printable)
+    : std::runtime_error(describe(printable, offset)), m_message(std::move(printable)), m_offset(offset)
 {
 }
 

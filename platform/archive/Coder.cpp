@@ -1,5 +1,7 @@
 #include "platform/archive/Coder.h"
 
+#include "platform/PrintableText.h"
+
 #include <string>
 
 namespace tessarel {
@@ -86,6 +88,7 @@ std::vector<std::uint8_t> Coder::decodeBytes()
     std::vector<std::uint8_t> bytes;
     beginDecodeGroup(types);
     checkElementCount(static_cast<std::size_t>(length), "c");
+    chargeDecodedMemory(static_cast<std::size_t>(length), 1, "bytes");
     bytes.resize(static_cast<std::size_t>(length));
     getByteRun(bytes);
     endDecodeGroup();
@@ -105,10 +108,13 @@ void Coder::encodeGroup(const ValueGroup& group)
 ValueGroup Coder::decodeGroup()
 {
     ValueGroup group;
-    group.types = beginDecodeAnyGroup();
-    std::string_view rest = group.types;
-    while (!rest.empty())
-        group.values.push_back(decodeGeneric(takeObjCTypeEncoding(rest)));
+    const AnyGroupTypes& types = beginDecodeAnyGroup();
+    chargeDecodedMemory(types.types.size(), 1, "bytes of type strings");
+    group.types = types.types;
+    chargeDecodedMemory(types.nodes.size(), sizeof(ArchiveValue), "group values");
+    group.values.reserve(types.nodes.size());
+    for (const ObjCTypeNode& type : types.nodes)
+        group.values.push_back(decodeGeneric(type));
     endDecodeGroup();
     return group;
 }
@@ -127,9 +133,11 @@ void Coder::getByteRun(std::span<std::uint8_t> bytes)
 
 void Coder::checkElementCount(std::size_t, std::string_view) {}
 
+void Coder::chargeDecodedMemory(std::size_t, std::size_t, std::string_view) {}
+
 void Coder::valueMismatch(std::string_view encoding, std::string_view cppType) const
 {
-    throw ArchiveError("type encoding \"" + std::string(encoding) + "\" does not fit a " + std::string(cppType));
+    throw ArchiveError("type encoding " + quotedText(encoding) + " does not fit a " + std::string(cppType));
 }
 
 void Coder::checkIntegerCode(std::string_view encoding, std::size_t width, bool isSigned) const
@@ -152,7 +160,7 @@ char Coder::expectCode(std::string_view encoding, std::string_view allowed, std:
 void Coder::checkNoTypesLeft(std::string_view rest)
 {
     if (!rest.empty())
-        throw ArchiveError("type string has more types than values (\"" + std::string(rest) + "\" left)");
+        throw ArchiveError("type string has more types than values (" + quotedText(rest) + " left)");
 }
 
 void Coder::encodeGeneric(std::string_view encoding, const ArchiveValue& value)
@@ -191,14 +199,14 @@ void Coder::encodeGeneric(std::string_view encoding, const ArchiveValue& value)
             encodeGeneric(takeObjCTypeEncoding(members), item);
         checkNoTypesLeft(members);
     } else {
-        throw ArchiveError("type encoding \"" + std::string(encoding) + "\" cannot be archived");
+        throw ArchiveError("type encoding " + quotedText(encoding) + " cannot be archived");
     }
 }
 
-ArchiveValue Coder::decodeGeneric(std::string_view encoding)
+ArchiveValue Coder::decodeGeneric(const ObjCTypeNode& type)
 {
     using Kind = ArchiveValue::Kind;
-    char code = objCScalarCode(encoding);
+    char code = type.code;
     if (objCIntegerWidth(code) != 0)
         return ArchiveValue::makeInteger(getInteger(code));
     if (code == 'f' || code == 'd')
@@ -223,29 +231,33 @@ ArchiveValue Coder::decodeGeneric(std::string_view encoding)
         value.kind = Kind::Skipped;
         return value;
     }
-    if (encoding.front() == '[') {
-        ObjCArrayType array = objCArrayType(encoding);
-        checkElementCount(array.count, array.element);
-        char elementCode = objCScalarCode(array.element);
-        if (elementCode == 'c' || elementCode == 'C') {
-            std::string bytes(array.count, '\0');
+    if (code == '[') {
+        const ObjCTypeNode& element = type.members.front();
+        checkElementCount(type.count, element.encoding);
+        if (element.code == 'c' || element.code == 'C') {
+            chargeDecodedMemory(type.count, 1, "bytes");
+            std::string bytes(type.count, '\0');
             getByteRun(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
             return ArchiveValue::makeText(Kind::Bytes, std::move(bytes));
         }
+        // Values that take no bytes ('!', empty structs) pass the count check above;
+        // what they cost in memory does not.
+        chargeDecodedMemory(type.count, sizeof(ArchiveValue), "array values");
         std::vector<ArchiveValue> items;
-        items.reserve(array.count);
-        for (std::size_t i = 0; i < array.count; ++i)
-            items.push_back(decodeGeneric(array.element));
+        items.reserve(type.count);
+        for (std::size_t i = 0; i < type.count; ++i)
+            items.push_back(decodeGeneric(element));
         return ArchiveValue::makeList(std::move(items));
     }
-    if (encoding.front() == '{') {
-        std::string_view members = objCStructMembers(encoding);
+    if (code == '{') {
+        chargeDecodedMemory(type.members.size(), sizeof(ArchiveValue), "struct members");
         std::vector<ArchiveValue> items;
-        while (!members.empty())
-            items.push_back(decodeGeneric(takeObjCTypeEncoding(members)));
+        items.reserve(type.members.size());
+        for (const ObjCTypeNode& member : type.members)
+            items.push_back(decodeGeneric(member));
         return ArchiveValue::makeList(std::move(items));
     }
-    throw ArchiveError("type encoding \"" + std::string(encoding) + "\" cannot be archived");
+    throw ArchiveError("type encoding " + quotedText(type.encoding) + " cannot be archived");
 }
 
 } // namespace tessarel
@@ -298,7 +310,7 @@ void Coder::putString(char, const std::string*) { wrongDirection(); }
 void Coder::putObject(const ArchivablePtr&, bool) { wrongDirection(); }
 void Coder::putClass(const ClassDescriptionPtr&) { wrongDirection(); }
 void Coder::beginDecodeGroup(std::string_view) { wrongDirection(); }
-std::string Coder::beginDecodeAnyGroup() { wrongDirection(); }
+const Coder::AnyGroupTypes& Coder::beginDecodeAnyGroup() { wrongDirection(); }
 void Coder::endDecodeGroup() { wrongDirection(); }
 std::int64_t Coder::getInteger(char) { wrongDirection(); }
 double Coder::getReal(char) { wrongDirection(); }

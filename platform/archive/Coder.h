@@ -5,6 +5,7 @@
 #include "platform/archive/ArchiveValue.h"
 #include "platform/archive/Archivable.h"
 #include "platform/archive/ObjCType.h"
+#include "platform/PrintableText.h"
 
 #include <array>
 #include <cstddef>
@@ -99,6 +100,11 @@ public:
     // typed stream refuses (ArchiveError) a count of values larger than what is
     // left of its input, so a damaged count cannot ask for unbounded memory.
     virtual void checkElementCount(std::size_t count, std::string_view elementType);
+    // A class about to allocate memory for what the archive describes (count items
+    // of bytesEach bytes, named by what, e.g. "array values") calls this first: a
+    // decoder reading outside bytes keeps a DecodeBudget and refuses (ArchiveError)
+    // a charge that would pass it, however few bytes described the items.
+    virtual void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what);
 
     // ---- groups of any type (classes whose layout depends on the data) -----
     void encodeGroup(const ValueGroup& group);
@@ -148,8 +154,13 @@ protected:
     virtual void putClass(const ClassDescriptionPtr& description);
 
     virtual void beginDecodeGroup(std::string_view expectedTypes);
+    // A group's type string and its parse, kept by the coder while it lives.
+    struct AnyGroupTypes {
+        std::string types;
+        std::vector<ObjCTypeNode> nodes;
+    };
     // Starts a group of whatever type the archive holds and returns its types.
-    virtual std::string beginDecodeAnyGroup();
+    virtual const AnyGroupTypes& beginDecodeAnyGroup();
     virtual void endDecodeGroup();
     virtual std::int64_t getInteger(char code); // already truncated to code's width
     virtual double getReal(char code);
@@ -171,7 +182,7 @@ private:
     void checkIntegerCode(std::string_view encoding, std::size_t width, bool isSigned) const;
     char expectCode(std::string_view encoding, std::string_view allowed, std::string_view cppType) const;
     void encodeGeneric(std::string_view encoding, const ArchiveValue& value);
-    ArchiveValue decodeGeneric(std::string_view encoding);
+    ArchiveValue decodeGeneric(const ObjCTypeNode& type);
     static void checkNoTypesLeft(std::string_view rest);
 };
 
@@ -269,8 +280,8 @@ std::shared_ptr<T> Coder::decodeObjectOfClassForKey(std::string_view key)
         return nullptr;
     auto typed = std::dynamic_pointer_cast<T>(object);
     if (!typed)
-        throw ArchiveError("object of class " + std::string(object->archiveClassName()) + " under key \"" +
-                           std::string(key) + "\" is not of the expected class");
+        throw ArchiveError("object of class " + quotedText(object->archiveClassName()) + " under key " +
+                           quotedText(key) + " is not of the expected class");
     return typed;
 }
 
@@ -358,7 +369,7 @@ void Coder::decodeValue(std::string_view encoding, T& value)
         } else {
             value = std::dynamic_pointer_cast<Element>(object);
             if (object && !value)
-                throw ArchiveError("object of class " + std::string(object->archiveClassName()) +
+                throw ArchiveError("object of class " + quotedText(object->archiveClassName()) +
                                    " is not of the expected class");
         }
     } else if constexpr (coder_detail::isSequence<U>) {

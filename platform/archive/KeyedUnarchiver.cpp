@@ -1,8 +1,10 @@
 #include "platform/archive/KeyedUnarchiver.h"
 
+#include "platform/PrintableText.h"
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
+#include "platform/archive/BinaryPropertyListCheck.h"
 #include "platform/archive/GenericObject.h"
 #include "platform/archive/KeyedArchiver.h"
 
@@ -19,8 +21,15 @@ namespace tessarel {
 namespace {
 
 constexpr int maximumDepth = 1000;
+// What one decoded object is charged to the budget: an estimate of a model object
+// with its shared-pointer block and its places in the unarchiver's tables.
+constexpr std::size_t objectCost = 256;
+// Dictionaries of more keys than this are looked up through an index of their keys,
+// each entry charged at this estimate beside its key.
+constexpr std::uint32_t indexedKeyCount = 16;
+constexpr std::size_t keyIndexCost = 64;
 
-std::string stringOf(plist_t node)
+std::string nodeText(plist_t node)
 {
     char* text = nullptr;
     plist_get_string_val(node, &text);
@@ -34,6 +43,23 @@ std::uint64_t uidOf(plist_t node)
     std::uint64_t uid = 0;
     plist_get_uid_val(node, &uid);
     return uid;
+}
+
+// The items of an array node in order, walked once (the library finds an item by
+// number by walking from the start).
+std::vector<plist_t> itemsOf(plist_t array)
+{
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(array, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, iterator, &item);
+        if (!item)
+            return items;
+        items.push_back(item);
+    }
 }
 
 // Calls visit(key, value) for each entry of a dictionary node, in stored order.
@@ -55,175 +81,20 @@ void forEachEntry(plist_t dictionary, Visit visit)
     }
 }
 
-std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
-{
-    std::uint64_t value = 0;
-    for (std::uint8_t byte : bytes)
-        value = (value << 8) | byte;
-    return value;
-}
-
-// What the property-list library is not safe against is refused here, with the
-// offset, before it parses the data: strings holding a NUL character (it aborts)
-// and containers shared so often that expanding them into a tree would take
-// memory far beyond the size of the file (it copies every shared container).
-class BinaryPropertyListCheck {
-public:
-    explicit BinaryPropertyListCheck(std::span<const std::uint8_t> data) : m_data(data) {}
-
-    void run()
-    {
-        constexpr std::size_t trailerSize = 32;
-        if (m_data.size() < 8 + trailerSize)
-            throw ArchiveError("binary property list too short", m_data.size());
-        std::span<const std::uint8_t> trailer = m_data.last(trailerSize);
-        m_offsetSize = trailer[6];
-        m_referenceSize = trailer[7];
-        m_count = bigEndian(trailer.subspan(8, 8));
-        std::uint64_t top = bigEndian(trailer.subspan(16, 8));
-        m_tableOffset = bigEndian(trailer.subspan(24, 8));
-        m_end = m_data.size() - trailerSize;
-        if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8 ||
-            m_tableOffset > m_end || m_count > (m_end - m_tableOffset) / m_offsetSize || top >= m_count)
-            throw ArchiveError("binary property list has a damaged trailer or offset table", m_end);
-        for (std::uint64_t i = 0; i < m_count; ++i)
-            refuseNulString(i);
-        checkExpansion(top);
-    }
-
-private:
-    struct Object {
-        std::uint64_t offset = 0;
-        std::uint8_t type = 0;
-        std::uint64_t length = 0;
-        std::uint64_t start = 0; // first byte after the marker and its length
-        bool valid = false;
-    };
-
-    Object objectAt(std::uint64_t index) const
-    {
-        Object object;
-        object.offset = bigEndian(m_data.subspan(m_tableOffset + index * m_offsetSize, m_offsetSize));
-        if (object.offset >= m_end)
-            return object; // the parser reports it
-        std::uint8_t marker = m_data[object.offset];
-        object.type = marker >> 4;
-        object.length = marker & 0x0f;
-        object.start = object.offset + 1;
-        if (object.length == 0x0f && object.type != 0 && object.type != 1 && object.type != 2 && object.type != 3) {
-            if (object.start >= m_end || (m_data[object.start] >> 4) != 1)
-                return object;
-            std::size_t width = std::size_t{1} << (m_data[object.start] & 0x0f);
-            if (width > 8 || object.start + 1 + width > m_end)
-                return object;
-            object.length = bigEndian(m_data.subspan(object.start + 1, width));
-            object.start += 1 + width;
-        }
-        object.valid = true;
-        return object;
-    }
-
-    void refuseNulString(std::uint64_t index) const
-    {
-        Object object = objectAt(index);
-        if (!object.valid || (object.type != 5 && object.type != 6))
-            return;
-        std::uint64_t unit = object.type == 5 ? 1 : 2;
-        if (object.length > (m_end - object.start) / unit)
-            return;
-        for (std::uint64_t k = 0; k < object.length; ++k) {
-            std::uint64_t at = object.start + unit * k;
-            if (m_data[at] == 0 && (unit == 1 || m_data[at + 1] == 0))
-                throw ArchiveError("binary property list holds a string with a NUL character", object.offset);
-        }
-    }
-
-    // The references of a container (arrays, sets; dictionaries have keys and values).
-    std::vector<std::uint64_t> children(std::uint64_t index) const
-    {
-        Object object = objectAt(index);
-        std::vector<std::uint64_t> result;
-        if (!object.valid || (object.type != 0xa && object.type != 0xc && object.type != 0xd))
-            return result;
-        std::uint64_t references = object.type == 0xd ? 2 * object.length : object.length;
-        if (object.length > m_end || references > (m_end - object.start) / m_referenceSize)
-            return result;
-        for (std::uint64_t k = 0; k < references; ++k)
-            result.push_back(bigEndian(m_data.subspan(object.start + k * m_referenceSize, m_referenceSize)));
-        return result;
-    }
-
-    void checkExpansion(std::uint64_t top) const
-    {
-        const std::uint64_t limit = 8 * m_data.size() + 4096;
-        enum : std::uint8_t { unseen, open, done };
-        std::vector<std::uint8_t> state(m_count, unseen);
-        std::vector<std::uint64_t> size(m_count, 0);
-        struct Step {
-            std::uint64_t index;
-            std::vector<std::uint64_t> children;
-            std::size_t next;
-        };
-        std::vector<Step> stack;
-        stack.push_back({top, children(top), 0});
-        state[top] = open;
-        size[top] = 1;
-        while (!stack.empty()) {
-            Step& step = stack.back();
-            if (step.next == step.children.size()) {
-                state[step.index] = done;
-                std::uint64_t finished = size[step.index];
-                stack.pop_back();
-                if (!stack.empty()) {
-                    std::uint64_t& parent = size[stack.back().index];
-                    parent = std::min(limit + 1, parent + finished);
-                    if (parent > limit)
-                        throw ArchiveError("binary property list expands far beyond its size (shared containers)",
-                                           objectAt(stack.back().index).offset);
-                }
-                continue;
-            }
-            std::uint64_t child = step.children[step.next++];
-            if (child >= m_count)
-                continue; // the parser reports it
-            if (state[child] == open)
-                throw ArchiveError("binary property list contains itself", objectAt(child).offset);
-            if (state[child] == done) {
-                std::uint64_t& own = size[step.index];
-                own = std::min(limit + 1, own + size[child]);
-                if (own > limit)
-                    throw ArchiveError("binary property list expands far beyond its size (shared containers)",
-                                       objectAt(step.index).offset);
-                continue;
-            }
-            state[child] = open;
-            size[child] = 1;
-            stack.push_back({child, children(child), 0});
-        }
-    }
-
-    std::span<const std::uint8_t> m_data;
-    std::size_t m_offsetSize = 0;
-    std::size_t m_referenceSize = 0;
-    std::uint64_t m_count = 0;
-    std::uint64_t m_tableOffset = 0;
-    std::uint64_t m_end = 0;
-};
-
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry)
-    : m_registry(registry)
+    : m_registry(registry), m_budget(data.size())
 {
     static constexpr char magic[] = "bplist00";
     if (data.size() < 8 || std::string_view(reinterpret_cast<const char*>(data.data()), 8) != magic)
         throw ArchiveError("not a keyed archive (no binary property-list signature)", 0);
     if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw ArchiveError("keyed archive too large", 0);
-    BinaryPropertyListCheck(data).run();
+    BinaryPropertyListCheck(data, m_budget).run();
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &m_root);
     if (!m_root)
-        throw ArchiveError("damaged binary property list", 0);
+        throw ArchiveError("damaged binary property list: the parser refused data the structure check passed", 0);
     try {
         checkStructure();
     } catch (...) {
@@ -252,12 +123,16 @@ void KeyedUnarchiver::checkStructure()
     m_objects = plist_dict_get_item(m_root, "$objects");
     if (!m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
         fail("\"$objects\" is missing");
+    // The library finds an array's item by walking the array from its start; the
+    // objects are found by number once for each reference.
     m_objectCount = plist_array_get_size(m_objects);
-    plist_t null = m_objectCount > 0 ? plist_array_get_item(m_objects, 0) : nullptr;
+    charge(m_objectCount, sizeof(Node) + sizeof(ArchivablePtr), "object-table entries");
+    m_objectNodes = itemsOf(m_objects);
+    plist_t null = m_objectCount > 0 ? m_objectNodes[0] : nullptr;
     if (!null || plist_get_node_type(null) != PLIST_STRING || stringOf(null) != "$null")
         fail("\"$objects\" does not start with \"$null\"");
     m_decoded.resize(m_objectCount);
-    m_frames.push_back(Frame{top, 0, 0, nullptr, 0});
+    pushFrame(top, 0);
 }
 
 KeyedUnarchiver::~KeyedUnarchiver()
@@ -270,7 +145,14 @@ ArchivablePtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint
                                                        const ClassRegistry& registry)
 {
     KeyedUnarchiver unarchiver(data, registry);
-    return unarchiver.decodeRootObject();
+    try {
+        return unarchiver.decodeRootObject();
+    } catch (...) {
+        // An object referring to itself would keep the half-read graph alive after
+        // the unarchiver has gone.
+        unarchiver.releaseDecodedObjects();
+        throw;
+    }
 }
 
 void KeyedUnarchiver::releaseDecodedObjects()
@@ -279,6 +161,24 @@ void KeyedUnarchiver::releaseDecodedObjects()
         object->releaseReferences();
     m_decodedList.clear();
     m_decoded.assign(m_decoded.size(), nullptr);
+}
+
+void KeyedUnarchiver::charge(std::size_t count, std::size_t bytesEach, std::string_view what)
+{
+    if (!m_budget.charge(count, bytesEach))
+        fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)));
+}
+
+void KeyedUnarchiver::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
+{
+    charge(count, bytesEach, what);
+}
+
+std::string KeyedUnarchiver::stringOf(Node node)
+{
+    std::string text = nodeText(node);
+    charge(text.size(), 1, "bytes of strings");
+    return text;
 }
 
 void KeyedUnarchiver::fail(const std::string& message) const
@@ -292,9 +192,30 @@ std::optional<std::int32_t> KeyedUnarchiver::versionForClassName(std::string_vie
     return m_registry.version(className);
 }
 
+void KeyedUnarchiver::pushFrame(Node dictionary, std::uint64_t uid)
+{
+    Frame frame;
+    frame.dictionary = dictionary;
+    frame.uid = uid;
+    // The library searches a parsed dictionary key by key; an object of many keys
+    // read key by key would take time growing with the square of its size.
+    if (plist_dict_get_size(dictionary) > indexedKeyCount) {
+        forEachEntry(dictionary, [&](std::string key, plist_t value) {
+            charge(1, keyIndexCost + key.size(), "dictionary keys");
+            frame.keys.emplace(std::move(key), value);
+        });
+    }
+    m_frames.push_back(std::move(frame));
+}
+
 KeyedUnarchiver::Node KeyedUnarchiver::valueNode(std::string_view key) const
 {
-    return plist_dict_get_item(m_frames.back().dictionary, std::string(key).c_str());
+    const Frame& frame = m_frames.back();
+    if (!frame.keys.empty()) {
+        auto found = frame.keys.find(key);
+        return found == frame.keys.end() ? nullptr : found->second;
+    }
+    return plist_dict_get_item(frame.dictionary, std::string(key).c_str());
 }
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const
@@ -331,7 +252,7 @@ double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
         return value;
     }
     default:
-        fail("value for key \"" + std::string(key) + "\" is not a number");
+        fail("value for key " + quotedText(key) + " is not a number");
     }
 }
 
@@ -344,7 +265,7 @@ std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
     }
     double value = numberOf(node, key);
     if (!(value >= -9.2e18 && value <= 9.2e18))
-        fail("value for key \"" + std::string(key) + "\" does not fit an integer");
+        fail("value for key " + quotedText(key) + " does not fit an integer");
     return static_cast<std::int64_t>(value);
 }
 
@@ -385,15 +306,23 @@ ArchivablePtr KeyedUnarchiver::decodeObjectForKey(std::string_view key)
 std::vector<std::uint8_t> KeyedUnarchiver::decodeBytesForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    if (!node)
-        return {};
+    if (!node) {
+        std::vector<std::uint8_t> none;
+        none.reserve(1);
+        return none;
+    }
     if (plist_get_node_type(node) != PLIST_DATA)
-        fail("value for key \"" + std::string(key) + "\" is not data");
+        fail("value for key " + quotedText(key) + " is not data");
     char* bytes = nullptr;
     std::uint64_t length = 0;
     plist_get_data_val(node, &bytes, &length);
-    std::vector<std::uint8_t> result(bytes, bytes + length);
-    std::free(bytes);
+    std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
+    charge(length, 1, "bytes of data");
+    // Never an empty vector without storage: callers copy from data() with memcpy,
+    // which must not be given a null pointer even for no bytes.
+    std::vector<std::uint8_t> result;
+    result.reserve(std::max<std::uint64_t>(length, 1));
+    result.assign(bytes, bytes + length);
     return result;
 }
 
@@ -408,6 +337,7 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
     using Kind = ArchiveValue::Kind;
     if (depth > 64)
         fail("values nested too deeply");
+    charge(1, sizeof(ArchiveValue), "keyed values");
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN:
     case PLIST_REAL:
@@ -425,17 +355,17 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
         char* bytes = nullptr;
         std::uint64_t length = 0;
         plist_get_data_val(node, &bytes, &length);
-        std::string text(bytes ? bytes : "", bytes ? length : 0);
-        std::free(bytes);
-        return ArchiveValue::makeText(Kind::Bytes, std::move(text));
+        std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
+        charge(length, 1, "bytes of data");
+        return ArchiveValue::makeText(Kind::Bytes, std::string(bytes ? bytes : "", bytes ? length : 0));
     }
     case PLIST_UID:
         return ArchiveValue::makeObject(objectForUid(uidOf(node)));
     case PLIST_ARRAY: {
         std::vector<ArchiveValue> items;
-        std::uint32_t size = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < size; ++i)
-            items.push_back(valueFromNode(plist_array_get_item(node, i), depth + 1));
+        items.reserve(plist_array_get_size(node));
+        for (Node item : itemsOf(node))
+            items.push_back(valueFromNode(item, depth + 1));
         return ArchiveValue::makeList(std::move(items));
     }
     case PLIST_DICT: {
@@ -467,7 +397,11 @@ ClassDescriptionPtr KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
     std::uint64_t classUid = uidOf(classReference);
     if (classUid == 0 || classUid >= m_objectCount)
         fail("object " + std::to_string(uid) + " has a class reference that points nowhere");
-    plist_t description = plist_array_get_item(m_objects, static_cast<std::uint32_t>(classUid));
+    // Every object of a class names the same description; it is read once.
+    ClassDescriptionPtr& known = m_classes[classUid];
+    if (known)
+        return known;
+    plist_t description = m_objectNodes[classUid];
     plist_t name = description && plist_get_node_type(description) == PLIST_DICT
                        ? plist_dict_get_item(description, "$classname")
                        : nullptr;
@@ -494,6 +428,7 @@ ClassDescriptionPtr KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
         linkDescription->superclass = superclass;
         superclass = linkDescription;
     }
+    known = superclass;
     return superclass;
 }
 
@@ -506,7 +441,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     if (m_decoded[uid])
         return m_decoded[uid];
 
-    plist_t node = plist_array_get_item(m_objects, static_cast<std::uint32_t>(uid));
+    plist_t node = m_objectNodes[uid];
     ArchivablePtr object;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING:
@@ -531,6 +466,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     default:
         fail("object " + std::to_string(uid) + " is of an unsupported kind");
     }
+    charge(1, objectCost, "objects");
     if (object) {
         m_decoded[uid] = object;
         m_decodedList.push_back(object);
@@ -545,7 +481,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
         object = std::make_shared<GenericObject>(description);
     m_decoded[uid] = object;
     m_decodedList.push_back(object);
-    m_frames.push_back(Frame{node, uid, 0, nullptr, 0});
+    pushFrame(node, uid);
     try {
         object->initWithCoder(*this);
     } catch (const ArchiveError& error) {
@@ -553,7 +489,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
         m_frames.pop_back();
         if (message.rfind("keyed archive: ", 0) == 0)
             throw;
-        fail(message + " (in object " + std::to_string(uid) + " of class " + description->name + ")");
+        fail(message + " (in object " + std::to_string(uid) + " of class " + quotedText(description->name) + ")");
     }
     m_frames.pop_back();
     return object;
@@ -573,22 +509,24 @@ void KeyedUnarchiver::beginDecodeGroup(std::string_view expectedTypes)
     std::string key = KeyedArchiver::groupKey(frame.nextGroupKey++);
     Node group = valueNode(key);
     if (!group || plist_get_node_type(group) != PLIST_ARRAY)
-        fail("no group \"" + std::string(expectedTypes) + "\" under key \"" + key + "\"");
+        fail("no group " + quotedText(expectedTypes) + " under key " + quotedText(key));
     frame.group = group;
+    frame.groupItems = itemsOf(group);
     frame.groupPosition = 0;
 }
 
 void KeyedUnarchiver::endDecodeGroup()
 {
     m_frames.back().group = nullptr;
+    m_frames.back().groupItems.clear();
 }
 
 KeyedUnarchiver::Node KeyedUnarchiver::nextGroupItem()
 {
     Frame& frame = m_frames.back();
-    if (!frame.group || frame.groupPosition >= plist_array_get_size(frame.group))
+    if (!frame.group || frame.groupPosition >= frame.groupItems.size())
         fail("group holds fewer values than its type string");
-    return plist_array_get_item(frame.group, frame.groupPosition++);
+    return frame.groupItems[frame.groupPosition++];
 }
 
 std::int64_t KeyedUnarchiver::getInteger(char code)

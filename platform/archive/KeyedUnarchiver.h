@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/DecodeBudget.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessarel {
@@ -13,8 +17,10 @@ namespace tessarel {
 // Reads the platform's keyed archive (binary property list). Objects of registered
 // classes decode themselves; other classes become GenericObjects holding their
 // keyed values. Bare strings, numbers and data become the platform value classes.
-// Structure faults raise ArchiveError naming the object index (UID); a property
-// list that cannot be parsed reports offset 0.
+// Structure faults raise ArchiveError naming the object index (UID); faults of the
+// property list itself are found before it is parsed (BinaryPropertyListCheck) and
+// name their byte offset. The parsed tree and what is decoded from it are charged
+// to a DecodeBudget of the file's size.
 class KeyedUnarchiver : public Coder {
 public:
     explicit KeyedUnarchiver(std::span<const std::uint8_t> data,
@@ -23,7 +29,8 @@ public:
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
 
-    // The object under the top-level key "root".
+    // The object under the top-level key "root". When the archive is damaged, what
+    // was read is let go (cycles included) before the ArchiveError leaves.
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                  const ClassRegistry& registry = ClassRegistry::shared());
     ArchivablePtr decodeRootObject() { return decodeObjectForKey("root"); }
@@ -46,6 +53,7 @@ public:
     std::vector<std::uint8_t> decodeBytesForKey(std::string_view key) override;
     ArchiveValue decodeValueForKey(std::string_view key) override;
     std::vector<std::string> allKeys() const override;
+    void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what) override;
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
@@ -58,16 +66,27 @@ protected:
 
 private:
     using Node = void*; // plist_t
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
     struct Frame {
         Node dictionary = nullptr;
         std::uint64_t uid = 0;
+        // The dictionary's entries by key when it has many (empty otherwise).
+        std::unordered_map<std::string, Node, KeyHash, std::equal_to<>> keys;
         int nextGroupKey = 0;
         Node group = nullptr;
-        std::uint32_t groupPosition = 0;
+        std::vector<Node> groupItems;
+        std::size_t groupPosition = 0;
     };
 
     void checkStructure();
+    void pushFrame(Node dictionary, std::uint64_t uid);
     [[noreturn]] void fail(const std::string& message) const;
+    void charge(std::size_t count, std::size_t bytesEach, std::string_view what);
+    // A string node's text, charged as the copy it is.
+    std::string stringOf(Node node);
     Node valueNode(std::string_view key) const;
     double numberOf(Node node, std::string_view key) const;
     std::int64_t integerOf(Node node, std::string_view key) const;
@@ -78,9 +97,12 @@ private:
     Node nextGroupItem();
 
     const ClassRegistry& m_registry;
+    DecodeBudget m_budget;
     Node m_root = nullptr;
     Node m_objects = nullptr;
     std::uint32_t m_objectCount = 0;
+    std::vector<Node> m_objectNodes;
+    std::unordered_map<std::uint64_t, ClassDescriptionPtr> m_classes;
     std::vector<ArchivablePtr> m_decoded;
     std::vector<ArchivablePtr> m_decodedList;
     std::vector<Frame> m_frames;

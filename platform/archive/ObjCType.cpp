@@ -1,6 +1,7 @@
 #include "platform/archive/ObjCType.h"
 
 #include "platform/archive/ArchiveError.h"
+#include "platform/PrintableText.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ constexpr int maximumNesting = 32;
 
 [[noreturn]] void malformed(std::string_view types, const char* why)
 {
-    throw ArchiveError("malformed type string \"" + std::string(types.substr(0, 64)) + "\": " + why);
+    throw ArchiveError("malformed type string " + quotedText(types) + ": " + why);
 }
 
 bool isScalarCode(char code)
@@ -68,28 +69,52 @@ std::string objCArrayTypes(std::size_t count, std::string_view element)
     return types;
 }
 
-void validateObjCTypes(std::string_view types)
+namespace {
+
+ObjCTypeNode parseEncoding(std::string_view encoding)
+{
+    ObjCTypeNode node;
+    node.code = encoding.front();
+    node.encoding = encoding;
+    switch (node.code) {
+    case '[': {
+        ObjCArrayType array = objCArrayType(encoding);
+        node.count = array.count;
+        node.members.push_back(parseEncoding(array.element));
+        break;
+    }
+    case '{': {
+        std::string_view members = objCStructMembers(encoding);
+        while (!members.empty())
+            node.members.push_back(parseEncoding(takeObjCTypeEncoding(members)));
+        break;
+    }
+    case '(':
+        malformed(encoding, "unions have no portable layout");
+    default:
+        break;
+    }
+    return node;
+}
+
+} // namespace
+
+std::vector<ObjCTypeNode> parseObjCTypes(std::string_view types)
 {
     if (types.empty())
         malformed(types, "empty");
-    while (!types.empty()) {
-        std::string_view encoding = takeObjCTypeEncoding(types);
-        switch (encoding.front()) {
-        case '[':
-            validateObjCTypes(objCArrayType(encoding).element);
-            break;
-        case '{': {
-            std::string_view members = objCStructMembers(encoding);
-            if (!members.empty())
-                validateObjCTypes(members);
-            break;
-        }
-        case '(':
-            malformed(encoding, "unions have no portable layout");
-        default:
-            break;
-        }
-    }
+    std::vector<ObjCTypeNode> nodes;
+    while (!types.empty())
+        nodes.push_back(parseEncoding(takeObjCTypeEncoding(types)));
+    return nodes;
+}
+
+std::size_t objCTypeNodeCount(const std::vector<ObjCTypeNode>& nodes)
+{
+    std::size_t count = nodes.size();
+    for (const ObjCTypeNode& node : nodes)
+        count += objCTypeNodeCount(node.members);
+    return count;
 }
 
 ObjCArrayType objCArrayType(std::string_view encoding)

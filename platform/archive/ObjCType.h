@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarel {
 
@@ -18,9 +19,23 @@ struct ObjCArrayType {
     std::string_view element; // exactly one encoding
 };
 
-// Checks a whole type string (arrays, structs, nesting) and raises ArchiveError
-// for anything the typed stream cannot hold.
-void validateObjCTypes(std::string_view types);
+// One type encoding parsed once, so that reading many values of it does not scan
+// the string again for each: a scalar code, '[' with the count and one member (the
+// element), or '{' with the members. encoding views the parsed string.
+struct ObjCTypeNode {
+    char code = '\0';
+    std::size_t count = 0;
+    std::string_view encoding;
+    std::vector<ObjCTypeNode> members;
+};
+
+// Parses a whole type string (arrays, structs, nesting), one node per top-level
+// encoding, and raises ArchiveError for anything the typed stream cannot hold.
+// The nodes view types, which must outlive them.
+std::vector<ObjCTypeNode> parseObjCTypes(std::string_view types);
+
+// How many nodes parseObjCTypes made, members included.
+std::size_t objCTypeNodeCount(const std::vector<ObjCTypeNode>& nodes);
 
 // The array encoding "[<count><element>]".
 std::string objCArrayTypes(std::size_t count, std::string_view element);

@@ -1,5 +1,6 @@
 #include "platform/archive/TypedStreamReader.h"
 
+#include "platform/PrintableText.h"
 #include "platform/archive/GenericObject.h"
 
 #include <bit>
@@ -15,6 +16,9 @@ constexpr int maximumDepth = 1000;
 // Class chains (counted through their superclasses) longer than this are not
 // real class hierarchies.
 constexpr int maximumClassDepth = 256;
+// What one decoded object is charged to the budget: an estimate of a model object
+// with its shared-pointer block and its places in the reader's tables.
+constexpr std::size_t objectCost = 256;
 
 constexpr std::int8_t tagInt2 = -127;
 constexpr std::int8_t tagInt4 = -126;
@@ -36,12 +40,8 @@ std::string hexByte(std::int8_t head)
 } // namespace
 
 TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const ClassRegistry& registry)
-    : m_data(data), m_registry(registry)
+    : m_data(data), m_registry(registry), m_budget(data.size())
 {
-    // Work allowed for values that take no bytes ('!', empty structs): enough for
-    // any real stream, bounded for hostile ones.
-    m_budget = 64 * data.size() + 65536;
-
     if (data.empty())
         fail("empty file, not a typed stream", 0);
     m_streamerVersion = static_cast<std::uint8_t>(readHead());
@@ -70,10 +70,17 @@ ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::ui
                                                          const ClassRegistry& registry)
 {
     TypedStreamReader reader(data, registry);
-    ArchivablePtr root = reader.decodeObject();
-    if (!reader.atEnd())
-        reader.fail("data after the root object");
-    return root;
+    try {
+        ArchivablePtr root = reader.decodeObject();
+        if (!reader.atEnd())
+            reader.fail("data after the root object");
+        return root;
+    } catch (...) {
+        // An object referring to itself would keep the half-read graph alive after
+        // the reader has gone.
+        reader.releaseDecodedObjects();
+        throw;
+    }
 }
 
 void TypedStreamReader::releaseDecodedObjects()
@@ -104,11 +111,15 @@ void TypedStreamReader::need(std::size_t count, const char* what) const
              std::to_string(remaining()) + " left");
 }
 
-void TypedStreamReader::spend(std::size_t work)
+void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
 {
-    if (work > m_budget)
-        fail("too many values for the size of the stream");
-    m_budget -= work;
+    if (!m_budget.charge(count, bytesEach))
+        fail(m_budget.refusal(count == 1 ? std::string(what) : std::to_string(count) + " " + std::string(what)), offset);
+}
+
+void TypedStreamReader::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
+{
+    charge(count, bytesEach, what, m_position);
 }
 
 std::int8_t TypedStreamReader::readHead()
@@ -168,10 +179,13 @@ std::string TypedStreamReader::readUnsharedStringAfter(std::int8_t head, std::si
 std::size_t TypedStreamReader::tableIndex(std::int64_t reference, std::size_t size, const char* table,
                                           std::size_t offset) const
 {
-    std::int64_t index = reference + 110;
-    if (index < 0 || static_cast<std::uint64_t>(index) >= size)
-        fail("reference " + std::to_string(index) + " points past the " + std::to_string(size) + " entries of the " +
-                 table,
+    // References count from -110; a 64-bit one near the top of the range must not
+    // wrap around into the table.
+    constexpr std::int64_t first = -110;
+    const std::uint64_t index = static_cast<std::uint64_t>(reference) - static_cast<std::uint64_t>(first);
+    if (reference < first || index >= size)
+        fail("reference " + std::to_string(reference) + " points past the " + std::to_string(size) +
+                 " entries of the " + table,
              offset);
     return static_cast<std::size_t>(index);
 }
@@ -183,6 +197,7 @@ std::int32_t TypedStreamReader::readSharedStringAfter(std::int8_t head, std::siz
     if (head == tagNew) {
         std::size_t at = m_position;
         std::string text = readUnsharedStringAfter(readHead(), at);
+        charge(sizeof(std::string) + text.size(), 1, "bytes of strings", at);
         m_strings.push_back(std::move(text));
         return static_cast<std::int32_t>(m_strings.size() - 1);
     }
@@ -199,7 +214,6 @@ std::int32_t TypedStreamReader::readGroupTypes()
     std::int32_t index = readSharedStringAfter(head, m_groupStart);
     if (index < 0 || m_strings[static_cast<std::size_t>(index)].empty())
         fail("group without a type string", m_groupStart);
-    spend(1);
     return index;
 }
 
@@ -207,20 +221,29 @@ void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
 {
     const std::string& found = m_strings[static_cast<std::size_t>(readGroupTypes())];
     if (found != expectedTypes)
-        fail("type string \"" + found.substr(0, 80) + "\" where \"" + std::string(expectedTypes.substr(0, 80)) +
-                 "\" was expected",
+        fail("type string " + quotedText(found, 80) + " where " + quotedText(expectedTypes, 80) + " was expected",
              m_groupStart);
 }
 
-std::string TypedStreamReader::beginDecodeAnyGroup()
+const Coder::AnyGroupTypes& TypedStreamReader::beginDecodeAnyGroup()
 {
-    const std::string& types = m_strings[static_cast<std::size_t>(readGroupTypes())];
+    // A long type string named again by a one-byte reference in every group is
+    // parsed once, not once per group.
+    std::int32_t index = readGroupTypes();
+    if (auto found = m_parsedTypes.find(index); found != m_parsedTypes.end())
+        return found->second;
+    const std::string& types = m_strings[static_cast<std::size_t>(index)];
+    charge(sizeof(AnyGroupTypes) + types.size(), 1, "bytes of type strings", m_groupStart);
+    AnyGroupTypes& parsed = m_parsedTypes[index];
+    parsed.types = types;
     try {
-        validateObjCTypes(types);
+        parsed.nodes = parseObjCTypes(parsed.types);
     } catch (const ArchiveError& error) {
+        m_parsedTypes.erase(index);
         fail(error.message(), m_groupStart);
     }
-    return types;
+    charge(objCTypeNodeCount(parsed.nodes), sizeof(ObjCTypeNode), "parsed type encodings", m_groupStart);
+    return parsed;
 }
 
 bool TypedStreamReader::atEndOfObject()
@@ -256,28 +279,36 @@ std::optional<std::string> TypedStreamReader::getString(char code)
         return std::nullopt;
     if (code == '+')
         return readUnsharedStringAfter(head, at);
+    // Each value gets its own copy of a shared string, however often the stream
+    // names it by a one-byte reference.
+    auto copyOf = [&](std::int32_t index) {
+        const std::string& text = m_strings[static_cast<std::size_t>(index)];
+        charge(text.size(), 1, "bytes of strings", at);
+        return text;
+    };
     if (code != '*') {
         std::int32_t index = readSharedStringAfter(head, at);
         if (index < 0)
             return std::nullopt;
-        return m_strings[static_cast<std::size_t>(index)];
+        return copyOf(index);
     }
     if (head == tagNew) {
         std::size_t textAt = m_position;
         std::int32_t index = readSharedStringAfter(readHead(), textAt);
         if (index < 0)
             fail("C string without text", textAt);
+        charge(1, sizeof(Entry), "object-table entries", at);
         Entry entry;
         entry.kind = EntryKind::CString;
         entry.text = index;
         entry.complete = true;
         m_entries.push_back(std::move(entry));
-        return m_strings[static_cast<std::size_t>(index)];
+        return copyOf(index);
     }
     std::size_t index = tableIndex(readIntegerAfter(head, at), m_entries.size(), "object table", at);
     if (m_entries[index].kind != EntryKind::CString)
         fail("reference to object-table entry " + std::to_string(index) + ", which is not a C string", at);
-    return m_strings[static_cast<std::size_t>(m_entries[index].text)];
+    return copyOf(m_entries[index].text);
 }
 
 ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std::size_t headOffset)
@@ -289,6 +320,8 @@ ClassDescriptionPtr TypedStreamReader::readClassChainAfter(std::int8_t head, std
         if (name < 0 || m_strings[static_cast<std::size_t>(name)].empty())
             fail("class without a name", nameAt);
         std::int64_t version = readInteger();
+        charge(1, sizeof(Entry) + 2 * sizeof(ClassDescription) + 2 * m_strings[static_cast<std::size_t>(name)].size(),
+               "classes", nameAt);
         auto description = std::make_shared<ClassDescription>();
         description->name = m_strings[static_cast<std::size_t>(name)];
         description->version = static_cast<std::int32_t>(version);
@@ -350,6 +383,7 @@ ArchivablePtr TypedStreamReader::getObject()
 
     if (m_depth >= maximumDepth)
         fail("objects nested too deeply", at);
+    charge(1, objectCost, "objects", at);
     std::size_t index = m_entries.size();
     m_entries.push_back(Entry{});
     std::size_t classAt = m_position;
@@ -373,12 +407,12 @@ ArchivablePtr TypedStreamReader::getObject()
         // position the stream had reached.
         if (error.offset() != ArchiveError::noOffset)
             throw;
-        fail(error.message() + " (in an object of class " + description->name + ")");
+        fail(error.message() + " (in an object of class " + quotedText(description->name) + ")");
     }
     --m_depth;
     std::size_t endAt = m_position;
     if (readHead() != tagEnd)
-        fail("object of class " + description->name + " holds data its class does not read", endAt);
+        fail("object of class " + quotedText(description->name) + " holds data its class does not read", endAt);
     return object;
 }
 
@@ -394,10 +428,9 @@ void TypedStreamReader::getByteRun(std::span<std::uint8_t> bytes)
 void TypedStreamReader::checkElementCount(std::size_t count, std::string_view elementType)
 {
     if (count > remaining())
-        fail("count of " + std::to_string(count) + " \"" + std::string(elementType.substr(0, 40)) +
-                 "\" values is larger than the " + std::to_string(remaining()) + " bytes left",
+        fail("count of " + std::to_string(count) + " " + quotedText(elementType, 40) + " values is larger than the " +
+                 std::to_string(remaining()) + " bytes left",
              m_groupStart);
-    spend(count);
 }
 
 } // namespace tessarel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DecodeBudget.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessarel {
@@ -14,6 +16,8 @@ namespace tessarel {
 // Reads Apple's typedstream in either byte order. Objects of registered classes
 // are made through the ClassRegistry and decode themselves; any other class is
 // read as a GenericObject. Every fault raises ArchiveError with the byte offset.
+// What the stream makes is charged to a DecodeBudget of its size, so a file that
+// would need far more memory than its size is refused before it gets it.
 // The data must outlive the reader.
 class TypedStreamReader : public Coder {
 public:
@@ -21,7 +25,9 @@ public:
     explicit TypedStreamReader(std::span<const std::uint8_t> data,
                                const ClassRegistry& registry = ClassRegistry::shared());
 
-    // The root object of an archive written with one top-level "@" group.
+    // The root object of an archive written with one top-level "@" group. When the
+    // stream is damaged, what was read is let go (cycles included) before the
+    // ArchiveError leaves.
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                  const ClassRegistry& registry = ClassRegistry::shared());
 
@@ -30,6 +36,8 @@ public:
     int streamerVersion() const { return m_streamerVersion; }
     std::int32_t systemVersion() const { return m_systemVersion; }
     bool isBigEndian() const { return m_bigEndian; }
+    // What the stream has been charged for so far, against its limit.
+    const DecodeBudget& decodeBudget() const { return m_budget; }
 
     // Every object decoded so far, in table order.
     const std::vector<ArchivablePtr>& decodedObjects() const { return m_decodedObjects; }
@@ -42,10 +50,11 @@ public:
     std::optional<std::int32_t> versionForClassName(std::string_view className) const override;
     bool atEndOfObject() override;
     void checkElementCount(std::size_t count, std::string_view elementType) override;
+    void chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what) override;
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
-    std::string beginDecodeAnyGroup() override;
+    const AnyGroupTypes& beginDecodeAnyGroup() override;
     void endDecodeGroup() override {}
     std::int64_t getInteger(char code) override;
     double getReal(char code) override;
@@ -80,7 +89,7 @@ private:
     std::size_t tableIndex(std::int64_t reference, std::size_t size, const char* table, std::size_t offset) const;
     std::int32_t readGroupTypes();
     ClassDescriptionPtr readClassChainAfter(std::int8_t head, std::size_t headOffset);
-    void spend(std::size_t work);
+    void charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset);
 
     std::span<const std::uint8_t> m_data;
     const ClassRegistry& m_registry;
@@ -92,9 +101,11 @@ private:
     std::vector<Entry> m_entries;
     std::vector<ArchivablePtr> m_decodedObjects;
     std::map<std::string, std::int32_t, std::less<>> m_classVersions;
+    // Type strings parsed once, by their index in m_strings.
+    std::unordered_map<std::int32_t, AnyGroupTypes> m_parsedTypes;
     int m_depth = 0;
     std::size_t m_groupStart = 0;
-    std::size_t m_budget = 0;
+    DecodeBudget m_budget;
 };
 
 } // namespace tessarel

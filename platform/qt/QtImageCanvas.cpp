@@ -103,8 +103,15 @@ bool QtImageCanvas::save(const std::filesystem::path& file, std::string* errorMe
         return false;
     }
     QtFileOutput output(file);
-    QImageWriter writer(QString::fromStdString(output.temporaryFile().string()), format);
-    if (!writer.write(image())) {
+    if (!output.isOpen()) {
+        if (errorMessage)
+            *errorMessage = output.error();
+        return false;
+    }
+    QImageWriter writer(&output.device(), format);
+    // A failed write of the file has its reason; the writer's own message is for
+    // what it refused before writing.
+    if (!writer.write(image()) && output.error().empty()) {
         if (errorMessage)
             *errorMessage = "could not write " + file.string() + ": " + writer.errorString().toStdString();
         return false;

@@ -34,9 +34,9 @@ public:
     bool isValid() const { return !m_image.isNull(); }
     // Ends drawing (later calls draw nothing) and gives the finished image.
     const QImage& image();
-    // Writes the image in the format the extension names (.png, .tif, .tiff), to a
-    // temporary name first and then renamed, so a failed write leaves no partial file
-    // under the name. False with a message on failure.
+    // Writes the image in the format the extension names (.png, .tif, .tiff)
+    // through QtFileOutput: a failed write leaves the old file as it was. False
+    // with a message naming the system's reason on failure.
     bool save(const std::filesystem::path& file, std::string* errorMessage = nullptr);
 };
 

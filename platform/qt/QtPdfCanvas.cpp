@@ -22,13 +22,14 @@ double validLength(double points)
 
 detail::QtPdfTarget::QtPdfTarget(const std::filesystem::path& file, Size pageSize)
     : m_output(file)
-    , m_writer(std::make_unique<QPdfWriter>(QString::fromStdString(m_output.temporaryFile().string())))
+    , m_writer(std::make_unique<QPdfWriter>(&m_output.device()))
 {
     m_writer->setResolution(writerResolution);
     m_writer->setPageLayout(QPageLayout(QPageSize(QSizeF(validLength(pageSize.width), validLength(pageSize.height)),
                                             QPageSize::Point, QString(), QPageSize::ExactMatch),
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-    if (m_targetPainter.begin(m_writer.get()))
+    // Nothing is drawn for a file that cannot be made; finish() gives the reason.
+    if (m_output.isOpen() && m_targetPainter.begin(m_writer.get()))
         m_targetPainter.scale(writerResolution / 72.0, writerResolution / 72.0);
 }
 
@@ -64,13 +65,15 @@ bool QtPdfCanvas::finish(std::string* errorMessage)
     }
     m_finished = true;
     endPainting();
-    if (!m_valid || !m_targetPainter.end()) {
+    // The painter ends the document, writing its last pages and trailer; the
+    // output knows whether every byte reached the file.
+    const bool ended = m_valid && m_targetPainter.end();
+    m_writer.reset();
+    if (!ended && m_output.error().empty()) {
         if (errorMessage)
-            *errorMessage = "could not write " + m_output.file().string();
+            *errorMessage = "could not write " + m_output.file().string() + ": the PDF writer failed";
         return false;
     }
-    // The writer flushes and closes its file when it goes.
-    m_writer.reset();
     return m_output.commit(errorMessage);
 }
 

@@ -36,7 +36,9 @@ public:
     // Ends the current page and starts the next one in the initial graphics state.
     void newPage();
     int pageCount() const { return m_pageCount; }
-    // Completes the document and moves it into place; false with a message on failure.
+    // Completes the document and moves it into place; false with a message naming
+    // the system's reason when any of it could not be written, the old file then
+    // staying as it was.
     bool finish(std::string* errorMessage = nullptr);
 
 private:

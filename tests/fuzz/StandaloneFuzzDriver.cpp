@@ -1,20 +1,78 @@
 // Runs a fuzz target once over every file of the corpus folders given on the
-// command line, for test builds without libFuzzer.
+// command line, for test builds without libFuzzer. Like libFuzzer it takes
+// -rss_limit_mb=N and -timeout=N (seconds): an input that makes the process grow
+// by more than N megabytes, or runs longer, ends the run with a failure naming it,
+// so that inputs decoding into far more memory or time than their size are caught
+// here too, not only in long fuzzing runs.
 
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
+
+namespace {
+
+// The input being run, for the timeout's message (written from a signal handler).
+char runningInput[4096];
+
+void timedOut(int)
+{
+    static constexpr char prefix[] = "timeout: the input ran too long: ";
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
+    ignored = ::write(STDERR_FILENO, runningInput, std::strlen(runningInput));
+    ignored = ::write(STDERR_FILENO, "\n", 1);
+    ::_exit(1);
+}
+
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) {
+            std::istringstream value(line.substr(field.size() + 1));
+            double kilobytes = 0;
+            value >> kilobytes;
+            return kilobytes / 1024;
+        }
+    }
+    return 0;
+}
+
+// The value of -name=N among the arguments, or fallback.
+long option(const std::string& argument, const std::string& name, long fallback)
+{
+    const std::string prefix = "-" + name + "=";
+    return argument.rfind(prefix, 0) == 0 ? std::atol(argument.c_str() + prefix.size()) : fallback;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    long rssLimitMb = 0;
+    long timeoutSeconds = 0;
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
-        std::filesystem::path path(argv[i]);
+        const std::string argument = argv[i];
+        if (argument.starts_with("-")) {
+            rssLimitMb = option(argument, "rss_limit_mb", rssLimitMb);
+            timeoutSeconds = option(argument, "timeout", timeoutSeconds);
+            continue;
+        }
+        std::filesystem::path path(argument);
         if (std::filesystem::is_directory(path)) {
             for (const auto& entry : std::filesystem::directory_iterator(path))
                 if (entry.is_regular_file())
@@ -28,10 +86,25 @@ int main(int argc, char** argv)
         return 1;
     }
     std::sort(files.begin(), files.end());
+    std::signal(SIGALRM, timedOut);
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::snprintf(runningInput, sizeof runningInput, "%s", file.c_str());
+        // The peak restarts from what the process holds now (Linux 4.0 and later).
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = statusMegabytes("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
+        ::alarm(static_cast<unsigned>(timeoutSeconds));
         LLVMFuzzerTestOneInput(data.data(), data.size());
+        ::alarm(0);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const double grown = statusMegabytes("VmHWM") - before;
+        if (rssLimitMb > 0 && grown > static_cast<double>(rssLimitMb)) {
+            std::cerr << "out-of-memory: " << file.string() << " took " << static_cast<long>(grown)
+                      << " MB (limit " << rssLimitMb << " MB) in " << elapsed.count() << " s\n";
+            return 1;
+        }
     }
     std::cout << "ran " << files.size() << " inputs\n";
     return 0;

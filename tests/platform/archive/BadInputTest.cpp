@@ -1,13 +1,17 @@
 #include "platform/archive/ArchivedString.h"
+#include "platform/archive/BinaryPropertyListCheck.h"
+#include "platform/archive/GenericObject.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
 #include "platform/archive/TypedStreamReader.h"
+#include "tests/fuzz/BinaryPropertyListBuilder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -76,6 +80,12 @@ TEST(TypedStreamBadInput, FaultsNameWhatAndWhere)
         {"unsupported type code", withHeader({0x84, 0x01, '^', 0x00}), "malformed type string", 16},
         {"union", withHeader({0x84, 0x03, '(', 'i', ')', 0x00}), "unions", 16},
         {"tag where an integer belongs", withHeader({0x84, 0x01, 0x69, 0x80}), "unexpected tag 0x80", 19},
+        // Reference + 110 once wrapped around into the table.
+        {"64-bit back reference at the top of the range",
+         withHeader({0x84, 0x01, 0x40, 0x87, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}),
+         "reference 9223372036854775807 points past the 0 entries", 19},
+        {"64-bit back reference at the bottom of the range",
+         withHeader({0x84, 0x01, 0x40, 0x87, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}), "points past", 19},
         {"end tag where a group belongs", withHeader({0x86}), "end of object", 16},
         {"array count larger than the file",
          withHeader({0x84, 0x01, 0x40, 0x84, 0x84, 0x84, 0x07, 'N', 'S', 'A', 'r', 'r', 'a', 'y', 0x00, 0x84, 0x84,
@@ -92,6 +102,49 @@ TEST(TypedStreamBadInput, FaultsNameWhatAndWhere)
             EXPECT_NE(std::string(error.what()).find(row.message), std::string::npos) << error.what();
             EXPECT_EQ(error.offset(), row.offset) << error.what();
         }
+    }
+}
+
+// Bytes of the file inside a message are escaped: a NUL no longer cuts the reason
+// and offset off, a newline no longer splits the line, and no escape sequence
+// reaches the terminal.
+TEST(TypedStreamBadInput, MessagesAreOnePrintableLine)
+{
+    struct Row {
+        const char* name;
+        std::string types;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"NUL", std::string("i\0^", 3), "\"\\x00^\": unsupported type code"},
+        {"newline", "\n", "\"\\n\": unsupported type code"},
+        {"terminal escape", "\x1b[2J", "\"\\x1b[2J\""},
+        {"byte above ASCII", "\xff", "\"\\xff\""},
+        {"quote and backslash", "\"\\", "\"\\\"\\\\\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = withHeader({0x84, static_cast<std::uint8_t>(row.types.size())});
+        bytes.insert(bytes.end(), row.types.begin(), row.types.end());
+        try {
+            readAll(bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(std::strlen(error.what()), what.size());
+            EXPECT_TRUE(std::all_of(what.begin(), what.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << what;
+            EXPECT_NE(what.find(row.shown), std::string::npos) << what;
+            EXPECT_TRUE(what.ends_with("(at byte 16)")) << what;
+        }
+    }
+
+    // A type string of the wrong group, given where an object was expected.
+    Bytes mismatch = withHeader({0x84, 0x04, 'i', '\n', 0x1b, 'c', 0x00});
+    try {
+        TypedStreamReader::unarchiveObjectWithData(mismatch);
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_STREQ(error.what(), "type string \"i\\n\\x1bc\" where \"@\" was expected (at byte 16)");
     }
 }
 
@@ -268,6 +321,174 @@ TEST(KeyedArchiveBadInput, PropertyListsThatWouldExhaustTheParserAreRefused)
         EXPECT_NE(std::string(error.what()).find("NUL character"), std::string::npos) << error.what();
         EXPECT_EQ(error.offset(), static_cast<std::size_t>(key - withNul.begin()) - 1);
     }
+}
+
+// Damage the property-list parser would only answer with "cannot parse" (or a
+// crash) is refused before it runs, naming the object and its byte.
+TEST(KeyedArchiveBadInput, PropertyListDamageNamesWhatAndWhere)
+{
+    using hostile::BinaryPropertyListBuilder;
+    struct Row {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+        std::size_t offset;
+    };
+    auto list = [](std::initializer_list<Bytes> objects, std::uint64_t top = 0) {
+        BinaryPropertyListBuilder builder;
+        for (const Bytes& object : objects)
+            builder.add(object);
+        return builder.bytes(top);
+    };
+    // Objects start at byte 8, so a lone top object's references start at byte 9.
+    std::vector<Row> rows = {
+        {"entries past the end", list({{0xaf, 0x12, 0x3b, 0x9a, 0xca, 0x00, 0x01}, {0x10, 0x00}}),
+         "array (object 0) claims 1000000000 entries, more than the", 8},
+        {"reference past the objects", list({{0xa1, 0x05}, {0x10, 0x00}}),
+         "a reference in array (object 0) to object 5 points past the 2 objects", 9},
+        {"key that is not a string", list({{0xd1, 0x01, 0x01}, {0x10, 0x00}}),
+         "a key of dictionary (object 0) is not a string", 9},
+        {"unknown marker", list({{0x70}}), "object 0 has the unknown marker 0x70", 8},
+        {"string past the end", list({{0x5f, 0x10, 0xff, 'a'}}), "string (object 0) claims 255 bytes", 8},
+        {"UTF-16 string past the end", list({{0x6f, 0x10, 0x80, 0x00, 'a'}}), "string (object 0) claims 128 characters", 8},
+        {"damaged length", list({{0x5f, 0x20, 0x01}}), "string (object 0) has a damaged length", 8},
+        {"array holding itself", list({{0xa1, 0x00}}), "array (object 0) contains itself", 9},
+        {"NUL in a UTF-16 key", list({{0xd1, 0x01, 0x02}, {0x62, 0x00, 'a', 0x00, 0x00}, {0x10, 0x00}}),
+         "string (object 1) holds a NUL character", 11},
+    };
+    // Trailer faults are placed at their field: the trailer starts 32 bytes before the end.
+    Bytes noTop = list({{0x10, 0x00}}, 3);
+    rows.push_back({"top object missing", noTop, "the top object 3 is not among the 1 objects", noTop.size() - 32 + 16});
+    Bytes outside = list({{0x10, 0x00}});
+    outside[outside.size() - 32 - 1] = 0xf0; // the one offset points into the trailer
+    rows.push_back({"object outside the data", outside, "object 0 has offset 240, outside the object data", 10});
+    Bytes zeroSizes = list({{0x10, 0x00}});
+    zeroSizes[zeroSizes.size() - 32 + 6] = 0;
+    rows.push_back(
+        {"offset size 0", zeroSizes, "offset size 0 or reference size 1 is not 1 to 8 bytes", zeroSizes.size() - 32 + 6});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            KeyedUnarchiver unarchiver(row.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& error) {
+            EXPECT_NE(error.message().find(row.message), std::string::npos) << error.what();
+            EXPECT_EQ(error.offset(), row.offset) << error.what();
+        }
+    }
+}
+
+// The parser recurses once per level: nesting is refused one level past the limit,
+// before the parser sees it, and the limit itself is still parsed.
+TEST(KeyedArchiveBadInput, NestingIsLimitedBeforeParsing)
+{
+    auto nested = [](std::uint64_t levels) {
+        hostile::BinaryPropertyListBuilder builder;
+        for (std::uint64_t i = 0; i + 1 < levels; ++i)
+            builder.addContainer(0xa, {i + 1});
+        builder.add({0xa0});
+        return builder.bytes(0);
+    };
+    const int limit = BinaryPropertyListCheck::maximumDepth;
+    try {
+        KeyedUnarchiver unarchiver(nested(limit));
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(error.message().find("the top of the property list is not a dictionary"), std::string::npos)
+            << error.what();
+    }
+    try {
+        KeyedUnarchiver unarchiver(nested(limit + 1));
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(error.message().find("array (object " + std::to_string(limit) + ") is nested deeper than " +
+                                       std::to_string(limit) + " levels"),
+            std::string::npos)
+            << error.what();
+        EXPECT_EQ(error.offset(), 8u + 2u * limit);
+    }
+}
+
+// An object of an unknown class that counts its instances.
+struct CountedObject : GenericObject {
+    static inline int live = 0;
+    CountedObject() { ++live; }
+    ~CountedObject() override { --live; }
+};
+
+// A file damaged after an object that refers to itself: what was read is let go
+// when the error leaves, cycle and all.
+TEST(ArchiveBadInput, DamagedFilesLetGoOfObjectsReferringToThemselves)
+{
+    ClassRegistry registry;
+    registry.registerClass<CountedObject>("Loop", 0, "NSObject");
+
+    // Root object "Loop" whose first group holds itself (entry 0), then a malformed group.
+    Bytes typed = withHeader({0x84, 0x01, '@', 0x84, 0x84, 0x84, 0x04, 'L', 'o', 'o', 'p', 0x00, 0x85, 0x92, 0x92,
+                              0x84, 0x01, '^'});
+    EXPECT_THROW(TypedStreamReader::unarchiveObjectWithData(typed, registry), ArchiveError);
+    EXPECT_EQ(CountedObject::live, 0);
+
+    // The keyed form: "self" refers to the object, "broken" past the objects.
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(root, "$version", plist_new_uint(100000));
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", plist_new_uid(1));
+    plist_dict_set_item(root, "$top", top);
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_t object = plist_new_dict();
+    plist_dict_set_item(object, "$class", plist_new_uid(2));
+    plist_dict_set_item(object, "self", plist_new_uid(1));
+    plist_dict_set_item(object, "broken", plist_new_uid(40));
+    plist_array_append_item(objects, object);
+    plist_t description = plist_new_dict();
+    plist_dict_set_item(description, "$classname", plist_new_string("Loop"));
+    plist_array_append_item(objects, description);
+    plist_dict_set_item(root, "$objects", objects);
+    Bytes keyed = keyedBytes(root);
+    EXPECT_THROW(KeyedUnarchiver::unarchiveObjectWithData(keyed, registry), ArchiveError);
+    EXPECT_EQ(CountedObject::live, 0);
+}
+
+// Readers copy keyed bytes with memcpy into fixed fields; a missing or empty key
+// must not hand them a null pointer, which memcpy may not be given even for no bytes.
+TEST(KeyedArchiveBadInput, MissingAndEmptyBytesHaveStorage)
+{
+    struct Reader : ArchivedString {
+        void initWithCoder(Coder& coder) override
+        {
+            for (const char* key : {"missing", "empty", "NS.bytes"}) {
+                const std::vector<std::uint8_t> bytes = coder.decodeBytesForKey(key);
+                EXPECT_NE(bytes.data(), nullptr) << key;
+                char field[8] = {};
+                std::memcpy(field, bytes.data(), std::min(bytes.size(), sizeof field));
+            }
+        }
+    };
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(root, "$version", plist_new_uint(100000));
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", plist_new_uid(1));
+    plist_dict_set_item(root, "$top", top);
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_t object = plist_new_dict();
+    plist_dict_set_item(object, "$class", plist_new_uid(2));
+    plist_dict_set_item(object, "empty", plist_new_data("", 0));
+    plist_dict_set_item(object, "NS.bytes", plist_new_data("abc", 3));
+    plist_array_append_item(objects, object);
+    plist_t description = plist_new_dict();
+    plist_dict_set_item(description, "$classname", plist_new_string("Bytes"));
+    plist_array_append_item(objects, description);
+    plist_dict_set_item(root, "$objects", objects);
+    const Bytes bytes = keyedBytes(root);
+    ClassRegistry registry;
+    registry.registerClass<Reader>("Bytes", 0, "NSObject");
+    EXPECT_TRUE(KeyedUnarchiver::unarchiveObjectWithData(bytes, registry));
 }
 
 TEST(KeyedArchiveBadInput, WrongValueKindsAreReported)

@@ -7,14 +7,24 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPdfCanvas.h"
+#include "tests/support/ResourceProbe.h"
 
 namespace tessarel {
 namespace {
@@ -228,6 +238,72 @@ TEST(QtCanvasTest, ImpossibleOutputsFailCleanly)
     EXPECT_FALSE(pdf.finish(&error));
     EXPECT_NE(error.find("could not write"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(outputDirectory / "no/such/folder"));
+}
+
+// What a write to a disk that fills part-way reports: a child process writes under
+// a file-size limit ("written" when nothing failed).
+std::string writeToFullDisk(const std::function<bool(std::string&)>& write)
+{
+    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 2048, 2048 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        if (!write(error))
+            throw std::runtime_error(error);
+    });
+    return !result.crash.empty() ? result.crash : result.error.empty() ? "written" : result.error;
+}
+
+// A PDF or picture export that fills the disk part-way fails with the system's
+// reason, and the file it was replacing stays byte for byte.
+TEST(QtCanvasTest, ExportsToAFullDiskKeepTheOldFile)
+{
+    struct Row {
+        const char* name;
+        std::function<bool(const std::filesystem::path&, std::string&)> write;
+    };
+    const Row rows[] = {
+        { "scene.pdf",
+            [](const std::filesystem::path& file, std::string& error) {
+                QtPdfCanvas pdf(file, pageSize);
+                drawScene(pdf);
+                pdf.newPage();
+                drawScene(pdf);
+                return pdf.finish(&error);
+            } },
+        { "scene.png",
+            [](const std::filesystem::path& file, std::string& error) {
+                QtImageCanvas canvas(pageSize, pixelsPerPoint);
+                drawScene(canvas);
+                return canvas.save(file, &error);
+            } },
+        { "scene.tiff",
+            [](const std::filesystem::path& file, std::string& error) {
+                QtImageCanvas canvas(pageSize, pixelsPerPoint);
+                drawScene(canvas);
+                return canvas.save(file, &error);
+            } },
+    };
+    const std::filesystem::path folder = outputDirectory / "full-disk";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string old(1000, 'o');
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path file = folder / row.name;
+        std::ofstream(file, std::ios::binary) << old;
+        const std::string report = writeToFullDisk([&](std::string& error) { return row.write(file, error); });
+        EXPECT_EQ(report, "could not write " + file.string() + ": " + std::strerror(EFBIG));
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == old)
+            << "the old file changed";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "scene.pdf", "scene.png", "scene.tiff" }));
 }
 
 struct PdfFacts {

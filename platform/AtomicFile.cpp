@@ -1,0 +1,243 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/PrintableText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace tessarel {
+
+namespace {
+
+// Symbolic links are followed this many times at most, as the system does.
+constexpr int maximumLinks = 40;
+
+// The mode a new file gets: 0666 less the umask. The umask is read from the
+// process status where the system shows it, so that it need not be changed (and
+// restored) to be read.
+mode_t newFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            std::istringstream value(line.substr(6));
+            unsigned mask = 0;
+            if (value >> std::oct >> mask)
+                return static_cast<mode_t>(0666 & ~mask);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The file a path names once symbolic links are followed; the path of the link's
+// destination even when that does not exist yet (a new file is made there). Sets
+// errno and answers an empty path for a loop of links.
+std::filesystem::path followLinks(std::filesystem::path path)
+{
+    for (int links = 0; links <= maximumLinks; ++links) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return path;
+        const std::filesystem::path link(std::string(buffer.data(), static_cast<std::size_t>(length)));
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::filesystem::path target)
+    : m_target(std::move(target))
+{
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+bool AtomicFile::fail(int errorNumber, const char* detail)
+{
+    if (m_errorNumber != 0)
+        return false;
+    m_errorNumber = errorNumber;
+    m_error = "could not write " + printableLine(m_target.string()) + ": " + std::strerror(errorNumber);
+    if (detail)
+        m_error.append(" (").append(detail).append(")");
+    return false;
+}
+
+bool AtomicFile::open()
+{
+    if (isOpen() || m_committed || failed())
+        return isOpen();
+    m_destination = followLinks(m_target);
+    if (m_destination.empty())
+        return fail(errno);
+
+    struct stat existing {};
+    if (::stat(m_destination.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            return fail(EINVAL, "not a regular file");
+        // Renaming over a file needs only the folder's permission; a file its owner
+        // made read-only is kept as writing into it would keep it.
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_destination.c_str(), W_OK) != 0)
+            return fail(EACCES, "the file is read-only");
+        m_mode = existing.st_mode & 07777;
+        m_keepOwner = existing.st_uid != ::geteuid() || existing.st_gid != ::getegid();
+        m_owner = existing.st_uid;
+        m_group = existing.st_gid;
+    } else if (errno != ENOENT) {
+        return fail(errno);
+    } else {
+        m_mode = newFileMode();
+    }
+
+    // Beside the destination, so that the rename stays on one file system.
+    std::string pattern = (m_destination.parent_path() / m_destination.filename()).string() + ".XXXXXX.part";
+    if (m_destination.parent_path().empty())
+        pattern = m_destination.filename().string() + ".XXXXXX.part";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = ::mkstemps(name.data(), 5);
+    if (descriptor < 0)
+        return fail(errno);
+    m_descriptor = descriptor;
+    m_temporary = name.data();
+    return true;
+}
+
+bool AtomicFile::write(const void* data, std::size_t size)
+{
+    if (!isOpen() && !failed())
+        return fail(EBADF, "the file is not open");
+    if (failed())
+        return false;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_descriptor, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (written == 0)
+            return fail(EIO);
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFile::write(std::span<const std::uint8_t> bytes)
+{
+    return write(bytes.data(), bytes.size());
+}
+
+bool AtomicFile::seek(std::uint64_t offset)
+{
+    if (!isOpen() && !failed())
+        return fail(EBADF, "the file is not open");
+    if (failed())
+        return false;
+    if (::lseek(m_descriptor, static_cast<off_t>(offset), SEEK_SET) < 0)
+        return fail(errno);
+    return true;
+}
+
+std::uint64_t AtomicFile::size() const
+{
+    struct stat info {};
+    if (!isOpen() || ::fstat(m_descriptor, &info) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void AtomicFile::closeDescriptor()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+}
+
+bool AtomicFile::commit()
+{
+    if (m_committed)
+        return true;
+    if (!isOpen() && !failed())
+        fail(EBADF, "the file is not open");
+    if (failed()) {
+        discard();
+        return false;
+    }
+    // The data must be on the disk before the name points at it, or a crash after
+    // the rename could leave an empty file where the old one was.
+    if (::fchmod(m_descriptor, m_mode) != 0 || ::fsync(m_descriptor) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    if (m_keepOwner) {
+        // Only the superuser may give the file back to its owner; others make it theirs.
+        [[maybe_unused]] const int ignored = ::fchown(m_descriptor, m_owner, m_group);
+    }
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    if (::close(descriptor) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    if (::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    m_committed = true;
+    // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder = m_destination.parent_path().empty() ? "." : m_destination.parent_path();
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+    return true;
+}
+
+void AtomicFile::discard()
+{
+    closeDescriptor();
+    if (!m_committed && !m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+bool AtomicFile::writeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+    std::string* errorMessage)
+{
+    AtomicFile file(target);
+    const bool written = file.open() && file.write(bytes) && file.commit();
+    if (!written && errorMessage)
+        *errorMessage = file.error();
+    return written;
+}
+
+}  // namespace tessarel

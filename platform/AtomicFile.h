@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <sys/types.h>
+
+namespace tessarel {
+
+// Writes a file so that whatever goes wrong, the file under the name is either
+// the old one, whole, or the new one, whole: every output of the program (score
+// files, autosaves, PDF and picture exports) goes through it.
+//
+// The bytes go to a temporary file of a unique name (one per write, so two writes
+// to one name never share it) in the same folder as the file replaced; every write
+// is checked; on commit the temporary file is flushed to the disk, given the mode
+// of the file it replaces (or the mode a new file gets under the umask), renamed
+// over it, and the folder flushed. A target that is a symbolic link keeps pointing
+// where it pointed: the file it names is replaced. A target without write
+// permission is not replaced ("Permission denied"), even by a user allowed to
+// rename over it, as writing into it in place would be refused.
+//
+// Failures give the system's reason ("No space left on device", "Permission
+// denied") in error(), as "could not write TARGET: REASON". A write that is not
+// committed (failed, discarded, or the object destroyed) removes its temporary
+// file and leaves the target untouched. POSIX only; not thread-safe.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Makes the temporary file; false with error() when the target may not or
+    // cannot be replaced (a folder missing or not writable, a read-only target).
+    bool open();
+    bool isOpen() const { return m_descriptor >= 0; }
+
+    // Writes all of the bytes; false with error() at the first failure, after
+    // which every write and the commit fail.
+    bool write(std::span<const std::uint8_t> bytes);
+    bool write(const void* data, std::size_t size);
+    // Moves where the next write goes (for writers that go back to fill in a
+    // header); false with error() on failure, as a failed write.
+    bool seek(std::uint64_t offset);
+    // The bytes in the temporary file so far.
+    std::uint64_t size() const;
+
+    // Puts the complete file in place; false with error() when a write failed or
+    // a step of putting it in place does, the old file then staying as it was.
+    bool commit();
+    // Gives the write up: the temporary file goes, the target stays as it was.
+    void discard();
+
+    // The name given, the file it names (symbolic links followed) and the
+    // temporary file beside that (empty until open).
+    const std::filesystem::path& target() const { return m_target; }
+    const std::filesystem::path& destination() const { return m_destination; }
+    const std::filesystem::path& temporaryPath() const { return m_temporary; }
+
+    bool failed() const { return m_errorNumber != 0; }
+    // The errno of the first failure, 0 when none.
+    int errorNumber() const { return m_errorNumber; }
+    const std::string& error() const { return m_error; }
+
+    // The whole file in one write; false with the message in *errorMessage.
+    static bool writeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+        std::string* errorMessage = nullptr);
+
+private:
+    bool fail(int errorNumber, const char* detail = nullptr);
+    void closeDescriptor();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_destination;
+    std::filesystem::path m_temporary;
+    int m_descriptor = -1;
+    mode_t m_mode = 0;
+    bool m_keepOwner = false;
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
+    bool m_committed = false;
+    int m_errorNumber = 0;
+    std::string m_error;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessarel {
+
+// The memory a reader of outside bytes may build from them: a fixed multiple of
+// the input's size (with a floor, so small inputs still make their few
+// structures) and an absolute ceiling. A hostile file cannot then turn a few
+// bytes into gigabytes: each reader charges what it is about to allocate for
+// what the file describes, before allocating, and refuses the file when a charge
+// fails. The figures are estimates of what the reader keeps in memory, not exact
+// allocator sizes; real files stay far below the limit.
+//
+// The budget knows no error type of its own: each reader raises its own error,
+// naming where in its input the refusal came, with refusal() as the reason.
+class DecodeBudget {
+public:
+    // The decoded size may reach this many times the input's size...
+    static constexpr std::uint64_t sizeMultiple = 256;
+    // ...but never less than this...
+    static constexpr std::uint64_t floorBytes = std::uint64_t{1} << 20;
+    // ...and never more than this, whatever the input's size.
+    static constexpr std::uint64_t ceilingBytes = std::uint64_t{128} << 20;
+
+    explicit DecodeBudget(std::uint64_t inputBytes);
+
+    std::uint64_t inputBytes() const { return m_inputBytes; }
+    std::uint64_t limit() const { return m_limit; }
+    std::uint64_t spent() const { return m_spent; }
+
+    // Takes count × bytesEach from the budget; false, taking nothing, when that
+    // would pass the limit (overflow included).
+    bool charge(std::uint64_t count, std::uint64_t bytesEach = 1);
+
+    // The reason for a refused charge, e.g. "1000000 array values would take the
+    // decoded size past 1048576 bytes, the most a file of 64 bytes may decode to".
+    std::string refusal(std::string_view what) const;
+
+private:
+    std::uint64_t m_inputBytes;
+    std::uint64_t m_limit;
+    std::uint64_t m_spent = 0;
+};
+
+}  // namespace tessarel

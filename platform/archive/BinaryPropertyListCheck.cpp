@@ -1,0 +1,314 @@
+#include "platform/archive/BinaryPropertyListCheck.h"
+
+#include "platform/archive/ArchiveError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace tessarel {
+
+namespace {
+
+constexpr std::uint64_t headerSize = 8; // "bplist00"
+constexpr std::uint64_t trailerSize = 32;
+
+// The high nibble of an object's marker.
+enum Type : std::uint8_t {
+    singleton = 0x0,
+    integer = 0x1,
+    real = 0x2,
+    date = 0x3,
+    data = 0x4,
+    asciiString = 0x5,
+    unicodeString = 0x6,
+    uid = 0x8,
+    array = 0xa,
+    set = 0xc,
+    dictionary = 0xd,
+};
+
+const char* nameOf(std::uint8_t type)
+{
+    switch (type) {
+    case integer: return "integer";
+    case real: return "real";
+    case date: return "date";
+    case data: return "data";
+    case asciiString:
+    case unicodeString: return "string";
+    case uid: return "UID";
+    case array: return "array";
+    case set: return "set";
+    case dictionary: return "dictionary";
+    default: return "object";
+    }
+}
+
+bool isContainer(std::uint8_t type)
+{
+    return type == array || type == set || type == dictionary;
+}
+
+bool isString(std::uint8_t type)
+{
+    return type == asciiString || type == unicodeString;
+}
+
+std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t value = 0;
+    for (std::uint8_t byte : bytes)
+        value = (value << 8) | byte;
+    return value;
+}
+
+std::string hexByte(std::uint8_t byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(byte));
+    return text;
+}
+
+enum State : std::uint8_t { unseen, open, done };
+
+} // namespace
+
+struct BinaryPropertyListCheck::Object {
+    std::uint64_t index = 0;
+    std::uint64_t offset = 0;
+    std::uint8_t type = 0;
+    std::uint64_t length = 0; // entries of a container, bytes or UTF-16 units of a string or data
+    std::uint64_t start = 0;  // the first byte after the marker and its length
+
+    std::string describe() const
+    {
+        return std::string(nameOf(type)) + " (object " + std::to_string(index) + ")";
+    }
+    std::uint64_t references() const { return type == dictionary ? 2 * length : isContainer(type) ? length : 0; }
+};
+
+struct BinaryPropertyListCheck::Frame {
+    Object object;
+    std::uint64_t next = 0; // the next reference to follow
+};
+
+BinaryPropertyListCheck::BinaryPropertyListCheck(std::span<const std::uint8_t> data, DecodeBudget& budget)
+    : m_data(data), m_budget(budget)
+{
+}
+
+void BinaryPropertyListCheck::fail(const std::string& message, std::uint64_t offset) const
+{
+    throw ArchiveError("binary property list: " + message, static_cast<std::size_t>(offset));
+}
+
+std::uint64_t BinaryPropertyListCheck::referenceAt(std::uint64_t offset) const
+{
+    return bigEndian(m_data.subspan(offset, m_referenceSize));
+}
+
+BinaryPropertyListCheck::Object BinaryPropertyListCheck::objectAt(std::uint64_t index) const
+{
+    const std::uint64_t entryAt = m_tableOffset + index * m_offsetSize;
+    Object object;
+    object.index = index;
+    object.offset = bigEndian(m_data.subspan(entryAt, m_offsetSize));
+    if (object.offset < headerSize || object.offset >= m_end)
+        fail("object " + std::to_string(index) + " has offset " + std::to_string(object.offset) +
+                 ", outside the object data",
+             entryAt);
+    const std::uint8_t marker = m_data[object.offset];
+    object.type = marker >> 4;
+    object.length = marker & 0x0f;
+    object.start = object.offset + 1;
+    const std::uint64_t left = m_end - object.start;
+
+    auto unknownMarker = [&] {
+        fail("object " + std::to_string(index) + " has the unknown marker " + hexByte(marker), object.offset);
+    };
+    // Lengths of 15 and more follow the marker as an integer object.
+    if (object.length == 0x0f && object.type != singleton && object.type != integer && object.type != real &&
+        object.type != date && object.type != uid) {
+        const std::uint8_t lengthMarker = left > 0 ? m_data[object.start] : 0;
+        const std::uint64_t widthCode = lengthMarker & 0x0f;
+        if ((lengthMarker >> 4) != integer || widthCode > 3)
+            fail(object.describe() + " has a damaged length", object.offset);
+        const std::uint64_t width = std::uint64_t{1} << widthCode;
+        if (1 + width > left)
+            fail(object.describe() + " has a length running past the object data", object.offset);
+        object.length = bigEndian(m_data.subspan(object.start + 1, width));
+        object.start += 1 + width;
+    }
+
+    // Bytes after the marker that the object's own value takes, in units.
+    std::uint64_t units = 0;
+    std::uint64_t unit = 1;
+    switch (object.type) {
+    case singleton:
+        if (object.length != 0 && object.length != 8 && object.length != 9)
+            unknownMarker();
+        break;
+    case integer:
+        if (object.length > 4)
+            unknownMarker();
+        units = std::uint64_t{1} << object.length;
+        break;
+    case real:
+        if (object.length != 2 && object.length != 3)
+            unknownMarker();
+        units = std::uint64_t{1} << object.length;
+        break;
+    case date:
+        if (object.length != 3)
+            unknownMarker();
+        units = 8;
+        break;
+    case uid:
+        units = object.length + 1;
+        break;
+    case data:
+    case asciiString:
+        units = object.length;
+        break;
+    case unicodeString:
+        units = object.length;
+        unit = 2;
+        break;
+    case array:
+    case set:
+        units = object.length;
+        unit = m_referenceSize;
+        break;
+    case dictionary:
+        // A key and a value reference each.
+        units = object.length;
+        unit = 2 * m_referenceSize;
+        break;
+    default:
+        unknownMarker();
+    }
+    if (units > (m_end - object.start) / unit) {
+        const char* what = isContainer(object.type) ? " entries" : object.type == unicodeString ? " characters" : " bytes";
+        fail(object.describe() + " claims " + std::to_string(units) + what + ", more than the " +
+                 std::to_string(m_end - object.start) + " bytes before the trailer hold",
+             object.offset);
+    }
+    return object;
+}
+
+std::uint64_t BinaryPropertyListCheck::ownCost(const Object& object) const
+{
+    switch (object.type) {
+    case data:
+        return nodeCost + object.length;
+    case asciiString:
+        return nodeCost + object.length + 1;
+    case unicodeString:
+        // Converted to UTF-8 in a buffer of four bytes a character.
+        return nodeCost + 4 * (object.length + 1);
+    default:
+        return nodeCost;
+    }
+}
+
+void BinaryPropertyListCheck::refuseNulCharacter(const Object& object) const
+{
+    if (!isString(object.type))
+        return;
+    const std::uint64_t unit = object.type == asciiString ? 1 : 2;
+    for (std::uint64_t k = 0; k < object.length; ++k) {
+        const std::uint64_t at = object.start + unit * k;
+        if (m_data[at] == 0 && (unit == 1 || m_data[at + 1] == 0))
+            fail(object.describe() + " holds a NUL character", object.offset);
+    }
+}
+
+void BinaryPropertyListCheck::run()
+{
+    if (m_data.size() < headerSize + trailerSize)
+        fail("too short", m_data.size());
+    m_end = m_data.size() - trailerSize;
+    std::span<const std::uint8_t> trailer = m_data.last(trailerSize);
+    m_offsetSize = trailer[6];
+    m_referenceSize = trailer[7];
+    m_count = bigEndian(trailer.subspan(8, 8));
+    m_top = bigEndian(trailer.subspan(16, 8));
+    m_tableOffset = bigEndian(trailer.subspan(24, 8));
+    if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8)
+        fail("the trailer's offset size " + std::to_string(m_offsetSize) + " or reference size " +
+                 std::to_string(m_referenceSize) + " is not 1 to 8 bytes",
+             m_end + 6);
+    if (m_tableOffset < headerSize || m_tableOffset > m_end || m_count > (m_end - m_tableOffset) / m_offsetSize)
+        fail("the offset table of " + std::to_string(m_count) + " objects at byte " + std::to_string(m_tableOffset) +
+                 " does not lie between the header and the trailer",
+             m_end + 8);
+    if (m_top >= m_count)
+        fail("the top object " + std::to_string(m_top) + " is not among the " + std::to_string(m_count) + " objects",
+             m_end + 16);
+
+    // The tree is walked depth first with a stack of its own, each object's
+    // references followed on its first visit only; size holds the expanded cost of
+    // every object finished, so a shared one is added, not walked again.
+    const std::uint64_t limit = m_budget.limit() - m_budget.spent();
+    std::vector<std::uint8_t> state(m_count, unseen);
+    std::vector<std::uint64_t> size(m_count, 0);
+    std::vector<Frame> stack;
+
+    auto addTo = [&](const Object& parent, std::uint64_t cost) {
+        std::uint64_t& total = size[parent.index];
+        total = std::min(limit + 1, total + cost);
+        if (total > limit)
+            fail("expands far beyond its size: " +
+                     m_budget.refusal(parent.describe() + " with the containers it shares"),
+                 parent.offset);
+    };
+    // Visits an object for the first time; answers it, unfinished when it is a container.
+    auto enter = [&](std::uint64_t index) {
+        Object object = objectAt(index);
+        refuseNulCharacter(object);
+        size[index] = std::min(limit + 1, ownCost(object));
+        if (!isContainer(object.type)) {
+            state[index] = done;
+            return object;
+        }
+        if (stack.size() >= static_cast<std::size_t>(maximumDepth))
+            fail(object.describe() + " is nested deeper than " + std::to_string(maximumDepth) + " levels",
+                 object.offset);
+        state[index] = open;
+        stack.push_back({object, 0});
+        return object;
+    };
+
+    const Object top = enter(m_top);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.object.references()) {
+            const Object finished = frame.object;
+            state[finished.index] = done;
+            stack.pop_back();
+            if (!stack.empty())
+                addTo(stack.back().object, size[finished.index]);
+            continue;
+        }
+        const Object parent = frame.object;
+        const std::uint64_t k = frame.next++;
+        const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
+        const std::uint64_t child = referenceAt(referenceOffset);
+        if (child >= m_count)
+            fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
+                     " points past the " + std::to_string(m_count) + " objects",
+                 referenceOffset);
+        if (parent.type == dictionary && k < parent.length && !isString(objectAt(child).type))
+            fail("a key of " + parent.describe() + " is not a string", referenceOffset);
+        if (state[child] == open)
+            fail(parent.describe() + " contains itself", referenceOffset);
+        if (state[child] == unseen && isContainer(enter(child).type))
+            continue;
+        addTo(parent, size[child]);
+    }
+    if (!m_budget.charge(size[top.index]))
+        fail(m_budget.refusal("the parsed tree"), top.offset);
+}
+
+} // namespace tessarel

@@ -1,0 +1,183 @@
+#include "tests/fuzz/HostileShapes.h"
+
+#include "tests/fuzz/BinaryPropertyListBuilder.h"
+
+#include <string_view>
+#include <utility>
+
+namespace tessarel::hostile {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void append(Bytes& bytes, std::string_view text)
+{
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+// A typed-stream integer in its shortest form (little-endian).
+void appendInteger(Bytes& bytes, std::int64_t value)
+{
+    if (value >= -110 && value <= 127) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        return;
+    }
+    const bool wide = value < -32768 || value > 32767;
+    bytes.push_back(wide ? 0x82 : 0x81);
+    for (int i = 0; i < (wide ? 4 : 2); ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A shared string new to the table.
+void appendNewString(Bytes& bytes, std::string_view text)
+{
+    bytes.push_back(0x84);
+    appendInteger(bytes, static_cast<std::int64_t>(text.size()));
+    append(bytes, text);
+}
+
+// The reference to entry index of a table.
+std::uint8_t reference(int index)
+{
+    return static_cast<std::uint8_t>(index - 110);
+}
+
+// The header, then the root group "@" (string 0) opening an object of the unknown
+// class "Hostile" (string 1), whose groups the caller adds from string 2 on.
+Bytes hostileObject()
+{
+    Bytes bytes = {0x04, 0x0b};
+    append(bytes, "streamtyped");
+    appendInteger(bytes, 1000);
+    appendNewString(bytes, "@");
+    bytes.insert(bytes.end(), {0x84, 0x84});
+    appendNewString(bytes, "Hostile");
+    bytes.insert(bytes.end(), {0x00, 0x85});
+    return bytes;
+}
+
+void padTo(Bytes& bytes, std::size_t size)
+{
+    if (bytes.size() < size)
+        bytes.resize(size, 0);
+}
+
+}  // namespace
+
+std::vector<Shape> typedStreamShapes(std::size_t fileSize)
+{
+    std::vector<Shape> shapes;
+    const std::size_t count = fileSize - fileSize / 8;
+    const std::string n = std::to_string(count);
+
+    // Arrays of values that take no bytes: each costs a value in memory.
+    for (const auto& [name, element] : {std::pair {"nested-empty-arrays", "!"}, std::pair {"nested-empty-structs", "{}"}}) {
+        Bytes bytes = hostileObject();
+        appendNewString(bytes, "[" + n + "[" + n + element + "]]");
+        padTo(bytes, fileSize);
+        shapes.push_back({name, std::move(bytes), "would take the decoded size past"});
+    }
+
+    // One long shared string, then a one-byte reference to it for every value.
+    {
+        const std::size_t length = fileSize / 2;
+        const std::size_t values = fileSize / 2 - 64;
+        Bytes bytes = hostileObject();
+        appendNewString(bytes, "[" + std::to_string(values) + "%]");
+        appendNewString(bytes, std::string(length, 's'));
+        bytes.insert(bytes.end(), values - 1, reference(3));
+        bytes.push_back(0x86);
+        shapes.push_back({"shared-string-copies", std::move(bytes), "would take the decoded size past"});
+    }
+
+    // One long type string, then a one-byte group naming it again and again.
+    {
+        Bytes bytes = hostileObject();
+        appendNewString(bytes, "{" + std::string(fileSize / 2, 'a') + "=}");
+        bytes.insert(bytes.end(), fileSize / 2 - 64, reference(2));
+        bytes.push_back(0x86);
+        shapes.push_back({"repeated-long-type-string", std::move(bytes), "would take the decoded size past"});
+    }
+
+    // The root group's object given as a 64-bit back reference at the top of the range.
+    {
+        Bytes bytes = {0x04, 0x0b};
+        append(bytes, "streamtyped");
+        appendInteger(bytes, 1000);
+        appendNewString(bytes, "@");
+        bytes.push_back(0x87);
+        bytes.insert(bytes.end(), {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f});
+        shapes.push_back({"64-bit-reference", std::move(bytes), "points past the 0 entries of the object table"});
+    }
+    return shapes;
+}
+
+std::vector<Shape> keyedArchiveShapes(std::size_t fileSize)
+{
+    std::vector<Shape> shapes;
+
+    // Arrays each holding the next.
+    {
+        const std::size_t levels = fileSize / 20;
+        BinaryPropertyListBuilder list(4);
+        for (std::size_t i = 0; i < levels; ++i)
+            list.addContainer(0xa, {i + 1});
+        list.add({0x10, 0x00});
+        shapes.push_back({"deep-nesting", list.bytes(0), "nested deeper than"});
+    }
+
+    // A top array naming one small array a million times: each reference is a copy.
+    {
+        BinaryPropertyListBuilder list(1);
+        const std::size_t references = fileSize - 64;
+        Bytes top = BinaryPropertyListBuilder::marker(0xa, references);
+        top.insert(top.end(), references, 1);
+        list.add(std::move(top));
+        list.addContainer(0xa, {2, 2, 2, 2, 2, 2});
+        list.add({0x10, 0x07});
+        shapes.push_back({"shared-containers", list.bytes(0), "expands far beyond its size"});
+    }
+
+    // A keyed archive whose one object, of an unknown class, has a hundred thousand
+    // keys: read key by key, each lookup once searched them all.
+    {
+        const std::size_t keys = fileSize / 24;
+        BinaryPropertyListBuilder list(4);
+        auto string = [&](std::string_view text) {
+            Bytes bytes = BinaryPropertyListBuilder::marker(0x5, text.size());
+            append(bytes, text);
+            return list.add(std::move(bytes));
+        };
+        const std::size_t value = list.add({0x10, 0x07});
+        const std::size_t classKey = string("$class");
+        const std::size_t description = list.addContainer(0xd, {string("$classname"), string("Wide")});
+        std::vector<std::uint64_t> keyReferences = {classKey};
+        std::vector<std::uint64_t> valueReferences = {list.add({0x80, 0x02})};
+        for (std::size_t k = 0; k < keys; ++k) {
+            keyReferences.push_back(string("key" + std::to_string(k)));
+            valueReferences.push_back(value);
+        }
+        keyReferences.insert(keyReferences.end(), valueReferences.begin(), valueReferences.end());
+        const std::size_t object = list.addContainer(0xd, keyReferences);
+        const std::size_t objects = list.addContainer(0xa, {string("$null"), object, description});
+        const std::size_t top = list.addContainer(0xd, {string("root"), list.add({0x80, 0x01})});
+        Bytes version = {0x12};
+        BinaryPropertyListBuilder::appendBigEndian(version, 100000, 4);
+        const std::size_t root = list.addContainer(0xd, {string("$archiver"), string("$version"), string("$top"),
+            string("$objects"), string("NSKeyedArchiver"), list.add(std::move(version)), top, objects});
+        shapes.push_back({"many-keys", list.bytes(root), ""});
+    }
+
+    // A dictionary claiming a thousand million entries.
+    {
+        BinaryPropertyListBuilder list(1);
+        Bytes top = {0xdf, 0x12, 0x3b, 0x9a, 0xca, 0x00, 0x01, 0x01};
+        list.add(std::move(top));
+        list.add({0x51, 'k'});
+        shapes.push_back({"claimed-entries", list.bytes(0), "dictionary (object 0) claims 1000000000 entries"});
+    }
+    return shapes;
+}
+
+}  // namespace tessarel::hostile

@@ -1,0 +1,31 @@
+#pragma once
+
+// Crafted archives that once made a reader take far more memory or time than
+// their size, overflow its stack or wrap an integer, built at any size: the tests
+// feed them at full size and the fuzz targets run over them under their memory
+// limit. Each answers the phrase its refusal carries.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessarel::hostile {
+
+struct Shape {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    // What the reader's error says when it refuses the file; empty for a file that
+    // is read.
+    std::string refusal;
+};
+
+// Typed streams of about fileSize bytes, each a root object of an unknown class
+// (as any score file may carry) holding the hostile group.
+std::vector<Shape> typedStreamShapes(std::size_t fileSize);
+
+// Binary property lists of about fileSize bytes (the nesting one has fileSize / 20
+// levels).
+std::vector<Shape> keyedArchiveShapes(std::size_t fileSize);
+
+}  // namespace tessarel::hostile

@@ -1,0 +1,207 @@
+#include "platform/AtomicFile.h"
+
+#include "tests/support/ResourceProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder for each test.
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::path(TESSAREL_TEST_OUTPUT_DIR)
+            / ("atomic-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+
+    static Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static void put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+    static mode_t modeOf(const fs::path& file)
+    {
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        return info.st_mode & 07777;
+    }
+
+    // The names in the folder, temporary files included.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path m_folder;
+};
+
+// A new file and a replaced one get all the bytes; the replaced one keeps its mode.
+TEST_F(AtomicFileTest, WritesAndReplacesKeepingTheMode)
+{
+    const fs::path file = m_folder / "score.tes";
+    std::string error;
+    ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf("first"), &error)) << error;
+    EXPECT_EQ(read(file), "first");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(file), 0666 & ~mask);
+
+    ::chmod(file.c_str(), 0640);
+    ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf("second, longer"), &error)) << error;
+    EXPECT_EQ(read(file), "second, longer");
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+}
+
+// A symbolic link keeps pointing where it pointed; the file it names is replaced,
+// a dangling link's file is made.
+TEST_F(AtomicFileTest, SymbolicLinksKeepPointingWhereTheyPointed)
+{
+    fs::create_directories(m_folder / "real");
+    const fs::path real = m_folder / "real" / "score.tes";
+    put(real, "old");
+    const fs::path link = m_folder / "link.tes";
+    fs::create_symlink("real/score.tes", link);
+    const fs::path chained = m_folder / "chained.tes";
+    fs::create_symlink(link, chained);
+
+    std::string error;
+    ASSERT_TRUE(AtomicFile::writeFile(chained, bytesOf("new"), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(chained));
+    EXPECT_EQ(fs::read_symlink(link), "real/score.tes");
+    EXPECT_EQ(read(real), "new");
+
+    const fs::path dangling = m_folder / "dangling.tes";
+    fs::create_symlink("real/made.tes", dangling);
+    ASSERT_TRUE(AtomicFile::writeFile(dangling, bytesOf("made"), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(read(m_folder / "real" / "made.tes"), "made");
+
+    const fs::path loop = m_folder / "loop.tes";
+    fs::create_symlink("loop.tes", loop);
+    EXPECT_FALSE(AtomicFile::writeFile(loop, bytesOf("never"), &error));
+    EXPECT_NE(error.find(std::strerror(ELOOP)), std::string::npos) << error;
+}
+
+// Targets that cannot or may not be replaced are refused with the system's reason,
+// leaving nothing behind and the old file as it was.
+TEST_F(AtomicFileTest, RefusalsGiveTheReason)
+{
+    const fs::path readOnly = m_folder / "read-only.tes";
+    put(readOnly, "keep me");
+    ::chmod(readOnly.c_str(), 0444);
+    fs::create_directories(m_folder / "folder.tes");
+
+    struct Row {
+        const char* name;
+        fs::path target;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"read-only file", readOnly, "Permission denied (the file is read-only)"},
+        {"missing folder", m_folder / "no" / "such" / "score.tes", "No such file or directory"},
+        {"a folder", m_folder / "folder.tes", "Is a directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        EXPECT_FALSE(AtomicFile::writeFile(row.target, bytesOf("new"), &error));
+        EXPECT_EQ(error, "could not write " + row.target.string() + ": " + row.reason);
+    }
+    EXPECT_EQ(read(readOnly), "keep me");
+    EXPECT_EQ(modeOf(readOnly), 0444u);
+    EXPECT_EQ(names(), (std::vector<std::string> {"folder.tes", "read-only.tes"}));
+}
+
+// Two writes to one name at once each have their own temporary file; the last
+// committed wins whole.
+TEST_F(AtomicFileTest, TwoWritesToOneNameDoNotShareATemporaryFile)
+{
+    const fs::path file = m_folder / "score.tes";
+    AtomicFile first(file);
+    AtomicFile second(file);
+    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(second.open());
+    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    EXPECT_TRUE(first.write(bytesOf("from the first write")));
+    EXPECT_TRUE(second.write(bytesOf("second")));
+    EXPECT_TRUE(second.commit());
+    EXPECT_EQ(read(file), "second");
+    EXPECT_TRUE(first.commit());
+    EXPECT_EQ(read(file), "from the first write");
+    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+}
+
+// A write given up, or never committed, leaves the old file and no temporary one.
+TEST_F(AtomicFileTest, UncommittedWritesLeaveTheOldFile)
+{
+    const fs::path file = m_folder / "score.tes";
+    put(file, "old");
+    {
+        AtomicFile abandoned(file);
+        ASSERT_TRUE(abandoned.open());
+        EXPECT_TRUE(abandoned.write(bytesOf("half")));
+        EXPECT_EQ(names().size(), 2u);
+    }
+    AtomicFile discarded(file);
+    ASSERT_TRUE(discarded.open());
+    discarded.discard();
+    EXPECT_FALSE(discarded.commit());
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+}
+
+// A disk that fills part-way (here a file-size limit, in a child process): the
+// write fails with the system's reason and the old file stays byte for byte.
+TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole)
+{
+    const fs::path file = m_folder / "score.tes";
+    const std::string old(10000, 'o');
+    put(file, old);
+
+    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        if (!AtomicFile::writeFile(file, Bytes(100000, 'n'), &error))
+            throw std::runtime_error(error);
+    });
+    EXPECT_EQ(result.crash, "");
+    EXPECT_EQ(result.error, "could not write " + file.string() + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(read(file), old);
+    EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
+}
+
+}  // namespace
+}  // namespace tessarel
