@@ -42,6 +42,7 @@ function(tessarel_add_test_folder name)
     TESSAREL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TESSAREL_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   tessarel_configure_target(test_${name})
+  tessarel_use_test_pch(test_${name} ${ARG_LIBS})
   add_test(NAME ${name} COMMAND test_${name})
   set(env
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
