@@ -55,12 +55,17 @@ void operator delete[](void* memory, std::size_t) noexcept
 namespace tessarel {
 namespace {
 
+// Fonts need a GUI application object; it draws off screen unless told otherwise,
+// so the benchmark runs without a display.
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_CanvasBench";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication application(argc, argv);
+    static std::unique_ptr<QGuiApplication> application = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "bench_CanvasBench";
+        static char* argv[] = { name, nullptr };
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
 }
 
 constexpr int glyphCount = 10000;

@@ -41,9 +41,11 @@ function(tessarel_add_test_folder name)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     TESSAREL_SHARED_DIR="${TESSAREL_SHARED_DIR}"
+    TESSAREL_TEST_FIXTURES_DIR="${TESSAREL_TESTS_DIR}/fixtures"
     TESSAREL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TESSAREL_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   tessarel_configure_target(test_${name})
+  tessarel_use_test_pch(test_${name} ${ARG_LIBS})
   add_test(NAME ${name} COMMAND test_${name})
   set(env
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"

@@ -19,7 +19,7 @@ namespace {
 constexpr Color kLightGrey { 2.0F / 3.0F, 2.0F / 3.0F, 2.0F / 3.0F, 1.0F };
 constexpr Color kGrey { 0.5F, 0.5F, 0.5F, 1.0F };
 constexpr Color kBrown { 0.6F, 0.4F, 0.2F, 1.0F };
-constexpr const char* kLabelFamily = "Helvetica";
+constexpr const char* kBoxLabelFamily = "Helvetica";
 constexpr float kBeatFontSize = 10.0F;
 constexpr float kBeatBoxWidth = 36.0F;
 constexpr float kBeatBoxHeight = 12.0F;
@@ -118,7 +118,7 @@ static void drawTaggedBeat(Drawer& drawer, Canvas& canvas, float x, float y, flo
     const float left = frameLeft(x, size);
     const Rect first { left, y, kBeatBoxWidth, kBeatBoxHeight };
     const Rect second { left + kBeatBoxWidth, y, kBeatBoxWidth, kBeatBoxHeight };
-    const DrawerFont font = drawer.makeFont(kLabelFamily, kBeatFontSize);
+    const DrawerFont font = drawer.makeFont(kBoxLabelFamily, kBeatFontSize);
     setColor(canvas, Color::white());
     drawer.PSFillRect(canvas, first);
     drawer.PSFillRect(canvas, second);
@@ -156,7 +156,7 @@ void Drawer::PSGFwdBeat(Canvas& canvas, float x, float y, float beat, float size
     setColor(canvas, m_darkGreenColor);
     PSFrameRectWithWidth(canvas, 1.0F, first);
     setColor(canvas, Color::black());
-    placeCharAt(canvas, threeDecimals(beat), left + 2.0F, y + 2.0F, makeFont(kLabelFamily, kBeatFontSize));
+    placeCharAt(canvas, threeDecimals(beat), left + 2.0F, y + 2.0F, makeFont(kBoxLabelFamily, kBeatFontSize));
 }
 
 void Drawer::PSLFwdBeat(Canvas& canvas, float x, float y, float beat, float size)
@@ -168,7 +168,7 @@ void Drawer::PSLFwdBeat(Canvas& canvas, float x, float y, float beat, float size
     setColor(canvas, kBrown);
     PSFrameRectWithWidth(canvas, 1.0F, box);
     setColor(canvas, Color::black());
-    placeCharAt(canvas, threeDecimals(beat), left + 2.0F, y + 2.0F, makeFont(kLabelFamily, kBeatFontSize));
+    placeCharAt(canvas, threeDecimals(beat), left + 2.0F, y + 2.0F, makeFont(kBoxLabelFamily, kBeatFontSize));
 }
 
 void Drawer::drawControlPoint(Canvas& canvas, float x, float y, float size)
@@ -184,7 +184,7 @@ void Drawer::drawControlPoint(Canvas& canvas, float x, float y, float size)
 
 void Drawer::PSDrawTitle2(Canvas& canvas, float x, float y, float size, std::string_view title, float beat)
 {
-    const DrawerFont font = makeFont(kLabelFamily, 0.5F * size);
+    const DrawerFont font = makeFont(kBoxLabelFamily, 0.5F * size);
     const float titleWidth = widthOfString(title, font);
     const Rect box { x, y, titleWidth + 1.85F * size + 2.0F, 0.5F * size };
     setColor(canvas, Color::white());
@@ -200,7 +200,7 @@ void Drawer::PSDrawTitle2(Canvas& canvas, float x, float y, float size, std::str
 void Drawer::PSDrawTitle(
     Canvas& canvas, float x1, float y, float x2, float size, std::string_view title, float beat)
 {
-    const DrawerFont font = makeFont(kLabelFamily, 0.5F * size);
+    const DrawerFont font = makeFont(kBoxLabelFamily, 0.5F * size);
     const Rect box { x1, y, x2 - x1, 0.5F * size };
     setColor(canvas, Color::white());
     PSFillRect(canvas, box);
@@ -215,7 +215,7 @@ void Drawer::PSDrawTitle(
 
 void Drawer::PSDrawBeatDuration(Canvas& canvas, Point point, float value, float size)
 {
-    const DrawerFont font = makeFont(kLabelFamily, 0.5F * size);
+    const DrawerFont font = makeFont(kBoxLabelFamily, 0.5F * size);
     const std::string text = threeDecimals(roundToThousandths(value));
     const float width = 1.33F * widthOfString(text, font);
     const auto cornerX = static_cast<float>(point.x - width);
@@ -228,7 +228,7 @@ void Drawer::PSDrawBeatDuration(Canvas& canvas, Point point, float value, float 
 void Drawer::PSDrawBpfID(Canvas& canvas, const Rect& frame, float size, std::int32_t id)
 {
     placeColouredCharAt(canvas, std::to_string(id), static_cast<float>(frame.x + 1.0),
-        static_cast<float>(frame.maxY() - size / 3.0F), makeFont(kLabelFamily, size / 3.0F), kGrey);
+        static_cast<float>(frame.maxY() - size / 3.0F), makeFont(kBoxLabelFamily, size / 3.0F), kGrey);
     setColor(canvas, Color::black());
 }
 
@@ -239,7 +239,7 @@ void Drawer::PSMaxBeat(Canvas& canvas, float x, float y, float beat, float size)
     PSFillRect(canvas, box);
     setColor(canvas, Color::black());
     PSFrameRectWithWidth(canvas, size / 24.0F, box);
-    placeCharAt(canvas, threeDecimals(beat), x + size / 12.0F, y + size / 12.0F, makeFont(kLabelFamily, 0.5F * size));
+    placeCharAt(canvas, threeDecimals(beat), x + size / 12.0F, y + size / 12.0F, makeFont(kBoxLabelFamily, 0.5F * size));
 }
 
 } // namespace tessarel

@@ -11,7 +11,7 @@ using namespace drawing_paths;
 
 namespace {
 
-constexpr const char* kLabelFamily = "TimesNewRomanPSMT";
+constexpr const char* kEndingLabelFamily = "TimesNewRomanPSMT";
 
 struct EndingShape {
     bool startHook;
@@ -39,7 +39,7 @@ static void drawEnding(
     if (shape.label != nullptr) {
         // Under the line inside the start hook, black whatever colour the line has.
         drawer.placeCharAt(canvas, shape.label, static_cast<float>(x1 + 0.1 * static_cast<double>(size)),
-            static_cast<float>(y - 0.5 * static_cast<double>(size)), drawer.makeFont(kLabelFamily, 0.5F * size));
+            static_cast<float>(y - 0.5 * static_cast<double>(size)), drawer.makeFont(kEndingLabelFamily, 0.5F * size));
     }
 }
 

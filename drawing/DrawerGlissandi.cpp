@@ -15,7 +15,6 @@ using namespace drawing_paths;
 namespace {
 
 // A glissando is one glyph run; longer lines stop short of their end.
-constexpr int kMaxWiggles = 1024;
 
 } // namespace
 
@@ -65,7 +64,7 @@ static void drawWiggles(
     // A size of 0 gives wiggles no width: nothing to lay along the line.
     if (!(width > 0.0F))
         return;
-    const int count = repeatCount(line.length / width, nearest, kMaxWiggles);
+    const int count = repeatCount(line.length / width, nearest, drawing_paths::maxRepeats);
     if (count == 0)
         return;
     const std::vector<GlyphNumber> run(static_cast<std::size_t>(count), drawer.glyphRun(GlyphField::CGWiggle)[0]);

@@ -19,7 +19,6 @@ namespace {
 
 // A glyph run holds one wiggle per glyph; a line longer than this many wiggles stops
 // short rather than growing its run without bound.
-constexpr int kMaxWiggles = 1024;
 // Octava dashes are fixed in points whatever the size.
 constexpr float kDash = 6.0F;
 constexpr float kDashStep = 10.0F;
@@ -184,9 +183,9 @@ namespace {
 std::size_t wiggleCount(float x, float x2, float width)
 {
     if (!(width > 0.0F))
-        return kMaxWiggles;
+        return drawing_paths::maxRepeats;
     std::size_t count = 0;
-    for (float position = x; position < x2 && count < kMaxWiggles; position += width)
+    for (float position = x; position < x2 && count < drawing_paths::maxRepeats; position += width)
         ++count;
     return count == 0 ? 1 : count;
 }
@@ -390,7 +389,7 @@ void Drawer::PSArpeggio(Canvas& canvas, float x, float y1, float y2, float size)
     else
         setMusicFont(size);
     const float step = font == MusicFontIndex::Vienna ? 0.65F * size : size / 1.9F;
-    const int count = repeatCount(std::fabs(y2 - y1) / step, false, kMaxWiggles - 1) + 1;
+    const int count = repeatCount(std::fabs(y2 - y1) / step, false, drawing_paths::maxRepeats - 1) + 1;
     const float low = std::min(y1, y2);
     for (int k = 0; k < count; ++k) {
         placeMusicCharAt(canvas, glyphRun(GlyphField::CGArp), 1, x - 0.05F * size,

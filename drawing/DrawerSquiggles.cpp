@@ -16,7 +16,6 @@ using namespace drawing_paths;
 namespace {
 
 // As many periods as a glissando has wiggles at most; a longer line stops short.
-constexpr int kMaxPeriods = 1024;
 constexpr int kFirstSquiggle = 26;
 constexpr int kLoops = 31;
 // How many loops a length of one loop unit holds.
@@ -138,7 +137,7 @@ struct Loops {
     {
         if (!(u > 0.0F))
             return 0;
-        return repeatCount((length - ends * u) / u * kLoopsPerUnit, true, kMaxPeriods);
+        return repeatCount((length - ends * u) / u * kLoopsPerUnit, true, drawing_paths::maxRepeats);
     }
 };
 
@@ -160,7 +159,7 @@ void Drawer::PSSquiggle(Canvas& canvas, float x1, float y1, float x2, float y2, 
     } else {
         const float period = periodLength(kind, size);
         // A size of 0 gives a period of 0: no periods rather than endless ones.
-        const int count = period > 0.0F ? repeatCount(line.length / period, true, kMaxPeriods) : 0;
+        const int count = period > 0.0F ? repeatCount(line.length / period, true, drawing_paths::maxRepeats) : 0;
         addPeriods(path, kind, size, count);
     }
     strokeAlong(canvas, path, line, width);

@@ -37,6 +37,10 @@ void strokeHairlinePath(Canvas& canvas, const Path& path);
 // a ratio that is not a number (a pattern of size 0).
 int repeatCount(float ratio, bool nearest, int limit);
 
+// The most wiggles, loops or dashes one line draws: a damaged or absurd length
+// gives a long line, never an endless loop.
+inline constexpr int maxRepeats = 1024;
+
 } // namespace drawing_paths
 
 } // namespace tessarel

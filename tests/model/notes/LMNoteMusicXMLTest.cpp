@@ -302,9 +302,9 @@ TEST(LMNoteMusicXML, TremoloStrokesAsAnOrnament)
 // against the MusicXML schema.
 TEST(LMNoteMusicXML, DocumentValidatesAgainstTheSchema)
 {
-    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_SHARED_DIR) / "fixtures" / "musicxml-schema";
-    if (!std::filesystem::exists(schemaDir / "musicxml.xsd"))
-        GTEST_SKIP() << "no MusicXML schema at " << schemaDir;
+    // The project keeps its own copy of the schema, so validation runs offline and in any clone.
+    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-schema";
+    ASSERT_TRUE(std::filesystem::exists(schemaDir / "musicxml.xsd")) << "no MusicXML schema at " << schemaDir;
     if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -185,7 +186,12 @@ TEST(TypedStreamBadInput, DeepNestingIsRefusedNotOverflowed)
 
 TEST(TypedStreamBadInput, EveryTruncationOfAFixtureFailsCleanly)
 {
-    std::ifstream in(std::string(TESSAREL_SHARED_DIR) + "/fixtures/typedstream/colorlist.clr", std::ios::binary);
+    // The fixture was written by other software and sits beside the clone, not in it.
+    const std::filesystem::path fixture =
+        std::filesystem::path(TESSAREL_SHARED_DIR) / "fixtures" / "typedstream" / "colorlist.clr";
+    if (!std::filesystem::exists(fixture))
+        GTEST_SKIP() << "no typed-stream fixture at " << fixture.string() << " (the shared folder is not beside this clone)";
+    std::ifstream in(fixture, std::ios::binary);
     Bytes whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(whole.size(), 1000u);
     for (std::size_t size = 0; size < whole.size(); size += 1 + size / 8) {

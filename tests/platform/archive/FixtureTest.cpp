@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -19,14 +20,30 @@
 namespace tessarel {
 namespace {
 
+// Files written by other software sit beside the clone, not in it; a clone
+// standing alone skips the cases that read them.
+const std::filesystem::path fixtureDir = std::filesystem::path(TESSAREL_SHARED_DIR) / "fixtures" / "typedstream";
+
+bool fixturesPresent()
+{
+    return std::filesystem::is_directory(fixtureDir);
+}
+
+std::string fixturesMissing()
+{
+    return "no typed-stream fixtures at " + fixtureDir.string() + " (the shared folder is not beside this clone)";
+}
+
 std::vector<std::uint8_t> readFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TESSAREL_SHARED_DIR) + "/fixtures/typedstream/" + name, std::ios::binary);
+    std::ifstream in(fixtureDir / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(TypedStreamFixtures, RoundTripByteForByte)
 {
+    if (!fixturesPresent())
+        GTEST_SKIP() << fixturesMissing();
     for (const char* name : {"colorlist.clr", "grapher-10.14.gcx", "grapher-13.gcx"}) {
         SCOPED_TRACE(name);
         std::vector<std::uint8_t> bytes = readFixture(name);
@@ -61,6 +78,8 @@ std::string stringOf(const ArchivablePtr& object)
 
 TEST(TypedStreamFixtures, ColorListDecodesItsEntries)
 {
+    if (!fixturesPresent())
+        GTEST_SKIP() << fixturesMissing();
     std::vector<std::uint8_t> bytes = readFixture("colorlist.clr");
     TypedStreamReader reader(bytes);
     std::int32_t format = 0;
@@ -93,6 +112,8 @@ TEST(TypedStreamFixtures, ColorListDecodesItsEntries)
 
 TEST(TypedStreamFixtures, GrapherDocumentsDecodeTheirGraphs)
 {
+    if (!fixturesPresent())
+        GTEST_SKIP() << fixturesMissing();
     for (const char* name : {"grapher-10.14.gcx", "grapher-13.gcx"}) {
         SCOPED_TRACE(name);
         std::vector<std::uint8_t> bytes = readFixture(name);
@@ -132,6 +153,8 @@ TEST(TypedStreamFixtures, GrapherDocumentsDecodeTheirGraphs)
 
 TEST(TypedStreamFixtures, DumpShowsClassesVersionsAndGroups)
 {
+    if (!fixturesPresent())
+        GTEST_SKIP() << fixturesMissing();
     std::string text;
     EXPECT_TRUE(dumpArchive(readFixture("colorlist.clr"), text));
     EXPECT_NE(text.find("#0 NSColor v0 : NSObject v0\n    \"c\" 1\n    \"ffff\" 0.5647059 0.93333334 0.5647059 1\n"),
@@ -140,19 +163,22 @@ TEST(TypedStreamFixtures, DumpShowsClassesVersionsAndGroups)
     EXPECT_NE(text.find("-> #"), std::string::npos);
 
     text.clear();
-    auto list = std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>{std::make_shared<ArchivedString>("x")});
-    EXPECT_TRUE(dumpArchive(KeyedArchiver::archivedDataWithRootObject(list), text));
-    EXPECT_NE(text.find("root:\n  #0 NSArray v0 : NSObject v0\n    NS.objects:\n      [\n        #1 NSString \"x\"\n"),
-              std::string::npos)
-        << text;
-
-    text.clear();
     std::vector<std::uint8_t> damaged = readFixture("grapher-13.gcx");
     damaged.resize(damaged.size() / 2);
     EXPECT_FALSE(dumpArchive(damaged, text));
     EXPECT_NE(text.find("incomplete object:\n  #0 NSMutableDictionary v0"), std::string::npos);
     EXPECT_NE(text.find("error: "), std::string::npos);
     EXPECT_NE(text.find("(at byte "), std::string::npos);
+}
+
+TEST(ArchiveDump, ShowsKeyedArchivesWithTheirRoot)
+{
+    std::string text;
+    auto list = std::make_shared<ArchivedArray>(std::vector<ArchivablePtr>{std::make_shared<ArchivedString>("x")});
+    EXPECT_TRUE(dumpArchive(KeyedArchiver::archivedDataWithRootObject(list), text));
+    EXPECT_NE(text.find("root:\n  #0 NSArray v0 : NSObject v0\n    NS.objects:\n      [\n        #1 NSString \"x\"\n"),
+              std::string::npos)
+        << text;
 }
 
 } // namespace

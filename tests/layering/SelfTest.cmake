@@ -1,0 +1,59 @@
+# Runs CheckLayers.cmake over small made-up trees, so that a checker that stops
+# seeing breaches (and so passes everything) is caught.
+#   cmake -DWORK=<scratch dir> -P SelfTest.cmake
+
+cmake_minimum_required(VERSION 3.25)
+set(checker "${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake")
+set(failures 0)
+
+# case(name expect_pass expected_output allow_list_text file:include...)
+function(check_case name expect_pass expected allow_text)
+  set(root "${WORK}/${name}")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}/model" "${root}/drawing" "${root}/platform" "${root}/settings"
+    "${root}/document" "${root}/layout" "${root}/app")
+  # Every tree holds lawful includes too; they must never be reported.
+  file(WRITE "${root}/model/core/Base.h"
+    "#pragma once\n#include <vector>\n#include \"platform/archive/Coder.h\"\n#include \"settings/Prefs.h\"\n"
+    "#include \"model/core/Ids.h\"\n#include \"Local.h\"\n#include <QtCore/QString>\n")
+  file(WRITE "${root}/drawing/score/NoteDrawing.cpp" "#include \"model/notes/LMNote.h\"\n#include \"drawing/Drawer.h\"\n")
+  file(WRITE "${root}/document/Doc.cpp" "#include \"views/PageView.h\"\n")
+  foreach(pair ${ARGN})
+    string(REPLACE ":" ";" parts "${pair}")
+    list(GET parts 0 file)
+    list(GET parts 1 line)
+    file(APPEND "${root}/${file}" "${line}\n")
+  endforeach()
+  file(WRITE "${root}/allowed.txt" "# made-up allow-list\n${allow_text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DALLOW_LIST=${root}/allowed.txt -P ${checker}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(ok TRUE)
+  if(expect_pass AND NOT result EQUAL 0)
+    set(ok FALSE)
+  elseif(NOT expect_pass AND result EQUAL 0)
+    set(ok FALSE)
+  endif()
+  if(NOT expected STREQUAL "")
+    string(FIND "${out}" "${expected}" at)
+    if(at EQUAL -1)
+      set(ok FALSE)
+    endif()
+  endif()
+  if(NOT ok)
+    message(SEND_ERROR "case ${name}: expected ${expect_pass} and \"${expected}\", got exit ${result}:\n${out}")
+  endif()
+endfunction()
+
+check_case(clean TRUE "" "")
+check_case(model_includes_document FALSE "model/notes/LMNote.cpp -> document/ScoreView.h" ""
+  "model/notes/LMNote.cpp:#include \"document/ScoreView.h\"")
+check_case(model_includes_layout FALSE "model/pages/Page.h -> layout/Fitter.h" ""
+  "model/pages/Page.h:#include <layout/Fitter.h>")
+check_case(spaced_directive FALSE "model/a.h -> app/Controller.h" ""
+  "model/a.h:  #  include \"app/Controller.h\"  // why")
+check_case(drawing_service_includes_model FALSE "drawing/Drawer.cpp -> model/notes/LMNote.h" ""
+  "drawing/Drawer.cpp:#include \"model/notes/LMNote.h\"")
+check_case(allowed_breach TRUE "1 allowed ones left" "model/notes/LMNote.cpp -> document/ScoreView.h\n"
+  "model/notes/LMNote.cpp:#include \"document/ScoreView.h\"")
+check_case(stale_entry FALSE "no longer occurs" "model/notes/LMNote.cpp -> document/ScoreView.h\n")
+check_case(malformed_entry FALSE "not a \"file -> include\" line" "model/notes/LMNote.cpp document/ScoreView.h\n")
