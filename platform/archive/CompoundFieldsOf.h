@@ -146,6 +146,8 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
         using Text = std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>;
         constexpr std::size_t size = compound_detail::FixedTextSize<Text>::value;
         static_assert(size > 0, "fixed text needs room for its terminator");
+        // The dump names the group by it.
+        static const std::string types = "[" + std::to_string(size) + "c]";
         return FieldsOf<Owner>::custom(
             group, Key.view(),
             [](Owner& owner, Coder& coder) {
@@ -170,7 +172,8 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
             },
             [](const Owner& from, Owner& to) {
                 field_detail::reach<Member, Path...>(to) = field_detail::reach<Member, Path...>(from);
-            });
+            })
+            .typedAs(types, {Key.view()});
     }
 
 private:
@@ -205,7 +208,8 @@ private:
                 rect.size.height = coder.decodeFloatForKey(subkey<Key>(".h"));
                 Set {}(owner, rect);
             },
-            [](const Owner& from, Owner& to) { Set {}(to, Get {}(from)); });
+            [](const Owner& from, Owner& to) { Set {}(to, Get {}(from)); })
+            .typedAs("{_NSRect={_NSPoint=ff}{_NSSize=ff}}", {Key.view()});
     }
 };
 
