@@ -17,6 +17,10 @@ namespace tessarel {
 struct DrawContext;
 
 class ClassRegistry;
+template <class Owner>
+class FieldTable;
+template <class Owner>
+struct ArchiveField;
 class ClefData;
 class ClefType;
 class KeySigType;
@@ -137,6 +141,7 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<MeasureInfo>& archiveFields();
 
     // ---- Setting the meter (MeasureInfoMeter.cpp) --------------------------------
     // A counting meter needs a numerator and a denominator of at least 1 (common
@@ -314,6 +319,7 @@ public:
     float signatureWidth() const;
 
 private:
+    static ArchiveField<MeasureInfo> beatGroups(int32_t group);
     void buildBeatArray(int32_t numeratorCode, int32_t denominatorCode);
     // A rest filling the whole measure, or half of it, when the span allows one.
     std::optional<float> wholeOrHalfMeasureRest(float start, float span) const;

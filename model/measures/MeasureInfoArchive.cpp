@@ -14,6 +14,7 @@
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -25,6 +26,9 @@ bool isOldAt(const ArchiveContext& context, int32_t lastVersionWithout)
 {
     return !context.carries(lastVersionWithout + 1);
 }
+
+static_assert(MeasureInfo::beatArraySize == 32, "the typed record's beat array holds 32 shorts");
+constexpr std::string_view beatArrayTypes = "[32s]";
 
 int32_t repairedMeterCode(int32_t code)
 {
@@ -62,37 +66,8 @@ void MeasureInfo::adjustMeasureRect(const LMImage* image)
 
 void MeasureInfo::copyDataTo(MeasureInfo& other) const
 {
-    other.m_measureRect = m_measureRect;
-    other.setTimeSig(m_numBeats, m_typeBeats);
-    other.m_tSBeats = m_tSBeats;
-    other.setMeasureNum(m_measureNum);
-    other.m_countMeasureNum = m_countMeasureNum;
-    other.m_displayTimeSig = m_displayTimeSig;
-    other.m_displayKeySig = m_displayKeySig;
-    other.m_excluded = m_excluded;
-    other.m_startCountAt = m_startCountAt;
-    other.m_encodeNum = m_encodeNum;
-    other.m_encodeDenom = m_encodeDenom;
-    auto keys = std::make_shared<KeySigTypeList>();
-    for (const auto& key : *m_keySigTypeList)
-        keys->push_back(key ? key->copyWithZone() : nullptr);
-    other.m_keySigTypeList = std::move(keys);
-    auto clefs = std::make_shared<ClefDataList>();
-    for (const auto& clef : *m_clefDataList)
-        clefs->push_back(clef ? clef->copyWithZone() : nullptr);
-    other.m_clefDataList = std::move(clefs);
-    // The label is only carried here; nothing changes it. The signatures change
-    // with key, clef and meter edits, so the copy keeps its own as they stand,
-    // its key signatures reading its own clef data.
-    other.m_measureNumber = m_measureNumber;
-    other.m_keySigObj = m_keySigObj ? m_keySigObj->copyWithZone() : nullptr;
-    if (other.m_keySigObj) {
-        other.m_keySigObj->setClefDataList(other.m_clefDataList);
-    }
-    other.m_timeSig = m_timeSig ? m_timeSig->copyWithZone() : nullptr;
+    archiveFields().copy(*this, other);
     other.calcBeatArray();
-    other.setScoreDurations(m_measureStartDur, m_measureEndDur);
-    other.m_realDenom = m_realDenom;
 }
 
 std::shared_ptr<MeasureInfo> MeasureInfo::copyWithZone() const
@@ -117,137 +92,135 @@ void MeasureInfo::linkObjects(Score* score)
 void MeasureInfo::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<MeasureInfo>("MeasureInfo", 0, "NSObject");
+    registry.setFieldLayout("MeasureInfo", archiveFields().layout());
+}
+
+namespace {
+
+// A per-staff list copied entry by entry, so the copy's lists never change
+// through the live one.
+template <class List>
+std::shared_ptr<List> copiedList(const List& list)
+{
+    auto copy = std::make_shared<List>();
+    for (const auto& entry : list)
+        copy->push_back(entry ? entry->copyWithZone() : nullptr);
+    return copy;
+}
+
+}  // namespace
+
+// The copy's beat groups are rebuilt from its meter codes afterwards.
+const FieldTable<MeasureInfo>& MeasureInfo::archiveFields()
+{
+    using F = CompoundFieldsOf<MeasureInfo>;
+    using M = MeasureInfo;
+    static const FieldTable<MeasureInfo> table {"measure info",
+        {
+            F::rect<"measureRect", &M::m_measureRect>(0),
+            // Copied through the meter setter, which the other meter fields then
+            // overwrite with the copied values.
+            F::integer<&M::m_numBeats>(1, "numBeats").copiedBy([](const M& from, M& to) {
+                to.setTimeSig(from.m_numBeats, from.m_typeBeats);
+            }),
+            F::integer<&M::m_typeBeats>(1, "typeBeats").notCopied(),
+            F::integer<&M::m_tSBeats>(1, "tSBeats"),
+            F::integer<&M::m_measureNum>(1, "measureNum"),
+            F::integer<&M::m_countMeasureNum>(1, "countMeasureNum"),
+            F::flag<&M::m_displayTimeSig>(2, "displayTimeSig"),
+            F::flag<&M::m_displayKeySig>(2, "displayKeySig"),
+            F::flag<&M::m_excluded>(2, "excluded"),
+            F::integer<&M::m_startCountAt>(3, "startCountAt", noCountStart),
+            // The label is only carried here; nothing changes it.
+            F::object<&M::m_measureNumber>(4, "measureNumber"),
+            F::objectVia(
+                 4, "keySigTypeList", [](const M& info) { return mutableArrayOf(*info.m_keySigTypeList); },
+                 [](M& info, const ArchivablePtr& list) {
+                     *info.m_keySigTypeList = listOfArray<KeySigType>(list, "A key list");
+                 })
+                .copiedBy([](const M& from, M& to) { to.m_keySigTypeList = copiedList(*from.m_keySigTypeList); }),
+            // The signatures change with key, clef and meter edits, so a copy keeps
+            // its own as they stand.
+            F::object<&M::m_timeSig>(4, "timeSig").copiedBy([](const M& from, M& to) {
+                to.m_timeSig = from.m_timeSig ? from.m_timeSig->copyWithZone() : nullptr;
+            }),
+            F::object<&M::m_keySigObj>(4, "keySigObj").copiedBy([](const M& from, M& to) {
+                to.m_keySigObj = from.m_keySigObj ? from.m_keySigObj->copyWithZone() : nullptr;
+            }),
+            // The copy's key signatures read its own clef data.
+            F::objectVia(
+                 4, "clefDataList", [](const M& info) { return mutableArrayOf(*info.m_clefDataList); },
+                 [](M& info, const ArchivablePtr& list) {
+                     *info.m_clefDataList = listOfArray<ClefData>(list, "A clef list");
+                 })
+                .copiedBy([](const M& from, M& to) {
+                    to.m_clefDataList = copiedList(*from.m_clefDataList);
+                    if (to.m_keySigObj)
+                        to.m_keySigObj->setClefDataList(to.m_clefDataList);
+                }),
+            // A file from before encoded meters shows the meter itself.
+            F::integer<&M::m_encodeNum>(5, "encodeNum").orElse([](M& info) { info.m_encodeNum = info.m_numBeats; }),
+            F::integer<&M::m_encodeDenom>(5, "encodeDenom").orElse([](M& info) {
+                info.m_encodeDenom = info.m_typeBeats;
+            }),
+            beatGroups(5),
+            F::copyOnly<&M::m_measureStartDur>(5, "measureStartDur"),
+            F::copyOnly<&M::m_measureEndDur>(5, "measureEndDur"),
+            F::integer<&M::m_realDenom>(6, "realDenom").orElse([](M& info) { info.m_realDenom = info.m_typeBeats; }),
+        },
+        {0, 0, 0, lastVersionWithout(ArchiveGroup::StartCount) + 1, 0,
+            lastVersionWithout(ArchiveGroup::EncodedMeter) + 1, lastVersionWithout(ArchiveGroup::RealDenom) + 1}};
+    return table;
+}
+
+// The beat groups: a short array in the typed record, an array of numbers under
+// the key. Rebuilt from the meter codes when a file lacks them and on copying.
+ArchiveField<MeasureInfo> MeasureInfo::beatGroups(int32_t group)
+{
+    using M = MeasureInfo;
+    return FieldsOf<M>::custom(
+        group, "beatArray",
+        [](M& info, Coder& coder) { coder.encodeArrayOfObjCType<int16_t>("s", info.m_beatArray); },
+        [](M& info, Coder& coder) { coder.decodeArrayOfObjCType<int16_t>("s", info.m_beatArray); },
+        [](M& info, Coder& coder) {
+            std::vector<ArchivablePtr> groups;
+            groups.reserve(info.m_beatArray.size());
+            for (const int16_t entry : info.m_beatArray)
+                groups.push_back(ArchivedValue::numberWithInt(entry));
+            coder.encodeObjectForKey(std::make_shared<ArchivedArray>(std::move(groups), "NSMutableArray"), "beatArray");
+        },
+        [](M& info, Coder& coder) {
+            info.m_beatArray.fill(0);
+            const auto groups = std::dynamic_pointer_cast<ArchivedArray>(coder.decodeObjectForKey("beatArray"));
+            if (!groups)
+                return;
+            std::size_t index = 0;
+            for (const auto& entry : groups->objects()) {
+                if (index >= info.m_beatArray.size())
+                    break;
+                const auto number = std::dynamic_pointer_cast<ArchivedValue>(entry);
+                info.m_beatArray[index++] = static_cast<int16_t>(number ? number->int64Value() : 0);
+            }
+        })
+        .typedAs(beatArrayTypes, {"beatArray"})
+        .orElse([](M& info) { info.calcBeatArray(); });
 }
 
 void MeasureInfo::encodeWithCoder(Coder& coder)
 {
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeFloatForKey(static_cast<float>(m_measureRect.x), "measureRect.x");
-        coder.encodeFloatForKey(static_cast<float>(m_measureRect.y), "measureRect.y");
-        coder.encodeFloatForKey(static_cast<float>(m_measureRect.width), "measureRect.w");
-        coder.encodeFloatForKey(static_cast<float>(m_measureRect.height), "measureRect.h");
-        coder.encodeIntForKey(m_numBeats, "numBeats");
-        coder.encodeIntForKey(m_typeBeats, "typeBeats");
-        coder.encodeIntForKey(m_tSBeats, "tSBeats");
-        coder.encodeIntForKey(m_measureNum, "measureNum");
-        coder.encodeIntForKey(m_countMeasureNum, "countMeasureNum");
-        coder.encodeBoolForKey(m_displayTimeSig, "displayTimeSig");
-        coder.encodeBoolForKey(m_displayKeySig, "displayKeySig");
-        coder.encodeBoolForKey(m_excluded, "excluded");
-        coder.encodeIntForKey(m_startCountAt, "startCountAt");
-        coder.encodeObjectForKey(m_measureNumber, "measureNumber");
-        coder.encodeObjectForKey(mutableArrayOf(*m_keySigTypeList), "keySigTypeList");
-        coder.encodeObjectForKey(m_timeSig, "timeSig");
-        coder.encodeObjectForKey(m_keySigObj, "keySigObj");
-        coder.encodeObjectForKey(mutableArrayOf(*m_clefDataList), "clefDataList");
-        coder.encodeIntForKey(m_encodeNum, "encodeNum");
-        coder.encodeIntForKey(m_encodeDenom, "encodeDenom");
-        std::vector<ArchivablePtr> groups;
-        groups.reserve(m_beatArray.size());
-        for (const int16_t entry : m_beatArray)
-            groups.push_back(ArchivedValue::numberWithInt(entry));
-        coder.encodeObjectForKey(std::make_shared<ArchivedArray>(std::move(groups), "NSMutableArray"), "beatArray");
-        coder.encodeIntForKey(m_realDenom, "realDenom");
-        return;
-    }
-    coder.encodeRect({{static_cast<float>(m_measureRect.x), static_cast<float>(m_measureRect.y)},
-        {static_cast<float>(m_measureRect.width), static_cast<float>(m_measureRect.height)}});
-    coder.encodeValuesOfObjCTypes("iiiii", m_numBeats, m_typeBeats, m_tSBeats, m_measureNum, m_countMeasureNum);
-    coder.encodeValuesOfObjCTypes("ccc", static_cast<int8_t>(m_displayTimeSig), static_cast<int8_t>(m_displayKeySig),
-        static_cast<int8_t>(m_excluded));
-    coder.encodeValueOfObjCType("i", m_startCountAt);
-    coder.encodeObject(m_measureNumber);
-    coder.encodeObject(mutableArrayOf(*m_keySigTypeList));
-    coder.encodeObject(m_timeSig);
-    coder.encodeObject(m_keySigObj);
-    coder.encodeObject(mutableArrayOf(*m_clefDataList));
-    coder.encodeValuesOfObjCTypes("ii", m_encodeNum, m_encodeDenom);
-    coder.encodeArrayOfObjCType<int16_t>("s", m_beatArray);
-    coder.encodeValueOfObjCType("i", m_realDenom);
+    archiveFields().encode(*this, coder);
 }
 
 void MeasureInfo::initWithCoder(Coder& coder)
 {
     const ArchiveContext& context = ArchiveContext::current();
-    const bool keyed = coder.allowsKeyedCoding();
-    if (keyed) {
-        m_measureRect = {coder.decodeFloatForKey("measureRect.x"), coder.decodeFloatForKey("measureRect.y"),
-            coder.decodeFloatForKey("measureRect.w"), coder.decodeFloatForKey("measureRect.h")};
-        m_numBeats = coder.decodeIntForKey("numBeats");
-        m_typeBeats = coder.decodeIntForKey("typeBeats");
-        m_tSBeats = coder.decodeIntForKey("tSBeats");
-        m_measureNum = coder.decodeIntForKey("measureNum");
-        m_countMeasureNum = coder.decodeIntForKey("countMeasureNum");
-        m_displayTimeSig = coder.decodeBoolForKey("displayTimeSig");
-        m_displayKeySig = coder.decodeBoolForKey("displayKeySig");
-        m_excluded = coder.decodeBoolForKey("excluded");
-    } else {
-        const ArchiveRect rect = coder.decodeRect();
-        m_measureRect = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
-        coder.decodeValuesOfObjCTypes("iiiii", m_numBeats, m_typeBeats, m_tSBeats, m_measureNum, m_countMeasureNum);
-        int8_t shown = 0;
-        int8_t keyShown = 0;
-        int8_t excluded = 0;
-        coder.decodeValuesOfObjCTypes("ccc", shown, keyShown, excluded);
-        m_displayTimeSig = shown != 0;
-        m_displayKeySig = keyShown != 0;
-        m_excluded = excluded != 0;
-    }
-
-    if (isOldAt(context, lastVersionWithout(ArchiveGroup::StartCount)))
-        m_startCountAt = noCountStart;
-    else if (keyed)
-        m_startCountAt = coder.decodeIntForKey("startCountAt");
-    else
-        coder.decodeValueOfObjCType("i", m_startCountAt);
-    if (isOldAt(context, lastVersionWithout(ArchiveGroup::StartCountNone)) && m_startCountAt == -1)
-        m_startCountAt = noCountStart;
-
-    if (keyed) {
-        m_measureNumber = coder.decodeObjectOfClassForKey<MeasureNumber>("measureNumber");
-        *m_keySigTypeList = listOfArray<KeySigType>(coder.decodeObjectForKey("keySigTypeList"), "A key list");
-        m_timeSig = coder.decodeObjectOfClassForKey<SystemTimeSig>("timeSig");
-        m_keySigObj = coder.decodeObjectOfClassForKey<SystemKeySig>("keySigObj");
-        *m_clefDataList = listOfArray<ClefData>(coder.decodeObjectForKey("clefDataList"), "A clef list");
-    } else {
-        m_measureNumber = coder.decodeObjectOfClass<MeasureNumber>();
-        *m_keySigTypeList = listOfArray<KeySigType>(coder.decodeObject(), "A key list");
-        m_timeSig = coder.decodeObjectOfClass<SystemTimeSig>();
-        m_keySigObj = coder.decodeObjectOfClass<SystemKeySig>();
-        *m_clefDataList = listOfArray<ClefData>(coder.decodeObject(), "A clef list");
-    }
-
-    if (isOldAt(context, lastVersionWithout(ArchiveGroup::EncodedMeter))) {
-        m_encodeNum = m_numBeats;
-        m_encodeDenom = m_typeBeats;
-        calcBeatArray();
-    } else if (keyed) {
-        m_encodeNum = coder.decodeIntForKey("encodeNum");
-        m_encodeDenom = coder.decodeIntForKey("encodeDenom");
-        m_beatArray.fill(0);
-        const auto groups = std::dynamic_pointer_cast<ArchivedArray>(coder.decodeObjectForKey("beatArray"));
-        if (groups) {
-            std::size_t index = 0;
-            for (const auto& entry : groups->objects()) {
-                if (index >= m_beatArray.size())
-                    break;
-                const auto number = std::dynamic_pointer_cast<ArchivedValue>(entry);
-                m_beatArray[index++] = static_cast<int16_t>(number ? number->int64Value() : 0);
-            }
-        }
-    } else {
-        coder.decodeValuesOfObjCTypes("ii", m_encodeNum, m_encodeDenom);
-        coder.decodeArrayOfObjCType<int16_t>("s", m_beatArray);
-    }
-    if (isOldAt(context, lastVersionWithout(ArchiveGroup::MeterCodes)))
-        m_encodeNum = repairedMeterCode(m_encodeNum);
-
-    if (isOldAt(context, lastVersionWithout(ArchiveGroup::RealDenom)))
-        m_realDenom = m_typeBeats;
-    else if (keyed)
-        m_realDenom = coder.decodeIntForKey("realDenom");
-    else
-        coder.decodeValueOfObjCType("i", m_realDenom);
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries), [&](int32_t group) {
+        if (group == 3 && isOldAt(context, lastVersionWithout(ArchiveGroup::StartCountNone)) && m_startCountAt == -1)
+            m_startCountAt = noCountStart;
+        else if (group == 5 && isOldAt(context, lastVersionWithout(ArchiveGroup::MeterCodes)))
+            m_encodeNum = repairedMeterCode(m_encodeNum);
+    });
     // Beat arithmetic divides by these; only a damaged file holds a meter without beats.
     if (m_numBeats < 1 || m_typeBeats < 1 || m_realDenom < 1)
         throw ArchiveError("A measure info's meter " + std::to_string(m_numBeats) + "/" + std::to_string(m_typeBeats) +

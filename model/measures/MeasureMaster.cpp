@@ -10,9 +10,11 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "platform/SystemLog.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -450,46 +452,58 @@ void MeasureMaster::release()
 void MeasureMaster::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<MeasureMaster>("MeasureMaster", 0, "NSObject");
+    registry.setFieldLayout("MeasureMaster", archiveFields().layout());
+}
+
+// The store is never copied: it holds the score's only measures.
+const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()
+{
+    using F = CompoundFieldsOf<MeasureMaster>;
+    using M = MeasureMaster;
+    static const FieldTable<MeasureMaster> table {"measure store",
+        {
+            F::list<&M::m_measureInfoList>(0, "measureInfoList").notCopied(),
+            // An array of arrays of measures. A voice that is not a list of measures
+            // is rebuilt when the store is linked; an entry that is not a measure
+            // likewise.
+            F::objectVia(
+                 1, "voiceList",
+                 [](const M& store) -> ArchivablePtr {
+                     std::vector<ArchivablePtr> voices;
+                     voices.reserve(store.m_voiceList.size());
+                     for (const Voice& voice : store.m_voiceList)
+                         voices.push_back(mutableArrayOf(voice));
+                     return std::make_shared<ArchivedArray>(std::move(voices), "NSMutableArray");
+                 },
+                 [](M& store, const ArchivablePtr& voices) {
+                     store.m_voiceList.clear();
+                     if (!voices)
+                         return;
+                     const auto voiceArray = std::dynamic_pointer_cast<ArchivedArray>(voices);
+                     if (!voiceArray)
+                         throw ArchiveError("The voice list is not an array");
+                     for (const auto& entry : voiceArray->objects()) {
+                         Voice voice;
+                         if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entry)) {
+                             for (const auto& object : measures->objects())
+                                 voice.push_back(std::dynamic_pointer_cast<Measure>(object));
+                         }
+                         store.m_voiceList.push_back(std::move(voice));
+                     }
+                 })
+                .notCopied(),
+        }};
+    return table;
 }
 
 void MeasureMaster::encodeWithCoder(Coder& coder)
 {
-    std::vector<ArchivablePtr> voices;
-    voices.reserve(m_voiceList.size());
-    for (const Voice& voice : m_voiceList)
-        voices.push_back(mutableArrayOf(voice));
-    const auto voiceArray = std::make_shared<ArchivedArray>(std::move(voices), "NSMutableArray");
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeObjectForKey(mutableArrayOf(m_measureInfoList), "measureInfoList");
-        coder.encodeObjectForKey(voiceArray, "voiceList");
-        return;
-    }
-    coder.encodeObject(mutableArrayOf(m_measureInfoList));
-    coder.encodeObject(voiceArray);
+    archiveFields().encode(*this, coder);
 }
 
 void MeasureMaster::initWithCoder(Coder& coder)
 {
-    const bool keyed = coder.allowsKeyedCoding();
-    m_measureInfoList = listOfArray<MeasureInfo>(
-        keyed ? coder.decodeObjectForKey("measureInfoList") : coder.decodeObject(), "The measure-info list");
-    const ArchivablePtr voices = keyed ? coder.decodeObjectForKey("voiceList") : coder.decodeObject();
-    m_voiceList.clear();
-    if (!voices)
-        return;
-    const auto voiceArray = std::dynamic_pointer_cast<ArchivedArray>(voices);
-    if (!voiceArray)
-        throw ArchiveError("The voice list is not an array");
-    for (const auto& entry : voiceArray->objects()) {
-        Voice voice;
-        // A voice that is not a list of measures is rebuilt when the store is linked;
-        // an entry that is not a measure likewise.
-        if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entry)) {
-            for (const auto& object : measures->objects())
-                voice.push_back(std::dynamic_pointer_cast<Measure>(object));
-        }
-        m_voiceList.push_back(std::move(voice));
-    }
+    archiveFields().decode(*this, coder);
 }
 
 void MeasureMaster::releaseReferences()

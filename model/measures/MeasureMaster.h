@@ -13,6 +13,8 @@ namespace tessarel {
 
 class ClassRegistry;
 class Score;
+template <class Owner>
+class FieldTable;
 
 // The store of a score's measures: for every voice one list of measures, one per
 // measure of the score, and the list of measure infos shared by all voices. Every
@@ -107,6 +109,7 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<MeasureMaster>& archiveFields();
 
     // ---- Image ids --------------------------------------------------------------------------------
     // Called whenever a note list or a chord's members change, in any score: the

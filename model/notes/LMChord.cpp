@@ -16,6 +16,7 @@
 #include "model/core/Utilities.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -709,25 +710,7 @@ void LMChord::copyDataTo(LMImage& target) const
     // The base copy sets the point size through the chord's setter, which is the
     // members' only.
     chord->LMImage::setPointSize(pointSize());
-    chord->setQVNoteType(m_qVNoteType);
-    for (const auto& member : chord->m_noteList)
-        chord->releaseMember(*member);
-    NoteList copies;
-    copies.reserve(m_noteList.size());
-    std::shared_ptr<LMNote> mainCopy;
-    for (const auto& member : m_noteList) {
-        auto copy = std::dynamic_pointer_cast<LMNote>(member->copyWithZone());
-        if (!copy) {
-            copy = LMNote::create(member->routineCode());
-            member->copyDataTo(*copy);
-        }
-        copy->setChord(chord);
-        if (member == m_mainNote)
-            mainCopy = copy;
-        copies.push_back(std::move(copy));
-    }
-    chord->setNoteList(std::move(copies));
-    chord->setMainNote(std::move(mainCopy));
+    archiveFields().copy(*this, *chord);
 }
 
 void LMChord::setCoordsFromCopy(const LMChord& copy)
@@ -812,30 +795,51 @@ void LMChord::removeExcessTuplets()
 void LMChord::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMChord>("LMChord", 0, "LMNote");
+    registry.setFieldLayout("LMChord", archiveFields().layout());
+}
+
+// The copy's members are copies of this chord's (its own list and main note), so
+// undo can restore from it and letting it go leaves the live members alone.
+const FieldTable<LMChord>& LMChord::archiveFields()
+{
+    using F = CompoundFieldsOf<LMChord>;
+    static const FieldTable<LMChord> table {"chord",
+        {
+            F::integer<&LMChord::m_qVNoteType>(0, "qVNoteType"),
+            F::list<&LMChord::m_noteList>(1, "noteList").copiedBy([](const LMChord& from, LMChord& to) {
+                for (const auto& member : to.m_noteList)
+                    to.releaseMember(*member);
+                NoteList copies;
+                copies.reserve(from.m_noteList.size());
+                std::shared_ptr<LMNote> mainCopy;
+                for (const auto& member : from.m_noteList) {
+                    auto copy = std::dynamic_pointer_cast<LMNote>(member->copyWithZone());
+                    if (!copy) {
+                        copy = LMNote::create(member->routineCode());
+                        member->copyDataTo(*copy);
+                    }
+                    copy->setChord(&to);
+                    if (member == from.m_mainNote)
+                        mainCopy = copy;
+                    copies.push_back(std::move(copy));
+                }
+                to.setNoteList(std::move(copies));
+                to.setMainNote(std::move(mainCopy));
+            }),
+        }};
+    return table;
 }
 
 void LMChord::encodeWithCoder(Coder& coder)
 {
     LMNote::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeIntForKey(m_qVNoteType, "qVNoteType");
-        coder.encodeObjectForKey(mutableArrayOf(m_noteList), "noteList");
-        return;
-    }
-    coder.encodeValueOfObjCType("i", m_qVNoteType);
-    coder.encodeObject(mutableArrayOf(m_noteList));
+    archiveFields().encode(*this, coder);
 }
 
 void LMChord::initWithCoder(Coder& coder)
 {
     LMNote::initWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        m_qVNoteType = coder.decodeIntForKey("qVNoteType");
-        m_noteList = listOfArray<LMNote>(coder.decodeObjectForKey("noteList"), "A chord's note list");
-    } else {
-        coder.decodeValueOfObjCType("i", m_qVNoteType);
-        m_noteList = listOfArray<LMNote>(coder.decodeObject(), "A chord's note list");
-    }
+    archiveFields().decode(*this, coder);
     m_mainNote.reset();
     finishDecoding();
 }

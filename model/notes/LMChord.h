@@ -206,6 +206,7 @@ public:
     void initWithCoder(Coder& coder) override;
     void releaseReferences() override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMChord>& archiveFields();
 
     // ---- Relinking, attachments and clean-up (LMChordAttachments.cpp) ---------------------------
     // Every member relinks its own tie or glissando.

@@ -44,6 +44,8 @@ void LMGraceChord::finishDecoding()
 void LMGraceChord::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMGraceChord>("LMGraceChord", 0, "LMChord");
+    // Nothing of its own is archived; the empty layout lets the dump name the chord's values.
+    registry.setFieldLayout("LMGraceChord", {});
 }
 
 }  // namespace tessarel

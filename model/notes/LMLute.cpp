@@ -10,6 +10,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 namespace {
@@ -200,49 +201,37 @@ std::shared_ptr<LMImage> LMLute::copyWithZone() const
 void LMLute::copyDataTo(LMImage& target) const
 {
     LMImage::copyDataTo(target);
-    if (auto* lute = dynamic_cast<LMLute*>(&target)) {
-        lute->setChar(m_luteChar[0]);
-        lute->setTypeAndPitchValues(m_type, m_pitch);
-        lute->setQVDuration(m_noteDuration);
-    }
+    if (auto* lute = dynamic_cast<LMLute*>(&target))
+        archiveFields().copy(*this, *lute);
+}
+
+// The letter is one byte and its terminator, whatever the file held; files before
+// the duration give every letter the same one.
+const FieldTable<LMLute>& LMLute::archiveFields()
+{
+    using F = CompoundFieldsOf<LMLute>;
+    static const FieldTable<LMLute> table {"lute",
+        {
+            F::fixedText<"luteChar", &LMLute::m_luteChar>(0),
+            F::integer<&LMLute::m_type>(1, "type"),
+            F::integer<&LMLute::m_pitch>(1, "pitch"),
+            F::real<&LMLute::m_noteDuration>(1, "noteDuration", oldFileDuration).addedIn(firstVersionWithDuration),
+        }};
+    return table;
 }
 
 void LMLute::encodeWithCoder(Coder& coder)
 {
     LMImage::encodeWithCoder(coder);
-    if (coder.allowsKeyedCoding()) {
-        coder.encodeBytesForKey(m_luteChar, "luteChar");
-        coder.encodeIntForKey(m_type, "type");
-        coder.encodeIntForKey(m_pitch, "pitch");
-        coder.encodeFloatForKey(m_noteDuration, "noteDuration");
-        return;
-    }
-    coder.encodeArrayOfObjCType<uint8_t>("c", m_luteChar);
-    coder.encodeValuesOfObjCTypes("iif", m_type, m_pitch, m_noteDuration);
+    archiveFields().encode(*this, coder);
 }
 
 void LMLute::initWithCoder(Coder& coder)
 {
     LMImage::initWithCoder(coder);
-    const bool carriesDuration = ArchiveContext::current().carries(firstVersionWithDuration);
-    if (coder.allowsKeyedCoding()) {
-        const std::vector<uint8_t> bytes = coder.decodeBytesForKey("luteChar");
-        m_luteChar = {0, 0};
-        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), m_luteChar.size()), m_luteChar.begin());
-        m_type = coder.decodeIntForKey("type");
-        m_pitch = coder.decodeIntForKey("pitch");
-        m_noteDuration = carriesDuration ? coder.decodeFloatForKey("noteDuration") : oldFileDuration;
-    } else {
-        coder.decodeArrayOfObjCType<uint8_t>("c", m_luteChar);
-        if (carriesDuration) {
-            coder.decodeValuesOfObjCTypes("iif", m_type, m_pitch, m_noteDuration);
-        } else {
-            coder.decodeValuesOfObjCTypes("ii", m_type, m_pitch);
-            m_noteDuration = oldFileDuration;
-        }
-    }
-    // The letter is one byte and its terminator, whatever the file held.
-    m_luteChar[1] = 0;
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
     if (!std::isfinite(m_noteDuration))
         m_noteDuration = 0.0f;
 }
@@ -250,6 +239,7 @@ void LMLute::initWithCoder(Coder& coder)
 void LMLute::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMLute>("LMLute", 0, "LMImage");
+    registry.setFieldLayout("LMLute", archiveFields().layout());
 }
 
 }  // namespace tessarel

@@ -96,6 +96,7 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMLute>& archiveFields();
 
 private:
     // Sets the letter from a fret and moves it to steps, when the fret lies in 0-11.

@@ -594,6 +594,8 @@ public:
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    // The note's record, one row per field; copies and takeovers copy from it.
+    static const FieldTable<LMNote>& archiveFields();
 
     // ---- Glissandi (LMNoteGlissandi.cpp) --------------------------------------------------------
     void incrementGlissStart(int32_t amount) { m_glissStartOffset += amount; }

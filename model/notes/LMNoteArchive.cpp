@@ -31,123 +31,20 @@ namespace tessarel {
 
 // ---- The table of archived value groups ----------------------------------------------------------
 
-// The note's record, one field per row. Copying a note copies the rows not
-// marked otherwise: the rows left out were never copied with a note.
+// What reading and copying the note's record need besides its rows.
 struct NoteArchiveTable {
     using F = FieldsOf<LMNote>;
+    // A new note taking another's place in the score copies a set of its own.
+    static constexpr CopyWays takeover = 2u;
 
     static constexpr int32_t measureNum2Group = 27;
     static constexpr int32_t followerGroup = 28;
     static constexpr int32_t tremoloOffsetsGroup = 32;
     static constexpr int32_t lastGroup = 34;
+    // Copy-only links, after every stored group.
+    static constexpr int32_t linkGroup = 35;
     static constexpr int32_t lastVersionWithoutVelocityRepair = 317;
 
-    static const FieldTable<LMNote>& table()
-    {
-        using N = LMNote;
-        static const FieldTable<LMNote> notes {"note",
-            {
-                F::flag<&N::m_accOn>(1, "accOn"),
-                F::flag<&N::m_isBeamed>(1, "isBeamed"),
-                F::flag<&N::m_isFirstNote>(1, "isFirstNote"),
-                F::flag<&N::m_startsTie>(1, "startsTie"),
-                F::flag<&N::m_endsTie>(1, "endsTie"),
-                F::flag<&N::m_drawsTuplet>(1, "drawsTuplet"),
-                F::flag<&N::m_hasArticulation>(1, "hasArticulation"),
-                F::flag<&N::m_accForce>(1, "accForce"),
-                F::flag<&N::m_hasSlash>(1, "hasSlash"),
-                F::integer<&N::m_clef>(2, "clef").notCopied(),
-                F::integer<&N::m_direction>(2, "direction"),
-                F::integer<&N::m_keyNote>(2, "keyNote"),
-                F::integer<&N::m_accidental>(2, "accidental"),
-                F::integer<&N::m_accPos>(2, "accPos"),
-                F::integer<&N::m_tuplet>(2, "tuplet"),
-                F::integer<&N::m_tiedToID>(2, "tiedToID"),
-                F::integer<&N::m_tremolo>(2, "tremolo"),
-                F::integer<&N::m_tremOffset>(2, "tremOffset"),
-                F::integer<&N::m_inTimeOf>(3, "inTimeOf"),
-                F::integer<&N::m_shiftFlag>(3, "shiftFlag"),
-                F::integer<&N::m_dotted>(3, "dotted"),
-                F::integer<&N::m_tieDirection>(3, "tieDirection"),
-                F::integer<&N::m_forceDirection>(3, "forceDirection"),
-                F::integer<&N::m_headType>(3, "headType"),
-                F::integer<&N::m_dotHor>(3, "dotHor"),
-                F::integer<&N::m_dotVert>(3, "dotVert"),
-                F::real<&N::m_noteDuration>(3, "noteDuration"),
-                F::object<&N::m_articulation>(4, "articulation", [](const N& note) { return note.m_hasArticulation; }),
-                F::object<&N::m_beam>(5, "beam", [](const N& note) { return note.m_isBeamed && note.m_isFirstNote; }),
-                F::object<&N::m_tupletImage>(6, "tupletImage", [](const N& note) { return note.m_drawsTuplet; }),
-                F::flag<&N::m_ledgersOn>(7, "ledgersOn", true),
-                F::integer<&N::m_tieHeight>(8, "tieHeight"),
-                F::integer<&N::m_tieYOffset>(8, "tieYOffset"),
-                F::integer<&N::m_tieStartXOffset>(8, "tieStartXOffset"),
-                F::integer<&N::m_tieEndXOffset>(8, "tieEndXOffset"),
-                F::flag<&N::m_stemOn>(9, "stemOn", true).notCopied(),
-                F::flag<&N::m_accBracket>(10, "accBracket"),
-                F::flag<&N::m_isMuted>(11, "isMuted"),
-                F::byte<&N::m_velocity>(11, "velocity", 64),
-                // Copied through the setter, which a chord passes on to its members.
-                F::real<&N::m_relDur>(11, "relDur", LMNote::defaultRelDur).notCopied(),
-                F::flag<&N::m_noteBracket>(12, "noteBracket"),
-                F::integer<&N::m_tieYOffset2>(13, "tieYOffset2"),
-                F::flag<&N::m_isFicta>(14, "isFicta"),
-                F::integer<&N::m_transInterval>(15, "transInterval"),
-                F::flag<&N::m_startsGliss>(16, "startsGliss"),
-                F::flag<&N::m_endsGliss>(16, "endsGliss"),
-                F::integer<&N::m_glissType>(16, "glissType", -1),
-                F::integer<&N::m_glissToID>(16, "glissToID", -1),
-                F::integer<&N::m_glissStartOffset>(17, "glissStartOffset"),
-                F::integer<&N::m_glissEndOffset>(17, "glissEndOffset"),
-                F::flag<&N::m_hasFermata>(18, "hasFermata"),
-                F::object<&N::m_fermata>(18, "fermata", [](const N& note) { return note.m_hasFermata; }),
-                F::flag<&N::m_dottedTie>(19, "dottedTie"),
-                F::flag<&N::m_isExtendedNote>(20, "isExtendedNote"),
-                // The copy gets data of its own: an undo copy that shared the object
-                // would change along with the live note it is meant to restore.
-                F::object<&N::m_extendedData>(20, "extendedNote", [](const N& note) { return note.m_isExtendedNote; })
-                    .copiedBy([](const N& from, N& to) {
-                        to.m_extendedData =
-                            from.m_isExtendedNote && from.m_extendedData ? from.m_extendedData->copy() : nullptr;
-                    }),
-                F::flag<&N::m_manualDot>(21, "manualDot"),
-                F::integer<&N::m_saveID>(22, "saveID").notCopied(),
-                F::integer<&N::m_glissLineType>(23, "glissLineType"),
-                F::flag<&N::m_hasAntescofoData>(24, "hasAntescofoData"),
-                antescofoText(24),
-                F::flag<&N::m_drawsTuplet2>(25, "drawsTuplet2"),
-                F::integer<&N::m_tuplet2>(25, "tuplet2", 1),
-                F::integer<&N::m_inTimeOf2>(25, "inTimeOf2", 1),
-                F::object<&N::m_tupletImage2>(25, "tupletImage2", [](const N& note) { return note.m_drawsTuplet2; }),
-                F::integer<&N::m_dastreID>(26, "dastreID"),
-                F::flag<&N::m_drawsDuration>(27, "drawsDuration"),
-                // A note from before duration bars ends its (absent) bar in its own measure.
-                F::integer<&N::m_measureNum2>(measureNum2Group, "measureNum2").orElse([](N& note) {
-                    note.m_measureNum2 = note.measureNum();
-                }),
-                F::real<&N::m_xBarEnd>(27, "xBarEnd"),
-                F::real<&N::m_yBarEnd>(27, "yBarEnd"),
-                F::flag<&N::m_isGFWDNote>(followerGroup, "isGFWDNote").notCopied(),
-                F::flag<&N::m_isMainGFWDNote>(followerGroup, "isMainGFWDNote").notCopied(),
-                F::object<&N::m_gfwdData>(followerGroup, "gfwdData", [](const N& note) { return note.m_isGFWDNote; })
-                    .notCopied(),
-                F::object<&N::m_tremoloBeam>(29, "tremoloBeam"),
-                F::flag<&N::m_startsTremoloBeam>(29, "startsTremoloBeam"),
-                F::flag<&N::m_endsTremoloBeam>(29, "endsTremoloBeam"),
-                F::integer<&N::m_tremoloBeamToID>(29, "tremoloBeamToID", -1).notCopied(),
-                F::flag<&N::m_accAdjusted>(30, "accAdjusted"),
-                F::integer<&N::m_beamFlag>(31, "beamFlag").notCopied(),
-                F::integer<&N::m_tremYOffset>(tremoloOffsetsGroup, "tremYOffset"),
-                F::integer<&N::m_tremYOffset2>(tremoloOffsetsGroup, "tremYOffset2"),
-                F::integer<&N::m_tremStartXOffset>(tremoloOffsetsGroup, "tremStartXOffset"),
-                F::integer<&N::m_tremEndXOffset>(tremoloOffsetsGroup, "tremEndXOffset"),
-                F::integer<&N::m_conTimbreID>(33, "conTimbreID"),
-                F::integer<&N::m_tuningValue>(lastGroup, "tuning").notCopied(),
-            },
-            // The first file version carrying each group.
-            {0, 0, 0, 0, 0, 0, 0, 60, 66, 68, 77, 80, 111, 117, 120, 190, 191, 192, 195, 200, 215, 216, 238, 249,
-                250, 251, 273, 276, 279, 284, 292, 300, 301, 326, 352}};
-        return notes;
-    }
 
     // The follower's text travels as a string object, and goes with a copy only
     // while the note has it.
@@ -171,7 +68,7 @@ struct NoteArchiveTable {
     static void read(LMNote& note, Coder& coder, const ArchiveContext& context)
     {
         const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
-        table().decode(note, coder, FieldReading::through(carries),
+        LMNote::archiveFields().decode(note, coder, FieldReading::through(carries),
             [&](int32_t group) { afterGroupRead(note, group, context); });
     }
 
@@ -191,11 +88,142 @@ struct NoteArchiveTable {
     }
 };
 
+// The note's record, one field per row. Copying a note copies the rows not
+// marked otherwise: the rows left out were never copied with a note. A takeover
+// (a new note taking another's place) copies the rows marked for it.
+const FieldTable<LMNote>& LMNote::archiveFields()
+{
+    using F = FieldsOf<LMNote>;
+    using N = LMNote;
+    using T = NoteArchiveTable;
+    constexpr CopyWays takeover = T::takeover;
+    static const FieldTable<LMNote> notes {"note",
+        {
+            F::flag<&N::m_accOn>(1, "accOn"),
+            F::flag<&N::m_isBeamed>(1, "isBeamed"),
+            F::flag<&N::m_isFirstNote>(1, "isFirstNote"),
+            F::flag<&N::m_startsTie>(1, "startsTie"),
+            F::flag<&N::m_endsTie>(1, "endsTie"),
+            F::flag<&N::m_drawsTuplet>(1, "drawsTuplet"),
+            F::flag<&N::m_hasArticulation>(1, "hasArticulation"),
+            F::flag<&N::m_accForce>(1, "accForce").notCopiedIn(takeover),
+            F::flag<&N::m_hasSlash>(1, "hasSlash").notCopiedIn(takeover),
+            F::integer<&N::m_clef>(2, "clef").copiedOnlyIn(takeover),
+            F::integer<&N::m_direction>(2, "direction"),
+            F::integer<&N::m_keyNote>(2, "keyNote"),
+            F::integer<&N::m_accidental>(2, "accidental"),
+            F::integer<&N::m_accPos>(2, "accPos"),
+            F::integer<&N::m_tuplet>(2, "tuplet"),
+            F::integer<&N::m_tiedToID>(2, "tiedToID").notCopiedIn(takeover),
+            F::integer<&N::m_tremolo>(2, "tremolo").notCopiedIn(takeover),
+            F::integer<&N::m_tremOffset>(2, "tremOffset").notCopiedIn(takeover),
+            F::integer<&N::m_inTimeOf>(3, "inTimeOf"),
+            F::integer<&N::m_shiftFlag>(3, "shiftFlag"),
+            F::integer<&N::m_dotted>(3, "dotted"),
+            F::integer<&N::m_tieDirection>(3, "tieDirection"),
+            F::integer<&N::m_forceDirection>(3, "forceDirection"),
+            F::integer<&N::m_headType>(3, "headType"),
+            F::integer<&N::m_dotHor>(3, "dotHor").notCopiedIn(takeover),
+            F::integer<&N::m_dotVert>(3, "dotVert").notCopiedIn(takeover),
+            F::real<&N::m_noteDuration>(3, "noteDuration"),
+            F::object<&N::m_articulation>(4, "articulation", [](const N& note) { return note.m_hasArticulation; }),
+            F::object<&N::m_beam>(5, "beam", [](const N& note) { return note.m_isBeamed && note.m_isFirstNote; }),
+            F::object<&N::m_tupletImage>(6, "tupletImage", [](const N& note) { return note.m_drawsTuplet; }),
+            F::flag<&N::m_ledgersOn>(7, "ledgersOn", true).notCopiedIn(takeover),
+            F::integer<&N::m_tieHeight>(8, "tieHeight"),
+            F::integer<&N::m_tieYOffset>(8, "tieYOffset"),
+            F::integer<&N::m_tieStartXOffset>(8, "tieStartXOffset"),
+            F::integer<&N::m_tieEndXOffset>(8, "tieEndXOffset"),
+            F::flag<&N::m_stemOn>(9, "stemOn", true).copiedOnlyIn(takeover),
+            F::flag<&N::m_accBracket>(10, "accBracket"),
+            F::flag<&N::m_isMuted>(11, "isMuted"),
+            F::byte<&N::m_velocity>(11, "velocity", 64),
+            // Copied through the setter, which a chord passes on to its members
+            // (a takeover sets the value itself).
+            F::real<&N::m_relDur>(11, "relDur", LMNote::defaultRelDur).copiedOnlyIn(takeover),
+            F::flag<&N::m_noteBracket>(12, "noteBracket"),
+            F::integer<&N::m_tieYOffset2>(13, "tieYOffset2"),
+            F::flag<&N::m_isFicta>(14, "isFicta"),
+            F::integer<&N::m_transInterval>(15, "transInterval"),
+            F::flag<&N::m_startsGliss>(16, "startsGliss").notCopiedIn(takeover),
+            F::flag<&N::m_endsGliss>(16, "endsGliss").notCopiedIn(takeover),
+            F::integer<&N::m_glissType>(16, "glissType", -1).notCopiedIn(takeover),
+            F::integer<&N::m_glissToID>(16, "glissToID", -1).notCopiedIn(takeover),
+            F::integer<&N::m_glissStartOffset>(17, "glissStartOffset").notCopiedIn(takeover),
+            F::integer<&N::m_glissEndOffset>(17, "glissEndOffset").notCopiedIn(takeover),
+            F::flag<&N::m_hasFermata>(18, "hasFermata").notCopiedIn(takeover),
+            F::object<&N::m_fermata>(18, "fermata", [](const N& note) { return note.m_hasFermata; }).notCopiedIn(takeover),
+            F::flag<&N::m_dottedTie>(19, "dottedTie"),
+            F::flag<&N::m_isExtendedNote>(20, "isExtendedNote"),
+            // The copy gets data of its own: an undo copy that shared the object
+            // would change along with the live note it is meant to restore. A
+            // takeover shares it (the note taken over goes away).
+            F::object<&N::m_extendedData>(20, "extendedNote", [](const N& note) { return note.m_isExtendedNote; })
+                .copiedBy([](const N& from, N& to) {
+                    to.m_extendedData =
+                        from.m_isExtendedNote && from.m_extendedData ? from.m_extendedData->copy() : nullptr;
+                })
+                .notCopiedIn(takeover),
+            F::flag<&N::m_manualDot>(21, "manualDot"),
+            F::integer<&N::m_saveID>(22, "saveID").copiedOnlyIn(takeover),
+            F::integer<&N::m_glissLineType>(23, "glissLineType"),
+            F::flag<&N::m_hasAntescofoData>(24, "hasAntescofoData"),
+            T::antescofoText(24).notCopiedIn(takeover),
+            F::flag<&N::m_drawsTuplet2>(25, "drawsTuplet2"),
+            F::integer<&N::m_tuplet2>(25, "tuplet2", 1),
+            F::integer<&N::m_inTimeOf2>(25, "inTimeOf2", 1),
+            F::object<&N::m_tupletImage2>(25, "tupletImage2", [](const N& note) { return note.m_drawsTuplet2; }),
+            F::integer<&N::m_dastreID>(26, "dastreID").notCopiedIn(takeover),
+            F::flag<&N::m_drawsDuration>(27, "drawsDuration").notCopiedIn(takeover),
+            // A note from before duration bars ends its (absent) bar in its own measure.
+            F::integer<&N::m_measureNum2>(T::measureNum2Group, "measureNum2").orElse([](N& note) {
+                note.m_measureNum2 = note.measureNum();
+            }).notCopiedIn(takeover),
+            F::real<&N::m_xBarEnd>(27, "xBarEnd").notCopiedIn(takeover),
+            F::real<&N::m_yBarEnd>(27, "yBarEnd").notCopiedIn(takeover),
+            F::flag<&N::m_isGFWDNote>(T::followerGroup, "isGFWDNote").notCopied(),
+            F::flag<&N::m_isMainGFWDNote>(T::followerGroup, "isMainGFWDNote").notCopied(),
+            F::object<&N::m_gfwdData>(T::followerGroup, "gfwdData", [](const N& note) { return note.m_isGFWDNote; })
+                .notCopied(),
+            F::object<&N::m_tremoloBeam>(29, "tremoloBeam").notCopiedIn(takeover),
+            F::flag<&N::m_startsTremoloBeam>(29, "startsTremoloBeam").notCopiedIn(takeover),
+            F::flag<&N::m_endsTremoloBeam>(29, "endsTremoloBeam").notCopiedIn(takeover),
+            F::integer<&N::m_tremoloBeamToID>(29, "tremoloBeamToID", -1).notCopied(),
+            F::flag<&N::m_accAdjusted>(30, "accAdjusted"),
+            F::integer<&N::m_beamFlag>(31, "beamFlag").copiedOnlyIn(takeover),
+            F::integer<&N::m_tremYOffset>(T::tremoloOffsetsGroup, "tremYOffset"),
+            F::integer<&N::m_tremYOffset2>(T::tremoloOffsetsGroup, "tremYOffset2"),
+            F::integer<&N::m_tremStartXOffset>(T::tremoloOffsetsGroup, "tremStartXOffset"),
+            F::integer<&N::m_tremEndXOffset>(T::tremoloOffsetsGroup, "tremEndXOffset"),
+            F::integer<&N::m_conTimbreID>(33, "conTimbreID").notCopiedIn(takeover),
+            F::integer<&N::m_tuningValue>(T::lastGroup, "tuning").notCopied(),
+            // Links to other objects and the last state: no form stores them (reading
+            // relinks them), copies take them along. A takeover takes the chord, the tie
+            // partners (relinked to the new note) and the slur.
+            F::copyOnly<&N::m_chord>(T::linkGroup, "chord"),
+            F::copyOnly<&N::m_tiedTo>(T::linkGroup, "tiedTo"),
+            F::copyOnly<&N::m_tiedFrom>(T::linkGroup, "tiedFrom"),
+            F::copyOnly<&N::m_glissTo>(T::linkGroup, "glissTo").notCopiedIn(takeover),
+            F::copyOnly<&N::m_glissFrom>(T::linkGroup, "glissFrom").notCopiedIn(takeover),
+            F::copyOnly<&N::m_tremoloBeamTo>(T::linkGroup, "tremoloBeamTo").notCopiedIn(takeover),
+            F::copyOnly<&N::m_tremoloBeamFrom>(T::linkGroup, "tremoloBeamFrom").notCopiedIn(takeover),
+            F::copyOnly<&N::m_lastSteps>(T::linkGroup, "lastSteps").notCopiedIn(takeover),
+            F::copyOnly<&N::m_wasInBeam>(T::linkGroup, "wasInBeam").notCopiedIn(takeover),
+            F::copyOnly<&N::m_hasSlur>(T::linkGroup, "hasSlur"),
+            F::copyOnly<&N::m_slurObject>(T::linkGroup, "slurObject"),
+            F::copyOnly<&N::m_wasInSlur>(T::linkGroup, "wasInSlur").notCopiedIn(takeover),
+        },
+        // The first file version carrying each group.
+        {0, 0, 0, 0, 0, 0, 0, 60, 66, 68, 77, 80, 111, 117, 120, 190, 191, 192, 195, 200, 215, 216, 238, 249,
+            250, 251, 273, 276, 279, 284, 292, 300, 301, 326, 352}};
+    return notes;
+}
+
 int32_t LMNote::firstVersionOfGroup(int32_t group)
 {
     if (group < 1 || group > archiveGroupCount)
         return 0;
-    return NoteArchiveTable::table().firstVersionOf(group);
+    return archiveFields().firstVersionOf(group);
 }
 
 // ---- Archive ------------------------------------------------------------------------------------
@@ -215,7 +243,7 @@ void LMNote::registerClass(ClassRegistry& registry)
     ExtendedData::registerClass(registry);
     GFWDData::registerClass(registry);
     registry.registerClass<LMNote>("LMNote", 0, "LMImage");
-    registry.setFieldLayout("LMNote", NoteArchiveTable::table().layout());
+    registry.setFieldLayout("LMNote", archiveFields().layout());
 }
 
 namespace {
@@ -261,7 +289,7 @@ void LMNote::encodeWithCoder(Coder& coder)
     m_tremoloBeamToID = m_startsTremoloBeam && m_tremoloBeamTo ? archivedIDOf(*m_tremoloBeamTo) : -1;
     m_tiedToID = m_startsTie && m_tiedTo ? m_tiedTo->imageID() : -1;
     m_glissToID = m_startsGliss && m_glissTo ? m_glissTo->imageID() : -1;
-    NoteArchiveTable::table().encode(*this, coder);
+    archiveFields().encode(*this, coder);
 
     m_articulation = own.articulation;
     m_hasArticulation = own.hasArticulation;
@@ -349,64 +377,34 @@ void LMNote::copyDataTo(LMImage& target) const
     // Set through the setter first: a copy into a chord (or a chord member) turns
     // its members too; the table then sets the direction fields themselves.
     note->setStemDirection(m_direction);
-    NoteArchiveTable::table().copy(*this, *note);
+    archiveFields().copy(*this, *note);
     note->setRelDuration(m_relDur);
-
-    // What the record does not hold: links to other objects and the last state.
-    note->m_chord = m_chord;
-    note->m_tiedTo = m_tiedTo;
-    note->m_tiedFrom = m_tiedFrom;
-    note->m_glissTo = m_glissTo;
-    note->m_glissFrom = m_glissFrom;
-    note->m_tremoloBeamTo = m_tremoloBeamTo;
-    note->m_tremoloBeamFrom = m_tremoloBeamFrom;
-    note->m_lastSteps = m_lastSteps;
-    note->m_wasInBeam = m_wasInBeam;
-    note->m_hasSlur = m_hasSlur;
-    note->passSlur(m_slurObject);
-    note->m_wasInSlur = m_wasInSlur;
 }
 
 void LMNote::copyDataFrom(LMNote& other)
 {
+    // The place in the score, which the base part's copy would take with more.
     setBeatPos(other.beatPos());
     setQVScore(other.score());
-    m_keyNote = other.m_keyNote;
-    m_noteDuration = other.m_noteDuration;
-    m_isBeamed = other.m_isBeamed;
     setMeasureNum(other.measureNum());
     setVoiceNum(other.voiceNum());
-    m_beam = other.m_beam;
-    m_isFirstNote = other.m_isFirstNote;
     setStaffAssocOnly(other.staffAssoc());
     setPointSize(other.pointSize());
-    m_clef = other.m_clef;
-    m_direction = other.m_direction;
-    m_tieDirection = other.m_tieDirection;
-    m_tuplet = other.m_tuplet;
-    m_inTimeOf = other.m_inTimeOf;
-    m_tupletImage = other.m_tupletImage;
-    m_drawsTuplet = other.m_drawsTuplet;
-    m_tupletImage2 = other.m_tupletImage2;
-    m_drawsTuplet2 = other.m_drawsTuplet2;
-    m_tuplet2 = other.m_tuplet2;
-    m_inTimeOf2 = other.m_inTimeOf2;
-    m_chord = other.m_chord;
     LMImage::sety2(other.y2());
     LMImage::sety1(other.y1());
     LMImage::setx2(other.x2());
     LMImage::setx1(other.x1());
     setSteps(other.steps());
     setXOffset(other.xOffset());
-    m_shiftFlag = other.m_shiftFlag;
-    m_dotted = other.m_dotted;
-    m_forceDirection = other.m_forceDirection;
     setPasteOffset(other.pasteOffset());
-    m_headType = other.m_headType;
-    m_startsTie = other.m_startsTie;
-    m_endsTie = other.m_endsTie;
-    m_tiedTo = other.m_tiedTo;
-    m_tiedFrom = other.m_tiedFrom;
+    archiveFields().copy(other, *this, NoteArchiveTable::takeover);
+    m_lastSteps = steps();
+    // Shared, and only when the other has them: the new note otherwise keeps its own.
+    if (m_isExtendedNote)
+        m_extendedData = other.m_extendedData;
+    if (m_hasAntescofoData)
+        m_antescofoData = other.m_antescofoData;
+
     // Both tie partners now point at this note: the one the tie comes from ...
     if (m_tiedFrom != nullptr)
         m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(weak_from_this().lock());
@@ -414,27 +412,6 @@ void LMNote::copyDataFrom(LMNote& other)
     // replaced note after it is gone.
     if (m_tiedTo != nullptr && m_tiedTo->m_tiedFrom == &other)
         m_tiedTo->m_tiedFrom = this;
-
-    m_accidental = other.m_accidental;
-    m_accPos = other.m_accPos;
-    m_accOn = other.m_accOn;
-    m_accBracket = other.m_accBracket;
-    m_noteBracket = other.m_noteBracket;
-    m_articulation = other.m_articulation;
-    m_hasArticulation = other.m_hasArticulation;
-    m_lastSteps = steps();
-    m_tieHeight = other.m_tieHeight;
-    m_tieYOffset = other.m_tieYOffset;
-    m_tieYOffset2 = other.m_tieYOffset2;
-    m_tieStartXOffset = other.m_tieStartXOffset;
-    m_tieEndXOffset = other.m_tieEndXOffset;
-    m_stemOn = other.m_stemOn;
-    m_isMuted = other.m_isMuted;
-    m_velocity = other.m_velocity;
-    m_relDur = other.m_relDur;
-    m_isFicta = other.m_isFicta;
-    m_transInterval = other.m_transInterval;
-    m_dottedTie = other.m_dottedTie;
 
     if (m_beam)
         m_beam->replaceNote(&other, this);
@@ -445,27 +422,9 @@ void LMNote::copyDataFrom(LMNote& other)
     other.m_beam.reset();
     other.m_tupletImage.reset();
     other.m_tupletImage2.reset();
-
-    m_hasSlur = other.m_hasSlur;
-    m_slurObject = other.m_slurObject;
-    m_saveID = other.m_saveID;
     other.removeArticulation();
     if (m_articulation)
         m_articulation->setNoteAssocNoEffect(this);
-    m_isExtendedNote = other.m_isExtendedNote;
-    if (m_isExtendedNote)
-        m_extendedData = other.m_extendedData;
-    m_manualDot = other.m_manualDot;
-    m_glissLineType = other.m_glissLineType;
-    m_hasAntescofoData = other.m_hasAntescofoData;
-    if (m_hasAntescofoData)
-        m_antescofoData = other.m_antescofoData;
-    m_accAdjusted = other.m_accAdjusted;
-    m_beamFlag = other.m_beamFlag;
-    m_tremYOffset = other.m_tremYOffset;
-    m_tremYOffset2 = other.m_tremYOffset2;
-    m_tremStartXOffset = other.m_tremStartXOffset;
-    m_tremEndXOffset = other.m_tremEndXOffset;
 }
 
 void LMNote::restrainMove(Point& point)

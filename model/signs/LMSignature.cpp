@@ -1,6 +1,7 @@
 #include "model/signs/LMSignature.h"
 
 #include "model/signs/Signatures.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -22,10 +23,19 @@ void LMSignature::sety1(float y)
 void LMSignature::copyDataTo(LMImage& target) const
 {
     LMImage::copyDataTo(target);
-    if (auto* signature = dynamic_cast<LMSignature*>(&target)) {
-        signature->m_barline = m_barline;
-        signature->m_offset = m_offset;
-    }
+    if (auto* signature = dynamic_cast<LMSignature*>(&target))
+        archiveFields().copy(*this, *signature);
+}
+
+const FieldTable<LMSignature>& LMSignature::archiveFields()
+{
+    using F = FieldsOf<LMSignature>;
+    static const FieldTable<LMSignature> table {"signature",
+        {
+            F::copyOnly<&LMSignature::m_barline>(0, "barline"),
+            F::copyOnly<&LMSignature::m_offset>(0, "offset"),
+        }};
+    return table;
 }
 
 void LMSignature::initWithCoder(Coder& coder)

@@ -25,6 +25,9 @@ public:
     void copyDataTo(LMImage& target) const override;
     // Decoded signatures have no barline until their holder links them.
     void initWithCoder(Coder& coder) override;
+    // No value of the signature's own is archived: the barline and offset only go
+    // with a copy.
+    static const FieldTable<LMSignature>& archiveFields();
 
 private:
     LMImage* m_barline = nullptr;

@@ -46,6 +46,10 @@ template <std::size_t N>
 struct FixedTextSize<std::array<char, N>> {
     static constexpr std::size_t value = N;
 };
+template <std::size_t N>
+struct FixedTextSize<std::array<std::uint8_t, N>> {
+    static constexpr std::size_t value = N;
+};
 
 } // namespace compound_detail
 
@@ -82,7 +86,8 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
             group,
             [](const Owner& owner) {
                 const auto& value = field_detail::reach<Member, Path...>(owner);
-                return ArchiveRect {{value.x, value.y}, {value.width, value.height}};
+                return ArchiveRect {{static_cast<float>(value.x), static_cast<float>(value.y)},
+                    {static_cast<float>(value.width), static_cast<float>(value.height)}};
             },
             [](Owner& owner, const ArchiveRect& rect) {
                 auto& value = field_detail::reach<Member, Path...>(owner);
@@ -133,7 +138,7 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
         return field;
     }
 
-    // A std::array<char, N> of text cut to fit and always terminated: one group
+    // A std::array<char, N> (or of bytes) of text cut to fit and always terminated: one group
     // "[Nc]" in the typed stream, the N bytes under the key in the keyed form.
     template <FieldKey Key, auto Member, auto... Path>
     static Field fixedText(std::int32_t group)
@@ -141,16 +146,18 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
         using Text = std::remove_cvref_t<decltype(field_detail::reach<Member, Path...>(std::declval<Owner&>()))>;
         constexpr std::size_t size = compound_detail::FixedTextSize<Text>::value;
         static_assert(size > 0, "fixed text needs room for its terminator");
+        // The dump names the group by it.
+        static const std::string types = "[" + std::to_string(size) + "c]";
         return FieldsOf<Owner>::custom(
             group, Key.view(),
             [](Owner& owner, Coder& coder) {
                 const Text& text = field_detail::reach<Member, Path...>(owner);
-                coder.encodeArrayOfObjCType("c", std::span<const char>(text));
+                coder.encodeArrayOfObjCType("c", std::span<const typename Text::value_type>(text));
             },
             [](Owner& owner, Coder& coder) {
                 Text& text = field_detail::reach<Member, Path...>(owner);
-                coder.decodeArrayOfObjCType("c", std::span<char>(text));
-                text.back() = '\0';
+                coder.decodeArrayOfObjCType("c", std::span<typename Text::value_type>(text));
+                text.back() = 0;
             },
             [](Owner& owner, Coder& coder) {
                 const Text& text = field_detail::reach<Member, Path...>(owner);
@@ -159,12 +166,14 @@ struct CompoundFieldsOf : FieldsOf<Owner> {
             [](Owner& owner, Coder& coder) {
                 const std::vector<std::uint8_t> bytes = coder.decodeBytesForKey(Key.view());
                 Text& text = field_detail::reach<Member, Path...>(owner);
-                text.fill('\0');
-                std::copy_n(bytes.begin(), std::min(bytes.size(), size - 1), text.begin());
+                text.fill(0);
+                std::transform(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), size - 1)),
+                    text.begin(), [](std::uint8_t byte) { return static_cast<typename Text::value_type>(byte); });
             },
             [](const Owner& from, Owner& to) {
                 field_detail::reach<Member, Path...>(to) = field_detail::reach<Member, Path...>(from);
-            });
+            })
+            .typedAs(types, {Key.view()});
     }
 
 private:
@@ -199,7 +208,8 @@ private:
                 rect.size.height = coder.decodeFloatForKey(subkey<Key>(".h"));
                 Set {}(owner, rect);
             },
-            [](const Owner& from, Owner& to) { Set {}(to, Get {}(from)); });
+            [](const Owner& from, Owner& to) { Set {}(to, Get {}(from)); })
+            .typedAs("{_NSRect={_NSPoint=ff}{_NSSize=ff}}", {Key.view()});
     }
 };
 

@@ -26,8 +26,16 @@ namespace tessarel {
 // group its fallback. The keyed form stores each field under its key.
 enum class FieldType { Bool, Byte, UByte, Short, Int, Float, Double, Object, Custom };
 
-// Where a field is stored: some values only ever went to one of the forms.
-enum class FieldForms : std::uint8_t { Both, TypedOnly, KeyedOnly };
+// Where a field is stored: some values only ever went to one of the forms, and
+// some (links to neighbours, remade after reading) to neither, yet go with a copy.
+enum class FieldForms : std::uint8_t { Both, TypedOnly, KeyedOnly, Neither };
+
+// The ways a class copies its objects, one bit each: the plain copy, and any a
+// class adds (a new object taking another's place copies less, or more). A field
+// says which ways take it along.
+using CopyWays = std::uint32_t;
+inline constexpr CopyWays plainCopy = 1u;
+inline constexpr CopyWays everyCopy = ~CopyWays {0};
 
 template <class Owner>
 struct ArchiveField {
@@ -35,9 +43,13 @@ struct ArchiveField {
     FieldType type = FieldType::Int;
     std::int32_t group = 0;
     double fallback = 0.0;
+    // A value its group gained at its end in a later file version (0: always there);
+    // older files give it the fallback.
+    std::int32_t since = 0;
     FieldForms forms = FieldForms::Both;
-    // Copying takes the field along unless the class keeps it per object.
-    bool copied = true;
+    // The ways of copying that take the field along; none for a value the class
+    // keeps per object.
+    CopyWays copiedIn = everyCopy;
 
     // Scalars: the value as an archive value and back.
     ArchiveValue (*get)(const Owner&) = nullptr;
@@ -85,13 +97,16 @@ struct ArchiveField {
         return '@';
     }
     bool isScalar() const { return type != FieldType::Object && type != FieldType::Custom; }
-    bool inTyped() const { return forms != FieldForms::KeyedOnly; }
-    bool inKeyed() const { return forms != FieldForms::TypedOnly; }
+    bool inTyped() const { return forms == FieldForms::Both || forms == FieldForms::TypedOnly; }
+    bool inKeyed() const { return forms == FieldForms::Both || forms == FieldForms::KeyedOnly; }
 
     // Modifiers, for use in table literals.
     ArchiveField typedOnly() const { auto f = *this; f.forms = FieldForms::TypedOnly; return f; }
     ArchiveField keyedOnly() const { auto f = *this; f.forms = FieldForms::KeyedOnly; return f; }
-    ArchiveField notCopied() const { auto f = *this; f.copied = false; return f; }
+    ArchiveField notCopied() const { auto f = *this; f.copiedIn = 0; return f; }
+    ArchiveField notCopiedIn(CopyWays ways) const { auto f = *this; f.copiedIn &= ~ways; return f; }
+    ArchiveField copiedOnlyIn(CopyWays ways) const { auto f = *this; f.copiedIn = ways; return f; }
+    ArchiveField addedIn(std::int32_t version) const { auto f = *this; f.since = version; return f; }
     ArchiveField orElse(void (*hook)(Owner&)) const { auto f = *this; f.fallbackHook = hook; return f; }
     ArchiveField copiedBy(void (*hook)(const Owner&, Owner&)) const { auto f = *this; f.copy = hook; return f; }
     ArchiveField typedAs(std::string_view types, std::vector<std::string_view> names) const
@@ -256,6 +271,22 @@ struct FieldsOf {
         return field;
     }
 
+    // A member neither form stores that copying takes along all the same (a link
+    // to a neighbour, remade after reading). It belongs to no value group.
+    template <auto Member, auto... Path>
+    static Field copyOnly(std::int32_t group, std::string_view key)
+    {
+        Field field;
+        field.key = key;
+        field.type = FieldType::Custom;
+        field.group = group;
+        field.forms = FieldForms::Neither;
+        field.copy = [](const Owner& from, Owner& to) {
+            field_detail::reach<Member, Path...>(to) = field_detail::reach<Member, Path...>(from);
+        };
+        return field;
+    }
+
     // A field with its own code for each form; it is a typed group of its own.
     static Field custom(std::int32_t group, std::string_view key, void (*encodeTyped)(Owner&, Coder&),
         void (*decodeTyped)(Owner&, Coder&), void (*encodeKeyed)(Owner&, Coder&), void (*decodeKeyed)(Owner&, Coder&),
@@ -353,12 +384,17 @@ public:
                 for (std::size_t i = index; i < end; ++i)
                     setFallback(owner, m_fields[i]);
             } else if (keyed) {
-                for (std::size_t i = index; i < end; ++i)
-                    if (m_fields[i].inKeyed())
+                for (std::size_t i = index; i < end; ++i) {
+                    if (!m_fields[i].inKeyed())
+                        continue;
+                    if (reading.carries(m_fields[i].since))
                         readKeyed(owner, m_fields[i], coder);
+                    else
+                        setFallback(owner, m_fields[i]);
+                }
             } else {
-                forEachTypedRun(index, end, [&](std::size_t first, std::size_t runEnd, const std::string& types) {
-                    readTypedRun(owner, coder, first, runEnd, types);
+                forEachTypedRun(index, end, [&](std::size_t first, std::size_t runEnd, const std::string&) {
+                    readTypedRun(owner, coder, first, runEnd, reading);
                 });
             }
             afterGroup(group);
@@ -371,11 +407,11 @@ public:
         decode(owner, coder, reading, [](std::int32_t) {});
     }
 
-    // Copies every field the table marks as copied.
-    void copy(const Owner& from, Owner& to) const
+    // Copies every field the given way of copying takes along.
+    void copy(const Owner& from, Owner& to, CopyWays way = plainCopy) const
     {
         for (const Field& field : m_fields) {
-            if (!field.copied)
+            if ((field.copiedIn & way) == 0)
                 continue;
             if (field.copy != nullptr) {
                 field.copy(from, to);
@@ -500,9 +536,13 @@ private:
         }
     }
 
-    void readTypedRun(Owner& owner, Coder& coder, std::size_t first, std::size_t end, const std::string& types) const
+    void readTypedRun(Owner& owner, Coder& coder, std::size_t first, std::size_t end, const FieldReading& reading) const
     {
         const Field& head = m_fields[first];
+        if (!head.isScalar() && !reading.carries(head.since)) {
+            setFallback(owner, head);
+            return;
+        }
         if (head.type == FieldType::Custom) {
             head.decodeTyped(owner, coder);
             return;
@@ -511,13 +551,25 @@ private:
             setObject(owner, head, isWritten(owner, head) ? coder.decodeObject() : nullptr);
             return;
         }
+        // The values the file's version wrote; the later ones take their fallbacks.
+        std::string types;
+        for (std::size_t i = first; i < end; ++i) {
+            if (!m_fields[i].inTyped())
+                continue;
+            if (reading.carries(m_fields[i].since))
+                types += m_fields[i].typeCode();
+            else
+                setFallback(owner, m_fields[i]);
+        }
+        if (types.empty())
+            return;
         const ValueGroup values = coder.decodeGroup();
         if (values.types != types)
             throw ArchiveError(std::string(m_context) + " record: group " + std::to_string(head.group) + " holds \"" +
                                values.types + "\" where \"" + types + "\" was expected");
         std::size_t next = 0;
         for (std::size_t i = first; i < end; ++i)
-            if (m_fields[i].inTyped())
+            if (m_fields[i].inTyped() && reading.carries(m_fields[i].since))
                 m_fields[i].set(owner, values.values[next++]);
     }
 

@@ -597,6 +597,179 @@ TEST(LMNoteCopy, ATakeoverRelinksBothTiePartnersBeamAndTuplets)
     EXPECT_EQ(grace->routineCode(), 167);
 }
 
+TEST(LMNoteCopy, ATakeoverTakesItsOwnSetOfFields)
+{
+    // Every field set on the note taken over; a takeover leaves the rest at a new
+    // note's values.
+    const auto old = fullNote();
+    auto partner = LMNote::create(LMNote::quarterCode);
+    old->setStartsGliss(true);
+    old->setEndsGliss(true);
+    old->setGlissTo(partner);
+    old->setGlissFrom(partner.get());
+    old->setGlissToID(71);
+    old->setStartsTremoloBeam(true);
+    old->setTremoloBeamTo(partner);
+    old->setTremoloBeamFrom(partner.get());
+    old->setTremoloBeamToID(72);
+    old->setTiedToID(73);
+    old->setHasSlur(true);
+    old->setVoiceNum(2);
+    old->setBeatPos(1.5f);
+    old->setXOffset(3.0f);
+    old->setPasteOffset(4.0f);
+    old->setCoords(10.0f, 20.0f, 30.0f, 40.0f);
+    old->setChord(partner.get());
+    old->setWasInBeam(std::make_shared<LMBeam>());
+    old->setStartsTie(true);
+    old->setEndsTie(true);
+
+    using Get = double (*)(const LMNote&);
+    struct Row {
+        const char* name;
+        Get get;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"beatPos", [](const LMNote& n) -> double { return n.beatPos(); }, true},
+        {"measureNum", [](const LMNote& n) -> double { return n.measureNum(); }, true},
+        {"voiceNum", [](const LMNote& n) -> double { return n.voiceNum(); }, true},
+        {"pointSize", [](const LMNote& n) -> double { return n.pointSize(); }, true},
+        {"x1", [](const LMNote& n) -> double { return n.x1(); }, true},
+        {"y2", [](const LMNote& n) -> double { return n.y2(); }, true},
+        {"steps", [](const LMNote& n) -> double { return n.steps(); }, true},
+        {"lastSteps", [](const LMNote& n) -> double { return n.lastSteps(); }, true},
+        {"xOffset", [](const LMNote& n) -> double { return n.xOffset(); }, true},
+        {"pasteOffset", [](const LMNote& n) -> double { return n.pasteOffset(); }, true},
+        {"keyNote", [](const LMNote& n) -> double { return n.keyNote(); }, true},
+        {"noteDuration", [](const LMNote& n) -> double { return n.noteDuration(); }, true},
+        {"isBeamed", [](const LMNote& n) -> double { return n.isBeamed(); }, true},
+        {"isFirstNote", [](const LMNote& n) -> double { return n.isFirstNote(); }, true},
+        {"clef", [](const LMNote& n) -> double { return n.clef(); }, true},
+        {"direction", [](const LMNote& n) -> double { return n.direction() + n.forceDirection() * 10; }, true},
+        {"tieDirection", [](const LMNote& n) -> double { return n.tieDirection(); }, true},
+        {"tuplet", [](const LMNote& n) -> double { return n.tuplet(); }, true},
+        {"inTimeOf", [](const LMNote& n) -> double { return n.inTimeOf(); }, true},
+        {"drawsTuplet", [](const LMNote& n) -> double { return n.drawsTuplet(); }, true},
+        {"drawsTuplet2", [](const LMNote& n) -> double { return n.drawsTuplet2(); }, true},
+        {"tuplet2", [](const LMNote& n) -> double { return n.tuplet2(); }, true},
+        {"inTimeOf2", [](const LMNote& n) -> double { return n.inTimeOf2(); }, true},
+        {"shiftFlag", [](const LMNote& n) -> double { return n.shiftFlag(); }, true},
+        {"dotted", [](const LMNote& n) -> double { return n.dotted(); }, true},
+        {"forceDirection", [](const LMNote& n) -> double { return n.forceDirection(); }, true},
+        {"headType", [](const LMNote& n) -> double { return n.headType(); }, true},
+        {"startsTie", [](const LMNote& n) -> double { return n.startsTie(); }, true},
+        {"endsTie", [](const LMNote& n) -> double { return n.endsTie(); }, true},
+        {"accidental", [](const LMNote& n) -> double { return n.accidental(); }, true},
+        {"accPos", [](const LMNote& n) -> double { return n.accPos(); }, true},
+        {"accOn", [](const LMNote& n) -> double { return n.accOn(); }, true},
+        {"accBracket", [](const LMNote& n) -> double { return n.accBracket(); }, true},
+        {"noteBracket", [](const LMNote& n) -> double { return n.noteBracket(); }, true},
+        {"hasArticulation", [](const LMNote& n) -> double { return n.hasArticulation(); }, true},
+        {"tieHeight", [](const LMNote& n) -> double { return n.tieHeight(); }, true},
+        {"tieYOffset", [](const LMNote& n) -> double { return n.tieYOffset(); }, true},
+        {"tieYOffset2", [](const LMNote& n) -> double { return n.tieYOffset2(); }, true},
+        {"tieStartX", [](const LMNote& n) -> double { return n.tieStartX(); }, true},
+        {"tieEndX", [](const LMNote& n) -> double { return n.tieEndX(); }, true},
+        {"stemOn", [](const LMNote& n) -> double { return n.stemOn(); }, true},
+        {"velocity", [](const LMNote& n) -> double { return n.velocity(); }, true},
+        {"relDur", [](const LMNote& n) -> double { return n.relDur(); }, true},
+        {"isFicta", [](const LMNote& n) -> double { return n.isFicta(); }, true},
+        {"transInterval", [](const LMNote& n) -> double { return n.transInterval(); }, true},
+        {"dottedTie", [](const LMNote& n) -> double { return n.dottedTie(); }, true},
+        {"hasSlur", [](const LMNote& n) -> double { return n.hasSlur(); }, true},
+        {"saveID", [](const LMNote& n) -> double { return n.saveID(); }, true},
+        {"isExtendedNote", [](const LMNote& n) -> double { return n.isExtendedNote(); }, true},
+        {"manualDot", [](const LMNote& n) -> double { return n.manualDot(); }, true},
+        {"glissLineType", [](const LMNote& n) -> double { return n.glissLineType(); }, true},
+        {"hasAntescofoData", [](const LMNote& n) -> double { return n.hasAntescofoData(); }, true},
+        {"accAdjusted", [](const LMNote& n) -> double { return n.accAdjusted(); }, true},
+        {"beamFlag", [](const LMNote& n) -> double { return n.beamFlag(); }, true},
+        {"tremYOffset", [](const LMNote& n) -> double { return n.tremYOffset(); }, true},
+        {"tremYOffset2", [](const LMNote& n) -> double { return n.tremYOffset2(); }, true},
+        {"tremStartXOffset", [](const LMNote& n) -> double { return n.tremStartXOffset(); }, true},
+        {"tremEndXOffset", [](const LMNote& n) -> double { return n.tremEndXOffset(); }, true},
+        {"routineCode", [](const LMNote& n) -> double { return n.routineCode(); }, false},
+        {"imageID", [](const LMNote& n) -> double { return n.imageID(); }, false},
+        {"accForce", [](const LMNote& n) -> double { return n.accForce(); }, false},
+        {"hasSlash", [](const LMNote& n) -> double { return n.hasSlash(); }, false},
+        {"tiedToID", [](const LMNote& n) -> double { return n.tiedToID(); }, false},
+        {"tremolo", [](const LMNote& n) -> double { return n.tremolo(); }, false},
+        {"tremOffset", [](const LMNote& n) -> double { return n.tremOffset(); }, false},
+        {"dotHor", [](const LMNote& n) -> double { return n.dotHor(); }, false},
+        {"dotVert", [](const LMNote& n) -> double { return n.dotVert(); }, false},
+        {"ledgersOn", [](const LMNote& n) -> double { return n.ledgersOn(); }, false},
+        {"startsGliss", [](const LMNote& n) -> double { return n.startsGliss(); }, false},
+        {"endsGliss", [](const LMNote& n) -> double { return n.endsGliss(); }, false},
+        {"glissType", [](const LMNote& n) -> double { return n.glissType(); }, false},
+        {"glissToID", [](const LMNote& n) -> double { return n.glissToID(); }, false},
+        {"glissStartOffset", [](const LMNote& n) -> double { return n.glissStartOffset(); }, false},
+        {"glissEndOffset", [](const LMNote& n) -> double { return n.glissEndOffset(); }, false},
+        {"hasFermata", [](const LMNote& n) -> double { return n.hasFermata(); }, false},
+        {"dastreID", [](const LMNote& n) -> double { return n.dastreID(); }, false},
+        {"drawsDuration", [](const LMNote& n) -> double { return n.drawsDuration(); }, false},
+        {"measureNum2", [](const LMNote& n) -> double { return n.measureNum2(); }, false},
+        {"xBarEnd", [](const LMNote& n) -> double { return n.xBarEnd(); }, false},
+        {"yBarEnd", [](const LMNote& n) -> double { return n.yBarEnd(); }, false},
+        {"isGFWDNote", [](const LMNote& n) -> double { return n.isGFWDNote(); }, false},
+        {"isMainGFWDNote", [](const LMNote& n) -> double { return n.isMainGFWDNote(); }, false},
+        {"startsTremoloBeam", [](const LMNote& n) -> double { return n.startsTremoloBeam(); }, false},
+        {"endsTremoloBeam", [](const LMNote& n) -> double { return n.endsTremoloBeam(); }, false},
+        {"tremoloBeamToID", [](const LMNote& n) -> double { return n.tremoloBeamToID(); }, false},
+        {"conTimbreID", [](const LMNote& n) -> double { return n.conTimbreID(); }, false},
+        {"tuningValue", [](const LMNote& n) -> double { return n.tuningValue(); }, false},
+    };
+    const auto fresh = LMNote::create(LMNote::quarterCode);
+    std::vector<double> before;
+    for (const Row& row : rows)
+        before.push_back(row.get(*old));
+    const auto beam = old->beam();
+    const auto tuplet = old->tupletImage();
+    const auto tuplet2 = old->tupletImage2();
+    const auto articulation = old->articulation();
+    const auto extended = old->getExtendedData();
+
+    auto made = LMNote::create(LMNote::quarterCode);
+    made->copyDataFrom(*old);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(rows[i].get(*made), rows[i].taken ? before[i] : rows[i].get(*fresh));
+        // A takeover only differs from the note taken over where it leaves a field.
+        if (rows[i].taken) {
+            EXPECT_NE(before[i], rows[i].get(*fresh));
+        }
+    }
+    // Objects: the beam, tuplets, articulation and extended data move over (the
+    // extended data shared); the fermata, tremolo beam, follower data and the
+    // glissando and tremolo partners stay behind.
+    EXPECT_EQ(made->beam(), beam);
+    EXPECT_EQ(made->tupletImage(), tuplet);
+    EXPECT_EQ(made->tupletImage2(), tuplet2);
+    EXPECT_EQ(made->articulation(), articulation);
+    EXPECT_EQ(made->getExtendedData(), extended);
+    EXPECT_EQ(made->antescofoData(), "CHORD (C4 E4)");
+    EXPECT_EQ(made->chord(), partner.get());
+    EXPECT_EQ(made->fermata(), nullptr);
+    EXPECT_EQ(made->tremoloBeam(), nullptr);
+    EXPECT_EQ(made->gfwdData(), nullptr);
+    EXPECT_EQ(made->glissTo(), nullptr);
+    EXPECT_EQ(made->glissFrom(), nullptr);
+    EXPECT_EQ(made->tremoloBeamTo(), nullptr);
+    EXPECT_EQ(made->tremoloBeamFrom(), nullptr);
+    EXPECT_EQ(made->wasInBeam(), nullptr);
+
+    // Without extended or follower data the new note keeps its own.
+    auto plain = LMNote::create(LMNote::quarterCode);
+    auto own = LMNote::create(LMNote::quarterCode);
+    own->setExtendedData(std::make_shared<ExtendedData>());
+    own->setAntescofoData("own");
+    const auto ownData = own->getExtendedData();
+    own->copyDataFrom(*plain);
+    EXPECT_FALSE(own->isExtendedNote());
+    EXPECT_EQ(own->getExtendedData(), ownData);
+    EXPECT_EQ(own->antescofoData(), "own");
+}
+
 TEST(LMNoteCopy, ReleasingTheMiddleOfAChainUnlinksBothNeighbours)
 {
     auto first = LMNote::create(LMNote::quarterCode);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -285,6 +286,82 @@ TEST(FieldTable, ValuesReachedThroughFunctionsAndNamedCustomGroupsReadBackAndDum
     Shaped::fields().copy(*written, copy);
     EXPECT_EQ(copy.pair[0], 4);
     EXPECT_EQ(copy.mask, 0x2345u);
+}
+
+// A neighbour link no form stores, standing between two values of one group, and
+// a second way of copying that takes only some fields along.
+class Linked : public Archivable {
+public:
+    static constexpr CopyWays takingPlace = 2u;
+
+    int32_t first = 0;
+    Linked* neighbour = nullptr;
+    int32_t second = 0;
+    int32_t own = 0;
+
+    static const FieldTable<Linked>& fields()
+    {
+        using F = FieldsOf<Linked>;
+        static const FieldTable<Linked> table {"linked",
+            {
+                F::integer<&Linked::first>(0, "first"),
+                F::copyOnly<&Linked::neighbour>(0, "neighbour"),
+                F::integer<&Linked::second>(0, "second").notCopiedIn(takingPlace),
+                F::integer<&Linked::own>(1, "own").copiedOnlyIn(takingPlace),
+            }};
+        return table;
+    }
+
+    std::string_view archiveClassName() const override { return "Linked"; }
+    void encodeWithCoder(Coder& coder) override { fields().encode(*this, coder); }
+    void initWithCoder(Coder& coder) override { fields().decode(*this, coder); }
+};
+
+TEST(FieldTable, CopyOnlyMembersGoWithACopyButNeverIntoEitherForm)
+{
+    ClassRegistry linked;
+    linked.registerClass<Linked>("Linked", 0, "NSObject");
+    linked.setFieldLayout("Linked", Linked::fields().layout());
+    Linked other;
+    auto written = std::make_shared<Linked>();
+    written->first = 3;
+    written->neighbour = &other;
+    written->second = 5;
+    written->own = 8;
+
+    const FieldLayout layout = Linked::fields().layout();
+    ASSERT_EQ(layout.size(), 2u);
+    EXPECT_EQ(layout[0].types, "ii");
+    EXPECT_EQ(layout[0].names, (std::vector<std::string> {"first", "second"}));
+
+    const auto typedBytes = TypedStreamWriter::archivedDataWithRootObject(written, linked);
+    const auto typed = std::dynamic_pointer_cast<Linked>(TypedStreamReader::unarchiveObjectWithData(typedBytes, linked));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->second, 5);
+    EXPECT_EQ(typed->neighbour, nullptr);
+    const auto keyedBytes = KeyedArchiver::archivedDataWithRootObject(written, linked);
+    const auto keyed = std::dynamic_pointer_cast<Linked>(KeyedUnarchiver::unarchiveObjectWithData(keyedBytes, linked));
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(keyed->second, 5);
+    EXPECT_EQ(keyed->neighbour, nullptr);
+    const std::string key = "neighbour";
+    EXPECT_EQ(std::search(keyedBytes.begin(), keyedBytes.end(), key.begin(), key.end()), keyedBytes.end());
+
+    struct Way {
+        CopyWays way;
+        Linked* neighbour;
+        int32_t second;
+        int32_t own;
+    };
+    for (const Way& row : {Way {plainCopy, &other, 5, 0}, Way {Linked::takingPlace, &other, 0, 8}}) {
+        SCOPED_TRACE(row.way);
+        Linked copy;
+        Linked::fields().copy(*written, copy, row.way);
+        EXPECT_EQ(copy.first, 3);
+        EXPECT_EQ(copy.neighbour, row.neighbour);
+        EXPECT_EQ(copy.second, row.second);
+        EXPECT_EQ(copy.own, row.own);
+    }
 }
 
 }  // namespace
