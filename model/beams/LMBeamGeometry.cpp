@@ -351,6 +351,8 @@ void LMBeam::flipBeam()
     smartBeam(list, first);
     for (const auto& run : m_subBeams)
         run->setBeamDirection(-first);
+    // The inner stems were cut while the runs still stacked to the old side.
+    clipInnerStems();
 }
 
 void LMBeam::setDefaultStems()
