@@ -49,25 +49,20 @@ void LMRest::drawImage(const DrawContext& context)
     if (!context.meets(imageBounds()))
         return;
     setColor(context.canvas);
-    Drawer& drawer = context.drawer;
-    const int32_t code = routineCode();
-    if (code >= doubleWholeCode && code <= fourBeatCode && !m_isHidden) {
-        const RestSymbol& symbol = restSymbols[static_cast<std::size_t>(code - doubleWholeCode)];
-        const float size = pointSize();
-        // Two music fonts have no double whole rest of their own.
-        const int font = drawer.musicFont();
-        if (code == doubleWholeCode && (font == 7 || font == 8))
-            drawer.setVeyrand(size);
-        else
-            drawer.setMusicFont(size);
-        drawer.placeMusicCharCodeAt(
-            context.canvas, symbol.code, symbol.glyphs, x1() + symbol.dx * size, y1() + symbol.dy * size, size);
-        drawDot(context);
-        if (code == doubleWholeCode || code == wholeCode || code == fourBeatCode)
-            addWLine(context);
-        else if (code == halfCode)
-            addLine(context);
+    switch (routineCode()) {
+    case doubleWholeCode: drawDoubleWhole(context); break;
+    case wholeCode: drawWhole(context); break;
+    case halfCode: drawHalf(context); break;
+    case quarterCode: drawQuarter(context); break;
+    case eighthCode: drawEighth(context); break;
+    case 85: drawSixteenth(context); break;
+    case 86: drawThirtySecond(context); break;
+    case 87: drawSixtyFourth(context); break;
+    case hundredTwentyEighthCode: drawOneTwentyEighth(context); break;
+    case fourBeatCode: drawFourBeat(context); break;
+    default: break;
     }
+    // A hidden rest still draws what it carries for its groups.
     if (m_isFirstNote && m_beam)
         m_beam->drawImage(context);
     if (m_drawsTuplet && m_tupletImage)
@@ -78,7 +73,83 @@ void LMRest::drawImage(const DrawContext& context)
         drawStem(context);
     if (m_hasFermata && m_fermata)
         m_fermata->drawImage(context);
-    drawCP(drawer, context.canvas);
+    drawCP(context.drawer, context.canvas);
+}
+
+void LMRest::drawSymbol(const DrawContext& context, int32_t code) const
+{
+    if (m_isHidden)
+        return;
+    Drawer& drawer = context.drawer;
+    const RestSymbol& symbol = restSymbols[static_cast<std::size_t>(code - doubleWholeCode)];
+    const float size = pointSize();
+    // Two music fonts have no double whole rest of their own.
+    const int font = drawer.musicFont();
+    if (code == doubleWholeCode && (font == 7 || font == 8))
+        drawer.setVeyrand(size);
+    else
+        drawer.setMusicFont(size);
+    drawer.placeMusicCharCodeAt(
+        context.canvas, symbol.code, symbol.glyphs, x1() + symbol.dx * size, y1() + symbol.dy * size, size);
+    drawDot(context);
+}
+
+void LMRest::drawDoubleWhole(const DrawContext& context) const
+{
+    drawSymbol(context, doubleWholeCode);
+    if (!m_isHidden)
+        addWLine(context);
+}
+
+void LMRest::drawWhole(const DrawContext& context) const
+{
+    drawSymbol(context, wholeCode);
+    if (!m_isHidden)
+        addWLine(context);
+}
+
+void LMRest::drawHalf(const DrawContext& context) const
+{
+    drawSymbol(context, halfCode);
+    if (!m_isHidden)
+        addLine(context);
+}
+
+void LMRest::drawQuarter(const DrawContext& context) const
+{
+    drawSymbol(context, quarterCode);
+}
+
+void LMRest::drawEighth(const DrawContext& context) const
+{
+    drawSymbol(context, eighthCode);
+}
+
+void LMRest::drawSixteenth(const DrawContext& context) const
+{
+    drawSymbol(context, 85);
+}
+
+void LMRest::drawThirtySecond(const DrawContext& context) const
+{
+    drawSymbol(context, 86);
+}
+
+void LMRest::drawSixtyFourth(const DrawContext& context) const
+{
+    drawSymbol(context, 87);
+}
+
+void LMRest::drawOneTwentyEighth(const DrawContext& context) const
+{
+    drawSymbol(context, hundredTwentyEighthCode);
+}
+
+void LMRest::drawFourBeat(const DrawContext& context) const
+{
+    drawSymbol(context, fourBeatCode);
+    if (!m_isHidden)
+        addWLine(context);
 }
 
 void LMRest::drawDot(const DrawContext& context) const

@@ -66,8 +66,8 @@ void LMSubBeam::drawImage(const DrawContext& context)
     }
     m_x1 = BeamMember(m_startNote).stemPos(font);
     m_x2 = BeamMember(m_endNote).stemPos(font);
-    m_y1 = m_masterBeam->calcMasterIntersection(m_startNote, *this);
-    m_y2 = m_masterBeam->calcMasterIntersection(m_endNote, *this);
+    m_y1 = m_masterBeam->calcMasterIntersectionWith(m_startNote, *this);
+    m_y2 = m_masterBeam->calcMasterIntersectionWith(m_endNote, *this);
     drawBeams(context);
     if (m_featherType != 0)
         drawFeatherBeams(context);
@@ -117,8 +117,8 @@ void LMSubBeam::drawFeatherBeams(const DrawContext& context)
         xa -= m_startNote->pointSize() / 48.0f;
     if (!stemUp(*m_endNote))
         xb += m_endNote->pointSize() / 48.0f;
-    const float ya = m_masterBeam->calcMasterIntersection(m_startNote, *this) - thickness;
-    const float yb = m_masterBeam->calcMasterIntersection(m_endNote, *this) - thickness;
+    const float ya = m_masterBeam->calcMasterIntersectionWith(m_startNote, *this) - thickness;
+    const float yb = m_masterBeam->calcMasterIntersectionWith(m_endNote, *this) - thickness;
     const float d = static_cast<float>(m_direction) * spacing;
     FeatherBeam beams[3];
     const int count = feathersOf(m_featherType, m_numBeams, beams);

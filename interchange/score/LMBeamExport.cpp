@@ -99,7 +99,7 @@ std::vector<std::string> LMBeam::beamValuesAt(const LMImage* member) const
     return values;
 }
 
-void LMBeam::writeBeamAt(const LMImage* member, MusicXMLWriterState& state) const
+void LMBeam::writeBeamAtTo(const LMImage* member, MusicXMLWriterState& state) const
 {
     // A chord's first note writes for the whole chord.
     if (const auto* note = dynamic_cast<const LMNote*>(member); note != nullptr && note->chord() != nullptr) {

@@ -232,7 +232,7 @@ void LMNote::buildXMLNote(
     const int32_t staffNumber = staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0;
     xml.textElement("staff", number(staffNumber - firstStaff + 1));
     if (m_isBeamed && m_beam)
-        m_beam->writeBeamAt(this, state);
+        m_beam->writeBeamAtTo(this, state);
     writeNotationsTo(state);
     xml.closeElement("note");
 }

@@ -206,7 +206,7 @@ void LMBeam::removeImageFromBeam(LMImage* member)
     adjustAllStems();
 }
 
-void LMBeam::replaceNote(const LMImage* oldNote, LMImage* newNote)
+void LMBeam::replaceNoteWith(const LMImage* oldNote, LMImage* newNote)
 {
     NoteGroup::replaceNote(oldNote, newNote);
     for (const auto& run : m_subBeams) {
@@ -621,7 +621,7 @@ bool LMBeam::decideOnShortBeamDirectionFor(const LMImage* member) const
 
 // ---- Feathers -----------------------------------------------------------------------------------------
 
-bool LMBeam::createFeather(int32_t type, LMImage* member)
+bool LMBeam::createFeatherStartingAt(int32_t type, LMImage* member)
 {
     if (member == nullptr)
         return false;

@@ -62,7 +62,8 @@ public:
     void addNoteInRedo(LMImage* member);
     void removeImageFromBeam(LMImage* member);
     // Also the runs that start or end at the old member.
-    void replaceNote(const LMImage* oldNote, LMImage* newNote);
+    void replaceNoteWith(const LMImage* oldNote, LMImage* newNote);
+    void replaceNote(const LMImage* oldNote, LMImage* newNote) { replaceNoteWith(oldNote, newNote); }
     // Every member loses its link to the group; the list stays.
     void removeBeam();
     void removeSubBeams();
@@ -101,7 +102,7 @@ public:
     bool decideOnShortBeamDirectionFor(const LMImage* member) const;
 
     // ---- Feathers (LMBeam.cpp) ---------------------------------------------------------------
-    bool createFeather(int32_t type, LMImage* member);
+    bool createFeatherStartingAt(int32_t type, LMImage* member);
     void clearFeatherBeams();
 
     // ---- Geometry (LMBeamGeometry.cpp) ---------------------------------------------------------
@@ -109,12 +110,12 @@ public:
     float beamThickness() const;
     int32_t getBeamDirection(std::span<LMImage* const> members) const;
     void smartBeam(std::span<LMImage* const> members);
-    void smartBeam(std::span<LMImage* const> members, int32_t direction);
+    void smartBeamWithDir(std::span<LMImage* const> members, int32_t direction);
     void adjustBeamAngle(std::span<LMImage* const> members, int32_t direction);
     void checkShortStems(std::span<LMImage* const> members, int32_t direction);
     float calcIntersection(const LMImage* member) const;
     void clipStem(LMImage* member);
-    float calcMasterIntersection(const LMImage* member, const LMSubBeam& run) const;
+    float calcMasterIntersectionWith(const LMImage* member, const LMSubBeam& run) const;
     float calcShortBeamY(float x1, float x2, float y1) const;
     float getNewY(float x) const;
     // The reference line's ends (Rs, Re): where the first common beam meets the
@@ -135,7 +136,7 @@ public:
     void clipAllStems();
     void adjustBeam(LMImage* member, float previousStemEnd);
     void adjustBeamNoAccAdjust(LMImage* member, float previousStemEnd);
-    void adjust(LMImage* member, float y);
+    void adjustTo(LMImage* member, float y);
     void savePositions();
     void setStartYEndY(float startY, float endY);
     void adjustToPoints();
@@ -165,9 +166,9 @@ public:
     // After a paste: members among the pasted objects only; nullptr when fewer
     // than two are found.
     std::shared_ptr<LMBeam> rebuildNoteListFrom(std::span<LMImage* const> pasted);
-    std::shared_ptr<LMBeam> rebuildNoteListFrom(std::span<LMImage* const> pasted, const Score* score);
-    static LMImage* findNoteInList(std::span<LMImage* const> list, int32_t id);
-    static LMImage* findNoteInList(std::span<LMImage* const> list, int32_t id, const Score* score);
+    std::shared_ptr<LMBeam> rebuildNoteListFromInScore(std::span<LMImage* const> pasted, const Score* score);
+    static LMImage* findNoteInListWithID(std::span<LMImage* const> list, int32_t id);
+    static LMImage* findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score);
     void reconnectNotes();
     bool checkBadBeam() const;
     void preRelease() override {}
@@ -186,7 +187,7 @@ public:
 
     // ---- Exports (interchange/score/LMBeamExport.cpp) --------------------------------------------
     // The MusicXML beam elements of one member.
-    void writeBeamAt(const LMImage* member, MusicXMLWriterState& state) const;
+    void writeBeamAtTo(const LMImage* member, MusicXMLWriterState& state) const;
     // The beam value of each beam number (1 first) writeBeamAt writes for a member.
     std::vector<std::string> beamValuesAt(const LMImage* member) const;
     bool checkStartsBeamGroup(const LMImage* member) const;

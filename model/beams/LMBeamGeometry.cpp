@@ -68,10 +68,10 @@ void LMBeam::smartBeam(std::span<LMImage* const> list)
     const int32_t direction = getBeamDirection(list);
     for (LMImage* member : list)
         BeamMember(member).checkStemFlip(direction);
-    smartBeam(list, direction);
+    smartBeamWithDir(list, direction);
 }
 
-void LMBeam::smartBeam(std::span<LMImage* const> list, int32_t direction)
+void LMBeam::smartBeamWithDir(std::span<LMImage* const> list, int32_t direction)
 {
     if (list.empty())
         return;
@@ -249,7 +249,7 @@ void LMBeam::clipStem(LMImage* member)
     member->sety2(calcIntersection(member));
 }
 
-float LMBeam::calcMasterIntersection(const LMImage* member, const LMSubBeam& run) const
+float LMBeam::calcMasterIntersectionWith(const LMImage* member, const LMSubBeam& run) const
 {
     const float stem = BeamMember(const_cast<LMImage*>(member)).stemPos(m_musicFont);
     float y = referenceLineAt(stem, member->y2());
@@ -348,7 +348,7 @@ void LMBeam::flipBeam()
     for (LMImage* member : list)
         BeamMember(member).flipStem();
     const int32_t first = beamMemberDirection(*list.front());
-    smartBeam(list, first);
+    smartBeamWithDir(list, first);
     for (const auto& run : m_subBeams)
         run->setBeamDirection(-first);
     // The inner stems were cut while the runs still stacked to the old side.
@@ -429,7 +429,7 @@ void LMBeam::adjustBeamNoAccAdjust(LMImage* member, float previousStemEnd)
     adjustBeamWith(member, previousStemEnd, false);
 }
 
-void LMBeam::adjust(LMImage* member, float y)
+void LMBeam::adjustTo(LMImage* member, float y)
 {
     if (member == nullptr)
         return;
@@ -457,7 +457,7 @@ void LMBeam::adjustToPoints()
     if (startNote() != nullptr)
         startNote()->sety2(y1());
     if (endNote() != nullptr)
-        adjust(endNote(), y2());
+        adjustTo(endNote(), y2());
 }
 
 void LMBeam::resetBeam()

@@ -150,7 +150,7 @@ void LMBeam::copyBeamToAll()
     }
 }
 
-LMImage* LMBeam::findNoteInList(std::span<LMImage* const> list, int32_t id)
+LMImage* LMBeam::findNoteInListWithID(std::span<LMImage* const> list, int32_t id)
 {
     for (LMImage* element : list) {
         if (element == nullptr)
@@ -165,7 +165,7 @@ LMImage* LMBeam::findNoteInList(std::span<LMImage* const> list, int32_t id)
     return nullptr;
 }
 
-LMImage* LMBeam::findNoteInList(std::span<LMImage* const> list, int32_t id, const Score* score)
+LMImage* LMBeam::findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score)
 {
     for (LMImage* element : list) {
         if (element == nullptr || element->score() != score)
@@ -186,7 +186,7 @@ std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFrom(std::span<LMImage* const> pa
     for (const auto& entry : m_saveNotes) {
         if (!entry)
             continue;
-        LMImage* found = findNoteInList(pasted, *entry);
+        LMImage* found = findNoteInListWithID(pasted, *entry);
         if (found == nullptr)
             continue;
         if (std::find(noteList().begin(), noteList().end(), found) == noteList().end())
@@ -204,13 +204,13 @@ std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFrom(std::span<LMImage* const> pa
     return group;
 }
 
-std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFrom(std::span<LMImage* const> pasted, const Score* score)
+std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFromInScore(std::span<LMImage* const> pasted, const Score* score)
 {
     const std::shared_ptr<LMBeam> group = self();
     for (const auto& entry : m_saveNotes) {
         if (!entry)
             continue;
-        LMImage* found = findNoteInList(pasted, *entry, score);
+        LMImage* found = findNoteInListWithIDAndScore(pasted, *entry, score);
         if (found == nullptr)
             continue;
         if (std::find(noteList().begin(), noteList().end(), found) == noteList().end())
@@ -224,7 +224,7 @@ std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFrom(std::span<LMImage* const> pa
     setStartMember(noteList().front());
     setEndMember(noteList().back());
     for (const auto& run : m_subBeams)
-        run->findStartEndNotesFrom(pasted, score);
+        run->findStartEndNotesFromAndScore(pasted, score);
     return group;
 }
 

@@ -104,7 +104,7 @@ void LMSubBeam::findStartEndNotesFrom(std::span<LMImage* const> members)
     m_endNote = end;
 }
 
-void LMSubBeam::findStartEndNotesFrom(std::span<LMImage* const> members, const Score* score)
+void LMSubBeam::findStartEndNotesFromAndScore(std::span<LMImage* const> members, const Score* score)
 {
     LMImage* start = nullptr;
     LMImage* end = nullptr;

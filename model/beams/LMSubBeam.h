@@ -84,7 +84,7 @@ public:
     void findStartEndNotesFrom(std::span<LMImage* const> members);
     // The same among the members of one score; a missing start clears both, a
     // missing end takes the start.
-    void findStartEndNotesFrom(std::span<LMImage* const> members, const Score* score);
+    void findStartEndNotesFromAndScore(std::span<LMImage* const> members, const Score* score);
     // Each member looked up in the group's score by its saved id.
     void findStartEndNotes();
 

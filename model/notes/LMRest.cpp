@@ -47,7 +47,7 @@ LMRest::LMRest()
     setNumCP(2);
 }
 
-float LMRest::tableDuration(int32_t routineCode)
+float LMRest::durRestTable(int32_t routineCode)
 {
     if (!isRestCode(routineCode))
         return 0.0f;

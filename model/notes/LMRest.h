@@ -40,7 +40,7 @@ public:
 
     // The table value of a code in quarters (code 81 takes 4, not its measure);
     // 0 outside 80-89.
-    static float tableDuration(int32_t routineCode);
+    static float durRestTable(int32_t routineCode);
 
     // ---- Links and flags ---------------------------------------------------------------
     int32_t dotted() const { return m_dotted; }
@@ -168,6 +168,17 @@ public:
 
     // ---- Drawing (drawing/score/LMRestDrawing.cpp) -----------------------------------------
     void drawImage(const DrawContext& context) override;
+    // The routine of each code: the symbol, its dots and its ledger line.
+    void drawDoubleWhole(const DrawContext& context) const;
+    void drawWhole(const DrawContext& context) const;
+    void drawHalf(const DrawContext& context) const;
+    void drawQuarter(const DrawContext& context) const;
+    void drawEighth(const DrawContext& context) const;
+    void drawSixteenth(const DrawContext& context) const;
+    void drawThirtySecond(const DrawContext& context) const;
+    void drawSixtyFourth(const DrawContext& context) const;
+    void drawOneTwentyEighth(const DrawContext& context) const;
+    void drawFourBeat(const DrawContext& context) const;
     void drawDot(const DrawContext& context) const;
     // The ledger line through a half rest outside the staff, and the one a whole,
     // double-whole or four-beat rest hangs from.
@@ -192,6 +203,8 @@ public:
 
 private:
     friend struct RestArchiveTable;
+    // The symbol of the code with its dots, unless the rest is hidden.
+    void drawSymbol(const DrawContext& context, int32_t code) const;
     float staffStep() const;
 
     bool m_isBeamed = false;
