@@ -1,5 +1,8 @@
 #include "document/ScoreView.h"
 
+#include "model/beams/LMBeam.h"
+#include "model/notes/LMRest.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -56,6 +59,14 @@ LMNote* ScoreView::findNoteImageWithID(int32_t id, int32_t beginningAt) const
     return m_measureMaster->findNoteWithID(id);
 }
 
+LMImage* ScoreView::findImageWithID(int32_t id, int32_t measure, int32_t voice) const
+{
+    // Ids are unique in a score: the index answers wherever the search would begin.
+    (void)measure;
+    (void)voice;
+    return m_measureMaster->findImageWithID(id);
+}
+
 void ScoreView::linkNotesToBeams()
 {
     for (const auto& voice : m_measureMaster->voiceList()) {
@@ -63,9 +74,22 @@ void ScoreView::linkNotesToBeams()
             if (!measure)
                 continue;
             for (const auto& entry : measure->noteList()) {
+                // A beam group is read with its first member only: it finds the
+                // others by their saved ids and hands itself to them.
+                if (auto* rest = dynamic_cast<LMRest*>(entry.get()); rest != nullptr) {
+                    if (rest->isFirstNote() && rest->beam()) {
+                        rest->beam()->rebuildNoteList();
+                        rest->beam()->copyBeamToAll();
+                    }
+                    continue;
+                }
                 auto* note = dynamic_cast<LMNote*>(entry.get());
                 if (note == nullptr)
                     continue;
+                if (note->isFirstNote() && note->beam()) {
+                    note->beam()->rebuildNoteList();
+                    note->beam()->copyBeamToAll();
+                }
                 note->findTies();
                 note->findGlisses();
                 note->findTremoloBeam();

@@ -178,6 +178,7 @@ public:
     // The note (chord members included) with the id in any voice; nullptr for -1
     // or an id no note has. The index makes this O(1) wherever it starts.
     LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const override;
+    LMImage* findImageWithID(int32_t id, int32_t measure = 0, int32_t voice = 0) const override;
     // The relinking pass after a score is read: every note and chord of every
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();

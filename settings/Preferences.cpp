@@ -1,5 +1,7 @@
 #include "settings/Preferences.h"
 
+#include <array>
+
 namespace tessarel {
 
 Colour Preferences::voiceColour(int32_t voiceInStaff)
@@ -66,6 +68,28 @@ Preferences::LutePlace Preferences::setLuteStringFretFrom(int32_t key) const
             return {course, key - open};
     }
     return {luteCourses - 1, key - m_luteStrings[luteCourses - 1]};
+}
+
+namespace {
+
+constexpr std::array<float, 7> beamThicknesses {0.175f, 0.125f, 0.15f, 0.2f, 0.225f, 0.25f, 0.275f};
+constexpr std::array<float, 7> beamSpacings {0.25f, 0.2f, 0.225f, 0.275f, 0.325f, 0.35f, 0.375f};
+
+float entryOr0(const std::array<float, 7>& table, int32_t index)
+{
+    return index >= 0 && index < 7 ? table[static_cast<std::size_t>(index)] : table[0];
+}
+
+}  // namespace
+
+float Preferences::beamThickness() const
+{
+    return entryOr0(beamThicknesses, m_beamThicknessIndex);
+}
+
+float Preferences::beamSpacing() const
+{
+    return entryOr0(beamSpacings, m_beamSpacingIndex);
 }
 
 }  // namespace tessarel

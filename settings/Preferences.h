@@ -126,6 +126,19 @@ public:
     void setPerformTrill(bool on) { m_performTrill = on; }
     bool shouldPerformTremoloBeam() const { return m_performTremoloBeam; }
     void setPerformTremoloBeam(bool on) { m_performTremoloBeam = on; }
+    // Beams: the thickness and the distance between beams, fractions of the point
+    // size, from the preference's index into their tables (an index outside a
+    // table takes its first entry).
+    float beamThickness() const;
+    float beamSpacing() const;
+    void setBeamThicknessIndex(int32_t index) { m_beamThicknessIndex = index; }
+    void setBeamSpacingIndex(int32_t index) { m_beamSpacingIndex = index; }
+    // Rest stems under beams: 0 short stems hanging from the beam, any other value
+    // stems reaching from the beam to the rest; the length setting is used modulo 5.
+    int32_t restStemType() const { return m_restStemType; }
+    void setRestStemType(int32_t type) { m_restStemType = type; }
+    int32_t restStemLength() const { return m_restStemLength; }
+    void setRestStemLength(int32_t setting) { m_restStemLength = setting; }
 
 private:
     int32_t m_guidoLevel = 0;
@@ -151,6 +164,10 @@ private:
     bool m_colourVoices = true;
     bool m_inPerformanceMode = false;
     float m_firstBeatDistance = 0.6f;
+    int32_t m_beamThicknessIndex = 0;
+    int32_t m_beamSpacingIndex = 0;
+    int32_t m_restStemType = 0;
+    int32_t m_restStemLength = 1;
     Colour m_selectionColour =
         Colour::calibratedRGB(defaultSelectionRed, defaultSelectionGreen, defaultSelectionBlue, 1.0f);
 };

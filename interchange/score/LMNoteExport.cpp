@@ -241,8 +241,8 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
     const bool articulationTag = m_hasArticulation && m_articulation != nullptr && marked;
     const bool tremoloTag = m_tremolo != 0 && alone && marked;
 
-    // Beam sub-groups (a second "\\beam(" where a sub-beam of two or more beams
-    // starts) come with the beam runs, which beams do not keep yet.
+    // A run of two or more beams opens a sub-group inside the group's own tag
+    // and closes it where it ends.
     if (beamTags && m_isFirstNote) {
         if (settings.includeGuidoBeamData()) {
             appendFormat(text, "\\beam<dy1=%.2fhs, dy2=%.2fhs>( ", static_cast<double>(stemInSpaces(*this)),
@@ -251,6 +251,8 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
             text += "\\beam( ";
         }
     }
+    if (beamTags && m_beam && m_beam->checkStartsBeamGroup(this))
+        text += "\\beam( ";
     if (articulationTag)
         m_articulation->buildGuido(text);
     if (tremoloTag)
@@ -260,6 +262,9 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
         text += ") ";
     if (articulationTag)
         text += ") ";
+    if (beamTags && m_beam)
+        for (int32_t group = m_beam->countEndsBeamGroup(this); group > 0; --group)
+            text += ") ";
     if (beamTags && isLastNote())
         text += ")\n";
 }

@@ -11,6 +11,7 @@
 #include "model/notes/LMChord.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
+#include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
@@ -230,6 +231,8 @@ void LMNote::buildXMLNote(
     writeNoteHeadTo(state);
     const int32_t staffNumber = staffAssoc() != nullptr ? staffAssoc()->gStaffNum() : 0;
     xml.textElement("staff", number(staffNumber - firstStaff + 1));
+    if (m_isBeamed && m_beam)
+        m_beam->writeBeamAtTo(this, state);
     writeNotationsTo(state);
     xml.closeElement("note");
 }

@@ -1,21 +1,218 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/beams/NoteGroup.h"
 
 namespace tessarel {
 
-// A beam group over notes, chords and rests of one voice. Its runs, slope and
-// drawing belong to the beam group itself; what the notes need of it is its
-// member list, the replacement of one member by another and the release (which
-// does nothing for a beam group).
+class BeamMember;
+class MusicXMLWriterState;
+template <class Owner>
+class FieldTable;
+
+// A beam group (routine code 4) over two or more notes, chords or rests of one
+// voice, kept in time order. It divides itself into runs of equal beam count
+// (LMSubBeam), decides the side of one-member partial beams, chooses the stem side
+// and the slope of the whole group and cuts every inner stem at the beam. The beam
+// itself is not stored as a line: the stem ends of the start and end members
+// define it. The group's first member draws, archives and relinks it.
+//
+// Ownership: every member's beam link keeps the group; the group refers to its
+// members without owning them and owns its runs. A copy (undo, clipboard) gets
+// lists of its own, and tearing a group down unlinks only the members that still
+// belong to it, so freeing a copy never unbeams the live notes.
 class LMBeam : public NoteGroup {
 public:
+    static constexpr int32_t beamGroupCode = 4;
+    // Members' time key: beatPos + this x measureNum.
+    static constexpr float measureSpan = 32.0f;
+
+    LMBeam();
+    ~LMBeam() override;
+
+    // ---- Runs and extensions (LMBeam.cpp) ----------------------------------------------
+    const std::vector<std::shared_ptr<LMSubBeam>>& subBeams() const { return m_subBeams; }
+    void setSubBeams(std::vector<std::shared_ptr<LMSubBeam>> runs);
+    void setNoteList(std::vector<LMImage*> members);
+    void setStartNote(LMImage* member) { setStartMember(member); }
+    void setEndNote(LMImage* member) { setEndMember(member); }
+    int32_t beamExtensionLeft() const { return m_beamExtensionLeft; }
+    void setBeamExtensionLeft(int32_t extension) { m_beamExtensionLeft = extension; }
+    int32_t beamExtensionRight() const { return m_beamExtensionRight; }
+    void setBeamExtensionRight(int32_t extension) { m_beamExtensionRight = extension; }
+    // The members' ids as last saved or read; nothing where an entry was not an
+    // integer number.
+    const std::vector<std::optional<int32_t>>& saveNotes() const { return m_saveNotes; }
+    void setSaveNotes(std::vector<std::optional<int32_t>> ids) { m_saveNotes = std::move(ids); }
+    // The font whose stem positions the group measures with (the drawing pass sets
+    // the one it draws in).
+    int32_t musicFont() const { return m_musicFont; }
+    void setMusicFont(int32_t font) { m_musicFont = font; }
+
+    // ---- Building and membership (LMBeam.cpp) ----------------------------------------------
+    void insertNoteInList(LMImage* member);
+    void addNoteToBeam(LMImage* member);
+    void addNoteInRedo(LMImage* member);
+    void removeImageFromBeam(LMImage* member);
+    // Also the runs that start or end at the old member.
+    void replaceNoteWith(const LMImage* oldNote, LMImage* newNote);
+    void replaceNote(const LMImage* oldNote, LMImage* newNote) { replaceNoteWith(oldNote, newNote); }
+    // Every member loses its link to the group; the list stays.
+    void removeBeam();
+    void removeSubBeams();
+    void softRemoveSubBeams();
+    void recalcBeam();
+    void buildBeamsFromNoteList();
+    std::shared_ptr<LMSubBeam> setSubBeam(
+        const std::shared_ptr<LMSubBeam>& run, LMImage* member, int32_t direction, int32_t count);
+    void adjustBeamStructure(std::span<LMImage* const> objects);
+    void recalcBeamStructure(std::span<LMImage* const> objects);
+
+    // ---- Beam counts (LMBeam.cpp) ---------------------------------------------------------------
+    int32_t calcNumBeams(LMImage* next, LMImage* member, float multiplier) const;
+    int32_t calcLastNote(LMImage* member) const;
+    static int32_t numBeamsFromType(const LMImage& member);
+    static int32_t beamsFromDuration(float duration);
+    static float durFromGraceNote(const LMImage& member);
+    static float durFromGraceRest(const LMImage& member);
+    static float beatFraction(const LMImage& member);
+    float finalDuration() const;
+    float realBeatDifference(const LMImage& a, const LMImage& b) const;
+    // The beat multiplier of a member's measure (1 without a score).
+    float multiplierOf(const LMImage& member) const;
+
+    // ---- Run queries (LMBeam.cpp) ------------------------------------------------------------
+    int32_t calcMinBeams() const;
+    int32_t findMaxBeamsAround(const LMImage* member) const;
+    LMSubBeam* findSubBeamWith(const LMImage* member) const;
+    LMSubBeam* locatedSubBeamWith(const LMImage* member) const;
+    LMSubBeam* findShortBeamWith(const LMImage* member) const;
+    LMSubBeam* findNonShortBeamWith(const LMImage* member) const;
+    LMSubBeam* findSubBeamEnding(const LMImage* member) const;
+    bool lastBeamIsShortBeam() const;
+    LMSubBeam* lastSubBeam() const;
+    int32_t startDirection() const;
+    bool decideOnShortBeamDirectionFor(const LMImage* member) const;
+
+    // ---- Feathers (LMBeam.cpp) ---------------------------------------------------------------
+    bool createFeatherStartingAt(int32_t type, LMImage* member);
+    void clearFeatherBeams();
+
+    // ---- Geometry (LMBeamGeometry.cpp) ---------------------------------------------------------
+    float beamSpacing() const;
+    float beamThickness() const;
+    int32_t getBeamDirection(std::span<LMImage* const> members) const;
+    void smartBeam(std::span<LMImage* const> members);
+    void smartBeamWithDir(std::span<LMImage* const> members, int32_t direction);
+    void adjustBeamAngle(std::span<LMImage* const> members, int32_t direction);
+    void checkShortStems(std::span<LMImage* const> members, int32_t direction);
+    float calcIntersection(const LMImage* member) const;
+    void clipStem(LMImage* member);
+    float calcMasterIntersectionWith(const LMImage* member, const LMSubBeam& run) const;
+    float calcShortBeamY(float x1, float x2, float y1) const;
+    float getNewY(float x) const;
+    // The reference line's ends (Rs, Re): where the first common beam meets the
+    // start and end members' stems.
+    float referenceStart() const;
+    float referenceEnd() const;
+    float getTopBeamStart() const;
+    float getTopBeamEnd() const;
+    float getBottomBeamStart() const;
+    float getBottomBeamEnd() const;
+    void straightenBeam();
+    void checkForStraightBeam();
+    void flipBeam();
+    void setDefaultStems();
+    void resetStems();
+    void adjustAllStems();
+    void redrawBeam();
+    void clipAllStems();
+    void adjustBeam(LMImage* member, float previousStemEnd);
+    void adjustBeamNoAccAdjust(LMImage* member, float previousStemEnd);
+    void adjustTo(LMImage* member, float y);
+    void savePositions();
+    void setStartYEndY(float startY, float endY);
+    void adjustToPoints();
+    void resetBeam();
+    float startY() const;
+    float endY() const;
+    float endDrawPosition() const { return endY(); }
+    bool crossesStaves() const;
+    Rect getEraseRect() const override;
+    // The beam with every member's own rectangle.
+    Rect getGroupEraseRect() const;
+    void undrawBeamGroup() const {}
+    void drawBeamGroup() const {}
+    void forceSelected(bool selected) const;
+
+    // ---- Drawing (drawing/score/LMBeamDrawing.cpp) ------------------------------------------------
+    void drawImage(const DrawContext& context) override;
+    void drawBeamExtensionLeft(const DrawContext& context) const;
+    void drawBeamExtensionRight(const DrawContext& context) const;
+
+    // ---- Relinking, copy and archive (LMBeamRelink.cpp) ------------------------------------------
+    void createSaveNotes();
+    // After loading: members by saved id from the score; a lost one is reported
+    // with "NO BEAM FOUND" on the standard error stream.
+    void rebuildNoteList();
+    void copyBeamToAll();
+    // After a paste: members among the pasted objects only; nullptr when fewer
+    // than two are found.
+    std::shared_ptr<LMBeam> rebuildNoteListFrom(std::span<LMImage* const> pasted);
+    std::shared_ptr<LMBeam> rebuildNoteListFromInScore(std::span<LMImage* const> pasted, const Score* score);
+    static LMImage* findNoteInListWithID(std::span<LMImage* const> list, int32_t id);
+    static LMImage* findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score);
+    void reconnectNotes();
+    bool checkBadBeam() const;
+    void preRelease() override {}
+    // Ends the group: the members that still belong to it lose their links, and
+    // its lists are emptied. A copy's teardown leaves the live members alone.
+    void tearDown();
+    void releaseReferences() override;
+
     std::shared_ptr<LMImage> copyWithZone() const override;
+    void copyDataTo(LMImage& target) const override;
     std::string_view archiveClassName() const override { return "LMBeam"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMBeam>& archiveFields();
+
+    // ---- Exports (interchange/score/LMBeamExport.cpp) --------------------------------------------
+    // The MusicXML beam elements of one member.
+    void writeBeamAtTo(const LMImage* member, MusicXMLWriterState& state) const;
+    // The beam value of each beam number (1 first) writeBeamAt writes for a member.
+    std::vector<std::string> beamValuesAt(const LMImage* member) const;
+    bool checkStartsBeamGroup(const LMImage* member) const;
+    bool checkEndsBeamGroup(const LMImage* member) const;
+    int32_t countEndsBeamGroup(const LMImage* member) const;
+
+private:
+    friend struct BeamArchiveTable;
+    // The shared pointer the members hold (nullptr before any member holds it).
+    std::shared_ptr<LMBeam> self();
+    // Sets the group's links on every member and marks the first.
+    void linkMembers(bool markFirst);
+    // Where the line through the start and end stems meets x, with the same-stem
+    // fallback of the callers.
+    float referenceLineAt(float x, float fallback) const;
+    int32_t indexOf(const LMImage* member) const;
+    void adjustBeamWith(LMImage* member, float previousStemEnd, bool adjustAccidentals);
+    void clipInnerStems();
+    void checkChordDirections(bool adjustAccidentals) const;
+
+    std::vector<std::shared_ptr<LMSubBeam>> m_subBeams;
+    std::vector<std::optional<int32_t>> m_saveNotes;
+    int32_t m_beamExtensionLeft = 0;
+    int32_t m_beamExtensionRight = 0;
+    int32_t m_musicFont;
 };
 
 }  // namespace tessarel

@@ -22,6 +22,10 @@ public:
     void replaceNote(const LMImage* oldNote, LMImage* newNote);
 
 protected:
+    // The list and both ends as a kind keeps them in order itself.
+    std::vector<LMImage*>& members() { return m_noteList; }
+    void setStartMember(LMImage* member) { m_startNote = member; }
+    void setEndMember(LMImage* member) { m_endNote = member; }
     // Empties the list and forgets both ends.
     void clearMembers();
     void copyMembersTo(NoteGroup& target) const;

@@ -36,9 +36,9 @@ void ImageIndex::assign(std::span<const Entry> entries)
         m_lowest = lowest;
         m_dense.assign(static_cast<std::size_t>(range), nullptr);
         for (const Entry& entry : entries) {
-            LMNote*& slot = m_dense[static_cast<std::size_t>(entry.id - lowest)];
-            if (slot == nullptr && entry.note != nullptr) {
-                slot = entry.note;
+            LMImage*& slot = m_dense[static_cast<std::size_t>(entry.id - lowest)];
+            if (slot == nullptr && entry.image != nullptr) {
+                slot = entry.image;
                 ++m_size;
             }
         }
@@ -65,13 +65,13 @@ std::size_t ImageIndex::slotOf(int32_t id) const
 
 void ImageIndex::insertHashed(const Entry& entry)
 {
-    if (entry.note == nullptr)
+    if (entry.image == nullptr)
         return;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = slotOf(entry.id);; at = (at + 1) & mask) {
         Slot& slot = m_slots[at];
-        if (slot.note == nullptr) {
-            slot = {entry.id, entry.note};
+        if (slot.image == nullptr) {
+            slot = {entry.id, entry.image};
             ++m_size;
             return;
         }
@@ -80,7 +80,7 @@ void ImageIndex::insertHashed(const Entry& entry)
     }
 }
 
-LMNote* ImageIndex::find(int32_t id) const
+LMImage* ImageIndex::find(int32_t id) const
 {
     if (!m_dense.empty()) {
         const int64_t at = static_cast<int64_t>(id) - m_lowest;
@@ -91,10 +91,10 @@ LMNote* ImageIndex::find(int32_t id) const
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = slotOf(id);; at = (at + 1) & mask) {
         const Slot& slot = m_slots[at];
-        if (slot.note == nullptr)
+        if (slot.image == nullptr)
             return nullptr;
         if (slot.id == id)
-            return slot.note;
+            return slot.image;
     }
 }
 

@@ -14,6 +14,10 @@
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/core/LMImage.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMSubBeam.h"
+#include "model/beams/LMTremoloBeam.h"
+#include "model/notes/LMRest.h"
 #include "model/signs/LMKeySig.h"
 #include "model/notes/LMLute.h"
 #include "model/signs/LMMoveableKeySig.h"
@@ -43,6 +47,9 @@ void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
     LMNote::registerClass(registry);
+    LMBeam::registerClass(registry);
+    LMTremoloBeam::registerClass(registry);
+    LMRest::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);

@@ -113,6 +113,10 @@ public:
     // The note (chord members included) with the id; nullptr for -1 or an id no
     // note has.
     virtual LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const = 0;
+    // The object of any kind with the id that relinking looks for (notes, chord
+    // members, rests), searched from a measure and voice; nullptr for -1 or an id
+    // no object has.
+    virtual LMImage* findImageWithID(int32_t id, int32_t measure = 0, int32_t voice = 0) const = 0;
 
     // ---- Pages, systems and spines -------------------------------------------------------
     virtual const std::vector<std::shared_ptr<Page>>& pageList() const = 0;

@@ -6,6 +6,7 @@
 #include "model/core/ArchivedLists.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/KeySigType.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -523,33 +524,47 @@ void MeasureMaster::rebuildImageIndex() const
             count += measure ? measure->noteList().size() : 0;
     }
     entries.reserve(count);
+    // Every object a measure holds, and the members of its chords: notes, rests
+    // and the other kinds that objects relink to by id.
     for (const Voice& voice : m_voiceList) {
         for (const auto& measure : voice) {
             if (!measure)
                 continue;
-            measure->forEachNote([&entries](LMNote& note) {
-                if (note.imageID() != -1)
-                    entries.push_back({note.imageID(), &note});
-            });
+            for (const auto& entry : measure->noteList()) {
+                if (!entry)
+                    continue;
+                if (entry->imageID() != -1)
+                    entries.push_back({entry->imageID(), entry.get()});
+                if (const auto* chord = dynamic_cast<const LMChord*>(entry.get())) {
+                    for (const auto& member : chord->noteList())
+                        if (member && member->imageID() != -1)
+                            entries.push_back({member->imageID(), member.get()});
+                }
+            }
         }
     }
     m_imageIndex.assign(entries);
     m_indexGeneration = contentsGeneration();
 }
 
-LMNote* MeasureMaster::findNoteWithID(int32_t id) const
+LMImage* MeasureMaster::findImageWithID(int32_t id) const
 {
     if (id == -1)
         return nullptr;
     if (m_indexGeneration != contentsGeneration())
         rebuildImageIndex();
-    LMNote* found = m_imageIndex.find(id);
-    // An id given to a placed note after the index was built is found on a rebuild.
+    LMImage* found = m_imageIndex.find(id);
+    // An id given to a placed object after the index was built is found on a rebuild.
     if (found != nullptr && found->imageID() != id) {
         rebuildImageIndex();
         found = m_imageIndex.find(id);
     }
     return found;
+}
+
+LMNote* MeasureMaster::findNoteWithID(int32_t id) const
+{
+    return dynamic_cast<LMNote*>(findImageWithID(id));
 }
 
 }  // namespace tessarel

@@ -118,6 +118,9 @@ public:
     // The note with the id in any voice, chord members included; nullptr for -1 or
     // an id no note has.
     LMNote* findNoteWithID(int32_t id) const;
+    // The object of any kind with the id (rests, beams' members, chord members);
+    // nullptr for -1 or an id no object has.
+    LMImage* findImageWithID(int32_t id) const;
 
 private:
     // The info of a measure appended after the given last one: its meter as

@@ -28,23 +28,6 @@ Rect joined(const Rect& a, const Rect& b)
     return a.united(b);
 }
 
-// The notes of a beam group reach from the first member's left to the last
-// member's right and over every stem end.
-Rect beamGroupRect(const LMBeam& beam)
-{
-    Rect bounds;
-    bool first = true;
-    for (const LMImage* member : beam.noteList()) {
-        if (member == nullptr) {
-            continue;
-        }
-        const Rect rect = member->getEraseRect();
-        bounds = first ? rect : bounds.united(rect);
-        first = false;
-    }
-    return bounds;
-}
-
 }  // namespace
 
 float LMNote::accidentalWidth() const
@@ -199,7 +182,7 @@ Rect LMNote::getExtendedEraseRect()
     if (m_chord != nullptr) {
         bounds = m_chord->getExtendedEraseRect();
     } else if (m_beam) {
-        bounds = beamGroupRect(*m_beam).insetBy(-4.0, -4.0);
+        bounds = m_beam->getGroupEraseRect().insetBy(-4.0, -4.0);
     } else {
         bounds = getEraseRect();
     }

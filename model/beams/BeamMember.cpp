@@ -1,0 +1,236 @@
+#include "model/beams/BeamMember.h"
+
+#include "model/beams/LMBeam.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMRest.h"
+
+namespace tessarel {
+
+namespace {
+
+const std::shared_ptr<LMBeam>& noBeam()
+{
+    static const std::shared_ptr<LMBeam> none;
+    return none;
+}
+
+}  // namespace
+
+BeamMember::BeamMember(LMImage* image) : m_image(image)
+{
+    if (image == nullptr)
+        return;
+    // The routine code tells the family; the cast confirms it.
+    if (isAnyRest(image->routineCode())) {
+        m_rest = dynamic_cast<LMRest*>(image);
+        if (m_rest != nullptr)
+            return;
+    }
+    m_note = dynamic_cast<LMNote*>(image);
+    if (m_note != nullptr && isAChord(image->routineCode()))
+        m_chord = dynamic_cast<LMChord*>(image);
+    if (m_note == nullptr)
+        m_rest = dynamic_cast<LMRest*>(image);
+}
+
+int32_t BeamMember::direction() const
+{
+    return m_note != nullptr ? m_note->direction() : m_rest != nullptr ? m_rest->direction() : 0;
+}
+
+int32_t BeamMember::forceDirection() const
+{
+    return m_note != nullptr ? m_note->forceDirection() : m_rest != nullptr ? m_rest->forceDirection() : 0;
+}
+
+float BeamMember::stemPos(int32_t musicFont) const
+{
+    if (m_chord != nullptr)
+        return m_chord->stemPos(musicFont);
+    if (m_note != nullptr)
+        return m_note->stemPos(musicFont);
+    return m_rest != nullptr ? m_rest->stemPos() : m_image->x1();
+}
+
+float BeamMember::beamNotePos() const
+{
+    if (m_chord != nullptr)
+        return m_chord->beamNotePos();
+    return m_image->y1();
+}
+
+float BeamMember::furthestY1() const
+{
+    if (m_chord != nullptr)
+        return m_chord->furthestY1();
+    return m_image->y1();
+}
+
+int32_t BeamMember::stemHeightInSteps() const
+{
+    if (m_chord != nullptr)
+        return m_chord->stemHeightInSteps();
+    if (m_note != nullptr)
+        return m_note->stemHeightInSteps();
+    return m_rest != nullptr ? m_rest->stemHeightInSteps() : 0;
+}
+
+int32_t BeamMember::minimumSteps() const
+{
+    if (m_note != nullptr)
+        return m_note->minimumSteps();
+    return m_rest != nullptr ? m_rest->minimumSteps() : 0;
+}
+
+void BeamMember::alterY2(int32_t steps) const
+{
+    if (m_chord != nullptr)
+        m_chord->alterY2(steps);
+    else if (m_note != nullptr)
+        m_note->alterY2(steps);
+    else if (m_rest != nullptr)
+        m_rest->alterY2(steps);
+}
+
+void BeamMember::checkStemFlip(int32_t direction) const
+{
+    if (m_chord != nullptr)
+        m_chord->checkStemFlip(direction);
+    else if (m_note != nullptr)
+        m_note->checkStemFlip(direction);
+    else if (m_rest != nullptr)
+        m_rest->checkStemFlip(direction);
+}
+
+void BeamMember::flipStem() const
+{
+    if (m_chord != nullptr)
+        m_chord->flipStem();
+    else if (m_note != nullptr)
+        m_note->flipStem();
+    else if (m_rest != nullptr)
+        m_rest->flipStem();
+}
+
+void BeamMember::setDefaultStem() const
+{
+    if (m_note != nullptr)
+        m_note->setDefaultStem();
+    else if (m_rest != nullptr)
+        m_rest->setDefaultStem();
+}
+
+int32_t BeamMember::tuplet() const
+{
+    return m_note != nullptr ? m_note->tuplet() : m_rest != nullptr ? m_rest->tuplet() : 1;
+}
+
+int32_t BeamMember::inTimeOf() const
+{
+    return m_note != nullptr ? m_note->inTimeOf() : m_rest != nullptr ? m_rest->inTimeOf() : 1;
+}
+
+int32_t BeamMember::tuplet2() const
+{
+    return m_note != nullptr ? m_note->tuplet2() : m_rest != nullptr ? m_rest->tuplet2() : 1;
+}
+
+int32_t BeamMember::inTimeOf2() const
+{
+    return m_note != nullptr ? m_note->inTimeOf2() : m_rest != nullptr ? m_rest->inTimeOf2() : 1;
+}
+
+float BeamMember::noteDuration() const
+{
+    return m_note != nullptr ? m_note->noteDuration() : m_rest != nullptr ? m_rest->noteDuration() : 0.0f;
+}
+
+int32_t BeamMember::dotted() const
+{
+    return m_note != nullptr ? m_note->dotted() : m_rest != nullptr ? m_rest->dotted() : 0;
+}
+
+bool BeamMember::stemOn() const
+{
+    return m_note != nullptr ? m_note->stemOn() : m_rest != nullptr && m_rest->stemOn();
+}
+
+const std::shared_ptr<LMBeam>& BeamMember::beam() const
+{
+    return m_note != nullptr ? m_note->beam() : m_rest != nullptr ? m_rest->beam() : noBeam();
+}
+
+void BeamMember::setBeam(const std::shared_ptr<LMBeam>& beam) const
+{
+    if (m_note != nullptr)
+        m_note->setBeam(beam);
+    else if (m_rest != nullptr)
+        m_rest->setBeam(beam);
+}
+
+bool BeamMember::isBeamed() const
+{
+    return m_note != nullptr ? m_note->isBeamed() : m_rest != nullptr && m_rest->isBeamed();
+}
+
+void BeamMember::setIsBeamed(bool beamed) const
+{
+    if (m_note != nullptr)
+        m_note->setIsBeamed(beamed);
+    else if (m_rest != nullptr)
+        m_rest->setIsBeamed(beamed);
+}
+
+bool BeamMember::isFirstNote() const
+{
+    return m_note != nullptr ? m_note->isFirstNote() : m_rest != nullptr && m_rest->isFirstNote();
+}
+
+void BeamMember::setIsFirstNote(bool first) const
+{
+    if (m_note != nullptr)
+        m_note->setIsFirstNote(first);
+    else if (m_rest != nullptr)
+        m_rest->setIsFirstNote(first);
+}
+
+void BeamMember::setWasInBeam(const std::shared_ptr<LMBeam>& beam) const
+{
+    if (m_note != nullptr)
+        m_note->setWasInBeam(beam);
+    else if (m_rest != nullptr)
+        m_rest->setWasInBeam(beam);
+}
+
+void BeamMember::checkDirection(bool adjustAccidentals) const
+{
+    if (m_chord == nullptr || m_chord->noteList().empty())
+        return;
+    if (adjustAccidentals)
+        m_chord->checkDirection();
+    else
+        m_chord->checkDirectionNoAccAdjust();
+}
+
+void BeamMember::copyBeamToNotes() const
+{
+    if (m_chord != nullptr)
+        m_chord->copyBeamToNotes();
+}
+
+int32_t beamMemberDirection(const LMImage& member)
+{
+    return BeamMember(const_cast<LMImage*>(&member)).direction();
+}
+
+int32_t beamMemberArchiveID(const LMImage& member, bool chordByFirstNote)
+{
+    if (chordByFirstNote) {
+        if (const auto* chord = dynamic_cast<const LMChord*>(&member); chord != nullptr && !chord->noteList().empty())
+            return chord->noteList().front()->imageID();
+    }
+    return member.imageID();
+}
+
+}  // namespace tessarel

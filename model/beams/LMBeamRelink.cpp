@@ -1,0 +1,311 @@
+// Beam groups across archiving: the members' saved ids, relinking after loading,
+// paste and undo, copies and both archive forms.
+#include "model/beams/LMBeam.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMSubBeam.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
+#include "model/notes/LMChord.h"
+#include "platform/SystemLog.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/ArchivedValue.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
+
+namespace tessarel {
+
+namespace {
+
+// The saved ids travel as an array of numbers; an entry that is not an integer
+// number is kept as a gap, which relinking reports.
+ArchivablePtr idArrayOf(const std::vector<std::optional<int32_t>>& ids)
+{
+    std::vector<ArchivablePtr> numbers;
+    numbers.reserve(ids.size());
+    for (const auto& id : ids)
+        numbers.push_back(ArchivedValue::numberWithInt(id.value_or(-1)));
+    return std::make_shared<ArchivedArray>(std::move(numbers), "NSMutableArray");
+}
+
+std::vector<std::optional<int32_t>> idsOfArray(const ArchivablePtr& object)
+{
+    std::vector<std::optional<int32_t>> ids;
+    if (!object)
+        return ids;
+    const auto array = std::dynamic_pointer_cast<ArchivedArray>(object);
+    if (!array)
+        throw ArchiveError("beam record: the saved members are not an array");
+    for (const ArchivablePtr& entry : array->objects()) {
+        const auto number = std::dynamic_pointer_cast<ArchivedValue>(entry);
+        if (number && number->isNumber() && !number->isRealNumber())
+            ids.emplace_back(static_cast<int32_t>(number->int64Value()));
+        else
+            ids.emplace_back(std::nullopt);
+    }
+    return ids;
+}
+
+// Runs belong to one group: a copy gets runs of its own, pointing at it.
+std::vector<std::shared_ptr<LMSubBeam>> copiedRuns(const std::vector<std::shared_ptr<LMSubBeam>>& runs, LMBeam* owner)
+{
+    std::vector<std::shared_ptr<LMSubBeam>> copies;
+    copies.reserve(runs.size());
+    for (const auto& run : runs) {
+        auto copy = run->copyWithZone();
+        copy->setMasterBeam(owner);
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+}  // namespace
+
+struct BeamArchiveTable {
+    static const FieldTable<LMBeam>& table()
+    {
+        using F = CompoundFieldsOf<LMBeam>;
+        using B = LMBeam;
+        static const FieldTable<LMBeam> beams {"beam group",
+            {
+                F::list<&B::m_subBeams>(0, "subBeams").copiedBy([](const B& from, B& to) {
+                    to.m_subBeams = copiedRuns(from.m_subBeams, &to);
+                }),
+                F::objectVia(
+                     1, "saveNotes", [](const B& beam) { return idArrayOf(beam.m_saveNotes); },
+                     [](B& beam, const ArchivablePtr& value) { beam.m_saveNotes = idsOfArray(value); }),
+                F::integer<&B::m_beamExtensionLeft>(2, "beamExtensionLeft"),
+                F::integer<&B::m_beamExtensionRight>(2, "beamExtensionRight"),
+            },
+            // Extensions to the staff's edges came with version 296.
+            {0, 0, 296}};
+        return beams;
+    }
+};
+
+const FieldTable<LMBeam>& LMBeam::archiveFields()
+{
+    return BeamArchiveTable::table();
+}
+
+void LMBeam::registerClass(ClassRegistry& registry)
+{
+    LMSubBeam::registerClass(registry);
+    registry.registerClass<LMBeam>("LMBeam", 0, "LMImage");
+    registry.setFieldLayout("LMBeam", archiveFields().layout());
+}
+
+// ---- Saved ids and relinking ---------------------------------------------------------------------------
+
+void LMBeam::createSaveNotes()
+{
+    const int32_t activity = ArchiveContext::current().activity;
+    const bool byFirstNote = activity == CutCopyDelete || activity == PartExtraction;
+    for (const LMImage* member : noteList())
+        m_saveNotes.emplace_back(beamMemberArchiveID(*member, byFirstNote));
+}
+
+void LMBeam::rebuildNoteList()
+{
+    const Score* owner = score();
+    for (const auto& entry : m_saveNotes) {
+        if (!entry) {
+            systemLog("CORRUPTED BEAM IN MEASURE " + std::to_string(measureNum() + 1));
+            continue;
+        }
+        LMImage* found = owner != nullptr ? owner->findImageWithID(*entry, measureNum(), voiceNum()) : nullptr;
+        if (found == nullptr) {
+            systemLog("NO BEAM FOUND");
+            continue;
+        }
+        if (std::find(noteList().begin(), noteList().end(), found) == noteList().end())
+            members().push_back(found);
+    }
+    if (noteList().empty())
+        return;
+    setStartMember(noteList().front());
+    setEndMember(noteList().back());
+    for (const auto& run : m_subBeams)
+        run->findStartEndNotesFrom(noteList());
+    for (LMImage* member : noteList())
+        member->getExtendedEraseRect();
+}
+
+void LMBeam::copyBeamToAll()
+{
+    const std::shared_ptr<LMBeam> group = self();
+    for (LMImage* member : noteList()) {
+        const BeamMember view(member);
+        view.setBeam(group);
+        view.setIsBeamed(true);
+        if (view.chord() != nullptr) {
+            view.copyBeamToNotes();
+            member->getExtendedEraseRect();
+        }
+    }
+}
+
+LMImage* LMBeam::findNoteInListWithID(std::span<LMImage* const> list, int32_t id)
+{
+    for (LMImage* element : list) {
+        if (element == nullptr)
+            continue;
+        if (element->imageID() == id)
+            return element;
+        if (const auto* chord = dynamic_cast<const LMChord*>(element); chord != nullptr)
+            for (const auto& note : chord->noteList())
+                if (note && note->imageID() == id)
+                    return element;
+    }
+    return nullptr;
+}
+
+LMImage* LMBeam::findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score)
+{
+    for (LMImage* element : list) {
+        if (element == nullptr || element->score() != score)
+            continue;
+        if (element->imageID() == id)
+            return element;
+        if (const auto* chord = dynamic_cast<const LMChord*>(element); chord != nullptr)
+            for (const auto& note : chord->noteList())
+                if (note && note->imageID() == id)
+                    return element;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFrom(std::span<LMImage* const> pasted)
+{
+    const std::shared_ptr<LMBeam> group = self();
+    for (const auto& entry : m_saveNotes) {
+        if (!entry)
+            continue;
+        LMImage* found = findNoteInListWithID(pasted, *entry);
+        if (found == nullptr)
+            continue;
+        if (std::find(noteList().begin(), noteList().end(), found) == noteList().end())
+            members().push_back(found);
+        const BeamMember view(found);
+        view.setBeam(group);
+        view.setIsBeamed(true);
+    }
+    if (noteList().size() <= 1)
+        return nullptr;
+    setStartMember(noteList().front());
+    setEndMember(noteList().back());
+    for (const auto& run : m_subBeams)
+        run->findStartEndNotesFrom(pasted);
+    return group;
+}
+
+std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFromInScore(std::span<LMImage* const> pasted, const Score* score)
+{
+    const std::shared_ptr<LMBeam> group = self();
+    for (const auto& entry : m_saveNotes) {
+        if (!entry)
+            continue;
+        LMImage* found = findNoteInListWithIDAndScore(pasted, *entry, score);
+        if (found == nullptr)
+            continue;
+        if (std::find(noteList().begin(), noteList().end(), found) == noteList().end())
+            members().push_back(found);
+        const BeamMember view(found);
+        view.setBeam(group);
+        view.setIsBeamed(true);
+    }
+    if (noteList().size() <= 1)
+        return nullptr;
+    setStartMember(noteList().front());
+    setEndMember(noteList().back());
+    for (const auto& run : m_subBeams)
+        run->findStartEndNotesFromAndScore(pasted, score);
+    return group;
+}
+
+void LMBeam::reconnectNotes()
+{
+    if (noteList().empty())
+        return;
+    linkMembers(false);
+    BeamMember(noteList().front()).setIsFirstNote(true);
+    setStartMember(noteList().front());
+    setEndMember(noteList().back());
+    adjustAllStems();
+}
+
+bool LMBeam::checkBadBeam() const
+{
+    const Score* owner = score();
+    if (owner == nullptr || noteList().empty())
+        return false;
+    const System* first = owner->findSystemFromMeasure(noteList().front()->measureNum());
+    return std::any_of(noteList().begin() + 1, noteList().end(), [owner, first](const LMImage* member) {
+        return owner->findSystemFromMeasure(member->measureNum()) != first;
+    });
+}
+
+void LMBeam::releaseReferences()
+{
+    m_subBeams.clear();
+}
+
+// ---- Copy and archive ---------------------------------------------------------------------------------
+
+std::shared_ptr<LMImage> LMBeam::copyWithZone() const
+{
+    auto copy = std::make_shared<LMBeam>();
+    copyDataTo(*copy);
+    return copy;
+}
+
+void LMBeam::copyDataTo(LMImage& target) const
+{
+    LMImage::copyDataTo(target);
+    auto* beam = dynamic_cast<LMBeam*>(&target);
+    if (beam == nullptr)
+        return;
+    // The copy owns its lists: an undo copy sharing them would change, and on
+    // release unlink, the live group's members.
+    beam->members() = noteList();
+    beam->setStartMember(startNote());
+    beam->setEndMember(endNote());
+    beam->m_subBeams = copiedRuns(m_subBeams, beam);
+    beam->m_saveNotes = m_saveNotes;
+    beam->m_beamExtensionLeft = m_beamExtensionLeft;
+    beam->m_beamExtensionRight = m_beamExtensionRight;
+    beam->m_musicFont = m_musicFont;
+}
+
+void LMBeam::encodeWithCoder(Coder& coder)
+{
+    if (startNote() != nullptr) {
+        setMeasureNum(startNote()->measureNum());
+        setVoiceNum(startNote()->voiceNum());
+    }
+    m_saveNotes.clear();
+    createSaveNotes();
+    LMImage::encodeWithCoder(coder);
+    archiveFields().encode(*this, coder);
+}
+
+void LMBeam::initWithCoder(Coder& coder)
+{
+    LMImage::initWithCoder(coder);
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
+    members().clear();
+    members().reserve(2);
+    setStartMember(nullptr);
+    setEndMember(nullptr);
+    for (const auto& run : m_subBeams)
+        run->setMasterBeam(this);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,271 @@
+// Renders a sheet of beam groups and rests as the score draws them (slopes, inner
+// stems cut at the beam, partial and feathered beams, rests at their heights with
+// ledger lines and stems under a beam) into a PNG at 4x in the test output folder
+// and compares it with the golden image under golden/; UPDATE_GOLDENS=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMSubBeam.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/staves/LMStaff.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "platform/qt/QtImageCanvas.h"
+
+namespace tessarel {
+namespace {
+
+constexpr float kSize = 24;
+constexpr double kCellWidth = 200;
+constexpr double kCellHeight = 110;
+constexpr int kColumns = 3;
+constexpr double kPixelsPerPoint = 4;
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_beam_render";
+        static char* argv[] = {name, nullptr};
+        m_application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_application;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// One cell's staff with the objects drawn on it.
+struct Cell {
+    explicit Cell(std::string title) : label(std::move(title)) {}
+
+    // A note (code, dots) at x steps along the staff.
+    LMNote* note(int32_t code, float x, int32_t steps, int32_t dots = 0, float beat = 0.0f)
+    {
+        auto made = LMNote::create(code);
+        made->setStaffAssoc(&staff);
+        made->setPointSize(kSize);
+        made->setClef(10);
+        made->setSteps(steps);
+        made->setBeatPos(beat);
+        made->LMImage::setx1(staff.x1() + x);
+        made->setY1FromSteps(steps);
+        made->setDotted(dots);
+        made->recalcDuration();
+        made->chooseStemDirection();
+        made->setDefaultStem();
+        objects.push_back(made);
+        return made.get();
+    }
+
+    LMRest* rest(int32_t code, float x, int32_t steps, float beat = 0.0f)
+    {
+        auto made = LMRest::create(code);
+        made->setStaffAssoc(&staff);
+        made->setPointSize(kSize);
+        made->setSteps(steps);
+        made->setBeatPos(beat);
+        made->LMImage::setx1(staff.x1() + x);
+        made->LMImage::setx2(staff.x1() + x);
+        made->setY1FromSteps(steps);
+        made->chooseStemDirection();
+        made->setDefaultStem();
+        objects.push_back(made);
+        return made.get();
+    }
+
+    // The group over the members, as the beam command builds it.
+    std::shared_ptr<LMBeam> beam(const std::vector<LMImage*>& members)
+    {
+        auto group = std::make_shared<LMBeam>();
+        group->setPointSize(kSize);
+        for (LMImage* member : members) {
+            if (auto* n = dynamic_cast<LMNote*>(member)) {
+                n->setIsBeamed(true);
+                n->setBeam(group);
+            } else if (auto* r = dynamic_cast<LMRest*>(member)) {
+                r->setIsBeamed(true);
+                r->setBeam(group);
+                r->setStemOn(true);
+            }
+            group->insertNoteInList(member);
+        }
+        group->setNoteList(group->noteList());
+        if (auto* n = dynamic_cast<LMNote*>(group->noteList().front()))
+            n->setIsFirstNote(true);
+        else if (auto* r = dynamic_cast<LMRest*>(group->noteList().front()))
+            r->setIsFirstNote(true);
+        const std::vector<LMImage*> list = group->noteList();
+        group->smartBeam(list);
+        group->buildBeamsFromNoteList();
+        group->adjustAllStems();
+        return group;
+    }
+
+    std::string label;
+    LMStaff staff;
+    std::vector<std::shared_ptr<LMImage>> objects;
+};
+
+using Fill = std::function<void(Cell&)>;
+
+std::vector<std::pair<std::string, Fill>> cellList()
+{
+    std::vector<std::pair<std::string, Fill>> list;
+    list.emplace_back("eighths rising", [](Cell& c) {
+        c.beam({c.note(68, 15, 0, 0, 0.0f), c.note(68, 45, 1, 0, 0.5f), c.note(68, 75, 3, 0, 1.0f),
+            c.note(68, 105, 5, 0, 1.5f)});
+    });
+    list.emplace_back("eighths falling, stems down", [](Cell& c) {
+        c.beam({c.note(68, 15, 10, 0, 0.0f), c.note(68, 45, 8, 0, 0.5f), c.note(68, 75, 7, 0, 1.0f),
+            c.note(68, 105, 6, 0, 1.5f)});
+    });
+    list.emplace_back("eight sixteenths in 2/4", [](Cell& c) {
+        std::vector<LMImage*> members;
+        const int32_t steps[] {2, 3, 4, 3, 2, 1, 2, 3};
+        for (int i = 0; i < 8; ++i)
+            members.push_back(c.note(69, 12.0f + 20.0f * static_cast<float>(i), steps[i], 0, 0.25f * static_cast<float>(i)));
+        c.beam(members);
+    });
+    list.emplace_back("dotted eighth and sixteenth", [](Cell& c) {
+        c.beam({c.note(68, 20, 2, 1, 0.0f), c.note(69, 60, 3, 0, 0.75f)});
+        c.beam({c.note(69, 100, 6, 0, 1.0f), c.note(68, 130, 5, 1, 1.25f)});
+    });
+    list.emplace_back("eighth sixteenth eighth, thirty-seconds", [](Cell& c) {
+        c.beam({c.note(68, 15, 1, 0, 0.0f), c.note(69, 40, 2, 0, 0.5f), c.note(68, 65, 3, 0, 0.75f)});
+        c.beam({c.note(70, 100, 7, 0, 0.0f), c.note(70, 118, 6, 0, 0.125f), c.note(70, 136, 7, 0, 0.25f),
+            c.note(70, 154, 8, 0, 0.375f)});
+    });
+    list.emplace_back("wide leap, rest inside a group", [](Cell& c) {
+        c.beam({c.note(68, 15, -2, 0, 0.0f), c.note(68, 50, 8, 0, 0.5f)});
+        c.beam({c.note(69, 95, 2, 0, 0.0f), c.rest(85, 120, 4, 0.25f), c.note(69, 145, 2, 0, 0.5f),
+            c.note(69, 170, 3, 0, 0.75f)});
+    });
+    list.emplace_back("rests on the staff", [](Cell& c) {
+        const int32_t codes[] {80, 81, 82, 83, 84, 85, 86, 87, 88};
+        const int32_t steps[] {4, 6, 4, 4, 4, 4, 4, 4, 4};
+        for (int i = 0; i < 9; ++i)
+            c.rest(codes[i], 12.0f + 20.0f * static_cast<float>(i), steps[i]);
+    });
+    list.emplace_back("ledger lines and dots", [](Cell& c) {
+        c.rest(81, 15, 10);
+        c.rest(81, 45, -4);
+        c.rest(82, 75, 10);
+        c.rest(82, 105, -2);
+        auto* dotted = c.rest(83, 135, 4);
+        dotted->setDotted(2);
+        auto* four = c.rest(89, 165, 6);
+        four->setDotted(1);
+    });
+    list.emplace_back("feathered and flipped", [](Cell& c) {
+        auto feathered = c.beam({c.note(68, 15, 2, 0, 0.0f), c.note(68, 40, 2, 0, 0.5f), c.note(68, 65, 2, 0, 1.0f),
+            c.note(68, 90, 2, 0, 1.5f)});
+        feathered->subBeams().front()->setFeatherType(1);
+        auto flipped = c.beam({c.note(69, 120, 3, 0, 0.0f), c.note(69, 145, 4, 0, 0.25f), c.note(68, 170, 5, 0, 0.5f)});
+        flipped->flipBeam();
+    });
+    return list;
+}
+
+bool hasInk(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    std::int64_t differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+// Font rasterisation drifts a little between machines; a changed beam moves far more.
+constexpr double kGoldenTolerance = 0.01;
+
+TEST(BeamSheet, BeamShapesAndRestsMatchTheGolden)
+{
+    const auto list = cellList();
+    const int rows = static_cast<int>((list.size() + kColumns - 1) / kColumns);
+    const Size page {kColumns * kCellWidth, rows * kCellHeight};
+    FontFinder fonts(FontManager::shared());
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Veyrand;
+    Drawer drawer(fonts, preferences);
+    drawer.newLoadFontGlyphs(MusicFontIndex::Veyrand);
+    QtImageCanvas canvas(page, kPixelsPerPoint);
+    ASSERT_TRUE(canvas.isValid());
+    const DrawerFont labelFont = drawer.makeFont("Helvetica", 7);
+    const DrawContext context {canvas, drawer, Rect {0, 0, page.width, page.height}};
+    std::vector<QRect> areas;
+    std::vector<std::unique_ptr<Cell>> kept;
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const double left = static_cast<double>(index % kColumns) * kCellWidth;
+        const double top = page.height - static_cast<double>(index / kColumns) * kCellHeight;
+        auto cell = std::make_unique<Cell>(list[index].first);
+        cell->staff.setPointSize(kSize);
+        cell->staff.setx1(static_cast<float>(left + 8));
+        cell->staff.setx2(static_cast<float>(left + kCellWidth - 8));
+        cell->staff.sety1(static_cast<float>(top - 75));
+        list[index].second(*cell);
+        canvas.setFillColor(Color::black());
+        canvas.setStrokeColor(Color::black());
+        drawer.placeCharAt(canvas, cell->label, static_cast<float>(left + 4), static_cast<float>(top - 9), labelFont);
+        drawer.PSStaff(canvas, cell->staff.x1(), cell->staff.y1(), cell->staff.x2(), kSize);
+        for (const auto& object : cell->objects) {
+            object->getExtendedEraseRect();
+            object->setImageBounds(context.updateRect);
+            object->drawImage(context);
+        }
+        const double pixelTop = (page.height - top + 12) * kPixelsPerPoint;
+        areas.emplace_back(static_cast<int>(left * kPixelsPerPoint), static_cast<int>(pixelTop),
+            static_cast<int>(kCellWidth * kPixelsPerPoint), static_cast<int>((kCellHeight - 12) * kPixelsPerPoint));
+        kept.push_back(std::move(cell));
+    }
+    for (std::size_t index = 0; index < list.size(); ++index)
+        EXPECT_TRUE(hasInk(canvas.image(), areas[index])) << list[index].first << " drew nothing";
+    const auto png = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "beam-sheet.png";
+    std::string error;
+    ASSERT_TRUE(canvas.save(png, &error)) << error;
+
+    const auto golden = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / png.filename();
+    const char* update = std::getenv("UPDATE_GOLDENS");
+    if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(golden.parent_path());
+        std::filesystem::copy_file(png, golden, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    QImage goldenImage;
+    ASSERT_TRUE(goldenImage.load(QString::fromStdString(golden.string()))) << "no golden image at " << golden;
+    QImage drawn;
+    ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
+    EXPECT_LE(differingShare(drawn, goldenImage), kGoldenTolerance) << "compare " << png << " with " << golden;
+}
+
+}  // namespace
+}  // namespace tessarel
