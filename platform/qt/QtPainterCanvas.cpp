@@ -60,8 +60,11 @@ class RawFontCache {
 public:
     static RawFontCache& instance()
     {
-        static RawFontCache cache;
-        return cache;
+        // Never destroyed: Qt's post routine clears it when the application object
+        // goes, which may be after static destruction has begun (an application held
+        // in a static), and its fonts must not outlive Qt's font database.
+        static RawFontCache* cache = new RawFontCache;
+        return *cache;
     }
 
     // Null when Qt cannot load the face (only the first face of a file is reachable,
