@@ -556,7 +556,7 @@ void LMNote::addAccidental(const DrawContext& context)
     if (m_dotted != 0) {
         drawDots(context);
     }
-    if (m_startsTie && m_tiedTo) {
+    if (m_startsTie && m_tie.to) {
         drawTie(context);
     }
     if (m_endsTie && beatPos() == 0.0f && score() != nullptr) {
@@ -564,8 +564,8 @@ void LMNote::addAccidental(const DrawContext& context)
         // being drawn.
         const System* system = score()->findSystemFromMeasure(measureNum());
         if (system != nullptr && system->firstMeasure() == measureNum() &&
-            score()->pageIndexOfMeasure(measureNum()) == context.drawingPage && m_tiedFrom != nullptr &&
-            score()->findSystemFromMeasure(m_tiedFrom->measureNum()) != system) {
+            score()->pageIndexOfMeasure(measureNum()) == context.drawingPage && m_tie.from != nullptr &&
+            score()->findSystemFromMeasure(m_tie.from->measureNum()) != system) {
             if (m_dottedTie) {
                 drawShortDottedTie(context);
             } else {
@@ -729,14 +729,14 @@ void LMNote::drawDots(const DrawContext& context)
 
 LMImage* LMNote::checkForTieTimeSig() const
 {
-    if (!m_tiedTo || m_tiedTo->measureNum() == measureNum() || score() == nullptr) {
+    if (!m_tie.to || m_tie.to->measureNum() == measureNum() || score() == nullptr) {
         return nullptr;
     }
-    const MeasureInfo* info = score()->measureInfo(m_tiedTo->measureNum());
+    const MeasureInfo* info = score()->measureInfo(m_tie.to->measureNum());
     if (info == nullptr || !info->displayTimeSig() || !info->timeSigObject()) {
         return nullptr;
     }
-    const LMStaff* staff = m_tiedTo->staffAssoc();
+    const LMStaff* staff = m_tie.to->staffAssoc();
     if (staff == nullptr) {
         return nullptr;
     }
@@ -759,14 +759,14 @@ void LMNote::drawTie(const DrawContext& context)
     const float dir = static_cast<float>(m_tieDirection);
     const float y0 = y1() + (size / 6.0f) * dir + static_cast<float>(m_tieYOffset) * step;
     const System* startSystem = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
-    const System* endSystem = score() != nullptr ? score()->findSystemFromMeasure(m_tiedTo->measureNum()) : nullptr;
+    const System* endSystem = score() != nullptr ? score()->findSystemFromMeasure(m_tie.to->measureNum()) : nullptr;
     const bool uniform = preferences.uniformTieHeight;
 
     if (startSystem == endSystem) {
-        const auto* endChord = static_cast<const LMChord*>(m_tiedTo->chord());
-        const float endX = endChord != nullptr ? endChord->getTieEndX() : m_tiedTo->x1();
+        const auto* endChord = static_cast<const LMChord*>(m_tie.to->chord());
+        const float endX = endChord != nullptr ? endChord->getTieEndX() : m_tie.to->x1();
         const float xEnd = endX - 0.15f * size - size / divisor + static_cast<float>(m_tieEndXOffset) * step;
-        const float yEnd = m_tiedTo->y1() + (size / 6.0f) * dir + static_cast<float>(m_tieYOffset2) * step;
+        const float yEnd = m_tie.to->y1() + (size / 6.0f) * dir + static_cast<float>(m_tieYOffset2) * step;
         if (const LMImage* timeSig = checkForTieTimeSig()) {
             Rect exclude = timeSig->getEraseRect();
             exclude.x += timeSig->pointSize() / 6.0f;
@@ -794,12 +794,12 @@ void LMNote::drawTie(const DrawContext& context)
         drawer.PSDrawTie(context.canvas, uniform, x0, y0, barline, y0, size, dir, extra, thickness);
     }
     if (score() != nullptr &&
-        score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(m_tiedTo->measureNum())) {
+        score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(m_tie.to->measureNum())) {
         // The arriving half takes this note's tie shape.
         if (m_dottedTie) {
-            m_tiedTo->drawShortDottedTie(context);
+            m_tie.to->drawShortDottedTie(context);
         } else {
-            m_tiedTo->drawShortTie(context);
+            m_tie.to->drawShortTie(context);
         }
     }
 }
@@ -990,10 +990,10 @@ void LMNote::drawTremolo(const DrawContext& context)
 
 void LMNote::drawGliss(const DrawContext& context)
 {
-    if (!m_glissTo || !m_startsGliss || score() == nullptr) {
+    if (!m_gliss.to || !m_startsGliss || score() == nullptr) {
         return;
     }
-    const LMNote& target = *m_glissTo;
+    const LMNote& target = *m_gliss.to;
     const int font = context.drawer.musicFont();
     const float size = pointSize();
     const float head = hHeadWidth(font);
@@ -1026,7 +1026,7 @@ void LMNote::drawGliss(const DrawContext& context)
     const float startY = y1() + (startX - x1()) * (endY - y1()) / (endX - x1());
     context.drawer.PSGlissNote(context.canvas, m_glissType, startX, startY, endX, endY, size, m_glissLineType);
     if (score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(target.measureNum())) {
-        m_glissTo->drawShortGliss(context, reached);
+        m_gliss.to->drawShortGliss(context, reached);
     }
 }
 
@@ -1035,28 +1035,28 @@ void LMNote::drawShortGliss(const DrawContext& context, float steps)
     const LMStaff* staff = staffAssoc();
     const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
     const MSpine* first = system != nullptr ? score()->spineFromMeasure(system->firstMeasure()) : nullptr;
-    if (staff == nullptr || first == nullptr || m_glissFrom == nullptr) {
+    if (staff == nullptr || first == nullptr || m_gliss.from == nullptr) {
         return;
     }
     const float size = pointSize();
     float startY = staff->y1() + steps * staff->staffSpace();
     startY += startY > y1() ? size / 24.0f : -size / 24.0f;
     const float endX = accStartX(context.drawer.musicFont()) - static_cast<float>(m_glissEndOffset) * size / 8.0f;
-    context.drawer.PSGlissNote(context.canvas, m_glissFrom->glissType(), first->startMeasure(), startY, endX, y1(),
-        size, m_glissFrom->glissLineType());
+    context.drawer.PSGlissNote(context.canvas, m_gliss.from->glissType(), first->startMeasure(), startY, endX, y1(),
+        size, m_gliss.from->glissLineType());
 }
 
 void LMNote::checkCrossPageGliss(const DrawContext& context)
 {
-    if (m_glissFrom == nullptr || score() == nullptr ||
-        score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(m_glissFrom->measureNum())) {
+    if (m_gliss.from == nullptr || score() == nullptr ||
+        score()->findPageOfMeasure(measureNum()) == score()->findPageOfMeasure(m_gliss.from->measureNum())) {
         return;
     }
-    const System* from = score()->findSystemFromMeasure(m_glissFrom->measureNum());
+    const System* from = score()->findSystemFromMeasure(m_gliss.from->measureNum());
     if (from == nullptr) {
         return;
     }
-    drawShortGliss(context, m_glissFrom->glissStepAtSystemEnd(*this, *from));
+    drawShortGliss(context, m_gliss.from->glissStepAtSystemEnd(*this, *from));
 }
 
 // ---- Duration bars ------------------------------------------------------------------------

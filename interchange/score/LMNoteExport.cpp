@@ -144,8 +144,8 @@ const LMNote* LMNote::tieChainStart() const
 {
     const LMNote* note = this;
     std::vector<const LMNote*> seen {note};
-    while (note->m_tiedFrom != nullptr) {
-        const LMNote* previous = note->m_tiedFrom;
+    while (note->m_tie.from != nullptr) {
+        const LMNote* previous = note->m_tie.from;
         // A chain that runs back into itself (only a damaged file makes one) is
         // keyed by the note where the walk came round.
         if (std::find(seen.begin(), seen.end(), previous) != seen.end())
@@ -271,10 +271,10 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
 
 void LMNote::buildGuidoBody(std::string& text, GuidoWriterState& state) const
 {
-    if (m_tiedTo != nullptr && m_tiedFrom == nullptr)
+    if (m_tie.to != nullptr && m_tie.from == nullptr)
         appendFormat(text, "\\tieBegin:%d ", state.ties().open(this));
     buildSal(text);
-    if (m_tiedFrom != nullptr && m_tiedTo == nullptr) {
+    if (m_tie.from != nullptr && m_tie.to == nullptr) {
         if (const auto number = state.ties().close(tieChainStart()))
             appendFormat(text, "\\tieEnd:%d ", *number);
     }
@@ -288,8 +288,8 @@ float LMNote::beamEndStemInSpaces() const
 
 void LMNote::buildOM(std::string& text) const
 {
-    const bool startsOnly = m_tiedTo != nullptr && m_tiedFrom == nullptr;
-    const bool endsOnly = m_tiedFrom != nullptr && m_tiedTo == nullptr;
+    const bool startsOnly = m_tie.to != nullptr && m_tie.from == nullptr;
+    const bool endsOnly = m_tie.from != nullptr && m_tie.to == nullptr;
     if (startsOnly)
         appendFormat(text, "<N> %d TS </N> \n", antescofoPitch());
     else if (endsOnly)
@@ -409,7 +409,7 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
 
 void LMNote::writeLMTieRecords(LumoraRecordWriter& out) const
 {
-    if (m_startsTie && m_tiedTo != nullptr)
+    if (m_startsTie && m_tie.to != nullptr)
         lMTie(out);
     if (m_endsTie && beatPos() == 0.0f && out.firstInSystem(measureNum()))
         lMShortTie(out);
@@ -436,8 +436,8 @@ void LMNote::lMTie(LumoraRecordWriter& out) const
     LumoraTieRecord tie;
     tie.y = out.yCoord(wholePoints(static_cast<float>(m_tieDirection) * size / 6.0f + y1()));
     tie.startX = out.xCoord(wholePoints(x1() - 0.15f * size + size / 3.0f));
-    const float endX = (m_tiedTo != nullptr && out.sameSystem(measureNum(), m_tiedTo->measureNum()))
-        ? m_tiedTo->x1() - 0.15f * size - size / 15.0f
+    const float endX = (m_tie.to != nullptr && out.sameSystem(measureNum(), m_tie.to->measureNum()))
+        ? m_tie.to->x1() - 0.15f * size - size / 15.0f
         : out.measureBarlineX(measureNum());
     tie.endX = out.xCoord(wholePoints(endX));
     tie.direction = m_tieDirection;

@@ -239,9 +239,9 @@ void LMNote::buildXMLNote(
 
 void LMNote::writeTieTo(MusicXMLWriterState& state) const
 {
-    if (m_endsTie && m_tiedFrom != nullptr)
+    if (m_endsTie && m_tie.from != nullptr)
         state.xml().emptyElement("tie", {{"type", "stop"}});
-    if (m_startsTie && m_tiedTo != nullptr)
+    if (m_startsTie && m_tie.to != nullptr)
         state.xml().emptyElement("tie", {{"type", "start"}});
 }
 
@@ -314,9 +314,9 @@ void LMNote::writeTiedTo(MusicXMLWriterState& state) const
         else
             state.xml().emptyElement("tied", {{"type", type}});
     };
-    if (m_endsTie && m_tiedFrom != nullptr)
-        tied("stop", state.ties().close(m_tiedFrom));
-    if (m_startsTie && m_tiedTo != nullptr)
+    if (m_endsTie && m_tie.from != nullptr)
+        tied("stop", state.ties().close(m_tie.from));
+    if (m_startsTie && m_tie.to != nullptr)
         tied("start", state.ties().open(this));
 }
 
@@ -395,11 +395,11 @@ void LMNote::writeTupletsTo(MusicXMLWriterState& state) const
 
 void LMNote::writeSlideTo(MusicXMLWriterState& state) const
 {
-    if (m_endsGliss && m_glissFrom != nullptr) {
-        const int32_t stop = state.slides().close(m_glissFrom).value_or(1);
+    if (m_endsGliss && m_gliss.from != nullptr) {
+        const int32_t stop = state.slides().close(m_gliss.from).value_or(1);
         state.xml().emptyElement("slide", {{"type", "stop"}, {"number", number(stop)}});
     }
-    if (m_startsGliss && m_glissTo != nullptr)
+    if (m_startsGliss && m_gliss.to != nullptr)
         state.xml().emptyElement("slide", {{"type", "start"}, {"number", number(state.slides().open(this))}});
 }
 

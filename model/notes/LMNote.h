@@ -324,12 +324,12 @@ public:
     void setEndsTie(bool ends) { m_endsTie = ends; }
     bool dottedTie() const { return m_dottedTie; }
     void setDottedTie(bool dotted) { m_dottedTie = dotted; }
-    const std::shared_ptr<LMNote>& tiedTo() const { return m_tiedTo; }
-    void setTiedTo(std::shared_ptr<LMNote> note) { m_tiedTo = std::move(note); }
-    LMNote* tiedFrom() const { return m_tiedFrom; }
-    void setTiedFrom(LMNote* note) { m_tiedFrom = note; }
-    int32_t tiedToID() const { return m_tiedToID; }
-    void setTiedToID(int32_t id) { m_tiedToID = id; }
+    const std::shared_ptr<LMNote>& tiedTo() const { return m_tie.to; }
+    void setTiedTo(std::shared_ptr<LMNote> note) { m_tie.to = std::move(note); }
+    LMNote* tiedFrom() const { return m_tie.from; }
+    void setTiedFrom(LMNote* note) { m_tie.from = note; }
+    int32_t tiedToID() const { return m_tie.toID; }
+    void setTiedToID(int32_t id) { m_tie.toID = id; }
     // Durations along a tie chain; a chain that runs back into itself (only a
     // damaged file makes one) is followed once round.
     float connectedDuration() const;
@@ -409,18 +409,18 @@ public:
     const std::shared_ptr<LMSmartSlur>& wasInSlur() const { return m_wasInSlur; }
     void setWasInSlur(std::shared_ptr<LMSmartSlur> slur) { m_wasInSlur = std::move(slur); }
 
-    const std::shared_ptr<LMNote>& glissTo() const { return m_glissTo; }
-    void setGlissTo(std::shared_ptr<LMNote> note) { m_glissTo = std::move(note); }
-    LMNote* glissFrom() const { return m_glissFrom; }
-    void setGlissFrom(LMNote* note) { m_glissFrom = note; }
+    const std::shared_ptr<LMNote>& glissTo() const { return m_gliss.to; }
+    void setGlissTo(std::shared_ptr<LMNote> note) { m_gliss.to = std::move(note); }
+    LMNote* glissFrom() const { return m_gliss.from; }
+    void setGlissFrom(LMNote* note) { m_gliss.from = note; }
     bool startsGliss() const { return m_startsGliss; }
     void setStartsGliss(bool starts) { m_startsGliss = starts; }
     bool endsGliss() const { return m_endsGliss; }
     void setEndsGliss(bool ends) { m_endsGliss = ends; }
     int32_t glissType() const { return m_glissType; }
     void setGlissType(int32_t type) { m_glissType = type; }
-    int32_t glissToID() const { return m_glissToID; }
-    void setGlissToID(int32_t id) { m_glissToID = id; }
+    int32_t glissToID() const { return m_gliss.toID; }
+    void setGlissToID(int32_t id) { m_gliss.toID = id; }
     int32_t glissStartOffset() const { return m_glissStartOffset; }
     void setGlissStartOffset(int32_t offset) { m_glissStartOffset = offset; }
     int32_t glissEndOffset() const { return m_glissEndOffset; }
@@ -430,16 +430,16 @@ public:
 
     const std::shared_ptr<LMTremoloBeam>& tremoloBeam() const { return m_tremoloBeam; }
     void setTremoloBeam(std::shared_ptr<LMTremoloBeam> beam) { m_tremoloBeam = std::move(beam); }
-    const std::shared_ptr<LMNote>& tremoloBeamTo() const { return m_tremoloBeamTo; }
-    void setTremoloBeamTo(std::shared_ptr<LMNote> note) { m_tremoloBeamTo = std::move(note); }
-    LMNote* tremoloBeamFrom() const { return m_tremoloBeamFrom; }
-    void setTremoloBeamFrom(LMNote* note) { m_tremoloBeamFrom = note; }
+    const std::shared_ptr<LMNote>& tremoloBeamTo() const { return m_tremoloPartner.to; }
+    void setTremoloBeamTo(std::shared_ptr<LMNote> note) { m_tremoloPartner.to = std::move(note); }
+    LMNote* tremoloBeamFrom() const { return m_tremoloPartner.from; }
+    void setTremoloBeamFrom(LMNote* note) { m_tremoloPartner.from = note; }
     bool startsTremoloBeam() const { return m_startsTremoloBeam; }
     void setStartsTremoloBeam(bool starts) { m_startsTremoloBeam = starts; }
     bool endsTremoloBeam() const { return m_endsTremoloBeam; }
     void setEndsTremoloBeam(bool ends) { m_endsTremoloBeam = ends; }
-    int32_t tremoloBeamToID() const { return m_tremoloBeamToID; }
-    void setTremoloBeamToID(int32_t id) { m_tremoloBeamToID = id; }
+    int32_t tremoloBeamToID() const { return m_tremoloPartner.toID; }
+    void setTremoloBeamToID(int32_t id) { m_tremoloPartner.toID = id; }
     int32_t tremYOffset() const { return m_tremYOffset; }
     void setTremYOffset(int32_t offset) { m_tremYOffset = offset; }
     int32_t tremYOffset2() const { return m_tremYOffset2; }
@@ -730,9 +730,16 @@ private:
     ExtendedData* liveExtendedData() const;
     // One kind of link between two notes (tie, glissando, tremolo beam): the
     // strong link forward, the back reference and the two flags.
+    // A note's link to the partner it leads to (tie, glissando, tremolo beam):
+    // the partner, the note that leads here, and the partner's saved image id that
+    // the relinking pass after loading or pasting reads.
+    struct NoteLink {
+        std::shared_ptr<LMNote> to;
+        LMNote* from = nullptr;
+        int32_t toID = -1;
+    };
     struct PartnerLink {
-        std::shared_ptr<LMNote> LMNote::*to;
-        LMNote* LMNote::*from;
+        NoteLink LMNote::*link;
         bool LMNote::*starts;
         bool LMNote::*ends;
     };
@@ -764,11 +771,9 @@ private:
     // Reverses direction and tie side, then the default stem (flipStem and kin).
     void reverseStem();
 
-    // The saved partner ids, side by side: the relinking pass after loading reads
-    // all three of every note.
-    int32_t m_tiedToID = -1;
-    int32_t m_glissToID = -1;
-    int32_t m_tremoloBeamToID = -1;
+    NoteLink m_tie;
+    NoteLink m_gliss;
+    NoteLink m_tremoloPartner;
 
     // Pitch and accidentals.
     int32_t m_clef = 0;
@@ -817,8 +822,6 @@ private:
     bool m_startsTie = false;
     bool m_endsTie = false;
     bool m_dottedTie = false;
-    std::shared_ptr<LMNote> m_tiedTo;
-    LMNote* m_tiedFrom = nullptr;
     int32_t m_tieHeight = 0;
     int32_t m_tieYOffset = 0;
     int32_t m_tieYOffset2 = 0;
@@ -839,8 +842,6 @@ private:
     std::shared_ptr<LMSmartSlur> m_slurObject;
     bool m_hasSlur = false;
     std::shared_ptr<LMSmartSlur> m_wasInSlur;
-    std::shared_ptr<LMNote> m_glissTo;
-    LMNote* m_glissFrom = nullptr;
     bool m_startsGliss = false;
     bool m_endsGliss = false;
     int32_t m_glissType = -1;
@@ -848,8 +849,6 @@ private:
     int32_t m_glissEndOffset = 0;
     int32_t m_glissLineType = 0;
     std::shared_ptr<LMTremoloBeam> m_tremoloBeam;
-    std::shared_ptr<LMNote> m_tremoloBeamTo;
-    LMNote* m_tremoloBeamFrom = nullptr;
     bool m_startsTremoloBeam = false;
     bool m_endsTremoloBeam = false;
     int32_t m_tremYOffset = 0;

@@ -114,7 +114,7 @@ const FieldTable<LMNote>& LMNote::archiveFields()
             F::integer<&N::m_accidental>(2, "accidental"),
             F::integer<&N::m_accPos>(2, "accPos"),
             F::integer<&N::m_tuplet>(2, "tuplet"),
-            F::integer<&N::m_tiedToID>(2, "tiedToID").notCopiedIn(takeover),
+            F::integer<&N::m_tie, &N::NoteLink::toID>(2, "tiedToID").notCopiedIn(takeover),
             F::integer<&N::m_tremolo>(2, "tremolo").notCopiedIn(takeover),
             F::integer<&N::m_tremOffset>(2, "tremOffset").notCopiedIn(takeover),
             F::integer<&N::m_inTimeOf>(3, "inTimeOf"),
@@ -148,7 +148,7 @@ const FieldTable<LMNote>& LMNote::archiveFields()
             F::flag<&N::m_startsGliss>(16, "startsGliss").notCopiedIn(takeover),
             F::flag<&N::m_endsGliss>(16, "endsGliss").notCopiedIn(takeover),
             F::integer<&N::m_glissType>(16, "glissType", -1).notCopiedIn(takeover),
-            F::integer<&N::m_glissToID>(16, "glissToID", -1).notCopiedIn(takeover),
+            F::integer<&N::m_gliss, &N::NoteLink::toID>(16, "glissToID", -1).notCopiedIn(takeover),
             F::integer<&N::m_glissStartOffset>(17, "glissStartOffset").notCopiedIn(takeover),
             F::integer<&N::m_glissEndOffset>(17, "glissEndOffset").notCopiedIn(takeover),
             F::flag<&N::m_hasFermata>(18, "hasFermata").notCopiedIn(takeover),
@@ -188,7 +188,7 @@ const FieldTable<LMNote>& LMNote::archiveFields()
             F::object<&N::m_tremoloBeam>(29, "tremoloBeam").notCopiedIn(takeover),
             F::flag<&N::m_startsTremoloBeam>(29, "startsTremoloBeam").notCopiedIn(takeover),
             F::flag<&N::m_endsTremoloBeam>(29, "endsTremoloBeam").notCopiedIn(takeover),
-            F::integer<&N::m_tremoloBeamToID>(29, "tremoloBeamToID", -1).notCopied(),
+            F::integer<&N::m_tremoloPartner, &N::NoteLink::toID>(29, "tremoloBeamToID", -1).notCopied(),
             F::flag<&N::m_accAdjusted>(30, "accAdjusted"),
             F::integer<&N::m_beamFlag>(31, "beamFlag").copiedOnlyIn(takeover),
             F::integer<&N::m_tremYOffset>(T::tremoloOffsetsGroup, "tremYOffset"),
@@ -201,12 +201,12 @@ const FieldTable<LMNote>& LMNote::archiveFields()
             // relinks them), copies take them along. A takeover takes the chord, the tie
             // partners (relinked to the new note) and the slur.
             F::copyOnly<&N::m_chord>(T::linkGroup, "chord"),
-            F::copyOnly<&N::m_tiedTo>(T::linkGroup, "tiedTo"),
-            F::copyOnly<&N::m_tiedFrom>(T::linkGroup, "tiedFrom"),
-            F::copyOnly<&N::m_glissTo>(T::linkGroup, "glissTo").notCopiedIn(takeover),
-            F::copyOnly<&N::m_glissFrom>(T::linkGroup, "glissFrom").notCopiedIn(takeover),
-            F::copyOnly<&N::m_tremoloBeamTo>(T::linkGroup, "tremoloBeamTo").notCopiedIn(takeover),
-            F::copyOnly<&N::m_tremoloBeamFrom>(T::linkGroup, "tremoloBeamFrom").notCopiedIn(takeover),
+            F::copyOnly<&N::m_tie, &N::NoteLink::to>(T::linkGroup, "tiedTo"),
+            F::copyOnly<&N::m_tie, &N::NoteLink::from>(T::linkGroup, "tiedFrom"),
+            F::copyOnly<&N::m_gliss, &N::NoteLink::to>(T::linkGroup, "glissTo").notCopiedIn(takeover),
+            F::copyOnly<&N::m_gliss, &N::NoteLink::from>(T::linkGroup, "glissFrom").notCopiedIn(takeover),
+            F::copyOnly<&N::m_tremoloPartner, &N::NoteLink::to>(T::linkGroup, "tremoloBeamTo").notCopiedIn(takeover),
+            F::copyOnly<&N::m_tremoloPartner, &N::NoteLink::from>(T::linkGroup, "tremoloBeamFrom").notCopiedIn(takeover),
             F::copyOnly<&N::m_lastSteps>(T::linkGroup, "lastSteps").notCopiedIn(takeover),
             F::copyOnly<&N::m_wasInBeam>(T::linkGroup, "wasInBeam").notCopiedIn(takeover),
             F::copyOnly<&N::m_hasSlur>(T::linkGroup, "hasSlur"),
@@ -280,15 +280,15 @@ int32_t archivedIDOf(const LMNote& partner)
 void LMNote::encodeWithCoder(Coder& coder)
 {
     const BorrowedAttachments own {m_articulation, m_hasArticulation, m_fermata, m_hasFermata, m_tremoloBeam,
-        m_tremoloBeamTo, m_tremoloBeamFrom, m_startsTremoloBeam, m_endsTremoloBeam};
+        m_tremoloPartner.to, m_tremoloPartner.from, m_startsTremoloBeam, m_endsTremoloBeam};
     LMImage::encodeWithCoder(coder);
     const ArchiveContext& context = ArchiveContext::current();
     if (m_chord != nullptr && standsForChord(context.activity))
         borrowChordAttachments();
 
-    m_tremoloBeamToID = m_startsTremoloBeam && m_tremoloBeamTo ? archivedIDOf(*m_tremoloBeamTo) : -1;
-    m_tiedToID = m_startsTie && m_tiedTo ? m_tiedTo->imageID() : -1;
-    m_glissToID = m_startsGliss && m_glissTo ? m_glissTo->imageID() : -1;
+    m_tremoloPartner.toID = m_startsTremoloBeam && m_tremoloPartner.to ? archivedIDOf(*m_tremoloPartner.to) : -1;
+    m_tie.toID = m_startsTie && m_tie.to ? m_tie.to->imageID() : -1;
+    m_gliss.toID = m_startsGliss && m_gliss.to ? m_gliss.to->imageID() : -1;
     archiveFields().encode(*this, coder);
 
     m_articulation = own.articulation;
@@ -296,8 +296,8 @@ void LMNote::encodeWithCoder(Coder& coder)
     m_fermata = own.fermata;
     m_hasFermata = own.hasFermata;
     m_tremoloBeam = own.tremoloBeam;
-    m_tremoloBeamTo = own.tremoloBeamTo;
-    m_tremoloBeamFrom = own.tremoloBeamFrom;
+    m_tremoloPartner.to = own.tremoloBeamTo;
+    m_tremoloPartner.from = own.tremoloBeamFrom;
     m_startsTremoloBeam = own.startsTremoloBeam;
     m_endsTremoloBeam = own.endsTremoloBeam;
 }
@@ -315,8 +315,8 @@ void LMNote::borrowChordAttachments()
     }
     if (chord.m_startsTremoloBeam || chord.m_endsTremoloBeam) {
         m_tremoloBeam = chord.m_tremoloBeam;
-        m_tremoloBeamTo = chord.m_tremoloBeamTo;
-        m_tremoloBeamFrom = chord.m_tremoloBeamFrom;
+        m_tremoloPartner.to = chord.m_tremoloPartner.to;
+        m_tremoloPartner.from = chord.m_tremoloPartner.from;
         m_startsTremoloBeam = chord.m_startsTremoloBeam;
         m_endsTremoloBeam = chord.m_endsTremoloBeam;
     }
@@ -406,12 +406,12 @@ void LMNote::copyDataFrom(LMNote& other)
         m_antescofoData = other.m_antescofoData;
 
     // Both tie partners now point at this note: the one the tie comes from ...
-    if (m_tiedFrom != nullptr)
-        m_tiedFrom->m_tiedTo = std::static_pointer_cast<LMNote>(weak_from_this().lock());
+    if (m_tie.from != nullptr)
+        m_tie.from->m_tie.to = std::static_pointer_cast<LMNote>(weak_from_this().lock());
     // ... and the one it runs to, which would otherwise keep pointing back at the
     // replaced note after it is gone.
-    if (m_tiedTo != nullptr && m_tiedTo->m_tiedFrom == &other)
-        m_tiedTo->m_tiedFrom = this;
+    if (m_tie.to != nullptr && m_tie.to->m_tie.from == &other)
+        m_tie.to->m_tie.from = this;
 
     if (m_beam)
         m_beam->replaceNote(&other, this);

@@ -181,7 +181,7 @@ float LMNote::midiDuration(bool playsOrnament) const
 {
     if (playsOrnament)
         return fullDuration();
-    if (m_startsGliss && m_glissTo != nullptr && preferences().shouldPerformGlissando())
+    if (m_startsGliss && m_gliss.to != nullptr && preferences().shouldPerformGlissando())
         return fullDuration() - 0.0625f;
     return m_noteDuration * m_relDur + (fullDuration() - m_noteDuration);
 }

@@ -44,11 +44,11 @@ Rect LMNote::getImageRect() const
 
 Rect LMNote::getTieEraseRect() const
 {
-    if (!m_tiedTo) {
+    if (!m_tie.to) {
         return {};
     }
     const float size = pointSize();
-    const LMNote& to = *m_tiedTo;
+    const LMNote& to = *m_tie.to;
     if (to.x1() > x1()) {
         return {x1(), y1() - 0.5f * size, to.x1() - x1(), size};
     }
@@ -119,17 +119,17 @@ Rect LMNote::getEraseRect() const
     if (m_tupletImage2) {
         rect = joined(rect, m_tupletImage2->getEraseRect());
     }
-    if (m_tiedTo) {
+    if (m_tie.to) {
         // The tie curve bulges up to about half a staff beyond its ends.
         Rect tie = getTieEraseRect();
         tie.y -= 0.25f * size;
         tie.height += 0.5f * size;
         rect = joined(rect, tie);
     }
-    if (m_glissTo) {
+    if (m_gliss.to) {
         rect = joined(rect, getGlissToEraseRect());
     }
-    if (m_glissFrom != nullptr) {
+    if (m_gliss.from != nullptr) {
         rect = joined(rect, getGlissFromEraseRect());
     }
     // A glissando split at a system's end runs to this staff's end, or arrives
@@ -139,16 +139,16 @@ Rect LMNote::getEraseRect() const
             const float otherY = staff->y1() + static_cast<float>(other.steps()) * staff->staffSpace();
             return std::pair {std::min(y1(), otherY) - size, std::fabs(otherY - y1()) + 2.0f * size};
         };
-        if (m_glissTo && m_glissTo->x1() <= x1()) {
-            const auto [low, height] = pitchBand(*m_glissTo);
+        if (m_gliss.to && m_gliss.to->x1() <= x1()) {
+            const auto [low, height] = pitchBand(*m_gliss.to);
             rect = joined(rect, {x1(), low, staff->x2() - x1(), height});
         }
-        if (m_glissFrom != nullptr && m_glissFrom->x1() >= x1()) {
-            const auto [low, height] = pitchBand(*m_glissFrom);
+        if (m_gliss.from != nullptr && m_gliss.from->x1() >= x1()) {
+            const auto [low, height] = pitchBand(*m_gliss.from);
             rect = joined(rect, {staff->x1(), low, x1() - staff->x1(), height});
         }
     }
-    if (m_endsTie && m_tiedFrom != nullptr && m_tiedFrom->x1() > x1()) {
+    if (m_endsTie && m_tie.from != nullptr && m_tie.from->x1() > x1()) {
         // The arriving half of a tie from the previous system runs from the start
         // of this staff.
         const float start = staffAssoc() != nullptr ? staffAssoc()->x1() : x1() - size;
@@ -160,8 +160,8 @@ Rect LMNote::getEraseRect() const
     if (m_startsTremoloBeam && m_tremoloBeam) {
         rect = joined(rect, m_tremoloBeam->getEraseRect());
     }
-    if (m_endsTremoloBeam && m_tremoloBeamFrom != nullptr && m_tremoloBeamFrom->tremoloBeam()) {
-        rect = joined(rect, m_tremoloBeamFrom->tremoloBeam()->getEraseRect());
+    if (m_endsTremoloBeam && m_tremoloPartner.from != nullptr && m_tremoloPartner.from->tremoloBeam()) {
+        rect = joined(rect, m_tremoloPartner.from->tremoloBeam()->getEraseRect());
     }
     if (const LMStaff* staff = staffAssoc(); staff != nullptr && m_beamFlag != 0) {
         if (m_beamFlag > 0) {

@@ -63,12 +63,12 @@ float LMNote::glissStepAtSystemEnd(const LMNote& to, const System& system) const
 
 Rect LMNote::getGlissToEraseRect() const
 {
-    return m_glissTo ? squareAround(*m_glissTo, pointSize()) : Rect {};
+    return m_gliss.to ? squareAround(*m_gliss.to, pointSize()) : Rect {};
 }
 
 Rect LMNote::getGlissFromEraseRect() const
 {
-    return m_glissFrom != nullptr ? squareAround(*m_glissFrom, pointSize()) : Rect {};
+    return m_gliss.from != nullptr ? squareAround(*m_gliss.from, pointSize()) : Rect {};
 }
 
 }  // namespace tessarel

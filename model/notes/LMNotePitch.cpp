@@ -65,7 +65,7 @@ void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
         return;
     }
     // The continuation of a tie repeats the pitch it was tied from.
-    if (m_tiedFrom != nullptr) {
+    if (m_tie.from != nullptr) {
         m_accOn = false;
         return;
     }

@@ -66,7 +66,7 @@ LMNote* LMNote::partnerWithID(int32_t id, const char* link, bool chordAllowed) c
 
 void LMNote::findTies()
 {
-    LMNote* partner = partnerWithID(m_tiedToID, "tie", false);
+    LMNote* partner = partnerWithID(m_tie.toID, "tie", false);
     if (partner == nullptr)
         return;
     linkTo(tieLink, *partner, false);
@@ -75,7 +75,7 @@ void LMNote::findTies()
 
 void LMNote::findGlisses()
 {
-    LMNote* partner = partnerWithID(m_glissToID, "glissando", false);
+    LMNote* partner = partnerWithID(m_gliss.toID, "glissando", false);
     if (partner == nullptr)
         return;
     linkTo(glissLink, *partner, true);
@@ -83,9 +83,9 @@ void LMNote::findGlisses()
 
 void LMNote::findTremoloBeam()
 {
-    if (m_tremoloBeamToID == -1 || !m_tremoloBeam)
+    if (m_tremoloPartner.toID == -1 || !m_tremoloBeam)
         return;
-    LMNote* partner = partnerWithID(m_tremoloBeamToID, "tremolo beam", true);
+    LMNote* partner = partnerWithID(m_tremoloPartner.toID, "tremolo beam", true);
     if (partner == nullptr)
         return;
     if (partner->m_chord != nullptr)
@@ -120,12 +120,10 @@ void LMNote::preRelease()
 
 // ---- Links between two notes ------------------------------------------------------------------------
 
-const LMNote::PartnerLink LMNote::tieLink {
-    &LMNote::m_tiedTo, &LMNote::m_tiedFrom, &LMNote::m_startsTie, &LMNote::m_endsTie};
-const LMNote::PartnerLink LMNote::glissLink {
-    &LMNote::m_glissTo, &LMNote::m_glissFrom, &LMNote::m_startsGliss, &LMNote::m_endsGliss};
-const LMNote::PartnerLink LMNote::tremoloLink {&LMNote::m_tremoloBeamTo, &LMNote::m_tremoloBeamFrom,
-    &LMNote::m_startsTremoloBeam, &LMNote::m_endsTremoloBeam};
+const LMNote::PartnerLink LMNote::tieLink {&LMNote::m_tie, &LMNote::m_startsTie, &LMNote::m_endsTie};
+const LMNote::PartnerLink LMNote::glissLink {&LMNote::m_gliss, &LMNote::m_startsGliss, &LMNote::m_endsGliss};
+const LMNote::PartnerLink LMNote::tremoloLink {
+    &LMNote::m_tremoloPartner, &LMNote::m_startsTremoloBeam, &LMNote::m_endsTremoloBeam};
 
 void LMNote::linkTo(const PartnerLink& link, LMNote& partner, bool setFlags)
 {
@@ -133,8 +131,8 @@ void LMNote::linkTo(const PartnerLink& link, LMNote& partner, bool setFlags)
     auto held = std::static_pointer_cast<LMNote>(partner.weak_from_this().lock());
     if (!held)
         return;
-    this->*link.to = std::move(held);
-    partner.*link.from = this;
+    (this->*link.link).to = std::move(held);
+    (partner.*link.link).from = this;
     if (setFlags) {
         this->*link.starts = true;
         partner.*link.ends = true;
@@ -143,31 +141,31 @@ void LMNote::linkTo(const PartnerLink& link, LMNote& partner, bool setFlags)
 
 void LMNote::unlinkLeaving(const PartnerLink& link)
 {
-    const std::shared_ptr<LMNote>& partner = this->*link.to;
+    const std::shared_ptr<LMNote>& partner = (this->*link.link).to;
     if (!(this->*link.starts) || !partner)
         return;
-    partner.get()->*link.from = nullptr;
+    (partner.get()->*link.link).from = nullptr;
     partner.get()->*link.ends = false;
     this->*link.starts = false;
-    (this->*link.to).reset();
+    (this->*link.link).to.reset();
 }
 
 void LMNote::unlinkArriving(const PartnerLink& link)
 {
-    LMNote* partner = this->*link.from;
+    LMNote* partner = (this->*link.link).from;
     if (!(this->*link.ends) || partner == nullptr)
         return;
-    (partner->*link.to).reset();
+    (partner->*link.link).to.reset();
     partner->*link.starts = false;
     this->*link.ends = false;
-    this->*link.from = nullptr;
+    (this->*link.link).from = nullptr;
 }
 
 void LMNote::releaseReferences()
 {
-    m_tiedTo.reset();
-    m_glissTo.reset();
-    m_tremoloBeamTo.reset();
+    m_tie.to.reset();
+    m_gliss.to.reset();
+    m_tremoloPartner.to.reset();
     m_beam.reset();
     m_tupletImage.reset();
     m_tupletImage2.reset();
