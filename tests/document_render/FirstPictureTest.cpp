@@ -20,26 +20,12 @@
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPdfCanvas.h"
 #include "tests/document_render/FirstPictureScore.h"
+#include "tests/support/GoldenImage.h"
 
 namespace tessarel {
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_document_render";
-        static char* argv[] = {name, nullptr};
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_application;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 constexpr double pixelsPerPoint = 2.0;
 // Share of pixels allowed to differ from the golden image.
@@ -79,21 +65,6 @@ bool inked(QRgb pixel)
     return qGray(pixel) < 200;
 }
 
-// The share of pixels whose grey differs by more than a quarter of the range.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) {
-        return 1.0;
-    }
-    long differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
-        }
-    }
-    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
-}
-
 TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
 {
     std::filesystem::create_directories(outputDir);
@@ -123,7 +94,7 @@ TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
     ASSERT_TRUE(golden.load(QString::fromStdString(goldenFile.string()))) << "no golden image at " << goldenFile;
     QImage drawn;
     ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
-    EXPECT_LE(differingShare(drawn, golden), tolerance) << "compare " << png << " with " << goldenFile;
+    EXPECT_LE(test::differingShare(drawn, golden), tolerance) << "compare " << png << " with " << goldenFile;
 }
 
 TEST_F(Rendering, NothingDrawsOutsideItsCachedBounds)

@@ -24,6 +24,7 @@
 #include "drawing/glyphtables/FixedGlyphTables.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/qt/QtImageCanvas.h"
+#include "tests/support/GoldenImage.h"
 
 namespace tessarel {
 namespace {
@@ -36,22 +37,7 @@ constexpr double kPixelsPerPoint = 4;
 constexpr Color kGrey { 0.6F, 0.6F, 0.6F, 1 };
 
 // Fonts and glyph runs need a GUI application object; one lives for the whole run.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_drawing_render";
-        static char* argv[] = { name, nullptr };
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_application;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 void setColor(Canvas& canvas, const Color& color)
 {
@@ -803,36 +789,9 @@ std::filesystem::path renderSheet(const std::vector<Cell>& list, int index, cons
     return file;
 }
 
-// The share of pixels whose grey differs by more than a quarter of the range.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1.0;
-    std::int64_t differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
-    }
-    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
-}
-
-// Font rasterisation drifts a little between machines; a changed primitive moves far more.
-constexpr double kGoldenTolerance = 0.01;
-
 void compareWithGolden(const std::filesystem::path& png)
 {
-    const auto golden = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / png.filename();
-    const char* update = std::getenv("UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(golden.parent_path());
-        std::filesystem::copy_file(png, golden, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    QImage kept;
-    ASSERT_TRUE(kept.load(QString::fromStdString(golden.string()))) << "no golden image at " << golden;
-    QImage drawn;
-    ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
-    EXPECT_LE(differingShare(drawn, kept), kGoldenTolerance) << "compare " << png << " with " << golden;
+    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden");
 }
 
 TEST(PrimitiveSheet, EveryPrimitiveUnderVeyrandAndBravura)
