@@ -16,6 +16,7 @@ public:
 
     virtual void writeNote(const LumoraNoteRecord& record) = 0;
     virtual void writeTie(const LumoraTieRecord& record) = 0;
+    virtual void writeBeam(const LumoraBeamRecord& record) = 0;
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).
@@ -32,5 +33,21 @@ public:
     virtual float measureStartX(int32_t measure) const = 0;
     virtual float measureBarlineX(int32_t measure) const = 0;
 };
+
+// A position in points as records take it: whole points toward zero (a value no
+// page holds is pinned), converted by the page; an x also truncated to the grid.
+int32_t lumoraGridX(const LumoraRecordWriter& out, double x);
+int32_t lumoraY(const LumoraRecordWriter& out, double y);
+
+// The beam record writers: both points in Lumora units, the beam count and the
+// direction word (lumoraBeamsDownWord or lumoraBeamsUpWord).
+void writeLMSingleBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord);
+void writeLMGraceBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord);
+void writeLMMasterBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord);
+void writeLMSubBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord);
 
 }  // namespace tessarel

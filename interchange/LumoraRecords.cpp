@@ -1,6 +1,9 @@
 #include "interchange/LumoraRecords.h"
 
+#include "interchange/LumoraRecordWriter.h"
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tessarel {
@@ -11,6 +14,13 @@ uint16_t word(int64_t value)
     const int64_t clamped = std::clamp<int64_t>(
         value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
     return static_cast<uint16_t>(static_cast<int16_t>(clamped));
+}
+
+int32_t pinnedWholePoints(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e6, 1.0e6));
 }
 
 LumoraRecord pack(const std::array<uint16_t, 8>& words)
@@ -54,6 +64,59 @@ LumoraRecord encodeLumoraTie(const LumoraTieRecord& record)
     const int64_t controlX = (static_cast<int64_t>(record.startX) + record.endX) / 2;
     return pack({word(lumoraTieType), 0, word(record.y), word(record.startX), word(controlY), word(controlX),
         word(record.y), word(record.endX)});
+}
+
+LumoraRecord encodeLumoraBeam(const LumoraBeamRecord& record)
+{
+    return pack({word(record.type), word(record.count), word(record.y1), word(record.x1), word(record.y2),
+        word(record.x2), 0, word(record.directionWord)});
+}
+
+LumoraBeamRecord lumoraBeamBetween(
+    int16_t type, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t direction, int32_t count)
+{
+    const bool down = direction == -1;
+    const int32_t shift = (down ? 8 : 0) - 4;
+    const int32_t startX = xa + shift;
+    const int32_t endX = xb + shift;
+    const int32_t directionWord = down ? lumoraBeamsDownWord : lumoraBeamsUpWord;
+    if (endX >= startX)
+        return {type, startX, ya, endX, yb, count, directionWord};
+    return {type, endX, yb, startX, ya, count, directionWord};
+}
+
+int32_t lumoraGridX(const LumoraRecordWriter& out, double x)
+{
+    return lMGrid(out.xCoord(pinnedWholePoints(x)));
+}
+
+int32_t lumoraY(const LumoraRecordWriter& out, double y)
+{
+    return out.yCoord(pinnedWholePoints(y));
+}
+
+void writeLMSingleBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord)
+{
+    out.writeBeam({lumoraSingleBeamType, x1, y1, x2, y2, count, directionWord});
+}
+
+void writeLMGraceBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord)
+{
+    out.writeBeam({lumoraGraceBeamType, x1, y1, x2, y2, count, directionWord});
+}
+
+void writeLMMasterBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord)
+{
+    out.writeBeam({lumoraMasterBeamType, x1, y1, x2, y2, count, directionWord});
+}
+
+void writeLMSubBeam(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord)
+{
+    out.writeBeam({lumoraSubBeamType, x1, y1, x2, y2, count, directionWord});
 }
 
 int32_t lMGrid(int32_t coordinate)

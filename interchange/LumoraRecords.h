@@ -20,6 +20,15 @@ inline constexpr int16_t lumoraSixteenthType = 92;
 inline constexpr int16_t lumoraThirtySecondType = 93;
 inline constexpr int16_t lumoraSixtyFourthType = 102;
 inline constexpr int16_t lumoraTieType = 129;
+// Record types written for beams.
+inline constexpr int16_t lumoraSingleBeamType = 86;
+inline constexpr int16_t lumoraGraceBeamType = 95;
+inline constexpr int16_t lumoraMasterBeamType = 132;
+inline constexpr int16_t lumoraSubBeamType = 133;
+// The direction word of a beam record: beams stacking downwards (stems up), else
+// upwards.
+inline constexpr int32_t lumoraBeamsDownWord = 6;
+inline constexpr int32_t lumoraBeamsUpWord = -6;
 
 // The record type of a note value (0 double whole ... 7 sixty-fourth); nothing
 // for the values Lumora has no record for.
@@ -54,10 +63,32 @@ struct LumoraTieRecord {
     friend bool operator==(const LumoraTieRecord&, const LumoraTieRecord&) = default;
 };
 
+// One beam record (single, grace, master or sub-beam). Layout: type; beam
+// count; first y; first x; second y; second x; 0; direction word.
+struct LumoraBeamRecord {
+    int16_t type = lumoraSingleBeamType;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    int32_t count = 0;
+    int32_t directionWord = 0;
+
+    friend bool operator==(const LumoraBeamRecord&, const LumoraBeamRecord&) = default;
+};
+
+// A beam record of the given type between two ends (x in grid units, y in Lumora
+// units) for beams stacking downwards (direction -1, stems up) or upwards: the x
+// move half a grid step towards the stems' side, the end with the smaller x comes
+// first (the first end on a tie) and the direction word follows the direction.
+LumoraBeamRecord lumoraBeamBetween(
+    int16_t type, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t direction, int32_t count);
+
 // Values outside the 16-bit range are clamped to it, so a far-off position
 // cannot wrap round into a plausible one.
 LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record);
 LumoraRecord encodeLumoraTie(const LumoraTieRecord& record);
+LumoraRecord encodeLumoraBeam(const LumoraBeamRecord& record);
 
 // Truncates a Lumora coordinate to a multiple of 4 (toward zero).
 int32_t lMGrid(int32_t coordinate);

@@ -1,10 +1,11 @@
-// The beam group in exports: MusicXML beam elements of each member, and the
-// secondary-beam groups the GMN writers open and close.
+// The beam group in exports: MusicXML beam elements of each member, the
+// secondary-beam groups the GMN writers open and close, and Lumora beam records.
 #include "model/beams/LMBeam.h"
 
 #include <algorithm>
 #include <string>
 
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMSubBeam.h"
@@ -22,6 +23,16 @@ const char* hookOf(const LMSubBeam& run)
 bool partialOn(const LMSubBeam& run, const LMImage* member)
 {
     return run.startNote() == member && run.endNote() == member;
+}
+
+// The whole group's line from its start to its end member, with the first run's
+// direction and the given count.
+LumoraBeamRecord groupBeamRecord(
+    const LumoraRecordWriter& out, int16_t type, const LMImage& start, const LMImage& end, const LMSubBeam& first,
+    int32_t count)
+{
+    return lumoraBeamBetween(type, lumoraGridX(out, start.x1()), lumoraY(out, start.y2()), lumoraGridX(out, end.x1()),
+        lumoraY(out, end.y2()), first.direction(), count);
 }
 
 }  // namespace
@@ -133,6 +144,59 @@ int32_t LMBeam::countEndsBeamGroup(const LMImage* member) const
         return 0;
     return static_cast<int32_t>(std::count_if(m_subBeams.begin(), m_subBeams.end(),
         [member](const std::shared_ptr<LMSubBeam>& run) { return run->numBeams() > 1 && run->endNote() == member; }));
+}
+
+// ---- Lumora ---------------------------------------------------------------------------------
+
+void LMBeam::writeLMImage(LumoraRecordWriter& out) const
+{
+    if (m_subBeams.size() < 2) {
+        lMSingleBeam(out);
+        return;
+    }
+    lMMasterBeam(out);
+    for (const auto& run : m_subBeams)
+        run->writeLMImage(out);
+}
+
+void LMBeam::writeLMGBeam(LumoraRecordWriter& out) const
+{
+    if (m_subBeams.size() < 2) {
+        lMGraceBeam(out);
+        return;
+    }
+    for (const auto& run : m_subBeams)
+        run->lMGraceBeam(out);
+}
+
+void LMBeam::lMSingleBeam(LumoraRecordWriter& out) const
+{
+    if (startNote() == nullptr || endNote() == nullptr || m_subBeams.empty())
+        return;
+    const LMSubBeam& first = *m_subBeams.front();
+    const LumoraBeamRecord record =
+        groupBeamRecord(out, lumoraSingleBeamType, *startNote(), *endNote(), first, first.numBeams());
+    writeLMSingleBeam(out, record.x1, record.y1, record.x2, record.y2, record.count, record.directionWord);
+}
+
+void LMBeam::lMGraceBeam(LumoraRecordWriter& out) const
+{
+    if (startNote() == nullptr || endNote() == nullptr || m_subBeams.empty())
+        return;
+    const LMSubBeam& first = *m_subBeams.front();
+    const LumoraBeamRecord record =
+        groupBeamRecord(out, lumoraGraceBeamType, *startNote(), *endNote(), first, first.numBeams());
+    writeLMGraceBeam(out, record.x1, record.y1, record.x2, record.y2, record.count, record.directionWord);
+}
+
+void LMBeam::lMMasterBeam(LumoraRecordWriter& out) const
+{
+    if (startNote() == nullptr || endNote() == nullptr || m_subBeams.empty())
+        return;
+    // The master record carries one beam; the runs add the others.
+    const LumoraBeamRecord record =
+        groupBeamRecord(out, lumoraMasterBeamType, *startNote(), *endNote(), *m_subBeams.front(), 1);
+    writeLMMasterBeam(out, record.x1, record.y1, record.x2, record.y2, record.count, record.directionWord);
 }
 
 }  // namespace tessarel

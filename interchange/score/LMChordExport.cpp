@@ -51,6 +51,7 @@ void LMChord::writeLMImage(LumoraRecordWriter& out) const
         else
             member->writeLMInChord(out);
     }
+    writeLMBeamGroup(out);
 }
 
 void LMChord::writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const

@@ -395,6 +395,7 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
         if (record.stemY < record.headY)
             record.stemY += 2;
         out.writeNote(record);
+        writeLMBeamGroup(out);
     } else {
         const std::optional<int16_t> type = lumoraTypeForValue(routineCode() - doubleWholeCode);
         if (!type)
@@ -405,6 +406,17 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
         out.writeNote(record);
     }
     writeLMTieRecords(out);
+}
+
+void LMNote::writeLMBeamGroup(LumoraRecordWriter& out) const
+{
+    // The group is written once, by its first member, right after that member.
+    if (!m_isBeamed || !m_isFirstNote || !m_beam)
+        return;
+    if (isAnyGraceNote(routineCode()))
+        m_beam->writeLMGBeam(out);
+    else
+        m_beam->writeLMImage(out);
 }
 
 void LMNote::writeLMTieRecords(LumoraRecordWriter& out) const

@@ -62,6 +62,15 @@ void LMBeam::tearDown()
             continue;
         view.setIsBeamed(false);
         view.setIsFirstNote(false);
+        // A chord passed the group on to its notes.
+        if (LMChord* chord = view.chord(); chord != nullptr) {
+            for (const auto& note : chord->noteList()) {
+                if (note && note->beam().get() == this) {
+                    note->setIsBeamed(false);
+                    note->setBeam(nullptr);
+                }
+            }
+        }
         // Last: the link may be what keeps this group alive.
         view.setBeam(nullptr);
     }

@@ -13,6 +13,7 @@
 namespace tessarel {
 
 class BeamMember;
+class LumoraRecordWriter;
 class MusicXMLWriterState;
 template <class Owner>
 class FieldTable;
@@ -193,6 +194,15 @@ public:
     bool checkStartsBeamGroup(const LMImage* member) const;
     bool checkEndsBeamGroup(const LMImage* member) const;
     int32_t countEndsBeamGroup(const LMImage* member) const;
+    // The group's Lumora records, written after its first member's own: one
+    // single-beam record, or a master-beam record followed by one record per run.
+    // Nothing for a group without members or runs.
+    void writeLMImage(LumoraRecordWriter& out) const;
+    // A group of grace notes: one grace-beam record, or one per run.
+    void writeLMGBeam(LumoraRecordWriter& out) const;
+    void lMSingleBeam(LumoraRecordWriter& out) const;
+    void lMGraceBeam(LumoraRecordWriter& out) const;
+    void lMMasterBeam(LumoraRecordWriter& out) const;
 
 private:
     friend struct BeamArchiveTable;

@@ -12,6 +12,7 @@ namespace tessarel {
 
 class ClassRegistry;
 class Coder;
+class LumoraRecordWriter;
 class Score;
 struct DrawContext;
 template <class Owner>
@@ -98,6 +99,13 @@ public:
     void releaseReferences() override {}
     static void registerClass(ClassRegistry& registry);
     static const FieldTable<LMSubBeam>& archiveFields();
+
+    // ---- Lumora records (interchange/score/LMSubBeamExport.cpp) -------------------------
+    // One sub-beam record; a partial beam ends at its own drawn end, a grid step
+    // to its side. Nothing without both members.
+    void writeLMImage(LumoraRecordWriter& out) const;
+    // The same run as a grace-beam record, without the partial-beam rule.
+    void lMGraceBeam(LumoraRecordWriter& out) const;
 
 protected:
     void setEndMemberOnly(LMImage* member) { m_endNote = member; }

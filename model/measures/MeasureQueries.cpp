@@ -14,6 +14,8 @@
 #include "model/notes/LMNote.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/core/Utilities.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
 #include "platform/SystemLog.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
@@ -382,6 +384,12 @@ void Measure::preRelease()
 {
     for (const auto& entry : m_noteList) {
         entry->preRelease();
+        // A group ends with any member freed here: members in other measures must
+        // not keep a group that lists freed objects.
+        if (const std::shared_ptr<LMBeam> group = BeamMember(entry.get()).beam();
+            group && std::find(group->noteList().begin(), group->noteList().end(), entry.get()) !=
+                group->noteList().end())
+            group->tearDown();
         if (!isAnyNoteImage(*entry))
             continue;
         if (auto* chord = dynamic_cast<LMChord*>(entry.get())) {

@@ -690,6 +690,8 @@ protected:
     // The tie records that follow a note's record: the tie it starts, and the
     // short tie into the first measure of a system where it ends one.
     void writeLMTieRecords(LumoraRecordWriter& out) const;
+    // The first member of a beam group writes the group's records after its own.
+    void writeLMBeamGroup(LumoraRecordWriter& out) const;
 
 private:
     // interchange/score/LMNoteExport.cpp

@@ -56,5 +56,31 @@ TEST(LumoraRecords, CoordinateConversions)
     EXPECT_EQ(lMGrid(-7), -4);
 }
 
+TEST(LumoraRecords, BeamRecordIsCountThenBothPointsThenTheDirectionWord)
+{
+    const LumoraBeamRecord record {lumoraMasterBeamType, 0x0102, 300, 212, -4, 3, lumoraBeamsUpWord};
+    const LumoraRecord expected {0, 132, 0, 3, 0x01, 0x2C, 0x01, 0x02, 0xFF, 0xFC, 0, 212, 0, 0, 0xFF, 0xFA};
+    EXPECT_EQ(encodeLumoraBeam(record), expected);
+}
+
+TEST(LumoraRecords, BeamEndsMoveTowardsTheStemsAndGoLeftToRight)
+{
+    struct Case {
+        int32_t xa, ya, xb, yb, direction;
+        LumoraBeamRecord expected;
+    };
+    const Case cases[] {
+        {100, 10, 200, 20, -1, {lumoraSubBeamType, 104, 10, 204, 20, 2, lumoraBeamsDownWord}},
+        {100, 10, 200, 20, 1, {lumoraSubBeamType, 96, 10, 196, 20, 2, lumoraBeamsUpWord}},
+        // Right to left: the end point comes first; equal x keep the start first.
+        {200, 10, 100, 20, 1, {lumoraSubBeamType, 96, 20, 196, 10, 2, lumoraBeamsUpWord}},
+        {100, 10, 100, 20, 0, {lumoraSubBeamType, 96, 10, 96, 20, 2, lumoraBeamsUpWord}},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(lumoraBeamBetween(lumoraSubBeamType, entry.xa, entry.ya, entry.xb, entry.yb, entry.direction, 2),
+            entry.expected)
+            << entry.xa << " " << entry.xb << " " << entry.direction;
+}
+
 }  // namespace
 }  // namespace tessarel

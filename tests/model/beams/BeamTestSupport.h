@@ -1,10 +1,16 @@
 #pragma once
 // Members of beam groups on one staff, built in code: notes of a value at a beat
-// and a staff step, rests, and the group over them as object entry builds it.
+// and a staff step, rests, and the group over them as object entry builds it; and
+// a score of one staff of measures in a meter.
 #include <memory>
 #include <vector>
 
+#include "app/Controller.h"
+#include "document/ScoreView.h"
 #include "model/beams/LMBeam.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/staves/LMStaff.h"
@@ -107,6 +113,21 @@ struct BeamedStaff {
     LMStaff staff;
     int32_t nextID = 1;
     std::vector<std::shared_ptr<LMImage>> members;
+};
+
+// One staff of measures in a meter, in a score of its own.
+struct MeterScore {
+    MeterScore(int32_t numerator, int32_t denominator, int32_t measures = 2)
+    {
+        score.setMeasureMaster(store);
+        store->createVoices(ScoreView::voicesPerStaff);
+        const std::vector keys {std::make_shared<KeySigType>(0)};
+        const std::vector clefs {std::make_shared<ClefType>(10)};
+        store->addPageMeasures(measures, numerator, denominator, keys, clefs, 0, numerator, denominator);
+    }
+    Controller controller;
+    ScoreView score {&controller};
+    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
 };
 
 }  // namespace tessarel::test

@@ -23,21 +23,6 @@ namespace {
 
 using namespace tessarel::test;
 
-// One staff of measures in a meter, in a score of its own.
-struct MeterScore {
-    MeterScore(int32_t numerator, int32_t denominator, int32_t measures = 2)
-    {
-        score.setMeasureMaster(store);
-        store->createVoices(ScoreView::voicesPerStaff);
-        const std::vector keys {std::make_shared<KeySigType>(0)};
-        const std::vector clefs {std::make_shared<ClefType>(10)};
-        store->addPageMeasures(measures, numerator, denominator, keys, clefs, 0, numerator, denominator);
-    }
-    Controller controller;
-    ScoreView score {&controller};
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-};
-
 struct LogWatch {
     LogWatch()
     {
@@ -243,6 +228,9 @@ TEST(LMBeamRelink, AGroupThatLostAMemberReloadsWithOneReport)
     ASSERT_TRUE(readA->beam());
     EXPECT_EQ(readA->beam()->noteList().size(), 2u);
     EXPECT_EQ(readA->beam()->endNote(), read.score.findNoteImageWithID(c->imageID()));
+    // The note is freed before the written score: it leaves the group first, as
+    // the editor takes a note out of its group before deleting it.
+    beam->removeImageFromBeam(b.get());
 }
 
 TEST(LMBeamRelink, PasteRelinksFromThePastedObjectsOnly)

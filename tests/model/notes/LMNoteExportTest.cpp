@@ -294,6 +294,7 @@ class RecordingLumoraWriter : public LumoraRecordWriter {
 public:
     void writeNote(const LumoraNoteRecord& record) override { notes.push_back(record); }
     void writeTie(const LumoraTieRecord& record) override { ties.push_back(record); }
+    void writeBeam(const LumoraBeamRecord& record) override { beams.push_back(record); }
     int32_t xCoord(int32_t x) const override { return lMXCoord(x); }
     int32_t yCoord(int32_t y) const override { return lMYCoord(y, 792); }
     int32_t staffNumberOf(const LMImage&) const override { return 1; }
@@ -304,6 +305,7 @@ public:
 
     std::vector<LumoraNoteRecord> notes;
     std::vector<LumoraTieRecord> ties;
+    std::vector<LumoraBeamRecord> beams;
     bool firstOfSystem = true;
 };
 
