@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "model/core/Utilities.h"
+
 namespace tessarel {
 
 void LMClef::buildGuido(std::string& text) const
 {
-    const int32_t code = routineCode() >= RoutineCode::FirstMoveableClef ? routineCode() - 100 : routineCode();
+    const int32_t code = isAMoveableClef(routineCode()) ? routineCode() - RoutineCode::MoveableClefOffset : routineCode();
     text += "\\clef<\"";
     text += guidoName(code);
     text += "\">\n";
