@@ -345,6 +345,16 @@ public:
     void PSBrackFlatTolvek(Canvas& canvas, float x, float y, float size);
     void PSBrackDFlatTolvek(Canvas& canvas, float x, float y, float size);
 
+    // --- Special clefs (DrawerClefs.cpp) ---
+    // Clefs without a music-font glyph, built from paths and text at (x, y) for a
+    // staff of the size. The path clefs fill and stroke in the current colour; the
+    // boxed string and tablature clefs fill white, frame black and leave black set.
+    void PSMedCClef(Canvas& canvas, float x, float y, float size);
+    void PSMedFClef(Canvas& canvas, float x, float y, float size);
+    void PSStavrikClef(Canvas& canvas, float x, float y, float size);
+    void PSStringClef(Canvas& canvas, float x, float y, float size);
+    void PSTabClef(Canvas& canvas, float x, float y, float size);
+
     // --- Key signatures (DrawerKeySignatures.cpp) ---
 
     // One accidental of a custom key signature: its kind (0 double flat ... 8

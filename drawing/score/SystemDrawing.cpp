@@ -71,19 +71,10 @@ void System::drawSystemKeySig(const DrawContext& context) const
         if (info == nullptr || !info->displayKeySig() || !info->keySigObj()) {
             continue;
         }
-        const MeasureInfo* before = measure > 0 ? m_score->measureInfo(measure - 1) : nullptr;
         for (const auto& signature : info->keySigObj()->keySigList()) {
-            if (!signature || !signature->visible() || !context.meets(signature->imageBounds())) {
-                continue;
+            if (signature) {
+                signature->drawImage(context);
             }
-            const LMStaff* staff = signature->staffAssoc();
-            const float y = staff != nullptr ? staff->midLine() : signature->y1();
-            const int32_t key = signature->keySig();
-            const int32_t old = before != nullptr && signature->useNaturals() && staff != nullptr
-                                    ? before->keySigOn(staff->gStaffNum())
-                                    : key;
-            drawKeySig(context.drawer, context.canvas, signature->x1(), y, old, key, signature->ksClefType(),
-                signature->pointSize());
         }
     }
 }
@@ -134,40 +125,8 @@ namespace {
 
 constexpr int32_t commonTimeSymbol = SymbolCode::CommonTime;
 constexpr int32_t cutTimeSymbol = SymbolCode::CutTime;
-// Room of one cancelled accidental drawn before a new key, and the indent of a
-// key's first accidental, shares of the size.
-constexpr float cancelledShare = 0.27f;
-constexpr float firstAccidentalShare = 0.1f;
 constexpr int32_t placeValue = 40;
 constexpr int32_t termCount = 6;
-
-// Draws the symbol at the positions from..count - 1 of a placement, x moving on
-// for every symbol drawn and y stepping through every position.
-void placeAccidentals(Drawer& drawer, Canvas& canvas, int32_t symbol, const signatures::AccidentalSteps& steps,
-    float y, float startX, int32_t from, int32_t count, float size)
-{
-    float x = startX + firstAccidentalShare * size;
-    float stepY = y;
-    const int32_t last = std::min<int32_t>(count, static_cast<int32_t>(steps.size()));
-    for (int32_t i = 0; i < last; ++i) {
-        stepY += static_cast<float>(steps[static_cast<std::size_t>(i)]) * size / 8.0f;
-        if (i < from) {
-            continue;
-        }
-        drawer.placeMusicCharCodeAt(canvas, symbol, 1, x, stepY, size);
-        x += signatures::accidentalShare * size;
-    }
-}
-
-std::array<Drawer::KeySigEntry, Drawer::kCustomKeySigEntries> entriesOf(const CustomKeySig& signature)
-{
-    std::array<Drawer::KeySigEntry, Drawer::kCustomKeySigEntries> entries {};
-    const auto& table = signature.getAccArray();
-    for (std::size_t i = 0; i < entries.size() && i < table.size(); ++i) {
-        entries[i] = {table[i].accType, table[i].accPitch};
-    }
-    return entries;
-}
 
 float sizeOnStaff(const MeasureInfo& info, int32_t gStaffNum)
 {
@@ -177,95 +136,20 @@ float sizeOnStaff(const MeasureInfo& info, int32_t gStaffNum)
 
 }  // namespace
 
-void System::drawSharps(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size)
-{
-    if (const auto* steps = signatures::accidentalSteps(clef, true)) {
-        placeAccidentals(drawer, canvas, signatures::sharpSymbol, *steps, y, startX, 0, std::abs(key), size);
-    }
-}
-
-void System::drawFlats(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size)
-{
-    if (const auto* steps = signatures::accidentalSteps(clef, false)) {
-        placeAccidentals(drawer, canvas, signatures::flatSymbol, *steps, y, startX, 0, std::abs(key), size);
-    }
-}
-
-void System::drawNaturals(
-    Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t keep, int32_t clef, float size) const
-{
-    if (key > 7) {
-        drawCustomKeySigNaturals(drawer, canvas, y, key, startX, clef, size);
-        return;
-    }
-    if (const auto* steps = signatures::accidentalSteps(clef, key > 0)) {
-        placeAccidentals(drawer, canvas, signatures::naturalSymbol, *steps, y, startX, keep, std::abs(key), size);
-    }
-}
-
-void System::drawCustomKeySig(
-    Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const
-{
-    const auto custom = m_score != nullptr ? m_score->customKeySig(key - 7) : nullptr;
-    if (custom) {
-        drawer.PSDrawCustomKeySig(canvas, startX, y - 0.625f * size, clef, size, entriesOf(*custom));
-    }
-}
-
-void System::drawCustomKeySigNaturals(
-    Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const
-{
-    const auto custom = m_score != nullptr ? m_score->customKeySig(key - 7) : nullptr;
-    if (custom) {
-        drawer.PSDrawCustomKeySigNaturals(canvas, startX, y - 0.625f * size, clef, size, entriesOf(*custom));
-    }
-}
-
 void System::drawKeySig(
     Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef, float size) const
 {
     canvas.setFillColor(Color::black());
     canvas.setStrokeColor(Color::black());
     drawer.setMusicFont(size);
-    if (oldKey != newKey) {
-        drawCombination(drawer, canvas, x, y, oldKey, newKey, clef, size);
-    } else if (newKey < 0) {
-        drawFlats(drawer, canvas, y, newKey, x, clef, size);
-    } else if (newKey > 7) {
-        drawCustomKeySig(drawer, canvas, y, newKey, x, clef, size);
-    } else if (newKey > 0) {
-        drawSharps(drawer, canvas, y, newKey, x, clef, size);
-    }
-}
-
-void System::drawCombination(
-    Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef, float size) const
-{
-    const int32_t oldCount = countAccidentals(oldKey);
-    const int32_t newCount = countAccidentals(newKey);
-    auto drawNew = [&](float from) {
-        if (newKey > 7) {
-            drawCustomKeySig(drawer, canvas, y, newKey, from, clef, size);
-        } else if (newKey > 0) {
-            drawSharps(drawer, canvas, y, newKey, from, clef, size);
-        } else if (newKey < 0) {
-            drawFlats(drawer, canvas, y, newKey, from, clef, size);
-        }
-    };
-    const float cancelled = cancelledShare * size;
-    const float gap = signatures::keyChangeGapShare * size;
-    const bool opposite = oldKey != 0 && newKey != 0 && (oldKey > 0) != (newKey > 0);
-    if (oldKey > 7 || newKey > 7 || opposite) {
-        drawNaturals(drawer, canvas, y, oldKey, x, 0, clef, size);
-        drawNew(x + static_cast<float>(oldCount) * cancelled + gap);
-    } else if (newKey == 0) {
-        drawNaturals(drawer, canvas, y, oldKey, x, 0, clef, size);
-    } else if (newCount > oldCount) {
-        drawNew(x);
-    } else {
-        drawNaturals(drawer, canvas, y, oldKey, x, newCount, clef, size);
-        drawNew(x + static_cast<float>(oldCount - newCount) * cancelled + gap);
-    }
+    // A cautionary is no score object: a key signature standing where it goes draws it.
+    LMKeySig signature;
+    signature.setQVScore(m_score);
+    signature.setPointSize(size);
+    signature.setKeySig(newKey);
+    signature.setKSClefType(clef);
+    signature.setCoords(x, y, x, y);
+    signature.drawKeyAfter(drawer, canvas, oldKey);
 }
 
 void System::drawTSAt(Drawer& drawer, Canvas& canvas, int32_t num, int32_t den, float x, float y, float size)

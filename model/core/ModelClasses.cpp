@@ -21,6 +21,7 @@
 #include "model/signs/LMKeySig.h"
 #include "model/notes/LMLute.h"
 #include "model/signs/LMMoveableKeySig.h"
+#include "model/signs/LMMoveableClef.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LMSystemBarline.h"
@@ -64,6 +65,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMBrace::registerClass(registry);
     LMSystemBrace::registerClass(registry);
     LMClef::registerClass(registry);
+    LMMoveableClef::registerClass(registry);
     LMKeySig::registerClass(registry);
     LMTimeSig::registerClass(registry);
     LMMoveableKeySig::registerClass(registry);

@@ -390,21 +390,10 @@ public:
     // Draws, after the final barline, what the display flags ask for when a
     // measure follows the system.
     void drawCautionaries(Drawer& drawer, Canvas& canvas) const;
-    // A key signature on a staff's middle line y; a change cancels with naturals.
+    // A key signature on a staff's middle line y; a change cancels with naturals
+    // (drawn by a key signature of its own, drawing/score/LMKeySigDrawing.cpp).
     void drawKeySig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey, int32_t clef,
         float size) const;
-    void drawCombination(Drawer& drawer, Canvas& canvas, float x, float y, int32_t oldKey, int32_t newKey,
-        int32_t clef, float size) const;
-    static void drawSharps(
-        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
-    static void drawFlats(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size);
-    // Naturals for the accidentals of a key past the first `keep` of them.
-    void drawNaturals(Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t keep, int32_t clef,
-        float size) const;
-    void drawCustomKeySig(
-        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
-    void drawCustomKeySigNaturals(
-        Drawer& drawer, Canvas& canvas, float y, int32_t key, float startX, int32_t clef, float size) const;
     // Meter codes: common and cut time as one symbol, else base-40 terms joined
     // by plus signs.
     static void drawTimeSig(Drawer& drawer, Canvas& canvas, float x, float y, int32_t num, int32_t den, float size);

@@ -145,7 +145,7 @@ float SystemKeySig::width() const
     float widest = 0.0f;
     for (const auto& signature : m_keySigList) {
         if (signature->visible()) {
-            widest = std::max(widest, signature->keySigWidth());
+            widest = std::max(widest, signature->width());
         }
     }
     return widest;

@@ -1,5 +1,10 @@
 #include "model/signs/LMKeySig.h"
 
+#include <algorithm>
+
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/staves/LMStaff.h"
 #include "model/signs/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
@@ -11,15 +16,66 @@ namespace tessarel {
 Rect LMKeySig::getEraseRect() const
 {
     const float size = pointSize();
-    const LMStaff* staff = staffAssoc();
-    const float middle = staff != nullptr ? staff->midLine() : y1();
-    return {x1() - 0.1f * size, middle - 0.9f * size, m_width + 0.2f * size, 1.8f * size};
+    return {x1() - 0.25f * size, y1() - size, m_width + 0.5f * size, 2.0f * size};
+}
+
+int32_t LMKeySig::countAccidentals(int32_t key) const
+{
+    return signatures::countAccidentals(key, score());
+}
+
+int32_t LMKeySig::previousKeyOfMeasure() const
+{
+    if (!m_useNaturals || measureNum() <= 0 || score() == nullptr || staffAssoc() == nullptr) {
+        return 0;
+    }
+    const MeasureInfo* before = score()->measureInfo(measureNum() - 1);
+    return before != nullptr ? before->keySigOn(staffAssoc()->gStaffNum()) : 0;
 }
 
 void LMKeySig::calcWidth()
 {
-    const float size = staffAssoc() != nullptr ? staffAssoc()->pointSize() : pointSize();
-    m_width = static_cast<float>(signatures::countAccidentals(m_keySig, score())) * signatures::accidentalShare * size;
+    m_width = 0.0f;
+    if (!m_visible) {
+        return;
+    }
+    const float share = signatures::accidentalShare * staffSize();
+    const int32_t previous = previousKeyOfMeasure();
+    const int32_t count = countAccidentals(m_keySig);
+    const int32_t previousCount = countAccidentals(previous);
+    if (m_keySig >= 8 || previous >= 8) {
+        // Every accidental of the previous key is cancelled before a custom key,
+        // and before any key after a custom one (as drawCombination draws them).
+        calcCustomWidth();
+        return;
+    }
+    int32_t drawn = count;
+    if (previous == m_keySig || previous == 0) {
+        drawn = count;
+    } else if (m_keySig == 0) {
+        drawn = previousCount;
+    } else if ((m_keySig < 0) != (previous < 0)) {
+        drawn = count + previousCount;
+    } else {
+        drawn = std::max(count, previousCount);
+    }
+    m_width = share * static_cast<float>(drawn);
+}
+
+void LMKeySig::calcCustomWidth()
+{
+    m_width = 0.0f;
+    const int32_t previous = previousKeyOfMeasure();
+    const float share = signatures::accidentalShare * staffSize();
+    if (previous != m_keySig) {
+        m_width = share * static_cast<float>(countAccidentals(previous));
+    }
+    m_width += share * static_cast<float>(countAccidentals(m_keySig));
+}
+
+float LMKeySig::staffSize() const
+{
+    return staffAssoc() != nullptr ? staffAssoc()->pointSize() : pointSize();
 }
 
 std::shared_ptr<LMImage> LMKeySig::copyWithZone() const
@@ -34,9 +90,7 @@ void LMKeySig::copyDataTo(LMImage& target) const
     LMSignature::copyDataTo(target);
     if (auto* signature = dynamic_cast<LMKeySig*>(&target)) {
         archiveFields().copy(*this, *signature);
-        signature->m_visible = m_visible;
-        signature->m_spine = m_spine;
-        signature->m_width = m_width;
+        signature->m_mSpine = m_mSpine;
     }
 }
 
@@ -46,15 +100,26 @@ void LMKeySig::registerClass(ClassRegistry& registry)
     registry.setFieldLayout("LMKeySig", archiveFields().layout());
 }
 
+namespace {
+
+// Files of version 120 and older keep only the key, the clef and the visibility.
+constexpr int32_t useNaturalsVersion = 121;
+
+}  // namespace
+
 const FieldTable<LMKeySig>& LMKeySig::archiveFields()
 {
     using F = FieldsOf<LMKeySig>;
     static const FieldTable<LMKeySig> table {"key signature",
         {
             F::integer<&LMKeySig::m_keySig>(0, "keySig"),
-            F::integer<&LMKeySig::m_ksClefType>(0, "ksClefType"),
-            F::flag<&LMKeySig::m_useNaturals>(0, "useNaturals"),
-        }};
+            F::integer<&LMKeySig::m_clefType>(0, "clefType"),
+            F::flag<&LMKeySig::m_visible>(0, "visible", true),
+            // A copy starts with use-naturals off.
+            F::flag<&LMKeySig::m_useNaturals>(1, "useNaturals").notCopied(),
+            F::real<&LMKeySig::m_width>(1, "width"),
+        },
+        {0, useNaturalsVersion}};
     return table;
 }
 
@@ -67,8 +132,13 @@ void LMKeySig::encodeWithCoder(Coder& coder)
 void LMKeySig::initWithCoder(Coder& coder)
 {
     LMSignature::initWithCoder(coder);
-    m_spine = nullptr;
-    archiveFields().decode(*this, coder);
+    m_mSpine = nullptr;
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
+    if (!context.carries(useNaturalsVersion)) {
+        calcWidth();
+    }
 }
 
 }  // namespace tessarel

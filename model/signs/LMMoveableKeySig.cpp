@@ -1,5 +1,6 @@
 #include "model/signs/LMMoveableKeySig.h"
 
+#include "model/core/ArchiveContext.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
@@ -33,7 +34,9 @@ const FieldTable<LMMoveableKeySig>& LMMoveableKeySig::archiveFields()
     static const FieldTable<LMMoveableKeySig> table {"moveable key signature",
         {
             F::integer<&LMMoveableKeySig::m_previousKey>(0, "previousKey"),
-        }};
+        },
+        // Files of version 297 and older end with the key signature's groups.
+        {298}};
     return table;
 }
 
@@ -46,7 +49,9 @@ void LMMoveableKeySig::encodeWithCoder(Coder& coder)
 void LMMoveableKeySig::initWithCoder(Coder& coder)
 {
     LMKeySig::initWithCoder(coder);
-    archiveFields().decode(*this, coder);
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
 }
 
 }  // namespace tessarel

@@ -1,6 +1,9 @@
 #include "model/signs/LMTimeSig.h"
 
+#include "model/core/ArchiveContext.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SystemLog.h"
 #include "model/signs/Signatures.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
@@ -46,13 +49,46 @@ void LMTimeSig::registerClass(ClassRegistry& registry)
     registry.setFieldLayout("LMTimeSig", archiveFields().layout());
 }
 
+namespace {
+
+// Files of version 51 and older follow the two codes with a float nobody reads.
+constexpr int32_t twoCodeVersion = 52;
+// Files of version 292 and older wrote common and cut time as 34 and 33 (or
+// 3400 and 3300).
+constexpr int32_t signedCodeVersion = 293;
+
+}  // namespace
+
 const FieldTable<LMTimeSig>& LMTimeSig::archiveFields()
 {
     using F = FieldsOf<LMTimeSig>;
+    using T = LMTimeSig;
     static const FieldTable<LMTimeSig> table {"time signature",
         {
-            F::integer<&LMTimeSig::m_num>(0, "num"),
-            F::integer<&LMTimeSig::m_type>(0, "type"),
+            F::custom(
+                 0, "num",
+                 [](T& signature, Coder& coder) { coder.encodeValuesOfObjCTypes("ii", signature.m_num, signature.m_type); },
+                 [](T& signature, Coder& coder) {
+                     if (ArchiveContext::current().carries(twoCodeVersion)) {
+                         coder.decodeValuesOfObjCTypes("ii", signature.m_num, signature.m_type);
+                     } else {
+                         float dropped = 0.0f;
+                         coder.decodeValuesOfObjCTypes("iif", signature.m_num, signature.m_type, dropped);
+                     }
+                 },
+                 [](T& signature, Coder& coder) {
+                     coder.encodeIntForKey(signature.m_num, "num");
+                     coder.encodeIntForKey(signature.m_type, "type");
+                 },
+                 [](T& signature, Coder& coder) {
+                     signature.m_num = coder.decodeIntForKey("num");
+                     signature.m_type = coder.decodeIntForKey("type");
+                 },
+                 [](const T& from, T& to) {
+                     to.m_num = from.m_num;
+                     to.m_type = from.m_type;
+                 })
+                .typedAs("ii", {"num", "type"}),
         }};
     return table;
 }
@@ -67,6 +103,15 @@ void LMTimeSig::initWithCoder(Coder& coder)
 {
     LMSignature::initWithCoder(coder);
     archiveFields().decode(*this, coder);
+    if (!ArchiveContext::current().carries(signedCodeVersion)) {
+        if (m_num == 33 || m_num == 3300) {
+            m_num = MeasureInfo::cutTimeCode;
+            systemLog("TS updated Cut Code\n");
+        } else if (m_num == 34 || m_num == 3400) {
+            m_num = MeasureInfo::commonTimeCode;
+            systemLog("TS updated Common Code\n");
+        }
+    }
 }
 
 }  // namespace tessarel

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "model/signs/LMSignature.h"
 
@@ -11,6 +14,7 @@ template <class Owner>
 class FieldTable;
 
 struct DrawContext;
+class XmlWriter;
 
 // The time signature one staff shows at the start of a measure. It is also an
 // object of its measure, in the staff's first voice at beat 0; the measure's
@@ -35,6 +39,20 @@ public:
     Rect getEraseRect() const override;
     // In the music font (drawing/score/LMTimeSigDrawing.cpp).
     void drawImage(const DrawContext& context) override;
+
+    // Exports (interchange/score/LMTimeSigExport.cpp). GMN: \meter<"3/4">, "C" for
+    // common and "C/" for cut time, additive terms as "3+2/8".
+    void buildGuido(std::string& text) const override;
+    // The meter as GMN writes it.
+    std::string guidoMeter() const;
+    // The codes of a GMN meter: "C", "C/", "3+2/8" and "3/8+2/4" as written
+    // now, and the packed codes ("83/328") older files wrote.
+    static std::pair<int32_t, int32_t> meterFromGuido(std::string_view meter);
+    // The MusicXML time element: the common and cut symbols, additive beats
+    // as "3+2".
+    void writeTimeSigTo(XmlWriter& xml) const;
+    // One qlist line for voice 0: "timesig" with both codes.
+    bool buildQList(std::string& text) const override;
 
     std::string_view archiveClassName() const override { return "LMTimeSig"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

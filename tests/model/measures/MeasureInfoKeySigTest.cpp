@@ -84,7 +84,7 @@ TEST(MeasureInfoKeySig, OneKeyForEveryStaff)
     EXPECT_EQ(keys->mSpine(), system->spineOfMeasure(1));
     EXPECT_EQ(keys->clefDataList(), fixture.info(1).clefDataList());
     // Accidentals are placed for the clef the staff starts the measure with.
-    EXPECT_EQ(keys->keySigList()[1]->ksClefType(), 12);
+    EXPECT_EQ(keys->keySigList()[1]->clefType(), 12);
     EXPECT_EQ(keys->keySigList()[1]->staffAssoc(), system->staffList()[1].get());
     EXPECT_EQ(keys->keySigList()[1]->measureNum(), 1);
 }
@@ -178,8 +178,8 @@ TEST(MeasureInfoKeySig, AlteringOneStaffsKey)
         const LMKeySig& altered = *keys->keySigList()[static_cast<std::size_t>(system->findStaffWithGNum(row.staff))];
         EXPECT_EQ(altered.keySig(), -4);
         // Four flats take their room, not the room of the key before.
-        EXPECT_FLOAT_EQ(keys->width(), altered.keySigWidth());
-        EXPECT_GT(altered.keySigWidth(), 0.0f);
+        EXPECT_FLOAT_EQ(keys->width(), altered.width());
+        EXPECT_GT(altered.width(), 0.0f);
         // The measure makes room at its start and keeps its end.
         EXPECT_FLOAT_EQ(spine.startMeasure(), row.spineMoves ? start + keys->width() : start);
         EXPECT_FLOAT_EQ(spine.endMeasure(), end);
@@ -215,16 +215,16 @@ TEST(MeasureInfoKeySig, SignaturesFollowClefsSystemAndSpine)
     MeasureInfo& info = fixture.info(1);
     const auto keys = info.buildNewKeySig(2);
     info.forceClefOn(10, 1);
-    EXPECT_EQ(keys->keySigList()[1]->ksClefType(), 10);
+    EXPECT_EQ(keys->keySigList()[1]->clefType(), 10);
     info.forceClefOnBefore(13, 0, 1.0f);
-    EXPECT_EQ(keys->keySigList()[0]->ksClefType(), 13);
+    EXPECT_EQ(keys->keySigList()[0]->clefType(), 13);
 
     keys->setMSpine(nullptr);
     keys->keySigList()[0]->setKSClefType(0);
     keys->keySigList()[0]->setStaffAssoc(nullptr);
     info.recalcKeySig();
     EXPECT_EQ(keys->mSpine(), system->spineOfMeasure(1));
-    EXPECT_EQ(keys->keySigList()[0]->ksClefType(), 13);
+    EXPECT_EQ(keys->keySigList()[0]->clefType(), 13);
     EXPECT_EQ(keys->keySigList()[0]->staffAssoc(), system->staffList()[0].get());
     info.adjustKeySig();
     EXPECT_EQ(keys->keySigList()[0]->y1(), system->staffList()[0]->midLine());
@@ -267,7 +267,7 @@ TEST(MeasureInfoKeySig, CopiesKeepTheSignaturesAsTheyWere)
     times->timeSigList()[0]->setPointSize(11.0f);
     EXPECT_EQ(keysShown(*copy->keySigObj()), (std::vector<int32_t> {3, 3}));
     EXPECT_EQ(visibility(*copy->keySigObj()), (std::vector<bool> {true, true}));
-    EXPECT_EQ(copy->keySigObj()->keySigList()[0]->ksClefType(), 11);
+    EXPECT_EQ(copy->keySigObj()->keySigList()[0]->clefType(), 11);
     EXPECT_NE(copy->timeSigObject()->timeSigList()[0]->pointSize(), 11.0f);
 
     // And restoring from the copy brings them back.

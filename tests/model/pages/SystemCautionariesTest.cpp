@@ -143,7 +143,7 @@ TEST(SystemCautionaries, CautionariesBecomeMovableSignaturesInTheLastMeasure)
         EXPECT_EQ(key->routineCode(), 106);
         EXPECT_EQ(key->previousKey(), 2);
         EXPECT_EQ(key->keySig(), -1);
-        EXPECT_EQ(key->ksClefType(), staff->gStaffNum() == 0 ? 10 : 11);
+        EXPECT_EQ(key->clefType(), staff->gStaffNum() == 0 ? 10 : 11);
         EXPECT_EQ(key->x1(), first->finalBarlineX() + 7.0f);
         EXPECT_EQ(key->y1(), staff->midLine());
         EXPECT_EQ(key->staffAssoc(), staff.get());

@@ -139,12 +139,12 @@ TEST(SystemKeySig, KeySignaturesFollowTheirGlobalStaves)
     keys->insertKeySigAt(1, 1, 3);
     // Staff index 1 is global staff 4: its clef and first voice.
     const LMKeySig& signature = *keys->keySigList()[1];
-    EXPECT_EQ(signature.ksClefType(), 12);
+    EXPECT_EQ(signature.clefType(), 12);
     EXPECT_EQ(signature.voiceNum(), 4 * ScoreView::voicesPerStaff);
     EXPECT_EQ(signature.y1(), system->staffList()[1]->midLine());
-    EXPECT_FLOAT_EQ(signature.keySigWidth(), 3 * 0.3f * system->staffList()[1]->pointSize());
+    EXPECT_FLOAT_EQ(signature.width(), 3 * 0.3f * system->staffList()[1]->pointSize());
     // The width counts visible signatures only.
-    EXPECT_FLOAT_EQ(keys->width(), signature.keySigWidth());
+    EXPECT_FLOAT_EQ(keys->width(), signature.width());
     keys->keySigList()[1]->setVisible(false);
     EXPECT_EQ(keys->width(), 0.0f);
     keys->keySigList()[1]->setVisible(true);
@@ -185,7 +185,7 @@ TEST(SystemSignatureHolders, BothArchiveFormsReadBackEqual)
         EXPECT_EQ(readKeys->mSpine(), nullptr);
         ASSERT_EQ(readKeys->keySigList().size(), 2u);
         EXPECT_EQ(readKeys->keySigList()[0]->keySig(), -4);
-        EXPECT_EQ(readKeys->keySigList()[1]->ksClefType(), 11);
+        EXPECT_EQ(readKeys->keySigList()[1]->clefType(), 11);
         EXPECT_EQ(readKeys->keySigList()[1]->useNaturals(), keys->keySigList()[1]->useNaturals());
 
         const auto readTimes = keyed ? keyedRoundTrip(times) : typedRoundTrip(times);

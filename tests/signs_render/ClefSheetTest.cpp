@@ -1,0 +1,176 @@
+// Renders every staff clef code, each followed by three sharps and three flats
+// placed for it and by the same clef as a change inside the staff, into a PNG
+// at 4x, checks that each cell put ink on the page and compares the sheet with
+// the golden image under golden/; UPDATE_GOLDENS=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "drawing/MusicFonts.h"
+#include "model/signs/LMClef.h"
+#include "model/signs/LMKeySig.h"
+#include "model/signs/LMMoveableClef.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/qt/QtImageCanvas.h"
+
+namespace tessarel {
+namespace {
+
+constexpr float kSize = 24;
+constexpr double kCellWidth = 150;
+constexpr double kCellHeight = 80;
+constexpr int kColumns = 4;
+constexpr double kPixelsPerPoint = 4;
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_signs_render";
+        static char* argv[] = {name, nullptr};
+        m_application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_application;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+std::vector<int32_t> clefCodes()
+{
+    std::vector<int32_t> codes {10, 11, 12, 13, 14, 15, 16, 17};
+    for (int32_t code = 320; code <= 339; ++code) {
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+bool hasInk(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) {
+        return 1.0;
+    }
+    std::int64_t differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+// Font rasterisation drifts a little between machines; a moved clef moves far more.
+constexpr double kGoldenTolerance = 0.01;
+
+void renderAndCompare(int fontIndex, bool compare)
+{
+    const std::vector<int32_t> codes = clefCodes();
+    const int rows = static_cast<int>((codes.size() + kColumns - 1) / kColumns);
+    const Size page {kColumns * kCellWidth, rows * kCellHeight};
+    FontFinder fonts(FontManager::shared());
+    DrawingPreferences preferences;
+    preferences.defaultFont = fontIndex;
+    Drawer drawer(fonts, preferences);
+    drawer.newLoadFontGlyphs(fontIndex);
+    QtImageCanvas canvas(page, kPixelsPerPoint);
+    ASSERT_TRUE(canvas.isValid());
+    const DrawContext context {canvas, drawer, {0, 0, page.width, page.height}};
+    const DrawerFont labelFont = drawer.makeFont("Helvetica", 7);
+    std::vector<QRect> areas;
+    for (std::size_t cell = 0; cell < codes.size(); ++cell) {
+        const int32_t code = codes[cell];
+        const double left = static_cast<double>(cell % kColumns) * kCellWidth;
+        const double top = page.height - static_cast<double>(cell / kColumns) * kCellHeight;
+        const auto x = static_cast<float>(left + 10);
+        const auto y = static_cast<float>(top - 50);
+        canvas.setFillColor(Color::black());
+        drawer.placeCharAt(canvas, std::to_string(code) + " " + std::string(LMClef::typeName(code)),
+            static_cast<float>(left + 4), static_cast<float>(top - 9), labelFont);
+        drawer.PSStaff(canvas, x, y, x + 130, kSize);
+
+        LMClef clef(code);
+        clef.setPointSize(kSize);
+        clef.setx1(x + kSize / 12.0f);
+        clef.sety1(y);
+        clef.drawImage(context);
+        for (const auto& [key, at] : {std::pair {3, 28.0f}, std::pair {-3, 58.0f}}) {
+            LMKeySig signature;
+            signature.setPointSize(kSize);
+            signature.setKeySig(key);
+            signature.setKSClefType(code);
+            signature.setCoords(x + at, y + kSize / 2.0f, x + at, y + kSize / 2.0f);
+            signature.calcWidth();
+            signature.getExtendedEraseRect();
+            signature.drawImage(context);
+        }
+        LMMoveableClef change(code + 100);
+        change.setPointSize(kSize);
+        change.setCoords(x + 120, y + kSize / 2.0f, x + 120, y + kSize / 2.0f);
+        change.getExtendedEraseRect();
+        change.drawImage(context);
+
+        const double pixelTop = (page.height - top + 12) * kPixelsPerPoint;
+        areas.emplace_back(static_cast<int>(left * kPixelsPerPoint), static_cast<int>(pixelTop),
+            static_cast<int>(kCellWidth * kPixelsPerPoint), static_cast<int>((kCellHeight - 12) * kPixelsPerPoint));
+    }
+    const QImage& image = canvas.image();
+    for (std::size_t cell = 0; cell < codes.size(); ++cell) {
+        EXPECT_TRUE(hasInk(image, areas[cell])) << codes[cell] << " drew nothing";
+    }
+    const auto png = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / ("clef-sheet-font" + std::to_string(fontIndex) + ".png");
+    std::string error;
+    ASSERT_TRUE(canvas.save(png, &error)) << error;
+
+    if (!compare) {
+        return;
+    }
+    const auto golden = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / png.filename();
+    const char* update = std::getenv("UPDATE_GOLDENS");
+    if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(golden.parent_path());
+        std::filesystem::copy_file(png, golden, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    QImage kept;
+    ASSERT_TRUE(kept.load(QString::fromStdString(golden.string()))) << "no golden image at " << golden;
+    QImage drawn;
+    ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
+    EXPECT_LE(differingShare(drawn, kept), kGoldenTolerance) << "compare " << png << " with " << golden;
+}
+
+// Bravura's glyph corrections put each clef on its line; the Veyrand sheet is
+// kept for a look by eye only, as its clef glyphs' corrections are the font
+// tables' and stand them lower.
+TEST(ClefSheet, EveryClefWithItsKeySignaturesUnderBravuraMatchesTheGolden)
+{
+    renderAndCompare(MusicFontIndex::Bravura, true);
+    renderAndCompare(MusicFontIndex::Veyrand, false);
+}
+
+}  // namespace
+}  // namespace tessarel
