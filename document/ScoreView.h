@@ -147,6 +147,10 @@ public:
     // The controller's preferences, or the built-in defaults without one.
     const Preferences& preferences() const override;
     int32_t activity() const override;
+    // The format version the score was read with; the reader sets it once the
+    // file is read, and it stays with this score.
+    int32_t readVersion() const override { return m_readVersion; }
+    void setReadVersion(int32_t version) { m_readVersion = version; }
 
     // The store of the score's measures, owned by the score; created with the score.
     MeasureMaster& measureMaster() override { return *m_measureMaster; }
@@ -184,6 +188,7 @@ public:
     void linkNotesToBeams();
 
 private:
+    int32_t m_readVersion = 0;
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
     mutable MeasureIndex m_measureIndex;

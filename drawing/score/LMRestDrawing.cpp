@@ -11,6 +11,7 @@
 #include "model/signs/LMFermata.h"
 #include "platform/graphics/MusicFontIndex.h"
 #include "settings/Preferences.h"
+#include "platform/graphics/SymbolCode.h"
 
 namespace tessarel {
 
@@ -38,7 +39,6 @@ constexpr std::array<RestSymbol, 10> restSymbols {{
     {52, 1, -0.15f, 0.0f},
 }};
 
-constexpr int dotSymbol = 4;
 // The rest-stem length adjustment by the preference (used modulo 5).
 constexpr std::array<float, 5> restStemAdjustment {-0.1f, 0.0f, 0.1f, 0.2f, 0.3f};
 
@@ -161,7 +161,7 @@ void LMRest::drawDot(const DrawContext& context) const
     float x = x1() + size / q;
     const float y = y1() + 0.125f * size;
     for (int32_t dot = 0; dot < m_dotted; ++dot) {
-        context.drawer.placeMusicCharCodeAt(context.canvas, dotSymbol, 1, x, y, size);
+        context.drawer.placeMusicCharCodeAt(context.canvas, SymbolCode::Dot, 1, x, y, size);
         x += size / 6.0f;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "interchange/MusicXMLWriterState.h"
 #include "model/notes/LMChord.h"
+#include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
 #include "model/beams/LMBeam.h"
@@ -300,6 +301,7 @@ void LMNote::writeNotationsTo(MusicXMLWriterState& state) const
     writeTupletsTo(state);
     writeSlideTo(state);
     writeOrnamentsTo(state);
+    writeSignsTo(state);
     state.xml().closeElement("notations");
 }
 
@@ -318,6 +320,18 @@ void LMNote::writeTiedTo(MusicXMLWriterState& state) const
         tied("stop", state.ties().close(m_tie.from));
     if (m_startsTie && m_tie.to != nullptr)
         tied("start", state.ties().open(this));
+}
+
+void LMNote::writeSignsTo(MusicXMLWriterState& state) const
+{
+    // Every sign of the chain is written as what it is, then the articulation.
+    int32_t count = 0;
+    for (const LMFermata* sign = signForExport(); sign != nullptr && count < LMFermata::maxChainLength;
+         sign = sign->nextSymbol().get(), ++count)
+        sign->writeNotationTo(state);
+    const LMNote* owner = (m_chord != nullptr && speaksForChord()) ? m_chord : this;
+    if (owner->m_hasArticulation && owner->m_articulation && (m_chord == nullptr || speaksForChord()))
+        owner->m_articulation->writeArticulationTo(state);
 }
 
 const LMFermata* LMNote::signForExport() const

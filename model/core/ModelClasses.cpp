@@ -22,6 +22,8 @@
 #include "model/notes/LMLute.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableClef.h"
+#include "model/signs/LMNull.h"
+#include "model/signs/LMOrnament.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LMSystemBarline.h"
@@ -84,6 +86,8 @@ void registerModelClasses(ClassRegistry& registry)
     MeasureMaster::registerClass(registry);
     Page::registerClass(registry);
     PageNumber::registerClass(registry);
+    LMOrnament::registerClass(registry);
+    LMNull::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -80,6 +80,10 @@ public:
     // The operation the application is running (an Activity code), Idle for a
     // score that no application runs.
     virtual int32_t activity() const = 0;
+    // The format version of the file this score was read from, 0 for a score
+    // made in the program. Each score keeps its own: an old file gates what only
+    // it lacks, not what other open scores show.
+    virtual int32_t readVersion() const { return 0; }
 
     // ---- Window state score objects consult ----------------------------------------------
     // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...

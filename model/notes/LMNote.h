@@ -378,6 +378,9 @@ public:
     void freeArticulation();
     // Drops the articulation; velocity and relDur stay.
     void removeArticulation();
+    // Takes the articulation in place of any earlier one (which is freed) and lets
+    // it change how the note plays; a note in a chord hands it to the chord.
+    void addArticulationImage(std::shared_ptr<LMArticulation> articulation);
 
     // ---- Links to other objects (LMNote.cpp) ---------------------------------------------
     // The chord (routine code 73) the note is a member of; it answers the note's
@@ -725,6 +728,8 @@ private:
     const LMFermata* signForExport() const;
     bool isTupletEnd(const LMTuplet& tuplet) const;
     void writeOrnamentsTo(MusicXMLWriterState& state) const;
+    // The note's (or its chord's) note-attached signs and articulation.
+    void writeSignsTo(MusicXMLWriterState& state) const;
     // Tenths of a staff space from a length in points: round(points x 40 / 24).
     static int32_t tenths(float points);
 

@@ -1,6 +1,9 @@
 // Durations, dots, tuplet ratios, tie chains and performance values of a note.
 #include "model/notes/LMNote.h"
 
+#include "model/notes/LMChord.h"
+#include "model/signs/LMArticulation.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -196,6 +199,22 @@ void LMNote::freeArticulation()
     m_articulation.reset();
     setNoteVelocity(preferences().currentVel());
     m_relDur = defaultRelDur;
+}
+
+void LMNote::addArticulationImage(std::shared_ptr<LMArticulation> articulation)
+{
+    if (m_chord != nullptr) {
+        if (auto* chord = dynamic_cast<LMChord*>(m_chord)) {
+            chord->addArticulationImage(std::move(articulation));
+            return;
+        }
+    }
+    freeArticulation();
+    if (!articulation)
+        return;
+    m_articulation = std::move(articulation);
+    m_hasArticulation = true;
+    m_articulation->setNoteAssoc(this);
 }
 
 void LMNote::removeArticulation()

@@ -32,7 +32,7 @@ void LMNote::linkObjects(Score* score)
         m_articulation->setNoteAssocNoEffect(this);
     }
     if (m_hasFermata && m_fermata) {
-        m_fermata->setQVScore(score);
+        m_fermata->setNAScore(score);
         m_fermata->setNoteAssoc(this);
     }
     // A damaged file may end a duration bar beyond the score's last measure.

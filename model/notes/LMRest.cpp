@@ -369,8 +369,7 @@ void LMRest::addFermata(std::shared_ptr<LMFermata> sign)
     if (!sign)
         return;
     if (m_hasFermata && m_fermata) {
-        // A sign chains on a rest with no note to attach to.
-        m_fermata->addNextSymbol(std::move(sign), nullptr);
+        m_fermata->addNextSymbol(std::move(sign), this);
         return;
     }
     setFermata(std::move(sign));
@@ -380,6 +379,8 @@ void LMRest::setFermata(std::shared_ptr<LMFermata> sign)
 {
     m_fermata = std::move(sign);
     m_hasFermata = true;
+    if (m_fermata)
+        m_fermata->setNoteAssoc(this);
 }
 
 void LMRest::removeFermata()
@@ -407,8 +408,10 @@ void LMRest::linkObjects(Score* score)
         m_tupletImage->setQVScore(score);
     if (m_drawsTuplet2 && m_tupletImage2)
         m_tupletImage2->setQVScore(score);
-    if (m_hasFermata && m_fermata)
-        m_fermata->setQVScore(score);
+    if (m_hasFermata && m_fermata) {
+        m_fermata->setNAScore(score);
+        m_fermata->setNoteAssoc(this);
+    }
 }
 
 void LMRest::preRelease()

@@ -95,13 +95,16 @@ TEST(LMChordAttachments, SignsOfTheChord)
     chord->addArticulationImage(LMArticulation::create(120));
     EXPECT_TRUE(chord->hasArticulation());
     EXPECT_EQ(chord->articulation()->noteAssoc(), chord.get());
-    EXPECT_EQ(chord->noteList().front()->velocity(), 90);
-    // A second articulation frees the first: members return to the entry velocity.
+    // An accent starts again from the entry velocity, which playback raises.
+    EXPECT_EQ(chord->noteList().front()->velocity(), 50);
+    chord->setNoteVelocity(90);
+    // A second articulation frees the first: members return to the entry velocity
+    // and then play as short as a staccato asks.
     chord->addArticulationImage(LMArticulation::create(121));
     EXPECT_EQ(chord->articulation()->routineCode(), 121);
     for (const auto& member : chord->noteList()) {
         EXPECT_EQ(member->velocity(), 50);
-        EXPECT_EQ(member->relDur(), LMNote::defaultRelDur);
+        EXPECT_EQ(member->relDur(), 0.5f);
     }
 
     chord->addFermata(LMFermata::create(440));

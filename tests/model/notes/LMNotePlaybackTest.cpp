@@ -133,7 +133,7 @@ TEST(LMNotePlayback, OrnamentKeys)
 
     note->removeFermata();
     auto trill = LMFermata::create(LMFermata::trillCode);
-    trill->setTrillInterval(1);
+    trill->setAccidental(2);
     note->setFermata(trill);
     out.fill(9);
     note->calculateOrnament(out);
