@@ -83,6 +83,11 @@ int32_t getLMFont(std::string_view family)
     return 20;
 }
 
+std::string_view fontFamily(std::string_view fontName)
+{
+    return fontName.substr(0, fontName.find('-'));
+}
+
 int32_t getLMFace(std::string_view fontName)
 {
     const std::size_t dash = fontName.rfind('-');

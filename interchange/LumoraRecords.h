@@ -118,6 +118,8 @@ std::pair<LumoraRecord, LumoraRecord> encodeLumoraText(const LumoraTextRecord& r
 // The Lumora font number of a font family: Helvetica 21, Times 20, Courier and
 // Symbol 22, Sonata and Composer 242, any other 20 (names compared exactly).
 int32_t getLMFont(std::string_view family);
+// The family part of a font name ("Times" of "Times-BoldItalic").
+std::string_view fontFamily(std::string_view fontName);
 // The face word from the part of a font name after its last "-": BoldItalic and
 // ObliqueItalic 768, Bold 256, Italic and Oblique 512, anything else 0.
 int32_t getLMFace(std::string_view fontName);

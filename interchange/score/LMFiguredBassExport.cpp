@@ -42,7 +42,7 @@ void LMFiguredBass::writeLMImage(LumoraRecordWriter& out) const
         record.bottom = top + size;
         record.size = size;
         record.length = static_cast<int32_t>(bytes.size());
-        record.font = getLMFont(lyricFont().name);
+        record.font = getLMFont(fontFamily(lyricFont().name));
         record.face = getLMFace(lyricFont().name);
         out.writeText(record, bytes);
         top += step;

@@ -54,7 +54,7 @@ void LMLyric::writeLMImage(LumoraRecordWriter& out) const
     record.bottom = out.yCoord(static_cast<int32_t>(y1()));
     record.top = record.bottom - record.size;
     record.length = static_cast<int32_t>(bytes.size());
-    record.font = getLMFont(m_font.name);
+    record.font = getLMFont(fontFamily(m_font.name));
     record.face = getLMFace(m_font.name);
     record.justification = 0;
     out.writeText(record, bytes);
