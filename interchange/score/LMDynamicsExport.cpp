@@ -121,7 +121,7 @@ void LMDynamics::writeSecondXMLValueTo(MusicXMLWriterState& state) const
         state.xml().emptyElement(values->second);
 }
 
-void LMDynamics::writeXML(int32_t counter, int32_t firstStaff, float position, MusicXMLWriterState& state) const
+void LMDynamics::writeXMLTo(int32_t counter, int32_t firstStaff, float position, MusicXMLWriterState& state) const
 {
     (void)counter;
     const MeasureInfo* info = score() != nullptr ? score()->measureInfo(measureNum()) : nullptr;

@@ -83,7 +83,7 @@ public:
     // One direction, and a second for the two-part marks; position is the beat
     // position the writer has reached in the measure, firstStaff the number of the
     // part's first staff. The counter is not read.
-    void writeXML(int32_t counter, int32_t firstStaff, float position, MusicXMLWriterState& state) const;
+    void writeXMLTo(int32_t counter, int32_t firstStaff, float position, MusicXMLWriterState& state) const;
     void writeXMLValueTo(MusicXMLWriterState& state) const;
     void writeSecondXMLValueTo(MusicXMLWriterState& state) const;
     bool hasSecondDynamic() const;

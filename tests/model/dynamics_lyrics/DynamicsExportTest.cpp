@@ -88,7 +88,7 @@ std::string xmlOf(const LMDynamics& dynamic, float position = 0.0f)
 {
     MusicXMLWriterState state;
     state.reset();
-    dynamic.writeXML(0, 0, position, state);
+    dynamic.writeXMLTo(0, 0, position, state);
     return state.xml().text();
 }
 
@@ -183,7 +183,7 @@ TEST(LMDynamicsExport, EveryMarkValidatesAgainstTheSchema)
     xml.textElement("divisions", "36960");
     xml.closeElement("attributes");
     for (int32_t code = LMDynamics::firstCode; code <= LMDynamics::lastCode; ++code)
-        mark(code, code % 12 - 6, 0.25f * static_cast<float>(code % 4))->writeXML(0, 0, 0.0f, state);
+        mark(code, code % 12 - 6, 0.25f * static_cast<float>(code % 4))->writeXMLTo(0, 0, 0.0f, state);
     xml.closeElement("measure");
     xml.closeElement("part");
     xml.closeElement("score-partwise");
