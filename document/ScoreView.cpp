@@ -2,6 +2,7 @@
 
 #include "model/beams/LMBeam.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMLyric.h"
 
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,48 @@ LMImage* ScoreView::findImageWithID(int32_t id, int32_t measure, int32_t voice) 
     (void)measure;
     (void)voice;
     return m_measureMaster->findImageWithID(id);
+}
+
+void ScoreView::addLyric(LMLyric& lyric)
+{
+    m_lyricList.push_back(lyric.weak_from_this());
+}
+
+std::vector<LMLyric*> ScoreView::lyricList() const
+{
+    std::vector<LMLyric*> lyrics;
+    lyrics.reserve(m_lyricList.size());
+    for (const auto& entry : m_lyricList) {
+        if (const auto image = entry.lock())
+            if (auto* lyric = dynamic_cast<LMLyric*>(image.get()))
+                lyrics.push_back(lyric);
+    }
+    return lyrics;
+}
+
+void ScoreView::checkDashFrom(const LMLyric& lyric)
+{
+    for (LMLyric* other : lyricList()) {
+        if (other->dashTo() == &lyric) {
+            other->setHasDash(false);
+            other->setDashTo(nullptr);
+        }
+    }
+}
+
+void ScoreView::linkLyrics()
+{
+    // Each lookup goes through the id index, so relinking stays linear in the
+    // number of syllables.
+    for (const auto& voice : m_measureMaster->voiceList()) {
+        for (const auto& measure : voice) {
+            if (!measure)
+                continue;
+            for (const auto& entry : measure->noteList())
+                if (auto* lyric = dynamic_cast<LMLyric*>(entry.get()))
+                    lyric->rebuildDash();
+        }
+    }
 }
 
 void ScoreView::linkNotesToBeams()

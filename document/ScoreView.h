@@ -187,8 +187,22 @@ public:
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();
 
+    // ---- Lyrics ------------------------------------------------------------------------------
+    float verseLeading() const override { return m_verseLeading; }
+    void setVerseLeading(float leading) { m_verseLeading = leading; }
+    // Appends without a check for duplicates; syllables that have gone drop out.
+    void addLyric(LMLyric& lyric) override;
+    void checkDashFrom(const LMLyric& lyric) override;
+    // The listed syllables and stacks still alive, in the order they joined.
+    std::vector<LMLyric*> lyricList() const;
+    // After a score is read: every lyric and figured-bass object of every voice
+    // finds its dash and extender targets again.
+    void linkLyrics();
+
 private:
     int32_t m_readVersion = 0;
+    std::vector<std::weak_ptr<LMImage>> m_lyricList;
+    float m_verseLeading = defaultVerseLeading;
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
     mutable MeasureIndex m_measureIndex;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "interchange/LumoraRecords.h"
 #include "model/core/ModelFwd.h"
@@ -17,6 +18,14 @@ public:
     virtual void writeNote(const LumoraNoteRecord& record) = 0;
     virtual void writeTie(const LumoraTieRecord& record) = 0;
     virtual void writeBeam(const LumoraBeamRecord& record) = 0;
+    // Symbol records and text boxes with their bytes; a run that only collects
+    // notes leaves them out.
+    virtual void writeSymbol(const LumoraSymbolRecord& record) { (void)record; }
+    virtual void writeText(const LumoraTextRecord& record, std::string_view bytes)
+    {
+        (void)record;
+        (void)bytes;
+    }
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

@@ -119,6 +119,53 @@ void writeLMSubBeam(
     out.writeBeam({lumoraSubBeamType, x1, y1, x2, y2, count, directionWord});
 }
 
+LumoraRecord encodeLumoraSymbol(const LumoraSymbolRecord& record)
+{
+    return pack({word(record.type), 0, word(record.y), word(record.x), 0, 0, 0, 0});
+}
+
+std::pair<LumoraRecord, LumoraRecord> encodeLumoraText(const LumoraTextRecord& record)
+{
+    const auto size = static_cast<double>(record.size);
+    const auto boxTop = static_cast<int64_t>(static_cast<double>(record.top) + 0.25 * size);
+    const LumoraRecord box = pack({word(lumoraTextType), 0, word(boxTop), word(record.left), word(record.bottom),
+        word(record.right), 0, 0});
+    const LumoraRecord style = pack({word(static_cast<int64_t>(0.75 * size)), word(record.size),
+        word(record.justification), word(record.length), word(record.font), word(record.face), 1, word(record.size)});
+    return {box, style};
+}
+
+int32_t getLMFont(std::string_view family)
+{
+    if (family == "Helvetica")
+        return 21;
+    if (family == "Courier" || family == "Symbol")
+        return 22;
+    if (family == "Sonata" || family == "Composer")
+        return 242;
+    return 20;
+}
+
+std::string_view fontFamily(std::string_view fontName)
+{
+    return fontName.substr(0, fontName.find('-'));
+}
+
+int32_t getLMFace(std::string_view fontName)
+{
+    const std::size_t dash = fontName.rfind('-');
+    if (dash == std::string_view::npos)
+        return 0;
+    const std::string_view style = fontName.substr(dash + 1);
+    if (style == "BoldItalic" || style == "ObliqueItalic")
+        return 768;
+    if (style == "Bold")
+        return 256;
+    if (style == "Italic" || style == "Oblique")
+        return 512;
+    return 0;
+}
+
 int32_t lMGrid(int32_t coordinate)
 {
     return coordinate / 4 * 4;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace tessarel {
 
@@ -83,12 +85,74 @@ struct LumoraBeamRecord {
 // first (the first end on a tie) and the direction word follows the direction.
 LumoraBeamRecord lumoraBeamBetween(
     int16_t type, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t direction, int32_t count);
+// A one-position symbol record (dynamics, accidentals, marks): the type with
+// the position stored y (word 2) then x (word 3), every other word 0.
+struct LumoraSymbolRecord {
+    int16_t type = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+
+    friend bool operator==(const LumoraSymbolRecord&, const LumoraSymbolRecord&) = default;
+};
+
+// A text box, written as two records (the box, then its style) followed by the
+// text bytes. top and bottom are Lumora units from the page top; size is the
+// font's point size x 4/3; justification 0 left, 1 centred, -1 right.
+struct LumoraTextRecord {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t size = 0;
+    int32_t length = 0;
+    int32_t font = 0;
+    int32_t face = 0;
+    int32_t justification = 0;
+
+    friend bool operator==(const LumoraTextRecord&, const LumoraTextRecord&) = default;
+};
+
+// Record types of the dynamics and of the free-standing accidentals.
+inline constexpr int16_t lumoraFFFFType = 31;
+inline constexpr int16_t lumoraFFFType = 30;
+inline constexpr int16_t lumoraFFType = 29;
+inline constexpr int16_t lumoraFType = 28;
+inline constexpr int16_t lumoraMFType = 50;
+inline constexpr int16_t lumoraMPType = 49;
+inline constexpr int16_t lumoraPType = 54;
+inline constexpr int16_t lumoraPPType = 55;
+inline constexpr int16_t lumoraPPPType = 56;
+inline constexpr int16_t lumoraPPPPType = 57;
+inline constexpr int16_t lumoraFPType = 32;
+inline constexpr int16_t lumoraSFZType = 69;
+inline constexpr int16_t lumoraSFType = 68;
+inline constexpr int16_t lumoraDSharpType = 27;
+inline constexpr int16_t lumoraSharpType = 65;
+inline constexpr int16_t lumoraNaturalType = 52;
+inline constexpr int16_t lumoraFlatType = 33;
+inline constexpr int16_t lumoraDFlatType = 25;
+inline constexpr int16_t lumoraThreeQuarterSharpType = 67;
+inline constexpr int16_t lumoraQuarterSharpType = 66;
+inline constexpr int16_t lumoraQuarterFlatType = 34;
+inline constexpr int16_t lumoraTextType = 3;
 
 // Values outside the 16-bit range are clamped to it, so a far-off position
 // cannot wrap round into a plausible one.
 LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record);
 LumoraRecord encodeLumoraTie(const LumoraTieRecord& record);
 LumoraRecord encodeLumoraBeam(const LumoraBeamRecord& record);
+LumoraRecord encodeLumoraSymbol(const LumoraSymbolRecord& record);
+// The box record (its top moved down by a quarter of the size) and the style record.
+std::pair<LumoraRecord, LumoraRecord> encodeLumoraText(const LumoraTextRecord& record);
+
+// The Lumora font number of a font family: Helvetica 21, Times 20, Courier and
+// Symbol 22, Sonata and Composer 242, any other 20 (names compared exactly).
+int32_t getLMFont(std::string_view family);
+// The family part of a font name ("Times" of "Times-BoldItalic").
+std::string_view fontFamily(std::string_view fontName);
+// The face word from the part of a font name after its last "-": BoldItalic and
+// ObliqueItalic 768, Bold 256, Italic and Oblique 512, anything else 0.
+int32_t getLMFace(std::string_view fontName);
 
 // Truncates a Lumora coordinate to a multiple of 4 (toward zero).
 int32_t lMGrid(int32_t coordinate);

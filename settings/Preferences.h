@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/Colour.h"
 
@@ -68,6 +70,31 @@ public:
     // Whether the page views show the lyric-line handles.
     bool lyricButtonsOn() const { return m_lyricButtonsOn; }
     void setLyricButtonsOn(bool on) { m_lyricButtonsOn = on; }
+
+    // The lyric font: "LyricFont" and "LyricFontSize".
+    const std::string& lyricFontName() const { return m_lyricFontName; }
+    float lyricFontSize() const { return m_lyricFontSize; }
+    void setLyricFont(std::string name, float size)
+    {
+        m_lyricFontName = std::move(name);
+        m_lyricFontSize = size;
+    }
+    // "DashType": lyric hyphens as 0 the hyphen character, 1 the en dash
+    // character, 2 a drawn line. "DashLength": the drawn line's length setting.
+    // "UnderscorePosition": the extender lies setting / 24 x the lyric's point
+    // size below the baseline.
+    int32_t dashType() const { return m_dashType; }
+    void setDashType(int32_t type) { m_dashType = type; }
+    int32_t dashLength() const { return m_dashLength; }
+    void setDashLength(int32_t length) { m_dashLength = length; }
+    int32_t underscorePosition() const { return m_underscorePosition; }
+    void setUnderscorePosition(int32_t position) { m_underscorePosition = position; }
+    // "DynamicSteps": staff steps from a staff's bottom line to its dynamics line;
+    // new dynamics go there while shouldAlignDynamics is on.
+    int32_t dynamicSteps() const { return m_dynamicSteps; }
+    void setDynamicSteps(int32_t steps) { m_dynamicSteps = steps; }
+    bool shouldAlignDynamics() const { return m_alignDynamics; }
+    void setAlignDynamics(bool on) { m_alignDynamics = on; }
 
     // The barline style switches of the set-up: new system barlines are drawn
     // as mensurstriche / tick barlines.
@@ -152,6 +179,13 @@ private:
     bool m_useNaturals = true;
     bool m_useMensur = false;
     bool m_lyricButtonsOn = false;
+    std::string m_lyricFontName = "Helvetica";
+    float m_lyricFontSize = 11.0f;
+    int32_t m_dashType = 0;
+    int32_t m_dashLength = 2;
+    int32_t m_underscorePosition = 2;
+    int32_t m_dynamicSteps = -8;
+    bool m_alignDynamics = false;
     bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "interchange/QuotedText.h"
+
 namespace tessarel {
 
 void LMStaff::buildGuido(std::string& text) const
@@ -11,15 +13,9 @@ void LMStaff::buildGuido(std::string& text) const
     if (label.empty()) {
         return;
     }
-    text += "\\instr<\"";
-    for (const char c : label) {
-        // A quote or backslash would end or break the quoted parameter.
-        if (c == '"' || c == '\\') {
-            text += '\\';
-        }
-        text += c;
-    }
-    text += "\">\n";
+    text += "\\instr<";
+    appendQuoted(text, label);
+    text += ">\n";
 }
 
 }  // namespace tessarel

@@ -19,6 +19,10 @@
 #include "model/beams/LMTremoloBeam.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMKeySig.h"
+#include "model/signs/LMDynamics.h"
+#include "model/signs/LMFiguredBass.h"
+#include "model/signs/LMLyric.h"
+#include "model/signs/LMMoveableAcc.h"
 #include "model/notes/LMLute.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableClef.h"
@@ -88,6 +92,10 @@ void registerModelClasses(ClassRegistry& registry)
     PageNumber::registerClass(registry);
     LMOrnament::registerClass(registry);
     LMNull::registerClass(registry);
+    LMDynamics::registerClass(registry);
+    LMMoveableAcc::registerClass(registry);
+    LMLyric::registerClass(registry);
+    LMFiguredBass::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -159,6 +159,16 @@ public:
     virtual std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const = 0;
     virtual void addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode) = 0;
 
+    // ---- Lyrics ----------------------------------------------------------------------------
+    // Points between two verses of lyrics.
+    virtual float verseLeading() const { return defaultVerseLeading; }
+    // The score's list of every lyric and figured-bass object (not owned; the
+    // measures own them). A score that keeps no list ignores both.
+    virtual void addLyric(LMLyric& lyric) { (void)lyric; }
+    // Clears the dash of every listed syllable whose dash runs to this one.
+    virtual void checkDashFrom(const LMLyric& lyric) { (void)lyric; }
+    static constexpr float defaultVerseLeading = 12.0f;
+
 protected:
     Score() = default;
     Score(const Score&) = default;
