@@ -36,7 +36,7 @@ public:
     // two ends).
     void removeBraceOnStaff(int32_t index);
     // The last brace covering the index takes the code of the kind.
-    void changeBrace(int32_t kind, int32_t index);
+    void changeBraceOnStaff(int32_t kind, int32_t index);
 
     void braceWithAbove(int32_t index);
     void braceWithBelow(int32_t index);
@@ -57,9 +57,10 @@ public:
     // The left barline (when drawsLeftBarline), then every brace
     // (drawing/score/LMSystemBraceDrawing.cpp).
     void drawLeftBarline(const DrawContext& context) const;
+    // Every brace takes its place from this set's x1 and its staves.
+    void placeBraces();
 
-    // Around the braces; a system without braces (a one-staff system is often
-    // one) answers the left barline's rectangle.
+    // Around the left barline and every brace where it was last placed.
     Rect getEraseRect() const override;
     // The braces and, where the system has one, the barline joining its staves at
     // their start.

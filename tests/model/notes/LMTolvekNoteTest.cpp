@@ -28,6 +28,7 @@ std::shared_ptr<LMTolvekNote> tolvek(NoteOnStaff& on, int32_t code, int32_t step
     note->setClef(10);
     note->setSteps(steps);
     note->setY1FromSteps(steps);
+    note->getExtendedEraseRect();
     return note;
 }
 

@@ -59,7 +59,7 @@ TEST(LMSystemBrace, OverlappingBracesMoveLeftAndAreFoundInTheirOrder)
     set.removeBraceOnStaff(1);
     EXPECT_EQ(rangesOf(set), (Ranges {{0, 3}, {0, 1}}));
     // Kind 4 keeps the brace with the code that draws nothing.
-    set.changeBrace(4, 1);
+    set.changeBraceOnStaff(4, 1);
     EXPECT_EQ(set.braceList()[1]->routineCode(), LMBrace::noBraceCode);
     EXPECT_EQ(set.braceList()[0]->routineCode(), LMBrace::bracketCode);
     // A reversed brace counts only at its two ends.
@@ -113,7 +113,7 @@ TEST(LMSystemBrace, LeftBarlineAndEraseRect)
     system->newBrace(0, 0, 9);  // clamped to the last staff
     ASSERT_EQ(rangesOf(set), (Ranges {{0, 0}}));
     EXPECT_TRUE(set.drawsLeftBarline());
-    set.changeBrace(4, 0);
+    set.changeBraceOnStaff(4, 0);
     EXPECT_FALSE(set.drawsLeftBarline());
 
     // With staves of no lines at the bottom the barline ends at the lowest staff
