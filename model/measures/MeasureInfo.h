@@ -121,6 +121,15 @@ public:
     // Widens the rectangle to the object's erase rectangle unless it holds it
     // already; no object or an empty erase rectangle changes nothing.
     void adjustMeasureRect(const LMImage* image);
+    // (MeasureInfoRect.cpp) The rectangle from the layout alone: the measure's
+    // width on its spine (from the key signature it shows), from below the
+    // system's lowest buttons to 33 points above its staff's top line.
+    void setMeasureRect();
+    // The layout's rectangle widened by every object of the measure in every
+    // voice that is not hidden.
+    void recalcMeasureRect();
+    // Marks the rectangle for the next drawing pass.
+    void eraseMeasureRect() const;
     float top() const { return static_cast<float>(m_measureRect.y + m_measureRect.height); }
     float bottom() const { return static_cast<float>(m_measureRect.y); }
 
