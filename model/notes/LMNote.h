@@ -289,7 +289,7 @@ public:
     void passImageBounds(const Rect& bounds) { setImageBounds(bounds); }
     Rect getTieEraseRect() const;
     Rect getDurationEraseRect() const;
-    float accidentalWidth() const;
+    virtual float accidentalWidth() const;
     bool onLine() const { return steps() % 2 == 0; }
     float getNoteWidth() const { return 0.29f * pointSize(); }
     float leftEdge() const { return x1() - 0.15f * pointSize(); }
