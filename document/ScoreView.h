@@ -172,6 +172,8 @@ public:
     // The union of the rectangles marked since the page views last drew; the page
     // views take it (and clear it) before their drawing pass.
     void setNeedsDisplayInRect(const Rect& rect) override;
+    int32_t taddelGridType() const override { return m_taddelGridType; }
+    void setTaddelGridType(int32_t kind) { m_taddelGridType = kind; }
     const Rect& pendingRedraw() const { return m_pendingRedraw; }
     Rect takePendingRedraw();
     void setShouldDrawButtons(bool draw) { m_drawButtons = draw; }
@@ -200,6 +202,7 @@ private:
     std::optional<LabelFont> m_setupFont;
     float m_vAPosX = 0.0f;
     Rect m_pendingRedraw;
+    int32_t m_taddelGridType = 0;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;

@@ -90,6 +90,8 @@ public:
     virtual bool isBeingPlayed() const = 0;
     virtual float vAPosX() const = 0;
     virtual bool shouldDrawButtons() const = 0;
+    // The on-screen alignment grid of the page views: 0 none, else its kind.
+    virtual int32_t taddelGridType() const = 0;
     // Marks a part of a page for the next drawing pass (objects whose look
     // changed outside the pass itself).
     virtual void setNeedsDisplayInRect(const Rect& rect) = 0;

@@ -113,6 +113,8 @@ public:
     void clearMeasureNumber() { m_measureNumber.reset(); }
     // The label, when the measure has one (drawing/score/MeasureInfoDrawing.cpp).
     void drawMeasureNumber(const DrawContext& context) const;
+    // The measure's end time in the performance, over its end (screen only).
+    void drawScoreDuration(const DrawContext& context) const;
 
     // ---- Rectangle (MeasureInfoArchive.cpp) ----------------------------------------
     // The measure's area on its page, in page points.
