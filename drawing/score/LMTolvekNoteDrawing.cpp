@@ -152,10 +152,14 @@ void LMTolvekNote::drawNormalAcc(const DrawContext& context)
         x -= 0.28f * size;
     else if (value == doubleWholeValue || value == wholeValue)
         x -= 0.0875f * size;
+    // The brackets and the quarter-tone signs are the music font's.
+    drawer.setMusicFont(size);
     if (accBracket()) {
         drawBracketed(drawer, canvas, accidental(), x, y1(), size, false);
         return;
     }
+    if (drawQuarterTone(drawer, canvas, accidental(), x, y1(), size))
+        return;
     drawer.setVeyrand(size);
     switch (accidental()) {
     case -2: drawer.placeVeyrandCharCodeAt(canvas, doubleFlatGlyph, 2, x - 0.1f * size, y1(), size); break;
@@ -163,7 +167,7 @@ void LMTolvekNote::drawNormalAcc(const DrawContext& context)
     case 0: drawer.placeVeyrandCharCodeAt(canvas, naturalGlyph, 1, x + 0.075f * size, y1(), size); break;
     case 1: drawer.placeVeyrandCharCodeAt(canvas, sharpGlyph, 1, x + 0.05f * size, y1(), size); break;
     case 2: drawer.placeVeyrandCharCodeAt(canvas, doubleSharpGlyph, 1, x - 0.05f * size, y1(), size); break;
-    default: drawQuarterTone(drawer, canvas, accidental(), x, y1(), size); break;
+    default: break;
     }
 }
 
@@ -179,7 +183,7 @@ void LMTolvekNote::drawFictaAcc(const DrawContext& context)
     const float y = top + staffSpace * static_cast<float>(accPos() + 2);
     if (accBracket()) {
         drawBracketed(drawer, canvas, accidental(), x + 0.18f * size, y, size, true);
-    } else {
+    } else if (!drawQuarterTone(drawer, canvas, accidental(), x, y, size)) {
         drawer.setVeyrand(size);
         switch (accidental()) {
         case -2: drawer.placeVeyrandCharCodeAt(canvas, doubleFlatGlyph, 2, x + 0.01f * size, y, size); break;
@@ -190,7 +194,7 @@ void LMTolvekNote::drawFictaAcc(const DrawContext& context)
             drawer.placeVeyrandCharCodeAt(canvas, doubleSharpGlyph, 1, x - 0.05f * size, y, size);
             drawer.placeVeyrandCharCodeAt(canvas, sharpGlyph, 1, x + 0.05f * size, y, size);
             break;
-        default: drawQuarterTone(drawer, canvas, accidental(), x, y, size); break;
+        default: break;
         }
     }
     drawer.setMusicFont(size);
