@@ -58,11 +58,14 @@ TEST_F(SystemFitting, HalfTheRoomHalvesEveryMeasureButNotItsSignatures)
     fitter.stretchMeasures(*system);
     const float start = 50.0f + system->fixedWidth();
     const float widths[] {spine(0).mWidth(), spine(1).mWidth(), spine(2).mWidth()};
+    const float firstBeat = spine(0).firstBeatPos();
     fitter.stretchMeasuresTo(*system, start + 0.5f * (550.0f - start));
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(spine(i).mWidth(), 0.5f * widths[i], 1e-2);
     }
+    // The room before the first beat does not shrink with the beats.
+    EXPECT_NEAR(spine(0).firstBeatPos(), firstBeat, spine(0).unitSize());
     EXPECT_NEAR(spine(1).xStart() - (spine(0).xStart() + spine(0).mWidth()), 10.0f, 1e-3);
 }
 

@@ -199,6 +199,14 @@ TEST(LMChord, DotOfTheLowerOfTwoSecondsMovesDown)
 
     auto lineOverSpace = on.chord({3, 4});
     EXPECT_EQ(lineOverSpace->findVerticalDotPositionFor(*lineOverSpace->noteList()[1]), 0);
+
+    // Three seconds: the middle dot moved down (as drawing it leaves it) pushes
+    // the lowest one down as well.
+    auto cluster = on.chord({3, 4, 5});
+    const auto& members = cluster->noteList();
+    EXPECT_EQ(cluster->findVerticalDotPositionFor(*members[1]), -2);
+    members[1]->setDotVert(cluster->findVerticalDotPositionFor(*members[1]));
+    EXPECT_EQ(cluster->findVerticalDotPositionFor(*members[2]), -2);
 }
 
 TEST(LMChord, ArtificialHarmonicOnAFifth)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -176,6 +178,67 @@ std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
     for (const auto& line : test::strokedLines(canvas))
         lines.push_back({line.from.x, line.from.y, line.to.x, line.to.y, line.width});
     return lines;
+}
+
+TEST(LMSystemBraceDrawing, BracesStandLeftOfTheSystemByTheirOffset)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer {fonts};
+    test::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->setx1(100.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    system->newBrace(0, 0, 1);  // bracket
+    system->newBrace(1, 0, 1);  // piano brace, one step left
+    system->newBrace(2, 0, 1);  // thin bracket, two steps left
+    system->newBrace(3, 0, 1);  // line, three steps left but drawn at the barline
+    system->recalcBrace();
+    const float top = staves[0]->braceTop();
+    const float bottom = staves[1]->braceBottom();
+
+    // Each row: the brace, its x and what the drawer draws for it there.
+    struct Row {
+        std::size_t index;
+        float x;
+        std::function<void(Canvas&)> expected;
+    };
+    const Row rows[] = {
+        {0, 100.0f, [&](Canvas& c) { drawer.PSBrace(c, 100.0f, top, bottom, 24.0f); }},
+        {1, 100.0f - 7.2f, [&](Canvas& c) { drawer.PSPianoBrace(c, 100.0f - 7.2f, top, 100.0f - 7.2f, bottom, 24.0f); }},
+        {2, 100.0f - 14.4f, [&](Canvas& c) { drawer.PSThinBrace(c, 100.0f - 14.4f, top, bottom, 24.0f); }},
+        {3, 100.0f - 21.6f, [&](Canvas& c) { drawer.drawLineWithWidth(c, 100.0f, top, 100.0f, bottom, 0.5f); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        LMBrace& brace = *set.braceList()[row.index];
+        RecordingCanvas drawn(false);
+        brace.drawImage({drawn, drawer, {-1000, -1000, 4000, 4000}, 0});
+        EXPECT_FLOAT_EQ(brace.x1(), row.x);
+        EXPECT_FLOAT_EQ(brace.y1(), top);
+        EXPECT_FLOAT_EQ(brace.y2(), bottom);
+        EXPECT_EQ(brace.staffAssoc(), staves[0].get());
+        RecordingCanvas expected(false);
+        drawer.setMusicFont(24.0f);
+        row.expected(expected);
+        ASSERT_FALSE(expected.calls().empty());
+        for (const CanvasCall& call : expected.calls()) {
+            EXPECT_NE(std::find(drawn.calls().begin(), drawn.calls().end(), call), drawn.calls().end())
+                << call.toString();
+        }
+    }
+
+    // The erase rectangle is where the braces are, not at the page's origin.
+    const Rect erase = set.getEraseRect();
+    EXPECT_NEAR(erase.x, 100.0 - 21.6 - 12.0, 1e-4);
+    EXPECT_NEAR(erase.maxX(), 100.0 + 12.0, 1e-4);
+    EXPECT_LE(erase.y, bottom - 6.0);
+    EXPECT_GE(erase.maxY(), top + 6.0);
 }
 
 TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
