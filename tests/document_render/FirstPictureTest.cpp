@@ -20,6 +20,7 @@
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPdfCanvas.h"
 #include "tests/document_render/FirstPictureScore.h"
+#include "tests/document_render/GoldenImage.h"
 
 namespace tessarel {
 namespace {
@@ -42,8 +43,6 @@ private:
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr double pixelsPerPoint = 2.0;
-// Share of pixels allowed to differ from the golden image.
-constexpr double tolerance = 0.03;
 
 const std::filesystem::path goldenFile = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / "first-picture.png";
 const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
@@ -74,25 +73,7 @@ struct Rendering : ::testing::Test {
     Rect wholePage() const { return {0, 0, piano.page->pageWidth(), piano.page->pageHeight()}; }
 };
 
-bool inked(QRgb pixel)
-{
-    return qGray(pixel) < 200;
-}
-
-// The share of pixels whose grey differs by more than a quarter of the range.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) {
-        return 1.0;
-    }
-    long differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
-        }
-    }
-    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
-}
+using test::inked;
 
 TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
 {
@@ -113,17 +94,7 @@ TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
     }
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 
-    const char* update = std::getenv("UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(goldenFile.parent_path());
-        std::filesystem::copy_file(png, goldenFile, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "golden image rewritten: " << goldenFile;
-    }
-    QImage golden;
-    ASSERT_TRUE(golden.load(QString::fromStdString(goldenFile.string()))) << "no golden image at " << goldenFile;
-    QImage drawn;
-    ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
-    EXPECT_LE(differingShare(drawn, golden), tolerance) << "compare " << png << " with " << goldenFile;
+    test::expectMatchesGolden(png, goldenFile);
 }
 
 TEST_F(Rendering, NothingDrawsOutsideItsCachedBounds)
