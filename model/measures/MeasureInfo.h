@@ -132,6 +132,12 @@ public:
     void recalcMeasureRect();
     // Marks the rectangle for the next drawing pass.
     void eraseMeasureRect() const;
+    // Widens the rectangle to 2 points past the last beat button of the spine
+    // when that button stands beyond it.
+    void updateMeasureRect();
+    // The measure's width on its system, from 72 points below the bottom staff
+    // to 72 points above the top staff: what scrolls into view for the measure.
+    Rect scrollRect() const;
     float top() const { return static_cast<float>(m_measureRect.y + m_measureRect.height); }
     float bottom() const { return static_cast<float>(m_measureRect.y); }
 

@@ -56,6 +56,30 @@ void MeasureInfo::recalcMeasureRect()
     }
 }
 
+void MeasureInfo::updateMeasureRect()
+{
+    const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
+    // The last button stands at the barline; the one before it at the last beat.
+    if (spine == nullptr || spine->buttons().size() < 2)
+        return;
+    const LayoutButton* lastBeat = spine->buttons()[spine->buttons().size() - 2].get();
+    if (lastBeat != nullptr && lastBeat->xPos() > m_measureRect.maxX())
+        m_measureRect.width = lastBeat->xPos() - m_measureRect.x + 2.0;
+}
+
+Rect MeasureInfo::scrollRect() const
+{
+    const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
+    const LMStaff* staff = spine != nullptr ? spine->systemStaff() : nullptr;
+    const System* system = spine != nullptr ? spine->system() : nullptr;
+    const LMStaff* top = system != nullptr ? system->topStaff() : nullptr;
+    const LMStaff* bottom = system != nullptr ? system->bottomStaff() : nullptr;
+    if (staff == nullptr || top == nullptr || bottom == nullptr)
+        return {};
+    return {spine->xStart() + 2.0f + staff->x1(), bottom->y1() - 72.0f, spine->mWidth() + 2.0f,
+        top->y1() + top->pointSize() - bottom->y1() + 144.0f};
+}
+
 void MeasureInfo::eraseMeasureRect() const
 {
     if (m_score != nullptr)

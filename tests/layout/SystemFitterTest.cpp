@@ -396,6 +396,24 @@ TEST_F(MeasureRects, FromTheSpineDownToTheButtonsAndUpAboveTheStaff)
         EXPECT_FLOAT_EQ(static_cast<float>(rectOf(m).maxY()), staff.y1() + staff.pointSize() + 33.0f);
     }
 
+    // A beat button dragged past the right edge widens the rectangle.
+    MeasureInfo& second = *score.measureInfo(1);
+    const Rect before = second.measureRect();
+    second.updateMeasureRect();
+    EXPECT_EQ(second.measureRect(), before);
+    LayoutButton& lastBeat = *spine(1).buttons()[spine(1).buttons().size() - 2];
+    lastBeat.setXPos(static_cast<float>(before.maxX()) + 20.0f);
+    second.updateMeasureRect();
+    EXPECT_NEAR(second.measureRect().maxX(), lastBeat.xPos() + 2.0, 1e-4);
+    EXPECT_EQ(second.measureRect().x, before.x);
+
+    // What scrolls into view: the measure's width, 72 points beyond the staves.
+    const Rect scroll = second.scrollRect();
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.x), spine(1).xStart() + 2.0f + staff.x1());
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.width), spine(1).mWidth() + 2.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.y), system->bottomStaff()->y1() - 72.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.maxY()), staff.y1() + staff.pointSize() + 72.0f);
+
     // A measure showing a key signature starts after the barline before it.
     score.measureInfo(1)->setDisplayKeySig(true);
     fitter.resetMeasureRects(*system);

@@ -211,6 +211,36 @@ TEST(PageNumbers, CornersFollowEvenAndOddPages)
     EXPECT_FLOAT_EQ(number.getXPos(), 0.0f);
 }
 
+TEST_F(Drawing, EachLocationPlacesTheNumberAndRemembersWhere)
+{
+    test::ScoreWithPage fixture;
+    PageNumber number;
+    number.setQVScore(&fixture.score);
+    number.setThePage(fixture.page.get());
+    number.setPageNumberData(PageNumber::none, 1, 30.0f, 40.0f);
+    const float width = fixture.page->pageWidth();
+    const float height = fixture.page->pageHeight();
+    using Draw = void (PageNumber::*)(const DrawContext&);
+    struct Row {
+        Draw draw;
+        float x;
+        float y;
+    };
+    const Row rows[] = {
+        {&PageNumber::drawBottomCentre, width / 2.0f - number.numWidth() / 2.0f, 40.0f},
+        {&PageNumber::drawTopCentre, width / 2.0f - number.numWidth() / 2.0f, height - 40.0f},
+        {&PageNumber::drawBottomCorner, 30.0f, 40.0f},
+        {&PageNumber::drawTopCorner, 30.0f, height - 40.0f},
+    };
+    for (const Row& row : rows) {
+        RecordingCanvas canvas(false);
+        (number.*row.draw)({canvas, drawer, everywhere, 0});
+        ASSERT_EQ(texts(canvas).size(), 1u);
+        EXPECT_FLOAT_EQ(number.xPos(), row.x);
+        EXPECT_FLOAT_EQ(number.yPos(), row.y);
+    }
+}
+
 TEST_F(Drawing, PageNumberOfNoLocationDrawsNothing)
 {
     test::ScoreWithPage fixture;
