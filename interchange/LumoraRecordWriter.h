@@ -16,6 +16,7 @@ public:
 
     virtual void writeNote(const LumoraNoteRecord& record) = 0;
     virtual void writeTie(const LumoraTieRecord& record) = 0;
+    virtual void writeVertical(const LumoraVerticalRecord& record) = 0;
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

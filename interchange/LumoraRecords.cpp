@@ -56,6 +56,11 @@ LumoraRecord encodeLumoraTie(const LumoraTieRecord& record)
         word(record.y), word(record.endX)});
 }
 
+LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record)
+{
+    return pack({word(record.type), 0, word(record.top), word(record.x), word(record.bottom), word(record.x), 0, 0});
+}
+
 int32_t lMGrid(int32_t coordinate)
 {
     return coordinate / 4 * 4;

@@ -20,6 +20,10 @@ inline constexpr int16_t lumoraSixteenthType = 92;
 inline constexpr int16_t lumoraThirtySecondType = 93;
 inline constexpr int16_t lumoraSixtyFourthType = 102;
 inline constexpr int16_t lumoraTieType = 129;
+// Record types of the marks standing from a top to a bottom y at one x.
+inline constexpr int16_t lumoraBarlineType = 20;
+inline constexpr int16_t lumoraCurlyBraceType = 74;
+inline constexpr int16_t lumoraStraightBraceType = 85;
 
 // The record type of a note value (0 double whole ... 7 sixty-fourth); nothing
 // for the values Lumora has no record for.
@@ -54,10 +58,21 @@ struct LumoraTieRecord {
     friend bool operator==(const LumoraTieRecord&, const LumoraTieRecord&) = default;
 };
 
+// A barline or brace record. Layout: type; 0; top y; x; bottom y; x; 0; 0.
+struct LumoraVerticalRecord {
+    int16_t type = lumoraBarlineType;
+    int32_t x = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    friend bool operator==(const LumoraVerticalRecord&, const LumoraVerticalRecord&) = default;
+};
+
 // Values outside the 16-bit range are clamped to it, so a far-off position
 // cannot wrap round into a plausible one.
 LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record);
 LumoraRecord encodeLumoraTie(const LumoraTieRecord& record);
+LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record);
 
 // Truncates a Lumora coordinate to a multiple of 4 (toward zero).
 int32_t lMGrid(int32_t coordinate);

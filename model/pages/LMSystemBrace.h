@@ -11,6 +11,7 @@ namespace tessarel {
 template <class Owner>
 class FieldTable;
 struct DrawContext;
+class LumoraRecordWriter;
 
 // The brace set of one system: its left barline and the braces and brackets at
 // its left edge. Braces that overlap earlier ones are drawn further left.
@@ -66,6 +67,9 @@ public:
     // their start.
     void drawImage(const DrawContext& context) override;
     void linkObjects(Score* score, System* system);
+    // (interchange/score/LMSystemBraceExport.cpp) The left barline's record from
+    // the first staff's top to the last staff's bottom, then every brace's.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMSystemBrace"; }
     // A copy owns copies of the braces.

@@ -10,6 +10,7 @@ namespace tessarel {
 template <class Owner>
 class FieldTable;
 struct DrawContext;
+class LumoraRecordWriter;
 
 // One brace at a system's left edge through the staves startStaff to endStaff.
 // Its kind is its routine code: 6 bracket, 7 plain line, 8 thin bracket, 9 piano
@@ -44,6 +45,10 @@ public:
     void drawImage(const DrawContext& context) override;
     void drawBrace(const DrawContext& context) const;
     void drawThinBrace(const DrawContext& context) const;
+    // (interchange/score/LMBraceExport.cpp) Brackets write a straight-brace
+    // record, the piano brace a curly one, from where the brace was last placed;
+    // lines and the empty kind write nothing.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMBrace"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -18,6 +18,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
+#include "interchange/LumoraRecordWriter.h"
 
 namespace tessarel {
 namespace {
@@ -239,6 +240,58 @@ TEST(LMSystemBraceDrawing, BracesStandLeftOfTheSystemByTheirOffset)
     EXPECT_NEAR(erase.maxX(), 100.0 + 12.0, 1e-4);
     EXPECT_LE(erase.y, bottom - 6.0);
     EXPECT_GE(erase.maxY(), top + 6.0);
+}
+
+// Collects the barline and brace records of a Lumora export run.
+class VerticalRecords : public LumoraRecordWriter {
+public:
+    void writeNote(const LumoraNoteRecord&) override {}
+    void writeTie(const LumoraTieRecord&) override {}
+    void writeVertical(const LumoraVerticalRecord& record) override { records.push_back(record); }
+    int32_t xCoord(int32_t x) const override { return lMXCoord(x); }
+    int32_t yCoord(int32_t y) const override { return lMYCoord(y, 792); }
+    int32_t staffNumberOf(const LMImage&) const override { return 1; }
+    bool firstInSystem(int32_t) const override { return false; }
+    bool sameSystem(int32_t, int32_t) const override { return true; }
+    float measureStartX(int32_t) const override { return 0.0f; }
+    float measureBarlineX(int32_t) const override { return 0.0f; }
+
+    std::vector<LumoraVerticalRecord> records;
+};
+
+TEST(LMSystemBraceExport, LeftBarlineThenBracketsAndPianoBraces)
+{
+    test::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->setx1(100.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    for (const int32_t kind : {0, 1, 2, 3}) {
+        system->newBrace(kind, 0, 1);
+    }
+    system->recalcBrace();
+    VerticalRecords out;
+    set.writeLMImage(out);
+    const auto at = [](float v) { return lMGrid(lMYCoord(static_cast<int32_t>(v), 792)); };
+    const auto x = [](float v) { return lMGrid(lMXCoord(static_cast<int32_t>(v))); };
+    const float top = staves[0]->braceTop();
+    const float bottom = staves[1]->braceBottom();
+    const std::vector<LumoraVerticalRecord> expected {
+        {lumoraBarlineType, x(100.0f), at(staves[0]->top()), at(staves[1]->bottom())},
+        {lumoraStraightBraceType, x(100.0f), at(top), at(bottom)},
+        {lumoraCurlyBraceType, x(100.0f - 7.2f), at(top), at(bottom)},
+        {lumoraStraightBraceType, x(100.0f - 14.4f), at(top), at(bottom)},
+    };
+    EXPECT_EQ(out.records, expected) << "a line brace writes nothing";
+    const LumoraRecord bytes = encodeLumoraVertical(expected[1]);
+    EXPECT_EQ(bytes[0] << 8 | bytes[1], lumoraStraightBraceType);
+    EXPECT_EQ(bytes[6] << 8 | bytes[7], expected[1].x);
+    EXPECT_EQ(bytes[10] << 8 | bytes[11], expected[1].x);
 }
 
 TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
