@@ -55,6 +55,16 @@ void LMTolvekNote::recalcDuration()
                             : noteDurationFor(noteValue, dotted(), {tuplet(), inTimeOf()}, {tuplet2(), inTimeOf2()}));
 }
 
+Rect LMTolvekNote::getEraseRect() const
+{
+    const Rect rect = LMNote::getEraseRect();
+    const int32_t value = valueIndex();
+    if (!accOn() || shiftFlag() != 0 || (value != doubleWholeValue && value != wholeValue))
+        return rect;
+    const double extra = 0.0875 * pointSize();
+    return {rect.x - extra, rect.y, rect.width + extra, rect.height};
+}
+
 void LMTolvekNote::setRhythm(int32_t rhythm)
 {
     setRoutineCode(firstCode() + 1 + rhythm);

@@ -58,6 +58,9 @@ public:
     float calcDefaultStem() const override;
     int32_t minimumSteps() const override;
     void calcTremoloFrom(int32_t strokes);
+    // The note's rectangle, reaching as far left as the accidental of an
+    // unshifted (double) whole note, which stands further left than a note's.
+    Rect getEraseRect() const override;
     // The stem stands at the head centre.
     float stemPos(int32_t musicFont) const override { (void)musicFont; return x1(); }
 

@@ -197,5 +197,43 @@ TEST_F(TolvekStaff, StaffOfTolvekNotesMatchesTheGolden)
     test::expectMatchesGolden(png, goldenFile);
 }
 
+TEST_F(TolvekStaff, EveryNoteInksOnlyInsideItsCachedBounds)
+{
+    int checked = 0;
+    for (const auto& voice : sheet.score.voices()) {
+        for (const auto& measure : voice) {
+            for (const auto& image : measure->noteList()) {
+                SCOPED_TRACE("code " + std::to_string(image->routineCode()) + " in measure " +
+                             std::to_string(image->measureNum()));
+                QtImageCanvas canvas(pageSize(), pixelsPerPoint);
+                image->drawImage({canvas, drawer, wholePage(), 0});
+                const QImage& picture = canvas.image();
+                const Rect bounds = image->imageBounds();
+                const double slack = 1.0 / pixelsPerPoint;
+                int ink = 0;
+                int outside = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        if (!test::inked(picture.pixel(x, y))) {
+                            continue;
+                        }
+                        ++ink;
+                        const double px = (x + 0.5) / pixelsPerPoint;
+                        const double py = sheet.page->pageHeight() - (y + 0.5) / pixelsPerPoint;
+                        outside += px < bounds.minX() - slack || px > bounds.maxX() + slack ||
+                                py < bounds.minY() - slack || py > bounds.maxY() + slack
+                            ? 1
+                            : 0;
+                    }
+                }
+                EXPECT_GT(ink, 0);
+                EXPECT_EQ(outside, 0) << "bounds " << toString(bounds) << " outside " << outside;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
 }  // namespace
 }  // namespace tessarel
