@@ -197,7 +197,7 @@ void Page::drawCrescAndTrillsCrossing(const DrawContext& context, int32_t measur
 {
     (void)context;
     (void)measure;
-    // The split hairpins and trill lines draw their own pieces on each system.
+    // The split hairpins and trill lines draw their own segments on each system.
     systemLog("DEPRECATED drawCrescAndTrillsCrossing");
 }
 
