@@ -383,3 +383,21 @@ int32_t ScoreView::getBarlineTypeAt(int32_t group) const
 }
 
 }  // namespace tessarel
+
+namespace tessarel {
+
+void ScoreView::setNeedsDisplayInRect(const Rect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    m_pendingRedraw = m_pendingRedraw.isEmpty() ? rect : m_pendingRedraw.united(rect);
+}
+
+Rect ScoreView::takePendingRedraw()
+{
+    const Rect pending = m_pendingRedraw;
+    m_pendingRedraw = {};
+    return pending;
+}
+
+}  // namespace tessarel

@@ -173,6 +173,13 @@ public:
 
     // Whether the score shows its on-page layout buttons and reminders.
     bool shouldDrawButtons() const override { return m_drawButtons; }
+    // The union of the rectangles marked since the page views last drew; the page
+    // views take it (and clear it) before their drawing pass.
+    void setNeedsDisplayInRect(const Rect& rect) override;
+    int32_t taddelGridType() const override { return m_taddelGridType; }
+    void setTaddelGridType(int32_t kind) { m_taddelGridType = kind; }
+    const Rect& pendingRedraw() const { return m_pendingRedraw; }
+    Rect takePendingRedraw();
     void setShouldDrawButtons(bool draw) { m_drawButtons = draw; }
     int32_t totalNumberOfStaves() const { return static_cast<int32_t>(m_staffDataList.size()); }
 
@@ -214,6 +221,8 @@ private:
     std::vector<std::shared_ptr<StaffData>> m_staffDataList;
     std::optional<LabelFont> m_setupFont;
     float m_vAPosX = 0.0f;
+    Rect m_pendingRedraw;
+    int32_t m_taddelGridType = 0;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;

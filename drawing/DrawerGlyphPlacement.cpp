@@ -7,6 +7,7 @@
 
 #include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
+#include "drawing/glyphtables/VeyrandSmufl.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
@@ -81,6 +82,17 @@ std::string utf8From(std::u16string_view characters)
         }
     }
     return utf8;
+}
+
+// A SMuFL glyph standing in for a Veyrand glyph that Veyrand centres on its
+// origin moves left by half its advance, so heads stay where their stems are.
+float centringShift(const DrawerFont& font, GlyphNumber number, const Font& drawn, GlyphId glyph)
+{
+    if (!font.glyphsStandIn())
+        return 0.0F;
+    const SmuflSymbol* symbol
+        = font.familyName() == "Veyrand6" ? smuflSymbolForVeyrand6(number) : smuflSymbolForVeyrand(number);
+    return symbol != nullptr && centredOnOrigin(*symbol) ? static_cast<float>(drawn.advance(glyph)) / 2.0F : 0.0F;
 }
 
 } // namespace
@@ -218,7 +230,7 @@ void Drawer::drawRun(
         if (glyph == 0)
             continue;
         faceGlyphs[drawnCount] = glyph;
-        positions[drawnCount] = { penX, y };
+        positions[drawnCount] = { penX - centringShift(font, glyphs[index], drawn, glyph), y };
         ++drawnCount;
         penX += static_cast<float>(drawn.advance(glyph));
     }

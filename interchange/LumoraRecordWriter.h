@@ -26,6 +26,7 @@ public:
         (void)record;
         (void)bytes;
     }
+    virtual void writeVertical(const LumoraVerticalRecord& record) = 0;
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

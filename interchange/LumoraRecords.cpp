@@ -166,6 +166,11 @@ int32_t getLMFace(std::string_view fontName)
     return 0;
 }
 
+LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record)
+{
+    return pack({word(record.type), 0, word(record.top), word(record.x), word(record.bottom), word(record.x), 0, 0});
+}
+
 int32_t lMGrid(int32_t coordinate)
 {
     return coordinate / 4 * 4;

@@ -31,6 +31,10 @@ inline constexpr int16_t lumoraSubBeamType = 133;
 // upwards.
 inline constexpr int32_t lumoraBeamsDownWord = 6;
 inline constexpr int32_t lumoraBeamsUpWord = -6;
+// Record types of the marks standing from a top to a bottom y at one x.
+inline constexpr int16_t lumoraBarlineType = 20;
+inline constexpr int16_t lumoraCurlyBraceType = 74;
+inline constexpr int16_t lumoraStraightBraceType = 85;
 
 // The record type of a note value (0 double whole ... 7 sixty-fourth); nothing
 // for the values Lumora has no record for.
@@ -136,6 +140,16 @@ inline constexpr int16_t lumoraQuarterSharpType = 66;
 inline constexpr int16_t lumoraQuarterFlatType = 34;
 inline constexpr int16_t lumoraTextType = 3;
 
+// A barline or brace record. Layout: type; 0; top y; x; bottom y; x; 0; 0.
+struct LumoraVerticalRecord {
+    int16_t type = lumoraBarlineType;
+    int32_t x = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    friend bool operator==(const LumoraVerticalRecord&, const LumoraVerticalRecord&) = default;
+};
+
 // Values outside the 16-bit range are clamped to it, so a far-off position
 // cannot wrap round into a plausible one.
 LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record);
@@ -153,6 +167,7 @@ std::string_view fontFamily(std::string_view fontName);
 // The face word from the part of a font name after its last "-": BoldItalic and
 // ObliqueItalic 768, Bold 256, Italic and Oblique 512, anything else 0.
 int32_t getLMFace(std::string_view fontName);
+LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record);
 
 // Truncates a Lumora coordinate to a multiple of 4 (toward zero).
 int32_t lMGrid(int32_t coordinate);

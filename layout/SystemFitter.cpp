@@ -1,8 +1,12 @@
 #include "layout/SystemFitter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -208,6 +212,73 @@ void SystemFitter::adjustSystemRect(System& system) const
     const System::SystemRect previous = system.layout().systemRect;
     calcSystemRect(system);
     system.layout().systemRect = system.layout().systemRect.unitedWith(previous);
+}
+
+void SystemFitter::recalcMeasureRects(System& system) const
+{
+    for (int32_t i = 0; i < system.mInSystem(); ++i) {
+        if (MeasureInfo* info = m_context.score.measureInfo(system.firstMeasure() + i)) {
+            info->recalcMeasureRect();
+        }
+    }
+    calcSystemRect(system);
+}
+
+void SystemFitter::resetMeasureRects(System& system) const
+{
+    for (int32_t i = 0; i < system.mInSystem(); ++i) {
+        if (MeasureInfo* info = m_context.score.measureInfo(system.firstMeasure() + i)) {
+            info->setMeasureRect();
+        }
+    }
+}
+
+void SystemFitter::resetMeasureRects(Page& page) const
+{
+    for (int32_t measure = page.firstMeasure(); measure <= page.lastMeasure(); ++measure) {
+        if (MeasureInfo* info = m_context.score.measureInfo(measure)) {
+            info->setMeasureRect();
+        }
+    }
+    for (const auto& system : page.systemList()) {
+        calcSystemRect(*system);
+    }
+}
+
+void SystemFitter::eraseMeasures(System& system) const
+{
+    for (int32_t i = 0; i < system.mInSystem(); ++i) {
+        if (const MeasureInfo* info = m_context.score.measureInfo(system.firstMeasure() + i)) {
+            info->eraseMeasureRect();
+        }
+    }
+}
+
+void SystemFitter::adjustAfterDeletion(System& system) const
+{
+    // Hairpins, and the horizontal, trill, octava and pedal lines.
+    constexpr int32_t hairpin = 145;
+    constexpr std::array<int32_t, 5> trillLike {139, 146, 148, 149, 484};
+    const MeasureMaster& store = m_context.score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t i = 0; i < system.mInSystem(); ++i) {
+            const Measure* measure = store.measureAt(voice, system.firstMeasure() + i);
+            if (measure == nullptr) {
+                continue;
+            }
+            for (const auto& image : measure->noteList()) {
+                if (!image) {
+                    continue;
+                }
+                const int32_t code = image->routineCode();
+                if (code == hairpin) {
+                    image->checkSecondSystem();
+                } else if (std::find(trillLike.begin(), trillLike.end(), code) != trillLike.end()) {
+                    image->checkSecondSystemTrillLine();
+                }
+            }
+        }
+    }
 }
 
 void SystemFitter::checkNextSystem(System& system) const

@@ -9,6 +9,7 @@
 namespace tessarel {
 
 class MSpine;
+class Page;
 class System;
 
 // Horizontal fitting of one system: the measures scaled to the width between
@@ -45,6 +46,18 @@ public:
     // As calcSystemRect, but never smaller than before (what was drawn must
     // be erased too).
     void adjustSystemRect(System& system) const;
+    // Every measure of the system takes its rectangle again (layout and
+    // contents), then the system its own from them.
+    void recalcMeasureRects(System& system) const;
+    // The measures' rectangles from the layout alone.
+    void resetMeasureRects(System& system) const;
+    // Every measure of the page from the layout, then every system's rectangle.
+    void resetMeasureRects(Page& page) const;
+    // Every measure of the system marked for the next drawing pass.
+    void eraseMeasures(System& system) const;
+    // After measures were deleted: the lines of the system's measures that may
+    // cross a system break find their systems again.
+    void adjustAfterDeletion(System& system) const;
     // Whether a neighbour on the page now overlaps the system.
     void checkNextSystem(System& system) const;
     void checkPreviousSystem(System& system) const;

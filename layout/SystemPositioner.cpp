@@ -32,6 +32,22 @@ void SystemPositioner::moveStavesBy(System& system, float dy)
     }
 }
 
+void SystemPositioner::markForRedraw(const System& system) const
+{
+    const auto& rect = system.layout().systemRect;
+    m_context.score.setNeedsDisplayInRect({rect.x, rect.y, rect.width, rect.height});
+}
+
+void SystemPositioner::redrawAndRecalcRects(System& system) const
+{
+    // The old and the new place are both drawn again; the measures then find
+    // their rectangles on the moved staves.
+    const SystemFitter fitter(m_context);
+    fitter.adjustSystemRect(system);
+    markForRedraw(system);
+    fitter.recalcMeasureRects(system);
+}
+
 void SystemPositioner::adjustStaff(System& system, LMStaff* staff, const LayoutButton* button) const
 {
     if (staff == nullptr || button == nullptr || !system.hasVisibleStaff(staff)) {
@@ -56,8 +72,7 @@ void SystemPositioner::adjustStaff(System& system, LMStaff* staff, const LayoutB
     }
     system.resetSoloMuteYPos();
     system.recalcImages();
-    // The rectangle is found again from the moved staves.
-    fitter.calcSystemRect(system);
+    redrawAndRecalcRects(system);
 }
 
 void SystemPositioner::adjustSystemV(System& system) const
@@ -76,8 +91,7 @@ void SystemPositioner::adjustSystemV(System& system) const
     system.setVerticalRows();
     system.resetSoloMuteYPos();
     system.recalcImages();
-    // The rectangle is found again from the moved staves.
-    fitter.calcSystemRect(system);
+    redrawAndRecalcRects(system);
 }
 
 void SystemPositioner::moveSystemVTo(System& system, float y) const
@@ -101,7 +115,10 @@ void SystemPositioner::adjustSystemVTo(System& system, float y) const
 {
     moveSystemVTo(system, y);
     system.recalcImages();
-    SystemFitter(m_context).calcSystemRect(system);
+    const SystemFitter fitter(m_context);
+    fitter.calcSystemRect(system);
+    markForRedraw(system);
+    fitter.recalcMeasureRects(system);
 }
 
 void SystemPositioner::setSysLeftMargin(System& system, float x) const
@@ -132,7 +149,7 @@ void SystemPositioner::shiftLeftMarginBy(System& system, float dx) const
 {
     if (const LMStaff* top = system.topStaff()) {
         setSysLeftMargin(system, top->x1() + dx);
-        SystemFitter(m_context).calcSystemRect(system);
+        SystemFitter(m_context).recalcMeasureRects(system);
     }
 }
 
@@ -150,7 +167,8 @@ void SystemPositioner::adjustSystemH(System& system) const
         format->setXPos(top->x2() + 15.0f);
     }
     system.resetSoloMuteXPos();
-    fitter.calcSystemRect(system);
+    markForRedraw(system);
+    fitter.recalcMeasureRects(system);
 }
 
 void SystemPositioner::setSysRightMargin(System& system, float x) const
@@ -200,7 +218,10 @@ void SystemPositioner::adjustLyrics(System& system, LMStaff* staff, const Layout
             adjustLyricPosition(*later, staff->gStaffNum(), y - staff->y1());
         }
     }
-    SystemFitter(m_context).calcSystemRect(system);
+    const SystemFitter fitter(m_context);
+    fitter.calcSystemRect(system);
+    markForRedraw(system);
+    fitter.recalcMeasureRects(system);
 }
 
 void SystemPositioner::adjustLyricPosition(System& system, int32_t gStaffNum, float offset) const

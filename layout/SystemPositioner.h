@@ -40,6 +40,11 @@ private:
     static void moveStavesBy(System& system, float dy);
     // Brace, clefs, barlines and beat buttons follow staves that moved vertically.
     static void recalcAfterVerticalMove(System& system);
+    // The system's rectangle is drawn again on the next pass.
+    void markForRedraw(const System& system) const;
+    // The rectangle widened to the old and new place and marked, then the
+    // measures' rectangles found again on the moved staves.
+    void redrawAndRecalcRects(System& system) const;
 
     LayoutContext m_context;
 };

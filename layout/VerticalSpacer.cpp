@@ -108,7 +108,7 @@ void VerticalSpacer::replaceSystemParts(System& system) const
     system.recalcStaffButtons();
     system.recalcSystemButtons();
     system.recalcImagesToStaves();
-    SystemFitter(m_context).calcSystemRect(system);
+    SystemFitter(m_context).recalcMeasureRects(system);
 }
 
 void VerticalSpacer::resetBottomMargin(Page& page) const
@@ -216,7 +216,7 @@ void VerticalSpacer::spaceAfter(Page& page, int32_t index, float distance, bool 
         positioner.moveSystemVTo(next, bottom->y1() - distance);
     }
     next.recalcImages();
-    SystemFitter(m_context).calcSystemRect(next);
+    SystemFitter(m_context).recalcMeasureRects(next);
 }
 
 void VerticalSpacer::setSpaceNoDrawWith(Page& page, const System* system, float distance) const

@@ -43,6 +43,15 @@ public:
     int32_t stemLength() const { return m_stemLength; }
     void setStemLength(int32_t setting) { m_stemLength = setting; }
 
+    // "DrawConductor": a conductor's row above every system.
+    bool shouldDrawConductor() const { return m_shouldDrawConductor; }
+    void setShouldDrawConductor(bool on) { m_shouldDrawConductor = on; }
+
+    // "ShowScoreDuration": the score times drawn on the page: 1 at the last
+    // measure of each system, 2 at every measure, anything else none.
+    int32_t showScoreDuration() const { return m_showScoreDuration; }
+    void setShowScoreDuration(int32_t where) { m_showScoreDuration = where; }
+
     // "AccidentalRule": 0 re-evaluates accidentals within the measure.
     int32_t accidentalRule() const { return m_accidentalRule; }
     void setAccidentalRule(int32_t rule) { m_accidentalRule = rule; }
@@ -195,6 +204,8 @@ private:
     bool m_controlPointsOn = false;
     int32_t m_stemLength = 3;
     int32_t m_accidentalRule = 0;
+    int32_t m_showScoreDuration = 0;
+    bool m_shouldDrawConductor = false;
     bool m_colourVoices = true;
     bool m_inPerformanceMode = false;
     float m_firstBeatDistance = 0.6f;

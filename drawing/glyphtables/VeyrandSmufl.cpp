@@ -173,6 +173,11 @@ const SmuflSymbol* smuflSymbolForVeyrand6(GlyphNumber glyph)
     return glyph < kNumberRange ? kByVeyrand6[glyph] : nullptr;
 }
 
+bool centredOnOrigin(const SmuflSymbol& symbol)
+{
+    return symbol.smuflName.starts_with("mensuralNotehead");
+}
+
 std::string glyphNameForCodePoint(char32_t codePoint)
 {
     if (codePoint == U' ') {

@@ -24,6 +24,10 @@ std::span<const SmuflSymbol> veyrandSmuflSymbols();
 const SmuflSymbol* smuflSymbolForVeyrand(GlyphNumber glyph);
 const SmuflSymbol* smuflSymbolForVeyrand6(GlyphNumber glyph);
 
+// Whether the Veyrand glyph stands centred on its origin where its SMuFL form
+// starts there (the Tolvek heads, whose stems run through their centre).
+bool centredOnOrigin(const SmuflSymbol& symbol);
+
 // The glyph name a SMuFL font such as Bravura gives the code point ("uniE050"), or
 // "space" for the word space.
 std::string glyphNameForCodePoint(char32_t codePoint);

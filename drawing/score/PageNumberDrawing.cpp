@@ -13,8 +13,13 @@ void PageNumber::drawImage(const DrawContext& context)
     if (!m_isVisible || m_pLoc < bottomCentre || m_pLoc > topCorner) {
         return;
     }
-    m_xPos = getXPos();
-    m_yPos = getYPos();
+    drawAt(context, m_pLoc);
+}
+
+void PageNumber::drawAt(const DrawContext& context, int32_t location)
+{
+    m_xPos = xPosAt(location);
+    m_yPos = yPosAt(location);
     const LabelFont font = m_score != nullptr ? m_score->pageNumberFont() : LabelFont {"Helvetica", 12};
     context.canvas.setFillColor(Color::black());
     context.drawer.placeCharAt(context.canvas, text(), m_xPos, m_yPos, context.drawer.makeFont(font.name, font.size));

@@ -88,6 +88,24 @@ void System::drawBarlines(const DrawContext& context) const
     }
 }
 
+void System::drawConductor(const DrawContext& context) const
+{
+    const LMStaff* top = topStaff();
+    if (top == nullptr || m_score == nullptr || !m_score->preferences().shouldDrawConductor()) {
+        return;
+    }
+    context.canvas.setFillColor(Color::black());
+    context.canvas.setStrokeColor(Color::black());
+    context.drawer.PSConductor(context.canvas, top->x1(), top->y1(), top->x2());
+}
+
+void System::drawTaddelGrid(const DrawContext& context, int32_t kind) const
+{
+    for (const auto& spine : m_systemSpine) {
+        spine->drawGridLines(context.drawer, context.canvas, kind);
+    }
+}
+
 void System::redrawButtons(const DrawContext& context) const
 {
     if (!context.canvas.isDrawingToScreen()) {

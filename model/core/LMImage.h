@@ -224,6 +224,10 @@ public:
     virtual void afterMove() { calcOffsets(); }
     virtual void afterUndo() { calcOffsets(); }
     virtual void adjust() {}
+    // A line whose two points may lie on different systems finds out again
+    // whether it is split (hairpins; the horizontal, trill, octava and pedal lines).
+    virtual void checkSecondSystem() {}
+    virtual void checkSecondSystemTrillLine() {}
     virtual void cleanUp() {}
     virtual void preRelease() {}
     // Restores the references that are not archived; the base keeps the score.

@@ -9,6 +9,7 @@
 
 #include "model/core/LabelFont.h"
 #include "model/core/ModelFwd.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
@@ -93,6 +94,11 @@ public:
     virtual bool isBeingPlayed() const = 0;
     virtual float vAPosX() const = 0;
     virtual bool shouldDrawButtons() const = 0;
+    // The on-screen alignment grid of the page views: 0 none, else its kind.
+    virtual int32_t taddelGridType() const = 0;
+    // Marks a part of a page for the next drawing pass (objects whose look
+    // changed outside the pass itself).
+    virtual void setNeedsDisplayInRect(const Rect& rect) = 0;
 
     // ---- Score-wide values ---------------------------------------------------------------
     virtual bool spatialScore() const = 0;

@@ -117,6 +117,8 @@ public:
     void clearMeasureNumber() { m_measureNumber.reset(); }
     // The label, when the measure has one (drawing/score/MeasureInfoDrawing.cpp).
     void drawMeasureNumber(const DrawContext& context) const;
+    // The measure's end time in the performance, over its end (screen only).
+    void drawScoreDuration(const DrawContext& context) const;
 
     // ---- Rectangle (MeasureInfoArchive.cpp) ----------------------------------------
     // The measure's area on its page, in page points.
@@ -125,6 +127,21 @@ public:
     // Widens the rectangle to the object's erase rectangle unless it holds it
     // already; no object or an empty erase rectangle changes nothing.
     void adjustMeasureRect(const LMImage* image);
+    // (MeasureInfoRect.cpp) The rectangle from the layout alone: the measure's
+    // width on its spine (from the key signature it shows), from below the
+    // system's lowest buttons to 33 points above its staff's top line.
+    void setMeasureRect();
+    // The layout's rectangle widened by every object of the measure in every
+    // voice that is not hidden.
+    void recalcMeasureRect();
+    // Marks the rectangle for the next drawing pass.
+    void eraseMeasureRect() const;
+    // Widens the rectangle to 2 points past the last beat button of the spine
+    // when that button stands beyond it.
+    void updateMeasureRect();
+    // The measure's width on its system, from 72 points below the bottom staff
+    // to 72 points above the top staff: what scrolls into view for the measure.
+    Rect scrollRect() const;
     float top() const { return static_cast<float>(m_measureRect.y + m_measureRect.height); }
     float bottom() const { return static_cast<float>(m_measureRect.y); }
 

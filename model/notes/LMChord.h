@@ -179,10 +179,15 @@ public:
     float getTieStartX() const;
     float getTieEndX() const;
     Rect getImageRect() const override;
+    // The members, the chord's articulation and fermata, and the tremolo beams
+    // it starts or ends.
     Rect getEraseRect() const override;
     // Computes the bounds and hands them to every member, so a member and its chord
-    // redraw together.
+    // redraw together: the whole beam group for a beamed chord; else the members
+    // and the fermata, with the tremolo beams added to the chord's own bounds.
     Rect getExtendedEraseRect() override;
+    // The widest accidental column of the members.
+    float accidentalWidth() const override;
     // The main note draws its full form (stem, flags, beam, tuplets, signs) and
     // every other member its member form beside the chord's stem
     // (drawing/score/LMChordDrawing.cpp).
@@ -251,6 +256,10 @@ protected:
     void noteMembersChanged() const;
 
 private:
+    // The union of the members' erase rectangles (zero without members).
+    Rect membersEraseRect() const;
+    // The rectangle grown by the tremolo beams the chord starts or ends.
+    Rect tremoloBeamRects(Rect bounds) const;
     float staffSpaceOrFallback() const;
     void placeAccidentals(std::span<LMNote* const> list);
 

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/beams/LMTremoloBeam.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
 #include "model/core/Utilities.h"
 
@@ -356,7 +359,18 @@ Rect LMChord::getImageRect() const
     return bounds;
 }
 
-Rect LMChord::getEraseRect() const
+namespace {
+
+Rect joined(const Rect& a, const Rect& b)
+{
+    if (b.isEmpty())
+        return a;
+    return a.isEmpty() ? b : a.united(b);
+}
+
+}  // namespace
+
+Rect LMChord::membersEraseRect() const
 {
     Rect bounds;
     for (const auto& member : m_noteList)
@@ -364,15 +378,52 @@ Rect LMChord::getEraseRect() const
     return bounds;
 }
 
+Rect LMChord::tremoloBeamRects(Rect bounds) const
+{
+    if (startsTremoloBeam() && tremoloBeam())
+        bounds = joined(bounds, tremoloBeam()->getEraseRect());
+    if (endsTremoloBeam() && tremoloBeamFrom() != nullptr && tremoloBeamFrom()->tremoloBeam())
+        bounds = joined(bounds, tremoloBeamFrom()->tremoloBeam()->getEraseRect());
+    return bounds;
+}
+
+Rect LMChord::getEraseRect() const
+{
+    Rect bounds = membersEraseRect();
+    if (hasArticulation() && articulation())
+        bounds = joined(bounds, articulation()->getEraseRect());
+    if (hasFermata() && fermata())
+        bounds = joined(bounds, fermata()->getEraseRect());
+    return tremoloBeamRects(bounds);
+}
+
 Rect LMChord::getExtendedEraseRect()
 {
+    if (beam()) {
+        // The note's own form gives the whole beam group.
+        const Rect group = LMNote::getExtendedEraseRect();
+        for (const auto& member : m_noteList)
+            member->setImageBounds(group);
+        return group;
+    }
     if (m_noteList.empty())
         return imageBounds();
-    const Rect bounds = getEraseRect();
+    Rect bounds = membersEraseRect();
+    if (hasFermata() && fermata())
+        bounds = joined(bounds, fermata()->getEraseRect());
     for (const auto& member : m_noteList)
         member->setImageBounds(bounds);
+    bounds = tremoloBeamRects(bounds);
     setImageBounds(bounds);
     return bounds;
+}
+
+float LMChord::accidentalWidth() const
+{
+    float widest = 0.0f;
+    for (const auto& member : m_noteList)
+        widest = std::max(widest, member->accidentalWidth());
+    return widest;
 }
 
 // ---- Artificial harmonics -------------------------------------------------------------------------

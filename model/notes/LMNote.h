@@ -139,6 +139,23 @@ public:
     // attached fermata-type sign (read from the sign by the caller), in hundredths
     // of a semitone; 0 for a note without such a sign.
     int32_t calculateTrillInterval(int32_t trillInterval) const;
+    // The same with the interval of the attached sign itself.
+    int32_t calculateTrillInterval() const;
+
+    // ---- Accidentals within the note's own measure (LMNotePitch.cpp) ----------------------
+    // The measure of the note's voice that holds it; nullptr outside a score.
+    Measure* voiceMeasure() const;
+    // The key signature of the note's staff in its measure; 0 outside a score.
+    int32_t keySigInMeasure() const;
+    // The answer of the note's own measure (see MeasureCheck); empty outside one.
+    MeasureCheck measureCheck() const;
+    // Resolves and decides the accidental against the note's measure, then
+    // re-checks the other notes of the measure.
+    void calcAcc();
+    // Every note of the note's voice in its measure decides its accidental again,
+    // each with the key signature of its own staff. Only the common accidental
+    // rule re-checks; the others leave a line in the log.
+    void checkOtherAccidentals();
 
     // ---- Stems and ties (LMNoteStems.cpp) ---------------------------------------------
     // The end of a stem that points in `direction` (1 up, -1 down) from its head:
@@ -225,7 +242,8 @@ public:
     void drawImage(const DrawContext& context) override;
     // The procedure of the note's value (the drawing pass without its culling and
     // duration bar).
-    void drawValueProcedure(const DrawContext& context);
+    // Notes with a glyph set of their own (the Tolvek kinds) replace it.
+    virtual void drawValueProcedure(const DrawContext& context);
     void setColor(Canvas& canvas) const override;
     // The colour of the voice-colour list for a playback channel (1-16); channels
     // below 1 and above 16 (a damaged 8-bit field) take the nearest valid one.
@@ -236,15 +254,17 @@ public:
     void drawBeamFlag(const DrawContext& context);
     void drawFlags(const DrawContext& context);
     // The member form, drawn by the chord for each member but its main note.
-    void drawInChord(const DrawContext& context);
+    virtual void drawInChord(const DrawContext& context);
     void drawExtraChordStem(const DrawContext& context);
     void checkSlash(const DrawContext& context);
     void drawSlash(const DrawContext& context);
     void addAccidental(const DrawContext& context);
-    void drawNormalAcc(const DrawContext& context);
-    void drawFictaAcc(const DrawContext& context);
+    // The accidental and dot forms; addAccidental reaches a subclass's glyphs
+    // through them.
+    virtual void drawNormalAcc(const DrawContext& context);
+    virtual void drawFictaAcc(const DrawContext& context);
     void drawNeumeAcc(const DrawContext& context);
-    void drawDots(const DrawContext& context);
+    virtual void drawDots(const DrawContext& context);
     void drawTie(const DrawContext& context);
     // The time signature shown between this note and the note it is tied to.
     LMImage* checkForTieTimeSig() const;
@@ -269,7 +289,7 @@ public:
     void passImageBounds(const Rect& bounds) { setImageBounds(bounds); }
     Rect getTieEraseRect() const;
     Rect getDurationEraseRect() const;
-    float accidentalWidth() const;
+    virtual float accidentalWidth() const;
     bool onLine() const { return steps() % 2 == 0; }
     float getNoteWidth() const { return 0.29f * pointSize(); }
     float leftEdge() const { return x1() - 0.15f * pointSize(); }

@@ -10,6 +10,11 @@
 #include "model/core/Utilities.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/notes/ExtendedData.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/signs/LMFermata.h"
+#include "platform/SystemLog.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 namespace {
@@ -57,23 +62,26 @@ int32_t LMNote::getKeySigAccidental(int32_t keySig)
 
 void LMNote::calcAccidental(int32_t keySig, const MeasureCheck& measureCheck)
 {
+    const bool wasShown = m_accOn;
     const int32_t fromKey = getKeySigAccidental(keySig);
     if (m_accidental == accidentalFromKeySig)
         m_accidental = fromKey;
     if (m_accForce) {
         m_accOn = true;
-        return;
-    }
-    // The continuation of a tie repeats the pitch it was tied from.
-    if (m_tie.from != nullptr) {
+    } else if (m_tie.from != nullptr) {
+        // The continuation of a tie repeats the pitch it was tied from.
         m_accOn = false;
-        return;
+    } else {
+        constexpr int32_t hide = 0;
+        constexpr int32_t show = 1;
+        constexpr int32_t showWhenItDiffers = 2;
+        // Without a callback the note asks its own measure.
+        const MeasureCheck& check = measureCheck ? measureCheck : this->measureCheck();
+        const int32_t answer = check ? check(*this) : showWhenItDiffers;
+        m_accOn = answer == show || (answer != hide && m_accidental != fromKey);
     }
-    constexpr int32_t hide = 0;
-    constexpr int32_t show = 1;
-    constexpr int32_t showWhenItDiffers = 2;
-    const int32_t answer = measureCheck ? measureCheck(*this) : showWhenItDiffers;
-    m_accOn = answer == show || (answer != hide && m_accidental != fromKey);
+    if (m_accOn != wasShown && score() != nullptr)
+        score()->setNeedsDisplayInRect(getEraseRect());
 }
 
 void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, const MeasureCheck& measureCheck)
@@ -82,6 +90,7 @@ void LMNote::changeAccidentalTo(int32_t accidental, int32_t keySig, const Measur
     m_accOn = true;
     calcAccidental(keySig, measureCheck);
     calcKeyNote(keySig);
+    checkOtherAccidentals();
 }
 
 void LMNote::rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& measureCheck)
@@ -91,6 +100,55 @@ void LMNote::rotateAccidental(int32_t step, int32_t keySig, const MeasureCheck& 
     m_accOn = true;
     calcAccidental(keySig, measureCheck);
     calcKeyNote(keySig);
+    checkOtherAccidentals();
+}
+
+Measure* LMNote::voiceMeasure() const
+{
+    return score() != nullptr ? score()->measureMaster().measureAt(voiceNum(), measureNum()) : nullptr;
+}
+
+int32_t LMNote::keySigInMeasure() const
+{
+    const MeasureInfo* info = score() != nullptr ? score()->measureInfo(measureNum()) : nullptr;
+    return info != nullptr ? keySigIn(*info) : 0;
+}
+
+LMNote::MeasureCheck LMNote::measureCheck() const
+{
+    Measure* measure = voiceMeasure();
+    if (measure == nullptr)
+        return {};
+    return [measure](const LMNote& note) { return measure->checkAccidental(const_cast<LMNote&>(note)); };
+}
+
+void LMNote::calcAcc()
+{
+    calcAccidental(keySigInMeasure(), measureCheck());
+    checkOtherAccidentals();
+}
+
+void LMNote::checkOtherAccidentals()
+{
+    if (score() == nullptr)
+        return;
+    if (score()->preferences().accidentalRule() != 0) {
+        systemLog("check for other accidental rules not implemented yet\n");
+        return;
+    }
+    Measure* measure = voiceMeasure();
+    if (measure == nullptr)
+        return;
+    const MeasureCheck check = measureCheck();
+    // A copy: deciding an accidental never changes the list, but a redraw mark
+    // must not meet a list being walked.
+    const auto notes = measure->noteList();
+    for (const auto& image : notes) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto& note = static_cast<LMNote&>(*image);
+        note.calcAccidental(note.keySigInMeasure(), check);
+    }
 }
 
 int32_t LMNote::accFromKeyNum()
@@ -142,6 +200,11 @@ int32_t LMNote::calculateTrillInterval(int32_t trillInterval) const
         return 0;
     const int32_t above = steps() + getBaseValue(clefOrTreble(m_clef)) + 1;
     return (diatonicKey(above) + trillInterval) * 100;
+}
+
+int32_t LMNote::calculateTrillInterval() const
+{
+    return calculateTrillInterval(m_fermata != nullptr ? m_fermata->trillInterval() : 0);
 }
 
 }  // namespace tessarel

@@ -6,8 +6,10 @@
 #include "settings/Preferences.h"
 #include "model/core/Score.h"
 #include "model/notes/Durations.h"
+#include "model/notes/Pitch.h"
 #include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
+#include "model/measures/Measure.h"
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel {
@@ -51,6 +53,16 @@ void LMTolvekNote::recalcDuration()
     const int32_t noteValue = value == longValue ? noteValueDoubleWhole : value;
     setQVDuration(value < 0 ? 0.0f
                             : noteDurationFor(noteValue, dotted(), {tuplet(), inTimeOf()}, {tuplet2(), inTimeOf2()}));
+}
+
+Rect LMTolvekNote::getEraseRect() const
+{
+    const Rect rect = LMNote::getEraseRect();
+    const int32_t value = valueIndex();
+    if (!accOn() || shiftFlag() != 0 || (value != doubleWholeValue && value != wholeValue))
+        return rect;
+    const double extra = 0.0875 * pointSize();
+    return {rect.x - extra, rect.y, rect.width + extra, rect.height};
 }
 
 void LMTolvekNote::setRhythm(int32_t rhythm)
@@ -180,6 +192,29 @@ void LMGraceTolvekNote::adjustToSpine()
     const float beatX = spine != nullptr ? spine->getBeatPos(beatPos()) : 0.0f;
     setx1(staffX + beatX);
     getExtendedEraseRect();
+}
+
+void LMGraceTolvekNote::calcValuesInMove()
+{
+    const int32_t before = steps();
+    calcOffsets();
+    if (steps() == before)
+        return;
+    setAccidental(accidentalFromKeySig);
+    const int32_t keySig = keySigInMeasure();
+    calcAccidental(keySig, measureCheck());
+    calcKeyNote(keySig);
+}
+
+void LMGraceTolvekNote::calcOffsets()
+{
+    // A grace note has no x offset: its beat is wherever the head was dropped.
+    const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measureNum()) : nullptr;
+    if (spine != nullptr)
+        setBeatPos(spine->calBeatPos(x1()));
+    if (Measure* measure = voiceMeasure())
+        measure->adjustGracePos(shared_from_this());
+    countSteps();
 }
 
 std::shared_ptr<LMImage> LMGraceTolvekNote::copyWithZone() const

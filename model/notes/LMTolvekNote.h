@@ -58,16 +58,21 @@ public:
     float calcDefaultStem() const override;
     int32_t minimumSteps() const override;
     void calcTremoloFrom(int32_t strokes);
+    // The note's rectangle, reaching as far left as the accidental of an
+    // unshifted (double) whole note, which stands further left than a note's.
+    Rect getEraseRect() const override;
     // The stem stands at the head centre.
     float stemPos(int32_t musicFont) const override { (void)musicFont; return x1(); }
 
     // ---- Drawing (drawing/score/LMTolvekNoteDrawing.cpp) ----
-    void drawImage(const DrawContext& context) override;
-    void drawDots(Drawer& drawer, Canvas& canvas) const;
-    void drawNormalAcc(Drawer& drawer, Canvas& canvas) const;
-    void drawFictaAcc(Drawer& drawer, Canvas& canvas) const;
+    // The note's drawing pass (culling, duration bar) runs this procedure; ledger
+    // lines, ties, tremolo strokes and glissandi are the note's own helpers.
+    void drawValueProcedure(const DrawContext& context) override;
+    void drawDots(const DrawContext& context) override;
+    void drawNormalAcc(const DrawContext& context) override;
+    void drawFictaAcc(const DrawContext& context) override;
     // A chord's member pass draws no Tolvek note; only a main note draws.
-    void drawInChord(Drawer& drawer, Canvas& canvas) const;
+    void drawInChord(const DrawContext& context) override;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     std::string_view archiveClassName() const override { return "LMTolvekNote"; }
@@ -92,8 +97,6 @@ protected:
     // The code's place in the family: 0 double whole ... 7 sixty-fourth, 8 long;
     // -1 outside it.
     int32_t valueIndex() const;
-    // Head, stem, flags and what follows, by value.
-    void drawValue(Drawer& drawer, Canvas& canvas, int32_t value);
     void passDurationToChord();
 };
 
@@ -107,11 +110,17 @@ public:
 
     static std::shared_ptr<LMGraceTolvekNote> create(int32_t routineCode);
 
+    // The Tolvek pass without the duration bar.
     void drawImage(const DrawContext& context) override;
     float calcDefaultStem() const override;
     int32_t minimumSteps() const override;
     // x from the spine of its beat, without the x offset.
     void adjustToSpine() override;
+    // After a drag: the beat under the head and the place in the measure, the
+    // steps; a head that changed steps follows the key signature again.
+    using LMNote::calcValuesInMove;
+    void calcValuesInMove() override;
+    void calcOffsets() override;
     // The drag is not held near its start.
     void restrainMove(Point& point) override { (void)point; }
     // 1-4 for the eighth to sixty-fourth, else 0.

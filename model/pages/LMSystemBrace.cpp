@@ -34,7 +34,14 @@ void LMSystemBrace::addBrace(std::shared_ptr<LMBrace> brace)
             brace->offsetLeft();
         }
     }
+    brace->placeOnSystem();
     m_braceList.push_back(std::move(brace));
+}
+
+void LMSystemBrace::placeBraces()
+{
+    for (const auto& brace : m_braceList)
+        brace->placeOnSystem();
 }
 
 LMBrace* LMSystemBrace::getBraceOnStaff(int32_t index) const
@@ -62,7 +69,7 @@ void LMSystemBrace::removeBraceOnStaff(int32_t index)
     }
 }
 
-void LMSystemBrace::changeBrace(int32_t kind, int32_t index)
+void LMSystemBrace::changeBraceOnStaff(int32_t kind, int32_t index)
 {
     for (auto it = m_braceList.rbegin(); it != m_braceList.rend(); ++it) {
         if (staffspans::covers(**it, index)) {
@@ -132,14 +139,13 @@ bool LMSystemBrace::drawsLeftBarline() const
 Rect LMSystemBrace::getEraseRect() const
 {
     const float size = pointSize();
-    if (m_braceList.empty()) {
-        const float lowest = leftBarlineBottom();
-        return {x1() - 0.25f * size, lowest - 0.25f * size, 0.5f * size, top() - lowest + 0.5f * size};
+    const float lowest = leftBarlineBottom();
+    Rect rect {x1() - 0.25f * size, lowest - 0.25f * size, 0.5f * size, top() - lowest + 0.5f * size};
+    for (const auto& brace : m_braceList) {
+        if (brace->routineCode() != LMBrace::noBraceCode)
+            rect = rect.united(brace->getEraseRect());
     }
-    const LMBrace& first = *m_braceList.front();
-    const LMBrace& last = *m_braceList.back();
-    return {first.x1() - 0.25f * size, last.y1() - 0.25f * size, 0.5f * size,
-        first.y2() - last.y1() + 0.5f * size};
+    return rect;
 }
 
 void LMSystemBrace::linkObjects(Score* score, System* system)
@@ -149,6 +155,7 @@ void LMSystemBrace::linkObjects(Score* score, System* system)
     for (const auto& brace : m_braceList) {
         brace->setQVScore(score);
         brace->setSystemBrace(this);
+        brace->placeOnSystem();
     }
 }
 

@@ -11,6 +11,7 @@ namespace tessarel {
 template <class Owner>
 class FieldTable;
 struct DrawContext;
+class LumoraRecordWriter;
 
 // The brace set of one system: its left barline and the braces and brackets at
 // its left edge. Braces that overlap earlier ones are drawn further left.
@@ -36,7 +37,7 @@ public:
     // two ends).
     void removeBraceOnStaff(int32_t index);
     // The last brace covering the index takes the code of the kind.
-    void changeBrace(int32_t kind, int32_t index);
+    void changeBraceOnStaff(int32_t kind, int32_t index);
 
     void braceWithAbove(int32_t index);
     void braceWithBelow(int32_t index);
@@ -57,14 +58,18 @@ public:
     // The left barline (when drawsLeftBarline), then every brace
     // (drawing/score/LMSystemBraceDrawing.cpp).
     void drawLeftBarline(const DrawContext& context) const;
+    // Every brace takes its place from this set's x1 and its staves.
+    void placeBraces();
 
-    // Around the braces; a system without braces (a one-staff system is often
-    // one) answers the left barline's rectangle.
+    // Around the left barline and every brace where it was last placed.
     Rect getEraseRect() const override;
     // The braces and, where the system has one, the barline joining its staves at
     // their start.
     void drawImage(const DrawContext& context) override;
     void linkObjects(Score* score, System* system);
+    // (interchange/score/LMSystemBraceExport.cpp) The left barline's record from
+    // the first staff's top to the last staff's bottom, then every brace's.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMSystemBrace"; }
     // A copy owns copies of the braces.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/pages/LayoutButton.h"
+#include "platform/graphics/Geometry.h"
 #include "model/core/ModelFwd.h"
 #include "platform/archive/Archivable.h"
 
@@ -69,8 +70,35 @@ public:
     void drawPageNumber(const DrawContext& context) const;
     // The layout handles of every system, when the score shows its buttons.
     void drawButtons(const DrawContext& context) const;
-    // The whole pass in that order.
+    // The whole pass: background graphics, system frames, dividers, measure
+    // contents, score times, page number, handles.
     void drawPage(const DrawContext& context) const;
+
+    // Single elements of every system's frame, for views that draw only some.
+    void drawStaves(const DrawContext& context) const;
+    void drawBraces(const DrawContext& context) const;
+    void drawClefs(const DrawContext& context) const;
+    void drawKeySignature(const DrawContext& context) const;
+    void drawCautionaries(const DrawContext& context) const;
+    void drawBarlines(const DrawContext& context) const;
+    // Every system's buttons.
+    void drawSpine(const DrawContext& context) const;
+    // The score times of the last measure of each system or of every measure,
+    // as the preferences choose, when the score shows its buttons.
+    void drawScoreDurations(const DrawContext& context) const;
+    // A page has no background graphics of its own.
+    void drawBackGroundGraphics(const DrawContext& context) const { (void)context; }
+    // The page's index + 1 as a large light figure in the middle of the area,
+    // when the score shows its buttons or plays in performance mode. The number
+    // passed is not used.
+    void drawBackgroundNumberIn(const DrawContext& context, int32_t number, const Rect& area) const;
+    // The divider sign between every two systems, when the page has dividers.
+    void drawSystemDividers(const DrawContext& context) const;
+    // The four margin handles.
+    void drawPageButtons(const DrawContext& context) const;
+    // Kept for old callers: they only leave a line in the log.
+    void adjustCrescAndTrillsCrossing(int32_t measure) const;
+    void drawCrescAndTrillsCrossing(const DrawContext& context, int32_t measure) const;
 
     // ---- Margin handles ----------------------------------------------------------------------
     // Margins and size change through the layout's margin adjuster, which takes

@@ -58,8 +58,18 @@ bool PageNumber::thisPageEven() const
 
 float PageNumber::getXPos() const
 {
+    return xPosAt(m_pLoc);
+}
+
+float PageNumber::getYPos() const
+{
+    return yPosAt(m_pLoc);
+}
+
+float PageNumber::xPosAt(int32_t location) const
+{
     const float width = m_page != nullptr ? m_page->pageWidth() : Page::defaultWidth;
-    switch (m_pLoc) {
+    switch (location) {
     case bottomCentre:
     case topCentre: return width / 2.0f - m_numWidth / 2.0f;
     case bottomCorner:
@@ -77,10 +87,10 @@ float PageNumber::getXPos() const
     }
 }
 
-float PageNumber::getYPos() const
+float PageNumber::yPosAt(int32_t location) const
 {
     const float height = m_page != nullptr ? m_page->pageHeight() : Page::defaultHeight;
-    switch (m_pLoc) {
+    switch (location) {
     case bottomCentre:
     case bottomCorner: return m_insetY;
     case topCentre:

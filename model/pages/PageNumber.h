@@ -51,6 +51,11 @@ public:
     // At getXPos, getYPos in the score's page-number font
     // (drawing/score/PageNumberDrawing.cpp).
     void drawImage(const DrawContext& context);
+    // The number drawn at one location whatever its own, the position stored.
+    void drawBottomCentre(const DrawContext& context) { drawAt(context, bottomCentre); }
+    void drawTopCentre(const DrawContext& context) { drawAt(context, topCentre); }
+    void drawBottomCorner(const DrawContext& context) { drawAt(context, bottomCorner); }
+    void drawTopCorner(const DrawContext& context) { drawAt(context, topCorner); }
 
     static void registerClass(ClassRegistry& registry);
     std::string_view archiveClassName() const override { return "PageNumber"; }
@@ -60,6 +65,10 @@ public:
     static const FieldTable<PageNumber>& archiveFields();
 
 private:
+    // Where the number stands at a location (0 outside 0-3).
+    float xPosAt(int32_t location) const;
+    float yPosAt(int32_t location) const;
+    void drawAt(const DrawContext& context, int32_t location);
     std::array<char, 4> m_pNum {};
     int32_t m_pLoc = topCorner;
     int32_t m_pCorner = 2;

@@ -179,6 +179,10 @@ public:
     // staff, cancelling the key before it with naturals where the signature asks.
     void drawSystemKeySig(const DrawContext& context) const;
     void drawBarlines(const DrawContext& context) const;
+    // The conductor's row over the top staff, when the preferences ask for it.
+    void drawConductor(const DrawContext& context) const;
+    // The alignment grid of the kind over every measure (screen only).
+    void drawTaddelGrid(const DrawContext& context, int32_t kind) const;
     // On screen only: every spine's buttons, then the system's own buttons, its
     // staff handles, its lyric handles when the controller shows them, and its
     // mute and solo toggles.

@@ -133,6 +133,7 @@ void System::recalcBrace()
     m_brace->setx2(top->x1());
     m_brace->sety1(top->top());
     m_brace->sety2(bottom->bottom());
+    m_brace->placeBraces();
 }
 
 void System::recalcClefs()

@@ -1,5 +1,11 @@
 #include "model/signs/LMBrace.h"
 
+#include <algorithm>
+
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
@@ -12,6 +18,29 @@ bool LMBrace::overlaps(int32_t start, int32_t end) const
         return false;
     }
     return m_range.endStaff >= start;
+}
+
+void LMBrace::placeOnSystem()
+{
+    if (m_systemBrace == nullptr)
+        return;
+    setx1(m_systemBrace->x1() - 0.3f * pointSize() * static_cast<float>(m_offset));
+    const System* system = m_systemBrace->system();
+    LMStaff* upper = system != nullptr ? system->staffAt(startStaff()) : nullptr;
+    const LMStaff* lower = system != nullptr ? system->staffAt(endStaff()) : nullptr;
+    setStaffAssocOnly(upper);
+    if (upper != nullptr)
+        sety1(upper->braceTop());
+    if (lower != nullptr)
+        sety2(lower->braceBottom());
+}
+
+Rect LMBrace::getEraseRect() const
+{
+    const float size = pointSize();
+    const float low = std::min(y1(), y2());
+    const float high = std::max(y1(), y2());
+    return {x1() - 0.5f * size, low - 0.25f * size, size, high - low + 0.5f * size};
 }
 
 std::shared_ptr<LMImage> LMBrace::copyWithZone() const

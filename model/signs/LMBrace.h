@@ -9,6 +9,8 @@ namespace tessarel {
 
 template <class Owner>
 class FieldTable;
+struct DrawContext;
+class LumoraRecordWriter;
 
 // One brace at a system's left edge through the staves startStaff to endStaff.
 // Its kind is its routine code: 6 bracket, 7 plain line, 8 thin bracket, 9 piano
@@ -31,6 +33,22 @@ public:
 
     LMSystemBrace* systemBrace() const { return m_systemBrace; }
     void setSystemBrace(LMSystemBrace* owner) { m_systemBrace = owner; }
+
+    // x1 = the brace set's x1 moved left by the offset steps; y1 and y2 the brace
+    // top of the start staff and the brace bottom of the end staff. Kept so that
+    // erase rectangles and exports find the brace where it was drawn. Its staff
+    // becomes the system's staff at startStaff.
+    void placeOnSystem();
+    // Half a point size either side of x1, a quarter beyond both ends.
+    Rect getEraseRect() const override;
+    // (drawing/score/LMBraceDrawing.cpp)
+    void drawImage(const DrawContext& context) override;
+    void drawBrace(const DrawContext& context) const;
+    void drawThinBrace(const DrawContext& context) const;
+    // (interchange/score/LMBraceExport.cpp) Brackets write a straight-brace
+    // record, the piano brace a curly one, from where the brace was last placed;
+    // lines and the empty kind write nothing.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMBrace"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -35,12 +35,6 @@ LabelFont fontFrom(const std::optional<std::string>& name, float size)
     return {*name, size};
 }
 
-std::string stringFrom(const ArchivablePtr& object)
-{
-    const auto text = std::dynamic_pointer_cast<ArchivedString>(object);
-    return text ? text->string() : std::string();
-}
-
 }  // namespace
 
 LMLyric::LMLyric()
@@ -289,7 +283,7 @@ const FieldTable<LMLyric>& LMLyric::archiveFields()
                      coder.encodeFloatForKey(lyric.m_font.size, "pSize");
                  },
                  [](L& lyric, Coder& coder) {
-                     const std::string name = stringFrom(coder.decodeObjectForKey("fName"));
+                     const std::string name = ArchivedString::textOf(coder.decodeObjectForKey("fName"));
                      lyric.m_font = fontFrom(name.empty() ? std::nullopt : std::optional<std::string>(name),
                          coder.decodeFloatForKey("pSize"));
                  },
@@ -300,7 +294,7 @@ const FieldTable<LMLyric>& LMLyric::archiveFields()
                  [](const L& lyric) -> ArchivablePtr {
                      return std::make_shared<ArchivedString>(lyric.m_text, "NSMutableString");
                  },
-                 [](L& lyric, const ArchivablePtr& object) { lyric.m_text = stringFrom(object); })
+                 [](L& lyric, const ArchivablePtr& object) { lyric.m_text = ArchivedString::textOf(object); })
                 .copiedBy([](const L& from, L& to) { to.m_text = from.m_text; }),
             F::flag<&L::m_hasSlur>(3, "hasSlur"),
             F::real<&L::m_dashSave>(3, "dashSave"),

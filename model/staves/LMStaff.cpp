@@ -50,12 +50,6 @@ std::optional<LMStaff::SwitchList> switchListFrom(const ArchivablePtr& object)
     return listOfArray<StaffSwitch>(object, "staff switch list");
 }
 
-std::string stringFrom(const ArchivablePtr& object)
-{
-    const auto text = std::dynamic_pointer_cast<ArchivedString>(object);
-    return text ? text->string() : std::string();
-}
-
 }  // namespace
 
 std::shared_ptr<LMImage> LMStaff::copyWithZone() const
@@ -177,13 +171,13 @@ const FieldTable<LMStaff>& LMStaff::archiveFields()
             F::objectVia(
                  3, "mainString",
                  [](const S& staff) -> ArchivablePtr { return std::make_shared<ArchivedString>(staff.m_mainString); },
-                 [](S& staff, const ArchivablePtr& object) { staff.m_mainString = stringFrom(object); })
+                 [](S& staff, const ArchivablePtr& object) { staff.m_mainString = ArchivedString::textOf(object); })
                 .copiedBy([](const S& from, S& to) { to.m_mainString = from.m_mainString; })
                 .orElse([](S& staff) { staff.m_mainString = labelText(staff.m_mainLabel); }),
             F::objectVia(
                  3, "secondString",
                  [](const S& staff) -> ArchivablePtr { return std::make_shared<ArchivedString>(staff.m_secondString); },
-                 [](S& staff, const ArchivablePtr& object) { staff.m_secondString = stringFrom(object); })
+                 [](S& staff, const ArchivablePtr& object) { staff.m_secondString = ArchivedString::textOf(object); })
                 .copiedBy([](const S& from, S& to) { to.m_secondString = from.m_secondString; })
                 .orElse([](S& staff) { staff.m_secondString = labelText(staff.m_secondLabel); }),
         },

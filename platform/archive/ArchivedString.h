@@ -21,6 +21,13 @@ public:
     bool isMutable() const { return m_className == "NSMutableString"; }
     // Length in UTF-16 code units, the unit attribute runs are counted in.
     static std::size_t utf16Length(std::string_view utf8);
+    // The text of an archived object that should be a string; empty for nil or
+    // for an object of another class (a damaged record reads as no text).
+    static std::string textOf(const ArchivablePtr& object)
+    {
+        const auto* text = dynamic_cast<const ArchivedString*>(object.get());
+        return text != nullptr ? text->string() : std::string();
+    }
 
 private:
     std::string m_className;

@@ -60,10 +60,7 @@ struct Rendering : ::testing::Test {
     Rect wholePage() const { return {0, 0, piano.page->pageWidth(), piano.page->pageHeight()}; }
 };
 
-bool inked(QRgb pixel)
-{
-    return qGray(pixel) < 200;
-}
+using test::inked;
 
 TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
 {
@@ -84,17 +81,7 @@ TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
     }
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 
-    const char* update = std::getenv("UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(goldenFile.parent_path());
-        std::filesystem::copy_file(png, goldenFile, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "golden image rewritten: " << goldenFile;
-    }
-    QImage golden;
-    ASSERT_TRUE(golden.load(QString::fromStdString(goldenFile.string()))) << "no golden image at " << goldenFile;
-    QImage drawn;
-    ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
-    EXPECT_LE(test::differingShare(drawn, golden), tolerance) << "compare " << png << " with " << goldenFile;
+    test::expectMatchesGolden(png, goldenFile.parent_path(), tolerance);
 }
 
 TEST_F(Rendering, NothingDrawsOutsideItsCachedBounds)

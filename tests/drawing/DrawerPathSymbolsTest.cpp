@@ -55,6 +55,18 @@ TEST_F(DrawerPathSymbols, GlissandoKinds)
     drawer.PSGlissNote(five, 5, 0, 0, 50, 20, 24, 2);
     drawer.PSGlissNote(seven, 7, 0, 0, 50, 20, 24, 2);
     EXPECT_EQ(five.calls(), seven.calls());
+
+    // The wavy kinds are the wiggle line at three quarters and one and a half
+    // times the size.
+    for (const auto& [kind, factor] : { std::pair { 3, 0.75F }, std::pair { 4, 1.5F } }) {
+        SCOPED_TRACE(kind);
+        RecordingCanvas wavy;
+        drawer.PSGlissNote(wavy, kind, 0, 0, 120, 20, 24, 0);
+        RecordingCanvas wiggles;
+        drawer.PSGliss(wiggles, 0, 0, 120, 20, factor * 24, drawer.musicFont());
+        EXPECT_FALSE(test::drawnGlyphs(wavy).empty());
+        EXPECT_EQ(wavy.calls(), wiggles.calls());
+    }
 }
 
 TEST_F(DrawerPathSymbols, LinePathShapes)
@@ -190,7 +202,7 @@ TEST_F(DrawerPathSymbols, ColoursLeftBehind)
     EXPECT_EQ(recorded[1], "setStrokeColor " + toString(Color { 1, 0, 0, 1 }));
     auto paths = painted(canvas);
     ASSERT_EQ(paths.size(), 2U);
-    EXPECT_EQ(pathPoints(paths[0].path).front(), (Point { 91, 50 }));
+    expectPoints(pathPoints(paths[0].path), { { 91, 50 }, { 94, 53 }, { 108, 53 }, { 108, 47 }, { 94, 47 }, { 91, 50 } });
     EXPECT_EQ(subpathStarts(paths[1].path).size(), 2U);
     EXPECT_EQ(recorded.back(), "restoreState");
     EXPECT_EQ(recorded[recorded.size() - 5], "setStrokeColor " + toString(Color::black()));
@@ -198,7 +210,8 @@ TEST_F(DrawerPathSymbols, ColoursLeftBehind)
     canvas.clear();
     drawer.PSShiftRight(canvas, 100, 50);
     paths = painted(canvas);
-    EXPECT_EQ(pathPoints(paths[0].path).front(), (Point { 109, 50 }));
+    // The left arrow's outline mirrored about x, segment by segment.
+    expectPoints(pathPoints(paths[0].path), { { 109, 50 }, { 106, 53 }, { 92, 53 }, { 92, 47 }, { 106, 47 }, { 109, 50 } });
     EXPECT_EQ(subpathStarts(paths[1].path).size(), 1U);
 
     canvas.clear();

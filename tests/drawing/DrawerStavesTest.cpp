@@ -244,11 +244,24 @@ TEST_F(DrawerStaves, LedgerLengthByMusicFont)
         double normalEnd;
         double mediumEnd;
     };
+    // Every font of the table, and what lies outside it.
     const Row rows[] = {
+        { "Sonata", MusicFontIndex::Sonata, 58, 59.8 },
+        { "Veyrand", MusicFontIndex::Veyrand, 58, 59.8 },
         { "Petrucci", MusicFontIndex::Petrucci, 58, 59.8 },
-        { "Vienna", MusicFontIndex::Vienna, 59, 59 },
+        { "Engraver", MusicFontIndex::EngraverFontSet, 59, 61 },
+        { "Jazz", MusicFontIndex::Jazz, 58, 61 },
+        { "Maestro", MusicFontIndex::Maestro, 58, 61 },
+        { "Maestro wide", MusicFontIndex::MaestroWide, 58, 61 },
         { "Opus", MusicFontIndex::Opus, 59, 61 },
+        { "Inkpen2", MusicFontIndex::Inkpen2, 59, 61 },
+        { "Swing", MusicFontIndex::Swing, 58, 59.8 },
+        { "Sonata Std", MusicFontIndex::SonataStd, 58, 59.8 },
+        { "Veyrand6", MusicFontIndex::Veyrand6, 58, 59.8 },
+        { "Broadway Copyist", MusicFontIndex::BroadwayCopyist, 59, 61 },
+        { "Vienna", MusicFontIndex::Vienna, 59, 59 },
         { "Bravura", MusicFontIndex::Bravura, 58, 61 },
+        { "beyond the table", MusicFontIndex::Count, 58, 61 },
         { "negative index", -3, 58, 61 },
     };
     for (const Row& row : rows) {

@@ -58,11 +58,14 @@ TEST_F(SystemFitting, HalfTheRoomHalvesEveryMeasureButNotItsSignatures)
     fitter.stretchMeasures(*system);
     const float start = 50.0f + system->fixedWidth();
     const float widths[] {spine(0).mWidth(), spine(1).mWidth(), spine(2).mWidth()};
+    const float firstBeat = spine(0).firstBeatPos();
     fitter.stretchMeasuresTo(*system, start + 0.5f * (550.0f - start));
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(spine(i).mWidth(), 0.5f * widths[i], 1e-2);
     }
+    // The room before the first beat does not shrink with the beats.
+    EXPECT_NEAR(spine(0).firstBeatPos(), firstBeat, spine(0).unitSize());
     EXPECT_NEAR(spine(1).xStart() - (spine(0).xStart() + spine(0).mWidth()), 10.0f, 1e-3);
 }
 
@@ -333,6 +336,137 @@ TEST_F(MeasureEdits, AMeasureChangingPageChangesTheViewOfItsButtons)
     EXPECT_TRUE(kept->barlineButton()->isInView());
     fitter.insertFirstMeasure(last, kept);
     EXPECT_TRUE(kept->barlineButton()->isInView());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::test;
+
+// A line object that counts the system checks it is asked for.
+class CountingLine : public LMImage {
+public:
+    explicit CountingLine(int32_t code) { setRoutineCode(code); }
+    void checkSecondSystem() override { ++hairpinChecks; }
+    void checkSecondSystemTrillLine() override { ++lineChecks; }
+    int hairpinChecks = 0;
+    int lineChecks = 0;
+};
+
+std::shared_ptr<LMImage> boxAt(float beat, const Rect& erase)
+{
+    struct Box : LMImage {
+        Rect rect;
+        Rect getEraseRect() const override { return rect; }
+    };
+    auto box = std::make_shared<Box>();
+    box->setRoutineCode(101);
+    box->setBeatPos(beat);
+    box->rect = erase;
+    return box;
+}
+
+struct MeasureRects : SystemFitting {
+    void SetUp() override
+    {
+        SystemFitting::SetUp();
+        score.measureMaster().addVoices(2);
+        for (std::size_t m = 0; m < score.mInfoList().size(); ++m) {
+            score.mInfoList()[m]->setQVScore(&score);
+            score.mInfoList()[m]->setMeasureNum(static_cast<int32_t>(m));
+        }
+    }
+    const Rect& rectOf(int32_t measure) { return score.measureInfo(measure)->measureRect(); }
+};
+
+TEST_F(MeasureRects, FromTheSpineDownToTheButtonsAndUpAboveTheStaff)
+{
+    fitter.resetMeasureRects(*system);
+    const LMStaff& staff = *system->topStaff();
+    const float buttonsY = system->staffButtons().back()->yPos() - 4.5f;
+    for (int32_t m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        const MSpine& measure = spine(static_cast<std::size_t>(m));
+        EXPECT_FLOAT_EQ(static_cast<float>(rectOf(m).x), measure.xStart() + 2.0f + staff.x1());
+        EXPECT_FLOAT_EQ(static_cast<float>(rectOf(m).width), measure.mWidth() + 2.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(rectOf(m).y), buttonsY);
+        EXPECT_FLOAT_EQ(static_cast<float>(rectOf(m).maxY()), staff.y1() + staff.pointSize() + 33.0f);
+    }
+
+    // A beat button dragged past the right edge widens the rectangle.
+    MeasureInfo& second = *score.measureInfo(1);
+    const Rect before = second.measureRect();
+    second.updateMeasureRect();
+    EXPECT_EQ(second.measureRect(), before);
+    LayoutButton& lastBeat = *spine(1).buttons()[spine(1).buttons().size() - 2];
+    lastBeat.setXPos(static_cast<float>(before.maxX()) + 20.0f);
+    second.updateMeasureRect();
+    EXPECT_NEAR(second.measureRect().maxX(), lastBeat.xPos() + 2.0, 1e-4);
+    EXPECT_EQ(second.measureRect().x, before.x);
+
+    // What scrolls into view: the measure's width, 72 points beyond the staves.
+    const Rect scroll = second.scrollRect();
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.x), spine(1).xStart() + 2.0f + staff.x1());
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.width), spine(1).mWidth() + 2.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.y), system->bottomStaff()->y1() - 72.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(scroll.maxY()), staff.y1() + staff.pointSize() + 72.0f);
+
+    // A measure showing a key signature starts after the barline before it.
+    score.measureInfo(1)->setDisplayKeySig(true);
+    fitter.resetMeasureRects(*system);
+    EXPECT_FLOAT_EQ(static_cast<float>(rectOf(1).x), spine(0).barline()->x1() + 2.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(rectOf(1).maxX()), spine(1).barline()->x1());
+}
+
+TEST_F(MeasureRects, ContentsOfShownVoicesWidenTheRectangleAndTheSystemFollows)
+{
+    const Rect high {200.0, 700.0, 10.0, 10.0};
+    const Rect low {220.0, 300.0, 10.0, 10.0};
+    score.measureMaster().measureAt(0, 1)->insertImage(boxAt(1.0f, high));
+    score.measureMaster().measureAt(1, 1)->insertImage(boxAt(1.0f, low));
+    score.measureMaster().measureAt(1, 1)->setHidden(true);
+    fitter.recalcMeasureRects(*system);
+    EXPECT_GE(rectOf(1).maxY(), high.maxY());
+    EXPECT_GT(rectOf(1).y, low.y) << "a hidden voice adds nothing";
+    EXPECT_GE(static_cast<double>(system->top()), high.maxY()) << "the system is built from the fresh rectangles";
+
+    (void)score.takePendingRedraw();
+    fitter.eraseMeasures(*system);
+    const Rect pending = score.pendingRedraw();
+    for (int32_t m = 0; m < 3; ++m) {
+        EXPECT_EQ(pending.united(rectOf(m)), pending) << m;
+    }
+
+    // The whole page: measure rectangles from the layout, then the systems'.
+    fitter.resetMeasureRects(*page);
+    EXPECT_LT(rectOf(1).maxY(), high.maxY());
+    EXPECT_LT(static_cast<double>(system->top()), high.maxY());
+}
+
+TEST_F(MeasureRects, AfterADeletionLinesCrossingABreakAreCheckedAgain)
+{
+    struct Row {
+        int32_t code;
+        int hairpinChecks;
+        int lineChecks;
+    };
+    const Row rows[] = {{145, 1, 0}, {139, 0, 1}, {146, 0, 1}, {148, 0, 1}, {149, 0, 1}, {484, 0, 1}, {140, 0, 0},
+        {147, 0, 0}};
+    std::vector<std::shared_ptr<CountingLine>> lines;
+    for (const Row& row : rows) {
+        auto line = std::make_shared<CountingLine>(row.code);
+        score.measureMaster().measureAt(1, 2)->insertImage(line);
+        lines.push_back(line);
+    }
+    fitter.adjustAfterDeletion(*system);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(rows[i].code);
+        EXPECT_EQ(lines[i]->hairpinChecks, rows[i].hairpinChecks);
+        EXPECT_EQ(lines[i]->lineChecks, rows[i].lineChecks);
+    }
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ inline double differingShare(const QImage& a, const QImage& b)
     return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
 }
 
+// Whether a pixel carries ink (anything darker than a light grey).
+inline bool inked(QRgb pixel)
+{
+    return qGray(pixel) < 200;
+}
+
 // Font rasterisation drifts a little between machines; a changed drawing moves
 // far more.
 inline constexpr double defaultGoldenTolerance = 0.01;

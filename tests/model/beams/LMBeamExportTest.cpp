@@ -37,6 +37,7 @@ class BeamRecorder : public LumoraRecordWriter {
 public:
     void writeNote(const LumoraNoteRecord&) override { order.emplace_back("note"); }
     void writeTie(const LumoraTieRecord&) override { order.emplace_back("tie"); }
+    void writeVertical(const LumoraVerticalRecord&) override {}
     void writeBeam(const LumoraBeamRecord& record) override
     {
         order.push_back("beam " + std::to_string(record.type));

@@ -212,6 +212,7 @@ class SymbolRecorder : public LumoraRecordWriter {
 public:
     void writeNote(const LumoraNoteRecord&) override {}
     void writeTie(const LumoraTieRecord&) override {}
+    void writeVertical(const LumoraVerticalRecord&) override {}
     void writeBeam(const LumoraBeamRecord&) override {}
     void writeSymbol(const LumoraSymbolRecord& record) override { symbols.push_back(record); }
     int32_t xCoord(int32_t x) const override { return lMXCoord(x); }

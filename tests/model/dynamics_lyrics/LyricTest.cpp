@@ -204,6 +204,7 @@ class TextRecorder : public LumoraRecordWriter {
 public:
     void writeNote(const LumoraNoteRecord&) override {}
     void writeTie(const LumoraTieRecord&) override {}
+    void writeVertical(const LumoraVerticalRecord&) override {}
     void writeBeam(const LumoraBeamRecord&) override {}
     void writeText(const LumoraTextRecord& record, std::string_view bytes) override
     {

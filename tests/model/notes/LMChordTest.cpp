@@ -8,6 +8,8 @@
 #include "tests/support/LMNoteTestSupport.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMGraceNote.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
 
 using namespace tessarel::test;
 
@@ -199,6 +201,68 @@ TEST(LMChord, DotOfTheLowerOfTwoSecondsMovesDown)
 
     auto lineOverSpace = on.chord({3, 4});
     EXPECT_EQ(lineOverSpace->findVerticalDotPositionFor(*lineOverSpace->noteList()[1]), 0);
+
+    // Three seconds: the middle dot moved down (as drawing it leaves it) pushes
+    // the lowest one down as well.
+    auto cluster = on.chord({3, 4, 5});
+    const auto& members = cluster->noteList();
+    EXPECT_EQ(cluster->findVerticalDotPositionFor(*members[1]), -2);
+    members[1]->setDotVert(cluster->findVerticalDotPositionFor(*members[1]));
+    EXPECT_EQ(cluster->findVerticalDotPositionFor(*members[2]), -2);
+}
+
+// Signs whose erase rectangle is given.
+template <class Sign>
+struct Sized : Sign {
+    Rect rect;
+    Rect getEraseRect() const override { return rect; }
+};
+
+TEST(LMChord, EraseRectanglesTakeInTheChordsSignsAndWidestAccidental)
+{
+    ChordOnStaff on;
+    auto chord = on.chord({2, 6});
+    const Rect members = chord->getEraseRect();
+    auto articulation = std::make_shared<Sized<LMArticulation>>();
+    articulation->rect = {members.x, members.maxY() + 20.0, 8.0, 8.0};
+    auto fermata = std::make_shared<Sized<LMFermata>>();
+    fermata->rect = {members.x, members.maxY() + 40.0, 8.0, 8.0};
+    chord->passArticulation(articulation);
+    chord->passFermata(fermata);
+
+    // Each row: which signs the chord says it has, and what the rectangle reaches.
+    struct Row {
+        bool articulation;
+        bool fermata;
+        double top;
+    };
+    const Row rows[] = {
+        {false, false, members.maxY()},
+        {true, false, articulation->rect.maxY()},
+        {true, true, fermata->rect.maxY()},
+        {false, true, fermata->rect.maxY()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.articulation * 10 + row.fermata);
+        chord->setHasArticulation(row.articulation);
+        chord->setHasFermata(row.fermata);
+        EXPECT_DOUBLE_EQ(chord->getEraseRect().maxY(), row.top);
+    }
+    // The cached bounds take the fermata (and give it to the members); the
+    // articulation is the erase rectangle's only.
+    chord->setHasArticulation(true);
+    chord->setHasFermata(true);
+    const Rect bounds = chord->getExtendedEraseRect();
+    EXPECT_DOUBLE_EQ(bounds.maxY(), fermata->rect.maxY());
+    for (const auto& member : chord->noteList())
+        EXPECT_EQ(member->imageBounds(), bounds);
+
+    EXPECT_FLOAT_EQ(chord->accidentalWidth(), 0.0f);
+    chord->noteList()[0]->setAccOn(true);
+    chord->noteList()[0]->setAccPos(1);
+    chord->noteList()[1]->setAccOn(true);
+    chord->noteList()[1]->setAccPos(3);
+    EXPECT_FLOAT_EQ(chord->accidentalWidth(), 0.125f * 24.0f * 3.0f);
 }
 
 TEST(LMChord, ArtificialHarmonicOnAFifth)

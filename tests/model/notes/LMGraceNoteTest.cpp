@@ -7,11 +7,47 @@
 
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/LMNoteTestSupport.h"
+#include "model/notes/LMTolvekNote.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 namespace {
 
 using namespace tessarel::test;
+
+TEST(LMGraceNote, GraceFormsStandOnTheirBeatFromTheStaffStart)
+{
+    NoteOnStaff on;
+    auto page = std::make_shared<Page>();
+    auto system = std::make_shared<System>();
+    system->initSystemSpineInScore(1, &on.score);
+    system->setMInSystem(1);
+    system->systemSpine().front()->setValues(&on.staff, 0.0f, 331.25f, MSpine::unitsPerBeat, 4, 4, system.get(), 0);
+    page->addSystem(system);
+    page->resetPageMeasures();
+    on.score.addPage(page);
+    const float beatX = on.score.spineFromMeasure(0)->getBeatPos(1.5f);
+
+    const std::vector<std::shared_ptr<LMNote>> graces {LMGraceNote::create(LMGraceNote::firstGraceCode + 3),
+        LMGraceTolvekNote::create(LMGraceTolvekNote::graceDoubleWholeCode + 3)};
+    for (const auto& grace : graces) {
+        SCOPED_TRACE(grace->archiveClassName());
+        grace->setQVScore(&on.score);
+        grace->setStaffAssoc(&on.staff);
+        grace->setPointSize(16.0f);
+        grace->setBeatPos(1.5f);
+        // A grace note has no offset from its beat: one left over is not added.
+        grace->setXOffset(13.0f);
+        for (const float staffX : {50.0f, 80.0f}) {
+            on.staff.setx1(staffX);
+            grace->adjustToSpine();
+            EXPECT_FLOAT_EQ(grace->x1(), staffX + beatX);
+        }
+        on.staff.setx1(50.0f);
+    }
+}
 
 TEST(LMGraceNote, KindSetsStemAndDurationLine)
 {

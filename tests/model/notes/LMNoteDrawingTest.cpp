@@ -171,6 +171,30 @@ TEST_F(NoteDrawing, GlissandoOnOneSystemRunsBetweenTheHeads)
     EXPECT_GE(from->imageBounds().maxX(), line.maxX());
 }
 
+TEST_F(NoteDrawing, WavyGlissandiLayWigglesBetweenTheHeads)
+{
+    for (const int32_t kind : {3, 4}) {
+        SCOPED_TRACE(kind);
+        auto from = note(2, LMNote::halfCode);
+        auto to = note(9, LMNote::halfCode);
+        from->setx1(100.0f);
+        to->setx1(200.0f);
+        from->setGlissTo(to);
+        from->setStartsGliss(true);
+        from->setGlissType(kind);
+        to->setGlissFrom(from.get());
+        to->setEndsGliss(true);
+        from->getExtendedEraseRect();
+        RecordingCanvas plain(false);
+        from->setGlissType(-1);
+        from->drawImage({plain, drawer, everywhere, 0});
+        RecordingCanvas wavy(false);
+        from->setGlissType(kind);
+        from->drawImage({wavy, drawer, everywhere, 0});
+        EXPECT_GT(countOf(wavy, CanvasCall::Kind::DrawGlyphs), countOf(plain, CanvasCall::Kind::DrawGlyphs));
+    }
+}
+
 TEST_F(NoteDrawing, DurationBarRunsFromTheHeadToItsStoredEnd)
 {
     auto quarter = note(4);

@@ -295,6 +295,7 @@ public:
     void writeNote(const LumoraNoteRecord& record) override { notes.push_back(record); }
     void writeTie(const LumoraTieRecord& record) override { ties.push_back(record); }
     void writeBeam(const LumoraBeamRecord& record) override { beams.push_back(record); }
+    void writeVertical(const LumoraVerticalRecord&) override {}
     int32_t xCoord(int32_t x) const override { return lMXCoord(x); }
     int32_t yCoord(int32_t y) const override { return lMYCoord(y, 792); }
     int32_t staffNumberOf(const LMImage&) const override { return 1; }

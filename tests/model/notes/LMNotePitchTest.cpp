@@ -7,6 +7,10 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/Pitch.h"
 #include "model/notes/ExtendedData.h"
+#include "model/measures/Measure.h"
+#include "model/signs/LMFermata.h"
+#include "platform/SystemLog.h"
+#include "tests/support/SystemTestSupport.h"
 
 using namespace tessarel::test;
 
@@ -270,11 +274,95 @@ TEST(LMNotePitch, KeyAndClefComeFromTheMeasureInfoOfTheNotesStaff)
     EXPECT_EQ(after->keyNote(), 67);
 }
 
-TEST(LMNotePitch, TrillIntervalNeedsAFermataTypeSign)
+TEST(LMNotePitch, TrillIntervalIsTheDegreeAboveAlteredByTheSign)
 {
     NoteOnStaff on;
     auto note = on.note(0);
     EXPECT_EQ(note->calculateTrillInterval(0), 0);
+    EXPECT_EQ(note->calculateTrillInterval(), 0) << "no fermata-type sign";
+    auto sign = std::make_shared<LMFermata>();
+    note->passFermata(sign);
+    note->setHasFermata(true);
+    // Treble E4: the degree above is F4 (65).
+    struct Row {
+        int32_t steps;
+        int32_t interval;
+        int32_t expected;
+    };
+    const Row rows[] = {{0, 0, 6500}, {0, 1, 6600}, {0, -1, 6400}, {1, 0, 6700}, {3, 0, 7100}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.steps * 10 + row.interval);
+        note->setSteps(row.steps);
+        // The sign's accidental gives the interval: 2 (a sharp) one above, 4 (a flat) one below.
+        sign->setAccidental(row.interval == 1 ? 2 : row.interval == -1 ? 4 : 0);
+        EXPECT_EQ(note->calculateTrillInterval(), row.expected);
+        EXPECT_EQ(note->calculateTrillInterval(row.interval), row.expected);
+    }
+}
+
+// Notes filed in measure 0 of voice 0 of a one-staff score (bass clef, no key).
+struct NotesInAMeasure {
+    ScoreFixture fixture {1};
+    LMStaff staff;
+    Measure* measure = nullptr;
+
+    NotesInAMeasure()
+    {
+        staff.setPointSize(24.0f);
+        staff.sety1(100.0f);
+        measure = fixture.score.measureMaster().measureAt(0, 0);
+    }
+
+    std::shared_ptr<LMNote> add(float beat, int32_t accidental)
+    {
+        auto note = LMNote::create(LMNote::quarterCode);
+        note->setQVScore(&fixture.score);
+        note->setStaffAssoc(&staff);
+        note->setPointSize(24.0f);
+        note->setClef(11);
+        note->setSteps(4);
+        note->setY1FromSteps(4);
+        note->setBeatPos(beat);
+        note->setQVDuration(1.0f);
+        note->setAccidental(accidental);
+        note->getExtendedEraseRect();
+        measure->addNoteOrChord(note);
+        return note;
+    }
+};
+
+TEST(LMNotePitch, AChangedAccidentalReChecksTheOtherNotesOfItsMeasure)
+{
+    NotesInAMeasure in;
+    auto first = in.add(0.0f, 1);
+    auto second = in.add(1.0f, 0);
+    ASSERT_EQ(second->voiceMeasure(), in.measure);
+    // Without a callback the note asks its own measure: the natural after the
+    // sharp on the same line is shown.
+    second->calcAcc();
+    EXPECT_TRUE(second->accOn());
+    (void)in.fixture.score.takePendingRedraw();
+
+    first->changeAccidentalTo(0, 0, {});
+    EXPECT_FALSE(second->accOn()) << "the natural now repeats the natural before it";
+    EXPECT_FALSE(in.fixture.score.pendingRedraw().isEmpty()) << "a note whose accidental appeared or went is redrawn";
+
+    first->rotateAccidental(1, 0, {});
+    EXPECT_EQ(first->accidental(), 1);
+    EXPECT_TRUE(second->accOn());
+
+    // Only the common rule re-checks; another one leaves its line in the log.
+    Controller controller;
+    in.fixture.score.setController(&controller);
+    controller.getPreferences().setAccidentalRule(2);
+    std::string logged;
+    const auto previous = setSystemLogSink([&logged](std::string_view line) { logged += line; });
+    second->setAccOn(false);
+    first->checkOtherAccidentals();
+    setSystemLogSink(previous);
+    EXPECT_EQ(logged, "check for other accidental rules not implemented yet\n");
+    EXPECT_FALSE(second->accOn());
+    in.fixture.score.setController(nullptr);
 }
 
 TEST(LMNotePitch, ExtendedDataFollowsTheKey)

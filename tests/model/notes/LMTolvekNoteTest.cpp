@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "tests/support/LMNoteTestSupport.h"
@@ -12,6 +13,7 @@
 #include "interchange/LumoraRecordWriter.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "model/notes/LMChord.h"
 #include "tests/support/RecordedCanvas.h"
 
 using namespace tessarel::test;
@@ -28,6 +30,7 @@ std::shared_ptr<LMTolvekNote> tolvek(NoteOnStaff& on, int32_t code, int32_t step
     note->setClef(10);
     note->setSteps(steps);
     note->setY1FromSteps(steps);
+    note->getExtendedEraseRect();
     return note;
 }
 
@@ -227,11 +230,139 @@ TEST_F(TolvekDrawing, AccidentalsAndDots)
     EXPECT_TRUE(contains(onlyGlyphs(ficta), glyphCalls(LMTolvekNote::sharpGlyph, 1, fictaX + 1.2f, fictaY)));
 }
 
+// Whole-page update area.
+const Rect everywhere {-100000, -100000, 200000, 200000};
+
+TEST_F(TolvekDrawing, NothingIsDrawnOutsideTheUpdateArea)
+{
+    auto note = tolvek(on, 367, 4);
+    RecordingCanvas missed(false);
+    note->drawImage({missed, drawer, {5000, 5000, 10, 10}, 0});
+    EXPECT_TRUE(missed.calls().empty());
+    RecordingCanvas met(false);
+    note->drawImage({met, drawer, note->imageBounds(), 0});
+    EXPECT_FALSE(met.calls().empty());
+
+    // A chord's member pass draws no Tolvek note.
+    RecordingCanvas member(false);
+    note->drawInChord({member, drawer, everywhere, 0});
+    EXPECT_TRUE(member.calls().empty());
+}
+
+TEST_F(TolvekDrawing, BracketedAndQuarterToneAccidentals)
+{
+    // Each row: the accidental, whether bracketed, and what the drawer draws for
+    // it at the accidental's column x (quarter note, unshifted, column 0).
+    using Draw = std::function<void(Drawer&, Canvas&, float x, float y)>;
+    struct Row {
+        int32_t accidental;
+        bool bracket;
+        Draw expected;
+    };
+    const float size = 24.0f;
+    const Row rows[] = {
+        {-2, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackDFlatTolvek(c, x, y, size); }},
+        {-1, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackFlatTolvek(c, x, y, size); }},
+        {0, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackNatTolvek(c, x, y, size); }},
+        {1, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackSharpTolvek(c, x, y, size); }},
+        {2, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackDSharp(c, x, y, size); }},
+        {4, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackTQFlat(c, x, y, size); }},
+        {5, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackQFlat(c, x, y, size); }},
+        {6, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackQSharp(c, x, y, size); }},
+        {7, true, [&](Drawer& d, Canvas& c, float x, float y) { d.PSBrackTQSharp(c, x, y, size); }},
+        {4, false, [&](Drawer& d, Canvas& c, float x, float y) { d.PSThreeQuarterFlat(c, x + 0.08f * size, y, size); }},
+        {5, false, [&](Drawer& d, Canvas& c, float x, float y) { d.PSQuarterFlat(c, x + 0.05f * size, y, size); }},
+        {6, false, [&](Drawer& d, Canvas& c, float x, float y) { d.PSQuarterSharp(c, x + 0.1f * size, y, size); }},
+        {7, false, [&](Drawer& d, Canvas& c, float x, float y) { d.PSThreeQuarterSharp(c, x, y, size); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.accidental * 10 + (row.bracket ? 1 : 0));
+        auto note = tolvek(on, 367, 3);
+        note->setAccidental(row.accidental);
+        note->setAccOn(true);
+        note->setAccBracket(row.bracket);
+        note->setAccPos(0);
+        note->getExtendedEraseRect();
+        RecordingCanvas canvas(false);
+        note->drawImage({canvas, drawer, everywhere, 0});
+        RecordingCanvas expected(false);
+        drawer.setMusicFont(size);
+        row.expected(drawer, expected, note->x1() - 0.15f * size - 0.0625f * size, note->y1());
+        ASSERT_FALSE(expected.calls().empty());
+        EXPECT_TRUE(contains(canvas.calls(), expected.calls()));
+    }
+
+    // A bracketed flat is not the plain Tolvek flat.
+    auto plain = tolvek(on, 367, 3);
+    plain->setAccidental(-1);
+    plain->setAccOn(true);
+    plain->setAccPos(0);
+    RecordingCanvas plainCanvas(false);
+    plain->drawImage({plainCanvas, drawer, everywhere, 0});
+    RecordingCanvas bracketed(false);
+    drawer.setMusicFont(size);
+    drawer.PSBrackFlatTolvek(bracketed, plain->x1() - 0.15f * size - 0.0625f * size, plain->y1(), size);
+    EXPECT_FALSE(contains(plainCanvas.calls(), bracketed.calls()));
+}
+
+TEST_F(TolvekDrawing, LedgerLinesTremoloAndTiesAreTheNotesOwn)
+{
+    // Each helper drawn alone must appear in the note's whole pass.
+    struct Row {
+        int32_t code;
+        int32_t steps;
+        void (LMNote::*helper)(const DrawContext&);
+    };
+    const Row rows[] = {
+        {367, -4, &LMNote::drawLedgers},
+        {367, 14, &LMNote::drawLedgers},
+        {364, -6, &LMNote::drawWideLedgers},
+        {372, 16, &LMNote::drawWideLedgers},
+        {366, 2, &LMNote::drawTremolo},
+        {365, 5, &LMNote::drawTremolo},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code * 100 + row.steps);
+        auto note = tolvek(on, row.code, row.steps);
+        note->setTremoloValue(3);
+        note->getExtendedEraseRect();
+        RecordingCanvas alone(false);
+        drawer.setMusicFont(24.0f);
+        (note.get()->*row.helper)({alone, drawer, everywhere, 0});
+        ASSERT_FALSE(alone.calls().empty());
+        RecordingCanvas whole(false);
+        note->drawImage({whole, drawer, everywhere, 0});
+        EXPECT_TRUE(contains(whole.calls(), alone.calls()));
+    }
+}
+
+TEST_F(TolvekDrawing, TheGraceFormDrawsNoDurationBar)
+{
+    for (const bool grace : {false, true}) {
+        SCOPED_TRACE(grace);
+        auto note = grace ? std::static_pointer_cast<LMTolvekNote>(LMGraceTolvekNote::create(387)) : tolvek(on, 367);
+        note->setQVScore(&on.score);
+        note->setStaffAssoc(&on.staff);
+        note->setPointSize(24.0f);
+        note->setQVDuration(4.0f);
+        note->setDrawsDuration(true);
+        note->setXBarEnd(400.0f);
+        note->getExtendedEraseRect();
+        RecordingCanvas bar(false);
+        note->drawDuration({bar, drawer, everywhere, 0});
+        ASSERT_FALSE(bar.calls().empty());
+        RecordingCanvas canvas(false);
+        note->drawImage({canvas, drawer, everywhere, 0});
+        EXPECT_EQ(contains(canvas.calls(), bar.calls()), !grace);
+    }
+}
+
 class LumoraRecorder : public LumoraRecordWriter {
 public:
     void writeNote(const LumoraNoteRecord& record) override { notes.push_back(record); }
     void writeTie(const LumoraTieRecord&) override { ++ties; }
     void writeBeam(const LumoraBeamRecord&) override { ++beams; }
+    void writeVertical(const LumoraVerticalRecord&) override {}
     int32_t xCoord(int32_t x) const override { return lMXCoord(x); }
     int32_t yCoord(int32_t y) const override { return lMYCoord(y, 792); }
     int32_t staffNumberOf(const LMImage&) const override { return 2; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
+#include "interchange/LumoraRecordWriter.h"
 
 namespace tessarel {
 namespace {
@@ -59,7 +62,7 @@ TEST(LMSystemBrace, OverlappingBracesMoveLeftAndAreFoundInTheirOrder)
     set.removeBraceOnStaff(1);
     EXPECT_EQ(rangesOf(set), (Ranges {{0, 3}, {0, 1}}));
     // Kind 4 keeps the brace with the code that draws nothing.
-    set.changeBrace(4, 1);
+    set.changeBraceOnStaff(4, 1);
     EXPECT_EQ(set.braceList()[1]->routineCode(), LMBrace::noBraceCode);
     EXPECT_EQ(set.braceList()[0]->routineCode(), LMBrace::bracketCode);
     // A reversed brace counts only at its two ends.
@@ -113,7 +116,7 @@ TEST(LMSystemBrace, LeftBarlineAndEraseRect)
     system->newBrace(0, 0, 9);  // clamped to the last staff
     ASSERT_EQ(rangesOf(set), (Ranges {{0, 0}}));
     EXPECT_TRUE(set.drawsLeftBarline());
-    set.changeBrace(4, 0);
+    set.changeBraceOnStaff(4, 0);
     EXPECT_FALSE(set.drawsLeftBarline());
 
     // With staves of no lines at the bottom the barline ends at the lowest staff
@@ -176,6 +179,120 @@ std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
     for (const auto& line : test::strokedLines(canvas))
         lines.push_back({line.from.x, line.from.y, line.to.x, line.to.y, line.width});
     return lines;
+}
+
+TEST(LMSystemBraceDrawing, BracesStandLeftOfTheSystemByTheirOffset)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer {fonts};
+    test::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->setx1(100.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    system->newBrace(0, 0, 1);  // bracket
+    system->newBrace(1, 0, 1);  // piano brace, one step left
+    system->newBrace(2, 0, 1);  // thin bracket, two steps left
+    system->newBrace(3, 0, 1);  // line, three steps left but drawn at the barline
+    system->recalcBrace();
+    const float top = staves[0]->braceTop();
+    const float bottom = staves[1]->braceBottom();
+
+    // Each row: the brace, its x and what the drawer draws for it there.
+    struct Row {
+        std::size_t index;
+        float x;
+        std::function<void(Canvas&)> expected;
+    };
+    const Row rows[] = {
+        {0, 100.0f, [&](Canvas& c) { drawer.PSBrace(c, 100.0f, top, bottom, 24.0f); }},
+        {1, 100.0f - 7.2f, [&](Canvas& c) { drawer.PSPianoBrace(c, 100.0f - 7.2f, top, 100.0f - 7.2f, bottom, 24.0f); }},
+        {2, 100.0f - 14.4f, [&](Canvas& c) { drawer.PSThinBrace(c, 100.0f - 14.4f, top, bottom, 24.0f); }},
+        {3, 100.0f - 21.6f, [&](Canvas& c) { drawer.drawLineWithWidth(c, 100.0f, top, 100.0f, bottom, 0.5f); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        LMBrace& brace = *set.braceList()[row.index];
+        RecordingCanvas drawn(false);
+        brace.drawImage({drawn, drawer, {-1000, -1000, 4000, 4000}, 0});
+        EXPECT_FLOAT_EQ(brace.x1(), row.x);
+        EXPECT_FLOAT_EQ(brace.y1(), top);
+        EXPECT_FLOAT_EQ(brace.y2(), bottom);
+        EXPECT_EQ(brace.staffAssoc(), staves[0].get());
+        RecordingCanvas expected(false);
+        drawer.setMusicFont(24.0f);
+        row.expected(expected);
+        ASSERT_FALSE(expected.calls().empty());
+        for (const CanvasCall& call : expected.calls()) {
+            EXPECT_NE(std::find(drawn.calls().begin(), drawn.calls().end(), call), drawn.calls().end())
+                << call.toString();
+        }
+    }
+
+    // The erase rectangle is where the braces are, not at the page's origin.
+    const Rect erase = set.getEraseRect();
+    EXPECT_NEAR(erase.x, 100.0 - 21.6 - 12.0, 1e-4);
+    EXPECT_NEAR(erase.maxX(), 100.0 + 12.0, 1e-4);
+    EXPECT_LE(erase.y, bottom - 6.0);
+    EXPECT_GE(erase.maxY(), top + 6.0);
+}
+
+// Collects the barline and brace records of a Lumora export run.
+class VerticalRecords : public LumoraRecordWriter {
+public:
+    void writeNote(const LumoraNoteRecord&) override {}
+    void writeTie(const LumoraTieRecord&) override {}
+    void writeBeam(const LumoraBeamRecord&) override {}
+    void writeVertical(const LumoraVerticalRecord& record) override { records.push_back(record); }
+    int32_t xCoord(int32_t x) const override { return lMXCoord(x); }
+    int32_t yCoord(int32_t y) const override { return lMYCoord(y, 792); }
+    int32_t staffNumberOf(const LMImage&) const override { return 1; }
+    bool firstInSystem(int32_t) const override { return false; }
+    bool sameSystem(int32_t, int32_t) const override { return true; }
+    float measureStartX(int32_t) const override { return 0.0f; }
+    float measureBarlineX(int32_t) const override { return 0.0f; }
+
+    std::vector<LumoraVerticalRecord> records;
+};
+
+TEST(LMSystemBraceExport, LeftBarlineThenBracketsAndPianoBraces)
+{
+    test::ScoreFixture fixture(2);
+    const auto system = fixture.addSystem({0, 1});
+    const auto& staves = system->staffList();
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+        staves[i]->setPointSize(24.0f);
+        staves[i]->setx1(100.0f);
+        staves[i]->sety1(500.0f - 80.0f * static_cast<float>(i));
+    }
+    LMSystemBrace& set = system->brace();
+    set.setPointSize(24.0f);
+    for (const int32_t kind : {0, 1, 2, 3}) {
+        system->newBrace(kind, 0, 1);
+    }
+    system->recalcBrace();
+    VerticalRecords out;
+    set.writeLMImage(out);
+    const auto at = [](float v) { return lMGrid(lMYCoord(static_cast<int32_t>(v), 792)); };
+    const auto x = [](float v) { return lMGrid(lMXCoord(static_cast<int32_t>(v))); };
+    const float top = staves[0]->braceTop();
+    const float bottom = staves[1]->braceBottom();
+    const std::vector<LumoraVerticalRecord> expected {
+        {lumoraBarlineType, x(100.0f), at(staves[0]->top()), at(staves[1]->bottom())},
+        {lumoraStraightBraceType, x(100.0f), at(top), at(bottom)},
+        {lumoraCurlyBraceType, x(100.0f - 7.2f), at(top), at(bottom)},
+        {lumoraStraightBraceType, x(100.0f - 14.4f), at(top), at(bottom)},
+    };
+    EXPECT_EQ(out.records, expected) << "a line brace writes nothing";
+    const LumoraRecord bytes = encodeLumoraVertical(expected[1]);
+    EXPECT_EQ(bytes[0] << 8 | bytes[1], lumoraStraightBraceType);
+    EXPECT_EQ(bytes[6] << 8 | bytes[7], expected[1].x);
+    EXPECT_EQ(bytes[10] << 8 | bytes[11], expected[1].x);
 }
 
 TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)

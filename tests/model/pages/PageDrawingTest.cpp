@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "model/measures/MeasureNumber.h"
 #include "model/pages/Page.h"
 #include "model/pages/PageNumber.h"
+#include "model/pages/System.h"
+#include "settings/Preferences.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
@@ -104,6 +107,90 @@ TEST_F(Drawing, MeasureNumberAboveTheSystemStartsRightOfItsAnchor)
     EXPECT_LT(drawn[0].at.y, drawn[1].at.y);
 }
 
+// A page of three laid-out systems of two measures each.
+struct ThreeSystems {
+    test::ScoreWithPage fixture;
+
+    ThreeSystems()
+    {
+        fixture.score.measureMaster().setQVScore(&fixture.score);
+        fixture.score.measureMaster().addPageMeasures(6, 4, 4, {}, {}, 0, 4, 4);
+        for (int32_t i = 0; i < 3; ++i) {
+            test::SystemShape shape;
+            shape.measures = 2;
+            shape.firstMeasure = 2 * i;
+            shape.topY1 = 600.0f - 150.0f * static_cast<float>(i);
+            test::addLaidOutSystem(*fixture.page, fixture.score, shape);
+        }
+        for (int32_t m = 0; m < 6; ++m) {
+            fixture.score.measureInfo(m)->setScoreDurations(0.0f, 62.5f + static_cast<float>(m));
+        }
+    }
+};
+
+TEST_F(Drawing, ScoreTimesAtTheEndOfEachSystemOrOfEveryMeasure)
+{
+    struct Row {
+        int32_t where;
+        bool buttons;
+        bool screen;
+        std::vector<std::string> labels;
+    };
+    const Row rows[] = {
+        {1, true, true, {"1' 03.50\"", "1' 05.50\"", "1' 07.50\""}},
+        {2, true, true, {"1' 02.50\"", "1' 03.50\"", "1' 04.50\"", "1' 05.50\"", "1' 06.50\"", "1' 07.50\""}},
+        {0, true, true, {}},
+        {1, false, true, {}},
+        {2, true, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where * 100 + (row.buttons ? 10 : 0) + (row.screen ? 1 : 0));
+        ThreeSystems three;
+        three.fixture.controller.getPreferences().setShowScoreDuration(row.where);
+        three.fixture.score.setShouldDrawButtons(row.buttons);
+        RecordingCanvas canvas(row.screen);
+        three.fixture.page->drawScoreDurations({canvas, drawer, everywhere, 0});
+        std::vector<std::string> labels;
+        for (const auto& text : texts(canvas)) {
+            labels.push_back(text.text);
+        }
+        EXPECT_EQ(labels, row.labels);
+    }
+}
+
+TEST_F(Drawing, DividersBetweenSystemsAndTheBackgroundNumber)
+{
+    ThreeSystems three;
+    Page& page = *three.fixture.page;
+    RecordingCanvas none(false);
+    page.drawSystemDividers({none, drawer, everywhere, 0});
+    EXPECT_TRUE(none.calls().empty());
+    page.setHasSystemDividers(true);
+    RecordingCanvas two(false);
+    page.drawSystemDividers({two, drawer, everywhere, 0});
+    RecordingCanvas one(false);
+    const LMStaff& above = *page.systemList()[0]->bottomStaff();
+    const LMStaff& below = *page.systemList()[1]->topStaff();
+    const float size = 0.75f * above.pointSize();
+    const float x = above.x1() - 0.75f * size;
+    drawer.PSSystemDivider(one, x, (above.bottomLine() + below.topLine()) / 2.0f + 0.1f * size, x + 1.5f * size, size);
+    ASSERT_FALSE(one.calls().empty());
+    EXPECT_EQ(two.calls().size(), 2 * one.calls().size());
+    EXPECT_TRUE(std::equal(one.calls().begin(), one.calls().end(), two.calls().begin()));
+
+    // The page's place, not its printed number; only with buttons or in
+    // performance mode.
+    three.fixture.score.setStartPageNumber(7);
+    RecordingCanvas hidden(false);
+    page.drawBackgroundNumberIn({hidden, drawer, everywhere, 0}, 9, {0, 0, 612, 792});
+    EXPECT_TRUE(hidden.calls().empty());
+    three.fixture.score.setShouldDrawButtons(true);
+    RecordingCanvas shown(false);
+    page.drawBackgroundNumberIn({shown, drawer, everywhere, 0}, 9, {0, 0, 612, 792});
+    ASSERT_EQ(texts(shown).size(), 1u);
+    EXPECT_EQ(texts(shown)[0].text, "1");
+}
+
 TEST(PageNumbers, CornersFollowEvenAndOddPages)
 {
     test::ScoreWithPage fixture;
@@ -122,6 +209,36 @@ TEST(PageNumbers, CornersFollowEvenAndOddPages)
     EXPECT_FLOAT_EQ(number.getYPos(), page.pageHeight() - 36.0f);
     number.setPageNumberData(PageNumber::bottomCorner, 9, 36.0f, 36.0f);
     EXPECT_FLOAT_EQ(number.getXPos(), 0.0f);
+}
+
+TEST_F(Drawing, EachLocationPlacesTheNumberAndRemembersWhere)
+{
+    test::ScoreWithPage fixture;
+    PageNumber number;
+    number.setQVScore(&fixture.score);
+    number.setThePage(fixture.page.get());
+    number.setPageNumberData(PageNumber::none, 1, 30.0f, 40.0f);
+    const float width = fixture.page->pageWidth();
+    const float height = fixture.page->pageHeight();
+    using Draw = void (PageNumber::*)(const DrawContext&);
+    struct Row {
+        Draw draw;
+        float x;
+        float y;
+    };
+    const Row rows[] = {
+        {&PageNumber::drawBottomCentre, width / 2.0f - number.numWidth() / 2.0f, 40.0f},
+        {&PageNumber::drawTopCentre, width / 2.0f - number.numWidth() / 2.0f, height - 40.0f},
+        {&PageNumber::drawBottomCorner, 30.0f, 40.0f},
+        {&PageNumber::drawTopCorner, 30.0f, height - 40.0f},
+    };
+    for (const Row& row : rows) {
+        RecordingCanvas canvas(false);
+        (number.*row.draw)({canvas, drawer, everywhere, 0});
+        ASSERT_EQ(texts(canvas).size(), 1u);
+        EXPECT_FLOAT_EQ(number.xPos(), row.x);
+        EXPECT_FLOAT_EQ(number.yPos(), row.y);
+    }
 }
 
 TEST_F(Drawing, PageNumberOfNoLocationDrawsNothing)
