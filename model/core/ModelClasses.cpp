@@ -18,6 +18,7 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/LMGraceRest.h"
 #include "model/signs/LMKeySig.h"
 #include "model/notes/LMLute.h"
 #include "model/signs/LMMoveableKeySig.h"
@@ -50,6 +51,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMBeam::registerClass(registry);
     LMTremoloBeam::registerClass(registry);
     LMRest::registerClass(registry);
+    LMGraceRest::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);
