@@ -1,0 +1,274 @@
+// Rests in the exports (GMN, MusicXML, qlist, OM), the conversions to and from
+// small rests, and the small rests themselves.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/model/beams/BeamTestSupport.h"
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "interchange/MusicXMLWriterState.h"
+#include "model/beams/LMTuplet.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMGraceRest.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::test;
+
+struct RestScore {
+    RestScore(int32_t numerator, int32_t denominator)
+    {
+        score.setMeasureMaster(store);
+        store->createVoices(ScoreView::voicesPerStaff);
+        const std::vector keys {std::make_shared<KeySigType>(0)};
+        const std::vector clefs {std::make_shared<ClefType>(10)};
+        store->addPageMeasures(2, numerator, denominator, keys, clefs, 0, numerator, denominator);
+    }
+    Controller controller;
+    ScoreView score {&controller};
+    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
+};
+
+TEST(LMRestGuido, DurationsComeFromTheRealValue)
+{
+    struct Case {
+        int32_t code;
+        int32_t dots;
+        int32_t tuplet;
+        int32_t inTimeOf;
+        std::pair<int32_t, int32_t> meter;
+        const char* text;
+    };
+    const std::vector<Case> cases {
+        {82, 1, 1, 1, {4, 4}, "_*3/4 "},
+        {83, 0, 3, 2, {4, 4}, "_*1/6 "},
+        {81, 0, 1, 1, {6, 8}, "_*3/4 "},
+        {81, 0, 1, 1, {7, 8}, "_*7/8 "},
+        {81, 0, 1, 1, {7, 16}, "_*7/16 "},
+        {81, 0, 1, 1, {7, 32}, "_*7/32 "},
+        {83, 3, 1, 1, {4, 4}, "_*15/32 "},
+        {83, 4, 1, 1, {4, 4}, "_*31/64 "},
+        {89, 0, 1, 1, {4, 4}, "_*1/1 "},
+        {80, 0, 1, 1, {4, 4}, "_*2/1 "},
+        {84, 0, 0, 2, {4, 4}, "_*1/4 "},  // the refused 0 keeps the count 1: 1 in the time of 2
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        RestScore on(entry.meter.first, entry.meter.second);
+        auto rest = LMRest::create(entry.code);
+        rest->setQVScore(&on.score);
+        rest->setDotted(entry.dots);
+        rest->setTupletValue(entry.tuplet);
+        rest->setInTimeOf(entry.inTimeOf);
+        std::string text;
+        rest->buildGuido(text);
+        EXPECT_EQ(text, entry.text);
+    }
+}
+
+TEST(LMRestOM, DurationsComeFromTheRealValue)
+{
+    struct Case {
+        int32_t code;
+        int32_t dots;
+        int32_t units;
+    };
+    const std::vector<Case> cases {{89, 0, 4096}, {83, 0, 1024}, {84, 1, 768}, {83, 3, 1920}, {83, 4, 1984},
+        {80, 0, 8192}, {88, 0, 32}, {81, 0, 3584}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.code);
+        RestScore on(7, 8);
+        auto rest = LMRest::create(entry.code);
+        rest->setQVScore(&on.score);
+        rest->setDotted(entry.dots);
+        rest->recalcDuration();
+        EXPECT_EQ(rest->omDuration(), entry.units);
+    }
+}
+
+TEST(LMRestQList, OneUnitWithTheNotes)
+{
+    RestScore on(4, 4);
+    auto rest = LMRest::create(83);
+    rest->setQVScore(&on.score);
+    rest->setDotted(1);
+    rest->recalcDuration();
+    std::string text;
+    EXPECT_TRUE(rest->buildQList(text));
+    EXPECT_EQ(text, "\"#X\", \"insert\", \"rest\", 1, 1500, \";\", \";\"");
+    on.controller.getPreferences().setQlistInSeconds(true);
+    text.clear();
+    rest->buildQList(text);
+    EXPECT_EQ(text, "\"#X\", \"insert\", \"rest\", 1, 1.500000, \";\", \";\"");
+}
+
+// An eighth rest inside nested triplets, written in a partwise document.
+std::string nestedRestDocument(BeamedStaff& on, std::vector<std::shared_ptr<LMTuplet>>& keep)
+{
+    MusicXMLWriterState state;
+    state.reset();
+    XmlWriter& xml = state.xml();
+    xml.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    xml.openElement("score-partwise", {{"version", "2.0"}});
+    xml.openElement("part-list");
+    xml.openElement("score-part", {{"id", "P1"}});
+    xml.textElement("part-name", "Rests");
+    xml.closeElement("score-part");
+    xml.closeElement("part-list");
+    xml.openElement("part", {{"id", "P1"}});
+    xml.openElement("measure", {{"number", "1"}});
+    xml.openElement("attributes");
+    xml.textElement("divisions", "36960");
+    xml.closeElement("attributes");
+
+    std::vector<std::shared_ptr<LMRest>> rests;
+    for (int i = 0; i < 3; ++i)
+        rests.push_back(on.rest(84, static_cast<float>(i) / 3.0f, i == 1 ? 6 : 4));
+    auto outer = std::make_shared<LMTuplet>();
+    auto inner = std::make_shared<LMTuplet>();
+    inner->setIsNested(true);
+    inner->setShowRatio(true);
+    for (const auto& rest : rests) {
+        rest->setTupletValue(3);
+        rest->setInTimeOf(2);
+        rest->setTuplet2(3);
+        rest->setInTimeOf2(2);
+        rest->recalcDuration();
+        outer->insertNoteInList(rest.get());
+        inner->insertNoteInList(rest.get());
+    }
+    outer->reinstateTuplet();
+    inner->reinstateTuplet();
+    outer->buildTupletFromNoteList();
+    inner->buildTupletFromNoteList();
+    outer->setTupletValues(3, 2);
+    inner->setTupletValues(3, 2);
+    keep = {outer, inner};
+    for (const auto& rest : rests)
+        rest->writeXML(0.0f, 1, 0, state);
+    xml.closeElement("measure");
+    xml.closeElement("part");
+    xml.closeElement("score-partwise");
+    return xml.text();
+}
+
+TEST(LMRestMusicXML, NestedTripletsWriteNineInTheTimeOfFourAndValidate)
+{
+    BeamedStaff on;
+    std::vector<std::shared_ptr<LMTuplet>> tuplets;
+    const std::string text = nestedRestDocument(on, tuplets);
+    EXPECT_NE(text.find("<actual-notes>9</actual-notes>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<normal-notes>4</normal-notes>"), std::string::npos);
+    EXPECT_NE(text.find("<display-step>D</display-step>"), std::string::npos) << "step 6 in treble clef";
+    EXPECT_NE(text.find("number=\"2\" show-number=\"both\""), std::string::npos);
+    EXPECT_NE(text.find("<tuplet number=\"2\" type=\"stop\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<duration>8213</duration>"), std::string::npos) << "36960 x 0.5 x 4/9, rounded";
+
+    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-schema";
+    ASSERT_TRUE(std::filesystem::exists(schemaDir / "musicxml.xsd"));
+    if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
+    const std::filesystem::path file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "LMRestMusicXML.musicxml";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+    }
+    const std::string command = "XML_CATALOG_FILES='" + (schemaDir / "catalog.xml").string() +
+                                "' xmllint --noout --nonet --schema '" + (schemaDir / "musicxml.xsd").string() +
+                                "' '" + file.string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    for (const auto& tuplet : tuplets)
+        tuplet->preRelease();
+}
+
+TEST(LMRestMusicXML, TheTypeOfEveryCode)
+{
+    const std::vector<std::pair<int32_t, const char*>> cases {
+        {80, "breve"}, {81, "whole"}, {83, "quarter"}, {88, "128th"}, {89, "whole"}};
+    for (const auto& [code, type] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_STREQ(LMRest::create(code)->xmlRestType(), type);
+    }
+}
+
+TEST(LMRestConversion, SmallFormsExistForWholeToHundredTwentyEighth)
+{
+    struct Case {
+        int32_t code;
+        int32_t small;
+    };
+    const std::vector<Case> cases {{80, 0}, {81, 310}, {84, 313}, {88, 317}, {89, 0}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.code);
+        BeamedStaff on;
+        auto rest = on.rest(entry.code, 0.0f);
+        auto other = on.rest(84, 0.5f);
+        auto tuplet = std::make_shared<LMTuplet>();
+        tuplet->insertNoteInList(rest.get());
+        tuplet->insertNoteInList(other.get());
+        tuplet->reinstateTuplet();
+        tuplet->buildTupletFromNoteList();
+        const auto small = rest->convertToGraphicRest();
+        if (entry.small == 0) {
+            EXPECT_EQ(small, nullptr);
+            EXPECT_EQ(tuplet->startNote(), rest.get());
+        } else {
+            ASSERT_NE(small, nullptr);
+            EXPECT_EQ(small->routineCode(), entry.small);
+            EXPECT_EQ(tuplet->startNote(), small.get());
+            EXPECT_EQ(rest->tupletImage(), nullptr);
+            const auto back = small->convertToRegularRest();
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->routineCode(), entry.code);
+            EXPECT_EQ(tuplet->startNote(), back.get());
+        }
+        tuplet->preRelease();
+    }
+}
+
+TEST(LMGraceRest, CodesDurationsAndPlacement)
+{
+    auto rest = LMGraceRest::create(310);
+    rest->setRhythm(3);
+    EXPECT_EQ(rest->routineCode(), 313);
+    EXPECT_EQ(rest->noteDuration(), 0.5f);
+    rest->setTupletValue(3);
+    rest->setInTimeOf(2);
+    rest->recalcDuration();
+    EXPECT_FLOAT_EQ(rest->noteDuration(), 0.33333f) << "rounded as every duration";
+    auto shortest = LMGraceRest::create(317);
+    shortest->halveDuration();
+    EXPECT_EQ(shortest->routineCode(), 317);
+    EXPECT_EQ(shortest->noteDuration(), 0.0f);
+    auto longest = LMGraceRest::create(310);
+    longest->doubleDuration();
+    EXPECT_EQ(longest->routineCode(), 310);
+    longest->setx1(123.0f);
+    EXPECT_EQ(longest->x1(), 123.0f) << "a small whole rest keeps its x";
+    std::string text;
+    longest->buildGuido(text);
+    EXPECT_TRUE(text.empty());
+    const auto copy = std::dynamic_pointer_cast<LMGraceRest>(longest->copyWithZone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->routineCode(), 310);
+}
+
+}  // namespace
+}  // namespace tessarel
