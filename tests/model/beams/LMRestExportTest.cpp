@@ -226,6 +226,7 @@ TEST(LMRestConversion, SmallFormsExistForWholeToHundredTwentyEighth)
         tuplet->reinstateTuplet();
         tuplet->buildTupletFromNoteList();
         const auto small = rest->convertToGraphicRest();
+        std::shared_ptr<LMRest> back;
         if (entry.small == 0) {
             EXPECT_EQ(small, nullptr);
             EXPECT_EQ(tuplet->startNote(), rest.get());
@@ -234,11 +235,12 @@ TEST(LMRestConversion, SmallFormsExistForWholeToHundredTwentyEighth)
             EXPECT_EQ(small->routineCode(), entry.small);
             EXPECT_EQ(tuplet->startNote(), small.get());
             EXPECT_EQ(rest->tupletImage(), nullptr);
-            const auto back = small->convertToRegularRest();
+            back = small->convertToRegularRest();
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(back->routineCode(), entry.code);
             EXPECT_EQ(tuplet->startNote(), back.get());
         }
+        // Before the new rests go: the tuplet lists them.
         tuplet->preRelease();
     }
 }
