@@ -131,6 +131,9 @@ public:
     // The four ends as drawing places them: computed ends plus the user's offsets,
     // with the events between cleared when no end was moved by hand.
     void placeEnds();
+    // An outer tuplet moves outward past the brackets of the inner tuplets its
+    // events draw.
+    void clearInnerTuplets();
     int32_t musicFont() const { return m_musicFont; }
     void setMusicFont(int32_t font) { m_musicFont = font; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/TupletMember.h"
@@ -152,6 +153,33 @@ void LMTuplet::placeEnds()
     setx2(calcX2() + m_xOffset2);
     if (m_yOffset1 == 0.0f && m_yOffset2 == 0.0f)
         checkNoteOverlaps();
+    clearInnerTuplets();
+}
+
+void LMTuplet::clearInnerTuplets()
+{
+    if (m_isNested)
+        return;
+    // The nesting offset moves the outer bracket past its own ends only; inner
+    // brackets that stand further out (over a beam, say) would still meet it, and
+    // the two numbers would print over each other.
+    const float clearance = static_cast<float>(m_direction) * 0.5f * pointSize();
+    const float width = x2() - x1();
+    for (LMImage* event : noteList()) {
+        const TupletMember member(event);
+        LMTuplet* inner = member.drawsTuplet(2) ? member.tupletImage(2).get() : nullptr;
+        if (inner == nullptr || inner == this || inner->startNote() == nullptr || inner->endNote() == nullptr)
+            continue;
+        inner->placeEnds();
+        for (const auto& [x, y] : {std::pair {inner->x1(), inner->y1()}, std::pair {inner->x2(), inner->y2()}}) {
+            const float line = std::fabs(width) > 1.0e-4f ? y1() + (y2() - y1()) * (x - x1()) / width : y1();
+            const float overlap = y + clearance - line;
+            if ((m_direction == 1 && overlap > 0.0f) || (m_direction == -1 && overlap < 0.0f)) {
+                sety1(y1() + overlap);
+                sety2(y2() + overlap);
+            }
+        }
+    }
 }
 
 void LMTuplet::adjustToNewPoint(const Point& point)
