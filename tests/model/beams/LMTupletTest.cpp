@@ -10,6 +10,10 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMTuplet.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/Coder.h"
@@ -213,6 +217,85 @@ TEST(LMTupletArchive, RatiosBelowOneAreRefused)
     auto rest = LMRest::create(84);
     rest->setTupletValue(0);
     EXPECT_EQ(rest->tuplet(), 1);
+}
+
+// Two nesting levels over notes and a rest in one measure, saved with the store
+// and read back: the events that draw the tuplets bring them, the score's
+// relinking pass finds the events by their ids and keeps both tuplets.
+TEST(LMTupletScore, TwoLevelsSurviveASaveAndReload)
+{
+    Controller writer;
+    ScoreView written {&writer};
+    auto store = std::make_shared<MeasureMaster>();
+    written.setMeasureMaster(store);
+    store->createVoices(ScoreView::voicesPerStaff);
+    const std::vector keys {std::make_shared<KeySigType>(0)};
+    const std::vector clefs {std::make_shared<ClefType>(10)};
+    store->addPageMeasures(1, 2, 4, keys, clefs, 0, 2, 4);
+    std::vector<LMImage*> events;
+    std::vector<std::shared_ptr<LMImage>> kept;
+    for (int i = 0; i < 5; ++i) {
+        const float beat = static_cast<float>(i) * 0.25f;
+        if (i == 4) {
+            auto rest = LMRest::create(85);
+            rest->setImageID(written.nextID());
+            rest->setPointSize(24.0f);
+            rest->setBeatPos(beat);
+            store->measureAt(0, 0)->addImage(rest);
+            events.push_back(rest.get());
+            kept.push_back(rest);
+            continue;
+        }
+        auto note = LMNote::create(69);
+        note->setImageID(written.nextID());
+        note->setPointSize(24.0f);
+        note->setClef(10);
+        note->setSteps(2 + i);
+        note->setBeatPos(beat);
+        store->measureAt(0, 0)->addNoteOrChord(note);
+        events.push_back(note.get());
+        kept.push_back(note);
+    }
+    auto outer = tupletOver(events, 5, 4);
+    auto inner = tupletOver({events[1], events[2], events[3]}, 3, 2, true);
+    outer->setShowRatio(true);
+    inner->setOffsets(1.0f, 2.0f, 3.0f, 4.0f);
+
+    const auto bytes = typedArchive(store, saving);
+    outer->preRelease();
+    inner->preRelease();
+
+    Controller controller;
+    ScoreView score {&controller};
+    const auto read = std::dynamic_pointer_cast<MeasureMaster>(readTypedArchive(bytes, readingScore(353)));
+    ASSERT_TRUE(read);
+    score.setMeasureMaster(read);
+    read->linkObjects(&score);
+    score.linkNotesToBeams();
+
+    ASSERT_EQ(score.tupletList().size(), 2u);
+    auto* first = dynamic_cast<LMNote*>(score.findImageWithID(events[0]->imageID()));
+    auto* second = dynamic_cast<LMNote*>(score.findImageWithID(events[1]->imageID()));
+    auto* rest = dynamic_cast<LMRest*>(score.findImageWithID(events[4]->imageID()));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(rest, nullptr);
+    const auto& readOuter = first->tupletImage();
+    const auto& readInner = second->tupletImage2();
+    ASSERT_TRUE(readOuter);
+    ASSERT_TRUE(readInner);
+    EXPECT_EQ(readOuter->noteList().size(), 5u);
+    EXPECT_EQ(readOuter->endNote(), rest);
+    EXPECT_EQ(rest->tupletImage(), readOuter);
+    EXPECT_TRUE(readOuter->showRatio());
+    EXPECT_EQ(readOuter->tupletValue(), 5);
+    ASSERT_EQ(readInner->noteList().size(), 3u);
+    EXPECT_TRUE(readInner->isNested());
+    EXPECT_EQ(readInner->startNote(), second);
+    EXPECT_EQ(readInner->yOffset2(), 4.0f);
+    EXPECT_EQ(second->tupletImage(), readOuter) << "the inner events keep the outer level";
+    for (const auto& tuplet : score.tupletList())
+        tuplet->preRelease();
 }
 
 TEST(LMTupletScore, TheScoreKeepsItsTupletsAfterRelinking)
