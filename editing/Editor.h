@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "editing/MeasureTimeline.h"
 
 namespace tessarel {
 
 class LMImage;
+class LMTuplet;
 class Score;
+class TupletData;
 
 // The editing commands' service to the rest of the program; here the time
 // arithmetic between score positions (measure, beat) that lines, pedals, trills,
@@ -24,7 +28,17 @@ public:
     // Quarters from (measure, beat) to the event's position.
     float countDurFromToInScore(int32_t measure, float beat, const LMImage& event, const Score& score);
 
+    // A tuplet over the events (at least two; a chord's notes stand for their
+    // chord) as an imported tuplet tag describes it; none for fewer events or a
+    // ratio below 1. The nested form links the events at the inner level and lets
+    // the outer tuplet make room.
+    std::shared_ptr<LMTuplet> forceTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
+    std::shared_ptr<LMTuplet> forceNestedTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
+
 private:
+    std::shared_ptr<LMTuplet> buildTupletFromData(
+        const TupletData& data, std::span<LMImage* const> events, bool nested);
+
     MeasureTimeline m_timeline;
 };
 

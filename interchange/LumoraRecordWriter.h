@@ -16,6 +16,10 @@ public:
 
     virtual void writeNote(const LumoraNoteRecord& record) = 0;
     virtual void writeTie(const LumoraTieRecord& record) = 0;
+    // Rests and tuplets; a run that keeps only notes and ties ignores them.
+    virtual void writeRest(const LumoraRestRecord& record) { (void)record; }
+    virtual void writeBracket(const LumoraBracketRecord& record) { (void)record; }
+    virtual void writeOldText(const LumoraOldTextRecord& record) { (void)record; }
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

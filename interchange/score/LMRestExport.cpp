@@ -10,6 +10,7 @@
 #include <numeric>
 #include <string>
 
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
@@ -46,6 +47,14 @@ std::pair<int64_t, int64_t> usableRatio(int32_t tuplet, int32_t inTimeOf)
     return {tuplet, inTimeOf};
 }
 
+// Whole points toward zero; positions no page holds are pinned first.
+int32_t restWholePoints(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
+}
+
 int32_t pinnedInt32(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -65,7 +74,7 @@ const char* LMRest::xmlRestType() const
     return "quarter";
 }
 
-void LMRest::writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const
+void LMRest::writeXMLTo(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const
 {
     XmlWriter& xml = state.xml();
     const float tenths = (x1() - measureX) * 40.0f / 24.0f;
@@ -220,6 +229,39 @@ void LMRest::buildGuido(std::string& text) const
         appendRestFormat(text, "_\t*\t%d\t/%d\n", numerator, denominator);
     else
         appendRestFormat(text, "_*%d/%d ", numerator, denominator);
+}
+
+// ---- Lumora ---------------------------------------------------------------------------------------
+
+void LMRest::writeLMImage(LumoraRecordWriter& out) const
+{
+    if (m_drawsTuplet && m_tupletImage)
+        m_tupletImage->writeLMImage(out);
+    if (m_drawsTuplet2 && m_tupletImage2)
+        m_tupletImage2->writeLMImage(out);
+    LumoraRestRecord record;
+    record.x = lMGrid(out.xCoord(restWholePoints(x1())));
+    record.y = lMGrid(out.yCoord(restWholePoints(y1())));
+    record.dotted = m_dotted != 0;
+    const auto withinStaff = [](int32_t step) { return step >= 0 && step <= 8; };
+    switch (routineCode()) {
+    case doubleWholeCode:
+    case wholeCode:
+    case fourBeatCode:
+        record.type = withinStaff(steps() + 2) ? lumoraWholeRestType : lumoraWholeDashRestType;
+        break;
+    case halfCode: record.type = withinStaff(steps()) ? lumoraHalfRestType : lumoraHalfDashRestType; break;
+    case quarterCode: record.type = lumoraQuarterRestType; break;
+    case eighthCode: record.type = lumoraEighthRestType; break;
+    case 85: record.type = lumoraSixteenthRestType; break;
+    case 86: record.type = lumoraThirtySecondRestType; break;
+    // Lumora has no hundred-twenty-eighth rest: the shortest it has keeps the
+    // rest in the file rather than losing it.
+    case 87:
+    case hundredTwentyEighthCode: record.type = lumoraSixtyFourthRestType; break;
+    default: return;
+    }
+    out.writeRest(record);
 }
 
 // ---- Max qlist and OM ---------------------------------------------------------------------------

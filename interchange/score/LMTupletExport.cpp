@@ -2,8 +2,11 @@
 // Lumora records.
 #include "model/beams/LMTuplet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
 
 namespace tessarel {
@@ -46,6 +49,34 @@ void LMTuplet::writeXMLStartTo(MusicXMLWriterState& state, int32_t number, int32
     xml.textElement("tuplet-type", normalType);
     xml.closeElement("tuplet-normal");
     xml.closeElement("tuplet");
+}
+
+namespace {
+
+// Whole points toward zero; positions no page holds are pinned first.
+int32_t tupletWholePoints(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
+}
+
+}  // namespace
+
+void LMTuplet::writeLMImage(LumoraRecordWriter& out) const
+{
+    if (isHidden())
+        return;
+    const int32_t left = out.xCoord(tupletWholePoints(x1()));
+    const int32_t right = out.xCoord(tupletWholePoints(x2()));
+    const int32_t leftY = out.yCoord(tupletWholePoints(y1()));
+    const int32_t rightY = out.yCoord(tupletWholePoints(y2()));
+    if (hasBracket()) {
+        out.writeBracket({direction() == 1, left, leftY, right, rightY, tupletValue()});
+        return;
+    }
+    // Lumora's y grows downwards: the text's baseline sits 6 units below the middle.
+    out.writeOldText({left + (right - left) / 2, rightY + (leftY - rightY) / 2 + 6, 16, tupletValue()});
 }
 
 }  // namespace tessarel

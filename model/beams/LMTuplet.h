@@ -146,6 +146,8 @@ public:
     // The start element of the tuplet in an event's notations.
     void writeXMLStartTo(MusicXMLWriterState& state, int32_t number, int32_t placement, const char* actualType,
         const char* normalType) const;
+    // The bracket record, or the number alone as old-style text; nothing when hidden.
+    void writeLMImage(LumoraRecordWriter& out) const;
     // The MusicXML type name of a value in quarters (breve down to 128th).
     static const char* xmlTypeForQuarters(float quarters);
 

@@ -204,7 +204,7 @@ public:
 
     // ---- Exports (interchange/score/LMRestExport.cpp) -------------------------------------------
     // The MusicXML note element of the rest.
-    void writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    void writeXMLTo(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
     void writeXMLDisplayLocTo(MusicXMLWriterState& state) const;
     void writeRestTypeTo(MusicXMLWriterState& state) const;
     void writeTimeModTo(MusicXMLWriterState& state) const;
@@ -224,6 +224,8 @@ public:
     // Quarters x 1024 of the rest's real duration.
     int32_t omDuration() const;
     void buildOM(std::string& text) const { (void)text; }
+    // The tuplets the rest draws, then the rest record (none for a small rest).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Copy and archive (LMRestArchive.cpp) ------------------------------------------------
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -12,6 +12,7 @@
 #include "tests/model/beams/BeamTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/beams/LMTuplet.h"
 #include "model/measures/ClefType.h"
@@ -155,7 +156,7 @@ std::string nestedRestDocument(BeamedStaff& on, std::vector<std::shared_ptr<LMTu
     inner->setTupletValues(3, 2);
     keep = {outer, inner};
     for (const auto& rest : rests)
-        rest->writeXML(0.0f, 1, 0, state);
+        rest->writeXMLTo(0.0f, 1, 0, state);
     xml.closeElement("measure");
     xml.closeElement("part");
     xml.closeElement("score-partwise");
@@ -206,6 +207,82 @@ TEST(LMRestMusicXML, TheTypeOfEveryCode)
         SCOPED_TRACE(code);
         EXPECT_STREQ(LMRest::create(code)->xmlRestType(), type);
     }
+}
+
+// Keeps every record a rest or tuplet writes, with the page's identity
+// coordinates, so the values are the object's own.
+class RestRecorder : public LumoraRecordWriter {
+public:
+    void writeNote(const LumoraNoteRecord&) override {}
+    void writeTie(const LumoraTieRecord&) override {}
+    void writeRest(const LumoraRestRecord& record) override { rests.push_back(record); }
+    void writeBracket(const LumoraBracketRecord& record) override { brackets.push_back(record); }
+    void writeOldText(const LumoraOldTextRecord& record) override { texts.push_back(record); }
+    int32_t xCoord(int32_t x) const override { return x; }
+    int32_t yCoord(int32_t y) const override { return y; }
+    int32_t staffNumberOf(const LMImage&) const override { return 1; }
+    bool firstInSystem(int32_t) const override { return false; }
+    bool sameSystem(int32_t, int32_t) const override { return true; }
+    float measureStartX(int32_t) const override { return 0.0f; }
+    float measureBarlineX(int32_t) const override { return 0.0f; }
+
+    std::vector<LumoraRestRecord> rests;
+    std::vector<LumoraBracketRecord> brackets;
+    std::vector<LumoraOldTextRecord> texts;
+};
+
+TEST(LMRestLumora, ARecordForEveryCode)
+{
+    struct Case {
+        int32_t code;
+        int32_t steps;
+        int16_t type;
+    };
+    const std::vector<Case> cases {{81, 4, lumoraWholeRestType}, {81, 7, lumoraWholeDashRestType},
+        {80, 4, lumoraWholeRestType}, {89, -3, lumoraWholeDashRestType}, {82, 8, lumoraHalfRestType},
+        {82, 9, lumoraHalfDashRestType}, {83, 4, lumoraQuarterRestType}, {84, 4, lumoraEighthRestType},
+        {85, 4, lumoraSixteenthRestType}, {86, 4, lumoraThirtySecondRestType}, {87, 4, lumoraSixtyFourthRestType},
+        {88, 4, lumoraSixtyFourthRestType}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.code);
+        auto rest = LMRest::create(entry.code);
+        rest->setSteps(entry.steps);
+        rest->LMImage::setx1(103.7f);
+        rest->LMImage::sety1(58.9f);
+        rest->setDotted(entry.code == 83 ? 1 : 0);
+        RestRecorder out;
+        rest->writeLMImage(out);
+        ASSERT_EQ(out.rests.size(), 1u);
+        EXPECT_EQ(out.rests[0], (LumoraRestRecord {entry.type, 100, 56, entry.code == 83}));
+    }
+    EXPECT_EQ(encodeLumoraRest({lumoraQuarterRestType, 100, 56, true})[3], 10) << "word 1 is 10 when dotted";
+}
+
+TEST(LMRestLumora, TheTupletTheRestDrawsComesFirst)
+{
+    BeamedStaff on;
+    auto rest = on.rest(84, 0.0f);
+    auto note = on.note(68, 0.5f);
+    auto tuplet = std::make_shared<LMTuplet>();
+    tuplet->setPointSize(24.0f);
+    tuplet->insertNoteInList(rest.get());
+    tuplet->insertNoteInList(note.get());
+    tuplet->reinstateTuplet();
+    tuplet->buildTupletFromNoteList();
+    tuplet->setTupletValues(3, 2);
+    tuplet->setCoords(10.0f, 40.0f, 50.0f, 44.0f);
+    RestRecorder out;
+    rest->writeLMImage(out);
+    ASSERT_EQ(out.brackets.size(), 1u);
+    EXPECT_EQ(out.brackets[0], (LumoraBracketRecord {true, 10, 40, 50, 44, 3}));
+    tuplet->setHasBracket(false);
+    tuplet->writeLMImage(out);
+    ASSERT_EQ(out.texts.size(), 1u);
+    EXPECT_EQ(out.texts[0], (LumoraOldTextRecord {30, 48, 16, 3}));
+    tuplet->setIsHidden(true);
+    tuplet->writeLMImage(out);
+    EXPECT_EQ(out.texts.size() + out.brackets.size(), 2u) << "a hidden tuplet writes nothing";
+    tuplet->preRelease();
 }
 
 TEST(LMRestConversion, SmallFormsExistForWholeToHundredTwentyEighth)
