@@ -15,6 +15,8 @@ namespace tessarel {
 
 namespace {
 
+constexpr float tupletUnitSlack = 1.0e-4f;
+
 // The time key a tuplet orders its events by, as the beam group does.
 float tupletTimeKey(const LMImage& event)
 {
@@ -263,7 +265,9 @@ int32_t LMTuplet::calcNoteTypeTuplet() const
 {
     if (m_inTimeOf < 1)
         return RoutineCode::EighthNote;
-    const float unit = durRound(spanInQuarters() / static_cast<float>(m_inTimeOf));
+    // Tuplet durations are rounded to five places, so three triplet eighths last
+    // 0.99999: the unit is measured with that much slack.
+    const float unit = durRound(spanInQuarters() / static_cast<float>(m_inTimeOf)) + tupletUnitSlack;
     if (unit >= 4.0f)
         return RoutineCode::WholeNote;
     if (unit >= 2.0f)
@@ -298,7 +302,7 @@ std::optional<float> LMTuplet::nestedUnitFrom(int32_t measure, float beat) const
         span = tupletQuartersBetween(*score(), measure, beat, end->measureNum(), end->beatPos()) + endDuration;
     else
         return std::nullopt;
-    return durRound(span) / static_cast<float>(m_inTimeOf);
+    return durRound(span) / static_cast<float>(m_inTimeOf) + tupletUnitSlack;
 }
 
 }  // namespace tessarel
