@@ -19,7 +19,9 @@
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMGraceRest.h"
+#include "platform/archive/Coder.h"
 #include "settings/Preferences.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {
@@ -283,6 +285,53 @@ TEST(LMRestLumora, TheTupletTheRestDrawsComesFirst)
     tuplet->writeLMImage(out);
     EXPECT_EQ(out.texts.size() + out.brackets.size(), 2u) << "a hidden tuplet writes nothing";
     tuplet->preRelease();
+}
+
+// A rest as the typed stream holds it, written group by group, with ratios of
+// 0 at both levels as a damaged file has them.
+class HandWrittenRest : public Archivable {
+public:
+    std::string_view archiveClassName() const override { return "LMRest"; }
+    void initWithCoder(Coder&) override {}
+    void encodeWithCoder(Coder& coder) override
+    {
+        LMImage base;
+        base.setRoutineCode(84);
+        base.setPointSize(24.0f);
+        base.setNumCP(2);
+        base.encodeWithCoder(coder);
+        coder.encodeValuesOfObjCTypes("ccciiiif", char {1}, char {0}, char {0}, int32_t {1}, int32_t {-1},
+            int32_t {0}, int32_t {2}, 0.75f);
+        coder.encodeValueOfObjCType("c", char {0});
+        coder.encodeValueOfObjCType("i", int32_t {1});
+        coder.encodeObject(nullptr);  // the tuplet slot of a rest that draws none
+        coder.encodeValueOfObjCType("c", char {0});
+        coder.encodeValueOfObjCType("c", char {1});
+        coder.encodeValueOfObjCType("c", char {0});
+        coder.encodeValuesOfObjCTypes("cii", char {0}, int32_t {3}, int32_t {0});
+        coder.encodeValueOfObjCType("i", int32_t {9});
+    }
+};
+
+TEST(LMRestArchive, RatiosBelowOneReadAsOneToOne)
+{
+    int32_t marker = 0;
+    const auto rest = readOlder<LMRest>(std::make_shared<HandWrittenRest>(), 353, marker);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(marker, 77) << "the record is read to its end";
+    EXPECT_EQ(rest->tuplet(), 1);
+    EXPECT_EQ(rest->inTimeOf(), 1);
+    EXPECT_EQ(rest->tuplet2(), 1);
+    EXPECT_EQ(rest->inTimeOf2(), 1);
+    EXPECT_TRUE(rest->drawsTuplet());
+    EXPECT_EQ(rest->tupletImage(), nullptr);
+    EXPECT_EQ(rest->dotted(), 1);
+    EXPECT_EQ(rest->forceDirection(), 1);
+    EXPECT_TRUE(rest->isHidden());
+    EXPECT_EQ(rest->dastreID(), 9);
+    std::string text;
+    rest->buildGuido(text);
+    EXPECT_EQ(text, "_*3/16 ");
 }
 
 TEST(LMRestConversion, SmallFormsExistForWholeToHundredTwentyEighth)
