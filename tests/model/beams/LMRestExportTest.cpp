@@ -393,6 +393,10 @@ TEST(LMGraceRest, CodesDurationsAndPlacement)
     std::string text;
     longest->buildGuido(text);
     EXPECT_TRUE(text.empty());
+    longest->setSteps(8);
+    EXPECT_TRUE(longest->drawsLedgerLine()) << "a small whole rest above the staff hangs from a ledger line";
+    longest->setSteps(4);
+    EXPECT_FALSE(longest->drawsLedgerLine());
     const auto copy = std::dynamic_pointer_cast<LMGraceRest>(longest->copyWithZone());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->routineCode(), 310);
