@@ -166,7 +166,7 @@ private:
     // Links one event at the tuplet's level (a chord passes it to its notes).
     void linkEvent(LMImage* event, bool draws) const;
     void unlinkEvent(LMImage* event, int32_t atLevel) const;
-    // The bracket height at one end from its event (Part of calcY1 and calcY2).
+    // The bracket height at one end from its event, before the beam-group rule.
     float endHeight(const LMImage* event);
 
     bool m_hasBracket = true;
