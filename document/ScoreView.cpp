@@ -1,6 +1,9 @@
 #include "document/ScoreView.h"
 
+#include <algorithm>
+
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMLyric.h"
 
@@ -124,11 +127,20 @@ void ScoreView::linkNotesToBeams()
                         rest->beam()->rebuildNoteList();
                         rest->beam()->copyBeamToAll();
                     }
+                    if (rest->drawsTuplet())
+                        relinkTuplet(rest->tupletImage());
+                    if (rest->drawsTuplet2())
+                        relinkTuplet(rest->tupletImage2());
                     continue;
                 }
                 auto* note = dynamic_cast<LMNote*>(entry.get());
                 if (note == nullptr)
                     continue;
+                // A tuplet is read with the event that draws it, like a beam group.
+                if (note->drawsTuplet())
+                    relinkTuplet(note->tupletImage());
+                if (note->drawsTuplet2())
+                    relinkTuplet(note->tupletImage2());
                 if (note->isFirstNote() && note->beam()) {
                     note->beam()->rebuildNoteList();
                     note->beam()->copyBeamToAll();
@@ -139,6 +151,27 @@ void ScoreView::linkNotesToBeams()
             }
         }
     }
+}
+
+void ScoreView::relinkTuplet(const std::shared_ptr<LMTuplet>& tuplet)
+{
+    if (!tuplet)
+        return;
+    tuplet->setQVScore(this);
+    tuplet->rebuildNoteList();
+    tuplet->copyTupletToAll();
+    addTuplet(tuplet);
+}
+
+void ScoreView::addTuplet(const std::shared_ptr<LMTuplet>& tuplet)
+{
+    if (tuplet && std::find(m_tupletList.begin(), m_tupletList.end(), tuplet) == m_tupletList.end())
+        m_tupletList.push_back(tuplet);
+}
+
+void ScoreView::removeTupletFromList(const LMTuplet* tuplet)
+{
+    std::erase_if(m_tupletList, [tuplet](const std::shared_ptr<LMTuplet>& entry) { return entry.get() == tuplet; });
 }
 
 const Preferences& ScoreView::preferences() const

@@ -193,6 +193,10 @@ public:
     // The relinking pass after a score is read: every note and chord of every
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();
+    // The score's tuplets: every tuplet an event draws, relinked after reading.
+    const std::vector<std::shared_ptr<LMTuplet>>& tupletList() const { return m_tupletList; }
+    void addTuplet(const std::shared_ptr<LMTuplet>& tuplet);
+    void removeTupletFromList(const LMTuplet* tuplet);
 
     // ---- Lyrics ------------------------------------------------------------------------------
     float verseLeading() const override { return m_verseLeading; }
@@ -210,6 +214,9 @@ private:
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;
+    // Rebuilds a tuplet an event draws from its saved ids and keeps it.
+    void relinkTuplet(const std::shared_ptr<LMTuplet>& tuplet);
+    std::vector<std::shared_ptr<LMTuplet>> m_tupletList;
     Controller* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
     mutable MeasureIndex m_measureIndex;

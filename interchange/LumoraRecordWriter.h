@@ -17,16 +17,19 @@ public:
 
     virtual void writeNote(const LumoraNoteRecord& record) = 0;
     virtual void writeTie(const LumoraTieRecord& record) = 0;
-    virtual void writeBeam(const LumoraBeamRecord& record) = 0;
-    // Symbol records and text boxes with their bytes; a run that only collects
-    // notes leaves them out.
+    // Every other record kind; a run that keeps only notes and ties (a test, a
+    // note-only extract) leaves them out.
+    virtual void writeBeam(const LumoraBeamRecord& record) { (void)record; }
+    virtual void writeVertical(const LumoraVerticalRecord& record) { (void)record; }
     virtual void writeSymbol(const LumoraSymbolRecord& record) { (void)record; }
     virtual void writeText(const LumoraTextRecord& record, std::string_view bytes)
     {
         (void)record;
         (void)bytes;
     }
-    virtual void writeVertical(const LumoraVerticalRecord& record) = 0;
+    virtual void writeRest(const LumoraRestRecord& record) { (void)record; }
+    virtual void writeBracket(const LumoraBracketRecord& record) { (void)record; }
+    virtual void writeOldText(const LumoraOldTextRecord& record) { (void)record; }
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

@@ -171,6 +171,24 @@ LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record)
     return pack({word(record.type), 0, word(record.top), word(record.x), word(record.bottom), word(record.x), 0, 0});
 }
 
+LumoraRecord encodeLumoraRest(const LumoraRestRecord& record)
+{
+    return pack({word(record.type), static_cast<uint16_t>(record.dotted ? 10 : 0), word(record.y), word(record.x), 0,
+        0, 0, 0});
+}
+
+LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record)
+{
+    return pack({word(record.above ? lumoraBracketAboveType : lumoraBracketBelowType), 0, word(record.y1),
+        word(record.x1), word(record.y2), word(record.x2), word(record.number), 0});
+}
+
+LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record)
+{
+    return pack({word(lumoraOldTextType), 0, word(record.y), word(record.x), word(record.size), word(record.number),
+        0, 0});
+}
+
 int32_t lMGrid(int32_t coordinate)
 {
     return coordinate / 4 * 4;

@@ -169,6 +169,60 @@ std::string_view fontFamily(std::string_view fontName);
 int32_t getLMFace(std::string_view fontName);
 LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record);
 
+// Record types of rests (whole, whole on a ledger dash, half, half on a dash,
+// quarter to sixty-fourth), of tuplet brackets above and below, and of the
+// old-style text a bracketless tuplet's number becomes.
+inline constexpr int16_t lumoraWholeRestType = 59;
+inline constexpr int16_t lumoraWholeDashRestType = 150;
+inline constexpr int16_t lumoraHalfRestType = 60;
+inline constexpr int16_t lumoraHalfDashRestType = 151;
+inline constexpr int16_t lumoraQuarterRestType = 61;
+inline constexpr int16_t lumoraEighthRestType = 62;
+inline constexpr int16_t lumoraSixteenthRestType = 63;
+inline constexpr int16_t lumoraThirtySecondRestType = 64;
+inline constexpr int16_t lumoraSixtyFourthRestType = 140;
+inline constexpr int16_t lumoraBracketAboveType = 114;
+inline constexpr int16_t lumoraBracketBelowType = 115;
+inline constexpr int16_t lumoraOldTextType = 131;
+
+// One rest record. Layout: type; 10 when dotted, else 0; y; x; four zero words.
+struct LumoraRestRecord {
+    int16_t type = lumoraQuarterRestType;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool dotted = false;
+
+    friend bool operator==(const LumoraRestRecord&, const LumoraRestRecord&) = default;
+};
+
+// One tuplet bracket record. Layout: type (above or below); 0; left y; left x;
+// right y; right x; the number; 0.
+struct LumoraBracketRecord {
+    bool above = true;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    int32_t number = 3;
+
+    friend bool operator==(const LumoraBracketRecord&, const LumoraBracketRecord&) = default;
+};
+
+// One old-style text record showing a number. Layout: type 131; 0; y; x; size;
+// the number; two zero words.
+struct LumoraOldTextRecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 16;
+    int32_t number = 3;
+
+    friend bool operator==(const LumoraOldTextRecord&, const LumoraOldTextRecord&) = default;
+};
+
+LumoraRecord encodeLumoraRest(const LumoraRestRecord& record);
+LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record);
+LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record);
+
 // Truncates a Lumora coordinate to a multiple of 4 (toward zero).
 int32_t lMGrid(int32_t coordinate);
 // Points to Lumora units, x x 4 / 3 truncated toward zero.

@@ -175,6 +175,10 @@ public:
     void setRestStemType(int32_t type) { m_restStemType = type; }
     int32_t restStemLength() const { return m_restStemLength; }
     void setRestStemLength(int32_t setting) { m_restStemLength = setting; }
+    // A tuplet built over fewer events than its doubled ratio halves it back
+    // (6:4 over three equal quarters shows 3:2).
+    bool reduceTuplets() const { return m_reduceTuplets; }
+    void setReduceTuplets(bool reduce) { m_reduceTuplets = reduce; }
 
 private:
     int32_t m_guidoLevel = 0;
@@ -213,6 +217,7 @@ private:
     int32_t m_beamSpacingIndex = 0;
     int32_t m_restStemType = 0;
     int32_t m_restStemLength = 1;
+    bool m_reduceTuplets = false;
     Colour m_selectionColour =
         Colour::calibratedRGB(defaultSelectionRed, defaultSelectionGreen, defaultSelectionBlue, 1.0f);
 };

@@ -168,7 +168,10 @@ void LMRest::drawDot(const DrawContext& context) const
 
 bool LMRest::drawsLedgerLine() const
 {
-    const int32_t code = routineCode();
+    int32_t code = routineCode();
+    // A small rest hangs from its ledger line like the regular rest of its value.
+    if (code >= RoutineCode::FirstGraceRest && code <= RoutineCode::LastGraceRest)
+        code = code - RoutineCode::FirstGraceRest + wholeCode;
     if (code == halfCode)
         return static_cast<uint32_t>(steps()) >= 9u;
     if (code == doubleWholeCode || code == wholeCode || code == fourBeatCode)

@@ -355,20 +355,8 @@ bool LMNote::isTupletEnd(const LMTuplet& tuplet) const
 void LMNote::writeTupletStart(MusicXMLWriterState& state, const LMTuplet& tuplet, int32_t number, int32_t placement,
     const char* actualType, const char* normalType) const
 {
-    XmlWriter& xml = state.xml();
-    const char* showNumber = tuplet.isHidden() ? "none" : (tuplet.showRatio() ? "both" : "actual");
-    xml.openElement("tuplet", {{"bracket", tuplet.hasBracket() ? "yes" : "no"}, {"number", std::to_string(number)},
-                                  {"show-number", showNumber}, {"placement", placement == 1 ? "above" : "below"},
-                                  {"type", "start"}});
-    xml.openElement("tuplet-actual");
-    xml.textElement("tuplet-number", std::to_string(tuplet.tupletValue()));
-    xml.textElement("tuplet-type", actualType);
-    xml.closeElement("tuplet-actual");
-    xml.openElement("tuplet-normal");
-    xml.textElement("tuplet-number", std::to_string(tuplet.inTimeOf()));
-    xml.textElement("tuplet-type", normalType);
-    xml.closeElement("tuplet-normal");
-    xml.closeElement("tuplet");
+    // Notes and rests write one start element.
+    tuplet.writeXMLStartTo(state, number, placement, actualType, normalType);
 }
 
 const char* LMNote::nestedNoteType() const

@@ -18,6 +18,7 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/LMGraceRest.h"
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMFiguredBass.h"
@@ -57,6 +58,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMBeam::registerClass(registry);
     LMTremoloBeam::registerClass(registry);
     LMRest::registerClass(registry);
+    LMGraceRest::registerClass(registry);
     StaffSwitch::registerClass(registry);
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);

@@ -1,5 +1,6 @@
 // Meter, beat grouping and score times of a measure.
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,7 @@ bool MeasureInfo::setTimeSig(int32_t numeratorCode, int32_t denominator)
     m_encodeNum = numeratorCode;
     m_encodeDenom = displayedDenominator;
     calcBeatArray();
+    MeasureMaster::measureLengthsChanged();
     return true;
 }
 
@@ -147,6 +149,7 @@ bool MeasureInfo::setComplexTimeSig(int32_t numeratorCode, int32_t denominatorCo
     m_typeBeats = m_realDenom = m_encodeDenom = denominatorCode;
     m_encodeNum = numeratorCode;
     calcBeatArray2();
+    MeasureMaster::measureLengthsChanged();
     return true;
 }
 

@@ -35,6 +35,27 @@ void MeasureMaster::noteContentsChanged()
     ++contentsGeneration();
 }
 
+namespace {
+
+// Starts at 1 so that totals never built (generation 0) are built.
+uint64_t& lengthsGeneration()
+{
+    static uint64_t generation = 1;
+    return generation;
+}
+
+}  // namespace
+
+void MeasureMaster::measureLengthsChanged()
+{
+    ++lengthsGeneration();
+}
+
+uint64_t MeasureMaster::measureLengthsGeneration()
+{
+    return lengthsGeneration();
+}
+
 MeasureMaster::MeasureMaster()
 {
     m_voiceList.reserve(6);
@@ -76,6 +97,7 @@ void MeasureMaster::addVoices(int32_t count)
 
 void MeasureMaster::appendMeasuresForInfos(int32_t first, int32_t count)
 {
+    measureLengthsChanged();
     for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
         Voice& voice = m_voiceList[v];
         for (int32_t k = 0; k < count; ++k) {
@@ -109,6 +131,7 @@ void MeasureMaster::addPageMeasures(int32_t count, int32_t numerator, int32_t de
     appendMeasuresForInfos(first, count);
     buildClefData(count, first, clefs);
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::copyPageMeasures(
@@ -143,6 +166,7 @@ void MeasureMaster::copyPageMeasures(
     }
     appendMeasuresForInfos(first, count);
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 // ---- Inserting and deleting ---------------------------------------------------------------------------
@@ -182,6 +206,7 @@ void MeasureMaster::insertBuiltMeasures(int32_t index, std::vector<std::shared_p
     renumberVoicesFrom(index + count);
     renumberInfosFrom(index + count, count);
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::renumberVoicesFrom(int32_t index)
@@ -254,6 +279,7 @@ void MeasureMaster::deleteMeasure(int32_t index)
     }
     renumberVoicesFrom(index);
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::deleteMeasures(int32_t first, int32_t last)
@@ -272,6 +298,7 @@ void MeasureMaster::deleteMeasures(int32_t first, int32_t last)
             m_measureInfoList.erase(m_measureInfoList.begin() + m);
     }
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::preReleaseMeasures(int32_t first, int32_t last)
@@ -308,6 +335,7 @@ void MeasureMaster::addMeasuresToLastSystem(int32_t count)
         appendMeasuresForInfos(measureCount() - 1, 1);
     }
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::deleteMeasuresFromLastSystem(int32_t count)
@@ -320,6 +348,7 @@ void MeasureMaster::deleteMeasuresFromLastSystem(int32_t count)
         }
     }
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 // ---- Numbering -------------------------------------------------------------------------------------
@@ -377,6 +406,7 @@ void MeasureMaster::insertGlobalClef(int32_t clefType, int32_t staff)
 
 void MeasureMaster::deleteExtraMeasures(int32_t count)
 {
+    measureLengthsChanged();
     systemLog("Broken MeasureInfo.... fixing by deleting extra Measures\n");
     for (int32_t k = 0; k < count; ++k) {
         for (Voice& voice : m_voiceList) {
@@ -385,10 +415,12 @@ void MeasureMaster::deleteExtraMeasures(int32_t count)
         }
     }
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::addMissingMInfo()
 {
+    measureLengthsChanged();
     if (m_measureInfoList.empty())
         return;
     systemLog("Broken MeasureInfo.... fixing by adding more MeasureInfos\n");
@@ -397,6 +429,7 @@ void MeasureMaster::addMissingMInfo()
 
 void MeasureMaster::linkObjects(Score* score)
 {
+    measureLengthsChanged();
     m_score = score;
     const auto infoCount = m_measureInfoList.size();
     const std::size_t firstVoiceCount = m_voiceList.empty() ? infoCount : m_voiceList.front().size();
@@ -430,10 +463,12 @@ void MeasureMaster::linkObjects(Score* score)
         }
     }
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 void MeasureMaster::release()
 {
+    measureLengthsChanged();
     for (const Voice& voice : m_voiceList) {
         for (const auto& measure : voice) {
             if (measure)
@@ -446,6 +481,7 @@ void MeasureMaster::release()
     m_imageIndex.clear();
     m_indexGeneration = 0;
     noteContentsChanged();
+    measureLengthsChanged();
 }
 
 // ---- Archive ----------------------------------------------------------------------------------------
@@ -504,6 +540,7 @@ void MeasureMaster::encodeWithCoder(Coder& coder)
 
 void MeasureMaster::initWithCoder(Coder& coder)
 {
+    measureLengthsChanged();
     archiveFields().decode(*this, coder);
 }
 

@@ -115,6 +115,10 @@ public:
     // Called whenever a note list or a chord's members change, in any score: the
     // index of every store is rebuilt before its next search.
     static void noteContentsChanged();
+    // Called whenever measures come or go or a meter changes, in any score: what
+    // keeps running totals of measure lengths rebuilds them before its next answer.
+    static void measureLengthsChanged();
+    static uint64_t measureLengthsGeneration();
     // The note with the id in any voice, chord members included; nullptr for -1 or
     // an id no note has.
     LMNote* findNoteWithID(int32_t id) const;

@@ -12,6 +12,8 @@ namespace tessarel {
 
 template <class Owner>
 class FieldTable;
+class LumoraRecordWriter;
+class MusicXMLWriterState;
 
 // A rest (routine codes 80-89): it stands in one voice of one measure like a note,
 // with a beat position, a duration that advances the voice and a staff position in
@@ -46,14 +48,15 @@ public:
     int32_t dotted() const { return m_dotted; }
     // Kept within 0-4: the dots drive the drawing loop.
     void setDotted(int32_t dots);
+    // Ratios below 1 are refused: the durations count them as 1:1 anyway.
     int32_t tuplet() const { return m_tuplet; }
-    void setTupletValue(int32_t count) { m_tuplet = count; }
+    void setTupletValue(int32_t count) { m_tuplet = count >= 1 ? count : m_tuplet; }
     int32_t inTimeOf() const { return m_inTimeOf; }
-    void setInTimeOf(int32_t count) { m_inTimeOf = count; }
+    void setInTimeOf(int32_t count) { m_inTimeOf = count >= 1 ? count : m_inTimeOf; }
     int32_t tuplet2() const { return m_tuplet2; }
-    void setTuplet2(int32_t count) { m_tuplet2 = count; }
+    void setTuplet2(int32_t count) { m_tuplet2 = count >= 1 ? count : m_tuplet2; }
     int32_t inTimeOf2() const { return m_inTimeOf2; }
-    void setInTimeOf2(int32_t count) { m_inTimeOf2 = count; }
+    void setInTimeOf2(int32_t count) { m_inTimeOf2 = count >= 1 ? count : m_inTimeOf2; }
     const std::shared_ptr<LMTuplet>& tupletImage() const { return m_tupletImage; }
     void setTupletImage(std::shared_ptr<LMTuplet> tuplet) { m_tupletImage = std::move(tuplet); }
     const std::shared_ptr<LMTuplet>& tupletImage2() const { return m_tupletImage2; }
@@ -105,22 +108,22 @@ public:
     float furthestY1() const { return y1(); }
     float leftEdge() const { return x1() - 0.15f * pointSize(); }
     float rightEdge() const { return x1() + 0.15f * pointSize(); }
-    bool onLine() const { return steps() % 2 == 0; }
+    virtual bool onLine() const { return steps() % 2 == 0; }
     float endBeatPos() const override { return beatPos() + m_noteDuration; }
     int32_t stemHeightInSteps() const;
-    float noteWidth() const;
+    virtual float noteWidth() const;
 
     // ---- Durations --------------------------------------------------------------------
     // r = -1 double whole, 0 whole ... 7 hundred-twenty-eighth.
-    void setRhythm(int32_t rhythm);
-    void recalcDuration();
+    virtual void setRhythm(int32_t rhythm);
+    virtual void recalcDuration();
     // The duration the exports use: a whole-measure rest lasts its measure.
-    float calcDur() const;
+    virtual float calcDur() const;
     float getXMLNoteDuration() const { return calcDur(); }
     void addDot();
     void removeDot();
-    void halveDuration();
-    void doubleDuration();
+    virtual void halveDuration();
+    virtual void doubleDuration();
 
     // ---- Geometry ----------------------------------------------------------------------
     Rect getImageRect() const override;
@@ -132,13 +135,13 @@ public:
     void adjustToStaff() override;
     void adjustToSpine() override;
     void adjustToNewPoint(const Point& point) override;
-    void adjustToNewPoint2(const Point& point);
+    virtual void adjustToNewPoint2(const Point& point);
     // A whole-measure rest, and a double whole rest in a measure that takes one,
     // stands at the middle of its measure whatever x is given.
     void setx1(float x) override;
     void sety2(float y) override;
     void alterY2(int32_t steps);
-    void saveXPos() { setPasteOffset(x1()); }
+    virtual void saveXPos() { setPasteOffset(x1()); }
     void restrainMove(Point& point) override;
     void setPointSize(float size) override;
 
@@ -190,6 +193,39 @@ public:
     // The two ends of the stem drawStem draws (x1 at both).
     void stemEnds(float& fromY, float& toY) const;
     bool showsSecondHandle() const override { return m_isBeamed; }
+
+    // ---- Conversions between regular and small rests -------------------------------------------
+    // The small rest (310-317) of a whole to hundred-twenty-eighth rest, taking
+    // this rest's place in its beam and tuplets; none for the double whole and
+    // four-beat rests, which have no small form.
+    std::shared_ptr<LMRest> convertToGraphicRest();
+    // The regular rest (81-88) of a small rest, the same way; none for other codes.
+    std::shared_ptr<LMRest> convertToRegularRest();
+
+    // ---- Exports (interchange/score/LMRestExport.cpp) -------------------------------------------
+    // The MusicXML note element of the rest.
+    void writeXMLTo(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const;
+    void writeXMLDisplayLocTo(MusicXMLWriterState& state) const;
+    void writeRestTypeTo(MusicXMLWriterState& state) const;
+    void writeTimeModTo(MusicXMLWriterState& state) const;
+    void writeNotationsTo(MusicXMLWriterState& state) const;
+    void writeTupletRestTypeTo(MusicXMLWriterState& state) const;
+    void writeNestedNoteTypeTo(MusicXMLWriterState& state) const;
+    // The MusicXML type of the rest's own value (a four-beat rest is a whole).
+    virtual const char* xmlRestType() const;
+    // The outer tuplet's unit when it holds an inner one, as a type name.
+    const char* nestedTupletType() const;
+    // The GMN duration fraction of the rest with `dots` dots and both tuplet levels.
+    void calcGuidoDuration(int32_t& numerator, int32_t& denominator, int32_t dots) const;
+    using LMImage::buildGuido;
+    void buildGuido(std::string& text) const override;
+    // One Max qlist line in the unit the notes of the same file use.
+    bool buildQList(std::string& text) const override;
+    // Quarters x 1024 of the rest's real duration.
+    int32_t omDuration() const;
+    void buildOM(std::string& text) const { (void)text; }
+    // The tuplets the rest draws, then the rest record (none for a small rest).
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Copy and archive (LMRestArchive.cpp) ------------------------------------------------
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -22,6 +22,7 @@ struct RestArchiveTable {
     using R = LMRest;
 
     static constexpr int32_t timeGroup = 0;
+    static constexpr int32_t innerTupletGroup = 8;
 
     static const FieldTable<LMRest>& table()
     {
@@ -98,6 +99,15 @@ void LMRest::initWithCoder(Coder& coder)
         // The dots drive the drawing loop: a damaged count must not.
         if (group == RestArchiveTable::timeGroup)
             m_dotted = std::clamp(m_dotted, 0, maxDots);
+        // A ratio below 1 has no meaning: it reads as 1:1, as the durations count it.
+        if (group == RestArchiveTable::timeGroup && (m_tuplet < 1 || m_inTimeOf < 1)) {
+            m_tuplet = 1;
+            m_inTimeOf = 1;
+        }
+        if (group == RestArchiveTable::innerTupletGroup && (m_tuplet2 < 1 || m_inTimeOf2 < 1)) {
+            m_tuplet2 = 1;
+            m_inTimeOf2 = 1;
+        }
     });
     if (!context.keepsLinks()) {
         // Pasted and restored rests are linked again by their beams and tuplets.

@@ -1,0 +1,147 @@
+#include "model/beams/TupletMember.h"
+
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+
+namespace tessarel {
+
+namespace {
+
+const std::shared_ptr<LMTuplet>& noTupletMemberTuplet()
+{
+    static const std::shared_ptr<LMTuplet> none;
+    return none;
+}
+
+const std::shared_ptr<LMBeam>& noTupletMemberBeam()
+{
+    static const std::shared_ptr<LMBeam> none;
+    return none;
+}
+
+}  // namespace
+
+TupletMember::TupletMember(LMImage* image) : m_image(image)
+{
+    m_note = dynamic_cast<LMNote*>(image);
+    m_chord = dynamic_cast<LMChord*>(image);
+    if (m_note == nullptr)
+        m_rest = dynamic_cast<LMRest*>(image);
+}
+
+int32_t TupletMember::tuplet() const
+{
+    if (m_note != nullptr)
+        return m_note->tuplet();
+    return m_rest != nullptr ? m_rest->tuplet() : 1;
+}
+
+int32_t TupletMember::inTimeOf() const
+{
+    if (m_note != nullptr)
+        return m_note->inTimeOf();
+    return m_rest != nullptr ? m_rest->inTimeOf() : 1;
+}
+
+const std::shared_ptr<LMTuplet>& TupletMember::tupletImage(int32_t level) const
+{
+    if (m_note != nullptr)
+        return level == 2 ? m_note->tupletImage2() : m_note->tupletImage();
+    if (m_rest != nullptr)
+        return level == 2 ? m_rest->tupletImage2() : m_rest->tupletImage();
+    return noTupletMemberTuplet();
+}
+
+void TupletMember::setTupletImage(int32_t level, const std::shared_ptr<LMTuplet>& tuplet) const
+{
+    // A chord's setters pass the link on to its notes.
+    if (m_note != nullptr) {
+        if (level == 2)
+            m_note->setTupletImage2(tuplet);
+        else
+            m_note->setTupletImage(tuplet);
+    } else if (m_rest != nullptr) {
+        if (level == 2)
+            m_rest->setTupletImage2(tuplet);
+        else
+            m_rest->setTupletImage(tuplet);
+    }
+}
+
+bool TupletMember::drawsTuplet(int32_t level) const
+{
+    if (m_note != nullptr)
+        return level == 2 ? m_note->drawsTuplet2() : m_note->drawsTuplet();
+    if (m_rest != nullptr)
+        return level == 2 ? m_rest->drawsTuplet2() : m_rest->drawsTuplet();
+    return false;
+}
+
+void TupletMember::setDrawsTuplet(int32_t level, bool draws) const
+{
+    if (m_note != nullptr) {
+        if (level == 2)
+            m_note->setDrawsTuplet2(draws);
+        else
+            m_note->setDrawsTuplet(draws);
+    } else if (m_rest != nullptr) {
+        if (level == 2)
+            m_rest->setDrawsTuplet2(draws);
+        else
+            m_rest->setDrawsTuplet(draws);
+    }
+}
+
+float TupletMember::noteDuration() const
+{
+    if (m_note != nullptr)
+        return m_note->noteDuration();
+    return m_rest != nullptr ? m_rest->noteDuration() : 0.0f;
+}
+
+int32_t TupletMember::direction() const
+{
+    if (m_note != nullptr)
+        return m_note->direction();
+    return m_rest != nullptr ? m_rest->direction() : 1;
+}
+
+const std::shared_ptr<LMBeam>& TupletMember::beam() const
+{
+    if (m_note != nullptr)
+        return m_note->beam();
+    return m_rest != nullptr ? m_rest->beam() : noTupletMemberBeam();
+}
+
+bool TupletMember::isBeamed() const
+{
+    if (m_note != nullptr)
+        return m_note->isBeamed();
+    return m_rest != nullptr && m_rest->isBeamed();
+}
+
+float TupletMember::stemPos(int32_t musicFont) const
+{
+    if (m_note != nullptr)
+        return m_note->stemPos(musicFont);
+    return m_rest != nullptr ? m_rest->stemPos() : m_image->x1();
+}
+
+float TupletMember::leftEdge() const
+{
+    if (m_note != nullptr)
+        return m_note->leftEdge();
+    return m_rest != nullptr ? m_rest->leftEdge() : m_image->x1();
+}
+
+float TupletMember::rightEdge() const
+{
+    if (m_note != nullptr)
+        return m_note->rightEdge();
+    return m_rest != nullptr ? m_rest->rightEdge() : m_image->x1();
+}
+
+}  // namespace tessarel
