@@ -1,5 +1,6 @@
 // Beam groups across archiving: the members' saved ids, relinking after loading,
 // paste and undo, copies and both archive forms.
+#include "model/core/SavedIds.h"
 #include "model/beams/LMBeam.h"
 
 #include <algorithm>
@@ -21,35 +22,6 @@
 namespace tessarel {
 
 namespace {
-
-// The saved ids travel as an array of numbers; an entry that is not an integer
-// number is kept as a gap, which relinking reports.
-ArchivablePtr idArrayOf(const std::vector<std::optional<int32_t>>& ids)
-{
-    std::vector<ArchivablePtr> numbers;
-    numbers.reserve(ids.size());
-    for (const auto& id : ids)
-        numbers.push_back(ArchivedValue::numberWithInt(id.value_or(-1)));
-    return std::make_shared<ArchivedArray>(std::move(numbers), "NSMutableArray");
-}
-
-std::vector<std::optional<int32_t>> idsOfArray(const ArchivablePtr& object)
-{
-    std::vector<std::optional<int32_t>> ids;
-    if (!object)
-        return ids;
-    const auto array = std::dynamic_pointer_cast<ArchivedArray>(object);
-    if (!array)
-        throw ArchiveError("beam record: the saved members are not an array");
-    for (const ArchivablePtr& entry : array->objects()) {
-        const auto number = std::dynamic_pointer_cast<ArchivedValue>(entry);
-        if (number && number->isNumber() && !number->isRealNumber())
-            ids.emplace_back(static_cast<int32_t>(number->int64Value()));
-        else
-            ids.emplace_back(std::nullopt);
-    }
-    return ids;
-}
 
 // Runs belong to one group: a copy gets runs of its own, pointing at it.
 std::vector<std::shared_ptr<LMSubBeam>> copiedRuns(const std::vector<std::shared_ptr<LMSubBeam>>& runs, LMBeam* owner)
@@ -77,8 +49,8 @@ struct BeamArchiveTable {
                     to.m_subBeams = copiedRuns(from.m_subBeams, &to);
                 }),
                 F::objectVia(
-                     1, "saveNotes", [](const B& beam) { return idArrayOf(beam.m_saveNotes); },
-                     [](B& beam, const ArchivablePtr& value) { beam.m_saveNotes = idsOfArray(value); }),
+                     1, "saveNotes", [](const B& beam) { return saved_ids::arrayOf(beam.m_saveNotes); },
+                     [](B& beam, const ArchivablePtr& value) { beam.m_saveNotes = saved_ids::idsOf(value, "beam record"); }),
                 F::integer<&B::m_beamExtensionLeft>(2, "beamExtensionLeft"),
                 F::integer<&B::m_beamExtensionRight>(2, "beamExtensionRight"),
             },

@@ -1,5 +1,6 @@
 // Tuplets across archiving: the events' saved ids, relinking after loading,
 // paste and undo, copies and both archive forms.
+#include "model/core/SavedIds.h"
 #include "model/beams/LMTuplet.h"
 
 #include <algorithm>
@@ -20,39 +21,6 @@
 
 namespace tessarel {
 
-namespace {
-
-// The saved ids travel as an array of numbers; an entry that is not an integer
-// number is kept as a gap, which relinking reports.
-ArchivablePtr tupletIdArray(const std::vector<std::optional<int32_t>>& ids)
-{
-    std::vector<ArchivablePtr> numbers;
-    numbers.reserve(ids.size());
-    for (const auto& id : ids)
-        numbers.push_back(ArchivedValue::numberWithInt(id.value_or(-1)));
-    return std::make_shared<ArchivedArray>(std::move(numbers), "NSMutableArray");
-}
-
-std::vector<std::optional<int32_t>> tupletIdsOf(const ArchivablePtr& object)
-{
-    std::vector<std::optional<int32_t>> ids;
-    if (!object)
-        return ids;
-    const auto array = std::dynamic_pointer_cast<ArchivedArray>(object);
-    if (!array)
-        throw ArchiveError("tuplet record: the saved events are not an array");
-    for (const ArchivablePtr& entry : array->objects()) {
-        const auto number = std::dynamic_pointer_cast<ArchivedValue>(entry);
-        if (number && number->isNumber() && !number->isRealNumber())
-            ids.emplace_back(static_cast<int32_t>(number->int64Value()));
-        else
-            ids.emplace_back(std::nullopt);
-    }
-    return ids;
-}
-
-}  // namespace
-
 struct TupletArchiveTable {
     static const FieldTable<LMTuplet>& table()
     {
@@ -72,8 +40,8 @@ struct TupletArchiveTable {
                 F::real<&T::m_xOffset2>(1, "xOffset2"),
                 F::integer<&T::m_forceDirection>(2, "forceDirection"),
                 F::objectVia(
-                    3, "saveNotes", [](const T& tuplet) { return tupletIdArray(tuplet.m_saveNotes); },
-                    [](T& tuplet, const ArchivablePtr& value) { tuplet.m_saveNotes = tupletIdsOf(value); }),
+                    3, "saveNotes", [](const T& tuplet) { return saved_ids::arrayOf(tuplet.m_saveNotes); },
+                    [](T& tuplet, const ArchivablePtr& value) { tuplet.m_saveNotes = saved_ids::idsOf(value, "tuplet record"); }),
                 F::flag<&T::m_isNested>(4, "isNested"),
                 F::flag<&T::m_showNoteRatio>(5, "showNoteRatio"),
             },
