@@ -15,6 +15,7 @@
 #include "interchange/MusicXMLWriterState.h"
 #include "interchange/XmlWriter.h"
 #include "model/beams/LMSubBeam.h"
+#include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
 
@@ -184,22 +185,6 @@ TEST(LMBeamLumora, TheFirstMemberWritesTheGroupRightAfterItself)
 
 // ---- MusicXML -----------------------------------------------------------------------------------------
 
-std::string runXmllint(const std::filesystem::path& schemaDir, const std::filesystem::path& file, int& status)
-{
-    const std::string command = "XML_CATALOG_FILES='" + (schemaDir / "catalog.xml").string()
-        + "' xmllint --noout --nonet --schema '" + (schemaDir / "musicxml.xsd").string() + "' '" + file.string()
-        + "' 2>&1";
-    std::string output;
-    status = -1;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        status = pclose(pipe);
-    }
-    return output;
-}
-
 // The beams of each member, in document order.
 std::vector<std::string> beamLinesOf(const std::string& text)
 {
@@ -211,10 +196,6 @@ std::vector<std::string> beamLinesOf(const std::string& text)
 
 TEST(LMBeamMusicXML, BeamedNotesValidateAgainstTheSchema)
 {
-    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-schema";
-    ASSERT_TRUE(std::filesystem::exists(schemaDir / "musicxml.xsd")) << "no MusicXML schema at " << schemaDir;
-    if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
 
     MusicXMLWriterState state;
     state.reset();
@@ -263,15 +244,7 @@ TEST(LMBeamMusicXML, BeamedNotesValidateAgainstTheSchema)
     };
     EXPECT_EQ(beamLinesOf(xml.text().substr(0, firstGroupEnd)), firstGroup);
 
-    const std::filesystem::path file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "LMBeamMusicXML.musicxml";
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << xml.text();
-    }
-    int status = -1;
-    const std::string output = runXmllint(schemaDir, file, status);
-    EXPECT_EQ(status, 0) << output << "\n" << xml.text();
+    test::expectValidMusicXml(xml.text(), "LMBeamMusicXML.musicxml");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/archive/Coder.h"
 #include "settings/Preferences.h"
 #include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
 namespace {
@@ -177,26 +178,7 @@ TEST(LMRestMusicXML, NestedTripletsWriteNineInTheTimeOfFourAndValidate)
     EXPECT_NE(text.find("<tuplet number=\"2\" type=\"stop\"/>"), std::string::npos);
     EXPECT_NE(text.find("<duration>8213</duration>"), std::string::npos) << "36960 x 0.5 x 4/9, rounded";
 
-    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-schema";
-    ASSERT_TRUE(std::filesystem::exists(schemaDir / "musicxml.xsd"));
-    if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
-    const std::filesystem::path file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "LMRestMusicXML.musicxml";
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-    }
-    const std::string command = "XML_CATALOG_FILES='" + (schemaDir / "catalog.xml").string() +
-                                "' xmllint --noout --nonet --schema '" + (schemaDir / "musicxml.xsd").string() +
-                                "' '" + file.string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    test::expectValidMusicXml(text, "LMRestMusicXML.musicxml");
     for (const auto& tuplet : tuplets)
         tuplet->preRelease();
 }

@@ -16,6 +16,7 @@
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMMoveableAcc.h"
 #include "model/staves/LMStaff.h"
+#include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
 namespace {
@@ -163,10 +164,6 @@ TEST(LMDynamicsExport, PlacementSecondPartAndItsDelay)
 
 TEST(LMDynamicsExport, EveryMarkValidatesAgainstTheSchema)
 {
-    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-schema";
-    ASSERT_TRUE(std::filesystem::exists(schemaDir / "musicxml.xsd"));
-    if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     MusicXMLWriterState state;
     state.reset();
     XmlWriter& xml = state.xml();
@@ -189,22 +186,7 @@ TEST(LMDynamicsExport, EveryMarkValidatesAgainstTheSchema)
     xml.closeElement("score-partwise");
     ASSERT_EQ(xml.depth(), 0);
 
-    const auto file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "LMDynamics.musicxml";
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << xml.text();
-    }
-    const std::string command = "XML_CATALOG_FILES='" + (schemaDir / "catalog.xml").string() +
-                                "' xmllint --noout --nonet --schema '" + (schemaDir / "musicxml.xsd").string() +
-                                "' '" + file.string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    test::expectValidMusicXml(xml.text(), "LMDynamics.musicxml");
 }
 
 // Records the symbol records; the page is 792 points high.

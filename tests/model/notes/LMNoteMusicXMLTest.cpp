@@ -12,6 +12,7 @@
 #include "interchange/MusicXMLWriterState.h"
 #include "model/signs/LMFermata.h"
 #include "model/beams/LMTuplet.h"
+#include "tests/support/MusicXmlSchema.h"
 
 using namespace tessarel::test;
 
@@ -302,11 +303,6 @@ TEST(LMNoteMusicXML, TremoloStrokesAsAnOrnament)
 // against the MusicXML schema.
 TEST(LMNoteMusicXML, DocumentValidatesAgainstTheSchema)
 {
-    // The project keeps its own copy of the schema, so validation runs offline and in any clone.
-    const std::filesystem::path schemaDir = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musicxml-schema";
-    ASSERT_TRUE(std::filesystem::exists(schemaDir / "musicxml.xsd")) << "no MusicXML schema at " << schemaDir;
-    if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
 
     NoteOnStaff on;
     MusicXMLWriterState state;
@@ -366,25 +362,7 @@ TEST(LMNoteMusicXML, DocumentValidatesAgainstTheSchema)
     xml.closeElement("score-partwise");
     ASSERT_EQ(xml.depth(), 0);
 
-    const std::filesystem::path file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "LMNoteMusicXML.musicxml";
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << xml.text();
-    }
-    const std::string command = "XML_CATALOG_FILES='" + (schemaDir / "catalog.xml").string()
-        + "' xmllint --noout --nonet --schema '" + (schemaDir / "musicxml.xsd").string() + "' '" + file.string()
-        + "' 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        const int status = pclose(pipe);
-        EXPECT_EQ(status, 0) << output;
-    } else {
-        FAIL() << "could not run xmllint";
-    }
+    test::expectValidMusicXml(xml.text(), "LMNoteMusicXML.musicxml");
 }
 
 }  // namespace
