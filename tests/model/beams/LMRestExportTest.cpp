@@ -122,18 +122,7 @@ std::string nestedRestDocument(BeamedStaff& on, std::vector<std::shared_ptr<LMTu
     MusicXMLWriterState state;
     state.reset();
     XmlWriter& xml = state.xml();
-    xml.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    xml.openElement("score-partwise", {{"version", "2.0"}});
-    xml.openElement("part-list");
-    xml.openElement("score-part", {{"id", "P1"}});
-    xml.textElement("part-name", "Rests");
-    xml.closeElement("score-part");
-    xml.closeElement("part-list");
-    xml.openElement("part", {{"id", "P1"}});
-    xml.openElement("measure", {{"number", "1"}});
-    xml.openElement("attributes");
-    xml.textElement("divisions", "36960");
-    xml.closeElement("attributes");
+    test::openPartwiseDocument(xml, "Rests");
 
     std::vector<std::shared_ptr<LMRest>> rests;
     for (int i = 0; i < 3; ++i)

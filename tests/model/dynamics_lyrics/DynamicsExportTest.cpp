@@ -167,18 +167,7 @@ TEST(LMDynamicsExport, EveryMarkValidatesAgainstTheSchema)
     MusicXMLWriterState state;
     state.reset();
     XmlWriter& xml = state.xml();
-    xml.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    xml.openElement("score-partwise", {{"version", "2.0"}});
-    xml.openElement("part-list");
-    xml.openElement("score-part", {{"id", "P1"}});
-    xml.textElement("part-name", "Piano");
-    xml.closeElement("score-part");
-    xml.closeElement("part-list");
-    xml.openElement("part", {{"id", "P1"}});
-    xml.openElement("measure", {{"number", "1"}});
-    xml.openElement("attributes");
-    xml.textElement("divisions", "36960");
-    xml.closeElement("attributes");
+    test::openPartwiseDocument(xml, "Piano");
     for (int32_t code = LMDynamics::firstCode; code <= LMDynamics::lastCode; ++code)
         mark(code, code % 12 - 6, 0.25f * static_cast<float>(code % 4))->writeXMLTo(0, 0, 0.0f, state);
     xml.closeElement("measure");

@@ -308,18 +308,7 @@ TEST(LMNoteMusicXML, DocumentValidatesAgainstTheSchema)
     MusicXMLWriterState state;
     state.reset();
     XmlWriter& xml = state.xml();
-    xml.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    xml.openElement("score-partwise", {{"version", "2.0"}});
-    xml.openElement("part-list");
-    xml.openElement("score-part", {{"id", "P1"}});
-    xml.textElement("part-name", "Flute & <Oboe>");
-    xml.closeElement("score-part");
-    xml.closeElement("part-list");
-    xml.openElement("part", {{"id", "P1"}});
-    xml.openElement("measure", {{"number", "1"}});
-    xml.openElement("attributes");
-    xml.textElement("divisions", "36960");
-    xml.closeElement("attributes");
+    test::openPartwiseDocument(xml, "Flute & <Oboe>");
 
     std::vector<std::shared_ptr<LMNote>> notes;
     for (int i = 0; i < 16; ++i) {
