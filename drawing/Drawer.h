@@ -138,7 +138,13 @@ public:
         Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y, float size);
     void placeMusicCharsAt(
         Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y, float size);
+    // While the chosen music font is not installed (musicFontStandsIn), the code's
+    // symbol is drawn as Veyrand draws it, from Veyrand's glyph numbers through the
+    // Veyrand stand-in, so a missing font still shows every symbol drawn by code.
     void placeMusicCharCodeAt(Canvas& canvas, int code, std::size_t count, float x, float y, float size);
+    // True when mFont is the chosen music font and its family is not installed, so
+    // that its glyph numbers would draw nothing.
+    bool musicFontStandsIn() const;
     // Glyphs of mFont without corrections; the size is not used.
     void placeTupletCharsAt(
         Canvas& canvas, std::span<const GlyphNumber> glyphs, std::size_t count, float x, float y, float size);

@@ -153,7 +153,9 @@ void Drawer::drawTempoTextNote(Canvas& canvas, float x, float y, int kind, int s
 void Drawer::drawDynamic(Canvas& canvas, int code, float x, float y, float size)
 {
     setDynamicFont(size);
-    const int font = musicFont();
+    // A glyph family that is not installed draws its marks as Veyrand does, with
+    // Veyrand's glyphs and spacing, rather than its own spacing around absent glyphs.
+    const int font = musicFontStandsIn() ? MusicFontIndex::Veyrand : musicFont();
     if (code < kFirstDynamic || code > kLastDynamic)
         return;
     const auto index = static_cast<std::size_t>(code - kFirstDynamic);

@@ -7,6 +7,7 @@
 
 #include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
+#include "drawing/glyphtables/FixedGlyphTables.h"
 #include "drawing/glyphtables/VeyrandSmufl.h"
 #include "platform/graphics/Canvas.h"
 
@@ -17,6 +18,9 @@ namespace {
 // Runs are short; their glyphs and positions live on the stack unless a caller hands
 // a longer list.
 constexpr std::size_t kInlineGlyphs = 16;
+
+// The first of Veyrand's two flag glyphs that are drawn 0.2 of the size lower.
+constexpr GlyphNumber kVeyrandLoweredFlag = 42;
 
 template <typename T> class CallBuffer {
 public:
@@ -110,7 +114,7 @@ void Drawer::placeMusicCharAt(
     case GlyphCorrection::None:
         break;
     case GlyphCorrection::VeyrandFlags:
-        if (first == 42 || first == 43)
+        if (first == kVeyrandLoweredFlag || first == kVeyrandLoweredFlag + 1)
             dy = -0.2F * size;
         break;
     case GlyphCorrection::Veyrand6Flags:
@@ -133,7 +137,24 @@ void Drawer::placeMusicCharsAt(
 
 void Drawer::placeMusicCharCodeAt(Canvas& canvas, int code, std::size_t count, float x, float y, float size)
 {
-    placeMusicCharAt(canvas, glyphFromCode(code), count, x, y, size);
+    if (!musicFontStandsIn()) {
+        placeMusicCharAt(canvas, glyphFromCode(code), count, x, y, size);
+        return;
+    }
+    // The loaded table holds the missing font's own numbers, which say nothing about
+    // Veyrand's, so the code is looked up in Veyrand's table instead.
+    const GlyphRun run = veyrandGlyphRun(glyphFieldForSymbolCode(code));
+    count = std::min(count, run.size());
+    if (count == 0)
+        return;
+    // Veyrand's flags sit lower than their outlines say, as they do under Veyrand.
+    const float dy = run[0] == kVeyrandLoweredFlag || run[0] == kVeyrandLoweredFlag + 1 ? -0.2F * size : 0.0F;
+    drawRun(canvas, makeFont(kVeyrandFamily, m_mFont->pointSize()), run, count, x, y + dy);
+}
+
+bool Drawer::musicFontStandsIn() const
+{
+    return m_mFont && m_mFont->isMissing() && m_mFont->familyName() == musicFontFamilyName(musicFont());
 }
 
 void Drawer::placeTupletCharsAt(

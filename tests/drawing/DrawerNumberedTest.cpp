@@ -5,6 +5,7 @@
 
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
+#include "drawing/SymbolCodes.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
@@ -16,6 +17,8 @@ using test::drawnGlyphs;
 using test::drawnTexts;
 using test::expectPoint;
 using test::expectPoints;
+using test::glyphIds;
+using test::glyphPositions;
 using test::painted;
 using test::pathPoints;
 using test::withFont;
@@ -154,8 +157,9 @@ TEST_F(DrawerNumbered, TempoNoteFigures)
         const auto glyphs = drawnGlyphs(canvas);
         ASSERT_EQ(glyphs.size(), row.glyphs);
         EXPECT_NEAR(glyphs[0].pointSize, 30, 1e-6);
-        if (row.glyphs == 2)
+        if (row.glyphs == 2) {
             EXPECT_NEAR(glyphs[1].position.x, row.dotX, 1e-3);
+        }
         EXPECT_EQ(tempo.mFont()->familyName(), "Veyrand");
         ASSERT_EQ(drawnTexts(canvas).size(), 1U);
         EXPECT_EQ(drawnTexts(canvas)[0].text, "=");
@@ -204,6 +208,71 @@ TEST_F(DrawerNumbered, DynamicsByFamily)
     bravura.drawDynamic(p, 46, 100, 50, 20);
     ASSERT_EQ(drawnGlyphs(p).size(), 1U);
     EXPECT_NEAR(drawnGlyphs(p)[0].position.y, 50 - 0.14 * 20 + bravura.masterYOffset(bravura.glyphFromCode(23)[0]) * 20 / 24, 1e-3);
+}
+
+// Only Bravura of the vendor fonts is installed here: every other glyph family must
+// still show every mark, drawn exactly as Veyrand draws it (its glyphs through
+// Bravura, its offsets), and the text families write their marks.
+TEST_F(DrawerNumbered, EveryMusicFontDrawsEveryDynamic)
+{
+    fonts.alias("OpusText", test::kLiberationSans);
+    fonts.alias("Inkpen2Text", test::kLiberationSans);
+    const auto draw = [this](int font, int code) {
+        Drawer drawer(fonts, withFont(font));
+        drawer.newLoadFontGlyphs(font);
+        RecordingCanvas canvas;
+        drawer.drawDynamic(canvas, code, 100, 50, 20);
+        return drawnGlyphs(canvas);
+    };
+    for (int font = 0; font < MusicFontIndex::Count; ++font) {
+        const bool installed = font == MusicFontIndex::Bravura || font == MusicFontIndex::Veyrand
+            || font == MusicFontIndex::Veyrand6 || font == MusicFontIndex::Opus || font == MusicFontIndex::Inkpen2;
+        for (int code = 39; code <= 63; ++code) {
+            SCOPED_TRACE(testing::Message() << "font " << font << ", code " << code);
+            const auto glyphs = draw(font, code);
+            ASSERT_FALSE(glyphs.empty());
+            if (installed)
+                continue;
+            const auto veyrand = draw(MusicFontIndex::Veyrand, code);
+            ASSERT_EQ(glyphs.size(), veyrand.size());
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                EXPECT_EQ(glyphs[i].glyph, veyrand[i].glyph);
+                EXPECT_EQ(glyphs[i].family, "Bravura");
+                EXPECT_NEAR(glyphs[i].pointSize, 20, 1e-6);
+                test::expectPoint(glyphs[i].position, veyrand[i].position.x, veyrand[i].position.y);
+            }
+        }
+    }
+}
+
+// The stand-in covers every symbol drawn by code under a missing font (accidentals
+// and two-glyph runs among them), and only once the missing font is in use.
+TEST_F(DrawerNumbered, AMissingMusicFontDrawsCodesAsVeyrand)
+{
+    Drawer veyrand(fonts, withFont(MusicFontIndex::Veyrand));
+    veyrand.setMusicFont(20);
+    EXPECT_FALSE(veyrand.musicFontStandsIn());
+    Drawer bravura(fonts, withFont(MusicFontIndex::Bravura));
+    bravura.setMusicFont(20);
+    EXPECT_FALSE(bravura.musicFontStandsIn());
+
+    Drawer petrucci(fonts, withFont(MusicFontIndex::Petrucci));
+    petrucci.newLoadFontGlyphs(MusicFontIndex::Petrucci);
+    EXPECT_FALSE(petrucci.musicFontStandsIn()) << "no font object yet";
+    petrucci.setMusicFont(20);
+    EXPECT_TRUE(petrucci.musicFontStandsIn());
+    for (int code : { SymbolCode::TrebleClef, SymbolCode::DoubleSharp, SymbolCode::Sharp, SymbolCode::Natural,
+             SymbolCode::Flat, SymbolCode::DoubleFlat, SymbolCode::DoubleWholeRest, SymbolCode::EighthFlagDown,
+             SymbolCode::SixteenthFlagDown }) {
+        SCOPED_TRACE(code);
+        RecordingCanvas missing;
+        petrucci.placeMusicCharCodeAt(missing, code, 2, 10, 30, 20);
+        RecordingCanvas own;
+        veyrand.placeMusicCharCodeAt(own, code, 2, 10, 30, 20);
+        ASSERT_FALSE(drawnGlyphs(own).empty());
+        EXPECT_EQ(glyphIds(missing), glyphIds(own));
+        EXPECT_EQ(glyphPositions(missing), glyphPositions(own));
+    }
 }
 
 TEST_F(DrawerNumbered, DynamicHalfWidths)

@@ -79,12 +79,9 @@ TEST(DynamicsSheet, EveryMarkInEveryMusicFontMatchesTheGolden)
     FontFinder fonts(FontManager::shared());
     QtImageCanvas canvas(page, kPixelsPerPoint);
     ASSERT_TRUE(canvas.isValid());
-    // Marks of a font that is not installed draw nothing; the program's own fonts
-    // stand in through Bravura, and Opus and Inkpen2 write their marks as text.
-    const auto draws = [&fonts](int font) {
-        return fonts.face(musicFontFamilyName(font)) != nullptr || font == MusicFontIndex::Veyrand ||
-               font == MusicFontIndex::Veyrand6 || font == MusicFontIndex::Opus || font == MusicFontIndex::Inkpen2;
-    };
+    // Every font shows every mark: a glyph family that is not installed draws them as
+    // Veyrand does, the program's own fonts stand in through Bravura, and Opus and
+    // Inkpen2 write their marks as text.
     std::vector<std::pair<int, QRect>> markAreas;
     for (int font = 0; font < kFonts; ++font) {
         DrawingPreferences preferences;
@@ -121,7 +118,7 @@ TEST(DynamicsSheet, EveryMarkInEveryMusicFontMatchesTheGolden)
         }
     }
     for (std::size_t i = 0; i < markAreas.size(); ++i)
-        EXPECT_TRUE(!draws(markAreas[i].first) || hasInk(canvas.image(), markAreas[i].second))
+        EXPECT_TRUE(hasInk(canvas.image(), markAreas[i].second))
             << "font " << i / marks << " drew nothing for code " << LMDynamics::firstCode + static_cast<int>(i % marks);
     const auto png = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "dynamics-sheet.png";
     std::string error;
