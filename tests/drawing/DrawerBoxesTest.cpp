@@ -102,8 +102,9 @@ TEST_F(DrawerBoxes, BeatLabels)
         ASSERT_EQ(texts.size(), row.tag ? 2U : 1U);
         EXPECT_EQ(texts.back().text, "2.500");
         EXPECT_EQ(texts.back().at, placed("2.500", 97, 52, 10));
-        if (row.tag)
+        if (row.tag) {
             EXPECT_EQ(texts[0].text, row.tag);
+        }
         // The frame colour is set for the frames; black is left for what follows.
         const auto lines = test::lines(canvas);
         EXPECT_NE(std::find(lines.begin(), lines.end(), "setStrokeColor " + toString(row.frame)), lines.end());
@@ -161,8 +162,9 @@ TEST_F(DrawerBoxes, BeatAndTitleBoxes)
         for (const auto& text : drawnTexts(canvas))
             texts.push_back(text.text);
         EXPECT_EQ(texts, row.texts);
-        if (row.firstBox.width > 0)
+        if (row.firstBox.width > 0) {
             EXPECT_EQ(painted(canvas).at(0).path.boundingBox(), row.firstBox);
+        }
         // Every one leaves black behind.
         const auto lines = test::lines(canvas);
         const auto lastFill = std::find_if(lines.rbegin(), lines.rend(),

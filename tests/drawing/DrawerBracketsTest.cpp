@@ -185,8 +185,9 @@ TEST_F(DrawerBrackets, SystemMarks)
         const auto paths = painted(canvas);
         ASSERT_FALSE(paths.empty());
         EXPECT_EQ(paths[0].filled, row.filled);
-        if (!row.filled)
+        if (!row.filled) {
             EXPECT_NEAR(paths[0].width, row.width, 1e-6);
+        }
         if (!row.starts.empty())
             expectPoints(pathPoints(paths[0].path), row.starts, 1e-4);
         else

@@ -105,8 +105,9 @@ TEST_F(DrawerHairpins, TrillSignAccidentalAndWiggles)
         const auto glyphs = drawnGlyphs(canvas);
         ASSERT_EQ(glyphs.size(), row.glyphs);
         const std::size_t sign = row.accidental >= 100 && row.accidental <= 104 ? 1 : 0;
-        if (sign == 1)
+        if (sign == 1) {
             EXPECT_NEAR(glyphs[0].pointSize, 18, 1e-6);
+        }
         expectPoint(glyphs[sign].position, 100 - 24 / 3.42F, 46, 1e-3);
         if (row.glyphs > sign + 1)
             expectPoint(glyphs[sign + 1].position, 106, 48);
@@ -225,8 +226,9 @@ TEST_F(DrawerHairpins, Arpeggios)
         if (row.count > 1 && row.count < 10) {
             const double lowest = glyphs[0].position.y;
             EXPECT_NEAR(glyphs[1].position.y - lowest, row.step, 1e-3);
-            if (row.font == MusicFontIndex::Veyrand)
+            if (row.font == MusicFontIndex::Veyrand) {
                 EXPECT_NEAR(lowest, 48.8, 1e-3);
+            }
         }
     }
 }

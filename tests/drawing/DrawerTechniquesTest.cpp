@@ -54,8 +54,9 @@ TEST_F(DrawerTechniques, TechniqueSigns)
         for (std::size_t index = 0; index < paths.size(); ++index) {
             SCOPED_TRACE(index);
             EXPECT_EQ(paths[index].filled, row.strokes[index].filled);
-            if (!paths[index].filled)
+            if (!paths[index].filled) {
                 EXPECT_NEAR(paths[index].width, row.strokes[index].width, 1e-6);
+            }
             const Rect box = paths[index].path.boundingBox();
             const Rect& want = row.strokes[index].bounds;
             EXPECT_NEAR(box.x, want.x, 1e-3);
@@ -107,8 +108,9 @@ TEST_F(DrawerTechniques, MeasureRests)
         expectPoints(pathPoints(paths[1].path), row.bar);
         const auto glyphs = drawnGlyphs(canvas);
         ASSERT_EQ(glyphs.size(), row.digits);
-        if (row.digits > 0)
+        if (row.digits > 0) {
             EXPECT_NEAR(glyphs[0].position.x, row.digitX, 1e-3);
+        }
     }
 }
 
@@ -141,8 +143,9 @@ TEST_F(DrawerTechniques, TremoloKinds)
         if (row.paths == 0)
             continue;
         EXPECT_EQ(paths[0].filled, row.filled);
-        if (!row.filled)
+        if (!row.filled) {
             EXPECT_DOUBLE_EQ(paths[0].width, 1);
+        }
         if (row.bounds.width > 0) {
             const Rect box = paths[0].path.boundingBox();
             EXPECT_NEAR(box.x, row.bounds.x, 1e-3);
