@@ -22,8 +22,10 @@ constexpr SingleGlyph singleGlyphs[] {
     {240, SymbolCode::Accent, -0.16f, -0.03f},
     {241, SymbolCode::Dot, -0.04f, 0.05f},
     {242, SymbolCode::Tenuto, -0.13f, 0.06f},
-    {243, SymbolCode::HatA, -0.13f, -0.23f},
-    {244, SymbolCode::HatB, -0.13f, -0.23f},
+    // The upright hat stands on its baseline and the inverted one hangs from it:
+    // both are set to share the accent's height at the same point.
+    {243, SymbolCode::HatA, -0.13f, -0.03f},
+    {244, SymbolCode::HatB, -0.13f, 0.25f},
     {253, SymbolCode::Plus, -0.13f, 0.05f},
 };
 

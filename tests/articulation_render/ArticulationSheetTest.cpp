@@ -3,7 +3,7 @@
 // and compares it with the golden image under golden/; UPDATE_GOLDENS=1 rewrites it.
 // Articulations sit on the head side of each note and, in their own rows, on the
 // stem side clear of the stem end; signs stand above (and the fermatas that turn
-// over, below) both notes.
+// over, below) both notes; free-standing articulations stand above the staff.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -21,6 +21,7 @@
 #include "model/notes/LMNote.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "model/signs/LMMoveableArtic.h"
 #include "model/signs/LMOrnament.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/FontManager.h"
@@ -42,7 +43,7 @@ constexpr int32_t kStemDownSteps = 6;
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
-enum class Kind { articulationHeadSide, articulationStemSide, signAbove, signBelow, ornament };
+enum class Kind { articulationHeadSide, articulationStemSide, signAbove, signBelow, ornament, freeArticulation };
 
 struct Row {
     std::string label;
@@ -100,6 +101,17 @@ struct Cell {
         objects.push_back(made);
     }
 
+    // A free-standing articulation above the staff, a point off its step.
+    void freeArticulation(float x, int32_t code)
+    {
+        auto made = LMMoveableArtic::create(code);
+        made->setPointSize(kSize);
+        made->setStaffAssoc(&staff);
+        made->adjustToNewPoint({staff.x1() + x, staff.y1() + 11.0f * staff.staffSpace() + 1.0f});
+        made->calcOffsets();
+        objects.push_back(made);
+    }
+
     LMStaff staff;
     std::vector<std::shared_ptr<LMImage>> objects;
 };
@@ -127,6 +139,8 @@ std::vector<Row> rowList()
         {"ornaments 210-232", Kind::ornament, {210, 211, 212, 220, 221, 230, 231, 232}},
         {"neumes 190-195, 290, 291", Kind::ornament, {190, 191, 192, 193, 194, 195, 290}},
         {"ornaments 291, 295, 460", Kind::ornament, {291, 295, 460}},
+        {"free articulations 240-247", Kind::freeArticulation, {240, 241, 242, 243, 244, 245, 246, 247}},
+        {"free articulations 248-254", Kind::freeArticulation, {248, 249, 250, 251, 252, 253, 254}},
     };
 }
 
@@ -137,6 +151,10 @@ void fill(Cell& cell, const Row& row)
         switch (row.kind) {
         case Kind::ornament:
             cell.ornament(x, code);
+            x += 24;
+            break;
+        case Kind::freeArticulation:
+            cell.freeArticulation(x, code);
             x += 24;
             break;
         case Kind::articulationHeadSide:

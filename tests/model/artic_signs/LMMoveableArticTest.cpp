@@ -139,8 +139,8 @@ TEST_F(FreeArticDrawing, EachCodeDrawsItsGlyphsFromY1Alone)
         {240, veyrand, {{SymbolCode::Accent, -0.16f, -0.03f}}},
         {241, veyrand, {{SymbolCode::Dot, -0.04f, 0.05f}}},
         {242, veyrand, {{SymbolCode::Tenuto, -0.13f, 0.06f}}},
-        {243, veyrand, {{SymbolCode::HatA, -0.13f, -0.23f}}},
-        {244, veyrand, {{SymbolCode::HatB, -0.13f, -0.23f}}},
+        {243, veyrand, {{SymbolCode::HatA, -0.13f, -0.03f}}},
+        {244, veyrand, {{SymbolCode::HatB, -0.13f, 0.25f}}},
         {253, veyrand, {{SymbolCode::Plus, -0.13f, 0.05f}}},
         {254, veyrand, {{SymbolCode::Harmonic, -0.07f, 0.01f, kSize / 0.75f}}},
         // A dot, and an accent 0.13 ps to its left and 0.05 ps above it.
