@@ -8,7 +8,9 @@
 
 #include "interchange/LumoraRecords.h"
 #include "model/signs/LMArticulation.h"
+#include "model/notes/LMNote.h"
 #include "model/signs/LMOrnament.h"
+#include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/LumoraSymbolRecorder.h"
 
 namespace tessarel {
@@ -58,6 +60,31 @@ TEST(LMArticulationLumora, RecordsByCodeAndSide)
         LumoraSymbolRecorder out;
         mark->writeLMImage(out);
         EXPECT_EQ(out.symbols, c.records);
+    }
+}
+
+// The note writes its articulation's records after its own, beamed or not; a
+// note without one writes no symbol record.
+TEST(LMArticulationLumora, TheNoteWritesItsMarkAfterItself)
+{
+    for (int32_t code : {121, 126, 0}) {
+        SCOPED_TRACE(code);
+        test::NoteOnStaff on;
+        auto note = on.note(2);
+        std::vector<LumoraSymbolRecord> expected;
+        if (code != 0) {
+            auto mark = LMArticulation::create(code);
+            note->addArticulationImage(mark);
+            mark->setx1(150.7f);
+            mark->sety1(300.9f);
+            LumoraSymbolRecorder alone;
+            mark->writeLMImage(alone);
+            expected = alone.symbols;
+            ASSERT_FALSE(expected.empty());
+        }
+        LumoraSymbolRecorder out;
+        note->writeLMImage(out);
+        EXPECT_EQ(out.symbols, expected);
     }
 }
 
