@@ -121,7 +121,7 @@ void writeLMSubBeam(
 
 LumoraRecord encodeLumoraSymbol(const LumoraSymbolRecord& record)
 {
-    return pack({word(record.type), 0, word(record.y), word(record.x), 0, 0, 0, 0});
+    return pack({word(record.type), word(record.special), word(record.y), word(record.x), 0, 0, 0, 0});
 }
 
 std::pair<LumoraRecord, LumoraRecord> encodeLumoraText(const LumoraTextRecord& record)

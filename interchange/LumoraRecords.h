@@ -90,11 +90,13 @@ struct LumoraBeamRecord {
 LumoraBeamRecord lumoraBeamBetween(
     int16_t type, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t direction, int32_t count);
 // A one-position symbol record (dynamics, accidentals, marks): the type with
-// the position stored y (word 2) then x (word 3), every other word 0.
+// the position stored y (word 2) then x (word 3), the special word (word 1; the
+// count of a dots record) and every other word 0.
 struct LumoraSymbolRecord {
     int16_t type = 0;
     int32_t x = 0;
     int32_t y = 0;
+    int32_t special = 0;
 
     friend bool operator==(const LumoraSymbolRecord&, const LumoraSymbolRecord&) = default;
 };

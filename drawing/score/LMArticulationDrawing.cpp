@@ -64,8 +64,10 @@ void LMArticulation::drawMark(const DrawContext& context, float noteSize)
         setx1(storedX);
         sety1(storedY);
     };
+    // The music fonts draw these glyphs upward from their baseline, so below the
+    // note each hangs by its own height to keep off the staff line and the head.
     const auto accent = [&]() {
-        store(x - 0.16f * ps, y - 0.125f * ps);
+        store(x - 0.16f * ps, up ? y - 0.125f * ps : y - 0.245f * ps);
         drawGlyph(context, SymbolCode::Accent, x1(), LMImage::y1(), ps);
     };
     const auto tenuto = [&]() {
@@ -73,7 +75,7 @@ void LMArticulation::drawMark(const DrawContext& context, float noteSize)
         drawGlyph(context, SymbolCode::Tenuto, x1(), LMImage::y1(), ps);
     };
     const auto hat = [&]() {
-        store(x - 0.13f * ps, up ? y - 0.18f * ps : y - 0.25f * ps);
+        store(x - 0.13f * ps, up ? y - 0.125f * ps : y - 0.03f * ps);
         drawGlyph(context, up ? SymbolCode::HatA : SymbolCode::HatB, x1(), LMImage::y1(), ps);
     };
     switch (code) {
@@ -91,22 +93,23 @@ void LMArticulation::drawMark(const DrawContext& context, float noteSize)
         hat();
         return;
     case 124:
-        store(x, y);
+        // The wedge stands about its point; moved off it, its tip clears the line.
+        store(x, up ? y + 0.1f * ps : y - 0.1f * ps);
         if (up)
-            drawer.PSspikeAbove(context.canvas, x, y + xOffset(), ps);
+            drawer.PSspikeAbove(context.canvas, x, LMImage::y1() + xOffset(), ps);
         else
-            drawer.PSspikeBelow(context.canvas, x, y + xOffset(), ps);
+            drawer.PSspikeBelow(context.canvas, x, LMImage::y1() + xOffset(), ps);
         return;
     case 125:
     case 126:
     case 127:
         break;
     case 128:
-        store(x - 0.13f * ps, y);
-        drawGlyph(context, SymbolCode::Plus, x1(), y, ps);
+        store(x - 0.13f * ps, up ? y : y - 0.27f * ps);
+        drawGlyph(context, SymbolCode::Plus, x1(), LMImage::y1(), ps);
         return;
     case 129:
-        store(x - 0.1f * ps, y + 0.01f * ps);
+        store(x - 0.1f * ps, up ? y + 0.01f * ps : y - 0.27f * ps);
         drawer.setMusicFont(ps / 0.75f);
         drawGlyph(context, SymbolCode::Harmonic, x1(), LMImage::y1(), ps);
         drawer.setMusicFont(ps);

@@ -1,11 +1,13 @@
-// The articulation's GMN tag and MusicXML notations.
+// The articulation's GMN tag, MusicXML notations and Lumora records.
 #include "model/signs/LMArticulation.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "interchange/score/LumoraSignRecords.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
@@ -72,6 +74,53 @@ void LMArticulation::writeArticulationTo(MusicXMLWriterState& state) const
     }
     if (mark.letRing)
         xml.emptyElement("tied", {{"type", "let-ring"}, {"orientation", isAbove() ? "over" : "under"}});
+}
+
+void LMArticulation::writeLMImage(LumoraRecordWriter& out) const
+{
+    // The position drawing stored, with the user's offset.
+    const int32_t x = out.xCoord(static_cast<int32_t>(x1()));
+    const int32_t y = out.yCoord(static_cast<int32_t>(LMImage::y1() + xOffset()));
+    const bool up = isAbove();
+    switch (routineCode()) {
+    case 120:
+    case 124: writeLMAccent(out, x, y); break;
+    case 121: writeLMDots(out, x, y, 1); break;
+    case 122: writeLMTenuto(out, x, y); break;
+    case 123:
+        if (up)
+            writeLMHatAccentAbove(out, x, y);
+        else
+            writeLMHatAccentBelow(out, x, y);
+        break;
+    case 125:
+        if (up)
+            writeLMTenutoDot(out, x, y);
+        else
+            writeLMDotTenuto(out, x, y);
+        break;
+    // Pairs without a record of their own: the outer sign two units further out.
+    case 126:
+        if (up) {
+            writeLMAccent(out, x, y + 2);
+            writeLMDots(out, x, y - 2, 1);
+        } else {
+            writeLMDots(out, x, y + 2, 1);
+            writeLMAccent(out, x, y - 2);
+        }
+        break;
+    case 127:
+        if (up) {
+            writeLMAccent(out, x, y + 2);
+            writeLMTenuto(out, x, y - 2);
+        } else {
+            writeLMTenuto(out, x, y + 2);
+            writeLMAccent(out, x, y - 2);
+        }
+        break;
+    case 129: writeLMHarmonic(out, x, y); break;
+    default: break;
+    }
 }
 
 }  // namespace tessarel

@@ -406,6 +406,8 @@ void LMNote::writeLMImage(LumoraRecordWriter& out) const
         out.writeNote(record);
     }
     writeLMTieRecords(out);
+    if (m_hasArticulation && m_articulation)
+        m_articulation->writeLMImage(out);
 }
 
 void LMNote::writeLMBeamGroup(LumoraRecordWriter& out) const

@@ -24,6 +24,7 @@
 #include "model/signs/LMFiguredBass.h"
 #include "model/signs/LMLyric.h"
 #include "model/signs/LMMoveableAcc.h"
+#include "model/signs/LMMoveableArtic.h"
 #include "model/notes/LMLute.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableClef.h"
@@ -96,6 +97,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMNull::registerClass(registry);
     LMDynamics::registerClass(registry);
     LMMoveableAcc::registerClass(registry);
+    LMMoveableArtic::registerClass(registry);
     LMLyric::registerClass(registry);
     LMFiguredBass::registerClass(registry);
 }

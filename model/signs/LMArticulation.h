@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class LumoraRecordWriter;
 class MusicXMLWriterState;
 
 // An articulation sign (routine codes 120-129 and 180-183) attached to one note
@@ -76,6 +77,9 @@ public:
     void buildGuido(std::string& text) const override;
     // The MusicXML notations the mark stands for, placed on the mark's side.
     void writeArticulationTo(MusicXMLWriterState& state) const;
+    // The Lumora records of the mark at the position drawing stored; 128 and the
+    // laissez-vibrer forms write none.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;

@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+class LumoraRecordWriter;
+
 // A free-placed sign of the ornament family (segno, coda, breath comma, fermatas,
 // turn and mordents, bowings, pedal marks, trill sign, laissez-vibrer ties,
 // tremolo strokes, hook, neume rests) standing at its own point on a staff.
@@ -37,6 +39,9 @@ public:
 
     void buildGuido(std::string& text) const override;
     bool buildQList(std::string& text) const override;
+    // interchange/score/LMOrnamentExport.cpp: one record by code (a dots record
+    // of count 1 for the staccato dot), none for codes without one.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
