@@ -11,7 +11,7 @@
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "tests/support/LMNoteTestSupport.h"
-#include "tests/support/MusicXMLSchema.h"
+#include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {
 namespace {
@@ -76,29 +76,6 @@ std::vector<SignCase> signCases()
     };
 }
 
-void openDocument(XmlWriter& xml)
-{
-    xml.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    xml.openElement("score-partwise", {{"version", "4.0"}});
-    xml.openElement("part-list");
-    xml.openElement("score-part", {{"id", "P1"}});
-    xml.textElement("part-name", "Signs");
-    xml.closeElement("score-part");
-    xml.closeElement("part-list");
-    xml.openElement("part", {{"id", "P1"}});
-    xml.openElement("measure", {{"number", "1"}});
-    xml.openElement("attributes");
-    xml.textElement("divisions", "36960");
-    xml.closeElement("attributes");
-}
-
-void closeDocument(XmlWriter& xml)
-{
-    xml.closeElement("measure");
-    xml.closeElement("part");
-    xml.closeElement("score-partwise");
-}
-
 std::string noteElement(const LMNote& note)
 {
     MusicXMLWriterState state;
@@ -127,13 +104,11 @@ std::shared_ptr<LMNote> noteWith(NoteOnStaff& on, const SignCase& c, int32_t ste
 
 TEST(LMNoteSignsSchema, EverySignOnStemsUpAndDownValidatesAsWhatItIs)
 {
-    if (!test::xmllintAvailable())
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     NoteOnStaff on;
     MusicXMLWriterState state;
     state.reset();
     XmlWriter& xml = state.xml();
-    openDocument(xml);
+    test::openPartwiseDocument(xml, "Signs");
     std::vector<std::shared_ptr<LMNote>> notes;
     for (const SignCase& c : signCases()) {
         for (int32_t steps : {1, 7}) {
@@ -145,15 +120,13 @@ TEST(LMNoteSignsSchema, EverySignOnStemsUpAndDownValidatesAsWhatItIs)
             notes.push_back(note);
         }
     }
-    closeDocument(xml);
+    test::closePartwiseDocument(xml);
     ASSERT_EQ(xml.depth(), 0);
-    EXPECT_TRUE(test::validatesAgainstMusicXMLSchema(xml.text(), "LMNoteSigns.musicxml"));
+    test::expectValidMusicXml(xml.text(), "LMNoteSigns.musicxml");
 }
 
 TEST(LMNoteSignsSchema, AWholeChainWritesEverySignInOrderAndValidates)
 {
-    if (!test::xmllintAvailable())
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     // Every kind of group a chain can open, twice over, behind an articulation pair.
     const std::vector<std::pair<int32_t, int32_t>> chain {{441, 0}, {450, 2}, {454, 0}, {449, 0}, {440, 0},
         {456, 4}, {461, 0}, {452, 0}, {470, 0}, {453, 0}, {443, 0}, {451, 3}};
@@ -174,9 +147,9 @@ TEST(LMNoteSignsSchema, AWholeChainWritesEverySignInOrderAndValidates)
         MusicXMLWriterState state;
         state.reset();
         XmlWriter& xml = state.xml();
-        openDocument(xml);
+        test::openPartwiseDocument(xml, "Signs");
         note->buildXMLNote(0.0f, 1, 0, false, state);
-        closeDocument(xml);
+        test::closePartwiseDocument(xml);
         const std::string text = xml.text();
         std::size_t from = 0;
         for (const std::string& piece : order) {
@@ -186,7 +159,7 @@ TEST(LMNoteSignsSchema, AWholeChainWritesEverySignInOrderAndValidates)
         }
         EXPECT_NE(text.find("<accent "), std::string::npos) << text;
         EXPECT_NE(text.find("<tenuto "), std::string::npos) << text;
-        EXPECT_TRUE(test::validatesAgainstMusicXMLSchema(text, "LMNoteSignChain" + std::to_string(steps) + ".musicxml"));
+        test::expectValidMusicXml(text, "LMNoteSignChain" + std::to_string(steps) + ".musicxml");
     }
 }
 
