@@ -35,6 +35,8 @@ public:
     MSpine* spine() const { return m_mSpine; }
     void setSpine(MSpine* spine) { m_mSpine = spine; }
     float width() const { return m_width; }
+    // The distance after the barline, at the staff's size.
+    void setOffset();
     void setWidth(float width) { m_width = width; }
     // The room the signs take, 0.3 x the staff's size each: exactly what drawing
     // draws (the cancelling naturals and the key), so that layout never needs a

@@ -5,11 +5,6 @@
 
 namespace tessarel {
 
-void LMSignature::setOffset()
-{
-    m_offset = signatures::offsetAfter(m_barline, pointSize());
-}
-
 void LMSignature::setx1(float x)
 {
     LMImage::setx1(signatures::xAfter(m_barline, m_offset, x));

@@ -13,9 +13,6 @@ public:
     void setBarline(LMImage* barline) { m_barline = barline; }
     float offset() const { return m_offset; }
 
-    // The distance after the barline by point size: more after the brace set,
-    // where the start clef stands.
-    void setOffset();
     // With a barline the signature sits at its x plus the offset, whatever x is.
     void setx1(float x) override;
     // On its staff's middle line when it has a staff.
@@ -28,6 +25,10 @@ public:
     // No value of the signature's own is archived: the barline and offset only go
     // with a copy.
     static const FieldTable<LMSignature>& archiveFields();
+
+protected:
+    // Each kind of signature measures its own distance after the barline.
+    void setOffsetValue(float offset) { m_offset = offset; }
 
 private:
     LMImage* m_barline = nullptr;
