@@ -1,4 +1,5 @@
-// The time signature's GMN meter, its MusicXML time element and its qlist line.
+// The time signature's GMN meter, its MusicXML time element, its qlist line and
+// its Lumora record.
 #include "model/signs/LMTimeSig.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/XmlWriter.h"
 #include "model/measures/MeasureInfo.h"
 
@@ -174,6 +176,20 @@ bool LMTimeSig::buildQList(std::string& text) const
     text += "\"#X\", \"insert\", \"timesig\", " + std::to_string(m_num) + ", " + std::to_string(m_type)
         + ", \";\", \";\"";
     return true;
+}
+
+void LMTimeSig::writeLMImage(LumoraRecordWriter& out) const
+{
+    // Lumora snaps the height but keeps the x as it is.
+    const int32_t x = out.xCoord(static_cast<int32_t>(x1()));
+    const int32_t y = lMGrid(lumoraY(out, y1()));
+    if (m_num == commonTimeCode) {
+        writeLMCommonTime(out, x, y);
+    } else if (m_num == cutTimeCode) {
+        writeLMCutTime(out, x, y);
+    } else {
+        writeLMTimeSig(out, x, y, static_cast<int16_t>(m_num), static_cast<int16_t>(m_type));
+    }
 }
 
 }  // namespace tessarel

@@ -12,6 +12,7 @@ class FieldTable;
 
 class Canvas;
 class Drawer;
+class LumoraRecordWriter;
 struct DrawContext;
 
 // The key signature one staff shows at the start of a measure; the measure's
@@ -70,6 +71,14 @@ public:
         float advance, float offsetSize) const;
     // The staff's point size ("ps"), or the own size without a staff.
     float staffSize() const;
+
+    // One sharp or flat record per accidental of a key of -7..7, placed by the
+    // treble, alto, tenor or bass table (the clefs Lumora knows); nothing for a
+    // hidden key, key 0, the custom keys and the cancellation codes
+    // (interchange/score/LMKeySigExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
+    void writeLMSharpKS(LumoraRecordWriter& out, int32_t count) const;
+    void writeLMFlatKS(LumoraRecordWriter& out, int32_t count) const;
 
     // From a quarter of the size left of x1 over the width and a half more, a
     // size below and above the middle line.

@@ -16,6 +16,7 @@ class FieldTable;
 class Canvas;
 class Drawer;
 struct DrawContext;
+class LumoraRecordWriter;
 class XmlWriter;
 
 // The time signature one staff shows at the start of a measure. It is also an
@@ -63,6 +64,8 @@ public:
     // The MusicXML time element: the common and cut symbols, additive beats
     // as "3+2".
     void writeTimeSigTo(XmlWriter& xml) const;
+    // A common-time, cut-time or time-signature record at x1 and the middle line.
+    void writeLMImage(LumoraRecordWriter& out) const;
     // One qlist line for voice 0: "timesig" with both codes.
     bool buildQList(std::string& text) const override;
 
