@@ -35,30 +35,30 @@ void LMMoveableKeySig::drawImage(const DrawContext& context)
     setColor(context.canvas);
     context.drawer.setMusicFont(pointSize());
     if (isCancellation(key)) {
-        drawNaturals(context.drawer, context.canvas, key - cancellationBase, x1());
+        drawNaturalsStartingAt(context.drawer, context.canvas, key - cancellationBase, x1());
     } else if (key >= freeFirstCustomKey && key <= freeLastCustomKey) {
         drawCustomSigns(context.drawer, context.canvas, key, x1());
     } else if (key > 0) {
-        drawSharps(context.drawer, context.canvas, key, x1());
+        drawSharpsStartingAt(context.drawer, context.canvas, key, x1());
     } else {
-        drawFlats(context.drawer, context.canvas, key, x1());
+        drawFlatsStartingAt(context.drawer, context.canvas, key, x1());
     }
     drawCP(context.drawer, context.canvas);
 }
 
-void LMMoveableKeySig::drawSharps(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
+void LMMoveableKeySig::drawSharpsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
 {
     const float p = pointSize();
     placeSigns(drawer, canvas, signatures::sharpSymbol, std::abs(count), 0, x + freeFirstSignShare * p, freeSignShare * p, p);
 }
 
-void LMMoveableKeySig::drawFlats(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
+void LMMoveableKeySig::drawFlatsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
 {
     const float p = pointSize();
     placeSigns(drawer, canvas, signatures::flatSymbol, -std::abs(count), 0, x + freeFirstSignShare * p, freeSignShare * p, p);
 }
 
-void LMMoveableKeySig::drawNaturals(Drawer& drawer, Canvas& canvas, int32_t key, float x) const
+void LMMoveableKeySig::drawNaturalsStartingAt(Drawer& drawer, Canvas& canvas, int32_t key, float x) const
 {
     const float p = pointSize();
     placeSigns(drawer, canvas, signatures::naturalSymbol, key, 0, x + freeFirstSignShare * p, freeSignShare * p, p);

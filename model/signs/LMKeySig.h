@@ -57,10 +57,10 @@ public:
     // The signs from x1 after the key `previous`: naturals where they cancel it,
     // then the key; the colour and font are the caller's.
     void drawKeyAfter(Drawer& drawer, Canvas& canvas, int32_t previous) const;
-    void drawSharps(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
-    void drawFlats(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
+    void drawSharpsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
+    void drawFlatsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
     // Naturals where the accidentals of `previous` after the first `kept` stood.
-    void drawNaturals(Drawer& drawer, Canvas& canvas, int32_t previous, int32_t kept, float x) const;
+    void drawNaturalsStartingAt(Drawer& drawer, Canvas& canvas, int32_t previous, int32_t kept, float x) const;
     void drawCombination(Drawer& drawer, Canvas& canvas, int32_t previous) const;
     void drawCustomKeySig(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;
     void drawCustomKeySigNaturals(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;

@@ -20,6 +20,8 @@ public:
 
     LMMoveableKeySig() { setRoutineCode(moveableKeySigCode); }
 
+    bool freeStanding() const override { return true; }
+
     int32_t previousKey() const { return m_previousKey; }
     void setPreviousKey(int32_t key) { m_previousKey = key; }
 
@@ -31,10 +33,10 @@ public:
     // At its own size, its signs 0.27 x its size apart
     // (drawing/score/LMMoveableKeySigDrawing.cpp).
     void drawImage(const DrawContext& context) override;
-    void drawSharps(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
-    void drawFlats(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
+    void drawSharpsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
+    void drawFlatsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
     // The naturals at the places of the accidentals of `key`.
-    void drawNaturals(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;
+    void drawNaturalsStartingAt(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;
     // The entries of the score's custom key signature of key 8 or 9, as many as
     // the record holds.
     void drawCustomSigns(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;

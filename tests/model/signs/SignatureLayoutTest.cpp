@@ -13,6 +13,7 @@
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/signs/LMKeySig.h"
+#include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/signs/LMTimeSig.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -224,6 +225,52 @@ TEST(SignatureOffsets, KeyAndTimeSignaturesAfterTheirBarline)
     time.setBarline(&barline);
     time.setOffset(system.get());
     EXPECT_FLOAT_EQ(time.offset(), 0.3f * p + ps / 12.0f + info.keySigWidth());
+}
+
+// Signatures after a barline stay there and on the staff's middle line
+// whatever they are given; free-standing ones go where they are put and back
+// onto their steps.
+TEST(SignaturePlacement, FreeStandingSignaturesGoWhereTheyArePut)
+{
+    LMStaff staff;
+    staff.setPointSize(24.0f);
+    staff.setCoords(40.0f, 200.0f, 540.0f, 200.0f);
+    LMSystemBarline barline;
+    barline.setx1(300.0f);
+    struct Case {
+        const char* what;
+        std::shared_ptr<LMSignature> signature;
+        bool free;
+    };
+    const std::vector<Case> cases = {
+        {"key signature", std::make_shared<LMKeySig>(), false},
+        {"time signature", std::make_shared<LMTimeSig>(), false},
+        {"free-standing key signature", std::make_shared<LMMoveableKeySig>(), true},
+        {"free-standing time signature", std::make_shared<LMMoveableTimeSig>(), true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        LMSignature& signature = *row.signature;
+        signature.setPointSize(24.0f);
+        signature.setStaffAssocOnly(&staff);
+        if (!row.free) {
+            signature.setBarline(&barline);
+        }
+        signature.adjustToNewPoint({123.0, 234.0});
+        signature.setx1(150.0f);
+        signature.sety1(260.0f);
+        EXPECT_FLOAT_EQ(signature.x1(), row.free ? 150.0f : 300.0f);
+        EXPECT_FLOAT_EQ(signature.x2(), signature.x1());
+        EXPECT_FLOAT_EQ(signature.y1(), row.free ? 260.0f : staff.midLine());
+        EXPECT_FLOAT_EQ(signature.y2(), signature.y1());
+        signature.adjustToNewPoint({123.0, 234.0});
+        EXPECT_FLOAT_EQ(signature.x1(), row.free ? 123.0f : 300.0f);
+        EXPECT_FLOAT_EQ(signature.y1(), row.free ? 234.0f : staff.midLine());
+        // Seven steps of 3 points above the staff's y1.
+        signature.setSteps(7);
+        signature.adjustToStaff();
+        EXPECT_FLOAT_EQ(signature.y1(), row.free ? 200.0f + 7 * 3.0f : staff.midLine());
+    }
 }
 
 }  // namespace
