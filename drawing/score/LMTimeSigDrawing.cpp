@@ -31,11 +31,11 @@ void LMTimeSig::drawImage(const DrawContext& context)
     if (m_num == commonTimeCode || m_num == cutTimeCode) {
         drawTSAt(drawer, canvas, m_num, m_type, x1());
     } else {
-        drawTSAt(drawer, canvas, termOf(m_num, 0), termOf(m_type, 0), x1());
+        drawTSAt(drawer, canvas, MeterCode::term(m_num, 0), MeterCode::term(m_type, 0), x1());
         const float p = pointSize();
-        for (int term = 1; term < maxTerms; ++term) {
-            const int32_t numerator = termOf(m_num, term);
-            const int32_t denominator = termOf(m_type, term);
+        for (int term = 1; term < MeterCode::terms; ++term) {
+            const int32_t numerator = MeterCode::term(m_num, term);
+            const int32_t denominator = MeterCode::term(m_type, term);
             if (numerator == 0 || denominator == 0) {
                 continue;
             }

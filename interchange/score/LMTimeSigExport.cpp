@@ -16,8 +16,8 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t placeValue = 40;
-constexpr int32_t termCount = 6;
+constexpr int32_t placeValue = LMTimeSig::MeterCode::placeValue;
+constexpr int32_t termCount = LMTimeSig::MeterCode::terms;
 
 // The terms drawn: both the numerator and the denominator term non-zero, the
 // first always.
@@ -25,10 +25,8 @@ std::vector<std::pair<int32_t, int32_t>> termsOf(int32_t num, int32_t type)
 {
     std::vector<std::pair<int32_t, int32_t>> terms;
     for (int32_t k = 0; k < termCount; ++k) {
-        const int32_t n = num % placeValue;
-        const int32_t d = type % placeValue;
-        num /= placeValue;
-        type /= placeValue;
+        const int32_t n = LMTimeSig::MeterCode::term(num, k);
+        const int32_t d = LMTimeSig::MeterCode::term(type, k);
         if (k == 0 || (n != 0 && d != 0)) {
             terms.emplace_back(n, d);
         }

@@ -45,12 +45,12 @@ float widthShare(int32_t num, int32_t type)
 
 }  // namespace
 
-int32_t LMTimeSig::termOf(int32_t code, int term)
+int32_t LMTimeSig::MeterCode::term(int32_t code, int index)
 {
-    for (int i = 0; i < term; ++i) {
-        code /= 40;
+    for (int i = 0; i < index; ++i) {
+        code /= placeValue;
     }
-    return term == maxTerms - 1 ? code : code % 40;
+    return index == terms - 1 ? code : code % placeValue;
 }
 
 void LMTimeSig::setOffset(const System* system)

@@ -35,9 +35,13 @@ public:
     void setTSType(int32_t code) { m_type = code; }
     static constexpr int32_t commonTimeCode = -34;
     static constexpr int32_t cutTimeCode = -33;
-    // Terms of a packed meter code, first term lowest, base 40.
-    static constexpr int maxTerms = 6;
-    static int32_t termOf(int32_t code, int term);
+    // A packed meter code: up to six terms as base-40 digits, first term
+    // lowest; the sixth takes whatever is left.
+    struct MeterCode {
+        static constexpr int32_t placeValue = 40;
+        static constexpr int terms = 6;
+        static int32_t term(int32_t code, int index);
+    };
 
     // The distance after the barline: a little room after it, then whatever the
     // system keeps before the measure's music (the start clef, the key), then a
