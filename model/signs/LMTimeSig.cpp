@@ -66,6 +66,20 @@ void LMTimeSig::setOffset(const System* system)
     setOffsetValue(offset);
 }
 
+void LMTimeSig::adjustToNewPoint(const Point& point)
+{
+    if (freeStanding()) {
+        LMSignature::adjustToNewPoint(point);
+        return;
+    }
+    const auto x = static_cast<float>(point.x);
+    setOffsetValue(barline() != nullptr ? x - barline()->x1() : 0.0f);
+    LMImage::setx1(x);
+    LMImage::setx2(x);
+    LMImage::sety1(static_cast<float>(point.y));
+    LMImage::sety2(static_cast<float>(point.y));
+}
+
 float LMTimeSig::timeSigWidth() const
 {
     return widthShare(m_num, m_type) * pointSize();

@@ -47,6 +47,8 @@ public:
     // system keeps before the measure's music (the start clef, the key), then a
     // little more for two-digit figures, which stand wider around x1.
     void setOffset(const System* system);
+    // A drag keeps the distance from the barline it now has (none without one).
+    void adjustToNewPoint(const Point& point) override;
     // The room it takes, by the number of terms of its numerator.
     float timeSigWidth() const;
     // Around the first term's figures at x1, a size high over the middle line.

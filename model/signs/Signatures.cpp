@@ -134,7 +134,7 @@ float keySigOffsetAfter(const LMImage* barline, float size)
 
 float xAfter(const LMImage* barline, float offset, float x)
 {
-    return barline != nullptr ? barline->x1() + offset : x;
+    return (barline != nullptr ? barline->x1() : x) + offset;
 }
 
 float yOnMiddleLine(const LMStaff* staff, float y)

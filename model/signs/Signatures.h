@@ -51,7 +51,7 @@ const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps);
 // a little after a measure's barline, more after the system's brace set, where
 // the start clef stands first.
 float keySigOffsetAfter(const LMImage* barline, float size);
-// x after a barline (the given x without one) and y on the staff's middle line
+// x the offset after a barline (after the given x without one) and y on the staff's middle line
 // (the given y without a staff).
 float xAfter(const LMImage* barline, float offset, float x);
 float yOnMiddleLine(const LMStaff* staff, float y);

@@ -229,7 +229,8 @@ TEST(SignatureOffsets, KeyAndTimeSignaturesAfterTheirBarline)
 
 // Signatures after a barline stay there and on the staff's middle line
 // whatever they are given; free-standing ones go where they are put and back
-// onto their steps.
+// onto their steps; a dragged time signature keeps its new distance from the
+// barline.
 TEST(SignaturePlacement, FreeStandingSignaturesGoWhereTheyArePut)
 {
     LMStaff staff;
@@ -237,40 +238,57 @@ TEST(SignaturePlacement, FreeStandingSignaturesGoWhereTheyArePut)
     staff.setCoords(40.0f, 200.0f, 540.0f, 200.0f);
     LMSystemBarline barline;
     barline.setx1(300.0f);
+    enum Kind { AfterBarline, Dragged, Free };
     struct Case {
         const char* what;
         std::shared_ptr<LMSignature> signature;
-        bool free;
+        Kind kind;
     };
     const std::vector<Case> cases = {
-        {"key signature", std::make_shared<LMKeySig>(), false},
-        {"time signature", std::make_shared<LMTimeSig>(), false},
-        {"free-standing key signature", std::make_shared<LMMoveableKeySig>(), true},
-        {"free-standing time signature", std::make_shared<LMMoveableTimeSig>(), true},
+        {"key signature", std::make_shared<LMKeySig>(), AfterBarline},
+        {"time signature", std::make_shared<LMTimeSig>(), Dragged},
+        {"free-standing key signature", std::make_shared<LMMoveableKeySig>(), Free},
+        {"free-standing time signature", std::make_shared<LMMoveableTimeSig>(), Free},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
         LMSignature& signature = *row.signature;
         signature.setPointSize(24.0f);
         signature.setStaffAssocOnly(&staff);
-        if (!row.free) {
+        if (row.kind != Free) {
             signature.setBarline(&barline);
         }
-        signature.adjustToNewPoint({123.0, 234.0});
         signature.setx1(150.0f);
         signature.sety1(260.0f);
-        EXPECT_FLOAT_EQ(signature.x1(), row.free ? 150.0f : 300.0f);
+        EXPECT_FLOAT_EQ(signature.x1(), row.kind == Free ? 150.0f : 300.0f);
         EXPECT_FLOAT_EQ(signature.x2(), signature.x1());
-        EXPECT_FLOAT_EQ(signature.y1(), row.free ? 260.0f : staff.midLine());
+        EXPECT_FLOAT_EQ(signature.y1(), row.kind == Free ? 260.0f : staff.midLine());
         EXPECT_FLOAT_EQ(signature.y2(), signature.y1());
-        signature.adjustToNewPoint({123.0, 234.0});
-        EXPECT_FLOAT_EQ(signature.x1(), row.free ? 123.0f : 300.0f);
-        EXPECT_FLOAT_EQ(signature.y1(), row.free ? 234.0f : staff.midLine());
+
+        signature.adjustToNewPoint({323.0, 234.0});
+        EXPECT_FLOAT_EQ(signature.x1(), row.kind == AfterBarline ? 300.0f : 323.0f);
+        EXPECT_FLOAT_EQ(signature.y1(), row.kind == AfterBarline ? staff.midLine() : 234.0f);
+        EXPECT_FLOAT_EQ(signature.offset(), row.kind == Dragged ? 23.0f : 0.0f);
+        // The barline moves: the dragged time signature keeps its distance.
+        barline.setx1(310.0f);
+        signature.setx1(0.0f);
+        EXPECT_FLOAT_EQ(signature.x1(), row.kind == AfterBarline ? 310.0f : row.kind == Dragged ? 333.0f : 0.0f);
+        barline.setx1(300.0f);
+
         // Seven steps of 3 points above the staff's y1.
         signature.setSteps(7);
         signature.adjustToStaff();
-        EXPECT_FLOAT_EQ(signature.y1(), row.free ? 200.0f + 7 * 3.0f : staff.midLine());
+        EXPECT_FLOAT_EQ(signature.y1(), row.kind == Free ? 200.0f + 7 * 3.0f : staff.midLine());
     }
+
+    // Without a barline the offset counts from the x given.
+    LMTimeSig alone;
+    alone.setPointSize(24.0f);
+    alone.setNum(12);
+    alone.setTSType(8);
+    alone.setOffset(nullptr);
+    alone.setx1(150.0f);
+    EXPECT_FLOAT_EQ(alone.x1(), 150.0f + 0.125f * 24.0f);
 }
 
 }  // namespace
