@@ -22,6 +22,7 @@ public:
     virtual void writeBeam(const LumoraBeamRecord& record) { (void)record; }
     virtual void writeVertical(const LumoraVerticalRecord& record) { (void)record; }
     virtual void writeSymbol(const LumoraSymbolRecord& record) { (void)record; }
+    virtual void writeTimeSig(const LumoraTimeSigRecord& record) { (void)record; }
     virtual void writeText(const LumoraTextRecord& record, std::string_view bytes)
     {
         (void)record;
@@ -62,5 +63,24 @@ void writeLMMasterBeam(
     LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord);
 void writeLMSubBeam(
     LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t directionWord);
+
+// Clef records at a point in Lumora units: the full-size clefs of a staff's start,
+// shifted right and down by the clef shifts, and the small clefs of a clef
+// change, shifted right only.
+void writeLMTClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMAClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMTNClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMBClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMSTClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMSAClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMSTNClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMSBClef(LumoraRecordWriter& out, int32_t x, int32_t y);
+// One accidental of a key signature at a point in Lumora units.
+void writeLMSharp(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMFlat(LumoraRecordWriter& out, int32_t x, int32_t y);
+// Time-signature records at a point in Lumora units.
+void writeLMCommonTime(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMCutTime(LumoraRecordWriter& out, int32_t x, int32_t y);
+void writeLMTimeSig(LumoraRecordWriter& out, int32_t x, int32_t y, int16_t numerator, int16_t denominator);
 
 }  // namespace tessarel

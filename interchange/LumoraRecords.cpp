@@ -124,6 +124,12 @@ LumoraRecord encodeLumoraSymbol(const LumoraSymbolRecord& record)
     return pack({word(record.type), word(record.special), word(record.y), word(record.x), 0, 0, 0, 0});
 }
 
+LumoraRecord encodeLumoraTimeSig(const LumoraTimeSigRecord& record)
+{
+    return pack({word(lumoraTimeSigType), 0, word(record.y), word(record.x), 0, 0,
+        static_cast<uint16_t>(record.numerator), static_cast<uint16_t>(record.denominator)});
+}
+
 std::pair<LumoraRecord, LumoraRecord> encodeLumoraText(const LumoraTextRecord& record)
 {
     const auto size = static_cast<double>(record.size);
@@ -204,6 +210,71 @@ int32_t lMYCoord(int32_t y, int32_t pageHeight)
     if (y == 0)
         return 0;
     return static_cast<int32_t>((static_cast<int64_t>(pageHeight) - y) * 4 / 3);
+}
+
+void writeLMTClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraTrebleClefType, x + lumoraClefShiftX, y + lumoraClefShiftY});
+}
+
+void writeLMAClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraAltoClefType, x + lumoraClefShiftX, y + lumoraClefShiftY});
+}
+
+void writeLMTNClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraTenorClefType, x + lumoraClefShiftX, y + lumoraClefShiftY});
+}
+
+void writeLMBClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraBassClefType, x + lumoraClefShiftX, y + lumoraClefShiftY});
+}
+
+void writeLMSTClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraSmallTrebleClefType, x + lumoraClefShiftX, y});
+}
+
+void writeLMSAClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraSmallAltoClefType, x + lumoraClefShiftX, y});
+}
+
+void writeLMSTNClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraSmallTenorClefType, x + lumoraClefShiftX, y});
+}
+
+void writeLMSBClef(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraSmallBassClefType, x + lumoraClefShiftX, y});
+}
+
+void writeLMSharp(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraSharpType, x, y});
+}
+
+void writeLMFlat(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraFlatType, x, y});
+}
+
+void writeLMCommonTime(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraCommonTimeType, x, y});
+}
+
+void writeLMCutTime(LumoraRecordWriter& out, int32_t x, int32_t y)
+{
+    out.writeSymbol({lumoraCutTimeType, x, y});
+}
+
+void writeLMTimeSig(LumoraRecordWriter& out, int32_t x, int32_t y, int16_t numerator, int16_t denominator)
+{
+    out.writeTimeSig({x, y, numerator, denominator});
 }
 
 }  // namespace tessarel

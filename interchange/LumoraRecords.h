@@ -141,6 +141,35 @@ inline constexpr int16_t lumoraThreeQuarterSharpType = 67;
 inline constexpr int16_t lumoraQuarterSharpType = 66;
 inline constexpr int16_t lumoraQuarterFlatType = 34;
 inline constexpr int16_t lumoraTextType = 3;
+// Record types of clefs, their small forms (clef changes) and time signatures.
+inline constexpr int16_t lumoraTrebleClefType = 77;
+inline constexpr int16_t lumoraAltoClefType = 18;
+inline constexpr int16_t lumoraTenorClefType = 78;
+inline constexpr int16_t lumoraBassClefType = 19;
+inline constexpr int16_t lumoraSmallTrebleClefType = 135;
+inline constexpr int16_t lumoraSmallAltoClefType = 136;
+inline constexpr int16_t lumoraSmallTenorClefType = 137;
+inline constexpr int16_t lumoraSmallBassClefType = 138;
+inline constexpr int16_t lumoraTimeSigType = 10;
+inline constexpr int16_t lumoraCutTimeType = 22;
+inline constexpr int16_t lumoraCommonTimeType = 23;
+// Lumora places every symbol for a staff of 32 units; a clef record stands an
+// eighth of it right of the point it is given, a full-size clef also half of it
+// lower.
+inline constexpr int32_t lumoraClefShiftX = 4;
+inline constexpr int32_t lumoraClefShiftY = 16;
+
+// A time-signature record. Layout: type 10; 0; y; x; 0; 0; numerator code;
+// denominator code. The codes are 16-bit words as they stand: a packed meter
+// code too large for one keeps its low 16 bits.
+struct LumoraTimeSigRecord {
+    int32_t x = 0;
+    int32_t y = 0;
+    int16_t numerator = 0;
+    int16_t denominator = 0;
+
+    friend bool operator==(const LumoraTimeSigRecord&, const LumoraTimeSigRecord&) = default;
+};
 
 // A barline or brace record. Layout: type; 0; top y; x; bottom y; x; 0; 0.
 struct LumoraVerticalRecord {
@@ -158,6 +187,7 @@ LumoraRecord encodeLumoraNote(const LumoraNoteRecord& record);
 LumoraRecord encodeLumoraTie(const LumoraTieRecord& record);
 LumoraRecord encodeLumoraBeam(const LumoraBeamRecord& record);
 LumoraRecord encodeLumoraSymbol(const LumoraSymbolRecord& record);
+LumoraRecord encodeLumoraTimeSig(const LumoraTimeSigRecord& record);
 // The box record (its top moved down by a quarter of the size) and the style record.
 std::pair<LumoraRecord, LumoraRecord> encodeLumoraText(const LumoraTextRecord& record);
 

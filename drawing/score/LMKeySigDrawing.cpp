@@ -51,11 +51,11 @@ void LMKeySig::drawKeyAfter(Drawer& drawer, Canvas& canvas, int32_t previous) co
     if (previous != m_keySig) {
         drawCombination(drawer, canvas, previous);
     } else if (m_keySig < 0) {
-        drawFlats(drawer, canvas, m_keySig, x1());
+        drawFlatsStartingAt(drawer, canvas, m_keySig, x1());
     } else if (m_keySig >= 8) {
         drawCustomKeySig(drawer, canvas, m_keySig, x1());
     } else if (m_keySig > 0) {
-        drawSharps(drawer, canvas, m_keySig, x1());
+        drawSharpsStartingAt(drawer, canvas, m_keySig, x1());
     }
 }
 
@@ -81,21 +81,21 @@ void LMKeySig::placeSigns(Drawer& drawer, Canvas& canvas, int32_t symbol, int32_
     }
 }
 
-void LMKeySig::drawSharps(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
+void LMKeySig::drawSharpsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
 {
     const float ps = staffSize();
     placeSigns(drawer, canvas, signatures::sharpSymbol, std::abs(count), 0, x + firstSignShare * ps,
         signatures::accidentalShare * ps, pointSize());
 }
 
-void LMKeySig::drawFlats(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
+void LMKeySig::drawFlatsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const
 {
     const float ps = staffSize();
     placeSigns(drawer, canvas, signatures::flatSymbol, -std::abs(count), 0, x + firstSignShare * ps,
         signatures::accidentalShare * ps, pointSize());
 }
 
-void LMKeySig::drawNaturals(Drawer& drawer, Canvas& canvas, int32_t previous, int32_t kept, float x) const
+void LMKeySig::drawNaturalsStartingAt(Drawer& drawer, Canvas& canvas, int32_t previous, int32_t kept, float x) const
 {
     if (signatures::accidentalSteps(m_clefType, true) == nullptr) {
         return;
@@ -122,23 +122,23 @@ void LMKeySig::drawCombination(Drawer& drawer, Canvas& canvas, int32_t previous)
         if (key >= 8) {
             drawCustomKeySig(drawer, canvas, key, from);
         } else if (key > 0) {
-            drawSharps(drawer, canvas, key, from);
+            drawSharpsStartingAt(drawer, canvas, key, from);
         } else if (key < 0) {
-            drawFlats(drawer, canvas, key, from);
+            drawFlatsStartingAt(drawer, canvas, key, from);
         }
     };
     const int32_t previousCount = countAccidentals(previous);
     const int32_t count = countAccidentals(key);
     if (key >= 8 || previous >= 8 || (key < 0 && previous > 0) || (previous < 0 && key > 0)) {
-        drawNaturals(drawer, canvas, previous, 0, x);
+        drawNaturalsStartingAt(drawer, canvas, previous, 0, x);
         drawKey(after(previousCount));
     } else if (key == 0) {
-        drawNaturals(drawer, canvas, previous, 0, x);
+        drawNaturalsStartingAt(drawer, canvas, previous, 0, x);
     } else if ((previous >= 0 && previous < key) || (key < previous && previous <= 0)) {
         drawKey(x);
     } else {
         // The same side with fewer accidentals: the ones kept stay, the rest are cancelled.
-        drawNaturals(drawer, canvas, previous, count, x);
+        drawNaturalsStartingAt(drawer, canvas, previous, count, x);
         drawKey(after(previousCount - count));
     }
 }

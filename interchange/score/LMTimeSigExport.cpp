@@ -1,4 +1,5 @@
-// The time signature's GMN meter, its MusicXML time element and its qlist line.
+// The time signature's GMN meter, its MusicXML time element, its qlist line and
+// its Lumora record.
 #include "model/signs/LMTimeSig.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/LumoraRecordWriter.h"
 #include "interchange/XmlWriter.h"
 #include "model/measures/MeasureInfo.h"
 
@@ -14,8 +16,8 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t placeValue = 40;
-constexpr int32_t termCount = 6;
+constexpr int32_t placeValue = LMTimeSig::MeterCode::placeValue;
+constexpr int32_t termCount = LMTimeSig::MeterCode::terms;
 
 // The terms drawn: both the numerator and the denominator term non-zero, the
 // first always.
@@ -23,10 +25,8 @@ std::vector<std::pair<int32_t, int32_t>> termsOf(int32_t num, int32_t type)
 {
     std::vector<std::pair<int32_t, int32_t>> terms;
     for (int32_t k = 0; k < termCount; ++k) {
-        const int32_t n = num % placeValue;
-        const int32_t d = type % placeValue;
-        num /= placeValue;
-        type /= placeValue;
+        const int32_t n = LMTimeSig::MeterCode::term(num, k);
+        const int32_t d = LMTimeSig::MeterCode::term(type, k);
         if (k == 0 || (n != 0 && d != 0)) {
             terms.emplace_back(n, d);
         }
@@ -174,6 +174,20 @@ bool LMTimeSig::buildQList(std::string& text) const
     text += "\"#X\", \"insert\", \"timesig\", " + std::to_string(m_num) + ", " + std::to_string(m_type)
         + ", \";\", \";\"";
     return true;
+}
+
+void LMTimeSig::writeLMImage(LumoraRecordWriter& out) const
+{
+    // Lumora snaps the height but keeps the x as it is.
+    const int32_t x = out.xCoord(static_cast<int32_t>(x1()));
+    const int32_t y = lMGrid(lumoraY(out, y1()));
+    if (m_num == commonTimeCode) {
+        writeLMCommonTime(out, x, y);
+    } else if (m_num == cutTimeCode) {
+        writeLMCutTime(out, x, y);
+    } else {
+        writeLMTimeSig(out, x, y, static_cast<int16_t>(m_num), static_cast<int16_t>(m_type));
+    }
 }
 
 }  // namespace tessarel

@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+class LumoraRecordWriter;
+
 class Canvas;
 class Drawer;
 struct DrawContext;
@@ -74,6 +76,9 @@ public:
 
     // \clef<"name"> on a line of its own (interchange/score/LMClefExport.cpp).
     void buildGuido(std::string& text) const override;
+    // One clef record for the treble, alto, tenor and bass clefs (14 and 15 as
+    // treble); Lumora has no record for the other clefs.
+    virtual void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMClef"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

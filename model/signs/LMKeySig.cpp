@@ -73,6 +73,11 @@ void LMKeySig::calcCustomWidth()
     m_width += share * static_cast<float>(countAccidentals(m_keySig));
 }
 
+void LMKeySig::setOffset()
+{
+    setOffsetValue(signatures::keySigOffsetAfter(barline(), staffSize()));
+}
+
 float LMKeySig::staffSize() const
 {
     return staffAssoc() != nullptr ? staffAssoc()->pointSize() : pointSize();

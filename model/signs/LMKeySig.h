@@ -12,6 +12,7 @@ class FieldTable;
 
 class Canvas;
 class Drawer;
+class LumoraRecordWriter;
 struct DrawContext;
 
 // The key signature one staff shows at the start of a measure; the measure's
@@ -35,6 +36,8 @@ public:
     MSpine* spine() const { return m_mSpine; }
     void setSpine(MSpine* spine) { m_mSpine = spine; }
     float width() const { return m_width; }
+    // The distance after the barline, at the staff's size.
+    void setOffset();
     void setWidth(float width) { m_width = width; }
     // The room the signs take, 0.3 x the staff's size each: exactly what drawing
     // draws (the cancelling naturals and the key), so that layout never needs a
@@ -54,10 +57,10 @@ public:
     // The signs from x1 after the key `previous`: naturals where they cancel it,
     // then the key; the colour and font are the caller's.
     void drawKeyAfter(Drawer& drawer, Canvas& canvas, int32_t previous) const;
-    void drawSharps(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
-    void drawFlats(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
+    void drawSharpsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
+    void drawFlatsStartingAt(Drawer& drawer, Canvas& canvas, int32_t count, float x) const;
     // Naturals where the accidentals of `previous` after the first `kept` stood.
-    void drawNaturals(Drawer& drawer, Canvas& canvas, int32_t previous, int32_t kept, float x) const;
+    void drawNaturalsStartingAt(Drawer& drawer, Canvas& canvas, int32_t previous, int32_t kept, float x) const;
     void drawCombination(Drawer& drawer, Canvas& canvas, int32_t previous) const;
     void drawCustomKeySig(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;
     void drawCustomKeySigNaturals(Drawer& drawer, Canvas& canvas, int32_t key, float x) const;
@@ -68,6 +71,14 @@ public:
         float advance, float offsetSize) const;
     // The staff's point size ("ps"), or the own size without a staff.
     float staffSize() const;
+
+    // One sharp or flat record per accidental of a key of -7..7, placed by the
+    // treble, alto, tenor or bass table (the clefs Lumora knows); nothing for a
+    // hidden key, key 0, the custom keys and the cancellation codes
+    // (interchange/score/LMKeySigExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
+    void writeLMSharpKS(LumoraRecordWriter& out, int32_t count) const;
+    void writeLMFlatKS(LumoraRecordWriter& out, int32_t count) const;
 
     // From a quarter of the size left of x1 over the width and a half more, a
     // size below and above the middle line.

@@ -60,6 +60,10 @@ public:
     Rect getControlRect1() const override;
     // 2 x p square from p left of and p below x1, y1.
     Rect getEraseRect() const override;
+    // A small-clef record where the clef is drawn, for the clefs whose line a
+    // small treble, alto, tenor or bass clef can stand on (the record moved up or
+    // down to that line); no record for the others.
+    void writeLMImage(LumoraRecordWriter& out) const override;
     void adjustToNewPoint(const Point& point) override;
     // Both ends, without refreshing the cached bounds.
     void setx1(float x) override;

@@ -1,11 +1,20 @@
 #include "model/signs/LMMoveableKeySig.h"
 
+#include <cstdlib>
+
 #include "model/core/ArchiveContext.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
 
 namespace tessarel {
+
+Rect LMMoveableKeySig::getEraseRect() const
+{
+    const float p = pointSize();
+    const auto signs = static_cast<float>(std::abs(keySig()) + 1);
+    return {x1() - 0.2f * p, y1() - 0.75f * p, 0.27f * p * signs + 0.4f * p, 2.0f * p};
+}
 
 std::shared_ptr<LMImage> LMMoveableKeySig::copyWithZone() const
 {

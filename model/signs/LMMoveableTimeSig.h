@@ -15,6 +15,8 @@ public:
 
     LMMoveableTimeSig() { setRoutineCode(moveableTimeSigCode); }
 
+    bool freeStanding() const override { return true; }
+
     std::string_view archiveClassName() const override { return "LMMoveableTimeSig"; }
     std::shared_ptr<LMImage> copyWithZone() const override;
     static void registerClass(ClassRegistry& registry);

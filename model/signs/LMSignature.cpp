@@ -1,23 +1,39 @@
 #include "model/signs/LMSignature.h"
 
 #include "model/signs/Signatures.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
-void LMSignature::setOffset()
-{
-    m_offset = signatures::offsetAfter(m_barline, pointSize());
-}
-
 void LMSignature::setx1(float x)
 {
-    LMImage::setx1(signatures::xAfter(m_barline, m_offset, x));
+    const float placed = freeStanding() ? x : signatures::xAfter(m_barline, m_offset, x);
+    LMImage::setx1(placed);
+    LMImage::setx2(placed);
 }
 
 void LMSignature::sety1(float y)
 {
-    LMImage::sety1(signatures::yOnMiddleLine(staffAssoc(), y));
+    const float placed = freeStanding() ? y : signatures::yOnMiddleLine(staffAssoc(), y);
+    LMImage::sety1(placed);
+    LMImage::sety2(placed);
+}
+
+void LMSignature::adjustToNewPoint(const Point& point)
+{
+    if (freeStanding()) {
+        setx1(static_cast<float>(point.x));
+        sety1(static_cast<float>(point.y));
+    }
+}
+
+void LMSignature::adjustToStaff()
+{
+    if (const LMStaff* staff = staffAssoc()) {
+        sety1(staff->y1() + staff->staffSpace() * static_cast<float>(steps()));
+    }
+    getExtendedEraseRect();
 }
 
 void LMSignature::copyDataTo(LMImage& target) const

@@ -13,13 +13,18 @@ public:
     void setBarline(LMImage* barline) { m_barline = barline; }
     float offset() const { return m_offset; }
 
-    // The distance after the barline by point size: more after the brace set,
-    // where the start clef stands.
-    void setOffset();
-    // With a barline the signature sits at its x plus the offset, whatever x is.
+    // A free-standing signature stands where it is put, in a measure's music,
+    // rather than after a barline on its staff's middle line.
+    virtual bool freeStanding() const { return false; }
+    // With a barline the signature sits at its x plus the offset, whatever x is;
+    // a free-standing one at x.
     void setx1(float x) override;
-    // On its staff's middle line when it has a staff.
+    // On its staff's middle line when it has a staff; a free-standing one at y.
     void sety1(float y) override;
+    // A free-standing signature moves with both ends to the point.
+    void adjustToNewPoint(const Point& point) override;
+    // Back on the staff at its steps (the middle line for the others).
+    void adjustToStaff() override;
 
     // The base part, barline and offset.
     void copyDataTo(LMImage& target) const override;
@@ -28,6 +33,10 @@ public:
     // No value of the signature's own is archived: the barline and offset only go
     // with a copy.
     static const FieldTable<LMSignature>& archiveFields();
+
+protected:
+    // Each kind of signature measures its own distance after the barline.
+    void setOffsetValue(float offset) { m_offset = offset; }
 
 private:
     LMImage* m_barline = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/core/ArchiveContext.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
 #include "model/signs/Signatures.h"
@@ -11,21 +12,85 @@
 
 namespace tessarel {
 
+namespace {
+
+constexpr float afterBarlineShare = 0.3f;
+constexpr float twoDigitShare = 0.125f;
+constexpr float eraseLeftShare = 0.375f;
+
+// The width of a meter with more than one term, or of a one-term meter, by the
+// numerator's code, as a share of the size.
+float widthShare(int32_t num, int32_t type)
+{
+    if (num > 102400000) {
+        return 5.5f;
+    }
+    if (num > 2560000) {
+        return 4.5f;
+    }
+    if (num > 64000) {
+        return 3.5f;
+    }
+    if (num > 1600) {
+        return 2.5f;
+    }
+    if (num > 40) {
+        return 1.3f;
+    }
+    if (num > 9 || type >= 10) {
+        return 0.9f;
+    }
+    return 0.65f;
+}
+
+}  // namespace
+
+int32_t LMTimeSig::MeterCode::term(int32_t code, int index)
+{
+    for (int i = 0; i < index; ++i) {
+        code /= placeValue;
+    }
+    return index == terms - 1 ? code : code % placeValue;
+}
+
 void LMTimeSig::setOffset(const System* system)
 {
-    (void)system;
-    LMSignature::setOffset();
+    const float p = pointSize();
+    float offset = barline() != nullptr ? afterBarlineShare * p : 0.0f;
+    if (system != nullptr) {
+        offset += system->pastKeySig(measureNum());
+    }
+    if (m_num > 9 || m_type >= 10) {
+        offset += twoDigitShare * p;
+    }
+    setOffsetValue(offset);
+}
+
+void LMTimeSig::adjustToNewPoint(const Point& point)
+{
+    if (freeStanding()) {
+        LMSignature::adjustToNewPoint(point);
+        return;
+    }
+    const auto x = static_cast<float>(point.x);
+    setOffsetValue(barline() != nullptr ? x - barline()->x1() : 0.0f);
+    LMImage::setx1(x);
+    LMImage::setx2(x);
+    LMImage::sety1(static_cast<float>(point.y));
+    LMImage::sety2(static_cast<float>(point.y));
 }
 
 float LMTimeSig::timeSigWidth() const
 {
-    return signatures::timeSigWidth(m_num, m_type, pointSize());
+    return widthShare(m_num, m_type) * pointSize();
 }
 
 Rect LMTimeSig::getEraseRect() const
 {
-    const float size = pointSize();
-    return {x1() - 0.1f * size, y1() - 0.55f * size, timeSigWidth() + 0.2f * size, 1.1f * size};
+    const float p = pointSize();
+    // One term, even of two digits, erases as much as two digits take.
+    const float share = m_num <= 40 ? 0.9f : widthShare(m_num, m_type) + eraseLeftShare;
+    return {x1() - eraseLeftShare * p, y1() - 0.5f * p, share * p, p};
 }
 
 std::shared_ptr<LMImage> LMTimeSig::copyWithZone() const

@@ -13,7 +13,10 @@ namespace tessarel {
 template <class Owner>
 class FieldTable;
 
+class Canvas;
+class Drawer;
 struct DrawContext;
+class LumoraRecordWriter;
 class XmlWriter;
 
 // The time signature one staff shows at the start of a measure. It is also an
@@ -30,15 +33,31 @@ public:
     void setNum(int32_t code) { m_num = code; }
     int32_t timeSigType() const { return m_type; }
     void setTSType(int32_t code) { m_type = code; }
-    // The distance after the barline (the system that holds the measure decides
-    // nothing more yet).
+    static constexpr int32_t commonTimeCode = -34;
+    static constexpr int32_t cutTimeCode = -33;
+    // A packed meter code: up to six terms as base-40 digits, first term
+    // lowest; the sixth takes whatever is left.
+    struct MeterCode {
+        static constexpr int32_t placeValue = 40;
+        static constexpr int terms = 6;
+        static int32_t term(int32_t code, int index);
+    };
+
+    // The distance after the barline: a little room after it, then whatever the
+    // system keeps before the measure's music (the start clef, the key), then a
+    // little more for two-digit figures, which stand wider around x1.
     void setOffset(const System* system);
-    using LMSignature::setOffset;
+    // A drag keeps the distance from the barline it now has (none without one).
+    void adjustToNewPoint(const Point& point) override;
+    // The room it takes, by the number of terms of its numerator.
     float timeSigWidth() const;
-    // The figures stand centred in their width on the staff's middle line (y1).
+    // Around the first term's figures at x1, a size high over the middle line.
     Rect getEraseRect() const override;
-    // In the music font (drawing/score/LMTimeSigDrawing.cpp).
+    // In the music font at its own size, each term's figures centred on their x
+    // from x1, plus signs between terms (drawing/score/LMTimeSigDrawing.cpp).
     void drawImage(const DrawContext& context) override;
+    void drawTSAt(Drawer& drawer, Canvas& canvas, int32_t numerator, int32_t denominator, float x) const;
+    void drawPlusAt(Drawer& drawer, Canvas& canvas, float x) const;
 
     // Exports (interchange/score/LMTimeSigExport.cpp). GMN: \meter<"3/4">, "C" for
     // common and "C/" for cut time, additive terms as "3+2/8".
@@ -51,6 +70,8 @@ public:
     // The MusicXML time element: the common and cut symbols, additive beats
     // as "3+2".
     void writeTimeSigTo(XmlWriter& xml) const;
+    // A common-time, cut-time or time-signature record at x1 and the middle line.
+    void writeLMImage(LumoraRecordWriter& out) const;
     // One qlist line for voice 0: "timesig" with both codes.
     bool buildQList(std::string& text) const override;
 

@@ -6,7 +6,7 @@
 #include "model/core/Score.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/staves/LMStaff.h"
-#include "model/pages/LMSystemBrace.h"
+#include "model/pages/LMSystemBarline.h"
 
 namespace tessarel::signatures {
 
@@ -15,8 +15,8 @@ namespace {
 constexpr int32_t firstCustomKey = 8;
 constexpr int32_t lastCustomKey = 9;
 // Distances after the system's brace set and after a system barline.
-constexpr float afterBraceSetShare = 1.75f;
-constexpr float afterBarlineShare = 0.5f;
+constexpr float afterBraceSetShare = 0.75f;
+constexpr float afterBarlineShare = 0.15f;
 
 constexpr AccidentalSteps sharpTreble {4, -3, 4, -3, -3, 4, -3};
 constexpr AccidentalSteps sharpBass {2, -3, 4, -3, -3, 4, -3};
@@ -123,15 +123,18 @@ float timeSigStart(int32_t numerator, int32_t denominator)
     return numerator >= 10 || denominator >= 10 ? 10.0f : 6.0f;
 }
 
-float offsetAfter(const LMImage* barline, float size)
+float keySigOffsetAfter(const LMImage* barline, float size)
 {
-    const bool afterBraceSet = barline != nullptr && barline->routineCode() == LMSystemBrace::systemBraceCode;
-    return (afterBraceSet ? afterBraceSetShare : afterBarlineShare) * size;
+    if (barline == nullptr) {
+        return 0.0f;
+    }
+    const bool afterBarline = barline->routineCode() == LMSystemBarline::systemBarlineCode;
+    return (afterBarline ? afterBarlineShare : afterBraceSetShare) * size;
 }
 
 float xAfter(const LMImage* barline, float offset, float x)
 {
-    return barline != nullptr ? barline->x1() + offset : x;
+    return (barline != nullptr ? barline->x1() : x) + offset;
 }
 
 float yOnMiddleLine(const LMStaff* staff, float y)

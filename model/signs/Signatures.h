@@ -47,10 +47,11 @@ using AccidentalSteps = std::array<int8_t, 7>;
 // nullptr for the clefs that show no key signature (0, 17, 328).
 const AccidentalSteps* accidentalSteps(int32_t clef, bool sharps);
 
-// A signature's distance after the barline it follows: more after the system's
-// brace set, where the start clef stands.
-float offsetAfter(const LMImage* barline, float size);
-// x after a barline (the given x without one) and y on the staff's middle line
+// A key signature's distance after what it follows: none without a barline,
+// a little after a measure's barline, more after the system's brace set, where
+// the start clef stands first.
+float keySigOffsetAfter(const LMImage* barline, float size);
+// x the offset after a barline (after the given x without one) and y on the staff's middle line
 // (the given y without a staff).
 float xAfter(const LMImage* barline, float offset, float x);
 float yOnMiddleLine(const LMStaff* staff, float y);

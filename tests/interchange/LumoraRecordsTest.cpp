@@ -1,5 +1,9 @@
 #include "interchange/LumoraRecords.h"
 
+#include <vector>
+
+#include "interchange/LumoraRecordWriter.h"
+
 #include <gtest/gtest.h>
 
 namespace tessarel {
@@ -80,6 +84,71 @@ TEST(LumoraRecords, BeamEndsMoveTowardsTheStemsAndGoLeftToRight)
         EXPECT_EQ(lumoraBeamBetween(lumoraSubBeamType, entry.xa, entry.ya, entry.xb, entry.yb, entry.direction, 2),
             entry.expected)
             << entry.xa << " " << entry.xb << " " << entry.direction;
+}
+
+TEST(LumoraRecords, TimeSigRecordCarriesBothCodesInTheLastWords)
+{
+    const LumoraRecord expected {0, 10, 0, 0, 0x01, 0x2C, 0x01, 0x02, 0, 0, 0, 0, 0, 83, 0x01, 0x48};
+    EXPECT_EQ(encodeLumoraTimeSig({0x0102, 300, 83, 328}), expected);
+    // Codes are words as they stand: a negative one is its two's complement.
+    const LumoraRecord negative = encodeLumoraTimeSig({0, 0, -28567, 16804});
+    EXPECT_EQ(negative[12], 0x90);
+    EXPECT_EQ(negative[13], 0x69);
+}
+
+// The clef, accidental and meter writers: which record each writes and how far
+// the clefs move from the point they are given.
+TEST(LumoraRecords, SignWritersPlaceTheirRecords)
+{
+    struct Recorder : LumoraRecordWriter {
+        void writeNote(const LumoraNoteRecord&) override {}
+        void writeTie(const LumoraTieRecord&) override {}
+        void writeBeam(const LumoraBeamRecord&) override {}
+        void writeSymbol(const LumoraSymbolRecord& record) override { symbols.push_back(record); }
+        void writeTimeSig(const LumoraTimeSigRecord& record) override { meters.push_back(record); }
+        int32_t xCoord(int32_t x) const override { return x; }
+        int32_t yCoord(int32_t y) const override { return y; }
+        int32_t staffNumberOf(const LMImage&) const override { return 1; }
+        bool firstInSystem(int32_t) const override { return true; }
+        bool sameSystem(int32_t, int32_t) const override { return true; }
+        float measureStartX(int32_t) const override { return 0.0f; }
+        float measureBarlineX(int32_t) const override { return 0.0f; }
+        std::vector<LumoraSymbolRecord> symbols;
+        std::vector<LumoraTimeSigRecord> meters;
+    };
+    using Writer = void (*)(LumoraRecordWriter&, int32_t, int32_t);
+    struct Case {
+        const char* what;
+        Writer write;
+        LumoraSymbolRecord expected;
+    };
+    const std::vector<Case> cases = {
+        {"treble", writeLMTClef, {77, 104, 216}},
+        {"alto", writeLMAClef, {18, 104, 216}},
+        {"tenor", writeLMTNClef, {78, 104, 216}},
+        {"bass", writeLMBClef, {19, 104, 216}},
+        {"small treble", writeLMSTClef, {135, 104, 200}},
+        {"small alto", writeLMSAClef, {136, 104, 200}},
+        {"small tenor", writeLMSTNClef, {137, 104, 200}},
+        {"small bass", writeLMSBClef, {138, 104, 200}},
+        {"sharp", writeLMSharp, {65, 100, 200}},
+        {"flat", writeLMFlat, {33, 100, 200}},
+        {"common time", writeLMCommonTime, {23, 100, 200}},
+        {"cut time", writeLMCutTime, {22, 100, 200}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        Recorder out;
+        row.write(out, 100, 200);
+        ASSERT_EQ(out.symbols.size(), 1u);
+        EXPECT_EQ(out.symbols[0], row.expected);
+        EXPECT_TRUE(out.meters.empty());
+    }
+    Recorder out;
+    writeLMTimeSig(out, 100, 200, 83, 328);
+    EXPECT_TRUE(out.symbols.empty());
+    ASSERT_EQ(out.meters.size(), 1u);
+    EXPECT_EQ(out.meters[0], (LumoraTimeSigRecord {100, 200, 83, 328}));
 }
 
 }  // namespace

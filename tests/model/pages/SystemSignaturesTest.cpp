@@ -118,7 +118,7 @@ TEST(SystemTimeSig, SignatureOfAGlobalStaff)
     EXPECT_EQ(times->getTSSizeAt(1), SystemTimeSig::defaultSize);
     EXPECT_TRUE(SystemTimeSig::check(2, system->staffList()));
     EXPECT_FALSE(SystemTimeSig::check(1, system->staffList()));
-    EXPECT_FLOAT_EQ(times->width(), 0.5f * times->timeSigList()[0]->pointSize());
+    EXPECT_FLOAT_EQ(times->width(), 0.65f * times->timeSigList()[0]->pointSize());
     const auto first = times->timeSigList()[0];
     times->removeTimeSig(*first);
     EXPECT_EQ(times->timeSigList().size(), 1u);

@@ -130,12 +130,12 @@ TEST(TimeSignatureExport, MetersAsGmnMusicXmlAndQList)
         float widthShare;
     };
     const std::vector<Case> cases = {
-        {3, 4, "\\meter<\"3/4\">\n", "<time>\n\t<beats>3</beats>\n\t<beat-type>4</beat-type>\n</time>\n", 0.5f},
+        {3, 4, "\\meter<\"3/4\">\n", "<time>\n\t<beats>3</beats>\n\t<beat-type>4</beat-type>\n</time>\n", 0.65f},
         {12, 8, "\\meter<\"12/8\">\n", "<time>\n\t<beats>12</beats>\n\t<beat-type>8</beat-type>\n</time>\n", 0.9f},
         {-34, 4, "\\meter<\"C\">\n",
-            "<time symbol=\"common\">\n\t<beats>4</beats>\n\t<beat-type>4</beat-type>\n</time>\n", 0.5f},
+            "<time symbol=\"common\">\n\t<beats>4</beats>\n\t<beat-type>4</beat-type>\n</time>\n", 0.65f},
         {-33, 2, "\\meter<\"C/\">\n",
-            "<time symbol=\"cut\">\n\t<beats>2</beats>\n\t<beat-type>2</beat-type>\n</time>\n", 0.5f},
+            "<time symbol=\"cut\">\n\t<beats>2</beats>\n\t<beat-type>2</beat-type>\n</time>\n", 0.65f},
         {83, 328, "\\meter<\"3+2/8\">\n", "<time>\n\t<beats>3+2</beats>\n\t<beat-type>8</beat-type>\n</time>\n",
             1.3f},
         {83, 168, "\\meter<\"3/8+2/4\">\n",
