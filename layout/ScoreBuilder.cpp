@@ -356,7 +356,7 @@ void ScoreBuilder::setStaffDistanceAt(int32_t staff, int32_t distance, float pos
         return;
     const int32_t system = getSystemStartingAt(position);
     if (describes(m_systemStartArray, system))
-        m_systemStartArray[size_t(system)].setStaffDistanceAbove(staff, float(distance));
+        m_systemStartArray[size_t(system)].setStaffDistanceAboveWith(staff, float(distance));
 }
 
 void ScoreBuilder::setHiddenStaff(int32_t staff, int32_t on, float position)

@@ -6,7 +6,7 @@
 
 namespace tessarel {
 
-void SystemStruct::setStaffDistanceAbove(int32_t staff, float distance)
+void SystemStruct::setStaffDistanceAboveWith(int32_t staff, float distance)
 {
     if (staff < 0 || staff >= ScoreBuilder::maxStaves)
         return;

@@ -24,7 +24,7 @@ public:
 
     // Staves outside 0..maxStaves-1 are refused: the staff number comes from a
     // file and sizes the list.
-    void setStaffDistanceAbove(int32_t staff, float distance);
+    void setStaffDistanceAboveWith(int32_t staff, float distance);
     float staffDistanceAbove(int32_t staff) const;
     const std::vector<float>& staffDistanceArray() const { return m_staffDistanceArray; }
 

@@ -182,15 +182,15 @@ TEST(MeasureBuilderRecord, ClefListsFromCodesAndInsertion)
 TEST(SystemStructRecord, StaffDistancesPadWithNotGiven)
 {
     SystemStruct system;
-    system.setStaffDistanceAbove(3, 20.0f);
+    system.setStaffDistanceAboveWith(3, 20.0f);
     EXPECT_EQ(system.staffDistanceArray(), (std::vector<float>{0.0f, -1.0f, -1.0f, 20.0f}));
-    system.setStaffDistanceAbove(1, 12.0f);
+    system.setStaffDistanceAboveWith(1, 12.0f);
     EXPECT_EQ(system.staffDistanceAbove(1), 12.0f);
     EXPECT_EQ(system.staffDistanceAbove(4), -1.0f);
     EXPECT_EQ(system.staffDistanceAbove(-1), -1.0f);
     // A staff number from a file does not size the list past the staves a score may have.
-    system.setStaffDistanceAbove(1000000, 5.0f);
-    system.setStaffDistanceAbove(-3, 5.0f);
+    system.setStaffDistanceAboveWith(1000000, 5.0f);
+    system.setStaffDistanceAboveWith(-3, 5.0f);
     EXPECT_EQ(system.staffDistanceArray().size(), 4u);
 }
 
