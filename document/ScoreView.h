@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "document/MeasureIndex.h"
@@ -109,6 +110,36 @@ public:
     // The template staff of a global staff, or nullptr.
     std::shared_ptr<LMStaff> staffTemplate(int32_t gStaffNum) const override;
 
+    // ---- Global staff numbers (ScoreViewStaffData.cpp) ----------------------------
+    // A score has at most this many staves; staff numbers from files and
+    // requests past it are refused with a log line.
+    static constexpr int32_t maxStaves = 80;
+    // The highest global staff number handed out; nextGStaff hands out the next.
+    int32_t globalStaffCounter() const { return m_globalStaffCounter; }
+    void setGlobalStaffCounter(int32_t counter) { m_globalStaffCounter = counter; }
+    int32_t nextGStaff() { return ++m_globalStaffCounter; }
+    // One record per staff below stavesPerSystem, global number i, MIDI channel
+    // i mod 16, shown, a copy of staff i as template. False (and logged) for
+    // more than maxStaves staves.
+    bool initStaffData(const std::vector<std::shared_ptr<LMStaff>>& staves, int32_t stavesPerSystem);
+    // The same with the staff of each global number looked up among the
+    // system's shown and hidden staves; a number without a staff gets no record.
+    bool initStaffDataWithHidden(const System& system, int32_t stavesPerSystem);
+    // The staff itself (not a copy) becomes the template of its global staff.
+    void setStaffDataTemplate(const std::shared_ptr<LMStaff>& staff);
+    // A record for global staff g before the record of b (appended for b =
+    // appendStaff, not added when b is absent). False when refused.
+    static constexpr int32_t appendStaff = 1000;
+    bool insertStaffDataBefore(int32_t gStaffNum, int32_t beforeGStaffNum);
+    // The labels of global staff g on the system holding measure 0 (its last
+    // staff when g is absent); empty without pages.
+    std::string findMStringFromGNum(int32_t gStaffNum) const;
+    std::string findSStringFromGNum(int32_t gStaffNum) const;
+    std::string findMLabelFromGNum(int32_t gStaffNum) const;
+    std::string findSLabelFromGNum(int32_t gStaffNum) const;
+    // The index of global staff g in a system's staff list, or its last staff.
+    static int32_t getSNumWithGNumFrom(int32_t gStaffNum, const System& system);
+
     // Gives every measure a key type and a clef entry for a global staff new to
     // the score (the key of the first staff at the given measure, the clef
     // code). Measure infos may share their lists, and every system that shows
@@ -183,13 +214,27 @@ public:
     void setShouldDrawButtons(bool draw) { m_drawButtons = draw; }
     int32_t totalNumberOfStaves() const { return static_cast<int32_t>(m_staffDataList.size()); }
 
-    // A new image id, one above the highest handed out or seen.
-    int32_t nextID() { return ++m_lastID; }
-    void noteImageID(int32_t id) override { m_lastID = id > m_lastID ? id : m_lastID; }
+    // A new image id: the master id, which then moves on; a new score hands out 0 first.
+    int32_t nextID() { return m_masterID++; }
+    void noteImageID(int32_t id) override { m_masterID = id >= m_masterID ? id + 1 : m_masterID; }
+    // The next id to hand out. The score file keeps it, so ids stay unique each
+    // time the score is opened again.
+    int32_t masterID() const { return m_masterID; }
+    void setMasterID(int32_t id) { m_masterID = id; }
     // The note (chord members included) with the id in any voice; nullptr for -1
     // or an id no note has. The index makes this O(1) wherever it starts.
     LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const override;
     LMImage* findImageWithID(int32_t id, int32_t measure = 0, int32_t voice = 0) const override;
+    // ---- Searches by id (ScoreViewLookup.cpp) ------------------------------------
+    // Objects of the voices come from the score's id index, so where a search
+    // starts does not change what it finds; nullptr for -1.
+    LMImage* findNoteImageWithIDBeginningAt(int32_t id, int32_t measure) const;
+    // Braces, system barlines, start-of-system clefs and staves of every system.
+    LMImage* findStructureImageWithID(int32_t id) const;
+    // The time and key signatures of every measure.
+    LMImage* findMeasureImageWithID(int32_t id) const;
+    // Voice objects, then page structure, then signatures.
+    LMImage* findAnyImageWithID(int32_t id) const;
     // The relinking pass after a score is read: every note and chord of every
     // voice restores its ties, glissandi and tremolo beam from their saved ids.
     void linkNotesToBeams();
@@ -237,7 +282,8 @@ private:
     bool m_morvinLock = false;
     float m_scoreTempo = 60.0f;
     std::shared_ptr<MeasureMaster> m_measureMaster;
-    int32_t m_lastID = 0;
+    int32_t m_masterID = 0;
+    int32_t m_globalStaffCounter = 0;
     MeasureNumberSettings m_measureNumberSettings;
     int32_t m_startPageNumber = 1;
     LabelFont m_pageNumberFont {"Helvetica", 12.0f};

@@ -153,6 +153,8 @@ struct SmallScore {
 
     SmallScore()
     {
+        // The kept files were written when a score's first id was 1.
+        fixture.score.setMasterID(fixture.score.masterID() + 1);
         fixture.addSystem({0, 1})->buildSystemSpine(3, 4, 0);
         auto master = std::make_shared<MeasureMaster>();
         master->measureInfoList() = fixture.score.measureMaster().measureInfoList();
