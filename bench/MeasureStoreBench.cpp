@@ -6,9 +6,9 @@
 #include "document/ScoreView.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
-#include "model/notes/LMNote.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,17 +12,16 @@
 
 #include "app/Controller.h"
 #include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
-#include "model/measures/Measure.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/measures/Measure.h"
-#include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
-#include "model/staves/StaffData.h"
 #include "model/pages/System.h"
+#include "model/staves/StaffData.h"
 
 namespace tessarel {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/core/LMImage.h"
-#include "model/staves/LMStaff.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

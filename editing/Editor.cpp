@@ -7,12 +7,12 @@
 #include "model/beams/TupletData.h"
 #include "model/beams/TupletMember.h"
 #include "model/core/LMImage.h"
-#include "model/notes/LMChord.h"
-#include "model/notes/LMNote.h"
-#include "model/notes/LMRest.h"
 #include "model/core/Score.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 
 namespace tessarel {
 

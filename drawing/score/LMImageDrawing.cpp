@@ -1,13 +1,13 @@
 // Colour and control-point handles of the base score object.
 #include "model/core/LMImage.h"
 
-#include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "model/core/Score.h"
 #include "drawing/Drawer.h"
+#include "drawing/score/CanvasColour.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "platform/graphics/Canvas.h"
-#include "drawing/score/CanvasColour.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

@@ -10,8 +10,8 @@
 #include "model/beams/LMTuplet.h"
 #include "model/signs/LMFermata.h"
 #include "platform/graphics/MusicFontIndex.h"
-#include "settings/Preferences.h"
 #include "platform/graphics/SymbolCode.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

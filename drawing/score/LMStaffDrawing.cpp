@@ -6,15 +6,15 @@
 #include <cmath>
 #include <string>
 
-#include "model/core/Score.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/DrawerFont.h"
+#include "drawing/score/CanvasColour.h"
+#include "model/core/Score.h"
+#include "model/pages/System.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffSwitch.h"
-#include "model/pages/System.h"
 #include "platform/graphics/Canvas.h"
-#include "drawing/score/CanvasColour.h"
 
 namespace tessarel {
 

@@ -22,8 +22,8 @@
 #include "model/signs/Signatures.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/Canvas.h"
-#include "settings/Preferences.h"
 #include "platform/graphics/SymbolCode.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

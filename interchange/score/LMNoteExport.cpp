@@ -9,16 +9,16 @@
 #include <numeric>
 #include <vector>
 
-#include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "model/core/Score.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
-#include "model/signs/LMArticulation.h"
 #include "model/beams/LMBeam.h"
-#include "model/staves/LMStaff.h"
-#include "model/notes/Pitch.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/notes/Pitch.h"
+#include "model/signs/LMArticulation.h"
+#include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 namespace {

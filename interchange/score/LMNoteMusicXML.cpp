@@ -8,14 +8,14 @@
 #include <string>
 
 #include "interchange/MusicXMLWriterState.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/Pitch.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
-#include "model/beams/LMBeam.h"
-#include "model/beams/LMTuplet.h"
-#include "model/notes/Pitch.h"
-#include "model/core/Utilities.h"
 #include "platform/graphics/MusicFontIndex.h"
 
 namespace tessarel {

@@ -1,7 +1,7 @@
 // Beam groups across archiving: the members' saved ids, relinking after loading,
 // paste and undo, copies and both archive forms.
-#include "model/core/SavedIds.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/SavedIds.h"
 
 #include <algorithm>
 #include <string>

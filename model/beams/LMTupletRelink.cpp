@@ -1,7 +1,7 @@
 // Tuplets across archiving: the events' saved ids, relinking after loading,
 // paste and undo, copies and both archive forms.
-#include "model/core/SavedIds.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/SavedIds.h"
 
 #include <algorithm>
 #include <string>

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
-#include "model/pages/MSpine.h"
 #include "model/core/Utilities.h"
+#include "model/pages/MSpine.h"
+#include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

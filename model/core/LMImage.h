@@ -6,10 +6,10 @@
 #include <string>
 
 #include "model/core/ModelFwd.h"
-#include "platform/RoutineCodes.h"
 #include "platform/Colour.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/RoutineCodes.h"
 #include "platform/archive/Archivable.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "model/core/Utilities.h"
 #include "model/core/ArchivedLists.h"
+#include "model/core/Utilities.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"

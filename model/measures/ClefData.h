@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/RoutineCodes.h"
 #include "model/measures/ClefPoint.h"
+#include "platform/RoutineCodes.h"
 #include "platform/archive/Archivable.h"
 
 namespace tessarel {

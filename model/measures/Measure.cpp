@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "model/core/Score.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMNote.h"
-#include "model/beams/LMTuplet.h"
-#include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/core/Utilities.h"
 
 namespace tessarel {
 

@@ -3,9 +3,9 @@
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
+#include "model/core/LMImage.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/KeySigType.h"
-#include "model/core/LMImage.h"
 #include "model/measures/MeasureNumber.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"

@@ -3,12 +3,12 @@
 
 #include "model/core/Score.h"
 #include "model/measures/KeySigType.h"
-#include "model/signs/LMKeySig.h"
 #include "model/pages/MSpine.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMKeySig.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

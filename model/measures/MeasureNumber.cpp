@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cstdio>
 
-#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/FixedText.h"
+#include "model/core/Score.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
-#include "platform/graphics/Font.h"
 #include "platform/archive/FieldTable.h"
+#include "platform/graphics/Font.h"
 
 namespace tessarel {
 

@@ -6,20 +6,20 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "model/core/Score.h"
-#include "model/core/ArchivedLists.h"
-#include "model/notes/LMChord.h"
-#include "model/notes/LMNote.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/core/Utilities.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/ArchivedLists.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 #include "platform/SystemLog.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "model/core/Score.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/ArchivedLists.h"
-#include "model/signs/LMArticulation.h"
-#include "model/beams/LMBeam.h"
-#include "model/staves/LMStaff.h"
-#include "model/beams/LMTuplet.h"
-#include "model/measures/MeasureMaster.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/signs/LMArticulation.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/CompoundFieldsOf.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "model/beams/LMTremoloBeam.h"
+#include "model/core/Utilities.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
-#include "model/core/Utilities.h"
 
 namespace tessarel {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
 #include "model/notes/Durations.h"
 #include "model/notes/LMChord.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"

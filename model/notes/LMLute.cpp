@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "model/core/ArchiveContext.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/CompoundFieldsOf.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
 #include "model/notes/ExtendedData.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

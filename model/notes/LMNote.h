@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/notes/Durations.h"
 #include "model/core/LMImage.h"
 #include "model/core/ModelFwd.h"
+#include "model/notes/Durations.h"
 
 namespace tessarel {
 

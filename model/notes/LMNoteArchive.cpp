@@ -6,26 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "model/core/Score.h"
-#include "model/core/ArchiveContext.h"
-#include "model/notes/LMChord.h"
-#include "model/signs/LMArticulation.h"
 #include "model/beams/LMBeam.h"
-#include "model/signs/LMFermata.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
-#include "model/measures/MeasureMaster.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/GFWDData.h"
+#include "model/notes/LMChord.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+#include "platform/SystemLog.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ClassRegistry.h"
-#include "platform/SystemLog.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

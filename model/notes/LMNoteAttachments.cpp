@@ -1,13 +1,13 @@
 // Fermata-type signs, slurs, follower data, eighth-tone accidentals and tremolo beams.
 #include "model/notes/LMNote.h"
 
-#include "model/core/Score.h"
-#include "model/signs/LMFermata.h"
-#include "model/notes/LMGraceNote.h"
-#include "model/staves/LMStaff.h"
 #include "model/beams/LMTremoloBeam.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/notes/GFWDData.h"
+#include "model/notes/LMGraceNote.h"
+#include "model/signs/LMFermata.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

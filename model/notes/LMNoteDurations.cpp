@@ -9,8 +9,8 @@
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Utilities.h"
-#include "settings/Preferences.h"
 #include "model/notes/ExtendedData.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 namespace {

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <utility>
 
-#include "model/core/Score.h"
-#include "model/signs/LMArticulation.h"
 #include "model/beams/LMBeam.h"
-#include "model/signs/LMFermata.h"
-#include "model/staves/LMStaff.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/Score.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

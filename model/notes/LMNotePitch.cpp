@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/notes/Pitch.h"
 #include "model/core/Utilities.h"
 #include "model/measures/CustomKeySig.h"
-#include "model/notes/ExtendedData.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/ExtendedData.h"
+#include "model/notes/Pitch.h"
 #include "model/signs/LMFermata.h"
+#include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
 #include "settings/Preferences.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/notes/Pitch.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
-#include "model/notes/Pitch.h"
-#include "model/core/Utilities.h"
-#include "model/core/Score.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 namespace {

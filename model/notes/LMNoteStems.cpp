@@ -2,13 +2,13 @@
 #include "model/notes/LMNote.h"
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
-#include "model/pages/MSpine.h"
 #include "model/core/Utilities.h"
 #include "model/notes/Pitch.h"
+#include "model/pages/MSpine.h"
+#include "model/staves/LMStaff.h"
 #include "platform/graphics/MusicFontIndex.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 namespace {

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
+#include "model/measures/Measure.h"
 #include "model/notes/Durations.h"
 #include "model/notes/Pitch.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
-#include "model/measures/Measure.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

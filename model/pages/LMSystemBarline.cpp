@@ -1,11 +1,11 @@
 #include "model/pages/LMSystemBarline.h"
 
 
-#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
+#include "model/pages/System.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/StaffSpans.h"
-#include "model/pages/System.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/CompoundFieldsOf.h"

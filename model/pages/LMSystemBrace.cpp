@@ -3,11 +3,11 @@
 #include <array>
 
 #include "model/core/ArchivedLists.h"
+#include "model/pages/System.h"
 #include "model/signs/LMBrace.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffKinds.h"
 #include "model/staves/StaffSpans.h"
-#include "model/pages/System.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/CompoundFieldsOf.h"

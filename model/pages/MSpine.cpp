@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
 #include "model/core/Utilities.h"
+#include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

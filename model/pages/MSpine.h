@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "model/core/ModelFwd.h"
 #include "model/measures/Beat.h"
 #include "model/pages/LayoutButton.h"
-#include "model/core/ModelFwd.h"
 #include "platform/archive/Archivable.h"
 #include "platform/graphics/Geometry.h"
 

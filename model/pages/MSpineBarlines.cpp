@@ -4,14 +4,14 @@
 #include <array>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
-#include "platform/RoutineCodes.h"
 #include "model/core/Score.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/System.h"
 #include "model/signs/LMBarline.h"
 #include "model/staves/LMStaff.h"
-#include "model/pages/LMSystemBarline.h"
 #include "model/staves/StaffSpans.h"
-#include "model/pages/System.h"
+#include "platform/RoutineCodes.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

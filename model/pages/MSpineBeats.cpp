@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "model/staves/LMStaff.h"
+#include "model/core/Utilities.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/System.h"
-#include "model/core/Utilities.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

@@ -1,11 +1,11 @@
 #include "model/pages/MSpine.h"
 
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
-#include "model/pages/LMSystemBarline.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/pages/System.h"
 #include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

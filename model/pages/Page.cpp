@@ -4,9 +4,9 @@
 #include <string>
 
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
 
 namespace tessarel {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "model/pages/LayoutButton.h"
-#include "platform/graphics/Geometry.h"
 #include "model/core/ModelFwd.h"
+#include "model/pages/LayoutButton.h"
 #include "platform/archive/Archivable.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 

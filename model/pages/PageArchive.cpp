@@ -1,7 +1,7 @@
 #include "model/pages/Page.h"
 
-#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
 #include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
 #include "platform/archive/ClassRegistry.h"

@@ -1,13 +1,13 @@
 #include "model/pages/PageNumber.h"
 
-#include "model/core/Score.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/FixedText.h"
+#include "model/core/Score.h"
 #include "model/pages/Page.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
-#include "platform/graphics/Font.h"
 #include "platform/archive/CompoundFieldsOf.h"
+#include "platform/graphics/Font.h"
 
 namespace tessarel {
 

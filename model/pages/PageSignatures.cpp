@@ -1,12 +1,12 @@
 #include "model/pages/Page.h"
 
 #include "model/core/Score.h"
-#include "model/signs/LMMoveableTimeSig.h"
-#include "model/staves/LMStaff.h"
-#include "model/pages/MSpine.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/System.h"
+#include "model/signs/LMMoveableTimeSig.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
-#include "model/signs/LMClef.h"
 #include "model/pages/LMSystemBarline.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
+#include "model/signs/LMClef.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

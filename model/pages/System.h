@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model/staves/LMStaff.h"
-#include "model/pages/LayoutButton.h"
 #include "model/core/ModelFwd.h"
+#include "model/pages/LayoutButton.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/Archivable.h"
 
 namespace tessarel {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

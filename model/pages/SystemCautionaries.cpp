@@ -3,12 +3,12 @@
 #include "model/pages/System.h"
 
 #include "model/core/Score.h"
-#include "model/signs/LMMoveableKeySig.h"
-#include "model/signs/LMMoveableTimeSig.h"
-#include "model/pages/LMSystemBarline.h"
-#include "model/pages/MSpine.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/signs/LMMoveableKeySig.h"
+#include "model/signs/LMMoveableTimeSig.h"
 #include "model/signs/Signatures.h"
 
 namespace tessarel {

@@ -1,13 +1,13 @@
 #include "model/pages/System.h"
 
 #include "model/core/Score.h"
-#include "model/signs/LMClef.h"
-#include "model/staves/LMStaff.h"
-#include "model/pages/LMSystemBrace.h"
-#include "model/pages/MSpine.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
+#include "model/signs/LMClef.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "model/core/ArchiveContext.h"
-#include "settings/Preferences.h"
 #include "model/core/Score.h"
 #include "model/measures/ClefData.h"
 #include "model/signs/LMKeySig.h"
-#include "model/staves/LMStaff.h"
 #include "model/signs/Signatures.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/CompoundFieldsOf.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
-#include "model/signs/LMClef.h"
-#include "model/staves/LMStaff.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
-#include "model/measures/MeasureInfo.h"
 #include "model/pages/Page.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMClef.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 

@@ -6,19 +6,19 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/SystemKeySig.h"
+#include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
-#include "model/pages/LMSystemBarline.h"
-#include "model/pages/LMSystemBrace.h"
 #include "model/signs/LMTimeSig.h"
-#include "model/pages/MSpine.h"
-#include "model/measures/Measure.h"
-#include "model/measures/MeasureMaster.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/pages/SystemKeySig.h"
-#include "model/pages/SystemTimeSig.h"
-#include "model/core/Utilities.h"
 
 namespace tessarel {
 

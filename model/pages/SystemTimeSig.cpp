@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
-#include "model/staves/LMStaff.h"
-#include "model/signs/LMTimeSig.h"
-#include "model/signs/Signatures.h"
-#include "model/pages/MSpine.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
+#include "model/signs/LMTimeSig.h"
+#include "model/signs/Signatures.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/CompoundFieldsOf.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/RoutineCodes.h"
 #include "model/staves/LMStaffSpan.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 

@@ -5,8 +5,8 @@
 
 #include "model/core/Score.h"
 #include "model/measures/CustomKeySig.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/LMSystemBarline.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel::signatures {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "model/core/ArchiveContext.h"
-#include "model/staves/StaffSwitch.h"
 #include "model/core/ArchivedLists.h"
+#include "model/staves/StaffSwitch.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/core/LabelFont.h"
 #include "model/core/LMImage.h"
+#include "model/core/LabelFont.h"
 #include "model/staves/StaffKinds.h"
 
 namespace tessarel {

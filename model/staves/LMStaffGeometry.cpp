@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "model/core/Score.h"
-#include "model/staves/CustomStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
+#include "model/staves/CustomStaff.h"
 #include "model/staves/StaffKinds.h"
 #include "model/staves/StaffSwitch.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/archive/Archivable.h"
-#include "platform/archive/FieldLayout.h"
 #include "platform/archive/ClassDescription.h"
+#include "platform/archive/FieldLayout.h"
 
 #include <cstdint>
 #include <functional>

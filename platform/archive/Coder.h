@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/PrintableText.h"
+#include "platform/archive/Archivable.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchiveGeometry.h"
 #include "platform/archive/ArchiveValue.h"
-#include "platform/archive/Archivable.h"
 #include "platform/archive/ObjCType.h"
-#include "platform/PrintableText.h"
 
 #include <array>
 #include <cstddef>

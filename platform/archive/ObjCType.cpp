@@ -1,7 +1,7 @@
 #include "platform/archive/ObjCType.h"
 
-#include "platform/archive/ArchiveError.h"
 #include "platform/PrintableText.h"
+#include "platform/archive/ArchiveError.h"
 
 #include <string>
 

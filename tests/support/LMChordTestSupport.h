@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/notes/LMChord.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel::test {
 

@@ -8,14 +8,14 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/measures/KeySigType.h"
-#include "model/signs/LMClef.h"
-#include "model/staves/LMStaff.h"
-#include "model/pages/MSpine.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
-#include "model/staves/StaffData.h"
 #include "model/pages/System.h"
+#include "model/signs/LMClef.h"
+#include "model/staves/LMStaff.h"
+#include "model/staves/StaffData.h"
 
 namespace tessarel::test {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "interchange/LumoraRecords.h"
-#include "model/signs/LMArticulation.h"
 #include "model/notes/LMNote.h"
+#include "model/signs/LMArticulation.h"
 #include "model/signs/LMOrnament.h"
 #include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/LumoraSymbolRecorder.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMSubBeam.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
+#include "tests/model/beams/BeamTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/HandStream.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/notes/LMRest.h"
 #include "platform/archive/ArchivedArray.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/HandStream.h"
 
 namespace tessarel {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
 #include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "interchange/XmlWriter.h"
 #include "model/beams/LMSubBeam.h"
+#include "tests/model/beams/BeamTestSupport.h"
 #include "tests/support/MusicXmlSchema.h"
 
 namespace tessarel {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
 #include "model/beams/LMSubBeam.h"
 #include "model/notes/LMChord.h"
+#include "tests/model/beams/BeamTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
-#include "tests/support/ArchiveTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMSubBeam.h"
@@ -17,6 +15,8 @@
 #include "model/measures/MeasureMaster.h"
 #include "platform/SystemLog.h"
 #include "settings/Preferences.h"
+#include "tests/model/beams/BeamTestSupport.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "interchange/LumoraRecordWriter.h"
@@ -21,6 +20,7 @@
 #include "model/notes/LMGraceRest.h"
 #include "platform/archive/Coder.h"
 #include "settings/Preferences.h"
+#include "tests/model/beams/BeamTestSupport.h"
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/MusicXmlSchema.h"
 

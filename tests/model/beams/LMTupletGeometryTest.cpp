@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
 #include "model/beams/LMTuplet.h"
+#include "tests/model/beams/BeamTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "tests/model/beams/BeamTestSupport.h"
-#include "tests/support/ArchiveTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMTuplet.h"
@@ -18,6 +16,8 @@
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/Coder.h"
 #include "settings/Preferences.h"
+#include "tests/model/beams/BeamTestSupport.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMChordTestSupport.h"
-#include "tests/support/LMNoteTestSupport.h"
-#include "tests/support/SystemTestSupport.h"
 #include "model/measures/Beat.h"
 #include "model/measures/BeatPoint.h"
 #include "model/measures/ClefData.h"
@@ -44,6 +40,10 @@
 #include "model/staves/StaffSwitch.h"
 #include "platform/ColourArchive.h"
 #include "platform/archive/ArchivedArray.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMChordTestSupport.h"
+#include "tests/support/LMNoteTestSupport.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

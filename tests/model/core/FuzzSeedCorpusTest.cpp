@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/LMChordTestSupport.h"
 #include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/SystemTestSupport.h"
-#include "model/measures/Measure.h"
-#include "model/measures/MeasureInfo.h"
 
 namespace tessarel {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "model/staves/LMStaff.h"
 #include "platform/ColourArchive.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/TypedStreamWriter.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

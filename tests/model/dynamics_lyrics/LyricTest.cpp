@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
@@ -28,6 +27,7 @@
 #include "platform/archive/Coder.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "model/measures/ClefPoint.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/beams/LMBeam.h"
-#include "model/notes/LMChord.h"
-#include "model/notes/LMGraceNote.h"
 #include "model/beams/LMTuplet.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMGraceNote.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "model/core/ArchivedLists.h"
+#include "model/core/LMImage.h"
+#include "model/core/ModelClasses.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
-#include "model/core/LMImage.h"
-#include "model/core/ModelClasses.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

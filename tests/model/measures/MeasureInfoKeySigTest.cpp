@@ -3,16 +3,16 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/KeySigType.h"
-#include "model/signs/LMClef.h"
-#include "model/signs/LMKeySig.h"
-#include "model/staves/LMStaff.h"
-#include "model/signs/LMTimeSig.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMClef.h"
+#include "model/signs/LMKeySig.h"
+#include "model/signs/LMTimeSig.h"
+#include "model/staves/LMStaff.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "model/core/ModelClasses.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

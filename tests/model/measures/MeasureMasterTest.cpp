@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
-#include "model/notes/LMChord.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
 #include "platform/SystemLog.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
 namespace {

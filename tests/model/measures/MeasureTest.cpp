@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMNoteTestSupport.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceNote.h"
-#include "model/measures/MeasureInfo.h"
 #include "platform/SystemLog.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "document/ScoreView.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureNumber.h"
@@ -14,6 +13,7 @@
 #include "model/pages/PageNumber.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

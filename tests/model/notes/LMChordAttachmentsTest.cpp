@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMChordTestSupport.h"
-#include "model/signs/LMArticulation.h"
-#include "model/signs/LMFermata.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMChordTestSupport.h"
 
 namespace tessarel {
 namespace {

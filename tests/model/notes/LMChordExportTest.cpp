@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LMChordTestSupport.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "tests/support/LMChordTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LMChordTestSupport.h"
 #include "interchange/GuidoWriterState.h"
-#include "model/signs/LMArticulation.h"
 #include "model/beams/LMBeam.h"
 #include "model/notes/LMGraceChord.h"
+#include "model/signs/LMArticulation.h"
+#include "tests/support/LMChordTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

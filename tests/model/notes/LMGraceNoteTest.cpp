@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/notes/LMTolvekNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMNoteTestSupport.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/RecordedCanvas.h"
 
 using namespace tessarel::test;

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/LMNoteTestSupport.h"
-#include "model/signs/LMArticulation.h"
 #include "model/beams/LMBeam.h"
-#include "model/signs/LMFermata.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/GFWDData.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchiveValue.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/LMNoteTestSupport.h"
-#include "model/signs/LMFermata.h"
-#include "model/notes/LMGraceNote.h"
 #include "model/beams/LMTuplet.h"
 #include "model/notes/GFWDData.h"
+#include "model/notes/LMGraceNote.h"
+#include "model/signs/LMFermata.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/notes/ExtendedData.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "tests/support/LMNoteTestSupport.h"
-#include "model/signs/LMArticulation.h"
-#include "model/beams/LMBeam.h"
-#include "model/notes/LMGraceNote.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
+#include "model/beams/LMBeam.h"
+#include "model/notes/LMGraceNote.h"
+#include "model/signs/LMArticulation.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "interchange/MusicXMLWriterState.h"
-#include "model/signs/LMFermata.h"
 #include "model/beams/LMTuplet.h"
+#include "model/signs/LMFermata.h"
+#include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/MusicXmlSchema.h"
 
 using namespace tessarel::test;

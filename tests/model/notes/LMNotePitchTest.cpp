@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "model/measures/CustomKeySig.h"
-#include "model/measures/MeasureInfo.h"
-#include "model/notes/Pitch.h"
-#include "model/notes/ExtendedData.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/ExtendedData.h"
+#include "model/notes/Pitch.h"
 #include "model/signs/LMFermata.h"
 #include "platform/SystemLog.h"
+#include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/SystemTestSupport.h"
 
 using namespace tessarel::test;

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "tests/support/LMNoteTestSupport.h"
+#include "model/beams/LMTremoloBeam.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
-#include "model/beams/LMTremoloBeam.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

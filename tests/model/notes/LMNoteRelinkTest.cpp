@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "model/beams/LMTremoloBeam.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
-#include "model/notes/LMChord.h"
-#include "model/notes/LMNote.h"
-#include "model/beams/LMTremoloBeam.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 #include "platform/SystemLog.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/LMNoteTestSupport.h"
-#include "platform/graphics/MusicFontIndex.h"
+#include "model/notes/Pitch.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
-#include "model/notes/Pitch.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 using namespace tessarel::test;
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "tests/support/LMNoteTestSupport.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "interchange/LumoraRecordWriter.h"
+#include "model/notes/LMChord.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "model/notes/LMChord.h"
+#include "tests/support/LMNoteTestSupport.h"
 #include "tests/support/RecordedCanvas.h"
 
 using namespace tessarel::test;

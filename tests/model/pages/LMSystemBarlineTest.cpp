@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "platform/archive/Coder.h"
 #include "model/core/ArchivedLists.h"
-#include "model/signs/LMBarline.h"
 #include "model/pages/LMSystemBarline.h"
+#include "model/signs/LMBarline.h"
+#include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

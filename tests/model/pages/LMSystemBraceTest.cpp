@@ -6,19 +6,19 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/SystemTestSupport.h"
-#include "model/signs/LMBrace.h"
-#include "model/signs/LMBarline.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "interchange/LumoraRecordWriter.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
-#include "drawing/DrawContext.h"
-#include "drawing/Drawer.h"
+#include "model/signs/LMBarline.h"
+#include "model/signs/LMBrace.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/RecordedCanvas.h"
+#include "tests/support/SystemTestSupport.h"
 #include "tests/support/TestFonts.h"
-#include "interchange/LumoraRecordWriter.h"
 
 namespace tessarel {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
-#include "model/signs/LMBarline.h"
 #include "model/pages/LMSystemBarline.h"
+#include "model/signs/LMBarline.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
 #include "drawing/Drawer.h"
-#include "model/pages/LMSystemBarline.h"
 #include "model/core/Utilities.h"
+#include "model/pages/LMSystemBarline.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
+#include "tests/support/SystemTestSupport.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {

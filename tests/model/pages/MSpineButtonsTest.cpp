@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
 #include "model/pages/LMSystemBarline.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

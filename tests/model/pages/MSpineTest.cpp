@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/staves/LMStaff.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/SystemTestSupport.h"
-#include "model/signs/LMMoveableTimeSig.h"
 #include "model/measures/Measure.h"
+#include "model/signs/LMMoveableTimeSig.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

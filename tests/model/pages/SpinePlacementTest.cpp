@@ -3,10 +3,10 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "model/core/LMImage.h"
-#include "model/staves/LMStaff.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 namespace {

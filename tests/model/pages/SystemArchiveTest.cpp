@@ -6,18 +6,18 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/SystemTestSupport.h"
 #include "interchange/LumoraWriter.h"
 #include "layout/SystemFitter.h"
-#include "model/signs/LMBarline.h"
 #include "model/measures/KeySigType.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/SystemKeySig.h"
+#include "model/signs/LMBarline.h"
 #include "platform/archive/ArchiveDump.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

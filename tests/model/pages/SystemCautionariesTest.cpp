@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
 #include "model/measures/CustomKeySig.h"
-#include "model/signs/LMMoveableKeySig.h"
-#include "model/signs/LMMoveableTimeSig.h"
+#include "model/measures/Measure.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
-#include "model/measures/Measure.h"
+#include "model/signs/LMMoveableKeySig.h"
+#include "model/signs/LMMoveableTimeSig.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -3,13 +3,13 @@
 #include <functional>
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
 #include "drawing/Drawer.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/SymbolCode.h"
 #include "tests/support/RecordedCanvas.h"
+#include "tests/support/SystemTestSupport.h"
 #include "tests/support/TestFonts.h"
 
 namespace tessarel {

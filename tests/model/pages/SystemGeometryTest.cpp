@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/SystemTestSupport.h"
-#include "model/signs/LMMoveableTimeSig.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/signs/LMMoveableTimeSig.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

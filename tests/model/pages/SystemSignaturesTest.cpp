@@ -3,16 +3,16 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "tests/support/SystemTestSupport.h"
 #include "model/measures/ClefData.h"
-#include "model/signs/LMKeySig.h"
-#include "model/staves/LMStaff.h"
-#include "model/signs/LMTimeSig.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMKeySig.h"
+#include "model/signs/LMTimeSig.h"
+#include "model/staves/LMStaff.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/SystemTestSupport.h"
-#include "model/signs/LMBrace.h"
-#include "model/signs/LMClef.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
+#include "model/signs/LMBrace.h"
+#include "model/signs/LMClef.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SystemTestSupport.h"
 #include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/SystemKeySig.h"
+#include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
 #include "model/signs/LMKeySig.h"
-#include "model/pages/LMSystemBarline.h"
-#include "model/pages/LMSystemBrace.h"
 #include "model/signs/LMTimeSig.h"
-#include "model/pages/MSpine.h"
-#include "model/measures/Measure.h"
-#include "model/pages/SystemKeySig.h"
-#include "model/pages/SystemTimeSig.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/RecordedCanvas.h"
-#include "tests/support/SystemTestSupport.h"
-#include "tests/support/TestFonts.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/SymbolCode.h"
+#include "tests/support/RecordedCanvas.h"
+#include "tests/support/SystemTestSupport.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "model/signs/LMClef.h"
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMMoveableKeySig.h"
@@ -17,6 +16,7 @@
 #include "platform/SystemLog.h"
 #include "platform/archive/ArchiveGeometry.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,9 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/RecordedCanvas.h"
-#include "tests/support/SystemTestSupport.h"
-#include "tests/support/TestFonts.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/pages/LMSystemBarline.h"
@@ -18,6 +15,9 @@
 #include "model/signs/LMTimeSig.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/SymbolCode.h"
+#include "tests/support/RecordedCanvas.h"
+#include "tests/support/SystemTestSupport.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordedCanvas.h"
-#include "tests/support/SystemTestSupport.h"
-#include "tests/support/TestFonts.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "interchange/XmlWriter.h"
@@ -19,6 +16,9 @@
 #include "model/signs/LMTimeSig.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/graphics/SymbolCode.h"
+#include "tests/support/RecordedCanvas.h"
+#include "tests/support/SystemTestSupport.h"
+#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {

@@ -4,13 +4,13 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "document/ScoreView.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/LMStaff.h"
-#include "model/pages/MSpine.h"
 #include "model/staves/StaffSwitch.h"
-#include "model/pages/System.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

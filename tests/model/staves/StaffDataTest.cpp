@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "tests/support/ArchiveTestSupport.h"
 #include "document/ScoreView.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffSwitch.h"
 #include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -5,11 +5,11 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/ArchiveTestSupport.h"
-#include "platform/archive/Coder.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffSwitch.h"
+#include "platform/archive/Coder.h"
+#include "tests/support/ArchiveTestSupport.h"
 
 namespace tessarel {
 namespace {

@@ -1,12 +1,12 @@
 #include "platform/archive/ArchiveDump.h"
 #include "platform/archive/ArchivedArray.h"
-#include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/ArchivedColor.h"
 #include "platform/archive/ArchivedDictionary.h"
 #include "platform/archive/ArchivedFont.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/GenericObject.h"
+#include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/TypedStreamReader.h"
 #include "platform/archive/TypedStreamWriter.h"
 
