@@ -33,6 +33,9 @@ inline constexpr int32_t lumoraBeamsDownWord = 6;
 inline constexpr int32_t lumoraBeamsUpWord = -6;
 // Record types of the marks standing from a top to a bottom y at one x.
 inline constexpr int16_t lumoraBarlineType = 20;
+inline constexpr int16_t lumoraDoubleBarlineType = 21;
+inline constexpr int16_t lumoraRepeatStartType = 72;
+inline constexpr int16_t lumoraRepeatEndType = 73;
 inline constexpr int16_t lumoraCurlyBraceType = 74;
 inline constexpr int16_t lumoraStraightBraceType = 85;
 

@@ -14,9 +14,10 @@ void LMBrace::writeLMImage(LumoraRecordWriter& out) const
     case pianoBraceCode: record.type = lumoraCurlyBraceType; break;
     default: return;
     }
-    record.x = lMGrid(out.xCoord(static_cast<int32_t>(x1())));
-    record.top = lMGrid(out.yCoord(static_cast<int32_t>(y1())));
-    record.bottom = lMGrid(out.yCoord(static_cast<int32_t>(y2())));
+    const Placement place = placement();
+    record.x = lMGrid(out.xCoord(static_cast<int32_t>(place.x)));
+    record.top = lMGrid(out.yCoord(static_cast<int32_t>(place.top)));
+    record.bottom = lMGrid(out.yCoord(static_cast<int32_t>(place.bottom)));
     out.writeVertical(record);
 }
 
