@@ -9,6 +9,11 @@
 #include "model/measures/KeySigType.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
+#include "model/signs/LMBankChange.h"
+#include "model/signs/LMControllerData.h"
+#include "model/signs/LMKeySwitch.h"
+#include "model/signs/LMPatchChange.h"
+#include "model/signs/LMPedalChange.h"
 #include "model/notes/LMChord.h"
 #include "model/signs/LMClef.h"
 #include "model/notes/LMGraceChord.h"
@@ -72,6 +77,11 @@ void registerModelClasses(ClassRegistry& registry)
     LMSystemBarline::registerClass(registry);
     LMBrace::registerClass(registry);
     LMSystemBrace::registerClass(registry);
+    LMPatchChange::registerClass(registry);
+    LMBankChange::registerClass(registry);
+    LMControllerData::registerClass(registry);
+    LMKeySwitch::registerClass(registry);
+    LMPedalChange::registerClass(registry);
     LMClef::registerClass(registry);
     LMMoveableClef::registerClass(registry);
     LMKeySig::registerClass(registry);
