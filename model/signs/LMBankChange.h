@@ -14,6 +14,8 @@ public:
 
     LMBankChange() { setRoutineCode(bankChangeCode); }
 
+    // (drawing/score/LMBankChangeDrawing.cpp)
+    void drawImage(const DrawContext& context) override;
     std::string_view archiveClassName() const override { return "LMBankChange"; }
     std::shared_ptr<LMImage> copyWithZone() const override;
     static void registerClass(ClassRegistry& registry);

@@ -30,6 +30,8 @@ public:
     bool isDrawn() const { return m_num >= 0 && m_controllerNum >= 0; }
     bool isPlayed() const { return m_num >= 0 && m_controllerNum >= 1 && m_controllerNum <= maxDataByte; }
 
+    // (drawing/score/LMControllerDataDrawing.cpp)
+    void drawImage(const DrawContext& context) override;
     std::string_view archiveClassName() const override { return "LMControllerData"; }
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;

@@ -32,6 +32,8 @@ public:
     void setHexDataFrom(std::string_view text);
     bool isDrawn() const { return m_num >= 0; }
 
+    // (drawing/score/LMKeySwitchDrawing.cpp)
+    void drawImage(const DrawContext& context) override;
     std::string_view archiveClassName() const override { return "LMKeySwitch"; }
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;

@@ -12,6 +12,7 @@ namespace tessarel {
 
 template <class Owner>
 class FieldTable;
+struct DrawContext;
 
 // A MIDI program change at a beat of its staff, drawn as its number in a circle.
 // The base of the MIDI-event marks: the subclasses keep their value in num too.
@@ -38,6 +39,9 @@ public:
     Rect getEraseRect() const override;
     // Appends the mark's line to a Max qlist; the writer frames it with its time.
     bool buildQList(std::string& out) const;
+    // (drawing/score/LMPatchChangeDrawing.cpp) Always on screen, with its control
+    // points; in print only when the preference asks for it.
+    void drawImage(const DrawContext& context) override;
 
     std::string_view archiveClassName() const override { return "LMPatchChange"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

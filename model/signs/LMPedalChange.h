@@ -10,6 +10,7 @@ namespace tessarel {
 
 template <class Owner>
 class FieldTable;
+struct DrawContext;
 
 // Presses or releases the sustain pedal at its beat: controller 64 with 127
 // (down) or 0 (up) on its staff's channel. Drawn as a circled arrow.
@@ -31,6 +32,9 @@ public:
     // A square of side ps centred on the point.
     Rect getEraseRect() const override;
     bool buildQList(std::string& out) const;
+    // (drawing/score/LMPedalChangeDrawing.cpp) Always on screen, with its control
+    // points; in print only when the preference asks for it.
+    void drawImage(const DrawContext& context) override;
 
     std::string_view archiveClassName() const override { return "LMPedalChange"; }
     std::shared_ptr<LMImage> copyWithZone() const override;

@@ -13,7 +13,12 @@
 #include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMPatchChange.h"
 #include "model/signs/LMPedalChange.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
 #include "platform/archive/ArchiveGeometry.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/RecordedCanvas.h"
+#include "tests/support/TestFonts.h"
 #include "platform/archive/Coder.h"
 #include "tests/support/ArchiveTestSupport.h"
 
@@ -156,6 +161,54 @@ TEST(MidiMarks, ControllerEraseWidthGrowsWithTheControllerNumber)
         mark.setPointSize(20.0f);
         mark.parseDataFrom(text);
         EXPECT_FLOAT_EQ(mark.getEraseRect().width, width) << text;
+    }
+}
+
+TEST(MidiMarkDrawing, ScreenAlwaysPrintOnlyWhenAsked)
+{
+    TestFontFinder fonts;
+    auto pedal = std::make_shared<LMPedalChange>();
+    pedal->setIsDown(true);
+    auto controller = std::make_shared<LMControllerData>();
+    controller->parseDataFrom("7-100");
+    auto unset = std::make_shared<LMControllerData>();
+    unset->parseDataFrom("7");
+    auto key = std::make_shared<LMKeySwitch>();
+    key->setHexDataFrom("Bb3");
+    auto program = std::make_shared<LMPatchChange>();
+    program->setNumber(5);
+    struct Row {
+        const char* what;
+        std::shared_ptr<LMImage> mark;
+        bool screen;
+        bool printPatches;
+        bool printPedals;
+        bool draws;
+    };
+    const std::vector<Row> rows {
+        {"pedal on screen", pedal, true, false, false, true},
+        {"pedal in print", pedal, false, true, false, false},
+        {"pedal in print, asked", pedal, false, false, true, true},
+        {"controller on screen", controller, true, false, false, true},
+        {"controller without a value", unset, true, true, true, false},
+        {"controller in print", controller, false, false, true, false},
+        {"controller in print, asked", controller, false, true, false, true},
+        {"key in print, asked", key, false, true, false, true},
+        {"program on screen", program, true, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DrawingPreferences preferences;
+        preferences.shouldPrintPatches = row.printPatches;
+        preferences.shouldPrintPedals = row.printPedals;
+        Drawer drawer {fonts, preferences};
+        row.mark->setPointSize(24.0f);
+        row.mark->setx1(100.0f);
+        row.mark->sety1(100.0f);
+        row.mark->setImageBounds({80, 80, 40, 40});
+        RecordingCanvas canvas(row.screen);
+        row.mark->drawImage({canvas, drawer, {0, 0, 500, 500}, 0});
+        EXPECT_EQ(!painted(canvas).empty(), row.draws);
     }
 }
 
