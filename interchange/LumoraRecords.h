@@ -144,6 +144,19 @@ inline constexpr int16_t lumoraQuarterFlatType = 34;
 inline constexpr int16_t lumoraTextType = 3;
 
 // A barline or brace record. Layout: type; 0; top y; x; bottom y; x; 0; 0.
+// A straight line between two points with its style word (type 127).
+inline constexpr int16_t lumoraLineType = 127;
+struct LumoraLineRecord {
+    int16_t type = lumoraLineType;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    int32_t style = 0;
+
+    friend bool operator==(const LumoraLineRecord&, const LumoraLineRecord&) = default;
+};
+
 struct LumoraVerticalRecord {
     int16_t type = lumoraBarlineType;
     int32_t x = 0;

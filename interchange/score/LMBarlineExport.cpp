@@ -18,26 +18,27 @@ void LMBarline::writeLMImage(LumoraRecordWriter& out) const
     if (m_systemBarline == nullptr || upperStaff() == nullptr || lowerStaff() == nullptr) {
         return;
     }
-    LumoraVerticalRecord record;
-    record.x = out.xCoord(static_cast<int32_t>(m_systemBarline->x1()));
-    record.top = lMGrid(out.yCoord(static_cast<int32_t>(spanTop())));
-    record.bottom = lMGrid(out.yCoord(static_cast<int32_t>(spanBottom())));
-    int32_t lines = 1;
+    const int32_t x = out.xCoord(static_cast<int32_t>(m_systemBarline->x1()));
+    const int32_t top = lMGrid(out.yCoord(static_cast<int32_t>(spanTop())));
+    const int32_t bottom = lMGrid(out.yCoord(static_cast<int32_t>(spanBottom())));
     switch (routineCode()) {
-    case singleCode: break;
-    case finalCode: record.type = lumoraDoubleBarlineType; break;
-    case thinDoubleCode: lines = 2; break;
-    case repeatStartCode: record.type = lumoraRepeatStartType; break;
-    case repeatEndCode: record.type = lumoraRepeatEndType; break;
+    case singleCode: writeLMBarline(out, x, top, bottom); break;
+    case dottedCode: writeLMLine(out, x, top, x, bottom, 0); break;
+    case finalCode: writeLMDBarline(out, x, top, bottom); break;
+    case thinDoubleCode:
+        writeLMBarline(out, x, top, bottom);
+        writeLMBarline(out, x + lumoraLineStep, top, bottom);
+        break;
+    case repeatStartCode: writeLMRepeatStart(out, x, top, bottom); break;
+    case repeatEndCode: writeLMRepeatEnd(out, x, top, bottom); break;
     // As the free-standing thin triple writes it.
-    case thinTripleCode: lines = 3; break;
-    // The dotted kind's line record has no writer here yet; the others have no
-    // Lumora counterpart.
-    default: return;
-    }
-    for (int32_t i = 0; i < lines; ++i) {
-        out.writeVertical(record);
-        record.x += lumoraLineStep;
+    case thinTripleCode:
+        for (int32_t line = 0; line < 3; ++line) {
+            writeLMBarline(out, x + line * lumoraLineStep, top, bottom);
+        }
+        break;
+    // The other kinds have no Lumora counterpart.
+    default: break;
     }
 }
 

@@ -322,6 +322,7 @@ public:
     void writeNote(const LumoraNoteRecord&) override {}
     void writeTie(const LumoraTieRecord&) override {}
     void writeVertical(const LumoraVerticalRecord& record) override { records.push_back(record); }
+    void writeLine(const LumoraLineRecord& record) override { lines.push_back(record); }
     int32_t xCoord(int32_t x) const override { return lMXCoord(x); }
     int32_t yCoord(int32_t y) const override { return lMYCoord(y, 792); }
     int32_t staffNumberOf(const LMImage&) const override { return 1; }
@@ -331,6 +332,7 @@ public:
     float measureBarlineX(int32_t) const override { return 0.0f; }
 
     std::vector<LumoraVerticalRecord> records;
+    std::vector<LumoraLineRecord> lines;
 };
 
 TEST(LMBarlineExport, KindsWriteTheirRecordsWithoutBeingDrawn)
@@ -366,7 +368,17 @@ TEST(LMBarlineExport, KindsWriteTheirRecordsWithoutBeingDrawn)
             expected.push_back({type, x + shift, top, bottom});
         }
         EXPECT_EQ(out.records, expected);
+        EXPECT_TRUE(out.lines.empty());
     }
+    // The dotted kind: a plain line record of style 0 from top to bottom.
+    BarlineFixture dotted(22, 0, 1);
+    VerticalRecords out;
+    dotted.barline.writeLMImage(out);
+    EXPECT_TRUE(out.records.empty());
+    const int32_t x = lMXCoord(static_cast<int32_t>(barX));
+    const int32_t top = lMGrid(lMYCoord(static_cast<int32_t>(dotted.top()), 792));
+    const int32_t bottom = lMGrid(lMYCoord(static_cast<int32_t>(dotted.bottom()), 792));
+    EXPECT_EQ(out.lines, (std::vector<LumoraLineRecord> {{lumoraLineType, x, top, x, bottom, 0}}));
 }
 
 // A barline span as a file of some version holds it: the base groups, then
