@@ -14,6 +14,7 @@
 #include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMPatchChange.h"
 #include "model/signs/LMPedalChange.h"
+#include "model/signs/LMMoveableBarline.h"
 #include "model/notes/LMChord.h"
 #include "model/signs/LMClef.h"
 #include "model/notes/LMGraceChord.h"
@@ -82,6 +83,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMControllerData::registerClass(registry);
     LMKeySwitch::registerClass(registry);
     LMPedalChange::registerClass(registry);
+    LMMoveableBarline::registerClass(registry);
     LMClef::registerClass(registry);
     LMMoveableClef::registerClass(registry);
     LMKeySig::registerClass(registry);
