@@ -656,6 +656,15 @@ public:
     // Appends that curve from the path's current point a to b.
     static void addCurveSegment(Path& path, Point a, Point m, Point b);
 
+    // --- Pedal and MIDI-event marks (DrawerMidiMarks.cpp) ---
+    // Centred on (x, y) at the staff size; numbers are shown in decimal, whole.
+    void PSPedalDown(Canvas& canvas, float x, float y, float size);
+    void PSPedalUp(Canvas& canvas, float x, float y, float size);
+    void PSPatchChange(Canvas& canvas, float x, float y, float size, int32_t program);
+    void PSBankChange(Canvas& canvas, float x, float y, float size, int32_t bank);
+    void PSKeySwitch(Canvas& canvas, float x, float y, float size, int32_t key, const Color& colour);
+    void PSControllerData(Canvas& canvas, float x, float y, float size, int32_t controller, int32_t value);
+
     // --- Pedal lines with change humps (DrawerPedals.cpp) ---
     // changes: the x of each pedal change, increasing. Styles 1-3 start with a stroke,
     // 3 and 4 end with one, 2 ends with an arrowhead.

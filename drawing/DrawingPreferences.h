@@ -17,6 +17,10 @@ struct DrawingPreferences {
     int dashGap = 4;
     // The antialiasing check box of the preferences.
     bool antialiasingOn = false;
+    // Whether the MIDI-event marks and the sustain-pedal marks, always shown on
+    // screen, also go into print and exported pictures.
+    bool shouldPrintPatches = false;
+    bool shouldPrintPedals = false;
     // The main screen's backing scale factor, none when the screen cannot tell.
     std::optional<float> backingScaleFactor;
     // The staff-line width as a fraction of the staff point size (the preference's

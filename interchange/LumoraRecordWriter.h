@@ -21,6 +21,7 @@ public:
     // note-only extract) leaves them out.
     virtual void writeBeam(const LumoraBeamRecord& record) { (void)record; }
     virtual void writeVertical(const LumoraVerticalRecord& record) { (void)record; }
+    virtual void writeLine(const LumoraLineRecord& record) { (void)record; }
     virtual void writeSymbol(const LumoraSymbolRecord& record) { (void)record; }
     virtual void writeTimeSig(const LumoraTimeSigRecord& record) { (void)record; }
     virtual void writeText(const LumoraTextRecord& record, std::string_view bytes)
@@ -82,5 +83,16 @@ void writeLMFlat(LumoraRecordWriter& out, int32_t x, int32_t y);
 void writeLMCommonTime(LumoraRecordWriter& out, int32_t x, int32_t y);
 void writeLMCutTime(LumoraRecordWriter& out, int32_t x, int32_t y);
 void writeLMTimeSig(LumoraRecordWriter& out, int32_t x, int32_t y, int16_t numerator, int16_t denominator);
+// The records of marks standing from a top to a bottom y at one x, all in Lumora
+// units: barline (20), double barline (21), repeat start (72) and end (73),
+// straight (85) and curly (74) brace.
+void writeLMBarline(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
+void writeLMDBarline(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
+void writeLMRepeatStart(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
+void writeLMRepeatEnd(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
+void writeLMStraightBrace(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
+void writeLMCurlyBrace(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
+// A line record (127) between two points with a style word.
+void writeLMLine(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style);
 
 }  // namespace tessarel

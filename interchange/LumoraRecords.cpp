@@ -277,4 +277,39 @@ void writeLMTimeSig(LumoraRecordWriter& out, int32_t x, int32_t y, int16_t numer
     out.writeTimeSig({x, y, numerator, denominator});
 }
 
+void writeLMBarline(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom)
+{
+    out.writeVertical({lumoraBarlineType, x, top, bottom});
+}
+
+void writeLMDBarline(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom)
+{
+    out.writeVertical({lumoraDoubleBarlineType, x, top, bottom});
+}
+
+void writeLMRepeatStart(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom)
+{
+    out.writeVertical({lumoraRepeatStartType, x, top, bottom});
+}
+
+void writeLMRepeatEnd(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom)
+{
+    out.writeVertical({lumoraRepeatEndType, x, top, bottom});
+}
+
+void writeLMStraightBrace(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom)
+{
+    out.writeVertical({lumoraStraightBraceType, x, top, bottom});
+}
+
+void writeLMCurlyBrace(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom)
+{
+    out.writeVertical({lumoraCurlyBraceType, x, top, bottom});
+}
+
+void writeLMLine(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style)
+{
+    out.writeLine({lumoraLineType, x1, y1, x2, y2, style});
+}
+
 }  // namespace tessarel

@@ -33,6 +33,9 @@ inline constexpr int32_t lumoraBeamsDownWord = 6;
 inline constexpr int32_t lumoraBeamsUpWord = -6;
 // Record types of the marks standing from a top to a bottom y at one x.
 inline constexpr int16_t lumoraBarlineType = 20;
+inline constexpr int16_t lumoraDoubleBarlineType = 21;
+inline constexpr int16_t lumoraRepeatStartType = 72;
+inline constexpr int16_t lumoraRepeatEndType = 73;
 inline constexpr int16_t lumoraCurlyBraceType = 74;
 inline constexpr int16_t lumoraStraightBraceType = 85;
 
@@ -172,6 +175,19 @@ struct LumoraTimeSigRecord {
 };
 
 // A barline or brace record. Layout: type; 0; top y; x; bottom y; x; 0; 0.
+// A straight line between two points with its style word (type 127).
+inline constexpr int16_t lumoraLineType = 127;
+struct LumoraLineRecord {
+    int16_t type = lumoraLineType;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    int32_t style = 0;
+
+    friend bool operator==(const LumoraLineRecord&, const LumoraLineRecord&) = default;
+};
+
 struct LumoraVerticalRecord {
     int16_t type = lumoraBarlineType;
     int32_t x = 0;

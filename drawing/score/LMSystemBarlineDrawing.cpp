@@ -11,6 +11,10 @@ void LMSystemBarline::drawImage(const DrawContext& context)
     setColor(context.canvas);
     for (const auto& span : m_barlineList) {
         span->drawImage(context);
+        // Hidden spans too: the sign belongs to the next measure's start.
+        if (m_hasBeginRepeat) {
+            span->drawBeginRepeat(context);
+        }
     }
 }
 

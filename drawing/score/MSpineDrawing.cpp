@@ -25,29 +25,6 @@ void setBlack(Canvas& canvas)
     canvas.setStrokeColor(Color::black());
 }
 
-// Barline kinds drawn from spans: 19 single; 20 double; 21 final; 22 begin
-// repeat; 23 end repeat; 24 dotted. Line widths are fractions of the staff size.
-void drawBarlineKind(const DrawContext& context, int32_t kind, float x, float bottom, float top, float size)
-{
-    Drawer& drawer = context.drawer;
-    Canvas& canvas = context.canvas;
-    const float thin = 0.04f * size;
-    const float thick = 0.18f * size;
-    switch (kind) {
-    case 20:
-        drawer.drawLineWithWidth(canvas, x - 0.15f * size, bottom, x - 0.15f * size, top, thin);
-        drawer.drawLineWithWidth(canvas, x, bottom, x, top, thin);
-        break;
-    case 21:
-    case 23:
-        drawer.drawLineWithWidth(canvas, x - 0.25f * size, bottom, x - 0.25f * size, top, thin);
-        drawer.PSFillRect(canvas, {x - thick, bottom, thick, top - bottom});
-        break;
-    case 24: drawer.PSDottedBarline(canvas, x, bottom, 0.0f, top, size); break;
-    default: drawer.drawLineWithWidth(canvas, x, bottom, x, top, thin); break;
-    }
-}
-
 }  // namespace
 
 void MSpine::drawBarline(const DrawContext& context) const
@@ -60,22 +37,17 @@ void MSpine::drawBarline(const DrawContext& context) const
     const float x = endMeasure();
     setBlack(context.canvas);
     if (!m_barline || m_barline->barlineList().empty()) {
+        // A staff no span covers counts as a single barline.
         for (const auto& staff : system.staffList()) {
-            drawBarlineKind(context, LMBarline::singleCode, x, staff->bottomLine(), staff->topLine(), staff->pointSize());
+            const float size = staff->pointSize();
+            context.drawer.drawLineWithWidth(
+                context.canvas, x, staff->topLine(), x, staff->bottomLine(), size / 48.0f);
         }
         return;
     }
-    for (const auto& span : m_barline->barlineList()) {
-        if (!span || span->isHidden()) {
-            continue;
-        }
-        const LMStaff* upper = system.staffAt(span->startStaff());
-        const LMStaff* lower = system.staffAt(span->endStaff());
-        if (upper == nullptr || lower == nullptr) {
-            continue;
-        }
-        drawBarlineKind(context, span->routineCode(), x, lower->bottomLine(), upper->topLine(), upper->pointSize());
-    }
+    // The spans draw at their owner's x: the end of this measure.
+    m_barline->setX1(x);
+    m_barline->drawImage(context);
 }
 
 void MSpine::drawGridLines(Drawer& drawer, Canvas& canvas, int32_t kind) const

@@ -7,17 +7,16 @@ namespace tessarel {
 
 void LMBrace::writeLMImage(LumoraRecordWriter& out) const
 {
-    LumoraVerticalRecord record;
+    const Placement place = placement();
+    const int32_t x = lMGrid(out.xCoord(static_cast<int32_t>(place.x)));
+    const int32_t top = lMGrid(out.yCoord(static_cast<int32_t>(place.top)));
+    const int32_t bottom = lMGrid(out.yCoord(static_cast<int32_t>(place.bottom)));
     switch (routineCode()) {
     case bracketCode:
-    case thinBracketCode: record.type = lumoraStraightBraceType; break;
-    case pianoBraceCode: record.type = lumoraCurlyBraceType; break;
-    default: return;
+    case thinBracketCode: writeLMStraightBrace(out, x, top, bottom); break;
+    case pianoBraceCode: writeLMCurlyBrace(out, x, top, bottom); break;
+    default: break;
     }
-    record.x = lMGrid(out.xCoord(static_cast<int32_t>(x1())));
-    record.top = lMGrid(out.yCoord(static_cast<int32_t>(y1())));
-    record.bottom = lMGrid(out.yCoord(static_cast<int32_t>(y2())));
-    out.writeVertical(record);
 }
 
 }  // namespace tessarel

@@ -1,10 +1,12 @@
-// The GMN barline tag a system barline writes into each voice.
+// The GMN barline tag a system barline writes into each voice, and its spans'
+// Lumora records.
 #include "model/pages/LMSystemBarline.h"
 
 #include <cstdio>
 #include <string>
 
 #include "model/core/Score.h"
+#include "model/signs/LMBarline.h"
 
 namespace tessarel {
 
@@ -27,6 +29,13 @@ void LMSystemBarline::buildGuidoInVoice(std::string& text, int32_t voice) const
     text += '\n';
     text += buffer;
     text += '\n';
+}
+
+void LMSystemBarline::writeLMImage(LumoraRecordWriter& out) const
+{
+    for (const auto& span : m_barlineList) {
+        span->writeLMImage(out);
+    }
 }
 
 }  // namespace tessarel

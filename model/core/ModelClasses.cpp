@@ -29,20 +29,26 @@
 #include "model/pages/PageNumber.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMBankChange.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
+#include "model/signs/LMControllerData.h"
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMFiguredBass.h"
 #include "model/signs/LMKeySig.h"
+#include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMLyric.h"
 #include "model/signs/LMMoveableAcc.h"
 #include "model/signs/LMMoveableArtic.h"
+#include "model/signs/LMMoveableBarline.h"
 #include "model/signs/LMMoveableClef.h"
 #include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/signs/LMNull.h"
 #include "model/signs/LMOrnament.h"
+#include "model/signs/LMPatchChange.h"
+#include "model/signs/LMPedalChange.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffData.h"
@@ -72,6 +78,12 @@ void registerModelClasses(ClassRegistry& registry)
     LMSystemBarline::registerClass(registry);
     LMBrace::registerClass(registry);
     LMSystemBrace::registerClass(registry);
+    LMPatchChange::registerClass(registry);
+    LMBankChange::registerClass(registry);
+    LMControllerData::registerClass(registry);
+    LMKeySwitch::registerClass(registry);
+    LMPedalChange::registerClass(registry);
+    LMMoveableBarline::registerClass(registry);
     LMClef::registerClass(registry);
     LMMoveableClef::registerClass(registry);
     LMKeySig::registerClass(registry);

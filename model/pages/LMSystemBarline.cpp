@@ -76,6 +76,10 @@ void LMSystemBarline::linkObjects(Score* score, System* system)
     for (const auto& span : m_barlineList) {
         span->setQVScore(score);
         span->setSystemBarline(this);
+        // Drawing and export index the system's staves with the file's range.
+        if (system != nullptr && system->staffCount() > 0) {
+            span->clampToStaffCount(system->staffCount());
+        }
     }
 }
 

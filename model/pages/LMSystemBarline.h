@@ -12,6 +12,7 @@ namespace tessarel {
 template <class Owner>
 class FieldTable;
 struct DrawContext;
+class LumoraRecordWriter;
 
 // The barline at the end of one measure of one system, owned by the measure's
 // spine. It draws nothing itself: its spans (LMBarline) each cover a range of
@@ -61,6 +62,8 @@ public:
 
     // The erase rectangle around the spans; empty when there is none.
     Rect getEraseRect() const override;
+    // Every span's records, in order (interchange/score/LMSystemBarlineExport.cpp).
+    void writeLMImage(LumoraRecordWriter& out) const;
     // Appends the GMN barline tag of this measure end for a voice.
     void buildGuidoInVoice(std::string& text, int32_t voice) const;
     void linkObjects(Score* score, System* system);

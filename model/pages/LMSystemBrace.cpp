@@ -155,6 +155,10 @@ void LMSystemBrace::linkObjects(Score* score, System* system)
     for (const auto& brace : m_braceList) {
         brace->setQVScore(score);
         brace->setSystemBrace(this);
+        // Drawing and export index the system's staves with the file's range.
+        if (system != nullptr && system->staffCount() > 0) {
+            brace->clampToStaffCount(system->staffCount());
+        }
         brace->placeOnSystem();
     }
 }

@@ -20,19 +20,31 @@ bool LMBrace::overlaps(int32_t start, int32_t end) const
     return m_range.endStaff >= start;
 }
 
+LMBrace::Placement LMBrace::placement() const
+{
+    Placement place {x1(), y1(), y2(), nullptr};
+    if (m_systemBrace == nullptr)
+        return place;
+    place.x = m_systemBrace->x1() - 0.3f * pointSize() * static_cast<float>(m_offset);
+    const System* system = m_systemBrace->system();
+    place.upper = system != nullptr ? system->staffAt(startStaff()) : nullptr;
+    const LMStaff* lower = system != nullptr ? system->staffAt(endStaff()) : nullptr;
+    if (place.upper != nullptr)
+        place.top = place.upper->braceTop();
+    if (lower != nullptr)
+        place.bottom = lower->braceBottom();
+    return place;
+}
+
 void LMBrace::placeOnSystem()
 {
     if (m_systemBrace == nullptr)
         return;
-    setx1(m_systemBrace->x1() - 0.3f * pointSize() * static_cast<float>(m_offset));
-    const System* system = m_systemBrace->system();
-    LMStaff* upper = system != nullptr ? system->staffAt(startStaff()) : nullptr;
-    const LMStaff* lower = system != nullptr ? system->staffAt(endStaff()) : nullptr;
-    setStaffAssocOnly(upper);
-    if (upper != nullptr)
-        sety1(upper->braceTop());
-    if (lower != nullptr)
-        sety2(lower->braceBottom());
+    const Placement place = placement();
+    setx1(place.x);
+    setStaffAssocOnly(place.upper);
+    sety1(place.top);
+    sety2(place.bottom);
 }
 
 Rect LMBrace::getEraseRect() const
@@ -89,6 +101,7 @@ void LMBrace::initWithCoder(Coder& coder)
     LMImage::initWithCoder(coder);
     m_systemBrace = nullptr;
     archiveFields().decode(*this, coder);
+    orderRange();
 }
 
 }  // namespace tessarel

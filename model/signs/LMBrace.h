@@ -26,6 +26,7 @@ public:
     LMBrace() { setRoutineCode(bracketCode); }
 
     int32_t offset() const { return m_offset; }
+    void setBraceOffset(int32_t offset) { m_offset = offset; }
     void offsetLeft() { ++m_offset; }
     // False when both indexes lie above the brace's start, else whether the brace
     // reaches the start.
@@ -39,6 +40,15 @@ public:
     // erase rectangles and exports find the brace where it was drawn. Its staff
     // becomes the system's staff at startStaff.
     void placeOnSystem();
+    // Where placeOnSystem puts the brace, leaving it as it is; without an owner
+    // the stored values.
+    struct Placement {
+        float x = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+        LMStaff* upper = nullptr;
+    };
+    Placement placement() const;
     // Half a point size either side of x1, a quarter beyond both ends.
     Rect getEraseRect() const override;
     // (drawing/score/LMBraceDrawing.cpp)
@@ -46,8 +56,8 @@ public:
     void drawBrace(const DrawContext& context) const;
     void drawThinBrace(const DrawContext& context) const;
     // (interchange/score/LMBraceExport.cpp) Brackets write a straight-brace
-    // record, the piano brace a curly one, from where the brace was last placed;
-    // lines and the empty kind write nothing.
+    // record, the piano brace a curly one, placed now: a system never drawn
+    // exports where it stands. Lines and the empty kind write nothing.
     void writeLMImage(LumoraRecordWriter& out) const;
 
     std::string_view archiveClassName() const override { return "LMBrace"; }

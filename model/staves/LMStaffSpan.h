@@ -22,6 +22,12 @@ public:
     void decStartStaff() { m_range.decStart(); }
     void decEndStaff() { m_range.decEnd(); }
 
+    // Ranges read from a file: the owner knows how many staves there are, so
+    // decoding puts right only what no system allows (below 0, end before start)
+    // and linking pins the range inside the system.
+    void orderRange();
+    void clampToStaffCount(int32_t count);
+
     // The base part and the range.
     void copyDataTo(LMImage& target) const override;
 
