@@ -701,6 +701,9 @@ public:
     void PSDrawInsertion(Canvas& canvas, const Rect& rect, float size);
 
 private:
+    // A hairpin between its dynamic marks, opening (crescendo) or closing.
+    void drawHairpinWithMarks(Canvas& canvas, float x1, float y, float x2, float yOpen, float size,
+        std::span<const std::int32_t> marks, bool opening);
     // DrawerFonts.cpp
     void makeMFont(std::string_view family, float size);
     // Switches to the chosen font (the next setMusicFont makes a new object), or sets

@@ -439,22 +439,17 @@ void Drawer::parseCrescDecresc(float x1, float x2, float size, float& startX, fl
 void Drawer::PSDrawCrescWith(
     Canvas& canvas, float x1, float y, float x2, float yOpen, float size, std::span<const std::int32_t> marks)
 {
-    const SingleMarks found = singleMarks(marks);
-    if (found.start != 0)
-        drawDynamic(canvas, found.start, x1, y, size);
-    if (found.end != 0)
-        drawDynamic(canvas, found.end, x2, y, size);
-    const float start = x1 + getDynamicHalfWidth(found.start, size);
-    const float end = x2 - getDynamicHalfWidth(found.end, size);
-    Path path;
-    path.moveTo({ end, yOpen });
-    path.lineTo({ start, y });
-    path.lineTo({ end, 2.0F * y - yOpen });
-    strokeWithWidth(canvas, path, size / m_preferences.crescLineThickness);
+    drawHairpinWithMarks(canvas, x1, y, x2, yOpen, size, marks, true);
 }
 
 void Drawer::PSDrawDecrescWith(
     Canvas& canvas, float x1, float y, float x2, float yOpen, float size, std::span<const std::int32_t> marks)
+{
+    drawHairpinWithMarks(canvas, x1, y, x2, yOpen, size, marks, false);
+}
+
+void Drawer::drawHairpinWithMarks(Canvas& canvas, float x1, float y, float x2, float yOpen, float size,
+    std::span<const std::int32_t> marks, bool opening)
 {
     const SingleMarks found = singleMarks(marks);
     if (found.start != 0)
@@ -463,10 +458,14 @@ void Drawer::PSDrawDecrescWith(
         drawDynamic(canvas, found.end, x2, y, size);
     const float start = x1 + getDynamicHalfWidth(found.start, size);
     const float end = x2 - getDynamicHalfWidth(found.end, size);
+    // The point stands at the quiet end: the start of a crescendo, the end of a
+    // diminuendo.
+    const float point = opening ? start : end;
+    const float open = opening ? end : start;
     Path path;
-    path.moveTo({ start, yOpen });
-    path.lineTo({ end, y });
-    path.lineTo({ start, 2.0F * y - yOpen });
+    path.moveTo({ open, yOpen });
+    path.lineTo({ point, y });
+    path.lineTo({ open, 2.0F * y - yOpen });
     strokeWithWidth(canvas, path, size / m_preferences.crescLineThickness);
 }
 
