@@ -171,15 +171,6 @@ std::vector<std::pair<std::string, Fill>> cellList()
     return list;
 }
 
-bool hasInk(const QImage& image, const QRect& area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128)
-                return true;
-    return false;
-}
-
 TEST(BeamSheet, BeamShapesAndRestsMatchTheGolden)
 {
     const auto list = cellList();
@@ -220,7 +211,7 @@ TEST(BeamSheet, BeamShapesAndRestsMatchTheGolden)
         kept.push_back(std::move(cell));
     }
     for (std::size_t index = 0; index < list.size(); ++index)
-        EXPECT_TRUE(hasInk(canvas.image(), areas[index])) << list[index].first << " drew nothing";
+        EXPECT_TRUE(test::hasInk(canvas.image(), areas[index])) << list[index].first << " drew nothing";
     const auto png = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "beam-sheet.png";
     std::string error;
     ASSERT_TRUE(canvas.save(png, &error)) << error;

@@ -25,6 +25,7 @@
 #include "model/signs/LMTimeSig.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/qt/QtImageCanvas.h"
+#include "tests/support/GoldenImage.h"
 
 namespace tessarel {
 namespace {
@@ -35,22 +36,7 @@ constexpr double kCellHeight = 80;
 constexpr int kColumns = 4;
 constexpr double kPixelsPerPoint = 4;
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_signs_render";
-        static char* argv[] = {name, nullptr};
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_application;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 std::vector<int32_t> clefCodes()
 {
@@ -73,20 +59,6 @@ bool hasInk(const QImage& image, const QRect& area)
     return false;
 }
 
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) {
-        return 1.0;
-    }
-    std::int64_t differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
-        }
-    }
-    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
-}
-
 // Font rasterisation drifts a little between machines; a moved clef moves far more.
 constexpr double kGoldenTolerance = 0.01;
 
@@ -105,7 +77,7 @@ bool matchesGolden(const std::filesystem::path& png)
         ADD_FAILURE() << "no golden image at " << golden;
         return false;
     }
-    const double share = differingShare(drawn, kept);
+    const double share = test::differingShare(drawn, kept);
     EXPECT_LE(share, kGoldenTolerance) << "compare " << png << " with " << golden;
     return share <= kGoldenTolerance;
 }

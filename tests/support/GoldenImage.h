@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -51,6 +52,19 @@ inline double differingShare(const QImage& a, const QImage& b)
 inline bool inked(QRgb pixel)
 {
     return qGray(pixel) < 200;
+}
+
+// Whether any pixel of the area (clipped to the image) is dark: a cell of a
+// rendered sheet that drew something.
+inline bool hasInk(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Font rasterisation drifts a little between machines; a changed drawing moves

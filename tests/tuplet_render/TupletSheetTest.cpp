@@ -27,6 +27,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
 #include "platform/qt/QtImageCanvas.h"
+#include "tests/support/GoldenImage.h"
 
 namespace tessarel {
 namespace {
@@ -39,22 +40,7 @@ constexpr int kColumns = 3;
 constexpr float kThird = 1.0f / 3.0f;
 constexpr double kPixelsPerPoint = 4;
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_tuplet_render";
-        static char* argv[] = {name, nullptr};
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_application;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 // One cell's staff with the objects drawn on it.
 struct Cell {
@@ -233,26 +219,6 @@ std::vector<std::pair<std::string, Fill>> cellList()
     return list;
 }
 
-bool hasInk(const QImage& image, const QRect& area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128)
-                return true;
-    return false;
-}
-
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1.0;
-    std::int64_t differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
-    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
-}
-
 // Font rasterisation drifts a little between machines; a moved bracket changes far more.
 constexpr double kGoldenTolerance = 0.01;
 
@@ -296,23 +262,12 @@ TEST(TupletSheet, BracketsNumbersAndNestingMatchTheGolden)
         kept.push_back(std::move(cell));
     }
     for (std::size_t index = 0; index < list.size(); ++index)
-        EXPECT_TRUE(hasInk(canvas.image(), areas[index])) << list[index].first << " drew nothing";
+        EXPECT_TRUE(test::hasInk(canvas.image(), areas[index])) << list[index].first << " drew nothing";
     const auto png = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "tuplet-sheet.png";
     std::string error;
     ASSERT_TRUE(canvas.save(png, &error)) << error;
 
-    const auto golden = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / png.filename();
-    const char* update = std::getenv("UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(golden.parent_path());
-        std::filesystem::copy_file(png, golden, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    QImage goldenImage;
-    ASSERT_TRUE(goldenImage.load(QString::fromStdString(golden.string()))) << "no golden image at " << golden;
-    QImage drawn;
-    ASSERT_TRUE(drawn.load(QString::fromStdString(png.string())));
-    EXPECT_LE(differingShare(drawn, goldenImage), kGoldenTolerance) << "compare " << png << " with " << golden;
+    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", kGoldenTolerance);
 }
 
 }  // namespace
