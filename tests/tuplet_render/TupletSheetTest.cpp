@@ -28,6 +28,7 @@
 #include "platform/graphics/MusicFontIndex.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/StaffCell.h"
 
 namespace tessarel {
 namespace {
@@ -42,72 +43,9 @@ constexpr double kPixelsPerPoint = 4;
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
-// One cell's staff with the objects drawn on it.
-struct Cell {
-    explicit Cell(std::string title) : label(std::move(title)) {}
-
-    // A note (code, dots) at x steps along the staff.
-    LMNote* note(int32_t code, float x, int32_t steps, int32_t dots = 0, float beat = 0.0f)
-    {
-        auto made = LMNote::create(code);
-        made->setStaffAssoc(&staff);
-        made->setPointSize(kSize);
-        made->setClef(10);
-        made->setSteps(steps);
-        made->setBeatPos(beat);
-        made->LMImage::setx1(staff.x1() + x);
-        made->setY1FromSteps(steps);
-        made->setDotted(dots);
-        made->recalcDuration();
-        made->chooseStemDirection();
-        made->setDefaultStem();
-        objects.push_back(made);
-        return made.get();
-    }
-
-    LMRest* rest(int32_t code, float x, int32_t steps, float beat = 0.0f)
-    {
-        auto made = LMRest::create(code);
-        made->setStaffAssoc(&staff);
-        made->setPointSize(kSize);
-        made->setSteps(steps);
-        made->setBeatPos(beat);
-        made->LMImage::setx1(staff.x1() + x);
-        made->LMImage::setx2(staff.x1() + x);
-        made->setY1FromSteps(steps);
-        made->chooseStemDirection();
-        made->setDefaultStem();
-        objects.push_back(made);
-        return made.get();
-    }
-
-    // The group over the members, as the beam command builds it.
-    std::shared_ptr<LMBeam> beam(const std::vector<LMImage*>& members)
-    {
-        auto group = std::make_shared<LMBeam>();
-        group->setPointSize(kSize);
-        for (LMImage* member : members) {
-            if (auto* n = dynamic_cast<LMNote*>(member)) {
-                n->setIsBeamed(true);
-                n->setBeam(group);
-            } else if (auto* r = dynamic_cast<LMRest*>(member)) {
-                r->setIsBeamed(true);
-                r->setBeam(group);
-                r->setStemOn(true);
-            }
-            group->insertNoteInList(member);
-        }
-        group->setNoteList(group->noteList());
-        if (auto* n = dynamic_cast<LMNote*>(group->noteList().front()))
-            n->setIsFirstNote(true);
-        else if (auto* r = dynamic_cast<LMRest*>(group->noteList().front()))
-            r->setIsFirstNote(true);
-        const std::vector<LMImage*> list = group->noteList();
-        group->smartBeam(list);
-        group->buildBeamsFromNoteList();
-        group->adjustAllStems();
-        return group;
-    }
+// One cell's staff with the objects drawn on it, and its tuplets.
+struct Cell : test::StaffCell {
+    using StaffCell::StaffCell;
 
     // A tuplet over the events as the tuplet command builds it: the events take
     // the ratio at the tuplet's level and the first one draws it.
@@ -140,9 +78,6 @@ struct Cell {
             made->preRelease();
     }
 
-    std::string label;
-    LMStaff staff;
-    std::vector<std::shared_ptr<LMImage>> objects;
     std::vector<std::shared_ptr<LMTuplet>> tuplets;
 };
 
