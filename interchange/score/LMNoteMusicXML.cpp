@@ -81,28 +81,6 @@ std::optional<float> microtonalAlter(int32_t accidental)
     }
 }
 
-// The note value a span of quarters stands for.
-const char* typeNameForQuarters(float quarters)
-{
-    if (quarters >= 8.0f)
-        return "breve";
-    if (quarters >= 4.0f)
-        return "whole";
-    if (quarters >= 2.0f)
-        return "half";
-    if (quarters >= 1.0f)
-        return "quarter";
-    if (quarters >= 0.5f)
-        return "eighth";
-    if (quarters >= 0.25f)
-        return "16th";
-    if (quarters >= 0.125f)
-        return "32nd";
-    if (quarters >= 0.0625f)
-        return "64th";
-    return "128th";
-}
-
 const char* accidentalName(int32_t accidental)
 {
     switch (accidental) {
@@ -368,7 +346,7 @@ const char* LMNote::nestedNoteType() const
     if (end == nullptr || inTime <= 0 || end->measureNum() != measureNum())
         return typeName(routineCode());
     const float span = durRound(end->endBeatPos() - beatPos());
-    return typeNameForQuarters(span / static_cast<float>(inTime));
+    return LMTuplet::xmlTypeForQuarters(span / static_cast<float>(inTime));
 }
 
 void LMNote::writeTupletsTo(MusicXMLWriterState& state) const
