@@ -76,28 +76,14 @@ void LMBeam::registerClass(ClassRegistry& registry)
 
 void LMBeam::createSaveNotes()
 {
-    const int32_t activity = ArchiveContext::current().activity;
-    const bool byFirstNote = activity == CutCopyDelete || activity == PartExtraction;
-    for (const LMImage* member : noteList())
-        m_saveNotes.emplace_back(beamMemberArchiveID(*member, byFirstNote));
+    const auto ids = memberArchiveIds();
+    m_saveNotes.insert(m_saveNotes.end(), ids.begin(), ids.end());
 }
 
 void LMBeam::rebuildNoteList()
 {
-    const Score* owner = score();
-    for (const auto& entry : m_saveNotes) {
-        if (!entry) {
-            systemLog("CORRUPTED BEAM IN MEASURE " + std::to_string(measureNum() + 1));
-            continue;
-        }
-        LMImage* found = owner != nullptr ? owner->findImageWithID(*entry, measureNum(), voiceNum()) : nullptr;
-        if (found == nullptr) {
-            systemLog("NO BEAM FOUND");
-            continue;
-        }
-        if (std::find(noteList().begin(), noteList().end(), found) == noteList().end())
-            members().push_back(found);
-    }
+    for (LMImage* member : savedMembers(m_saveNotes, "BEAM", nullptr))
+        members().push_back(member);
     if (noteList().empty())
         return;
     setStartMember(noteList().front());

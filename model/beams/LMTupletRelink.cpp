@@ -69,30 +69,17 @@ void LMTuplet::createSaveNotes()
 {
     if (noteList().size() <= 1)
         return;
-    const int32_t activity = ArchiveContext::current().activity;
-    const bool byFirstNote = activity == CutCopyDelete || activity == PartExtraction;
-    for (const LMImage* event : noteList())
-        m_saveNotes.emplace_back(beamMemberArchiveID(*event, byFirstNote));
+    const auto ids = memberArchiveIds();
+    m_saveNotes.insert(m_saveNotes.end(), ids.begin(), ids.end());
 }
 
 void LMTuplet::rebuildNoteList()
 {
-    const Score* owner = score();
     // Every saved id is used: a long tuplet links all its events.
-    for (const auto& entry : m_saveNotes) {
-        if (!entry) {
-            systemLog("CORRUPTED TUPLET IN MEASURE " + std::to_string(measureNum() + 1));
-            continue;
-        }
-        LMImage* found = owner != nullptr ? owner->findImageWithID(*entry, measureNum(), voiceNum()) : nullptr;
-        if (found == nullptr || !TupletMember(found).isUsable()) {
-            systemLog("NO TUPLET FOUND");
-            continue;
-        }
-        if (std::find(noteList().begin(), noteList().end(), found) != noteList().end())
-            continue;
-        members().push_back(found);
-        TupletMember(found).setTupletImage(level(), self());
+    const auto usable = [](LMImage* event) { return TupletMember(event).isUsable(); };
+    for (LMImage* event : savedMembers(m_saveNotes, "TUPLET", usable)) {
+        members().push_back(event);
+        TupletMember(event).setTupletImage(level(), self());
     }
     if (noteList().empty())
         return;

@@ -1,6 +1,12 @@
 #include "model/beams/NoteGroup.h"
 
 #include <algorithm>
+#include <string>
+
+#include "model/beams/BeamMember.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -35,6 +41,39 @@ void NoteGroup::copyMembersTo(NoteGroup& target) const
     target.m_noteList = m_noteList;
     target.m_startNote = m_startNote;
     target.m_endNote = m_endNote;
+}
+
+std::vector<std::optional<int32_t>> NoteGroup::memberArchiveIds() const
+{
+    const int32_t activity = ArchiveContext::current().activity;
+    const bool byFirstNote = activity == CutCopyDelete || activity == PartExtraction;
+    std::vector<std::optional<int32_t>> ids;
+    ids.reserve(m_noteList.size());
+    for (const LMImage* member : m_noteList)
+        ids.emplace_back(beamMemberArchiveID(*member, byFirstNote));
+    return ids;
+}
+
+std::vector<LMImage*> NoteGroup::savedMembers(
+    const std::vector<std::optional<int32_t>>& ids, std::string_view kind, bool (*usable)(LMImage*)) const
+{
+    const Score* owner = score();
+    std::vector<LMImage*> found;
+    for (const auto& entry : ids) {
+        if (!entry) {
+            systemLog("CORRUPTED " + std::string(kind) + " IN MEASURE " + std::to_string(measureNum() + 1));
+            continue;
+        }
+        LMImage* object = owner != nullptr ? owner->findImageWithID(*entry, measureNum(), voiceNum()) : nullptr;
+        if (object == nullptr || (usable != nullptr && !usable(object))) {
+            systemLog("NO " + std::string(kind) + " FOUND");
+            continue;
+        }
+        if (std::find(m_noteList.begin(), m_noteList.end(), object) == m_noteList.end()
+            && std::find(found.begin(), found.end(), object) == found.end())
+            found.push_back(object);
+    }
+    return found;
 }
 
 }  // namespace tessarel

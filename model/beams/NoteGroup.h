@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/core/LMImage.h"
@@ -29,6 +32,15 @@ protected:
     // Empties the list and forgets both ends.
     void clearMembers();
     void copyMembersTo(NoteGroup& target) const;
+
+    // The archive ids of the members, saved with the group: by first note while
+    // cutting, copying or extracting parts, else each member's own.
+    std::vector<std::optional<int32_t>> memberArchiveIds() const;
+    // The objects saved ids name, through the score's id index, in order and each
+    // once; a damaged entry logs "CORRUPTED <kind> IN MEASURE n" and one no usable
+    // object answers logs "NO <kind> FOUND". Members already listed are left out.
+    std::vector<LMImage*> savedMembers(const std::vector<std::optional<int32_t>>& ids, std::string_view kind,
+        bool (*usable)(LMImage*)) const;
 
 private:
     std::vector<LMImage*> m_noteList;
