@@ -226,9 +226,21 @@ public:
     LMNote* findNoteImageWithID(int32_t id, int32_t beginningAt = 0) const override;
     LMImage* findImageWithID(int32_t id, int32_t measure = 0, int32_t voice = 0) const override;
     // ---- Searches by id (ScoreViewLookup.cpp) ------------------------------------
-    // Objects of the voices come from the score's id index, so where a search
-    // starts does not change what it finds; nullptr for -1.
+    // Objects of the voices come from the score's id index; what the index misses
+    // (an id given to a placed object after the index was built) is looked for
+    // measure by measure in outward order from the given measure. nullptr for -1.
     LMImage* findNoteImageWithIDBeginningAt(int32_t id, int32_t measure) const;
+    // The measures 0..count-1 in the order a search from start visits them:
+    // start, start + 1, start - 1, start + 2, ... A start outside the score
+    // begins at measure 0.
+    static std::vector<int32_t> outwardMeasureOrder(int32_t start, int32_t count);
+    // The program number of the last program change (bank change, key switch) in
+    // the measures before measure of voices voice, voice + 1, voice + 2, each voice
+    // searched back to measure 0 before the next; voice is the first voice of a
+    // staff. -1 (key switches: 0) when there is none or measure <= 0.
+    int32_t findLastPatchBeforeOn(int32_t measure, int32_t voice) const;
+    int32_t findLastBankBeforeOn(int32_t measure, int32_t voice) const;
+    int32_t findLastKeySwitchBeforeOn(int32_t measure, int32_t voice) const;
     // Braces, system barlines, start-of-system clefs and staves of every system.
     LMImage* findStructureImageWithID(int32_t id) const;
     // The time and key signatures of every measure.

@@ -1,5 +1,9 @@
 #include "document/ScoreView.h"
 
+#include <vector>
+
+#include "model/measures/Measure.h"
+
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/LMSystemBarline.h"
@@ -14,6 +18,10 @@
 #include "model/signs/LMClef.h"
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMTimeSig.h"
+#include "model/notes/LMChord.h"
+#include "model/signs/LMBankChange.h"
+#include "model/signs/LMKeySwitch.h"
+#include "model/signs/LMPatchChange.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
@@ -29,13 +37,96 @@ LMImage* withID(const List& list, int32_t id)
     return nullptr;
 }
 
+// The object with the id in one measure of one voice; a chord's notes are looked
+// at right after the chord.
+LMImage* withIDInMeasure(const Measure& measure, int32_t id)
+{
+    for (const auto& image : measure.noteList()) {
+        if (!image)
+            continue;
+        if (image->imageID() == id)
+            return image.get();
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+            if (LMImage* found = withID(chord->noteList(), id))
+                return found;
+    }
+    return nullptr;
+}
+
+// The number carried by the last mark with the routine code before the measure,
+// voice by voice; each voice is searched to its start before the next.
+int32_t lastNumberBefore(const MeasureMaster& store, int32_t measure, int32_t voice, int32_t code, int32_t none)
+{
+    if (measure <= 0)
+        return none;
+    for (int32_t v = voice; v < voice + ScoreView::voicesPerStaff; ++v) {
+        for (int32_t m = measure - 1; m >= 0; --m) {
+            const Measure* voiceMeasure = store.measureAt(v, m);
+            if (!voiceMeasure)
+                continue;
+            const auto& images = voiceMeasure->noteList();
+            for (auto it = images.rbegin(); it != images.rend(); ++it) {
+                if (!*it || (*it)->routineCode() != code)
+                    continue;
+                if (const auto* change = dynamic_cast<const LMPatchChange*>(it->get()))
+                    return change->patchNumber();
+            }
+        }
+    }
+    return none;
+}
+
 }  // namespace
+
+std::vector<int32_t> ScoreView::outwardMeasureOrder(int32_t start, int32_t count)
+{
+    std::vector<int32_t> order;
+    if (count <= 0)
+        return order;
+    order.reserve(static_cast<size_t>(count));
+    const int32_t first = start >= 0 && start < count ? start : 0;
+    int32_t down = first;
+    int32_t up = first + 1;
+    while (down >= 0 || up < count) {
+        if (down >= 0)
+            order.push_back(down--);
+        if (up < count)
+            order.push_back(up++);
+    }
+    return order;
+}
 
 LMImage* ScoreView::findNoteImageWithIDBeginningAt(int32_t id, int32_t measure) const
 {
-    // Ids are unique in a score: the index answers wherever the search would begin.
-    (void)measure;
-    return m_measureMaster->findImageWithID(id);
+    if (id == -1)
+        return nullptr;
+    if (LMImage* found = m_measureMaster->findImageWithID(id))
+        return found;
+    // Partners of a relinked object lie in its own or a nearby measure, so the walk
+    // for what the index misses starts there.
+    for (const int32_t m : outwardMeasureOrder(measure, m_measureMaster->measureCount())) {
+        for (int32_t voice = 0; voice < m_measureMaster->voiceCount(); ++voice) {
+            if (const Measure* voiceMeasure = m_measureMaster->measureAt(voice, m))
+                if (LMImage* found = withIDInMeasure(*voiceMeasure, id))
+                    return found;
+        }
+    }
+    return nullptr;
+}
+
+int32_t ScoreView::findLastPatchBeforeOn(int32_t measure, int32_t voice) const
+{
+    return lastNumberBefore(*m_measureMaster, measure, voice, LMPatchChange::patchChangeCode, -1);
+}
+
+int32_t ScoreView::findLastBankBeforeOn(int32_t measure, int32_t voice) const
+{
+    return lastNumberBefore(*m_measureMaster, measure, voice, LMBankChange::bankChangeCode, -1);
+}
+
+int32_t ScoreView::findLastKeySwitchBeforeOn(int32_t measure, int32_t voice) const
+{
+    return lastNumberBefore(*m_measureMaster, measure, voice, LMKeySwitch::keySwitchCode, 0);
 }
 
 LMImage* ScoreView::findStructureImageWithID(int32_t id) const
