@@ -34,12 +34,8 @@ namespace tessarel {
 namespace {
 
 constexpr float kSize = 24;
-constexpr double kCellWidth = 200;
-constexpr double kCellHeight = 110;
-constexpr int kColumns = 3;
 // A triplet quarter, in quarters.
 constexpr float kThird = 1.0f / 3.0f;
-constexpr double kPixelsPerPoint = 4;
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
@@ -159,50 +155,7 @@ constexpr double kGoldenTolerance = 0.01;
 
 TEST(TupletSheet, BracketsNumbersAndNestingMatchTheGolden)
 {
-    const auto list = cellList();
-    const int rows = static_cast<int>((list.size() + kColumns - 1) / kColumns);
-    const Size page {kColumns * kCellWidth, rows * kCellHeight};
-    FontFinder fonts(FontManager::shared());
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Veyrand;
-    Drawer drawer(fonts, preferences);
-    drawer.newLoadFontGlyphs(MusicFontIndex::Veyrand);
-    QtImageCanvas canvas(page, kPixelsPerPoint);
-    ASSERT_TRUE(canvas.isValid());
-    const DrawerFont labelFont = drawer.makeFont("Helvetica", 7);
-    const DrawContext context {canvas, drawer, Rect {0, 0, page.width, page.height}};
-    std::vector<QRect> areas;
-    std::vector<std::unique_ptr<Cell>> kept;
-    for (std::size_t index = 0; index < list.size(); ++index) {
-        const double left = static_cast<double>(index % kColumns) * kCellWidth;
-        const double top = page.height - static_cast<double>(index / kColumns) * kCellHeight;
-        auto cell = std::make_unique<Cell>(list[index].first);
-        cell->staff.setPointSize(kSize);
-        cell->staff.setx1(static_cast<float>(left + 8));
-        cell->staff.setx2(static_cast<float>(left + kCellWidth - 8));
-        cell->staff.sety1(static_cast<float>(top - 75));
-        list[index].second(*cell);
-        canvas.setFillColor(Color::black());
-        canvas.setStrokeColor(Color::black());
-        drawer.placeCharAt(canvas, cell->label, static_cast<float>(left + 4), static_cast<float>(top - 9), labelFont);
-        drawer.PSStaff(canvas, cell->staff.x1(), cell->staff.y1(), cell->staff.x2(), kSize);
-        for (const auto& object : cell->objects) {
-            object->getExtendedEraseRect();
-            object->setImageBounds(context.updateRect);
-            object->drawImage(context);
-        }
-        const double pixelTop = (page.height - top + 12) * kPixelsPerPoint;
-        areas.emplace_back(static_cast<int>(left * kPixelsPerPoint), static_cast<int>(pixelTop),
-            static_cast<int>(kCellWidth * kPixelsPerPoint), static_cast<int>((kCellHeight - 12) * kPixelsPerPoint));
-        kept.push_back(std::move(cell));
-    }
-    for (std::size_t index = 0; index < list.size(); ++index)
-        EXPECT_TRUE(test::hasInk(canvas.image(), areas[index])) << list[index].first << " drew nothing";
-    const auto png = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "tuplet-sheet.png";
-    std::string error;
-    ASSERT_TRUE(canvas.save(png, &error)) << error;
-
-    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", kGoldenTolerance);
+    test::renderCellSheet<Cell>(cellList(), "tuplet-sheet.png", kGoldenTolerance);
 }
 
 }  // namespace
