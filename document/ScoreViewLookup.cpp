@@ -6,6 +6,7 @@
 
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
@@ -13,15 +14,14 @@
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMBankChange.h"
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
 #include "model/signs/LMKeySig.h"
-#include "model/signs/LMTimeSig.h"
-#include "model/notes/LMChord.h"
-#include "model/signs/LMBankChange.h"
 #include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMPatchChange.h"
+#include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {

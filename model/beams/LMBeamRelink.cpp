@@ -110,32 +110,12 @@ void LMBeam::copyBeamToAll()
 
 LMImage* LMBeam::findNoteInListWithID(std::span<LMImage* const> list, int32_t id)
 {
-    for (LMImage* element : list) {
-        if (element == nullptr)
-            continue;
-        if (element->imageID() == id)
-            return element;
-        if (const auto* chord = dynamic_cast<const LMChord*>(element); chord != nullptr)
-            for (const auto& note : chord->noteList())
-                if (note && note->imageID() == id)
-                    return element;
-    }
-    return nullptr;
+    return memberWithID(list, id);
 }
 
 LMImage* LMBeam::findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score)
 {
-    for (LMImage* element : list) {
-        if (element == nullptr || element->score() != score)
-            continue;
-        if (element->imageID() == id)
-            return element;
-        if (const auto* chord = dynamic_cast<const LMChord*>(element); chord != nullptr)
-            for (const auto& note : chord->noteList())
-                if (note && note->imageID() == id)
-                    return element;
-    }
-    return nullptr;
+    return memberWithID(list, id, score);
 }
 
 std::shared_ptr<LMBeam> LMBeam::rebuildNoteListFrom(std::span<LMImage* const> pasted)

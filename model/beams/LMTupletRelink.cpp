@@ -95,17 +95,8 @@ LMImage* LMTuplet::findNoteInListWithID(std::span<LMImage* const> list, int32_t 
 
 LMImage* LMTuplet::findNoteInListWithIDAndScore(std::span<LMImage* const> list, int32_t id, const Score* score)
 {
-    for (LMImage* element : list) {
-        if (element == nullptr || (score != nullptr && element->score() != score))
-            continue;
-        if (element->imageID() == id)
-            return element;
-        if (const auto* chord = dynamic_cast<const LMChord*>(element); chord != nullptr)
-            for (const auto& note : chord->noteList())
-                if (note && note->imageID() == id)
-                    return element;
-    }
-    return nullptr;
+    // Without a score any object of the list counts.
+    return score != nullptr ? memberWithID(list, id, score) : memberWithID(list, id);
 }
 
 std::shared_ptr<LMTuplet> LMTuplet::rebuildNoteListFrom(std::span<LMImage* const> pasted)

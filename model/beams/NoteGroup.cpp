@@ -6,6 +6,7 @@
 #include "model/beams/BeamMember.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/notes/LMChord.h"
 #include "platform/SystemLog.h"
 
 namespace tessarel {
@@ -52,6 +53,23 @@ std::vector<std::optional<int32_t>> NoteGroup::memberArchiveIds() const
     for (const LMImage* member : m_noteList)
         ids.emplace_back(beamMemberArchiveID(*member, byFirstNote));
     return ids;
+}
+
+LMImage* NoteGroup::memberWithID(std::span<LMImage* const> list, int32_t id, std::optional<const Score*> score)
+{
+    for (LMImage* element : list) {
+        if (element == nullptr || (score && element->score() != *score))
+            continue;
+        if (element->imageID() == id)
+            return element;
+        if (const auto* chord = dynamic_cast<const LMChord*>(element); chord != nullptr) {
+            for (const auto& note : chord->noteList()) {
+                if (note && note->imageID() == id)
+                    return element;
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::vector<LMImage*> NoteGroup::savedMembers(

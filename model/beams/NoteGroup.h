@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ protected:
     // The objects saved ids name, through the score's id index, in order and each
     // once; a damaged entry logs "CORRUPTED <kind> IN MEASURE n" and one no usable
     // object answers logs "NO <kind> FOUND". Members already listed are left out.
+    // The object of the list that has the id or holds it as a chord member;
+    // nullptr when none does. With a score, only objects of that score count.
+    static LMImage* memberWithID(
+        std::span<LMImage* const> list, int32_t id, std::optional<const Score*> score = std::nullopt);
     std::vector<LMImage*> savedMembers(const std::vector<std::optional<int32_t>>& ids, std::string_view kind,
         bool (*usable)(LMImage*)) const;
 
