@@ -133,7 +133,7 @@ bool isAnyNoteOrLuteChar(int32_t code) { return isAnyNote(code) || code == LuteC
 
 bool isAnyNoteOrLuteCharOrPChange(int32_t code)
 {
-    return isAnyNoteOrLuteChar(code) || code == PitchChange || code == SecondPitchChange;
+    return isAnyNoteOrLuteChar(code) || code == ProgramChange || code == BankChange;
 }
 
 bool isANoteOrRestOrCypher(int32_t code) { return isANoteOrRest(code) || code == Cypher || code == SecondCypher; }

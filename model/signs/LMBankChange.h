@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "model/signs/LMPatchChange.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
 // A MIDI bank change: the bank number in a box.
 class LMBankChange : public LMPatchChange {
 public:
-    static constexpr int32_t bankChangeCode = 288;
+    static constexpr int32_t bankChangeCode = RoutineCode::BankChange;
 
     LMBankChange() { setRoutineCode(bankChangeCode); }
 

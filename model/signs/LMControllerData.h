@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/signs/LMPatchChange.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
@@ -12,7 +13,7 @@ namespace tessarel {
 // neither drawn nor played.
 class LMControllerData : public LMPatchChange {
 public:
-    static constexpr int32_t controllerDataCode = 284;
+    static constexpr int32_t controllerDataCode = RoutineCode::ControllerMark;
 
     LMControllerData()
     {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/signs/LMPatchChange.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
@@ -13,7 +14,7 @@ namespace tessarel {
 // is kept as typed, at most 7 characters and a terminating zero.
 class LMKeySwitch : public LMPatchChange {
 public:
-    static constexpr int32_t keySwitchCode = 289;
+    static constexpr int32_t keySwitchCode = RoutineCode::KeySwitch;
     static constexpr std::size_t hexDataSize = 8;
     using HexData = std::array<char, hexDataSize>;
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/core/LMImage.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
@@ -18,7 +19,7 @@ struct DrawContext;
 // The base of the MIDI-event marks: the subclasses keep their value in num too.
 class LMPatchChange : public LMImage {
 public:
-    static constexpr int32_t patchChangeCode = 285;
+    static constexpr int32_t patchChangeCode = RoutineCode::ProgramChange;
     // The largest value a MIDI data byte carries.
     static constexpr int32_t maxDataByte = 127;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/core/LMImage.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
@@ -16,7 +17,7 @@ struct DrawContext;
 // (down) or 0 (up) on its staff's channel. Drawn as a circled arrow.
 class LMPedalChange : public LMImage {
 public:
-    static constexpr int32_t pedalChangeCode = 287;
+    static constexpr int32_t pedalChangeCode = RoutineCode::PedalMark;
     static constexpr int32_t sustainController = 64;
 
     LMPedalChange() { setRoutineCode(pedalChangeCode); }

@@ -99,9 +99,29 @@ struct FontManager::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // The file and face index fontconfig picks for the family in its regular style,
-    // or nothing when what it picks is not that family.
+    // A core family goes to the first of its stand-ins that is installed, in our own
+    // order: fontconfig ranks them by whatever font packages happen to be present, and
+    // a page must not change its text metrics because another package was installed.
     std::optional<std::pair<std::filesystem::path, int>> resolve(const std::string& family) const
+    {
+        for (const MetricAlias& alias : metricAliases) {
+            if (!sameFamily(alias.requested, family))
+                continue;
+            if (auto exact = resolveAs(family, false))
+                return exact;
+            for (std::string_view standIn : alias.standIns) {
+                if (auto found = resolveAs(std::string(standIn), false))
+                    return found;
+            }
+            break;
+        }
+        return resolveAs(family, true);
+    }
+
+    // The file and face index fontconfig picks for the family in its regular style,
+    // or nothing when what it picks is not that family (nor, when allowed, one of its
+    // metric stand-ins).
+    std::optional<std::pair<std::filesystem::path, int>> resolveAs(const std::string& family, bool allowStandIns) const
     {
         if (!config || family.empty())
             return std::nullopt;
@@ -124,7 +144,8 @@ struct FontManager::Impl {
         bool familyMatches = false;
         FcChar8* matchedFamily = nullptr;
         for (int index = 0; FcPatternGetString(match, FC_FAMILY, index, &matchedFamily) == FcResultMatch; ++index) {
-            if (isAcceptableMatch(family, reinterpret_cast<const char*>(matchedFamily))) {
+            const std::string_view matched = reinterpret_cast<const char*>(matchedFamily);
+            if (allowStandIns ? isAcceptableMatch(family, matched) : sameFamily(family, matched)) {
                 familyMatches = true;
                 break;
             }
