@@ -28,11 +28,10 @@ public:
     // beat unit.
     int32_t cMeasure() const { return m_cMeasure; }
     float beatCounter() const { return m_beatCounter; }
-    void setCursor(int32_t measure, float beat)
-    {
-        m_cMeasure = measure;
-        m_beatCounter = beat;
-    }
+    void setCursor(int32_t measure, float beat);
+    // Forgets what a two-piece note or rest carried over, as when entry moves to
+    // another place before the continuation was asked for.
+    void clearPieces();
 
     // The last object created at the cursor.
     const std::shared_ptr<LMImage>& cImage() const { return m_cImage; }

@@ -248,5 +248,33 @@ TEST(ChooserDuration, AdvancingCrossesBarlinesAndGrowsTheScoreItIsGiven)
     EXPECT_EQ(Chooser::roundCounter(0.1f), 0.1f);
 }
 
+TEST(ChooserDuration, EachScoreKeepsItsOwnEntryState)
+{
+    MeterScore waltz(3, 4);
+    MeterScore common(4, 4);
+    EntryContext& first = waltz.score.entryContext();
+    EntryContext& second = common.score.entryContext();
+    ASSERT_NE(&first, &second);
+    EXPECT_EQ(&first.score(), &waltz.score);
+    EXPECT_EQ(&second.score(), &common.score);
+
+    // One engine, two scores: each whole rest lasts its own score's measure, and
+    // an accidental found in one score is not waiting in the other.
+    Chooser chooser;
+    chooser.setCommand("rw");
+    EXPECT_EQ(chooser.parseDuration(first)[0].duration, 3.0f);
+    EXPECT_EQ(chooser.parseDuration(second)[0].duration, 4.0f);
+    Chooser::countSteps(61, 10, 0, first);
+    EXPECT_EQ(first.accidental(), 1);
+    EXPECT_EQ(second.accidental(), EntryContext::keyAccidental);
+
+    first.setRemainingDuration(1.5f);
+    first.setCursor(1, 2.0f);
+    EXPECT_EQ(second.remainingDuration(), 0.0f);
+    EXPECT_EQ(second.cMeasure(), 0);
+    first.clearPieces();
+    EXPECT_EQ(first.remainingDuration(), 0.0f);
+}
+
 }  // namespace
 }  // namespace tessarel
