@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -215,8 +217,12 @@ int32_t Chooser::checkTieRule(int32_t rule, int32_t index, int32_t& measure, flo
         return index;
     }
     while (index < maxDurValues) {
+        const int32_t indexBefore = index;
+        const int32_t measureBefore = measure;
         const float left = fillRemainderOfMeasure(position, measure, index, duration, score);
-        if (!(left > 0.0f))
+        // A start beyond the end of its measure fills nothing and moves nowhere:
+        // asking again would never end.
+        if (!(left > 0.0f) || (index == indexBefore && measure == measureBefore))
             break;
         if (inSameMeasureInScore(measure, roundCounter(position + left), score)) {
             fillBeginningOfMeasure(position, measure, index, left, score);
@@ -484,10 +490,21 @@ float Chooser::nextBeatPosInScore(float position, float duration, int32_t& measu
 {
     double full = chooserFullDur(score, measure);
     double pos = static_cast<double>(position) + static_cast<double>(duration);
+    if (!std::isfinite(pos))
+        return static_cast<float>(pos);
+    int32_t grown = 0;
     while (full > 0.0 && pos >= full - 0.001) {
-        if (measure + 1 >= score.measureMaster().measureCount() &&
-            !Editor::appendMeasuresThrough(score, measure + 1))
-            break;
+        if (measure + 1 >= score.measureMaster().measureCount()) {
+            // Growth one measure at a time has a limit of its own: a duration no
+            // score could hold would otherwise add measures without end.
+            if (++grown > Editor::maxMeasuresGrown) {
+                systemLog("A duration running " + std::to_string(Editor::maxMeasuresGrown) +
+                          " measures past the end of the score was cut there.\n");
+                break;
+            }
+            if (!Editor::appendMeasuresThrough(score, measure + 1))
+                break;
+        }
         pos -= full;
         ++measure;
         full = chooserFullDur(score, measure);

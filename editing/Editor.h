@@ -45,7 +45,7 @@ public:
     // measure it falls in; the measure moves with it. An offset down to -0.124
     // quarters stays as a small negative offset of the later measure; one before
     // the start of the score gives (0, 0). A negative measure stays as it is.
-    // Measures past the end are appended to the score, at most maxMeasuresGrown
+    // Measures past the end (reached, or given) are appended to the score, at most maxMeasuresGrown
     // at a time: further than that, the position is refused with a log line and
     // the measure becomes -1, which callers take as no position.
     float calcNewPosWith(int32_t& measure, float offset, Score& score);

@@ -90,7 +90,7 @@ bool Editor::appendMeasuresThrough(Score& score, int32_t measure)
 
 float Editor::normalise(int32_t& measure, float offset, Score& score, Tolerance tolerance)
 {
-    if (measure < 0)
+    if (measure < 0 || !std::isfinite(offset))
         return offset;
     m_timeline.refresh(score.measureMaster());
     if (m_timeline.measureCount() == 0)
@@ -122,6 +122,13 @@ float Editor::normalise(int32_t& measure, float offset, Score& score, Tolerance 
     } else if (isAfter(offset, length)) {
         const double reach = grace ? position + 0.95 : position;
         at = std::max(measure, m_timeline.measureAtOrBefore(reach) - 1);
+        // Refused before the last steps: far enough out, subtracting a measure
+        // no longer changes a float.
+        if (static_cast<int64_t>(at) - m_timeline.measureCount() >= maxMeasuresGrown &&
+            !appendMeasuresThrough(score, at + 1)) {
+            measure = -1;
+            return offset;
+        }
         x = static_cast<float>(position - m_timeline.startOfExtended(at));
         while (isAfter(x, lengthOf(at))) {
             // A damaged last measure without length would never be left.
@@ -130,9 +137,8 @@ float Editor::normalise(int32_t& measure, float offset, Score& score, Tolerance 
             x -= lengthOf(at);
             ++at;
         }
-    } else {
-        return offset;
     }
+    // A measure past the end, given or reached, is made before it is handed back.
     if (at >= m_timeline.measureCount() && !appendMeasuresThrough(score, at)) {
         measure = -1;
         return offset;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "editing/Chooser.h"
+#include "editing/Editor.h"
 #include "editing/EntryContext.h"
+#include "platform/SystemLog.h"
 #include "model/measures/MeasureMaster.h"
 #include "tests/model/beams/BeamTestSupport.h"
 
@@ -108,6 +110,13 @@ TEST(ChooserDuration, TheTieRuleCutsAtTheBarline)
     ASSERT_EQ(triplet.size(), 2u);
     EXPECT_EQ(triplet[0], (ParsedValue {1.0f, 0, 3, 2}));
     EXPECT_EQ(triplet[1], (ParsedValue {1.0f, 0, 3, 2}));
+
+    // A cursor beyond the end of its measure fills what the measure allows and
+    // ends.
+    chooser.setCommand("h");
+    context.setCursor(0, 5.0f);
+    for (const ParsedValue& piece : valuesOf(chooser.parseDuration(context)))
+        EXPECT_GT(piece.duration, 0.0f);
 
     // With a tuplet chosen in the window, the command is read as written.
     chooser.setTuplet(3, 2);
@@ -244,6 +253,16 @@ TEST(ChooserDuration, AdvancingCrossesBarlinesAndGrowsTheScoreItIsGiven)
     EXPECT_EQ(measure, 2);
     EXPECT_EQ(on.store->measureCount(), 3);
     EXPECT_EQ(other.store->measureCount(), 2);
+    // A duration no score could hold stops growing the score at the limit.
+    std::vector<std::string> messages;
+    const SystemLogSink previous =
+        setSystemLogSink([&messages](std::string_view message) { messages.emplace_back(message); });
+    measure = 0;
+    Chooser::nextBeatPosInScore(0.0f, 1.0e30f, measure, other.score);
+    EXPECT_EQ(other.store->measureCount(), 2 + Editor::maxMeasuresGrown);
+    EXPECT_EQ(messages.size(), 1u);
+    setSystemLogSink(previous);
+
     EXPECT_EQ(Chooser::roundCounter(0.1250000001f), 0.125f);
     EXPECT_EQ(Chooser::roundCounter(0.1f), 0.1f);
 }

@@ -2,7 +2,9 @@
 // score, and the earliest note of a list; the rounding rules they share.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,12 @@ TEST(EditorTime, NormalisingPastTheEndGrowsTheScoreItIsGiven)
     EXPECT_EQ(editor.calcNewPosGraceWith(measure, 3.5f, first.score), -0.5f);
     EXPECT_EQ(measure, 4);
     EXPECT_EQ(first.store->measureCount(), 5);
+
+    // A measure given past the end exists when it comes back, offset unchanged.
+    measure = 7;
+    EXPECT_EQ(editor.calcNewPosWith(measure, 0.5f, first.score), 0.5f);
+    EXPECT_EQ(measure, 7);
+    EXPECT_EQ(first.store->measureCount(), 8);
 }
 
 TEST(EditorTime, APositionFarPastTheEndIsRefusedWithAMessage)
@@ -110,6 +118,15 @@ TEST(EditorTime, APositionFarPastTheEndIsRefusedWithAMessage)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("refused"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("1000 measures"), std::string::npos) << messages[0];
+
+    // Offsets no float arithmetic can walk are refused or left alone.
+    for (float wild : {1.0e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        measure = 1;
+        const float back = editor.calcNewPosWith(measure, wild, on.score);
+        EXPECT_TRUE(back == wild || (std::isnan(back) && std::isnan(wild))) << wild;
+        EXPECT_TRUE(measure == -1 || measure == 1) << wild;
+    }
+    EXPECT_EQ(on.store->measureCount(), 2);
 
     // Exactly the limit still grows.
     measure = 1;
