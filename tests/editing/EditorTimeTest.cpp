@@ -16,7 +16,9 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "platform/SystemLog.h"
+#include "model/pages/MSpine.h"
 #include "tests/model/beams/BeamTestSupport.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {
@@ -238,6 +240,28 @@ TEST(EditorTime, ThePositionADurationReaches)
     int32_t outside = 7;
     EXPECT_EQ(editor.calcXPositionStartingAtWithInScore(outside, 0.0f, 1.0f, on.score), 0.0f);
     EXPECT_EQ(outside, 7);
+}
+
+TEST(EditorTime, TheXADurationReachesComesFromTheSpineOfItsMeasure)
+{
+    test::ScoreWithPage fixture;
+    test::addMeasureInfos(fixture.score, 3);
+    test::SystemShape shape;
+    shape.measures = 3;
+    test::addLaidOutSystem(*fixture.page, fixture.score, shape);
+    const MSpine* first = fixture.score.spineFromMeasure(0);
+    const MSpine* second = fixture.score.spineFromMeasure(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Editor editor;
+
+    // On the barline: the end of the measure it started in.
+    int32_t measure = 0;
+    EXPECT_EQ(editor.calcXPositionStartingAtWithInScore(measure, 2.0f, 2.0f, fixture.score), first->getBeatPos(4.0f));
+    EXPECT_EQ(measure, 0);
+    EXPECT_EQ(editor.calcXPositionStartingAtWithInScore(measure, 1.0f, 4.5f, fixture.score), second->getBeatPos(1.5f));
+    EXPECT_EQ(measure, 1);
+    EXPECT_LT(first->getBeatPos(4.0f), second->getBeatPos(1.5f));
 }
 
 TEST(EditorTime, TheEarliestNoteOfAList)
