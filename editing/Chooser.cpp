@@ -85,7 +85,7 @@ void Chooser::parseCommand()
             --continuations;
             continue;
         }
-        continuations = code >= 0xc0 && code < 0xe0 ? 1 : code >= 0xe0 && code < 0xf0 ? 2 : code >= 0xf0 && code < 0xf8 ? 3 : 0;
+        continuations = code >= 0xf8 ? 0 : code >= 0xf0 ? 3 : code >= 0xe0 ? 2 : code >= 0xc0 ? 1 : 0;
         m_curCom[at++] = code == 0 || code >= 0x80 ? Click1::foreignCharacter : byte;
     }
 }

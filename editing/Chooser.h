@@ -134,7 +134,8 @@ public:
     static bool checkDottedQuarterInScore(int32_t measure, float start, float end, const Score& score);
     static bool inSameMeasureInScore(int32_t measure, float position, const Score& score);
     static float remainderOfMeasureInScore(int32_t measure, float position, const Score& score);
-    static float remainderOfBeatInScore(float position, float beatSize, float duration, int32_t measure, const Score& score);
+    static float remainderOfBeatInScore(
+        float position, float beatSize, float duration, int32_t measure, const Score& score);
     static float restRemainderOfBeatInScore(
         float position, float beatSize, float duration, int32_t measure, const Score& score);
 

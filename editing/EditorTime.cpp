@@ -80,7 +80,8 @@ bool Editor::appendMeasuresThrough(Score& score, int32_t measure)
     }
     const int64_t needed = static_cast<int64_t>(measure) - count + 1;
     if (needed > maxMeasuresGrown) {
-        systemLog("A position " + std::to_string(needed) + " measures past the end of the score was refused: a score grows by at most " +
+        systemLog("A position " + std::to_string(needed) +
+                  " measures past the end of the score was refused: a score grows by at most " +
                   std::to_string(maxMeasuresGrown) + " measures at a time.\n");
         return false;
     }
