@@ -7,6 +7,9 @@
 
 #include "editing/Chooser.h"
 #include "editing/Click1.h"
+#include "editing/EntryContext.h"
+#include "model/measures/MeasureMaster.h"
+#include "tests/model/beams/BeamTestSupport.h"
 
 namespace tessarel {
 namespace {
@@ -135,6 +138,50 @@ TEST(ChooserCommand, KeysMetersAndDots)
     EXPECT_EQ(chooser.getDenominator(), 16);
     chooser.setCommand("7");
     EXPECT_EQ(chooser.getDenominator(), 0);
+}
+
+// Every reader of the command over every command of two characters and over
+// long random ones, with and without the tie rule: each ends, stays inside the
+// buffer and the duration list, and grows the score only within its limit.
+TEST(ChooserCommand, AnyCommandIsReadSafely)
+{
+    test::MeterScore on(6, 8, 2);
+    EntryContext context(on.score);
+    context.setCursor(1, 5.5f);
+    Chooser chooser;
+    auto readAll = [&](const std::string& text) {
+        chooser.setCommand(text);
+        const int32_t code = chooser.check1Click();
+        int32_t numerator = 0;
+        int32_t denominator = 0;
+        chooser.parseTimeSig(numerator, denominator);
+        const int32_t key = chooser.parseKeySig();
+        const Chooser::DurList& list = chooser.parseDuration(context);
+        int32_t values = 0;
+        while (values < Chooser::maxDurValues && list[static_cast<std::size_t>(values)].duration != 0.0f)
+            ++values;
+        EXPECT_EQ(list[static_cast<std::size_t>(values)].duration, 0.0f) << text;
+        EXPECT_GE(code, 0) << text;
+        EXPECT_TRUE((key >= -7 && key <= 7) || (key >= 93 && key <= 107)) << text << " " << key;
+    };
+    for (int32_t rule : {0, 1}) {
+        chooser.setTieRule(rule);
+        for (char first = 32; first < 127; ++first) {
+            for (char second = 32; second < 127; ++second)
+                readAll(std::string {first, second});
+        }
+        uint32_t seed = 2024u + static_cast<uint32_t>(rule);
+        for (int32_t i = 0; i < 3000; ++i) {
+            std::string text;
+            const std::size_t length = 1 + i % 30;
+            for (std::size_t k = 0; k < length; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                text.push_back(static_cast<char>(seed >> 24));
+            }
+            readAll(text);
+        }
+    }
+    EXPECT_LE(on.store->measureCount(), 2 + 11 * 2);
 }
 
 }  // namespace
