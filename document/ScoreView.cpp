@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/Controller.h"
+#include "editing/EntryContext.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -26,7 +27,8 @@
 namespace tessarel {
 
 ScoreView::ScoreView(Controller* controller)
-    : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>())
+    : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>()),
+      m_entryContext(std::make_unique<EntryContext>(*this))
 {
     m_measureMaster->setQVScore(this);
 }

@@ -14,6 +14,7 @@
 namespace tessarel {
 
 class Controller;
+class EntryContext;
 
 // The score document: owns the whole score model and its window state. Score
 // objects refer back to it without owning it.
@@ -25,6 +26,8 @@ public:
     ScoreView& operator=(const ScoreView&) = delete;
 
     Controller* controller() const { return m_controller; }
+    // The score's own object-entry state (cursor, last object, pending pieces).
+    EntryContext& entryContext() const { return *m_entryContext; }
     void setController(Controller* controller) { m_controller = controller; }
 
     // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
@@ -300,6 +303,7 @@ private:
     int32_t m_startPageNumber = 1;
     LabelFont m_pageNumberFont {"Helvetica", 12.0f};
     bool m_drawButtons = false;
+    std::unique_ptr<EntryContext> m_entryContext;
 };
 
 }  // namespace tessarel

@@ -15,8 +15,12 @@ class TupletData;
 
 // The editing commands' service to the rest of the program; here the time
 // arithmetic between score positions (measure, beat) that lines, pedals, trills,
-// lyrics and tuplets ask for. One editor serves every score; it keeps the running
+// lyrics, tuplets, paste and entry ask for. One editor serves every score: each
+// operation takes the score it works on, and the editor keeps the running
 // measure totals of the score it was last asked about.
+//
+// Two units never mix: beat positions count the measure's meter unit from its
+// barline, durations and offsets count quarter notes.
 class Editor {
 public:
     // Quarters from beat b1 of measure m1 to beat b2 of measure m2: within one
@@ -27,6 +31,39 @@ public:
     float calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2, const Score& score);
     // Quarters from (measure, beat) to the event's position.
     float countDurFromToInScore(int32_t measure, float beat, const LMImage& event, const Score& score);
+    // The same, with measures past the end of the score counted as copies of its
+    // last measure (the tempo map reaches beyond the last measure). 0 when the
+    // end measure is negative; the start measure must not be.
+    float calcExDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2, const Score& score);
+    // The x (from the measure spine) reached by a duration from a beat of a
+    // measure; the measure moves to the one reached. An end on a barline stays in
+    // the earlier measure; past the end of the score the last measure repeats.
+    // 0 for a start measure outside the score.
+    float calcXPositionStartingAtWithInScore(int32_t& measure, float beat, float duration, const Score& score);
+
+    // An offset in quarters from the start of a measure, normalised into the
+    // measure it falls in; the measure moves with it. An offset down to -0.124
+    // quarters stays as a small negative offset of the later measure; one before
+    // the start of the score gives (0, 0). A negative measure stays as it is.
+    // Measures past the end (reached, or given) are appended to the score, at most maxMeasuresGrown
+    // at a time: further than that, the position is refused with a log line and
+    // the measure becomes -1, which callers take as no position.
+    float calcNewPosWith(int32_t& measure, float offset, Score& score);
+    // The offset first rounded to whole quarters (iRound).
+    float calcNewPosApproxWith(int32_t& measure, float offset, Score& score);
+    // Grace notes belong to the barline they lead to: 0.95 quarters either side.
+    float calcNewPosGraceWith(int32_t& measure, float offset, Score& score);
+    static constexpr int32_t maxMeasuresGrown = 1000;
+    // Appends measures, copies of the last one, until the measure exists; false
+    // (with a log line) for a score without measures or beyond the growth limit.
+    static bool appendMeasuresThrough(Score& score, int32_t measure);
+
+    // The earliest note or rest of the list on the staff of the first one found,
+    // or the list's first object when it holds none; nullptr for an empty list.
+    static LMImage* findFirstNote(std::span<LMImage* const> list);
+    // Whether the candidate lies strictly earlier than the object found, on the
+    // same staff.
+    static bool checkNotePositions(const LMImage& found, const LMImage& candidate);
 
     // A tuplet over the events (at least two; a chord's notes stand for their
     // chord) as an imported tuplet tag describes it; none for fewer events or a
@@ -36,6 +73,8 @@ public:
     std::shared_ptr<LMTuplet> forceNestedTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
 
 private:
+    enum class Tolerance { Notes, Grace };
+    float normalise(int32_t& measure, float offset, Score& score, Tolerance tolerance);
     std::shared_ptr<LMTuplet> buildTupletFromData(
         const TupletData& data, std::span<LMImage* const> events, bool nested);
 
