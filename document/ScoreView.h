@@ -14,6 +14,7 @@
 namespace tessarel {
 
 class Controller;
+class Undoer;
 
 // The score document: owns the whole score model and its window state. Score
 // objects refer back to it without owning it.
@@ -25,7 +26,10 @@ public:
     ScoreView& operator=(const ScoreView&) = delete;
 
     Controller* controller() const { return m_controller; }
-    void setController(Controller* controller) { m_controller = controller; }
+    void setController(Controller* controller);
+
+    // The score's own undo list, created with the score and never archived.
+    Undoer& undoer() const { return *m_undoer; }
 
     // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
     int32_t whatFlag() const { return m_whatFlag; }
@@ -300,6 +304,7 @@ private:
     int32_t m_startPageNumber = 1;
     LabelFont m_pageNumberFont {"Helvetica", 12.0f};
     bool m_drawButtons = false;
+    std::unique_ptr<Undoer> m_undoer;
 };
 
 }  // namespace tessarel
