@@ -145,9 +145,11 @@ public:
     void replaceTupletIn(LMImage& live, LMImage& copy);
     void replaceTieIn(LMImage& live, LMImage& copy);
     void doImageSize(const ImageList& images, const ImageList& copies);
-    // The current record holds each chord once in place of its notes, with every
-    // note back in its chord, before removed objects are put back.
-    void rebuildChordsAndBeams();
+    // What putting the current record's objects back puts back: each chord once
+    // in place of its notes, with every note back in its chord and the chord
+    // carrying the beam its notes were in. The record keeps its own list, so
+    // that taking the objects out again takes out the notes, not their chords.
+    ImageList rebuildChordsAndBeams();
     void adjustNewImages(const ImageList& images);
     void checkFree(const LMImage& image);
     // Sets the current record's kind without showing its text.

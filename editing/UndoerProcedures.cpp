@@ -142,13 +142,10 @@ bool Undoer::runInFrame(const ImageList& images, const std::function<void()>& re
             measures.insert(image->measureNum());
     }
     restore();
-    // The restore may have rebuilt the record's list (chords for their notes).
-    if (const UndoRecord* record = undoObject()) {
-        markForRedraw(record->imageList());
-        for (const auto& image : record->imageList()) {
-            if (image)
-                measures.insert(image->measureNum());
-        }
+    markForRedraw(images);
+    for (const auto& image : images) {
+        if (image)
+            measures.insert(image->measureNum());
     }
     redrawMeasures(measures);
     return true;
@@ -186,22 +183,16 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this] {
-        rebuildChordsAndBeams();
-        if (const UndoRecord* record = undoObject())
-            ImageTransfer::reinstateImages(*m_score, record->imageList());
-    });
+    return runInFrame(images, [this] { ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams()); });
 }
 
 bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
     return runInFrame(images, [this] {
-        rebuildChordsAndBeams();
-        if (const UndoRecord* record = undoObject()) {
-            ImageTransfer::reinstateImages(*m_score, record->imageList());
-            adjustNewImages(record->imageList());
-        }
+        const ImageList putBack = rebuildChordsAndBeams();
+        ImageTransfer::reinstateImages(*m_score, putBack);
+        adjustNewImages(putBack);
     });
 }
 

@@ -173,11 +173,11 @@ void Undoer::doImageSize(const ImageList& images, const ImageList& copies)
     }
 }
 
-void Undoer::rebuildChordsAndBeams()
+Undoer::ImageList Undoer::rebuildChordsAndBeams()
 {
-    UndoRecord* record = undoObject();
+    const UndoRecord* record = undoObject();
     if (record == nullptr)
-        return;
+        return {};
     ImageList rebuilt;
     rebuilt.reserve(record->imageList().size());
     for (const auto& image : record->imageList()) {
@@ -185,19 +185,19 @@ void Undoer::rebuildChordsAndBeams()
         auto* chord = note != nullptr && isAnyNote(image->routineCode()) && !isAChord(image->routineCode())
             ? dynamic_cast<LMChord*>(note->chord())
             : nullptr;
-        if (chord == nullptr) {
-            rebuilt.push_back(image);
+        const std::shared_ptr<LMImage> entry =
+            chord == nullptr ? image : std::static_pointer_cast<LMImage>(chord->shared_from_this());
+        if (std::find(rebuilt.begin(), rebuilt.end(), entry) == rebuilt.end())
+            rebuilt.push_back(entry);
+        if (chord == nullptr)
             continue;
-        }
         if (note->wasInBeam())
             chord->setWasInBeam(note->wasInBeam());
-        rebuilt.push_back(std::static_pointer_cast<LMImage>(chord->shared_from_this()));
         if (!chord->hasMember(*note))
             chord->insertNoteInList(std::static_pointer_cast<LMNote>(image));
         chord->sortNotes();
     }
-    // replaceImages keeps the first appearance of each object.
-    record->replaceImages(rebuilt);
+    return rebuilt;
 }
 
 void Undoer::adjustNewImages(const ImageList& images)

@@ -64,6 +64,13 @@ void deleteRestAndDynamic(UndoSampleScore& s)
     ImageTransfer::extractImages(s.score, taken);
 }
 
+void deleteChordNote(UndoSampleScore& s)
+{
+    const std::vector<std::shared_ptr<LMImage>> taken {s.chordNotes[1]};
+    s.undoer().recordRemovedImages(UndoKind::deleteImages, taken);
+    ImageTransfer::extractImages(s.score, taken);
+}
+
 void moveBeamedNote(UndoSampleScore& s)
 {
     s.undoer().setUndoType(UndoKind::imageMoved);
@@ -138,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UndoKindTable,
     testing::Values(KindCase {"ImageAdded", UndoKind::imageAdded, addNoteAtCursor},
         KindCase {"Paste", UndoKind::paste, pasteTwoNotes}, KindCase {"Cut", UndoKind::cut, cutTwoQuarters},
         KindCase {"Delete", UndoKind::deleteImages, deleteRestAndDynamic},
+        KindCase {"DeleteChordNote", UndoKind::deleteImages, deleteChordNote},
         KindCase {"MoveBeamedNote", UndoKind::imageMoved, moveBeamedNote},
         KindCase {"MoveAcrossMeasures", UndoKind::imageMoved, moveDynamicToNextMeasure},
         KindCase {"ChangeSize", UndoKind::changeSizeOfImage, shrinkNoteAndRest},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/ArchiveTestSupport.h"
+#include "../support/LMNoteTestSupport.h"
 #include "../support/SystemTestSupport.h"
 #include "editing/UndoCursor.h"
 #include "editing/Undoer.h"
