@@ -13,12 +13,12 @@ namespace tessarel {
 class UndoCursor {
 public:
     struct Position {
-        int32_t measure = 0;
-        int32_t page = 0;
+        int32_t cMeasure = 0;
+        int32_t cPage = 0;
         // The staff within its system, and its global number.
-        int32_t staff = 0;
-        int32_t gStaff = 0;
-        float beat = 0.0f;
+        int32_t staffNumber = 0;
+        int32_t gStaffNumber = 0;
+        float beatCounter = 0.0f;
     };
 
     virtual ~UndoCursor();

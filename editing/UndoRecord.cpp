@@ -62,16 +62,6 @@ bool UndoRecord::addStructureOnce(const std::shared_ptr<Archivable>& object)
     return true;
 }
 
-void UndoRecord::replaceImages(const ImageList& images)
-{
-    // The new list may hold the objects of the old one; keep them alive meanwhile.
-    const ImageList previous = std::move(m_imageList);
-    m_imageList.clear();
-    m_imageSet.clear();
-    for (const auto& image : images)
-        addImageOnce(image);
-}
-
 void UndoRecord::emptyImageList()
 {
     m_imageList.clear();

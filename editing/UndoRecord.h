@@ -47,8 +47,6 @@ public:
     bool addRemovedOnce(const std::shared_ptr<LMImage>& image);
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
     bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
-    // The list becomes exactly the given objects, each once.
-    void replaceImages(const ImageList& images);
     void emptyImageList();
     void emptyCopyList();
     void emptyRemovedList();

@@ -139,12 +139,12 @@ public:
     // ---- Restoring (UndoerRestoring.cpp) ----------------------------------------------------------
     // The live objects take the positions of their saved copies and the copies
     // the live positions, pair by pair.
-    void repositionImages(const ImageList& images, const ImageList& copies);
-    void copyDataFrom(const LMImage& source, LMImage& target, bool withChord);
-    void replaceBeamIn(LMImage& live, LMImage& copy);
-    void replaceTupletIn(LMImage& live, LMImage& copy);
-    void replaceTieIn(LMImage& live, LMImage& copy);
-    void doImageSize(const ImageList& images, const ImageList& copies);
+    void repositionImagesWith(const ImageList& images, const ImageList& copies);
+    void copyDataFromToWithChord(const LMImage& source, LMImage& target, bool withChord);
+    void replaceBeamInWith(LMImage& live, LMImage& copy);
+    void replaceTupletInWith(LMImage& live, LMImage& copy);
+    void replaceTieInWith(LMImage& live, LMImage& copy);
+    void doImageSizeWith(const ImageList& images, const ImageList& copies);
     // What putting the current record's objects back puts back: each chord once
     // in place of its notes, with every note back in its chord and the chord
     // carrying the beam its notes were in. The record keeps its own list, so
@@ -177,11 +177,11 @@ private:
     // Object and copy into the current record when the object is new to it.
     void saveCopyOnce(UndoRecord& record, const std::shared_ptr<LMImage>& image, bool withStaff);
     // The areas the objects cover, marked for the next drawing pass.
-    void markForRedraw(const ImageList& images) const;
+    void setEraseRectInScore(const ImageList& images) const;
+    // The measures' areas recomputed from what they hold and marked for redrawing.
+    void setRedrawMeasuresInScore(const std::set<int32_t>& measures) const;
     // Every procedure of added, removed, moved and resized objects shares its
     // frame: cursor down, old bounds, the restore, new bounds.
-    // The measures' areas recomputed from what they hold and marked for redrawing.
-    void redrawMeasures(const std::set<int32_t>& measures) const;
     bool runInFrame(const ImageList& images, const std::function<void()>& restore);
 
     int32_t m_currentUndoPos = 0;

@@ -105,7 +105,7 @@ bool Undoer::chooseUndo()
     return true;
 }
 
-void Undoer::markForRedraw(const ImageList& images) const
+void Undoer::setEraseRectInScore(const ImageList& images) const
 {
     if (m_score == nullptr)
         return;
@@ -115,7 +115,7 @@ void Undoer::markForRedraw(const ImageList& images) const
     }
 }
 
-void Undoer::redrawMeasures(const std::set<int32_t>& measures) const
+void Undoer::setRedrawMeasuresInScore(const std::set<int32_t>& measures) const
 {
     if (m_score == nullptr)
         return;
@@ -135,19 +135,19 @@ bool Undoer::runInFrame(const ImageList& images, const std::function<void()>& re
         return false;
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
-    markForRedraw(images);
+    setEraseRectInScore(images);
     std::set<int32_t> measures;
     for (const auto& image : images) {
         if (image)
             measures.insert(image->measureNum());
     }
     restore();
-    markForRedraw(images);
+    setEraseRectInScore(images);
     for (const auto& image : images) {
         if (image)
             measures.insert(image->measureNum());
     }
-    redrawMeasures(measures);
+    setRedrawMeasuresInScore(measures);
     return true;
 }
 
@@ -204,17 +204,17 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { repositionImages(images, copies); });
+    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
 }
 
 bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { repositionImages(images, copies); });
+    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
 }
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { doImageSize(images, copies); });
+    return runInFrame(images, [this, &images, &copies] { doImageSizeWith(images, copies); });
 }
 
 bool Undoer::removeGClefProc(const ImageList& images, const ImageList& copies)

@@ -164,7 +164,7 @@ void Undoer::saveScorePositions()
     if (record == nullptr)
         return;
     const UndoCursor::Position at = m_cursor != nullptr ? m_cursor->cursorPosition() : UndoCursor::Position {};
-    record->savePositions(at.measure, at.page, at.staff, at.beat, at.gStaff);
+    record->savePositions(at.cMeasure, at.cPage, at.staffNumber, at.beatCounter, at.gStaffNumber);
 }
 
 void Undoer::moveBeatButton(int32_t measure, int32_t beatMarker, float location)

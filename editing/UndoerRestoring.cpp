@@ -18,12 +18,12 @@
 
 namespace tessarel {
 
-void Undoer::copyDataFrom(const LMImage& source, LMImage& target, bool withChord)
+void Undoer::copyDataFromToWithChord(const LMImage& source, LMImage& target, bool withChord)
 {
     UndoObjectKinds::copyPositionData(source, target, withChord);
 }
 
-void Undoer::repositionImages(const ImageList& images, const ImageList& copies)
+void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copies)
 {
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {
@@ -41,7 +41,7 @@ void Undoer::repositionImages(const ImageList& images, const ImageList& copies)
         const int32_t oldVoice = live->voiceNum();
         const int32_t newMeasure = copy->measureNum();
         const int32_t newVoice = copy->voiceNum();
-        copyDataFrom(*copy, *live, true);
+        copyDataFromToWithChord(*copy, *live, true);
         if ((oldMeasure != newMeasure || oldVoice != newVoice) && m_score != nullptr)
             ImageTransfer::shiftImageToDifferentVoice(*m_score, live, oldVoice, oldMeasure, newVoice, newMeasure);
         auto* note = dynamic_cast<LMNote*>(live.get());
@@ -55,13 +55,13 @@ void Undoer::repositionImages(const ImageList& images, const ImageList& copies)
             note->afterUndo(note->keySigInMeasure());
         else
             live->afterUndo();
-        copyDataFrom(*before, *copy, false);
+        copyDataFromToWithChord(*before, *copy, false);
         UndoObjectKinds::afterRestore(*live);
         checkFree(*before);
     }
 }
 
-void Undoer::replaceBeamIn(LMImage& live, LMImage& copy)
+void Undoer::replaceBeamInWith(LMImage& live, LMImage& copy)
 {
     if (!isAnyNoteOrRest(live.routineCode()))
         return;
@@ -95,7 +95,7 @@ void Undoer::replaceBeamIn(LMImage& live, LMImage& copy)
     }
 }
 
-void Undoer::replaceTupletIn(LMImage& live, LMImage& copy)
+void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
 {
     if (!isAnyNoteOrRest(live.routineCode()))
         return;
@@ -134,7 +134,7 @@ void Undoer::replaceTupletIn(LMImage& live, LMImage& copy)
     }
 }
 
-void Undoer::replaceTieIn(LMImage& live, LMImage& copy)
+void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
 {
     if (!isAnyNote(live.routineCode()))
         return;
@@ -161,7 +161,7 @@ void Undoer::replaceTieIn(LMImage& live, LMImage& copy)
     copyNote->calcAcc();
 }
 
-void Undoer::doImageSize(const ImageList& images, const ImageList& copies)
+void Undoer::doImageSizeWith(const ImageList& images, const ImageList& copies)
 {
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {

@@ -106,9 +106,9 @@ TEST(UndoList, UndoingAnAddedImageRemovesItAndRedoPutsTheSameObjectBack)
     EXPECT_EQ(s.undoer().undoDisplayText(), "Image Removed");
     EXPECT_FALSE(s.measure(2, 0).holds(*made));
     // The cursor goes back to where the note was entered.
-    EXPECT_EQ(s.cursor.at.measure, 2);
-    EXPECT_EQ(s.cursor.at.staff, 1);
-    EXPECT_FLOAT_EQ(s.cursor.at.beat, 2.0f);
+    EXPECT_EQ(s.cursor.at.cMeasure, 2);
+    EXPECT_EQ(s.cursor.at.staffNumber, 1);
+    EXPECT_FLOAT_EQ(s.cursor.at.beatCounter, 2.0f);
 
     s.undoer().redoLast();
     EXPECT_EQ(s.undoer().undoDisplayText(), "Image Added");
@@ -116,7 +116,7 @@ TEST(UndoList, UndoingAnAddedImageRemovesItAndRedoPutsTheSameObjectBack)
     const auto& list = s.measure(2, 0).noteList();
     EXPECT_NE(std::find(list.begin(), list.end(), made), list.end());
     EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::imageAdded);
-    EXPECT_FLOAT_EQ(s.cursor.at.beat, 3.0f) << "moved past the note again";
+    EXPECT_FLOAT_EQ(s.cursor.at.beatCounter, 3.0f) << "moved past the note again";
 }
 
 TEST(UndoList, UndoingAnAddedMarkLeavesTheCursor)

@@ -217,7 +217,7 @@ TEST(UndoRestoring, ExchangesOfTiesAndBeamsSwapBothSides)
     test::tieNotes(live, target);
     copy->setTiedTo(nullptr);
     copy->setStartsTie(false);
-    s.undoer().replaceTieIn(*live, *copy);
+    s.undoer().replaceTieInWith(*live, *copy);
     EXPECT_FALSE(live->startsTie());
     EXPECT_EQ(live->tiedTo(), nullptr);
     EXPECT_TRUE(copy->startsTie());
@@ -227,12 +227,12 @@ TEST(UndoRestoring, ExchangesOfTiesAndBeamsSwapBothSides)
     unbeamed->setBeam(nullptr);
     unbeamed->setIsBeamed(false);
     unbeamed->setIsFirstNote(false);
-    s.undoer().replaceBeamIn(*live, *unbeamed);
+    s.undoer().replaceBeamInWith(*live, *unbeamed);
     EXPECT_FALSE(live->isBeamed());
     EXPECT_EQ(live->beam(), nullptr);
     EXPECT_EQ(unbeamed->beam(), s.beam);
     EXPECT_TRUE(unbeamed->isFirstNote());
-    s.undoer().replaceBeamIn(*live, *unbeamed);
+    s.undoer().replaceBeamInWith(*live, *unbeamed);
     EXPECT_EQ(live->beam(), s.beam);
     EXPECT_TRUE(live->isFirstNote());
 }

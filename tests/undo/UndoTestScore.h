@@ -56,15 +56,15 @@ public:
     Position cursorPosition() const override { return at; }
     void undoCursor(int32_t measure, int32_t staff, float beat) override
     {
-        at.measure = measure;
-        at.staff = staff;
-        at.beat = beat;
+        at.cMeasure = measure;
+        at.staffNumber = staff;
+        at.beatCounter = beat;
         ++moves;
     }
     void incrementCursorPast(const LMImage& image) override
     {
-        at.measure = image.measureNum();
-        at.beat = image.beatPos() + 1.0f;
+        at.cMeasure = image.measureNum();
+        at.beatCounter = image.beatPos() + 1.0f;
         ++moves;
     }
 
