@@ -111,6 +111,23 @@ void BM_RecordSelectAllMove(benchmark::State& state)
 }
 BENCHMARK(BM_RecordSelectAllMove)->Unit(benchmark::kMillisecond);
 
+// The floor under recording: one copy of every selected note, nothing else.
+void BM_CopyEverySelectedNote(benchmark::State& state)
+{
+    LargeScore& large = largeScore();
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<LMImage>> copies;
+        copies.reserve(large.selection.size());
+        for (const auto& note : large.selection)
+            copies.push_back(note->copyWithZone());
+        benchmark::DoNotOptimize(copies.data());
+        state.PauseTiming();
+        copies.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyEverySelectedNote)->Unit(benchmark::kMillisecond);
+
 void BM_UndoSelectAllMove(benchmark::State& state)
 {
     LargeScore& large = largeScore();

@@ -26,13 +26,21 @@ void UndoRecord::appendCopy(std::shared_ptr<LMImage> copy)
 {
     if (!copy)
         return;
-    m_copySet.insert(copy.get());
+    if (m_copySetKept)
+        m_copySet.insert(copy.get());
     m_copyList.push_back(std::move(copy));
+}
+
+void UndoRecord::reserve(std::size_t count)
+{
+    m_imageList.reserve(m_imageList.size() + count);
+    m_copyList.reserve(m_copyList.size() + count);
+    m_imageSet.reserve(m_imageSet.size() + count);
 }
 
 bool UndoRecord::addImageOnce(const std::shared_ptr<LMImage>& image)
 {
-    if (!image || !m_imageSet.insert(image.get()).second)
+    if (!image || !m_imageSet.insert(image.get()))
         return false;
     m_imageList.push_back(image);
     return true;
@@ -40,7 +48,12 @@ bool UndoRecord::addImageOnce(const std::shared_ptr<LMImage>& image)
 
 bool UndoRecord::addCopyOnce(const std::shared_ptr<LMImage>& copy)
 {
-    if (!copy || !m_copySet.insert(copy.get()).second)
+    if (!m_copySetKept) {
+        for (const auto& kept : m_copyList)
+            m_copySet.insert(kept.get());
+        m_copySetKept = true;
+    }
+    if (!copy || !m_copySet.insert(copy.get()))
         return false;
     m_copyList.push_back(copy);
     return true;
@@ -48,7 +61,7 @@ bool UndoRecord::addCopyOnce(const std::shared_ptr<LMImage>& copy)
 
 bool UndoRecord::addRemovedOnce(const std::shared_ptr<LMImage>& image)
 {
-    if (!image || !m_removedSet.insert(image.get()).second)
+    if (!image || !m_removedSet.insert(image.get()))
         return false;
     m_removedList.push_back(image);
     return true;
@@ -56,7 +69,7 @@ bool UndoRecord::addRemovedOnce(const std::shared_ptr<LMImage>& image)
 
 bool UndoRecord::addStructureOnce(const std::shared_ptr<Archivable>& object)
 {
-    if (!object || !m_structureSet.insert(object.get()).second)
+    if (!object || !m_structureSet.insert(object.get()))
         return false;
     m_structureList.push_back(object);
     return true;
@@ -72,6 +85,7 @@ void UndoRecord::emptyCopyList()
 {
     m_copyList.clear();
     m_copySet.clear();
+    m_copySetKept = false;
 }
 
 void UndoRecord::emptyRemovedList()

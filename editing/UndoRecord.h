@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
+#include "editing/IdentitySet.h"
 #include "model/core/ModelFwd.h"
 
 namespace tessarel {
@@ -47,6 +47,8 @@ public:
     bool addRemovedOnce(const std::shared_ptr<LMImage>& image);
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
     bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
+    // Room for a selection's worth of objects and copies.
+    void reserve(std::size_t count);
     void emptyImageList();
     void emptyCopyList();
     void emptyRemovedList();
@@ -81,10 +83,13 @@ private:
     ImageList m_copyList;
     ImageList m_removedList;
     StructureList m_structureList;
-    std::unordered_set<const LMImage*> m_imageSet;
-    std::unordered_set<const LMImage*> m_copySet;
-    std::unordered_set<const LMImage*> m_removedSet;
-    std::unordered_set<const Archivable*> m_structureSet;
+    IdentitySet m_imageSet;
+    // Only the replaced-object saver asks copies for the once-rule: the set is
+    // made on its first call and kept from then on.
+    IdentitySet m_copySet;
+    bool m_copySetKept = false;
+    IdentitySet m_removedSet;
+    IdentitySet m_structureSet;
     float m_beatPos = 0.0f;
     int32_t m_transInterval = 0;
     int32_t m_measureNum = 0;

@@ -94,6 +94,8 @@ void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
 void Undoer::copyEditList(std::span<const std::shared_ptr<LMImage>> images)
 {
     emptyCopyList();
+    if (UndoRecord* record = undoObject())
+        record->reserve(images.size());
     for (const auto& image : images)
         buildCopy(image);
 }

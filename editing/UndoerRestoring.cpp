@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "editing/ImageTransfer.h"
 #include "editing/UndoObjectKinds.h"
@@ -23,8 +27,46 @@ void Undoer::copyDataFromToWithChord(const LMImage& source, LMImage& target, boo
     UndoObjectKinds::copyPositionData(source, target, withChord);
 }
 
+namespace {
+
+// The live object's position before the exchange, held in an object of its own
+// class. Only position data passes through it, so one object per class serves a
+// whole selection; chords (whose copies share their notes) and time signatures
+// (whose copies may join their measure's list) get a copy each.
+class UndoerPositionScratch {
+public:
+    std::shared_ptr<LMImage> holding(const LMImage& live)
+    {
+        const int32_t code = live.routineCode();
+        if (isAChord(code) || code == RoutineCode::TimeSig)
+            return filled(live, live.copyWithZone());
+        const std::type_index kind(typeid(live));
+        for (const auto& [entryKind, object] : m_objects) {
+            if (entryKind == kind)
+                return filled(live, object);
+        }
+        std::shared_ptr<LMImage> made = live.copyWithZone();
+        if (made)
+            m_objects.emplace_back(kind, made);
+        return filled(live, made);
+    }
+
+private:
+    static std::shared_ptr<LMImage> filled(const LMImage& live, std::shared_ptr<LMImage> object)
+    {
+        if (object)
+            UndoObjectKinds::copyPositionData(live, *object, false);
+        return object;
+    }
+
+    std::vector<std::pair<std::type_index, std::shared_ptr<LMImage>>> m_objects;
+};
+
+}  // namespace
+
 void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copies)
 {
+    UndoerPositionScratch scratch;
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         const std::shared_ptr<LMImage>& live = images[i];
@@ -33,10 +75,9 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
             continue;
         // The live object stays in the score (others refer to it) and takes the
         // saved values; the copy takes the live ones, ready for the opposite step.
-        const std::shared_ptr<LMImage> before = live->copyWithZone();
+        const std::shared_ptr<LMImage> before = scratch.holding(*live);
         if (!before)
             continue;
-        UndoObjectKinds::copyStaffAssociation(*live, *before);
         const int32_t oldMeasure = live->measureNum();
         const int32_t oldVoice = live->voiceNum();
         const int32_t newMeasure = copy->measureNum();

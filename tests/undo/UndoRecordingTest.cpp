@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UndoTestScore.h"
+#include "editing/IdentitySet.h"
 #include "editing/ImageTransfer.h"
 #include "editing/UndoKind.h"
 #include "model/signs/LMLyric.h"
@@ -235,6 +236,33 @@ TEST(UndoRestoring, ExchangesOfTiesAndBeamsSwapBothSides)
     s.undoer().replaceBeamInWith(*live, *unbeamed);
     EXPECT_EQ(live->beam(), s.beam);
     EXPECT_TRUE(live->isFirstNote());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// The once-rule's set across many growths: every address once, none lost.
+TEST(IdentitySet, KeepsEveryAddressOnceAcrossGrowth)
+{
+    std::vector<int> objects(5000);
+    IdentitySet set;
+    for (const int& object : objects)
+        EXPECT_TRUE(set.insert(&object));
+    for (const int& object : objects) {
+        EXPECT_FALSE(set.insert(&object));
+        EXPECT_TRUE(set.contains(&object));
+    }
+    EXPECT_EQ(set.size(), objects.size());
+    EXPECT_FALSE(set.insert(nullptr));
+    EXPECT_FALSE(set.contains(nullptr));
+    const int outside = 0;
+    EXPECT_FALSE(set.contains(&outside));
+    set.clear();
+    EXPECT_FALSE(set.contains(objects.data()));
+    EXPECT_TRUE(set.insert(objects.data()));
 }
 
 }  // namespace
