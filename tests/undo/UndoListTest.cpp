@@ -105,6 +105,8 @@ TEST(UndoList, UndoingAnAddedImageRemovesItAndRedoPutsTheSameObjectBack)
     s.undoer().undoLast();
     EXPECT_EQ(s.undoer().undoDisplayText(), "Image Removed");
     EXPECT_FALSE(s.measure(2, 0).holds(*made));
+    EXPECT_EQ(s.cursor.activityWhileMoved, Activity::UndoRedo);
+    EXPECT_EQ(s.score.controller()->activity(), Activity::Idle);
     // The cursor goes back to where the note was entered.
     EXPECT_EQ(s.cursor.at.cMeasure, 2);
     EXPECT_EQ(s.cursor.at.staffNumber, 1);
@@ -117,6 +119,28 @@ TEST(UndoList, UndoingAnAddedImageRemovesItAndRedoPutsTheSameObjectBack)
     EXPECT_NE(std::find(list.begin(), list.end(), made), list.end());
     EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::imageAdded);
     EXPECT_FLOAT_EQ(s.cursor.at.beatCounter, 3.0f) << "moved past the note again";
+}
+
+// An object that undo took out of the score lives in its record, and goes when
+// a later change pushes the record off the list.
+TEST(UndoList, ARecordKeepsWhatItTookOutUntilItIsDropped)
+{
+    UndoSampleScore s;
+    std::weak_ptr<LMImage> watched;
+    {
+        auto made = s.note(LMNote::quarterCode, 3, 0, 0.0f, 2);
+        watched = made;
+        s.undoer().recordAddedImages(std::vector<std::shared_ptr<LMImage>> {made});
+        s.measure(3, 0).addImage(made);
+    }
+    s.undoer().undoLast();
+    EXPECT_FALSE(watched.expired()) << "only the record holds it now";
+    s.undoer().redoLast();
+    s.undoer().undoLast();
+    EXPECT_FALSE(watched.expired());
+    // A new change drops the undone record, and the object with it.
+    resizeDynamic(s, 30.0f);
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST(UndoList, UndoingAnAddedMarkLeavesTheCursor)

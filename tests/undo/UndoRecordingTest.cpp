@@ -209,6 +209,24 @@ TEST(UndoRestoring, AMoveAcrossMeasureAndVoiceIsUndoneAndRedone)
     EXPECT_EQ(asNote->accidental(), 0);
 }
 
+// A chord note moved and put back leaves its chord sorted again, with the
+// main note recomputed.
+TEST(UndoRestoring, UndoingTheMoveOfAChordNoteResetsTheChord)
+{
+    UndoSampleScore s;
+    const auto sorted = s.chord->noteList();
+    auto moved = s.chordNotes[0];
+    s.undoer().setUndoType(UndoKind::imageMoved);
+    s.undoer().copyImage(moved);
+    moved->setSteps(8);
+    moved->setY1FromSteps(8);
+    s.chord->sortNotes();
+    ASSERT_NE(s.chord->noteList(), sorted);
+    s.undoer().undoLast();
+    EXPECT_EQ(moved->steps(), 0);
+    EXPECT_EQ(s.chord->noteList(), sorted);
+}
+
 TEST(UndoRestoring, ExchangesOfTiesAndBeamsSwapBothSides)
 {
     UndoSampleScore s;

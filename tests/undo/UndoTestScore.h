@@ -26,7 +26,7 @@
 
 namespace tessarel::test {
 
-// Equal archives, or where they part: the sizes, the first differing offset and
+// Equal archives, or where they differ: the sizes, the first differing offset and
 // the bytes from a little before it, so a failure names the field.
 inline testing::AssertionResult sameBytes(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected)
 {
@@ -56,6 +56,8 @@ public:
     Position cursorPosition() const override { return at; }
     void undoCursor(int32_t measure, int32_t staff, float beat) override
     {
+        if (controller != nullptr)
+            activityWhileMoved = controller->activity();
         at.cMeasure = measure;
         at.staffNumber = staff;
         at.beatCounter = beat;
@@ -70,6 +72,8 @@ public:
 
     Position at;
     int moves = 0;
+    const Controller* controller = nullptr;
+    int activityWhileMoved = -1;
 };
 
 struct UndoSampleScore {
@@ -89,6 +93,7 @@ struct UndoSampleScore {
         const std::vector clefs {std::make_shared<ClefType>(10), std::make_shared<ClefType>(10)};
         store->addPageMeasures(measures, 4, 4, keys, clefs, 0, 4, 4);
         score.undoer().setCursor(&cursor);
+        cursor.controller = score.controller();
 
         // Staff 0: an eighth-note run under one beam, then two quarters.
         for (int32_t i = 0; i < 4; ++i)
