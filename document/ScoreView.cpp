@@ -12,6 +12,7 @@
 
 #include "app/Controller.h"
 #include "editing/EntryContext.h"
+#include "editing/Undoer.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -28,15 +29,25 @@ namespace tessarel {
 
 ScoreView::ScoreView(Controller* controller)
     : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>()),
-      m_entryContext(std::make_unique<EntryContext>(*this))
+      m_entryContext(std::make_unique<EntryContext>(*this)),
+      m_undoer(std::make_unique<Undoer>(this, controller))
 {
     m_measureMaster->setQVScore(this);
 }
 
 ScoreView::~ScoreView()
 {
+    // Objects that edits took out of the score live in the undo records; they go
+    // while the score they were taken from still stands.
+    m_undoer.reset();
     // Contents give up their links to one another before anything is freed.
     m_measureMaster->release();
+}
+
+void ScoreView::setController(Controller* controller)
+{
+    m_controller = controller;
+    m_undoer->setController(controller);
 }
 
 void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)

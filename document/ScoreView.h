@@ -15,6 +15,7 @@ namespace tessarel {
 
 class Controller;
 class EntryContext;
+class Undoer;
 
 // The score document: owns the whole score model and its window state. Score
 // objects refer back to it without owning it.
@@ -28,7 +29,10 @@ public:
     Controller* controller() const { return m_controller; }
     // The score's own object-entry state (cursor, last object, pending pieces).
     EntryContext& entryContext() const { return *m_entryContext; }
-    void setController(Controller* controller) { m_controller = controller; }
+    void setController(Controller* controller);
+
+    // The score's own undo list, created with the score and never archived.
+    Undoer& undoer() const { return *m_undoer; }
 
     // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
     int32_t whatFlag() const { return m_whatFlag; }
@@ -304,6 +308,7 @@ private:
     LabelFont m_pageNumberFont {"Helvetica", 12.0f};
     bool m_drawButtons = false;
     std::unique_ptr<EntryContext> m_entryContext;
+    std::unique_ptr<Undoer> m_undoer;
 };
 
 }  // namespace tessarel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class Score;
+
+// Takes score objects out of their measures and puts them back for undo and redo,
+// keeping every link that the way back needs. An object taken out is owned by
+// whoever holds it (the undo record); it keeps its measure, voice, beat, chord,
+// beam, tie, glissando and tremolo partners, so that putting it back restores the
+// score as it was. Objects whose measure lies outside the score are skipped.
+class ImageTransfer {
+public:
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // Reversible removal from the list of its voice and measure (or from its
+    // chord there). Tie, glissando and tremolo flags are cleared on both sides;
+    // the links stay, and a note keeps its chord while the chord stays in the score.
+    static void extractImages(Score& score, const ImageList& images);
+    // Each object back into the list of its voice and measure (a chord member into
+    // its chord, the chord into the measure when it left), with its tie,
+    // glissando and tremolo flags and its place in its beam group.
+    static void reinstateImages(Score& score, const ImageList& images);
+    // After an undone creation: the same as reinstating.
+    static void addImages(Score& score, const ImageList& images);
+    // An object moved in time or voice leaves the old measure of the old voice
+    // and joins the new one, keeping all its links; a measure outside the score is
+    // skipped on either side.
+    static void shiftImageToDifferentVoice(Score& score, const std::shared_ptr<LMImage>& image, int32_t oldVoice,
+        int32_t oldMeasure, int32_t newVoice, int32_t newMeasure);
+
+private:
+    static void reinstateOne(Score& score, const std::shared_ptr<LMImage>& image);
+    static void restorePartnerFlags(LMNote& note);
+};
+
+}  // namespace tessarel

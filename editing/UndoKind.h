@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessarel {
+
+// The kinds of change an undo record can hold: a number from 0 to 173 that names
+// the change in the undo display and selects the procedure restoring it, and the
+// kind a record takes once its procedure ran, so that the next run performs the
+// opposite step. Kinds whose procedure is not built yet run nothing and are
+// stepped over by undo and redo, as kinds without a procedure always are.
+class UndoKind {
+public:
+    static constexpr int32_t noUndo = 0;
+    static constexpr int32_t imageAdded = 1;
+    static constexpr int32_t imageRemoved = 2;
+    static constexpr int32_t paste = 3;
+    static constexpr int32_t pasteRemoved = 4;
+    static constexpr int32_t cut = 5;
+    static constexpr int32_t cutReinstated = 6;
+    static constexpr int32_t imageMoved = 7;
+    static constexpr int32_t imageMovedBack = 8;
+    static constexpr int32_t deleteImages = 9;
+    static constexpr int32_t deleteReinstated = 10;
+    static constexpr int32_t changeSizeOfImage = 11;
+    static constexpr int32_t pasteOver = 47;
+    static constexpr int32_t removeGraphicClefs = 94;
+    static constexpr int32_t reinstateGraphicClefs = 95;
+    static constexpr int32_t moveTuplet = 113;
+    static constexpr int32_t highest = 173;
+    static constexpr int32_t count = highest + 1;
+
+    // What kindAfter answers besides a kind: the kind has no procedure at all,
+    // or its procedure leaves the record's kind and the display as they were
+    // (the layout-button drags).
+    static constexpr int32_t noProcedure = -1;
+    static constexpr int32_t keepsLabel = -2;
+
+    // The display text of a kind; "No Undo" for a kind outside 0..173.
+    static std::string_view undoText(int32_t kind);
+    // The kind a record has after its procedure ran; noProcedure outside 1..173.
+    static int32_t kindAfter(int32_t kind);
+};
+
+}  // namespace tessarel
