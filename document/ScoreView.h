@@ -16,6 +16,8 @@
 namespace tessarel {
 
 class Controller;
+class GNumArray;
+struct PartExtractionSettings;
 class SetupController;
 
 // The score document: owns the whole score model and its window state. Score
@@ -294,6 +296,26 @@ public:
     void createAllPages(const SetupController& dialog);
     Page* addANewPage();
     Page* addANewPageDuplicatingSystems();
+    // The record of a part extracted from a source score: its staves are the
+    // source's staves the table names, with the clefs and keys in force at the
+    // end of the given measure infos. A part always appends pages of five
+    // measures per system, one page at a time, with single barlines and one
+    // gap everywhere.
+    void buildSetupBlock(int32_t systemsPerPage, int32_t stavesPerSystem, int32_t ptSize, int32_t numBeats,
+        float pageWidth, float pageHeight, float tMargin, float bMargin, float lMargin, float rMargin,
+        int32_t typeBeats, const std::vector<std::shared_ptr<MeasureInfo>>& infos, const ScoreView& source,
+        const GNumArray& table, const PartExtractionSettings& settings);
+    // Deletes the last page (p must be its index) with its measures; the
+    // record's keys and clefs become those at the new end.
+    void deletePage(int32_t page);
+    // Every system's on-page buttons join or leave the page views.
+    void linkAllButtons();
+    void removeAllButtons();
+    // The staff-label font of the score and of every staff.
+    void changeStaffFont(const std::optional<LabelFont>& font);
+    // A tie into measure m is drawn short when m begins a system on the page
+    // drawn (the shown page on screen, else the page holding m).
+    bool shouldDrawShortTie(int32_t measure, int32_t shownPage = -1) const;
     // The clef at the start of a voice's staff (treble when none is set).
     int32_t getClefForVoice(int32_t voice) const;
     // A new page size for the whole score: the top and right margin lines keep

@@ -2,14 +2,18 @@
 // the re-linking of a score that was read from a file.
 #include "document/ScoreView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Controller.h"
+#include "layout/GNumArray.h"
 #include "layout/LayoutContext.h"
 #include "layout/PageBuilder.h"
 #include "layout/PageMarginAdjuster.h"
 #include "layout/SignatureBuilder.h"
+#include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
+#include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -20,6 +24,7 @@
 #include "model/staves/CustomStaff.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffData.h"
+#include "settings/PartExtractionSettings.h"
 #include "settings/SetupController.h"
 
 namespace tessarel {
@@ -193,6 +198,125 @@ void ScoreView::linkNotesToStaves()
             }
         }
     }
+}
+
+}  // namespace tessarel
+
+namespace tessarel {
+
+void ScoreView::buildSetupBlock(int32_t systemsPerPage, int32_t stavesPerSystem, int32_t ptSize, int32_t numBeats,
+    float pageWidth, float pageHeight, float tMargin, float bMargin, float lMargin, float rMargin, int32_t typeBeats,
+    const std::vector<std::shared_ptr<MeasureInfo>>& infos, const ScoreView& source, const GNumArray& table,
+    const PartExtractionSettings& settings)
+{
+    // A part's appended pages: five measures a system, one page, single barlines.
+    constexpr int32_t partMeasuresPerSystem = 5;
+    constexpr float clefAtEnd = 32.0f;
+    ScoreSetup& setup = m_scoreSetup;
+    SetupBlock& block = setup.cBlock;
+    setup.setMeter(numBeats, typeBeats, numBeats, typeBeats);
+    block.stavesPerSystem = stavesPerSystem;
+    block.systemsPerPage = systemsPerPage;
+    block.pageWidth = pageWidth;
+    block.pageHeight = pageHeight;
+    block.tMargin = tMargin;
+    block.bMargin = bMargin;
+    block.lMargin = lMargin;
+    block.rMargin = rMargin;
+    block.ptSize = static_cast<float>(ptSize);
+    block.measuresPerSystem = partMeasuresPerSystem;
+    block.barlineType = 0;
+    block.pages = 1;
+    block.braceType = settings.exBraceType;
+    block.staffSpacing = settings.exDistanceBetween;
+    block.systemSpacing = settings.exDistanceBetween;
+    setup.cCustomStaffSpacing.fill(settings.exDistanceBetween);
+
+    block.clefTypes.clear();
+    block.keySigTypes.clear();
+    const MeasureInfo* end = infos.empty() ? nullptr : infos.back().get();
+    const int32_t staves = std::clamp(stavesPerSystem, 0, GNumArray::size);
+    for (int32_t i = 0; i < staves; ++i) {
+        const int32_t g = table.at(i);
+        const int32_t clef = end != nullptr ? end->clefOnAt(g, clefAtEnd) : 0;
+        block.clefTypes.push_back(std::make_shared<ClefType>(clef != 0 ? clef : SetupBlock::trebleClef));
+        block.keySigTypes.push_back(std::make_shared<KeySigType>(end != nullptr ? end->keySigOn(g) : 0));
+    }
+
+    m_braceSetup.type.fill(1);
+    m_braceSetup.data.fill(0);
+    m_barlineSetup.type.fill(0);
+    m_barlineSetup.data.fill(0);
+    setup.mainStrings.clear();
+    setup.secondStrings.clear();
+    setup.mainAbbrevStrings.clear();
+    setup.secondAbbrevStrings.clear();
+    if (settings.exLabelType == 0 || settings.exLabelType == 1) {
+        for (int32_t i = 0; i < staves; ++i) {
+            setup.mainStrings.push_back(source.findMStringFromGNum(table.at(i)));
+            setup.secondStrings.push_back(source.findSStringFromGNum(table.at(i)));
+        }
+    }
+    m_barlineSetup.wholeSystem = false;
+    m_barlineSetup.eachStaff = false;
+    setup.hasSystemDividers = false;
+    block.validate();
+}
+
+void ScoreView::deletePage(int32_t page)
+{
+    // Only the last page goes; the callers delete from the end.
+    if (m_pageList.empty() || page != static_cast<int32_t>(m_pageList.size()) - 1)
+        return;
+    const Page& last = *m_pageList.back();
+    const int32_t first = last.firstMeasure();
+    const int32_t lastOfPage = last.lastMeasure();
+    if (page == m_cPage && m_cPage > 0)
+        --m_cPage;
+    m_measureMaster->deleteMeasures(first, lastOfPage);
+    removePageAt(m_pageList.size() - 1);
+    const auto& infos = m_measureMaster->measureInfoList();
+    if (!infos.empty()) {
+        auto& keys = m_scoreSetup.cBlock.keySigTypes;
+        keys.clear();
+        for (const auto& key : *infos.back()->keySigTypeList())
+            keys.push_back(key ? key->copyWithZone() : std::make_shared<KeySigType>(0));
+        PageBuilder(LayoutContext::of(*this), m_scoreSetup).getLastClefs();
+    }
+    const Page* current = m_cPage < static_cast<int32_t>(m_pageList.size())
+        ? m_pageList[static_cast<std::size_t>(m_cPage)].get()
+        : nullptr;
+    setCursor(m_cPage, current != nullptr ? current->firstMeasure() : 0);
+}
+
+void ScoreView::linkAllButtons()
+{
+    for (const auto& page : m_pageList)
+        for (const auto& system : page->systemList())
+            system->addButtonsToView();
+}
+
+void ScoreView::removeAllButtons()
+{
+    for (const auto& page : m_pageList)
+        for (const auto& system : page->systemList())
+            system->removeButtonsFromView();
+}
+
+void ScoreView::changeStaffFont(const std::optional<LabelFont>& font)
+{
+    m_setupFont = font;
+    for (const auto& page : m_pageList)
+        for (const auto& system : page->systemList())
+            system->changeStaffFont(font);
+}
+
+bool ScoreView::shouldDrawShortTie(int32_t measure, int32_t shownPage) const
+{
+    const Page* page = shownPage >= 0 && static_cast<std::size_t>(shownPage) < m_pageList.size()
+        ? m_pageList[static_cast<std::size_t>(shownPage)].get()
+        : findPageOfMeasure(measure);
+    return page != nullptr && page->firstInSystem(measure);
 }
 
 }  // namespace tessarel

@@ -40,6 +40,9 @@ public:
     std::vector<std::string> mainAbbrevStrings;
     std::vector<std::string> secondAbbrevStrings;
 
+    CustomBlock& customBlock() { return cCustomBlock; }
+    CustomBlockExtra& customBlockExtra() { return cCustomBlockExtra; }
+
     // The gap below staff i of a system (the staff spacing where none is kept).
     float gapBelow(int32_t staff) const;
     void setMeter(int32_t numBeats, int32_t typeBeats, int32_t encodeNum, int32_t encodeDenom);

@@ -5,13 +5,16 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "layout/GNumArray.h"
 #include "layout/ScoreSetup.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/staves/StaffData.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "settings/PartExtractionSettings.h"
 #include "settings/SetupController.h"
 #include "tests/layout/LogWatch.h"
 
@@ -262,6 +265,108 @@ TEST(DocumentSettings, MarginsFromAPageOnward)
     score.adjustLeftMarginsFromPage(4, 90.0f);
     EXPECT_FLOAT_EQ(score.pageList()[4]->leftMargin(), 90.0f);
     EXPECT_FLOAT_EQ(score.pageList()[3]->leftMargin(), 54.0f);
+}
+
+TEST(SetupRecord, PartTakesItsStavesClefsKeysAndLabelsFromTheSource)
+{
+    Controller controller;
+    ScoreView source {&controller};
+    SetupController dialog = setupRecordDialog(1, 2, 3);
+    dialog.setKeySignature(1);
+    dialog.setClef(1, 10);
+    dialog.setClef(2, 11);
+    dialog.setLabels(1, "Viola", "div.");
+    dialog.setLabels(2, "Cello");
+    source.createAllPages(dialog);
+    // The cello has changed to tenor clef by the end.
+    source.measureInfo(3)->addClefPointOnAt(12, 2, 1.0f);
+
+    GNumArray table;
+    table.setGNumArray(source.staffDataList(), 1, 2);
+    PartExtractionSettings settings;
+    settings.exBraceType = 3;
+    settings.exDistanceBetween = 60.0f;
+    ScoreView part {&controller};
+    part.buildSetupBlock(3, 2, 20, 6, 595.0f, 842.0f, 790.0f, 40.0f, 50.0f, 560.0f, 8, source.mInfoList(), source,
+        table, settings);
+    const SetupBlock& block = part.setupBlock();
+    EXPECT_EQ(block.measuresPerSystem, 5);
+    EXPECT_EQ(block.pages, 1);
+    EXPECT_EQ(block.barlineType, 0);
+    EXPECT_EQ(block.braceType, 3);
+    EXPECT_FLOAT_EQ(block.staffSpacing, 60.0f);
+    EXPECT_FLOAT_EQ(block.systemSpacing, 60.0f);
+    EXPECT_FLOAT_EQ(part.scoreSetup().gapBelow(40), 60.0f);
+    EXPECT_FLOAT_EQ(block.ptSize, 20.0f);
+    EXPECT_EQ(block.numBeats, 6);
+    EXPECT_EQ(part.scoreSetup().cBlockEncodeDenom, 8);
+    EXPECT_EQ(block.clefOf(0), 10);
+    EXPECT_EQ(block.clefOf(1), 12);
+    EXPECT_EQ(block.keyOf(1), 1);
+    EXPECT_EQ(part.scoreSetup().getMainStringAt(0), "Viola");
+    EXPECT_EQ(part.scoreSetup().getSecondStringAt(0), "div.");
+    EXPECT_EQ(part.scoreSetup().getMainStringAt(1), "Cello");
+    EXPECT_EQ(part.getBraceTypeAt(39), 1);
+    EXPECT_FALSE(part.entireSystem());
+
+    // Label kind 2 keeps no labels.
+    settings.exLabelType = 2;
+    part.buildSetupBlock(3, 2, 20, 6, 595.0f, 842.0f, 790.0f, 40.0f, 50.0f, 560.0f, 8, source.mInfoList(), source,
+        table, settings);
+    EXPECT_TRUE(part.scoreSetup().mainStrings.empty());
+}
+
+TEST(LayoutQueries, DeletingTheLastPageTakesItsMeasures)
+{
+    Controller controller;
+    ScoreView score {&controller};
+    score.createAllPages(setupRecordDialog(3, 2, 2));
+    ASSERT_EQ(score.measureMaster().measureCount(), 12);
+    score.measureInfo(7)->addClefPointOnAt(11, 0, 2.0f);
+    score.deletePage(1);
+    EXPECT_EQ(score.lastPage(), 3);
+    score.setCursor(2, 8);
+    score.deletePage(2);
+    EXPECT_EQ(score.lastPage(), 2);
+    EXPECT_EQ(score.lastMeasure(), 8);
+    EXPECT_EQ(score.measureMaster().measureCount(), 8);
+    for (const auto& voice : score.voices())
+        EXPECT_EQ(voice.size(), 8u);
+    EXPECT_EQ(score.cPage(), 1);
+    EXPECT_EQ(score.cMeasure(), 4);
+    // The record ends with the clefs now in force at the end.
+    EXPECT_EQ(score.setupBlock().clefOf(0), 11);
+    // A page appended afterwards continues from measure 8.
+    ASSERT_NE(score.addANewPage(), nullptr);
+    EXPECT_EQ(score.pageList().back()->firstMeasure(), 8);
+    EXPECT_EQ(score.pageList().back()->systemList()[0]->staffList()[0]->clefType(), 11);
+}
+
+TEST(LayoutQueries, ShortTiesIntoSystemStarts)
+{
+    Controller controller;
+    ScoreView score {&controller};
+    score.createAllPages(setupRecordDialog(2, 2, 1));
+    EXPECT_TRUE(score.shouldDrawShortTie(2));
+    EXPECT_FALSE(score.shouldDrawShortTie(3));
+    EXPECT_TRUE(score.shouldDrawShortTie(4));
+    // On screen the page shown decides: measure 4 is not on page 0.
+    EXPECT_FALSE(score.shouldDrawShortTie(4, 0));
+}
+
+TEST(DocumentSettings, StaffFontReachesEveryStaff)
+{
+    Controller controller;
+    ScoreView score {&controller};
+    score.createAllPages(setupRecordDialog(2, 2, 2));
+    score.changeStaffFont(LabelFont {"Times", 14.0f});
+    ASSERT_TRUE(score.setupFont());
+    for (const auto& page : score.pageList())
+        for (const auto& system : page->systemList())
+            for (const auto& staff : system->staffList()) {
+                ASSERT_TRUE(staff->mainFont());
+                EXPECT_EQ(staff->mainFont()->name, "Times");
+            }
 }
 
 }  // namespace
