@@ -13,6 +13,8 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -314,6 +316,50 @@ TEST(NewScore, EightyStavesTwoHundredMeasures)
         clefGlyphs += glyph.position.x > 55.0 && glyph.position.x < 58.0 ? 1 : 0;
     EXPECT_GE(clefGlyphs, 80);
     EXPECT_GT(canvas.calls().size(), 400u);
+}
+
+TEST(NewScore, ReadScoreFindsItsStavesByTheSavedGlobalNumbers)
+{
+    NewScore built(gridDialog(1, 2, 2, 2));
+    ScoreView& score = built.score;
+    const System& second = *score.findSystemFromMeasure(2);
+    LMStaff* upper = second.staffList()[0].get();
+    LMStaff* lower = second.staffList()[1].get();
+    const auto place = [&](const std::shared_ptr<LMImage>& image, int32_t voice, int32_t measure, int32_t saved) {
+        image->setQVScore(&score);
+        image->setMeasureNum(measure);
+        image->setVoiceNum(voice);
+        image->setSaveStaffNum(saved);
+        score.measureMaster().measureAt(voice, measure)->addImage(image);
+    };
+    auto linked = LMNote::create(LMNote::quarterCode);
+    place(linked, 3, 2, 1);
+    auto unsaved = LMNote::create(LMNote::quarterCode);
+    unsaved->setStaffAssoc(upper);
+    place(unsaved, 3, 3, -1);
+    auto absent = LMNote::create(LMNote::quarterCode);
+    absent->setStaffAssoc(upper);
+    place(absent, 0, 3, 7);
+    // A chord's members each follow their own saved number.
+    auto chord = LMChord::create();
+    auto top = LMNote::create(LMNote::quarterCode);
+    auto bottom = LMNote::create(LMNote::quarterCode);
+    top->setSaveStaffNum(0);
+    bottom->setSaveStaffNum(1);
+    chord->addNoteToChord(top);
+    chord->addNoteToChord(bottom);
+    place(chord, 0, 2, 0);
+
+    score.linkAllObjects();
+    EXPECT_EQ(linked->staffAssoc(), lower);
+    EXPECT_EQ(unsaved->staffAssoc(), upper);
+    EXPECT_EQ(absent->staffAssoc(), upper);
+    EXPECT_EQ(chord->staffAssoc(), upper);
+    EXPECT_EQ(top->staffAssoc(), upper);
+    EXPECT_EQ(bottom->staffAssoc(), lower);
+    // Linking leaves the layout as it was.
+    EXPECT_EQ(second.staffCount(), 2);
+    EXPECT_EQ(score.findSystemFromMeasure(3), &second);
 }
 
 }  // namespace
