@@ -53,8 +53,9 @@ bool SetupBlock::validate()
 {
     bool repaired = false;
     repaired |= setupBlockClampCount(stavesPerSystem, 0, maxStaves, "stavesPerSystem");
-    repaired |= setupBlockClampCount(systemsPerPage, 0, maxSystemsPerPage, "systemsPerPage");
-    // A system shows at least one measure, or the measures of a page would not advance.
+    // A page holds at least one system of at least one measure: appending
+    // pages until one holds a measure must come to an end.
+    repaired |= setupBlockClampCount(systemsPerPage, 1, maxSystemsPerPage, "systemsPerPage");
     repaired |= setupBlockClampCount(measuresPerSystem, 1, maxMeasuresPerSystem, "measuresPerSystem");
     repaired |= setupBlockClampCount(pages, 0, maxPages, "pages");
     if (!std::isfinite(ptSize) || ptSize <= 0.0f) {

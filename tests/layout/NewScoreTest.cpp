@@ -274,6 +274,24 @@ TEST(NewScore, DamagedRecordIsRepairedBeforeBuilding)
     EXPECT_EQ(score.pageList()[0]->systemList()[0]->staffCount(), 80);
 }
 
+TEST(NewScore, ZeroStavesOrSystemsStillMakeProgress)
+{
+    // A dialog without staves builds systems of empty measures and no staves.
+    NewScore empty(gridDialog(2, 2, 0, 3));
+    ASSERT_EQ(empty.score.pageList().size(), 2u);
+    EXPECT_EQ(empty.score.pageList()[0]->systemList()[0]->staffCount(), 0);
+    EXPECT_EQ(empty.score.pageList()[1]->firstMeasure(), 6);
+    EXPECT_TRUE(empty.score.setupBlock().keySigTypes.empty());
+    EXPECT_TRUE(empty.score.staffDataList().empty());
+
+    // A page of no systems would never reach a later measure: one system it is.
+    NewScore none(gridDialog(1, 0, 2, 3));
+    ASSERT_EQ(none.score.pageList().size(), 1u);
+    EXPECT_EQ(none.score.pageList()[0]->systemList().size(), 1u);
+    ASSERT_NE(none.score.addANewPage(), nullptr);
+    EXPECT_EQ(none.score.pageList()[1]->firstMeasure(), 3);
+}
+
 // The large score of the speed figure: 80 staves and 200 measures, built,
 // drawn and asked about.
 TEST(NewScore, EightyStavesTwoHundredMeasures)

@@ -179,6 +179,9 @@ TEST(NewScoreDefaults, UntitledNameTempoVersionAndChangedMark)
     EXPECT_FLOAT_EQ(score.scoreSetup().labelOffset, 18.0f);
     EXPECT_NE(score.customKeySig(2), nullptr);
     EXPECT_NE(score.customStaff(4), nullptr);
+    const auto framed = ScoreView::initWithFrame(Rect {0, 0, 595, 842}, &controller);
+    EXPECT_EQ(framed->docRect(), (Rect {0, 0, 595, 842}));
+    EXPECT_EQ(framed->version(), 353);
     score.copyTitle("Sonata");
     EXPECT_TRUE(score.hasPath());
     EXPECT_EQ(score.scoreName(), "Sonata");
