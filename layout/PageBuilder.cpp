@@ -4,6 +4,7 @@
 
 #include "layout/ScoreSetup.h"
 #include "layout/SignatureBuilder.h"
+#include "layout/SystemFitter.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
@@ -74,6 +75,7 @@ void PageBuilder::createStaves(Page& page, int32_t firstMeasure)
         y = below + block.staffSpacing - block.systemSpacing;
     }
     page.resetPageMeasures();
+    SystemFitter(m_context).resetMeasureRects(page);
 }
 
 float PageBuilder::addSystemOnPage(Page& page, int32_t firstMeasure, float y)

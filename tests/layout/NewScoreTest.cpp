@@ -92,6 +92,11 @@ TEST(NewScore, TwoPagesOfThreeSystemsOfFourMeasures)
     }
     EXPECT_EQ(score.lastPage(), 2);
     EXPECT_EQ(score.lastMeasure(), 24);
+    // Measures and systems know their areas for drawing and hit tests.
+    const System& top = *score.pageList()[0]->systemList()[0];
+    EXPECT_GT(top.systemRect().height, 0.0f);
+    EXPECT_GT(score.measureInfo(1)->measureRect().width, 0.0);
+    EXPECT_LT(score.measureInfo(1)->measureRect().y, top.staffList().back()->y1());
 }
 
 TEST(NewScore, StavesLieOnTheGridFromTheTopMarginDown)
