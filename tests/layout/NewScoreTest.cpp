@@ -326,6 +326,9 @@ TEST(NewScore, EightyStavesTwoHundredMeasures)
     EXPECT_TRUE(score.isLastMeasureInSystem(199));
     EXPECT_FALSE(score.isLastMeasureInSystem(198));
     EXPECT_EQ(score.getClefForVoice(3 * 79), 11);
+    EXPECT_EQ(score.getClefForVoice(3 * 79 + 2), 11);
+    // A staff without a clef at the start reads as treble.
+    EXPECT_EQ(score.getClefForVoice(3 * 85), 10);
     const System& bottom = *score.pageList()[49]->systemList()[0];
     EXPECT_EQ(bottom.staffList()[79]->y1(), score.pageList()[0]->systemList()[0]->staffList()[79]->y1());
 
