@@ -284,6 +284,8 @@ public:
     static std::unique_ptr<ScoreView> initWithFrame(const Rect& frame, Controller* controller = nullptr);
     // The defaults of a new score (also run before a score is read from a file).
     void initVars();
+    // New, empty custom key signatures 1 and 2 and custom staves 1 to 4.
+    void initCustomKeySigs();
     // The frame of the document and of every page; the page size of new pages.
     void setScoreFrame(const Rect& frame);
     const Rect& docRect() const { return m_docRect; }

@@ -76,10 +76,14 @@ void ScoreView::initVars()
     m_hasPath = false;
     m_whatFlag = 0;
     setDirty(true);
-    // The two custom key signatures and four custom staves start empty.
-    for (int32_t number = 1; number <= 2; ++number)
+    initCustomKeySigs();
+}
+
+void ScoreView::initCustomKeySigs()
+{
+    for (int32_t number = 1; number <= static_cast<int32_t>(m_customKeySig.size()); ++number)
         setCustomKeySig(number, std::make_shared<CustomKeySig>());
-    for (int32_t number = 1; number <= 4; ++number)
+    for (int32_t number = 1; number <= static_cast<int32_t>(m_customStaff.size()); ++number)
         setCustomStaff(number, std::make_shared<CustomStaff>());
 }
 
