@@ -28,6 +28,10 @@ public:
     // The context archived classes read during an operation the controller runs.
     ArchiveContext archiveContext() const { return {m_activity, m_readVersion, m_importFromIPad}; }
 
+    // Documents created so far; a new score is named after the count.
+    int docNumber() const { return m_docNumber; }
+    void setDocNumber(int count) { m_docNumber = count; }
+
     Preferences& getPreferences() { return m_preferences; }
     const Preferences& getPreferences() const { return m_preferences; }
 
@@ -36,6 +40,7 @@ private:
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     bool m_importFromIPad = false;
+    int m_docNumber = 0;
 };
 
 }  // namespace tessarel

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/MeasureIndex.h"
+#include "layout/ScoreSetup.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
 
@@ -15,6 +17,9 @@ namespace tessarel {
 
 class Controller;
 class EntryContext;
+class GNumArray;
+struct PartExtractionSettings;
+class SetupController;
 class Undoer;
 
 // The score document: owns the whole score model and its window state. Score
@@ -60,7 +65,7 @@ public:
 
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const override { return m_pageList; }
-    void addPage(std::shared_ptr<Page> page);
+    void addPage(std::shared_ptr<Page> page) override;
     void removePageAt(std::size_t index);
 
     // ---- Measure layout lookups ----------------------------------------------------------
@@ -274,6 +279,147 @@ public:
     // finds its dash and extender targets again.
     void linkLyrics();
 
+    // ---- New scores: set-up record, page building and defaults (ScoreViewSetup.cpp) ------
+    // The set-up record and what the score keeps beside it.
+    ScoreSetup& scoreSetup() { return m_scoreSetup; }
+    const ScoreSetup& scoreSetup() const { return m_scoreSetup; }
+    const SetupBlock& setupBlock() const { return m_scoreSetup.cBlock; }
+    // A record read from outside (a file, a dialog) is validated on the way in.
+    void setSetupBlock(SetupBlock block);
+    // A document with the defaults of a new score and the frame as its page
+    // and document rectangle.
+    static std::unique_ptr<ScoreView> initWithFrame(const Rect& frame, Controller* controller = nullptr);
+    // The defaults of a new score (also run before a score is read from a file).
+    void initVars();
+    // New, empty custom key signatures 1 and 2 and custom staves 1 to 4.
+    void initCustomKeySigs();
+    // The frame of the document and of every page; the page size of new pages.
+    void setScoreFrame(const Rect& frame);
+    const Rect& docRect() const { return m_docRect; }
+    void setImageSize(float size) { m_currentImageSize = size; }
+    // The record filled from the set-up dialog, custom braces and barline
+    // groups included (the first 40 of each).
+    void initSetupBlock(const SetupController& dialog);
+    // A new score from the dialog: voices, pages, the first time signature, the
+    // cursor at the start and one staff record per staff.
+    void createAllPages(const SetupController& dialog);
+    Page* addANewPage();
+    Page* addANewPageDuplicatingSystems();
+    // The record of a part extracted from a source score: its staves are the
+    // source's staves the table names, with the clefs and keys in force at the
+    // end of the given measure infos. A part always appends pages of five
+    // measures per system, one page at a time, with single barlines and one
+    // gap everywhere.
+    void buildSetupBlock(int32_t systemsPerPage, int32_t stavesPerSystem, int32_t ptSize, int32_t numBeats,
+        float pageWidth, float pageHeight, float tMargin, float bMargin, float lMargin, float rMargin,
+        int32_t typeBeats, const std::vector<std::shared_ptr<MeasureInfo>>& infos, const ScoreView& source,
+        const GNumArray& table, const PartExtractionSettings& settings);
+    // Deletes the last page (p must be its index) with its measures; the
+    // record's keys and clefs become those at the new end.
+    void deletePage(int32_t page);
+    // Every system's on-page buttons join or leave the page views.
+    void linkAllButtons();
+    void removeAllButtons();
+    // The staff-label font of the score and of every staff.
+    void changeStaffFont(const std::optional<LabelFont>& font);
+    // A tie into measure m is drawn short when m begins a system on the page
+    // drawn (the shown page on screen, else the page holding m).
+    bool shouldDrawShortTie(int32_t measure, int32_t shownPage = -1) const;
+    // The clef at the start of a voice's staff (treble when none is set).
+    int32_t getClefForVoice(int32_t voice) const;
+    // A new page size for the whole score: the top and right margin lines keep
+    // their distance from the top and right edges, then the spacing is
+    // recomputed to fill the new height.
+    void newDocSize(float width, float height);
+    void calcNewSetupValues() { m_scoreSetup.calcNewSetupValues(); }
+
+    // ---- Re-linking after a score is read ---------------------------------------------
+    // In this order: pages, the measure store, the staff records, then staves,
+    // beams and ties, and lyrics.
+    void linkAllObjects();
+    // Every object (and every member of a chord) finds the staff of its saved
+    // global staff number in the system of its measure; -1 keeps its link.
+    void linkNotesToStaves();
+
+    // ---- Document settings (ScoreViewSettings.cpp) --------------------------------------
+    int32_t cPage() const { return m_cPage; }
+    int32_t cMeasure() const { return m_cMeasure; }
+    void setCursor(int32_t page, int32_t measure);
+    int32_t editMode() const { return m_editMode; }
+    void setEditMode(int32_t mode) { m_editMode = mode; }
+    void setShowButtons(bool shown) { m_drawButtons = shown; }
+    bool autoBeamOn() const { return m_autoBeamOn; }
+    void setAutoBeam(bool on) { m_autoBeamOn = on; }
+    // The score's own automatic-formatting switch.
+    bool autoAdjust() const { return m_autoAdjust; }
+    void setAutoFormat(bool on) { m_autoAdjust = on; }
+    bool dirty() const { return m_dirty; }
+    bool autoSaveDirty() const { return m_autoSaveDirty; }
+    void setDirty(bool dirty);
+    const std::string& scoreName() const { return m_scoreName; }
+    // The score now has a file of that name.
+    void copyTitle(const std::string& name);
+    bool hasPath() const { return m_hasPath; }
+    int32_t gStaffNumber() const { return m_gStaffNumber; }
+    void setGStaffNumber(int32_t staff) { m_gStaffNumber = staff; }
+    int32_t version() const { return m_version; }
+    // The system holding the current measure and its current staff.
+    System* currentSystem() const;
+    LMStaff* currentStaff() const;
+    bool entireSystem() const { return m_barlineSetup.wholeSystem; }
+    bool eachStaff() const { return m_barlineSetup.eachStaff; }
+    int32_t getBraceTypeAt(int32_t group) const;
+    int32_t getBraceDataAt(int32_t index) const;
+    // Pages from index p to the last take a margin (positions on the page).
+    void adjustRightMarginsFromPage(int32_t page, float x);
+    void adjustLeftMarginsFromPage(int32_t page, float x);
+    void adjustTopMarginsFromPage(int32_t page, float y);
+    void adjustBottomMarginsFromPage(int32_t page, float y);
+    bool printing() const { return m_printing; }
+    // Runs a print job. Text tools put their editors away for it (insert mode);
+    // the user's tool mode is back when the job ends, whatever it was.
+    void printPages(const std::function<void()>& printJob);
+
+    // ---- Layout queries (ScoreViewQueries.cpp) ------------------------------------------
+    // Systems counted from 0 through the whole score, in page order.
+    System* firstSystem() const;
+    System* systemAt(int32_t index) const;
+    float startOfSystem(int32_t index) const;
+    float getSystemInset(int32_t index) const;
+    // 1-based global numbers of the system's first and last staves.
+    void getStartEndStaves(int32_t index, int32_t& first, int32_t& last) const;
+    LMStaff* getStaffInSystem(int32_t index, int32_t gStaffNum) const;
+    float distanceBetweenStaves(int32_t index, int32_t staff) const;
+    float distanceToNextSystem(int32_t index) const;
+    bool startsNewPage(int32_t index) const;
+    // The page index of a system (0 when no page holds it), as wide as the
+    // page count itself.
+    int32_t whichPageOf(int32_t index) const;
+    // The brace's routine code and staves (340 and the staff itself for none).
+    static constexpr int32_t noBraceCode = 340;
+    int32_t getBraceInSystem(int32_t index, int32_t& start, int32_t& end, int32_t staff) const;
+    bool isLastMeasureInSystem(int32_t measure) const;
+    // Width, height and margins of a page, from the set-up record past the pages.
+    struct PageDimensions {
+        float width = 0.0f;
+        float height = 0.0f;
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+    };
+    PageDimensions getPageDimensionsOnPage(int32_t page) const;
+    int32_t lastPage() const { return static_cast<int32_t>(m_pageList.size()); }
+    int32_t lastMeasure() const;
+    // The voices of a new global staff, when the store has fewer.
+    void addVoicesForNewStaff(int32_t gStaffNum) { addVoicesForStaff(gStaffNum); }
+    bool voiceContainsNotes(int32_t voice) const;
+    static bool measureContainsNotes(const Measure& measure);
+    // The next note of a staff after a beat, ordered by beat then voice; a
+    // given note of that measure continues the search after itself.
+    LMNote* nextNoteAfterOnStaff(int32_t measure, float beat, int32_t staff, const LMNote* after) const;
+    void recreateTie(LMNote*, float) { }
+
 private:
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
@@ -309,6 +455,21 @@ private:
     bool m_drawButtons = false;
     std::unique_ptr<EntryContext> m_entryContext;
     std::unique_ptr<Undoer> m_undoer;
+
+    ScoreSetup m_scoreSetup;
+    Rect m_docRect {0.0f, 0.0f, 612.0f, 792.0f};
+    int32_t m_cPage = 0;
+    int32_t m_cMeasure = 0;
+    int32_t m_editMode = 0;
+    bool m_autoBeamOn = true;
+    bool m_autoAdjust = true;
+    bool m_dirty = false;
+    bool m_autoSaveDirty = false;
+    bool m_hasPath = false;
+    bool m_printing = false;
+    std::string m_scoreName;
+    int32_t m_gStaffNumber = 0;
+    int32_t m_version = 0;
 };
 
 }  // namespace tessarel

@@ -130,6 +130,8 @@ public:
 
     // ---- Pages, systems and spines -------------------------------------------------------
     virtual const std::vector<std::shared_ptr<Page>>& pageList() const = 0;
+    // Appends a page (the page builders); the page takes the score.
+    virtual void addPage(std::shared_ptr<Page> page) = 0;
     virtual MSpine* spineFromMeasure(int32_t measure) const = 0;
     virtual System* findSystemFromMeasure(int32_t measure) const = 0;
     virtual Page* findPageOfMeasure(int32_t measure) const = 0;

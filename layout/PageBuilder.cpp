@@ -1,0 +1,220 @@
+#include "layout/PageBuilder.h"
+
+#include <algorithm>
+
+#include "layout/ScoreSetup.h"
+#include "layout/SignatureBuilder.h"
+#include "layout/SystemFitter.h"
+#include "model/measures/ClefData.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/Page.h"
+#include "model/pages/PageNumber.h"
+#include "model/pages/System.h"
+#include "model/signs/LMClef.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t pageBuilderFiveLineStaff = 1;
+// Page numbers of new pages: the outer top corner, half an inch in.
+constexpr float pageBuilderNumberInset = 36.0f;
+
+}  // namespace
+
+PageBuilder::PageBuilder(const LayoutContext& context, ScoreSetup& setup) : m_context(context), m_setup(setup)
+{
+    m_setup.cBlock.validate();
+}
+
+std::shared_ptr<Page> PageBuilder::newPage(int32_t number) const
+{
+    auto page = std::make_shared<Page>();
+    page->setPageNumber(number);
+    page->setQVScore(&m_context.score);
+    auto label = std::make_shared<PageNumber>();
+    label->setQVScore(&m_context.score);
+    label->setThePage(page.get());
+    label->setPageNumberData(PageNumber::topCorner, 2, pageBuilderNumberInset, pageBuilderNumberInset);
+    page->setPNumber(std::move(label));
+    page->setHasSystemDividers(m_setup.hasSystemDividers);
+    return page;
+}
+
+void PageBuilder::createPages()
+{
+    const SetupBlock& block = m_setup.cBlock;
+    int32_t measure = 0;
+    for (int32_t i = 0; i < block.pages; ++i) {
+        auto page = newPage(i);
+        // Margins as the page keeps them: the positions of the margin lines.
+        page->setMargins(block.tMargin, block.bMargin, block.lMargin, block.rMargin);
+        page->setSize(block.pageWidth, block.pageHeight);
+        page->createPageButtons();
+        m_context.score.addPage(page);
+        createStaves(*page, measure);
+        measure = page->lastMeasure() + 1;
+    }
+}
+
+void PageBuilder::createStaves(Page& page, int32_t firstMeasure)
+{
+    const SetupBlock& block = m_setup.cBlock;
+    page.setFirstMeasure(firstMeasure);
+    page.setLastMeasure(firstMeasure + block.measuresPerSystem * block.systemsPerPage - 1);
+    float y = block.tMargin - block.ptSize;
+    int32_t measure = firstMeasure;
+    for (int32_t s = 0; s < block.systemsPerPage; ++s) {
+        const float below = addSystemOnPage(page, measure, y);
+        measure += block.measuresPerSystem;
+        // The step after the last staff was a staff gap; a system gap replaces it.
+        y = below + block.staffSpacing - block.systemSpacing;
+    }
+    page.resetPageMeasures();
+    SystemFitter(m_context).resetMeasureRects(page);
+}
+
+float PageBuilder::addSystemOnPage(Page& page, int32_t firstMeasure, float y)
+{
+    SetupBlock& block = m_setup.cBlock;
+    System& system = page.addSystem();
+    system.setFirstMeasure(firstMeasure);
+    system.setMInSystem(block.measuresPerSystem);
+    system.initSystemSpineInScore(block.measuresPerSystem, &m_context.score);
+    buildStaves(y, firstMeasure, system, false);
+    m_context.score.measureMaster().addPageMeasures(block.measuresPerSystem, block.numBeats, block.typeBeats,
+        block.keySigTypes, block.clefTypes, firstMeasure, m_setup.cBlockEncodeNum, m_setup.cBlockEncodeDenom);
+    system.buildSystemSpine(block.numBeats, block.typeBeats, block.barlineType);
+    system.createBrace(block.braceType);
+    page.resetPageMeasures();
+    m_context.score.layoutChanged();
+    SignatureBuilder(m_context).buildExistingKeySigInMeasure(firstMeasure);
+    return y;
+}
+
+void PageBuilder::buildStavesOnPage(float& y, int32_t firstMeasure, Page& page)
+{
+    if (page.systemList().empty())
+        return;
+    buildStaves(y, firstMeasure, *page.systemList().back(), false);
+}
+
+void PageBuilder::buildStavesInSystemOnPage(float& y, int32_t firstMeasure, System& system, Page& page)
+{
+    (void)page;
+    buildStaves(y, firstMeasure, system, true);
+}
+
+void PageBuilder::buildStaves(float& y, int32_t firstMeasure, System& system, bool inserted)
+{
+    const SetupBlock& block = m_setup.cBlock;
+    const float size = block.ptSize;
+    const bool indent = !inserted && firstMeasure == 0 && m_setup.cCustomBlockExtra.indentFirstSystem;
+    const float x1 = block.lMargin + (indent ? CustomBlockExtra::firstSystemIndent : 0.0f);
+    const std::optional<LabelFont>& font = m_context.score.setupFont();
+    for (int32_t i = 0; i < block.stavesPerSystem; ++i) {
+        y = Score::adjustToPointSize(y, size);
+        auto staff = std::make_shared<LMStaff>();
+        staff->setRoutineCode(pageBuilderFiveLineStaff);
+        staff->setQVScore(&m_context.score);
+        staff->setPointSize(size);
+        staff->setCoords(x1, y, block.rMargin, y);
+        staff->setGStaffNum(i);
+        staff->setClefType(block.clefOf(i));
+        const bool first = firstMeasure == 0;
+        staff->setMainString(first ? m_setup.getMainStringAt(i) : m_setup.getAbbreviatedMainStringAt(i));
+        if (i < block.stavesPerSystem - 1)
+            staff->setSecondString(first ? m_setup.getSecondStringAt(i) : m_setup.getAbbreviatedSecondStringAt(i));
+        staff->setMainFont(font);
+        staff->setSecondFont(font);
+        staff->setImageID(m_context.score.nextID());
+        system.addThisStaff(staff);
+
+        auto clef = std::make_shared<LMClef>(staff->clefType());
+        clef->setQVScore(&m_context.score);
+        clef->setPointSize(size);
+        clef->setCoords(x1 + size / 12.0f, y, x1 + size / 12.0f, y);
+        clef->setStaffAssoc(staff.get());
+        clef->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
+        clef->setBeatPos(0.0f);
+        clef->setMeasureNum(firstMeasure);
+        system.addClef(std::move(clef));
+
+        y -= (inserted ? m_setup.gapBelow(0) : m_setup.gapBelow(i)) + size;
+    }
+}
+
+Page* PageBuilder::addANewPage()
+{
+    const auto& pages = m_context.score.pageList();
+    if (pages.empty())
+        return nullptr;
+    const Page& last = *pages.back();
+    if (const MeasureInfo* end = m_context.score.mInfoList().empty() ? nullptr : m_context.score.mInfoList().back().get()) {
+        m_setup.setMeter(end->tSBeats(), end->typeBeats(), end->encodeNum(), end->encodeDenom());
+        m_setup.cBlock.keySigTypes.clear();
+        for (const auto& key : *end->keySigTypeList())
+            m_setup.cBlock.keySigTypes.push_back(key ? key->copyWithZone() : std::make_shared<KeySigType>(0));
+    }
+    getLastClefs();
+    m_setup.cBlock.validate();
+    auto page = newPage(last.pageNumber() + 1);
+    page->setMargins(last.topMargin(), last.bottomMargin(), last.leftMargin(), last.rightMargin());
+    page->setSize(last.pageWidth(), last.pageHeight());
+    page->createPageButtons();
+    const int32_t first = last.lastMeasure() + 1;
+    m_context.score.addPage(page);
+    createStaves(*page, first);
+    return page.get();
+}
+
+Page* PageBuilder::addANewPageDuplicatingSystems()
+{
+    const auto& pages = m_context.score.pageList();
+    if (pages.empty())
+        return nullptr;
+    m_setup.cBlock.systemsPerPage = static_cast<int32_t>(pages.back()->systemList().size());
+    return addANewPage();
+}
+
+void PageBuilder::clefsAtEndOf(int32_t measure)
+{
+    const MeasureInfo* info = m_context.score.measureInfo(measure);
+    if (info == nullptr || !info->clefDataList())
+        return;
+    auto& clefs = m_setup.cBlock.clefTypes;
+    const auto& data = *info->clefDataList();
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const int32_t code = data[i] ? data[i]->lastClef() : SetupBlock::trebleClef;
+        if (i < clefs.size() && clefs[i])
+            clefs[i]->setClefType(code);
+        else if (i < clefs.size())
+            clefs[i] = std::make_shared<ClefType>(code);
+        else
+            clefs.push_back(std::make_shared<ClefType>(code));
+    }
+}
+
+void PageBuilder::getLastClefs()
+{
+    clefsAtEndOf(m_context.score.measureMaster().measureCount() - 1);
+}
+
+void PageBuilder::updateCBlockFrom(int32_t measure)
+{
+    const MeasureInfo* info = m_context.score.measureInfo(measure);
+    if (info == nullptr)
+        return;
+    m_setup.setMeter(info->tSBeats(), info->typeBeats(), info->encodeNum(), info->encodeDenom());
+    m_setup.cBlock.keySigTypes.clear();
+    for (const auto& key : *info->keySigTypeList())
+        m_setup.cBlock.keySigTypes.push_back(key ? key->copyWithZone() : std::make_shared<KeySigType>(0));
+    clefsAtEndOf(measure);
+    m_setup.cBlock.validate();
+}
+
+}  // namespace tessarel

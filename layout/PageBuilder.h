@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "layout/LayoutContext.h"
+
+namespace tessarel {
+
+class Page;
+class ScoreSetup;
+class System;
+
+// Builds the empty grid of a new score from its set-up record: pages of
+// systems of staves, each system holding a fixed number of empty measures
+// with the meter, keys and clefs of the record, its braces, barlines, labels
+// and start clefs. Also appends one page at the end of a score and builds the
+// staves of a system inserted into a page. Spacing the measures is left to
+// the formatter, which runs after building.
+//
+// The vertical grid: staff 0 of a page's first system has its top line on the
+// top margin line (its bottom line at tMargin - ptSize); each staff lies the
+// gap below the one above plus one staff height lower; the next system starts
+// systemSpacing below the last staff; every staff is snapped to a staff step.
+class PageBuilder {
+public:
+    // The record is validated first: building never reads past its lists.
+    PageBuilder(const LayoutContext& context, ScoreSetup& setup);
+
+    // `pages` pages from measure 0 (nothing for 0 or fewer).
+    void createPages();
+    // The page's systemsPerPage systems from a first measure.
+    void createStaves(Page& page, int32_t firstMeasure);
+    // Appends one system whose first staff lies at about y; answers the y
+    // below its last staff.
+    float addSystemOnPage(Page& page, int32_t firstMeasure, float y);
+    // The staves and start clefs of the page's last system, moving y down.
+    void buildStavesOnPage(float& y, int32_t firstMeasure, Page& page);
+    // The same for a system being inserted into a page: no first-system
+    // indent, and every step down uses the first gap.
+    void buildStavesInSystemOnPage(float& y, int32_t firstMeasure, System& system, Page& page);
+
+    // One page after the last, continuing with the meter, keys and clefs in
+    // force at the end of the score; nullptr for a score without pages.
+    Page* addANewPage();
+    // The same with as many systems as the last page has (and every later
+    // page built from the record).
+    Page* addANewPageDuplicatingSystems();
+
+    // The record's clefs become those in force at the end of the last measure
+    // (or of a given measure), and its meter and keys those of that measure.
+    void getLastClefs();
+    void updateCBlockFrom(int32_t measure);
+
+private:
+    void buildStaves(float& y, int32_t firstMeasure, System& system, bool inserted);
+    void clefsAtEndOf(int32_t measure);
+    std::shared_ptr<Page> newPage(int32_t number) const;
+
+    LayoutContext m_context;
+    ScoreSetup& m_setup;
+};
+
+}  // namespace tessarel
