@@ -10,6 +10,7 @@
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "platform/SystemLog.h"
 
 namespace tessarel {
