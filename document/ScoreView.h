@@ -14,6 +14,7 @@
 namespace tessarel {
 
 class Controller;
+class Editor;
 
 // The score document: owns the whole score model and its window state. Score
 // objects refer back to it without owning it.
@@ -267,7 +268,17 @@ public:
     // finds its dash and extender targets again.
     void linkLyrics();
 
+    // ---- Graphics split over system breaks (ScoreViewSplitGraphics.cpp) ------------------
+    void addSplitGraphic(LMImage& graphic) override;
+    void removeSplitGraphic(const LMImage& graphic) override;
+    // The listed graphics still alive, in the order they joined.
+    std::vector<LMImage*> splitGraphics() const override;
+    float calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2) const override;
+
 private:
+    std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
+    // Made on first use; it keeps running measure totals between questions.
+    mutable std::shared_ptr<Editor> m_editor;
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;
