@@ -15,6 +15,7 @@
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
 #include "tests/support/SystemTestSupport.h"
 
@@ -51,7 +52,16 @@ struct SplitScore {
                 shape.firstMeasure = first;
                 shape.measures = measures;
                 shape.x2 = 560.0f;
-                systems.push_back(&addLaidOutSystem(*made, score, shape));
+                System& system = addLaidOutSystem(*made, score, shape);
+                // Treble clefs at the staves' starts, as a new score shows them.
+                for (const auto& clef : system.clefList()) {
+                    const LMStaff* staff = clef->staffAssoc();
+                    clef->setRoutineCode(RoutineCode::TrebleClef);
+                    clef->setx1(staff->x1() + 4.0f);
+                    clef->sety1(staff->y1());
+                    clef->getExtendedEraseRect();
+                }
+                systems.push_back(&system);
                 first += measures;
             }
             pages.push_back(made);
