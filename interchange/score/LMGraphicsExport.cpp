@@ -8,6 +8,7 @@
 #include "interchange/GuidoWriterState.h"
 #include "interchange/LumoraRecordWriter.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "interchange/score/LumoraGraphicRecords.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
@@ -19,14 +20,6 @@ namespace tessarel {
 
 namespace {
 
-// Lumora record types of the graphics the shared writers do not cover.
-constexpr int16_t graphicsLumoraRectType = 125;
-constexpr int16_t graphicsLumoraOvalType = 126;
-constexpr int16_t graphicsLumoraArpeggioType = 88;
-constexpr int16_t graphicsLumoraTrillType = 110;
-constexpr int16_t graphicsLumoraOctaveAboveType = 116;
-constexpr int16_t graphicsLumoraOctaveBelowType = 117;
-constexpr int16_t graphicsLumoraCrescendoType = 118;
 // MusicXML divisions of one beat.
 constexpr double graphicsXmlDivisions = 36960.0;
 
@@ -130,13 +123,15 @@ void LMGraphics::writeLMImage(LumoraRecordWriter& out) const
     case pianoBraceCode: writeLMCurlyBrace(out, xa, ya, yb); break;
     case horizontalLineCode:
     case lineCode: writeLMLine(out, xa, ya, xb, yb, w); break;
-    case ovalCode: out.writeLine({graphicsLumoraOvalType, xa, yb, xb, ya, w}); break;
-    case rectangleCode: out.writeLine({graphicsLumoraRectType, xa, yb, xb, ya, w}); break;
-    case arpeggioCode: out.writeVertical({graphicsLumoraArpeggioType, xa, yb, ya}); break;
-    case hairpinCode: out.writeLine({graphicsLumoraCrescendoType, xa, ya, xb, yb, 0}); break;
-    case trillCode: out.writeLine({graphicsLumoraTrillType, xa, ya, xb, ya, 0}); break;
-    case octavaCode: out.writeLine({graphicsLumoraOctaveAboveType, xa, ya, xb, ya, 0}); break;
-    case octavaBassoCode: out.writeLine({graphicsLumoraOctaveBelowType, xa, ya, xb, ya, 0}); break;
+    case ovalCode: writeLMOval(out, xa, yb, xb, ya, w); break;
+    case rectangleCode: writeLMRect(out, xa, yb, xb, ya, w); break;
+    case arpeggioCode: writeLMArpeggio(out, xa, yb, ya); break;
+    case hairpinCode: writeLMCrescendo(out, xa, ya, xb, yb); break;
+    case trillCode: writeLMTrill(out, xa, ya, xb); break;
+    case measureRestCode:
+    case fixedMeasureRestCode: writeLMMeasuresRest(out, xa, ya, xb, word(m_drawNumber)); break;
+    case octavaCode: writeLMOctaveAbove(out, xa, ya, xb); break;
+    case octavaBassoCode: writeLMOctaveBelow(out, xa, ya, xb); break;
     case systemDividerCode: {
         // A divider goes as a figure of two beams.
         const int32_t h = (xb - xa) / 4;
@@ -247,7 +242,7 @@ void graphicsWriteWedge(MusicXMLWriterState& state, const GraphicsWedge& wedge, 
 
 }  // namespace
 
-void LMGraphics::writeCrescStart(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
+void LMGraphics::writeCrescStartTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
 {
     (void)unused;
     if (routineCode() != hairpinCode)
@@ -258,7 +253,7 @@ void LMGraphics::writeCrescStart(float x, int32_t unused, int32_t base, MusicXML
         graphicsOffset(score(), measureNum(), beatPos() - x));
 }
 
-void LMGraphics::writeCrescEnd(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
+void LMGraphics::writeCrescEndTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
 {
     (void)unused;
     if (routineCode() != hairpinCode)
@@ -268,7 +263,7 @@ void LMGraphics::writeCrescEnd(float x, int32_t unused, int32_t base, MusicXMLWr
         graphicsOffset(score(), m_measureNum2, m_beatPos2 - x));
 }
 
-void LMGraphics::writeDimStart(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
+void LMGraphics::writeDimStartTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
 {
     (void)unused;
     if (routineCode() != hairpinCode)
@@ -280,7 +275,7 @@ void LMGraphics::writeDimStart(float x, int32_t unused, int32_t base, MusicXMLWr
         graphicsOffset(score(), m_measureNum2, m_beatPos2 - x));
 }
 
-void LMGraphics::writeDimEnd(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
+void LMGraphics::writeDimEndTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
 {
     (void)unused;
     if (routineCode() != hairpinCode)
@@ -290,7 +285,7 @@ void LMGraphics::writeDimEnd(float x, int32_t unused, int32_t base, MusicXMLWrit
         graphicsOffset(score(), measureNum(), beatPos() - x));
 }
 
-void LMGraphics::writeXMLCrescDim(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
+void LMGraphics::writeXMLCrescDimTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const
 {
     (void)unused;
     if (routineCode() != hairpinCode || measureNum() != m_measureNum2)

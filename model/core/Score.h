@@ -135,6 +135,8 @@ public:
     virtual Page* findPageOfMeasure(int32_t measure) const = 0;
     virtual int32_t pageIndexOfMeasure(int32_t measure) const = 0;
     virtual Page* findPageOfSystem(const System* system) const = 0;
+    // Whether the measure lies on the page of the given index.
+    bool measureIsOnPage(int32_t measure, int32_t page) const { return pageIndexOfMeasure(measure) == page; }
     virtual System* nextSystem(const System* system) const = 0;
     virtual System* prevSystem(const System* system) const = 0;
     // Every change of which measures a page or system shows calls this.

@@ -367,7 +367,7 @@ Rect LMGraphics::getControlRect3() const
 
 bool LMGraphics::pointOnPage(int32_t measure) const
 {
-    return score() == nullptr || score()->pageIndexOfMeasure(measure) == m_hitPage;
+    return score() == nullptr || score()->measureIsOnPage(measure, m_hitPage);
 }
 
 bool LMGraphics::testsHandle(int32_t point) const

@@ -258,11 +258,11 @@ public:
     static void buildGraphicFillerRest(std::string& text, float beats);
     // MusicXML wedges; x is the beat the writer stands at in its measure, base the
     // global number of the part's first staff. The second argument is not read.
-    void writeCrescStart(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
-    void writeCrescEnd(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
-    void writeDimStart(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
-    void writeDimEnd(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
-    void writeXMLCrescDim(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
+    void writeCrescStartTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
+    void writeCrescEndTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
+    void writeDimStartTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
+    void writeDimEndTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
+    void writeXMLCrescDimTo(float x, int32_t unused, int32_t base, MusicXMLWriterState& state) const;
     // Beats from the first to the second point.
     float calcDeltaBeat() const;
 

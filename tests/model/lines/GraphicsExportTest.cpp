@@ -2,6 +2,7 @@
 // MusicXML and Lumora exports.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     void writeLine(const LumoraLineRecord& record) override { lines.push_back(record); }
     void writeVertical(const LumoraVerticalRecord& record) override { verticals.push_back(record); }
     void writeBracket(const LumoraBracketRecord& record) override { brackets.push_back(record); }
+    void writeMeasuresRest(const LumoraMeasuresRestRecord& record) override { rests.push_back(record); }
     int32_t xCoord(int32_t x) const override { return x; }
     int32_t yCoord(int32_t y) const override { return y; }
     int32_t staffNumberOf(const LMImage&) const override { return 1; }
@@ -40,6 +42,7 @@ public:
     std::vector<LumoraLineRecord> lines;
     std::vector<LumoraVerticalRecord> verticals;
     std::vector<LumoraBracketRecord> brackets;
+    std::vector<LumoraMeasuresRestRecord> rests;
 };
 
 TEST(GraphicsQList, TrillOfTwoBeatsAtTempo120LastsOneSecond)
@@ -130,7 +133,7 @@ TEST(GraphicsMusicXML, HairpinFromStepFourToSevenWritesAValidWedge)
     MusicXMLWriterState state;
     XmlWriter& xml = state.xml();
     test::openPartwiseDocument(xml, "Hairpin");
-    hairpin->writeXMLCrescDim(0.0f, 0, 0, state);
+    hairpin->writeXMLCrescDimTo(0.0f, 0, 0, state);
     test::closePartwiseDocument(xml);
     const std::string& text = xml.text();
     EXPECT_NE(text.find("<direction placement=\"below\">"), std::string::npos) << text;
@@ -149,10 +152,10 @@ TEST(GraphicsMusicXML, DiminuendoAcrossMeasuresAndNothingForOtherKinds)
     MusicXMLWriterState state;
     XmlWriter& xml = state.xml();
     test::openPartwiseDocument(xml, "Diminuendo");
-    dim->writeDimStart(0.0f, 0, 0, state);
-    dim->writeDimEnd(0.0f, 0, 0, state);
-    dim->writeXMLCrescDim(0.0f, 0, 0, state);  // the points lie in different measures: nothing
-    s.place(LMGraphics::lineCode, 1, 1.0f, 4, 1, 3.0f, 7)->writeCrescStart(0.0f, 0, 0, state);
+    dim->writeDimStartTo(0.0f, 0, 0, state);
+    dim->writeDimEndTo(0.0f, 0, 0, state);
+    dim->writeXMLCrescDimTo(0.0f, 0, 0, state);  // the points lie in different measures: nothing
+    s.place(LMGraphics::lineCode, 1, 1.0f, 4, 1, 3.0f, 7)->writeCrescStartTo(0.0f, 0, 0, state);
     test::closePartwiseDocument(xml);
     const std::string& text = xml.text();
     EXPECT_NE(text.find("<direction placement=\"above\">"), std::string::npos) << text;
@@ -178,6 +181,11 @@ TEST(GraphicsLumora, RecordsOfEachKind)
     make(LMGraphics::trillCode, 10, 20, 60, 30)->writeLMImage(out);
     make(LMGraphics::arpeggioCode, 10, 20, 10, 60)->writeLMImage(out);
     make(LMGraphics::systemDividerCode, 100, 50, 109, 50)->writeLMImage(out);
+    auto rest = make(LMGraphics::measureRestCode, 10, 40, 90, 40);
+    rest->setNumber(12);
+    rest->writeLMImage(out);
+    ASSERT_EQ(out.rests.size(), 1u);
+    EXPECT_EQ(out.rests[0], (LumoraMeasuresRestRecord {10, 40, 90, 12}));
     ASSERT_EQ(out.lines.size(), 4u);
     EXPECT_EQ(out.lines[0], (LumoraLineRecord {127, 10, 20, 60, 30, 2}));
     EXPECT_EQ(out.lines[1], (LumoraLineRecord {126, 10, 30, 60, 20, 2})) << "an oval goes corner to corner";
@@ -187,6 +195,20 @@ TEST(GraphicsLumora, RecordsOfEachKind)
     EXPECT_EQ(out.verticals[0], (LumoraVerticalRecord {88, 10, 60, 20}));
     ASSERT_EQ(out.beams.size(), 1u);
     EXPECT_EQ(out.beams[0], (LumoraBeamRecord {lumoraSingleBeamType, 100, 48, 109, 52, 2, 1})) << "h = 9 / 4 = 2";
+}
+
+TEST(GraphicsLumora, MeasuresRestRecordCarriesTheCountAsDigits)
+{
+    const LumoraRecord twelve = encodeLumoraMeasuresRest({10, 40, 90, 12});
+    EXPECT_EQ(twelve[1], 124);
+    EXPECT_EQ(twelve[5], 40) << "y";
+    EXPECT_EQ(twelve[7], 10) << "x1";
+    EXPECT_EQ(twelve[11], 90) << "x2";
+    EXPECT_EQ((std::array<uint8_t, 4> {twelve[12], twelve[13], twelve[14], twelve[15]}),
+        (std::array<uint8_t, 4> {'1', '2', 0, 0}));
+    const LumoraRecord many = encodeLumoraMeasuresRest({10, 40, 90, 123456});
+    EXPECT_EQ((std::array<uint8_t, 4> {many[12], many[13], many[14], many[15]}),
+        (std::array<uint8_t, 4> {'1', '2', '3', '4'}));
 }
 
 TEST(GraphicsLumora, FreeBeamDrawnLeftwardsStartsAtItsLeftEnd)
