@@ -246,5 +246,38 @@ TEST_F(SplitGraphics, SplitEraseRectangleCoversEveryPiece)
     }
 }
 
+TEST_F(SplitGraphics, SystemCutsItsSplitGraphicsAtItsEdges)
+{
+    SplitScore s;
+    const auto cresc = s.place(LMGraphics::hairpinCode, 1, 1.0f, 4, 4, 1.0f, 6);
+    const auto trill = s.place(LMGraphics::trillCode, 2, 1.0f, 10, 7, 1.0f, 10);
+    const auto dim = s.place(LMGraphics::hairpinCode, 4, 2.0f, 4, 1, 1.0f, 6);
+    s.systems[0]->truncateSplitCresc();
+    for (const auto& graphic : {cresc, trill}) {
+        EXPECT_EQ(graphic->isSplit(), LMGraphics::NotSplit);
+        EXPECT_EQ(graphic->measureNum2(), 2);
+        EXPECT_EQ(graphic->beatPos2(), 3.75f);
+        EXPECT_FLOAT_EQ(graphic->x2(), s.xAt(2, 3.75f));
+    }
+    EXPECT_EQ(dim->isSplit(), LMGraphics::SplitDecresc) << "filed on the next system";
+    s.systems[1]->truncateSplitDecresc();
+    EXPECT_EQ(dim->isSplit(), LMGraphics::NotSplit);
+    EXPECT_EQ(dim->measureNum2(), 3);
+    EXPECT_EQ(dim->beatPos2(), -0.5f);
+}
+
+TEST_F(SplitGraphics, CrossesMeasureCountsFromTheEarlierToTheLaterMeasure)
+{
+    SplitScore s;
+    const auto cresc = s.place(LMGraphics::hairpinCode, 1, 1.0f, 4, 4, 1.0f, 6);
+    const auto dim = s.place(LMGraphics::hairpinCode, 4, 2.0f, 4, 1, 1.0f, 6);
+    for (const auto& graphic : {cresc, dim}) {
+        EXPECT_FALSE(System::crossesMeasure(*graphic, 1));
+        EXPECT_TRUE(System::crossesMeasure(*graphic, 2));
+        EXPECT_TRUE(System::crossesMeasure(*graphic, 4));
+        EXPECT_FALSE(System::crossesMeasure(*graphic, 5));
+    }
+}
+
 }  // namespace
 }  // namespace tessarel
