@@ -274,6 +274,9 @@ public:
     // The listed graphics still alive, in the order they joined.
     std::vector<LMImage*> splitGraphics() const override;
     float calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2) const override;
+    // After a score is read: every hairpin, horizontal, trill and octava line of
+    // every voice finds out again whether it is split and on which staff it ends.
+    void checkSplitGraphics();
 
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;

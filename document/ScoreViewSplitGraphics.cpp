@@ -5,6 +5,9 @@
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "model/core/LMImage.h"
+#include "model/lines/LMGraphics.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 
 namespace tessarel {
 
@@ -32,6 +35,34 @@ std::vector<LMImage*> ScoreView::splitGraphics() const
         if (const auto held = entry.lock())
             list.push_back(held.get());
     return list;
+}
+
+void ScoreView::checkSplitGraphics()
+{
+    for (const auto& voice : voices()) {
+        for (const auto& measure : voice) {
+            if (measure == nullptr)
+                continue;
+            const auto objects = measure->noteList();
+            for (const auto& image : objects) {
+                if (image == nullptr)
+                    continue;
+                switch (image->routineCode()) {
+                case LMGraphics::hairpinCode:
+                    image->checkSecondSystem();
+                    break;
+                case LMGraphics::horizontalLineCode:
+                case LMGraphics::trillCode:
+                case LMGraphics::octavaCode:
+                case LMGraphics::octavaBassoCode:
+                    image->checkSecondSystemTrillLine();
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
 }
 
 float ScoreView::calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2) const

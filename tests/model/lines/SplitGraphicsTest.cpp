@@ -246,6 +246,20 @@ TEST_F(SplitGraphics, SplitEraseRectangleCoversEveryPiece)
     }
 }
 
+TEST_F(SplitGraphics, ReadGraphicsFindTheirSecondStaffAgain)
+{
+    SplitScore s;
+    const auto hairpin = s.place(LMGraphics::hairpinCode, 1, 1.0f, 4, 4, 1.0f, 6);
+    const auto bracket = line(s, 0, 1, 7);
+    // As read from a file: the split kind is kept, the second staff is not.
+    for (const auto& graphic : {hairpin, bracket})
+        graphic->setStaffAssoc2(nullptr);
+    s.score.checkSplitGraphics();
+    EXPECT_EQ(hairpin->staffAssoc2(), &s.staffOf(4));
+    EXPECT_EQ(bracket->staffAssoc2(), &s.staffOf(7));
+    EXPECT_EQ(s.score.splitGraphics().size(), 2u);
+}
+
 TEST_F(SplitGraphics, SystemCutsItsSplitGraphicsAtItsEdges)
 {
     SplitScore s;
