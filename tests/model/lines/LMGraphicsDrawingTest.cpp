@@ -185,6 +185,22 @@ TEST_F(GraphicsDrawing, SplitHairpinAnswersEachPointOnlyOnItsOwnPage)
     EXPECT_EQ(hairpin->selectedCP(), 2u);
 }
 
+TEST_F(GraphicsDrawing, GraphicsSentToTheBackDrawBeforeTheRestOfTheirMeasure)
+{
+    test::SplitScore s;
+    const auto line = s.place(LMGraphics::lineCode, 1, 0.5f, 4, 1, 3.5f, 4);
+    const auto box = s.place(LMGraphics::rectangleCode, 1, 1.0f, 2, 1, 3.0f, 6);
+    box->setFillMethod(1);
+    for (const bool front : {true, false}) {
+        box->setAtFront(front);
+        RecordingCanvas canvas;
+        s.score.measureMaster().measureAt(0, 1)->drawMeasure({canvas, drawer, kEverywhere, 0});
+        const auto paths = test::painted(canvas);
+        ASSERT_EQ(paths.size(), 2u);
+        EXPECT_EQ(paths.front().filled, !front) << (front ? "in front: after the line" : "behind: before the line");
+    }
+}
+
 TEST_F(GraphicsDrawing, PastedSplitHairpinJoinsTheScoreListWhenLinked)
 {
     test::SplitScore s;
