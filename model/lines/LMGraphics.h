@@ -228,7 +228,7 @@ public:
     void drawSelectedCP3(Drawer& drawer, Canvas& canvas) const override;
     static float max3(float a, float b, float c);
     static float min3(float a, float b, float c);
-    // Split pieces (Part of the same file).
+    // The pieces of a graphic split over system breaks.
     void drawSplitLine(const DrawContext& context);
     void drawLineSplitStart(const DrawContext& context, float a, float b, float c, float d);
     void drawLineSplitMiddle(const DrawContext& context, const System& system, int32_t gStaffNum, int32_t steps);
