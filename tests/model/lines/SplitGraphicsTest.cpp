@@ -81,6 +81,54 @@ TEST_F(SplitGraphics, TickEndedLinesDrawNothingOnTheMiddleSystem)
     }
 }
 
+TEST_F(SplitGraphics, ArrowheadsStandOnlyAtTheOuterEnds)
+{
+    struct Case {
+        int32_t type;
+        bool atStart;
+        bool atEnd;
+    };
+    for (const Case c : {Case {1, false, true}, {2, true, true}}) {
+        SplitScore s;
+        const auto graphic = line(s, c.type, 1, 4);
+        RecordingCanvas canvas;
+        graphic->drawImage({canvas, drawer, {-10000, -10000, 20000, 20000}, 0});
+        bool start = false;
+        bool end = false;
+        int32_t heads = 0;
+        for (const auto& path : test::painted(canvas)) {
+            if (!path.filled)
+                continue;
+            ++heads;
+            const Point tip = test::pathPoints(path.path).front();
+            start = start || std::fabs(tip.x - graphic->x1()) < 6.0;
+            end = end || std::fabs(tip.x - graphic->x2()) < 6.0;
+        }
+        EXPECT_EQ(heads, (c.atStart ? 1 : 0) + (c.atEnd ? 1 : 0)) << "line type " << c.type;
+        EXPECT_EQ(start, c.atStart) << "line type " << c.type;
+        EXPECT_EQ(end, c.atEnd) << "line type " << c.type;
+    }
+}
+
+TEST_F(SplitGraphics, SplitNienteHairpinShowsItsCircleOnce)
+{
+    SplitScore s({{600.0f, 420.0f, 240.0f}});
+    const auto hairpin = s.place(LMGraphics::hairpinCode, 1, 0.0f, 4, 7, 2.0f, 8);
+    hairpin->setHasNiente(true);
+    RecordingCanvas canvas;
+    hairpin->drawImage({canvas, drawer, {-10000, -10000, 20000, 20000}, 0});
+    int32_t wedges = 0;
+    int32_t circles = 0;
+    for (const auto& path : test::painted(canvas)) {
+        bool curved = false;
+        for (const PathElement& element : path.path.elements())
+            curved = curved || element.kind == PathElement::Kind::Cubic || element.kind == PathElement::Kind::Quad;
+        (curved ? circles : wedges) += 1;
+    }
+    EXPECT_EQ(circles, 1);
+    EXPECT_EQ(wedges, 3) << "a start, a middle and an end piece, each stroked once";
+}
+
 TEST_F(SplitGraphics, EachPieceDrawsOnlyOnThePageOfItsMeasure)
 {
     SplitScore s;  // systems 0-2 and 3-5 on page 0, 6-8 on page 1
