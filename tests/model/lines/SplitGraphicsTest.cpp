@@ -239,6 +239,27 @@ TEST_F(SplitGraphics, SplitHairpinOpeningContinuesAcrossTheBreak)
     (void)f;
 }
 
+TEST_F(SplitGraphics, MiddleSystemWithoutTheStaffDrawsNoPieceButTimeGoesOn)
+{
+    SplitScore s({{600.0f, 420.0f, 240.0f}}, 3, 20.0f, 2);
+    const auto hairpin = s.place(LMGraphics::hairpinCode, 1, 0.0f, 4, 7, 2.0f, 8, 1);
+    s.systems[1]->hideStaffWithGNum(1);
+    RecordingCanvas canvas;
+    hairpin->drawImage({canvas, drawer, {-10000, -10000, 20000, 20000}, 0});
+    const auto paths = test::painted(canvas);
+    ASSERT_EQ(paths.size(), 2u) << "the start and the end piece";
+    const auto end = test::pathPoints(paths[1].path);
+    ASSERT_EQ(end.size(), 4u);
+    // The end piece opens as it would after a drawn middle piece: at the middle
+    // system's end, in proportion to the time from the point.
+    const auto start = test::pathPoints(paths[0].path);
+    const double f = s.score.calcDurFromToInScore(1, 0.0f, 7, 2.0f);
+    const double j = s.score.calcDurFromToInScore(1, 0.0f, 2, 4.0f);
+    const double h = s.score.calcDurFromToInScore(1, 0.0f, 5, 4.0f);
+    (void)f;
+    EXPECT_NEAR(std::fabs(end[1].y - end[2].y) / std::fabs(start[0].y - start[2].y), h / j, 1e-3);
+}
+
 TEST_F(SplitGraphics, SplitHairpinWithoutLengthInTimeDrawsNoNaN)
 {
     SplitScore s;
