@@ -16,6 +16,7 @@
 namespace tessarel {
 
 class Controller;
+class Editor;
 class EntryContext;
 class GNumArray;
 struct PartExtractionSettings;
@@ -418,9 +419,21 @@ public:
     // The next note of a staff after a beat, ordered by beat then voice; a
     // given note of that measure continues the search after itself.
     LMNote* nextNoteAfterOnStaff(int32_t measure, float beat, int32_t staff, const LMNote* after) const;
-    void recreateTie(LMNote*, float) { }
+
+    // ---- Graphics split over system breaks (ScoreViewSplitGraphics.cpp) ------------------
+    void addSplitGraphic(LMImage& graphic) override;
+    void removeSplitGraphic(const LMImage& graphic) override;
+    // The listed graphics still alive, in the order they joined.
+    std::vector<LMImage*> splitGraphics() const override;
+    float calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2) const override;
+    // After a score is read: every hairpin, horizontal, trill and octava line of
+    // every voice finds out again whether it is split and on which staff it ends.
+    void checkSplitGraphics();
 
 private:
+    std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
+    // Made on first use; it keeps running measure totals between questions.
+    mutable std::shared_ptr<Editor> m_editor;
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;

@@ -32,6 +32,7 @@ public:
     virtual void writeRest(const LumoraRestRecord& record) { (void)record; }
     virtual void writeBracket(const LumoraBracketRecord& record) { (void)record; }
     virtual void writeOldText(const LumoraOldTextRecord& record) { (void)record; }
+    virtual void writeMeasuresRest(const LumoraMeasuresRestRecord& record) { (void)record; }
 
     // The page's coordinate conversion of a position in whole points (lMXCoord
     // and lMYCoord with the page height).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tessarel {
 namespace {
@@ -187,6 +188,16 @@ LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record)
 {
     return pack({word(record.above ? lumoraBracketAboveType : lumoraBracketBelowType), 0, word(record.y1),
         word(record.x1), word(record.y2), word(record.x2), word(record.number), 0});
+}
+
+LumoraRecord encodeLumoraMeasuresRest(const LumoraMeasuresRestRecord& record)
+{
+    LumoraRecord bytes = pack({word(lumoraMeasuresRestType), 0, word(record.y), word(record.x1), word(record.y),
+        word(record.x2), 0, 0});
+    const std::string digits = std::to_string(record.count);
+    for (std::size_t i = 0; i < 4 && i < digits.size(); ++i)
+        bytes[12 + i] = static_cast<uint8_t>(digits[i]);
+    return bytes;
 }
 
 LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record)

@@ -267,6 +267,19 @@ struct LumoraOldTextRecord {
     friend bool operator==(const LumoraOldTextRecord&, const LumoraOldTextRecord&) = default;
 };
 
+// One multi-measure rest record. Layout: type 124; 0; y; x1; y; x2; then bytes
+// 12-15 the first four characters of the count in decimal, the rest 0.
+inline constexpr int16_t lumoraMeasuresRestType = 124;
+struct LumoraMeasuresRestRecord {
+    int32_t x1 = 0;
+    int32_t y = 0;
+    int32_t x2 = 0;
+    int32_t count = 0;
+
+    friend bool operator==(const LumoraMeasuresRestRecord&, const LumoraMeasuresRestRecord&) = default;
+};
+LumoraRecord encodeLumoraMeasuresRest(const LumoraMeasuresRestRecord& record);
+
 LumoraRecord encodeLumoraRest(const LumoraRestRecord& record);
 LumoraRecord encodeLumoraBracket(const LumoraBracketRecord& record);
 LumoraRecord encodeLumoraOldText(const LumoraOldTextRecord& record);

@@ -3,11 +3,13 @@
 // handles; and the single elements that other views draw on their own.
 #include "model/pages/Page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/core/Score.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBrace.h"
@@ -103,6 +105,29 @@ void Page::drawImages(const DrawContext& context) const
     for (int32_t measure = m_firstMeasure; measure <= m_lastMeasure; ++measure) {
         if (const MeasureInfo* info = m_score->measureInfo(measure)) {
             info->drawMeasureNumber(context);
+        }
+    }
+}
+
+void Page::drawSplitGraphicsCrossing(const DrawContext& context) const
+{
+    if (m_score == nullptr) {
+        return;
+    }
+    for (LMImage* image : m_score->splitGraphics()) {
+        auto* graphic = dynamic_cast<LMGraphics*>(image);
+        if (graphic == nullptr) {
+            continue;
+        }
+        const int32_t own = graphic->measureNum();
+        // A graphic whose own measure lies here was drawn with that measure.
+        if (own >= m_firstMeasure && own <= m_lastMeasure) {
+            continue;
+        }
+        const int32_t earlier = std::min(own, graphic->measureNum2());
+        const int32_t later = std::max(own, graphic->measureNum2());
+        if (earlier <= m_lastMeasure && later >= m_firstMeasure) {
+            graphic->drawImage(context);
         }
     }
 }
@@ -207,6 +232,7 @@ void Page::drawPage(const DrawContext& context) const
     drawSystemStructure(context);
     drawSystemDividers(context);
     drawImages(context);
+    drawSplitGraphicsCrossing(context);
     drawScoreDurations(context);
     drawPageNumber(context);
     drawButtons(context);

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/CustomKeySig.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
@@ -21,6 +25,7 @@
 #include "model/signs/LMTimeSig.h"
 #include "model/signs/Signatures.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SystemLog.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/SymbolCode.h"
 #include "settings/Preferences.h"
@@ -229,6 +234,62 @@ void System::drawCautionaries(Drawer& drawer, Canvas& canvas) const
             drawTimeSig(drawer, canvas, x, staff->midLine(), num, den, sizeOnStaff(*next, staff->gStaffNum()));
         }
     }
+}
+
+}  // namespace tessarel
+
+// ---- Graphics split over this system's breaks ------------------------------------------------
+// Kept for old callers: split graphics draw their own pieces on every system.
+
+namespace tessarel {
+
+namespace {
+
+// The objects of every voice in the system's measures that are split graphics.
+std::vector<LMGraphics*> systemDrawnSplitGraphics(const System& system)
+{
+    std::vector<LMGraphics*> found;
+    const Score* score = system.score();
+    if (score == nullptr)
+        return found;
+    for (const auto& voice : score->voices()) {
+        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+            if (m < 0 || m >= static_cast<int32_t>(voice.size()) || voice[static_cast<std::size_t>(m)] == nullptr)
+                continue;
+            for (const auto& image : voice[static_cast<std::size_t>(m)]->noteList()) {
+                auto* graphic = dynamic_cast<LMGraphics*>(image.get());
+                if (graphic != nullptr && isAGraphic(graphic->routineCode()) && graphic->isSplitGraphic())
+                    found.push_back(graphic);
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void System::drawCrescTrillCrossing(const DrawContext& context, int32_t measure) const
+{
+    for (LMGraphics* graphic : systemDrawnSplitGraphics(*this))
+        if (crossesMeasure(*graphic, measure))
+            graphic->drawImage(context);
+}
+
+void System::drawCrescEndings(const DrawContext& context) const
+{
+    systemLog("DEPreCATED drawCrescEndings");
+    for (LMGraphics* graphic : systemDrawnSplitGraphics(*this)) {
+        const bool cutAtEnd = graphic->isSplit() == LMGraphics::SplitCresc || graphic->isSplitLineKind();
+        if (cutAtEnd && m_score->findSystemFromMeasure(graphic->measureNum2()) != this)
+            graphic->drawImage(context);
+    }
+}
+
+void System::drawDecrescBeginnings(const DrawContext& context) const
+{
+    for (LMGraphics* graphic : systemDrawnSplitGraphics(*this))
+        if (graphic->isSplit() == LMGraphics::SplitDecresc && m_score->findSystemFromMeasure(graphic->measureNum2()) != this)
+            graphic->drawImage(context);
 }
 
 }  // namespace tessarel

@@ -244,9 +244,10 @@ public:
     // controller shows every control point, else the selected ones while the
     // score's tool mode selects.
     virtual void drawCP(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedCP1(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedCP2(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedCP3(Drawer& drawer, Canvas& canvas) const;
+    // Kinds whose points may lie on different pages draw each marker only on its own page.
+    virtual void drawSelectedCP1(Drawer& drawer, Canvas& canvas) const;
+    virtual void drawSelectedCP2(Drawer& drawer, Canvas& canvas) const;
+    virtual void drawSelectedCP3(Drawer& drawer, Canvas& canvas) const;
     void drawSelectedCP4(Drawer& drawer, Canvas& canvas) const;
     void drawSelectedCP5(Drawer& drawer, Canvas& canvas) const;
     void drawSelectedCPExtra(Drawer& drawer, Canvas& canvas) const;

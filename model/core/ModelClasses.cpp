@@ -4,6 +4,9 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMMoveableBeam.h"
+#include "model/lines/LMMoveableTuplet.h"
 #include "model/measures/Beat.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefPoint.h"
@@ -60,6 +63,9 @@ namespace tessarel {
 void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
+    LMGraphics::registerClass(registry);
+    LMMoveableBeam::registerClass(registry);
+    LMMoveableTuplet::registerClass(registry);
     LMNote::registerClass(registry);
     LMBeam::registerClass(registry);
     LMTremoloBeam::registerClass(registry);

@@ -137,6 +137,8 @@ public:
     virtual Page* findPageOfMeasure(int32_t measure) const = 0;
     virtual int32_t pageIndexOfMeasure(int32_t measure) const = 0;
     virtual Page* findPageOfSystem(const System* system) const = 0;
+    // Whether the measure lies on the page of the given index.
+    bool measureIsOnPage(int32_t measure, int32_t page) const { return pageIndexOfMeasure(measure) == page; }
     virtual System* nextSystem(const System* system) const = 0;
     virtual System* prevSystem(const System* system) const = 0;
     // Every change of which measures a page or system shows calls this.
@@ -176,6 +178,27 @@ public:
     // Clears the dash of every listed syllable whose dash runs to this one.
     virtual void checkDashFrom(const LMLyric& lyric) { (void)lyric; }
     static constexpr float defaultVerseLeading = 12.0f;
+
+    // ---- Graphics split over system breaks ------------------------------------------------
+    // The score's list of graphics whose points lie on different systems (not
+    // owned; the measures own them). A graphic is listed once however often it
+    // is added. A score that keeps no list ignores the changes and lists nothing.
+    virtual void addSplitGraphic(LMImage& graphic) { (void)graphic; }
+    virtual void removeSplitGraphic(const LMImage& graphic) { (void)graphic; }
+    virtual std::vector<LMImage*> splitGraphics() const { return {}; }
+
+    // ---- Time between score positions ---------------------------------------------------------
+    // Quarters from beat b1 of measure m1 to beat b2 of measure m2, negative when
+    // the second comes first, 0 when either lies outside the score (the editor's
+    // arithmetic); 0 for a score that has no editor.
+    virtual float calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2) const
+    {
+        (void)m1;
+        (void)b1;
+        (void)m2;
+        (void)b2;
+        return 0.0f;
+    }
 
 protected:
     Score() = default;

@@ -67,6 +67,9 @@ public:
     // printed page number.
     void drawSystemStructure(const DrawContext& context) const;
     void drawImages(const DrawContext& context) const;
+    // The score's split graphics that cross into this page from a measure on
+    // another page; each draws only the pieces that lie here.
+    void drawSplitGraphicsCrossing(const DrawContext& context) const;
     void drawPageNumber(const DrawContext& context) const;
     // The layout handles of every system, when the score shows its buttons.
     void drawButtons(const DrawContext& context) const;

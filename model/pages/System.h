@@ -183,6 +183,26 @@ public:
     void drawConductor(const DrawContext& context) const;
     // The alignment grid of the kind over every measure (screen only).
     void drawTaddelGrid(const DrawContext& context, int32_t kind) const;
+
+    // ---- Graphics split over this system's breaks (SystemSplitGraphics.cpp) ------------
+    // Kept for old callers; nothing in the program reaches them now that split
+    // graphics draw their own pieces. Each walks the objects of every voice in
+    // this system's measures.
+    void adjustSplitCrescInSystem();
+    // Whether the graphic's earlier measure lies before the measure and its later
+    // measure at or after it.
+    static bool crossesMeasure(const LMImage& graphic, int32_t measure);
+    void drawCrescTrillCrossing(const DrawContext& context, int32_t measure) const;
+    void adjustCrescTrillCrossing(int32_t measure);
+    void drawCrescEndings(const DrawContext& context) const;
+    void drawDecrescBeginnings(const DrawContext& context) const;
+    void checkNextAndPreviousCresc() const;
+    void adjustStaffInSplitDecresc();
+    void adjustStaffInSplitCresc();
+    // Cut the split graphics of this system at its end (crescendo direction) or
+    // its start (diminuendo), leaving them whole on this system.
+    void truncateSplitCresc();
+    void truncateSplitDecresc();
     // On screen only: every spine's buttons, then the system's own buttons, its
     // staff handles, its lyric handles when the controller shows them, and its
     // mute and solo toggles.

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMMoveableBeam.h"
+#include "model/lines/LMMoveableTuplet.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "tests/support/ArchiveTestSupport.h"
@@ -64,8 +67,22 @@ struct SeedScore : ScoreWithPage {
         shape.staves = 2;
         shape.measures = 2;
         System& system = addLaidOutSystem(*page, score, shape);
+        // Two-point graphics: a rectangle carries its colours, a hairpin its opening.
+        auto rectangle = std::make_shared<LMGraphics>(LMGraphics::rectangleCode);
+        rectangle->setCoords(10, 20, 80, 40);
+        rectangle->setFillMethod(2);
+        auto hairpin = std::make_shared<LMGraphics>(LMGraphics::hairpinCode);
+        hairpin->setCoords(10, 20, 80, 26);
+        hairpin->setCrescMidY(20.0f);
+        hairpin->setIsSplit(LMGraphics::SplitCresc);
+        auto beam = std::make_shared<LMMoveableBeam>();
+        beam->setNumBeams(3);
+        auto tuplet = std::make_shared<LMMoveableTuplet>();
+        tuplet->setTupletValue(5);
+        tuplet->setInTimeOf(4);
         return {{"note", note}, {"chord", chord}, {"measure", measure}, {"staff", staff},
-            {"system", std::shared_ptr<System>(page, &system)}, {"page", page}};
+            {"system", std::shared_ptr<System>(page, &system)}, {"page", page}, {"rectangle", rectangle},
+            {"hairpin", hairpin}, {"free-beam", beam}, {"free-tuplet", tuplet}};
     }
 };
 

@@ -1,0 +1,344 @@
+// Two-point graphics, free beams and free tuplets read from typed streams
+// assembled here byte by byte from their record layouts, at the file versions
+// that add a group, during reading and pasting; and the copies an undo keeps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/core/ArchiveContext.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMMoveableBeam.h"
+#include "model/lines/LMMoveableTuplet.h"
+#include "platform/archive/ArchiveError.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/HandStream.h"
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::test;
+
+struct GraphicsPart {
+    float lineWidth, lineGray, fillGray, beatPos2, deltaBeat2;
+    int32_t fillMethod, measureNum2, steps2, drawNumber, lineType;
+    bool isDotted, forceSize;
+    std::array<float, 4> lineColour, fillColour;
+    int32_t dashLineType;
+    bool hasNiente;
+    int32_t isSplit;
+    float crescMidY;
+    bool atFront;
+    std::optional<float> savedWidth;  // written only by the copies that carry it
+};
+
+HandImagePart imageOf(int32_t code)
+{
+    return {code, 2, 0, 4, 0, 2, 17, 30.0f, 130.5f, 100.0f, 112.0f, 20.0f, 1.5f, 0.0f, 0.0f, {20, 90, 120, 30}};
+}
+
+void writeColour(HandStream& out, const std::array<float, 4>& colour)
+{
+    out.group("@");
+    out.beginObject({{"NSColor", 0}, {"NSObject", 0}});
+    out.group("c");
+    out.append({1});  // calibrated RGB
+    out.group("ffff");
+    for (float value : colour)
+        out.real(value);
+    out.endObject();
+}
+
+// "fffffiiiiicc" (the last three from 52, 56 and 81), two colours for the freely
+// drawn kinds from 119, then "i", "c", "i", "f", "c" from 204, 206, 238, 290 and 294,
+// and the width of a copy.
+void writeGraphicsPart(HandStream& out, int32_t code, const GraphicsPart& g, int32_t version)
+{
+    std::string types = "fffffiiii";
+    if (version >= 52)
+        types += "i";
+    if (version >= 56)
+        types += "c";
+    if (version >= 81)
+        types += "c";
+    out.group(types);
+    for (float value : {g.lineWidth, g.lineGray, g.fillGray, g.beatPos2, g.deltaBeat2})
+        out.real(value);
+    for (int32_t value : {g.fillMethod, g.measureNum2, g.steps2, g.drawNumber})
+        out.integer(value);
+    if (version >= 52)
+        out.integer(g.lineType);
+    if (version >= 56)
+        out.append({static_cast<uint8_t>(g.isDotted)});
+    if (version >= 81)
+        out.append({static_cast<uint8_t>(g.forceSize)});
+    const bool drawn = (code >= 139 && code <= 142) || code == 153 || code == 482 || code == 484;
+    if (drawn && version >= 119) {
+        writeColour(out, g.lineColour);
+        writeColour(out, g.fillColour);
+    }
+    if (version >= 204) {
+        out.group("i");
+        out.integer(g.dashLineType);
+    }
+    if (version >= 206) {
+        out.group("c");
+        out.append({static_cast<uint8_t>(g.hasNiente)});
+    }
+    if (version >= 238) {
+        out.group("i");
+        out.integer(g.isSplit);
+    }
+    if (version >= 290) {
+        out.group("f");
+        out.real(g.crescMidY);
+    }
+    if (version >= 294) {
+        out.group("c");
+        out.append({static_cast<uint8_t>(g.atFront)});
+    }
+    if (g.savedWidth) {
+        out.group("f");
+        out.real(*g.savedWidth);
+    }
+}
+
+const GraphicsPart sample {2.5f, 0.25f, 0.75f, 3.5f, 6.0f, 2, 5, 7, 4, 12, true, false, {1.0f, 0.0f, 0.0f, 1.0f},
+    {0.0f, 0.5f, 1.0f, 1.0f}, 2, true, 6, 109.5f, false, std::nullopt};
+
+std::shared_ptr<LMGraphics> readGraphics(int32_t code, const GraphicsPart& g, int32_t version, const ArchiveContext& context)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(code), version);
+    writeGraphicsPart(out, code, g, version);
+    out.endObject();
+    return std::dynamic_pointer_cast<LMGraphics>(readTypedArchive(out.bytes(), context));
+}
+
+TEST(GraphicsTypedLayout, CurrentRecordOfARectangleReadsEveryField)
+{
+    const auto read = readGraphics(142, sample, 353, readingScore(353));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->routineCode(), 142);
+    EXPECT_EQ(read->lineWidth(), 2.5f);
+    EXPECT_EQ(read->lineGray(), 0.25f);
+    EXPECT_EQ(read->fillGray(), 0.75f);
+    EXPECT_EQ(read->beatPos2(), 3.5f);
+    EXPECT_EQ(read->getDeltaBeat2(), 6.0f);
+    EXPECT_EQ(read->fillMethod(), 2);
+    EXPECT_EQ(read->measureNum2(), 5);
+    EXPECT_EQ(read->steps2(), 7);
+    EXPECT_EQ(read->drawNumber(), 4);
+    EXPECT_EQ(read->lineType(), 12);
+    EXPECT_TRUE(read->isDottedLine());
+    EXPECT_FALSE(read->forceSize());
+    EXPECT_EQ(read->lineColor().red(), 1.0f);
+    EXPECT_EQ(read->fillColor().blue(), 1.0f);
+    EXPECT_EQ(read->fillColor().green(), 0.5f);
+    EXPECT_EQ(read->dashLineType(), 2);
+    EXPECT_TRUE(read->hasNiente());
+    EXPECT_EQ(read->isSplit(), 6);
+    EXPECT_EQ(read->crescMidY(), 109.5f);
+    EXPECT_FALSE(read->atFront());
+    EXPECT_EQ(read->savedWidth(), 0.0f) << "a score file never carries it";
+    EXPECT_EQ(read->staffAssoc2(), nullptr);
+}
+
+TEST(GraphicsTypedLayout, OlderVersionsFillTheGroupsTheyLack)
+{
+    struct Case {
+        int32_t code;
+        int32_t version;
+    };
+    for (const Case c : {Case {142, 51}, {142, 55}, {142, 80}, {142, 118}, {145, 203}, {145, 205}, {145, 237},
+             {145, 289}, {145, 293}, {140, 294}}) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " version " << c.version);
+        const auto read = readGraphics(c.code, sample, c.version, readingScore(c.version));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->lineType(), c.version >= 52 ? 12 : 0);
+        EXPECT_EQ(read->isDottedLine(), c.version >= 56);
+        EXPECT_EQ(read->forceSize(), c.version < 81);
+        // Before dash types the dotted flag was the dash.
+        EXPECT_EQ(read->dashLineType(), c.version >= 204 ? 2 : (c.version >= 56 ? 1 : 0));
+        EXPECT_EQ(read->hasNiente(), c.version >= 206);
+        EXPECT_EQ(read->isSplit(), c.version >= 238 ? 6 : 0);
+        EXPECT_EQ(read->crescMidY(), c.version >= 290 ? 109.5f : 0.0f);
+        EXPECT_EQ(read->atFront(), c.version < 294);
+    }
+}
+
+TEST(GraphicsTypedLayout, FreelyDrawnKindsBeforeColourObjectsTakeTheirGreys)
+{
+    const auto rectangle = readGraphics(142, sample, 100, readingScore(100));
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->lineColor().red(), 0.25f);
+    EXPECT_EQ(rectangle->fillColor().red(), 0.75f);
+    EXPECT_EQ(rectangle->fillColor().alpha(), 1.0f);
+    const auto hairpin = readGraphics(145, sample, 353, readingScore(353));
+    ASSERT_NE(hairpin, nullptr);
+    EXPECT_EQ(hairpin->lineColor().red(), 0.0f) << "other kinds read no colours and keep black";
+}
+
+TEST(GraphicsTypedLayout, PasteReadsTheWidthOfTheCopy)
+{
+    GraphicsPart copied = sample;
+    copied.savedWidth = 44.5f;
+    for (const int32_t activity : {InsertPaste, ExactPaste, UndoRedo}) {
+        const auto read = readGraphics(140, copied, 353, ArchiveContext {activity, 0, false});
+        ASSERT_NE(read, nullptr) << activity;
+        EXPECT_EQ(read->savedWidth(), 44.5f) << activity;
+    }
+}
+
+// A free beam after the graphics part: "i" with the beam count.
+std::shared_ptr<LMMoveableBeam> readBeam(int32_t count, const GraphicsPart& g, const ArchiveContext& context)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMMoveableBeam", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(151), 353);
+    writeGraphicsPart(out, 151, g, 353);
+    out.group("i");
+    out.integer(count);
+    out.endObject();
+    return std::dynamic_pointer_cast<LMMoveableBeam>(readTypedArchive(out.bytes(), context));
+}
+
+TEST(GraphicsTypedLayout, FreeBeamCountIsPinnedOnReading)
+{
+    for (const auto& [written, kept] : {std::pair {3, 3}, {40, 9}, {0, 1}, {-7, 1}}) {
+        const auto read = readBeam(written, sample, readingScore(353));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->numBeams(), kept) << written;
+    }
+}
+
+TEST(GraphicsTypedLayout, WidthOfACopyIsWrittenAndReadUnderTheSameActivities)
+{
+    // A delete keeps its copy for the undo that reads it back; the count after the
+    // width must still be the count.
+    auto beam = std::make_shared<LMMoveableBeam>();
+    beam->setPointSize(20.0f);
+    beam->setCoords(10, 50, 70, 50);
+    beam->setDeltaBeat2(2.0f);
+    beam->setNumBeams(4);
+    for (const auto& [writing, reading] : {std::pair {CutCopyDelete, UndoRedo}, {CutCopyDelete, InsertPaste},
+             {PartExtraction, PartExtraction}, {SavingScore, ReadingScore}, {UndoRedo, UndoRedo}}) {
+        const auto read = typedRoundTrip(beam, ArchiveContext {writing, 353, false}, ArchiveContext {reading, 353, false});
+        ASSERT_NE(read, nullptr) << writing << " then " << reading;
+        EXPECT_EQ(read->numBeams(), 4) << writing << " then " << reading;
+        EXPECT_EQ(read->savedWidth(), reading == ReadingScore ? 0.0f : 60.0f) << writing << " then " << reading;
+    }
+}
+
+struct TupletPart {
+    int32_t value, inTimeOf, direction;
+    bool showRatio, hasBracket, isHidden, showNoteRatio;
+};
+
+// "iiiccc" (the last two flags from 75), then "c" from 271.
+std::shared_ptr<LMMoveableTuplet> readTuplet(const TupletPart& t, int32_t version)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMMoveableTuplet", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(152), version);
+    writeGraphicsPart(out, 152, sample, version);
+    out.group(version >= 75 ? "iiiccc" : "iiic");
+    for (int32_t value : {t.value, t.inTimeOf, t.direction})
+        out.integer(value);
+    out.append({static_cast<uint8_t>(t.showRatio)});
+    if (version >= 75)
+        out.append({static_cast<uint8_t>(t.hasBracket), static_cast<uint8_t>(t.isHidden)});
+    if (version >= 271) {
+        out.group("c");
+        out.append({static_cast<uint8_t>(t.showNoteRatio)});
+    }
+    out.endObject();
+    return std::dynamic_pointer_cast<LMMoveableTuplet>(readTypedArchive(out.bytes(), readingScore(version)));
+}
+
+TEST(GraphicsTypedLayout, FreeTupletAtEachVersion)
+{
+    const TupletPart written {5, 4, -1, true, false, true, true};
+    for (const int32_t version : {74, 270, 353}) {
+        SCOPED_TRACE(version);
+        const auto read = readTuplet(written, version);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->tupletValue(), 5);
+        EXPECT_EQ(read->inTimeOf(), 4);
+        EXPECT_EQ(read->direction(), -1);
+        EXPECT_TRUE(read->showRatio());
+        EXPECT_EQ(read->hasBracket(), version < 75) << "an old tuplet has a bracket";
+        EXPECT_EQ(read->isHidden(), version >= 75) << "and is visible";
+        EXPECT_EQ(read->showNoteRatio(), version >= 271);
+    }
+}
+
+TEST(GraphicsTypedLayout, KeyedFormKeepsEveryFieldAndGatesOldVersions)
+{
+    auto rectangle = std::make_shared<LMGraphics>(142);
+    rectangle->setPointSize(20.0f);
+    rectangle->setTheLineType(7);
+    rectangle->setLineColor(Colour::calibratedRGB(0.2f, 0.4f, 0.6f, 1.0f));
+    rectangle->setCrescMidY(12.5f);
+    rectangle->setAtFront(false);
+    rectangle->setIsDottedLine(3);
+    const auto read = keyedRoundTrip(rectangle);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->lineType(), 7);
+    EXPECT_FLOAT_EQ(read->lineColor().green(), 0.4f);
+    EXPECT_EQ(read->crescMidY(), 12.5f);
+    EXPECT_FALSE(read->atFront());
+    EXPECT_EQ(read->dashLineType(), 3);
+    const auto old = keyedRoundTrip(rectangle, 289);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->crescMidY(), 0.0f);
+    EXPECT_TRUE(old->atFront());
+}
+
+TEST(GraphicsTypedLayout, CopiesKeepLineTypeDashesAndStacking)
+{
+    auto line = std::make_shared<LMGraphics>(140);
+    line->setTheLineType(17);
+    line->setIsDotted(true);
+    line->setAtFront(false);
+    line->setCoords(10, 20, 90, 20);
+    line->setSavedWidth(33.0f);
+    line->setCrescMidY(21.0f);
+    line->setIsDottedLine(2);
+    const auto copy = std::dynamic_pointer_cast<LMGraphics>(line->copyWithZone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->lineType(), 17);
+    EXPECT_TRUE(copy->isDottedLine());
+    EXPECT_FALSE(copy->atFront());
+    EXPECT_EQ(copy->savedWidth(), 33.0f);
+    EXPECT_EQ(copy->crescMidY(), 21.0f);
+    EXPECT_EQ(copy->dashLineType(), 2);
+
+    auto tuplet = std::make_shared<LMMoveableTuplet>();
+    tuplet->setHasBracket(false);
+    tuplet->setShowRatio(true);
+    const auto tupletCopy = std::dynamic_pointer_cast<LMMoveableTuplet>(tuplet->copyWithZone());
+    ASSERT_NE(tupletCopy, nullptr);
+    EXPECT_FALSE(tupletCopy->hasBracket());
+    EXPECT_TRUE(tupletCopy->showRatio());
+}
+
+TEST(GraphicsTypedLayout, TruncatedRecordIsAClearError)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(140), 353);
+    out.group("fffffiiiii");  // one value group short of the layout
+    EXPECT_THROW(readTypedArchive(out.bytes(), readingScore(353)), ArchiveError);
+}
+
+}  // namespace
+}  // namespace tessarel
