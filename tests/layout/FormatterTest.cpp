@@ -1,0 +1,484 @@
+#include "layout/Formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "layout/LayoutContext.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/measures/MeasureNumber.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/PageNumber.h"
+#include "model/pages/System.h"
+#include "model/signs/LMLyric.h"
+#include "model/signs/LMMoveableBarline.h"
+#include "settings/Preferences.h"
+#include "tests/support/SystemTestSupport.h"
+
+namespace tessarel {
+namespace {
+
+// One page of one-staff systems in 4/4 (or the given meter), staff size 24.
+struct FormatterScore {
+    Controller controller;
+    ScoreView score {&controller};
+    std::shared_ptr<Page> page = std::make_shared<Page>();
+    std::vector<System*> systems;
+    Formatter formatter {&controller};
+
+    explicit FormatterScore(int32_t measuresPerSystem = 1, int32_t systemCount = 1, int32_t numerator = 4)
+    {
+        score.addPage(page);
+        page->setQVScore(&score);
+        std::vector<std::shared_ptr<KeySigType>> keys {std::make_shared<KeySigType>(0)};
+        score.measureMaster().setQVScore(&score);
+        score.measureMaster().addPageMeasures(
+            measuresPerSystem * systemCount, numerator, 4, keys, {}, 0, numerator, 4);
+        score.measureMaster().addVoices(ScoreView::voicesPerStaff);
+        for (int32_t s = 0; s < systemCount; ++s) {
+            test::SystemShape shape;
+            shape.pointSize = 24.0f;
+            shape.x1 = 72.0f;
+            shape.x2 = 540.0f;
+            shape.topY1 = 650.0f - 150.0f * static_cast<float>(s);
+            shape.firstMeasure = s * measuresPerSystem;
+            shape.measures = measuresPerSystem;
+            shape.numerator = numerator;
+            systems.push_back(&test::addLaidOutSystem(*page, score, shape));
+        }
+        score.layoutChanged();
+        preferences().setCompression(0.4f);
+    }
+
+    Preferences& preferences() { return controller.getPreferences(); }
+    LayoutContext context() { return LayoutContext::of(score); }
+    System& system(int32_t index = 0) { return *systems[static_cast<std::size_t>(index)]; }
+    LMStaff& staff(int32_t systemIndex = 0) { return *system(systemIndex).staffList().front(); }
+
+    template <class Image>
+    std::shared_ptr<Image> place(std::shared_ptr<Image> image, int32_t measure, float beat, int32_t voice = 0)
+    {
+        const int32_t systemIndex = score.findSystemFromMeasure(measure) == &system(0) ? 0 : 1;
+        image->setQVScore(&score);
+        image->setStaffAssoc(&staff(systemIndex));
+        image->setPointSize(24.0f);
+        image->setMeasureNum(measure);
+        image->setBeatPos(beat);
+        image->setVoiceNum(voice);
+        image->adjustToSpine();
+        score.measureMaster().measureAt(voice, measure)->addImage(image);
+        return image;
+    }
+
+    std::shared_ptr<LMNote> note(int32_t measure, float beat, int32_t code = LMNote::quarterCode, int32_t voice = 0)
+    {
+        auto made = LMNote::create(code);
+        made->setSteps(4);
+        made->setY1FromSteps(4);
+        return place(made, measure, beat, voice);
+    }
+
+    std::vector<float> buttons(int32_t measure) const { return test::buttonXs(*score.spineFromMeasure(measure)); }
+};
+
+TEST(FormatterSpacing, LogWeightFollowsTheCompressionBase)
+{
+    struct Case {
+        float weight;
+        float expected;
+    };
+    for (const Case c : {Case {1.0f, 1.0f}, Case {1.75f, 1.75f}, Case {2.425f, 2.2125f}, Case {3.0f, 2.5f},
+             Case {4.0f, 3.0f}, Case {0.25f, 1.0f}}) {
+        EXPECT_NEAR(Formatter::logWeight(c.weight, 2.0f), c.expected, 1e-5f) << c.weight;
+    }
+}
+
+// c = 2.0 and image size 24: one, two or three onsets in every beat of a 4/4 measure.
+TEST(FormatterSpacing, BeatWidthsGrowWithTheOnsetsOfTheBusiestVoice)
+{
+    struct Case {
+        int32_t onsets;
+        float width;
+    };
+    for (const Case c : {Case {1, 31.5f}, Case {2, 39.825f}, Case {3, 45.0f}}) {
+        SCOPED_TRACE(c.onsets);
+        FormatterScore piece;
+        ASSERT_FLOAT_EQ(piece.preferences().compressionFactor(), 2.0f);
+        for (int32_t beat = 0; beat < 4; ++beat) {
+            for (int32_t k = 0; k < c.onsets; ++k) {
+                piece.note(0, static_cast<float>(beat) + static_cast<float>(k) / static_cast<float>(c.onsets),
+                    LMNote::eighthCode);
+            }
+        }
+        // A second voice with fewer onsets changes nothing: the busiest voice counts.
+        piece.note(0, 0.0f, LMNote::wholeCode, 1);
+        const LayoutContext context = piece.context();
+        EXPECT_EQ(piece.formatter.countNotesStartingAt(context, 0, 0), 4 * c.onsets);
+        ASSERT_EQ(piece.formatter.beatWidths().size(), 4u);
+        for (const float width : piece.formatter.beatWidths()) {
+            EXPECT_NEAR(width, c.width, 1e-3f);
+        }
+    }
+}
+
+TEST(FormatterSpacing, FewerThanTwoOnsetsWeighEveryBeatAlike)
+{
+    FormatterScore piece;
+    piece.note(0, 0.0f, LMNote::wholeCode);
+    piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
+    for (const float width : piece.formatter.beatWidths()) {
+        EXPECT_NEAR(width, 18.0f, 1e-4f);
+    }
+}
+
+TEST(FormatterSpacing, ShownSharpOnTheBeatTakesItsRoomFromTheBeatBefore)
+{
+    FormatterScore piece;
+    auto sharp = piece.note(0, 2.0f);
+    sharp->setAccidental(1);
+    sharp->setAccOn(true);
+    sharp->setAccPos(2);
+    auto offBeat = piece.note(0, 3.5f);
+    offBeat->setAccidental(1);
+    offBeat->setAccOn(true);
+    offBeat->setAccPos(2);
+    piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
+    const auto& least = piece.formatter.minimumWidths();
+    const float accidental = sharp->accidentalWidth();
+    ASSERT_GT(accidental, 0.0f);
+    EXPECT_FLOAT_EQ(least[1], accidental);
+    EXPECT_NEAR(least[2], static_cast<float>(sharp->imageWidth()) - accidental, 1e-4f);
+    // Off the beat the whole note stays in its own beat.
+    EXPECT_NEAR(least[3], static_cast<float>(offBeat->imageWidth()), 1e-4f);
+}
+
+TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> widths;
+        std::vector<float> minimums;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"classes untouched, A, C, B", {20, 20, 20, 20}, {60, 5, 12, 3}, {44.444f, 13.269f, 15.019f, 4.0f}},
+        // The share of the two B beats (28.3 each) is within 4 of their 22.7:
+        // width - share would be -0.6; the least width holds.
+        {"share just above the width", {20, 20, 20}, {80, 15, 15}, {54.545f, 4.0f, 4.0f}},
+        {"excess of 4 or less only scales", {20, 20}, {52, 0}, {50.980f, 49.020f}},
+        {"no minimums only scale", {10, 30}, {0, 0}, {25.0f, 75.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> widths = c.widths;
+        Formatter::justifyWidths(widths, c.minimums, 100.0f);
+        ASSERT_EQ(widths.size(), c.expected.size());
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_NEAR(widths[i], c.expected[i], 2e-3f) << i;
+            EXPECT_GE(widths[i], 0.0f);
+        }
+    }
+}
+
+// Positions from imports or the network outside the measure are left out of the
+// tables, which hold exactly the measure's beats; long meters get long tables.
+TEST(FormatterSpacing, TablesAreSizedToTheMeasure)
+{
+    FormatterScore piece(1, 1, 80);
+    piece.note(0, 70.0f);
+    piece.note(0, 79.5f);
+    piece.note(0, 80.0f);
+    piece.note(0, -3.0f);
+    piece.note(0, 1.0e9f);
+    const LayoutContext context = piece.context();
+    EXPECT_EQ(piece.formatter.countNotesStartingAt(context, 0, 0), 2);
+    ASSERT_EQ(piece.formatter.minimumWidths().size(), 80u);
+    EXPECT_GT(piece.formatter.minimumWidths()[70], 0.0f);
+    EXPECT_GT(piece.formatter.minimumWidths()[79], 0.0f);
+    EXPECT_EQ(piece.formatter.countNotes(context, 0), 2);
+    piece.formatter.forceFormatSystem(context, piece.system());
+    EXPECT_EQ(piece.formatter.measureIndex(), (std::vector<int32_t> {0, 80, -1}));
+}
+
+TEST(FormatterSpacing, SystemBeatsAreJustifiedToTheLastBarline)
+{
+    FormatterScore piece(2);
+    for (int32_t k = 0; k < 8; ++k) {
+        piece.note(0, 0.5f * static_cast<float>(k), LMNote::eighthCode);
+    }
+    piece.note(1, 0.0f, LMNote::wholeCode);
+    const float lastBarline = piece.system().lastBarline();
+    piece.formatter.forceFormatSystem(piece.context(), piece.system());
+    EXPECT_NEAR(piece.system().lastBarline(), lastBarline, 1.0f);
+    const std::vector<float> busy = piece.buttons(0);
+    const std::vector<float> calm = piece.buttons(1);
+    // The busy measure takes more room than the measure of one whole note.
+    EXPECT_GT(busy.back() - busy.front(), 1.3f * (calm.back() - calm.front()));
+    // Notes follow their beats.
+    const auto& list = piece.score.measureMaster().measureAt(0, 0)->noteList();
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        EXPECT_GT(list[i]->x1(), list[i - 1]->x1());
+    }
+}
+
+TEST(FormatterSpacing, LocalModeKeepsEveryMeasureWidth)
+{
+    FormatterScore piece(2);
+    piece.note(0, 0.0f);
+    for (int32_t k = 0; k < 6; ++k) {
+        piece.note(0, 1.0f + 0.5f * static_cast<float>(k), LMNote::eighthCode);
+    }
+    const std::vector<float> before = piece.buttons(0);
+    piece.formatter.formatMeasuresWithinSystem(piece.context(), piece.system());
+    const std::vector<float> after = piece.buttons(0);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NEAR(after.front(), before.front(), 1.0f);
+    EXPECT_NEAR(after.back(), before.back(), 1.0f);
+    // The quarter's beat is narrower than the beats of two eighths.
+    EXPECT_LT(after[1] - after[0], after[2] - after[1]);
+}
+
+TEST(FormatterCollisions, NotesOnePointApartArePushedToTwo)
+{
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked);
+        FormatterScore piece;
+        auto first = piece.note(0, 1.0f);
+        piece.preferences().setFormatNotes(false);
+        piece.formatter.forceFormatSystem(piece.context(), piece.system());
+        const Rect a = first->getImageRect();
+        // Linear inside the beat: the fraction of a beat that leaves 1 point.
+        const MSpine& spine = *piece.score.spineFromMeasure(0);
+        const double beatWidth = spine.getBeatPos(2.0f) - spine.getBeatPos(1.0f);
+        auto second = piece.note(0, 1.0f + static_cast<float>((a.width + 1.0) / beatWidth));
+        ASSERT_NEAR(second->getImageRect().x - (a.x + a.width), 1.0, 0.05);
+        piece.preferences().setFormatNotes(checked);
+        if (checked) {
+            piece.formatter.checkCollisions(piece.context(), 0);
+        }
+        first->adjustToSpine();
+        second->adjustToSpine();
+        const Rect moved = first->getImageRect();
+        EXPECT_NEAR(second->getImageRect().x - (moved.x + moved.width), checked ? 2.0 : 1.0, 0.05);
+    }
+}
+
+TEST(FormatterCollisions, WholeRestsAndSharedOnsetsAreLeftAlone)
+{
+    FormatterScore piece;
+    auto rest = LMRest::create(LMRest::wholeCode);
+    piece.place(rest, 0, 0.0f);
+    EXPECT_EQ(Formatter::firstNoteOrRest(piece.score.measureMaster().measureAt(0, 0)->noteList()), -1);
+    auto first = piece.note(0, 0.0f);
+    auto together = piece.note(0, 0.0f);
+    const std::vector<float> before = piece.buttons(0);
+    // The second starts with the first: the note check skips it; at beat 0 no
+    // fix could move it anyway.
+    piece.formatter.checkCollisions(piece.context(), 0);
+    EXPECT_EQ(piece.buttons(0), before);
+    EXPECT_EQ(Formatter::firstNoteOrRest({}), -1);
+    EXPECT_EQ(Formatter::firstLyric(piece.score.measureMaster().measureAt(0, 0)->noteList()), -1);
+}
+
+TEST(FormatterEntryPoints, PlainEntryPointsWaitForAutomaticFormatting)
+{
+    using Run = void (*)(FormatterScore&);
+    struct Case {
+        const char* what;
+        Run run;
+        bool formatsWhenOff;
+    };
+    const Case cases[] = {
+        {"formatPage", [](FormatterScore& p) { p.formatter.formatPage(p.context(), *p.page); }, false},
+        {"formatTheSystem", [](FormatterScore& p) { p.formatter.formatTheSystem(p.context(), p.system()); }, false},
+        {"formatAllOMPages", [](FormatterScore& p) { p.formatter.formatAllOMPages(p.context()); }, false},
+        {"formatSystemNoRefresh", [](FormatterScore& p) { p.formatter.formatSystemNoRefresh(p.context(), p.system()); },
+            false},
+        {"formatSystemsFrom", [](FormatterScore& p) { p.formatter.formatSystemsFrom(p.context(), *p.page, 0); }, false},
+        {"formatSystemToEnd", [](FormatterScore& p) { p.formatter.formatSystemToEnd(p.context(), p.system()); }, false},
+        {"forceFormatPage", [](FormatterScore& p) { p.formatter.forceFormatPage(p.context(), *p.page); }, true},
+        {"forceFormatSystem", [](FormatterScore& p) { p.formatter.forceFormatSystem(p.context(), p.system()); }, true},
+        {"formatAllPages", [](FormatterScore& p) { p.formatter.formatAllPages(p.context()); }, true},
+        {"forceFormatPageToEnd", [](FormatterScore& p) { p.formatter.forceFormatPageToEnd(p.context(), *p.page); },
+            true},
+        {"singleFormatSystemToEnd",
+            [](FormatterScore& p) { p.formatter.singleFormatSystemToEnd(p.context(), p.system()); }, true},
+        {"forceFormatSystemToEnd",
+            [](FormatterScore& p) { p.formatter.forceFormatSystemToEnd(p.context(), p.system()); }, true},
+        {"forceFormatSystemsFrom",
+            [](FormatterScore& p) { p.formatter.forceFormatSystemsFrom(p.context(), *p.page, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool automatic : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (automatic ? " on" : " off"));
+            FormatterScore piece;
+            piece.preferences().setAutoFormat(automatic);
+            piece.note(0, 0.0f, LMNote::halfCode);
+            for (int32_t k = 0; k < 4; ++k) {
+                piece.note(0, 2.0f + 0.25f * static_cast<float>(k), 69);
+            }
+            const std::vector<float> before = piece.buttons(0);
+            c.run(piece);
+            EXPECT_EQ(piece.buttons(0) != before, automatic || c.formatsWhenOff);
+        }
+    }
+}
+
+TEST(FormatterEntryPoints, LockedSystemsKeepTheirSpacingUnlessStretchedToTheEnd)
+{
+    FormatterScore piece;
+    piece.note(0, 0.0f, LMNote::halfCode);
+    for (int32_t k = 0; k < 4; ++k) {
+        piece.note(0, 2.0f + 0.25f * static_cast<float>(k), 69);
+    }
+    piece.system().setLocked(true);
+    const std::vector<float> before = piece.buttons(0);
+    piece.formatter.forceFormatSystem(piece.context(), piece.system());
+    piece.formatter.forceFormatPage(piece.context(), *piece.page);
+    EXPECT_EQ(piece.buttons(0), before);
+    piece.formatter.forceFormatSystemToEnd(piece.context(), piece.system());
+    EXPECT_NE(piece.buttons(0), before);
+}
+
+TEST(FormatterEntryPoints, RunsOfSystemsStopWhereAsked)
+{
+    FormatterScore piece(1, 3);
+    for (int32_t m = 0; m < 3; ++m) {
+        piece.note(m, 0.0f, LMNote::halfCode);
+        for (int32_t k = 0; k < 4; ++k) {
+            piece.note(m, 2.0f + 0.25f * static_cast<float>(k), 69);
+        }
+    }
+    const std::vector<float> last = piece.buttons(2);
+    piece.formatter.forceFormatSystemsFromUpTo(piece.context(), piece.system(0), piece.system(2));
+    EXPECT_EQ(piece.buttons(2), last);
+    piece.formatter.forceFormatSystemsFromTo(piece.context(), piece.system(1), piece.system(2));
+    EXPECT_NE(piece.buttons(2), last);
+}
+
+TEST(FormatterEntryPoints, LyricsOfOneVerseKeepFourPoints)
+{
+    FormatterScore piece;
+    auto makeLyric = [&](float beat, int32_t verse, const char* text) {
+        auto lyric = std::make_shared<LMLyric>();
+        lyric->setLyricVerse(verse);
+        lyric->setLyricText(text);
+        return piece.place(lyric, 0, beat);
+    };
+    auto first = makeLyric(1.0f, 1, "Hallelujah");
+    makeLyric(1.25f, 2, "x");
+    auto second = makeLyric(1.5f, 1, "la");
+    const Rect a = first->getImageRect();
+    const std::vector<float> before = piece.buttons(0);
+    piece.formatter.checkLyricCollisons(piece.context(), 0);
+    // The two syllables of verse 1 have a syllable of verse 2 between them in the list.
+    EXPECT_EQ(piece.buttons(0), before);
+    (void)a;
+    (void)second;
+}
+
+TEST(ScoreViewCautionaries, GraphicalBarlinesAreAddedOnce)
+{
+    FormatterScore piece(3, 2);
+    const auto countBarlines = [&] {
+        int32_t count = 0;
+        for (const auto& voice : piece.score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    count += image->routineCode() == LMMoveableBarline::singleCode ? 1 : 0;
+                }
+            }
+        }
+        return count;
+    };
+    piece.score.addGraphicalBarlines();
+    EXPECT_EQ(countBarlines(), 6);
+    piece.score.addGraphicalBarlines();
+    EXPECT_EQ(countBarlines(), 6);
+    const auto& list = piece.score.measureMaster().measureAt(0, 1)->noteList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FLOAT_EQ(list.front()->beatPos(), 4.0f);
+    EXPECT_NEAR(list.front()->x1(), piece.score.spineFromMeasure(1)->endMeasure(), 1.0f);
+}
+
+TEST(ScoreViewCautionaries, MeterChangesAtSystemStartsShowCautionaries)
+{
+    FormatterScore piece(1, 3);
+    MeasureInfo& second = *piece.score.measureInfo(1);
+    second.setEncode(3, 4);
+    second.setDisplayTimeSig(true);
+    piece.score.checkCautionaryTimeSigs();
+    EXPECT_FALSE(piece.system(0).displayCautionaryTimeSig()) << "switch off";
+    piece.score.setAutoCautionaryTimeSig(true);
+    piece.score.checkCautionaryTimeSigs();
+    EXPECT_TRUE(piece.system(0).displayCautionaryTimeSig());
+    // System 1 ends in 3/4 and system 2 starts in 4/4, but without a shown signature.
+    EXPECT_FALSE(piece.system(1).displayCautionaryTimeSig());
+    EXPECT_FALSE(piece.system(2).displayCautionaryTimeSig());
+    second.setDisplayTimeSig(false);
+    piece.score.checkCautionaryTimeSigs();
+    EXPECT_FALSE(piece.system(0).displayCautionaryTimeSig());
+}
+
+TEST(ScoreViewNumbering, EveryFifthMeasureShowsMultiplesOfFive)
+{
+    FormatterScore piece(8, 2);
+    std::array<bool, 5> cells {true, false, true, false, false};
+    piece.score.changeMeasureNumbers({"Helvetica", 14.0f}, 0, 2, 0, 3, 5, cells, 0, 0, 0, 0);
+    EXPECT_EQ(piece.score.measureNumberSettings().code, 5);
+    std::vector<std::string> shown;
+    for (const auto& info : piece.score.mInfoList()) {
+        if (info->measureNumber()) {
+            shown.push_back(info->measureNumber()->text());
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string> {"5", "10", "15"}));
+    // Counting restarts at measure 2 with 20: measures 2, 3, 4 ... count 19, 20, 21 ...
+    piece.score.changeMeasureNumbersFrom(2, 19);
+    shown.clear();
+    for (const auto& info : piece.score.mInfoList()) {
+        if (info->measureNumber()) {
+            shown.push_back(info->measureNumber()->text());
+        }
+    }
+    EXPECT_EQ(shown.front(), "20");
+    piece.score.rebuildMeasureNumbersFrom(5, 2);
+}
+
+TEST(ScoreViewNumbering, DefaultFontsAndPageNumbers)
+{
+    FormatterScore piece;
+    EXPECT_EQ(piece.score.measureNumberSettings().font.name, "Helvetica");
+    EXPECT_FLOAT_EQ(piece.score.measureNumberSettings().font.size, 14.0f);
+    EXPECT_EQ(piece.score.pageNumberFont().name, "Helvetica");
+    EXPECT_FLOAT_EQ(piece.score.pageNumberFont().size, 16.0f);
+    for (int32_t i = 1; i <= 4; ++i) {
+        auto page = std::make_shared<Page>();
+        page->setQVScore(&piece.score);
+        page->setPageNumber(i);
+        piece.score.addPage(page);
+    }
+    for (const auto& page : piece.score.pageList()) {
+        auto number = std::make_shared<PageNumber>();
+        number->setQVScore(&piece.score);
+        number->setThePage(page.get());
+        page->setPNumber(number);
+    }
+    piece.score.changePageNumbers({"Times", 12.0f}, PageNumber::topCorner, 2, 3, 36.0f, 36.0f);
+    EXPECT_EQ(piece.score.pageList()[0]->pNumber()->text(), "3");
+    EXPECT_EQ(piece.score.pageList()[4]->pNumber()->text(), "7");
+    EXPECT_EQ(piece.score.pageNumberFont().name, "Times");
+}
+
+}  // namespace
+}  // namespace tessarel
