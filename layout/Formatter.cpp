@@ -207,19 +207,27 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         fitter.stretchMeasuresTo(system, lastBarline);
     }
     system.adjustImages();
-    if (context.preferences.shouldFormatNotes()) {
-        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+    // A fix keeps its measure's barline, so the room it takes comes partly from
+    // the gaps fixed before it: the checks run again on the re-placed objects
+    // until nothing moves (a few rounds at most).
+    const bool notes = context.preferences.shouldFormatNotes();
+    const bool lyrics = pipeline.spacing == Spacing::System && context.preferences.shouldFormatLyrics();
+    for (int32_t round = 0; round < collisionRounds && (notes || lyrics); ++round) {
+        m_fixes = 0;
+        for (int32_t m = system.firstMeasure(); notes && m <= system.lastMeasure(); ++m) {
             if (pipeline.spacing == Spacing::System) {
                 checkCollisions(context, m);
             } else {
                 checkLocalCollisions(context, m);
             }
         }
-    }
-    if (pipeline.spacing == Spacing::System && context.preferences.shouldFormatLyrics()) {
-        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+        for (int32_t m = system.firstMeasure(); lyrics && m <= system.lastMeasure(); ++m) {
             checkLyricCollisons(context, m);
         }
+        if (m_fixes == 0) {
+            break;
+        }
+        system.adjustImages();
     }
     if (pipeline.redraw == Redraw::Refresh) {
         // The fixes moved beat points only: the objects follow them, the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layout/LayoutContext.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
@@ -129,6 +130,10 @@ public:
         fixCollisionOf(context, image, dx);
     }
 
+    // The room an object takes on its line: its image rectangle, for notes
+    // widened to their dots and flags, which would otherwise touch the next head.
+    static Rect spacingRect(const LMImage& image);
+
     // Gaps kept by the collision checks.
     static constexpr float noteGap = 2.0f;
     static constexpr float lyricGap = 4.0f;
@@ -149,7 +154,10 @@ private:
     void formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline);
     // Moves an object dx further from the reference position before it in its
     // measure (the fix, topped up for what the barline's keeping took back).
-    static void pushApart(const LayoutContext& context, float from, const LMImage& image, float dx);
+    void pushApart(const LayoutContext& context, float from, const LMImage& image, float dx);
+    static constexpr int32_t collisionRounds = 6;
+    // Fixes made by the current round of collision checks.
+    int32_t m_fixes = 0;
     // Sizes the measure tables to n beats (growing only) and clears them.
     void prepareMeasureTables(std::size_t beats);
     // Counts every voice's measure into the measure tables; firstOnly skips an

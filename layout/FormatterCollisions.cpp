@@ -3,9 +3,12 @@
 // check: the fixes only move spacing points, and each shifts what follows it.
 #include "layout/Formatter.h"
 
+#include <algorithm>
+
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/signs/LMLyric.h"
 #include "settings/Preferences.h"
@@ -29,6 +32,31 @@ float formatterLimitAfter(const Rect& reference, float gap)
 }
 
 }  // namespace
+
+Rect Formatter::spacingRect(const LMImage& image)
+{
+    Rect rect = image.getImageRect();
+    if (!isAnyNote(image.routineCode())) {
+        return rect;
+    }
+    const auto& note = static_cast<const LMNote&>(image);
+    const float size = note.pointSize();
+    double right = rect.x + rect.width;
+    if (note.dotted() > 0) {
+        // As the dots are drawn: past the head, one dot distance each.
+        right = std::max(right, static_cast<double>(note.x1() + 0.35f * size +
+                                                    0.14f * size * static_cast<float>(std::max(note.dotHor(), 0)) +
+                                                    static_cast<float>(note.dotted()) * size / 7.0f));
+    }
+    const int32_t code = note.routineCode();
+    if (note.stemOn() && !note.isBeamed() && code >= LMNote::eighthCode && code <= LMNote::hundredTwentyEighthCode &&
+        note.direction() == 1) {
+        // A flag hangs right of an up stem.
+        right = std::max(right, static_cast<double>(note.x1() + 0.6f * size));
+    }
+    rect.width = right - rect.x;
+    return rect;
+}
 
 int32_t Formatter::firstNoteOrRest(const std::vector<std::shared_ptr<LMImage>>& list)
 {
@@ -67,16 +95,22 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
         return;
     }
     const float to = image.beatPos();
-    const float wanted = spine->getBeatPos(to) - spine->getBeatPos(from) + dx;
+    const auto distance = [&] { return spine->getBeatPos(to) - spine->getBeatPos(from); };
+    const float before = distance();
+    const float wanted = before + dx;
     fixCollisionOf(context, image, dx);
     // The measure keeps its barline, so every beat gives up a share of the room,
     // the one between the two objects too: top up what that share took.
     for (int32_t round = 0; round < 4; ++round) {
-        const float missing = wanted - (spine->getBeatPos(to) - spine->getBeatPos(from));
+        const float missing = wanted - distance();
         if (!(missing > 0.02f)) {
-            return;
+            break;
         }
         fixCollisionOf(context, image, missing);
+    }
+    // An object that cannot move (at the first beat) does not ask for another round.
+    if (distance() > before + 0.01f) {
+        ++m_fixes;
     }
 }
 
@@ -93,7 +127,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
         if (first < 0) {
             continue;
         }
-        Rect reference = list[static_cast<std::size_t>(first)]->getImageRect();
+        Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float previous = list[static_cast<std::size_t>(first)]->beatPos();
         float referencePosition = previous;
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
@@ -106,7 +140,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
                 continue;
             }
             const float limit = formatterLimitAfter(reference, noteGap);
-            const Rect rect = image.getImageRect();
+            const Rect rect = spacingRect(image);
             reference = rect;
             if (static_cast<float>(rect.x) < limit) {
                 pushApart(context, referencePosition, image, limit - static_cast<float>(rect.x));
@@ -130,7 +164,7 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
         if (first < 0) {
             continue;
         }
-        Rect reference = list[static_cast<std::size_t>(first)]->getImageRect();
+        Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float referencePosition = list[static_cast<std::size_t>(first)]->beatPos();
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
             const LMImage& image = *list[i];
@@ -139,7 +173,7 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
                 continue;
             }
             const float limit = formatterLimitAfter(reference, noteGap);
-            const Rect rect = image.getImageRect();
+            const Rect rect = spacingRect(image);
             reference = rect;
             if (static_cast<float>(rect.x) < limit) {
                 pushApart(context, referencePosition, image, limit - static_cast<float>(rect.x));

@@ -100,7 +100,7 @@ void Formatter::countVoices(const LayoutContext& context, int32_t measure, int32
             }
             const auto at = static_cast<std::size_t>(b);
             ++m_counterArray[at];
-            const auto width = static_cast<float>(image->imageWidth());
+            const auto width = static_cast<float>(spacingRect(*image).width);
             const auto* note = isAnyNote(code) ? static_cast<const LMNote*>(image.get()) : nullptr;
             const float accidental = note != nullptr ? note->accidentalWidth() : 0.0f;
             if (b == 0) {

@@ -10,6 +10,8 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -265,17 +267,15 @@ struct PianoScore {
         auto tiedOver = addNote(N::quarterCode, 0, 1, 3.0f, 3);
         // Measure 2: dotted quarter, eighth, sixteenth, dotted sixteenth,
         // thirty-second, four sixty-fourths and a quarter.
-        // Short values get more room than their share of the beat.
-        spreadAt(addNote(N::quarterCode, 1, 0, 0.0f, 4, 1), 0.07f);
-        spreadAt(addNote(N::eighthCode, 1, 0, 1.5f, 6), 0.24f);
-        spreadAt(addNote(69, 1, 0, 2.0f, 7), 0.36f);
-        spreadAt(addNote(69, 1, 0, 2.25f, 5, 1), 0.47f);
-        spreadAt(addNote(N::thirtySecondCode, 1, 0, 2.625f, 3), 0.59f);
+        addNote(N::quarterCode, 1, 0, 0.0f, 4, 1);
+        addNote(N::eighthCode, 1, 0, 1.5f, 6);
+        addNote(69, 1, 0, 2.0f, 7);
+        addNote(69, 1, 0, 2.25f, 5, 1);
+        addNote(N::thirtySecondCode, 1, 0, 2.625f, 3);
         for (int32_t i = 0; i < 4; ++i) {
-            spreadAt(addNote(N::sixtyFourthCode, 1, 0, 2.75f + 0.0625f * static_cast<float>(i), 2 + i),
-                0.68f + 0.065f * static_cast<float>(i));
+            addNote(N::sixtyFourthCode, 1, 0, 2.75f + 0.0625f * static_cast<float>(i), 2 + i);
         }
-        spreadAt(addNote(N::quarterCode, 1, 0, 3.0f, 10), 0.94f);
+        addNote(N::quarterCode, 1, 0, 3.0f, 10);
         auto arriving = addNote(N::halfCode, 1, 1, 0.0f, 3);
         tie(*tiedOver, arriving);
         addNote(N::halfCode, 1, 1, 2.0f, 2);
@@ -304,6 +304,7 @@ struct PianoScore {
         addNote(N::wholeCode, 4, 1, 0.0f, -4);
         addNote(N::wholeCode, 5, 0, 0.0f, 3);
         addNote(N::wholeCode, 5, 1, 0.0f, 2);
+        format();
 
         for (const auto& info : score.mInfoList()) {
             const System* system = score.findSystemFromMeasure(info->measureNum());
@@ -315,6 +316,37 @@ struct PianoScore {
             for (const auto& measure : voice) {
                 for (const auto& image : measure->noteList()) {
                     image->getExtendedEraseRect();
+                }
+            }
+        }
+    }
+
+    // The formatter spaces the page: objects stand at their beats (no offsets
+    // by hand), then stems, ties and bounds follow the new places.
+    void format()
+    {
+        for (const auto& voice : score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    image->setXOffset(0.0f);
+                }
+            }
+        }
+        Formatter formatter(&controller);
+        formatter.formatAllPages(LayoutContext::of(score));
+        for (const auto& info : score.mInfoList()) {
+            info->linkSignatures();
+        }
+        for (System* system : systems) {
+            system->repositionSignatures(false);
+        }
+        for (const auto& voice : score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    image->adjustToSpine();
+                    if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+                        note->setDefaultStem();
+                    }
                 }
             }
         }
