@@ -18,6 +18,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -129,8 +130,8 @@ struct PianoScore {
         return *systems[static_cast<std::size_t>(system)]->staffList()[static_cast<std::size_t>(index)];
     }
 
-    // Shows 4/4 at the measure on every staff of its system.
-    void showTimeSignature(int32_t measure)
+    // Shows the meter (4/4 unless given) at the measure on every staff of its system.
+    void showTimeSignature(int32_t measure, int32_t numerator = 4, int32_t denominator = 4)
     {
         MeasureInfo& info = *score.measureInfo(measure);
         System& system = *score.findSystemFromMeasure(measure);
@@ -139,8 +140,8 @@ struct PianoScore {
         signatures->setScore(&score);
         for (int32_t i = 0; i < system.staffCount(); ++i) {
             auto signature = signatures->insertTimeSigAt(i, measure, &system.staffList());
-            signature->setNum(4);
-            signature->setTSType(4);
+            signature->setNum(numerator);
+            signature->setTSType(denominator);
             signature->setPointSize(staffSize);
             signature->setStaffAssocOnly(system.staffList()[static_cast<std::size_t>(i)].get());
             signature->setBarline(nullptr);
@@ -151,9 +152,18 @@ struct PianoScore {
         info.setTimeSigObject(signatures);
     }
 
-    // Shows a key signature at the start of the system holding the measure.
+    // Shows a key signature at the measure; the key holds from there on.
     void showKeySignature(int32_t measure, int32_t key)
     {
+        // Infos may share one list: each gets its own from here on.
+        for (std::size_t m = static_cast<std::size_t>(measure); m < score.mInfoList().size(); ++m) {
+            MeasureInfo& later = *score.mInfoList()[m];
+            auto keys = std::make_shared<MeasureInfo::KeySigTypeList>();
+            for (std::size_t g = 0; g < later.keySigTypeList()->size(); ++g) {
+                keys->push_back(std::make_shared<KeySigType>(key));
+            }
+            later.setKeySigTypeList(keys);
+        }
         MeasureInfo& info = *score.measureInfo(measure);
         System& system = *score.findSystemFromMeasure(measure);
         info.setDisplayKeySig(true);
@@ -214,6 +224,22 @@ struct PianoScore {
         auto note = makeNote(code, measure, staffIndex, beat, steps, dots);
         place(note, measure, staffIndex);
         return note;
+    }
+
+    // A rest of a value code at a beat, on its staff and spine.
+    std::shared_ptr<LMRest> addRest(int32_t code, int32_t measure, int32_t staffIndex, float beat, int32_t steps = 4)
+    {
+        auto rest = LMRest::create(code);
+        rest->setQVScore(&score);
+        rest->setStaffAssoc(&staff(measure / measuresPerSystem, staffIndex));
+        rest->setPointSize(staffSize);
+        rest->setMeasureNum(measure);
+        rest->setBeatPos(beat);
+        rest->setSteps(steps);
+        rest->setY1FromSteps(steps);
+        rest->adjustToSpine();
+        place(rest, measure, staffIndex);
+        return rest;
     }
 
     void place(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staffIndex)
@@ -339,6 +365,19 @@ struct PianoScore {
         }
         for (System* system : systems) {
             system->repositionSignatures(false);
+        }
+        // Key signatures open the room before their measure's first beat.
+        for (const auto& info : score.mInfoList()) {
+            const MSpine* spine = score.spineFromMeasure(info->measureNum());
+            if (!info->displayKeySig() || !info->keySigObj() || spine == nullptr) {
+                continue;
+            }
+            for (const auto& signature : info->keySigObj()->keySigList()) {
+                const LMStaff* staff = signature->staffAssoc();
+                const float x1 = staff != nullptr ? staff->x1() : left;
+                signature->setx1(x1 + spine->xStart() - info->signatureWidth() + 2.0f);
+                signature->getExtendedEraseRect();
+            }
         }
         for (const auto& voice : score.voices()) {
             for (const auto& measure : voice) {
