@@ -16,6 +16,8 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -330,8 +332,14 @@ struct PianoScore {
         addNote(N::wholeCode, 4, 1, 0.0f, -4);
         addNote(N::wholeCode, 5, 0, 0.0f, 3);
         addNote(N::wholeCode, 5, 1, 0.0f, 2);
-        format();
+        finish();
+    }
 
+    // The formatter spaces the page; then the measure numbers and every
+    // object's bounds.
+    void finish()
+    {
+        format();
         for (const auto& info : score.mInfoList()) {
             const System* system = score.findSystemFromMeasure(info->measureNum());
             if (system != nullptr) {
@@ -383,8 +391,28 @@ struct PianoScore {
             for (const auto& measure : voice) {
                 for (const auto& image : measure->noteList()) {
                     image->adjustToSpine();
-                    if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+                    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && !note->isBeamed()) {
                         note->setDefaultStem();
+                    }
+                }
+            }
+        }
+        // Beams and tuplets follow their members to the new places.
+        for (const auto& voice : score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    const auto* note = dynamic_cast<const LMNote*>(image.get());
+                    const auto* rest = dynamic_cast<const LMRest*>(image.get());
+                    const auto& beam = note != nullptr ? note->beam() : rest != nullptr ? rest->beam() : nullptr;
+                    const bool first = note != nullptr ? note->isFirstNote() : rest != nullptr && rest->isFirstNote();
+                    if (beam && first) {
+                        beam->buildBeamsFromNoteList();
+                        beam->adjustAllStems();
+                    }
+                    const auto& tuplet =
+                        note != nullptr ? note->tupletImage() : rest != nullptr ? rest->tupletImage() : nullptr;
+                    if (tuplet) {
+                        tuplet->buildTupletFromNoteList();
                     }
                 }
             }
