@@ -277,15 +277,15 @@ public:
     // second system does not end the walk; it is kept for the callers' symmetry).
     void checkCautionaryTimeSigs();
     void checkCautionaryKeySigs();
-    void checkCautionaryTimeSigsFrom(System& from, const System* to);
-    void checkCautionaryKeySigsFrom(System& from, const System* to);
+    void checkCautionaryTimeSigsFromTo(System& from, const System* to);
+    void checkCautionaryKeySigsFromTo(System& from, const System* to);
     // One system against the next, when it has one.
     void checkCautionaryTimeSigs(System& system);
     void checkCautionaryKeySigs(System& system);
-    void checkCautionaryTimeSigsFrom(System& system) { checkCautionaryTimeSigsFrom(system, nullptr); }
-    void checkCautionaryKeySigsFrom(System& system) { checkCautionaryKeySigsFrom(system, nullptr); }
+    void checkCautionaryTimeSigsFrom(System& system) { checkCautionaryTimeSigsFromTo(system, nullptr); }
+    void checkCautionaryKeySigsFrom(System& system) { checkCautionaryKeySigsFromTo(system, nullptr); }
     // Every system from s on takes the label offset.
-    void adjustStaffLabelsBeginning(System& system, float offset);
+    void adjustStaffLabelsBeginningWithOffset(System& system, float offset);
     // A free-standing single barline at the end of every measure on every staff;
     // a staff that has one there already keeps it and gets no second.
     void addGraphicalBarlines();
@@ -298,13 +298,15 @@ public:
         int32_t format);
     void calcMeasureNumbersCodeFrom(const std::array<bool, 5>& staffCells);
     // Counting restarts at measure m with number n (as shown, less the start number).
-    void changeMeasureNumbersFrom(int32_t measure, int32_t number);
+    void changeMeasureNumbersFromBeginningAt(int32_t measure, int32_t number);
     // The number labels of measures first to last made again from the settings.
-    void rebuildMeasureNumbersFrom(int32_t first, int32_t last);
+    void rebuildMeasureNumbersFromTo(int32_t first, int32_t last);
     // The page-number panel: every page's number takes the place and insets.
     void changePageNumbers(const LabelFont& font, int32_t location, int32_t corner, int32_t start, float insetX,
         float insetY);
     bool showFirstMeasure() const { return m_measureNumberSettings.showFirstMeasure; }
+    const LabelFont& measureNumberFont() const { return m_measureNumberSettings.font; }
+    void setMeasureNumberFont(LabelFont font) { m_measureNumberSettings.font = std::move(font); }
 
 private:
     int32_t m_readVersion = 0;

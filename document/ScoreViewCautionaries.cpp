@@ -93,7 +93,7 @@ void ScoreView::checkCautionaryKeySigs()
     }
 }
 
-void ScoreView::checkCautionaryTimeSigsFrom(System& from, const System* to)
+void ScoreView::checkCautionaryTimeSigsFromTo(System& from, const System* to)
 {
     (void)to;
     if (m_autoCautionaryTimeSig) {
@@ -101,7 +101,7 @@ void ScoreView::checkCautionaryTimeSigsFrom(System& from, const System* to)
     }
 }
 
-void ScoreView::checkCautionaryKeySigsFrom(System& from, const System* to)
+void ScoreView::checkCautionaryKeySigsFromTo(System& from, const System* to)
 {
     (void)to;
     if (m_autoCautionaryKeySig) {
@@ -112,18 +112,18 @@ void ScoreView::checkCautionaryKeySigsFrom(System& from, const System* to)
 void ScoreView::checkCautionaryTimeSigs(System& system)
 {
     if (const System* next = nextSystem(&system)) {
-        checkCautionaryTimeSigsFrom(system, next);
+        checkCautionaryTimeSigsFromTo(system, next);
     }
 }
 
 void ScoreView::checkCautionaryKeySigs(System& system)
 {
     if (const System* next = nextSystem(&system)) {
-        checkCautionaryKeySigsFrom(system, next);
+        checkCautionaryKeySigsFromTo(system, next);
     }
 }
 
-void ScoreView::adjustStaffLabelsBeginning(System& system, float offset)
+void ScoreView::adjustStaffLabelsBeginningWithOffset(System& system, float offset)
 {
     for (System* s = &system; s != nullptr; s = nextSystem(s)) {
         s->setStaffLabelOffset(offset);

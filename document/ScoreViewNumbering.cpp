@@ -30,7 +30,7 @@ void ScoreView::changeMeasureNumbers(const LabelFont& font, int32_t position, in
     settings.hOffset = hOffset;
     settings.format = format;
     calcMeasureNumbersCodeFrom(staffCells);
-    rebuildMeasureNumbersFrom(0, static_cast<int32_t>(mInfoList().size()) - 1);
+    rebuildMeasureNumbersFromTo(0, static_cast<int32_t>(mInfoList().size()) - 1);
     for (const auto& page : m_pageList) {
         setNeedsDisplayInRect({0.0, 0.0, page->pageWidth(), page->pageHeight()});
     }
@@ -47,7 +47,7 @@ void ScoreView::calcMeasureNumbersCodeFrom(const std::array<bool, 5>& staffCells
     m_measureNumberSettings.code = code;
 }
 
-void ScoreView::changeMeasureNumbersFrom(int32_t measure, int32_t number)
+void ScoreView::changeMeasureNumbersFromBeginningAt(int32_t measure, int32_t number)
 {
     MeasureInfo* info = measureInfo(measure);
     if (info == nullptr) {
@@ -56,13 +56,13 @@ void ScoreView::changeMeasureNumbersFrom(int32_t measure, int32_t number)
     info->setStartCountAt(number);
     const int32_t last = static_cast<int32_t>(mInfoList().size()) - 1;
     measureMaster().recountMeasureNumbersFrom(measure, last);
-    rebuildMeasureNumbersFrom(measure, last);
+    rebuildMeasureNumbersFromTo(measure, last);
     for (const auto& page : m_pageList) {
         setNeedsDisplayInRect({0.0, 0.0, page->pageWidth(), page->pageHeight()});
     }
 }
 
-void ScoreView::rebuildMeasureNumbersFrom(int32_t first, int32_t last)
+void ScoreView::rebuildMeasureNumbersFromTo(int32_t first, int32_t last)
 {
     const auto& infos = mInfoList();
     const int32_t from = std::max(first, 0);

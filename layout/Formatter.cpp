@@ -183,6 +183,16 @@ void Formatter::formatMeasuresWithinSystem(const LayoutContext& context, System&
     formatSystem(context, system, pipeline);
 }
 
+void Formatter::refreshSystem(const LayoutContext& context, System& system)
+{
+    // The fixes moved beat points only: the objects follow them, the measures
+    // take their rectangles again and the system is drawn anew.
+    system.adjustImages();
+    SystemFitter(context).recalcMeasureRects(system);
+    const System::SystemRect& rect = system.systemRect();
+    context.score.setNeedsDisplayInRect({rect.x, rect.y, rect.width, rect.height});
+}
+
 void Formatter::formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline)
 {
     const float lastBarline = system.lastBarline();
@@ -230,12 +240,7 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         system.adjustImages();
     }
     if (pipeline.redraw == Redraw::Refresh) {
-        // The fixes moved beat points only: the objects follow them, the
-        // measures take their rectangles again and the system is drawn anew.
-        system.adjustImages();
-        fitter.recalcMeasureRects(system);
-        const System::SystemRect& rect = system.systemRect();
-        context.score.setNeedsDisplayInRect({rect.x, rect.y, rect.width, rect.height});
+        refreshSystem(context, system);
     } else {
         system.recalcImages();
     }

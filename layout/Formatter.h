@@ -114,9 +114,9 @@ public:
     static void justifyWidths(std::vector<float>& widths, const std::vector<float>& minimums, float available);
 
     // What the last system count left (for checks and the layout queries).
-    const std::vector<float>& beatWidths() const { return m_beatWidths; }
-    const std::vector<float>& minimumWidths() const { return m_minWidths; }
-    const std::vector<int32_t>& measureIndex() const { return m_measureIndex; }
+    const std::vector<float>& globalBeatDistanceArray() const { return m_globalBeatDistanceArray; }
+    const std::vector<float>& globalMinDistanceArray() const { return m_globalMinDistanceArray; }
+    const std::vector<int32_t>& measureIndexArray() const { return m_measureIndexArray; }
 
     // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
     void checkCollisions(const LayoutContext& context, int32_t measure);
@@ -124,10 +124,10 @@ public:
     void checkLocalCollisions(const LayoutContext& context, int32_t measure);
     static int32_t firstNoteOrRest(const std::vector<std::shared_ptr<LMImage>>& list);
     static int32_t firstLyric(const std::vector<std::shared_ptr<LMImage>>& list);
-    static void fixCollisionOf(const LayoutContext& context, const LMImage& image, float dx);
-    static void fixLocalCollisionOf(const LayoutContext& context, const LMImage& image, float dx)
+    static void fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx);
+    static void fixLocalCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx)
     {
-        fixCollisionOf(context, image, dx);
+        fixCollisionOfBy(context, image, dx);
     }
 
     // The room an object takes on its line: its image rectangle, for notes
@@ -152,6 +152,11 @@ private:
         Redraw redraw = Redraw::Refresh;
     };
     void formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline);
+    // The redraw of the system formatters. Whether several pages show side by
+    // side or the system is on the current page only chose between two names
+    // of one operation (refreshSingleSystem did the same), so the formatter
+    // keeps one: measure rectangles, objects, and the system marked for drawing.
+    static void refreshSystem(const LayoutContext& context, System& system);
     // Moves an object dx further from the reference position before it in its
     // measure (the fix, topped up for what the barline's keeping took back).
     void pushApart(const LayoutContext& context, float from, const LMImage& image, float dx);
@@ -176,9 +181,9 @@ private:
 
     // System tables: one entry per beat of the system, measure after measure,
     // and per measure the place of its first beat (then the total and -1).
-    std::vector<float> m_beatWidths;
-    std::vector<float> m_minWidths;
-    std::vector<int32_t> m_measureIndex;
+    std::vector<float> m_globalBeatDistanceArray;
+    std::vector<float> m_globalMinDistanceArray;
+    std::vector<int32_t> m_measureIndexArray;
     // Measure tables: one entry per beat of the measure being counted.
     std::vector<int32_t> m_formatArray;
     std::vector<float> m_formatDistArray;

@@ -78,7 +78,7 @@ int32_t Formatter::firstLyric(const std::vector<std::shared_ptr<LMImage>>& list)
     return -1;
 }
 
-void Formatter::fixCollisionOf(const LayoutContext& context, const LMImage& image, float dx)
+void Formatter::fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx)
 {
     if (MSpine* spine = context.score.spineFromMeasure(image.measureNum())) {
         // Inside a beat the object's own spacing point moves; it has one from
@@ -98,7 +98,7 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
     const auto distance = [&] { return spine->getBeatPos(to) - spine->getBeatPos(from); };
     const float before = distance();
     const float wanted = before + dx;
-    fixCollisionOf(context, image, dx);
+    fixCollisionOfBy(context, image, dx);
     // The measure keeps its barline, so every beat gives up a share of the room,
     // the one between the two objects too: top up what that share took.
     for (int32_t round = 0; round < 4; ++round) {
@@ -106,7 +106,7 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
         if (!(missing > 0.02f)) {
             break;
         }
-        fixCollisionOf(context, image, missing);
+        fixCollisionOfBy(context, image, missing);
     }
     // An object that cannot move (at the first beat) does not ask for another round.
     if (distance() > before + 0.01f) {

@@ -37,7 +37,7 @@ float formatterImageSize(const LayoutContext& context) { return context.score.cu
 
 }  // namespace
 
-float Formatter::compressionOf(const LayoutContext& context) { return context.preferences.compressionFactor(); }
+float Formatter::compressionOf(const LayoutContext& context) { return context.preferences.getCompressionFactor(); }
 
 bool Formatter::isRigid(const LayoutContext& context) { return compressionOf(context) >= 3.2f; }
 
@@ -137,9 +137,9 @@ int32_t Formatter::countNotesStartingAt(const LayoutContext& context, int32_t me
     countVoices(context, measure, beats, true);
     const int32_t total = onsetTotal(beats);
     const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(beats);
-    if (m_beatWidths.size() < end) {
-        m_beatWidths.resize(end, 0.0f);
-        m_minWidths.resize(end, 0.0f);
+    if (m_globalBeatDistanceArray.size() < end) {
+        m_globalBeatDistanceArray.resize(end, 0.0f);
+        m_globalMinDistanceArray.resize(end, 0.0f);
     }
     const MSpine* spine = context.score.spineFromMeasure(measure);
     const float imageSize = formatterImageSize(context);
@@ -156,8 +156,8 @@ int32_t Formatter::countNotesStartingAt(const LayoutContext& context, int32_t me
             width = formatter * logWeight(weight, compression) * imageSize * 0.75f;
         }
         const auto at = static_cast<std::size_t>(first + t);
-        m_beatWidths[at] = width;
-        m_minWidths[at] = m_formatDistArray[static_cast<std::size_t>(t)];
+        m_globalBeatDistanceArray[at] = width;
+        m_globalMinDistanceArray[at] = m_formatDistArray[static_cast<std::size_t>(t)];
     }
     return total;
 }
@@ -283,40 +283,40 @@ void Formatter::countSystemDensity(const LayoutContext& context, System& system)
 {
     const float available = system.availableWidth();
     SystemFitter(context).rebuildSystemSpineExceptIndent(system);
-    m_measureIndex.clear();
+    m_measureIndexArray.clear();
     if (system.firstMeasure() > system.lastMeasure()) {
-        m_measureIndex.push_back(0);
-        m_measureIndex.push_back(-1);
-        m_beatWidths.clear();
-        m_minWidths.clear();
+        m_measureIndexArray.push_back(0);
+        m_measureIndexArray.push_back(-1);
+        m_globalBeatDistanceArray.clear();
+        m_globalMinDistanceArray.clear();
         return;
     }
-    m_beatWidths.clear();
-    m_minWidths.clear();
+    m_globalBeatDistanceArray.clear();
+    m_globalMinDistanceArray.clear();
     int32_t p = 0;
     for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
         countNotesStartingAt(context, m, p);
-        m_measureIndex.push_back(p);
+        m_measureIndexArray.push_back(p);
         const MeasureInfo* info = context.score.measureInfo(m);
         p += info != nullptr ? std::max(info->numBeats(), 0) : 0;
     }
-    m_measureIndex.push_back(p);
-    m_measureIndex.push_back(-1);
-    m_beatWidths.resize(static_cast<std::size_t>(p));
-    m_minWidths.resize(static_cast<std::size_t>(p));
+    m_measureIndexArray.push_back(p);
+    m_measureIndexArray.push_back(-1);
+    m_globalBeatDistanceArray.resize(static_cast<std::size_t>(p));
+    m_globalMinDistanceArray.resize(static_cast<std::size_t>(p));
     if (p == 0) {
         return;
     }
-    justifyWidths(m_beatWidths, m_minWidths, available);
+    justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, available);
 }
 
 void Formatter::formatAllBeatsUsingIndex(const LayoutContext& context, int32_t measure, int32_t index)
 {
     MSpine* spine = context.score.spineFromMeasure(measure);
-    if (spine == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_measureIndex.size()) {
+    if (spine == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_measureIndexArray.size()) {
         return;
     }
-    const int32_t base = m_measureIndex[static_cast<std::size_t>(index)];
+    const int32_t base = m_measureIndexArray[static_cast<std::size_t>(index)];
     if (base < 0) {
         return;
     }
@@ -326,10 +326,10 @@ void Formatter::formatAllBeatsUsingIndex(const LayoutContext& context, int32_t m
     const float imageSize = formatterImageSize(context);
     for (int32_t j = 0; j < spine->numBeats(); ++j) {
         const auto at = static_cast<std::size_t>(base + j);
-        if (!rigidSpacing && at >= m_beatWidths.size()) {
+        if (!rigidSpacing && at >= m_globalBeatDistanceArray.size()) {
             break;
         }
-        spine->changeBeatSize(j, rigidSpacing ? rigid * imageSize * 0.75f * 2.0f : m_beatWidths[at]);
+        spine->changeBeatSize(j, rigidSpacing ? rigid * imageSize * 0.75f * 2.0f : m_globalBeatDistanceArray[at]);
     }
 }
 

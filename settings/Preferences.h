@@ -47,7 +47,7 @@ public:
     // 2 x compression + 1.2; from 3.2 on, spacing is rigid by the meter alone.
     float compression() const { return m_compression; }
     void setCompression(float compression) { m_compression = compression; }
-    float compressionFactor() const { return m_compression * 2.0f + 1.2f; }
+    float getCompressionFactor() const { return m_compression * 2.0f + 1.2f; }
     // "CountGraphicNotes": grace notes take room in the spacing and collision checks.
     bool shouldCountGraphicNotes() const { return m_countGraphicNotes; }
     void setCountGraphicNotes(bool on) { m_countGraphicNotes = on; }

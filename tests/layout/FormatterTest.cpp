@@ -113,7 +113,7 @@ TEST(FormatterSpacing, BeatWidthsGrowWithTheOnsetsOfTheBusiestVoice)
     for (const Case c : {Case {1, 31.5f}, Case {2, 39.825f}, Case {3, 45.0f}}) {
         SCOPED_TRACE(c.onsets);
         FormatterScore piece;
-        ASSERT_FLOAT_EQ(piece.preferences().compressionFactor(), 2.0f);
+        ASSERT_FLOAT_EQ(piece.preferences().getCompressionFactor(), 2.0f);
         for (int32_t beat = 0; beat < 4; ++beat) {
             for (int32_t k = 0; k < c.onsets; ++k) {
                 piece.note(0, static_cast<float>(beat) + static_cast<float>(k) / static_cast<float>(c.onsets),
@@ -124,8 +124,8 @@ TEST(FormatterSpacing, BeatWidthsGrowWithTheOnsetsOfTheBusiestVoice)
         piece.note(0, 0.0f, LMNote::wholeCode, 1);
         const LayoutContext context = piece.context();
         EXPECT_EQ(piece.formatter.countNotesStartingAt(context, 0, 0), 4 * c.onsets);
-        ASSERT_EQ(piece.formatter.beatWidths().size(), 4u);
-        for (const float width : piece.formatter.beatWidths()) {
+        ASSERT_EQ(piece.formatter.globalBeatDistanceArray().size(), 4u);
+        for (const float width : piece.formatter.globalBeatDistanceArray()) {
             EXPECT_NEAR(width, c.width, 1e-3f);
         }
     }
@@ -136,7 +136,7 @@ TEST(FormatterSpacing, FewerThanTwoOnsetsWeighEveryBeatAlike)
     FormatterScore piece;
     piece.note(0, 0.0f, LMNote::wholeCode);
     piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
-    for (const float width : piece.formatter.beatWidths()) {
+    for (const float width : piece.formatter.globalBeatDistanceArray()) {
         EXPECT_NEAR(width, 18.0f, 1e-4f);
     }
 }
@@ -153,7 +153,7 @@ TEST(FormatterSpacing, ShownSharpOnTheBeatTakesItsRoomFromTheBeatBefore)
     offBeat->setAccOn(true);
     offBeat->setAccPos(2);
     piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
-    const auto& least = piece.formatter.minimumWidths();
+    const auto& least = piece.formatter.globalMinDistanceArray();
     const float accidental = sharp->accidentalWidth();
     ASSERT_GT(accidental, 0.0f);
     EXPECT_FLOAT_EQ(least[1], accidental);
@@ -202,12 +202,12 @@ TEST(FormatterSpacing, TablesAreSizedToTheMeasure)
     piece.note(0, 1.0e9f);
     const LayoutContext context = piece.context();
     EXPECT_EQ(piece.formatter.countNotesStartingAt(context, 0, 0), 2);
-    ASSERT_EQ(piece.formatter.minimumWidths().size(), 80u);
-    EXPECT_GT(piece.formatter.minimumWidths()[70], 0.0f);
-    EXPECT_GT(piece.formatter.minimumWidths()[79], 0.0f);
+    ASSERT_EQ(piece.formatter.globalMinDistanceArray().size(), 80u);
+    EXPECT_GT(piece.formatter.globalMinDistanceArray()[70], 0.0f);
+    EXPECT_GT(piece.formatter.globalMinDistanceArray()[79], 0.0f);
     EXPECT_EQ(piece.formatter.countNotes(context, 0), 2);
     piece.formatter.forceFormatSystem(context, piece.system());
-    EXPECT_EQ(piece.formatter.measureIndex(), (std::vector<int32_t> {0, 80, -1}));
+    EXPECT_EQ(piece.formatter.measureIndexArray(), (std::vector<int32_t> {0, 80, -1}));
 }
 
 TEST(FormatterSpacing, SystemBeatsAreJustifiedToTheLastBarline)
@@ -444,7 +444,7 @@ TEST(ScoreViewNumbering, EveryFifthMeasureShowsMultiplesOfFive)
     }
     EXPECT_EQ(shown, (std::vector<std::string> {"5", "10", "15"}));
     // Counting restarts at measure 2 with 20: measures 2, 3, 4 ... count 19, 20, 21 ...
-    piece.score.changeMeasureNumbersFrom(2, 19);
+    piece.score.changeMeasureNumbersFromBeginningAt(2, 19);
     shown.clear();
     for (const auto& info : piece.score.mInfoList()) {
         if (info->measureNumber()) {
@@ -452,7 +452,7 @@ TEST(ScoreViewNumbering, EveryFifthMeasureShowsMultiplesOfFive)
         }
     }
     EXPECT_EQ(shown.front(), "20");
-    piece.score.rebuildMeasureNumbersFrom(5, 2);
+    piece.score.rebuildMeasureNumbersFromTo(5, 2);
 }
 
 TEST(ScoreViewNumbering, DefaultFontsAndPageNumbers)
