@@ -9,6 +9,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "layout/LayoutContext.h"
+#include "layout/SystemFitter.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -366,25 +367,33 @@ TEST(FormatterEntryPoints, RunsOfSystemsStopWhereAsked)
     EXPECT_NE(piece.buttons(2), last);
 }
 
-TEST(FormatterEntryPoints, LyricsOfOneVerseKeepFourPoints)
+TEST(FormatterCollisions, SyllablesOfOneVerseKeepFourPoints)
 {
-    FormatterScore piece;
-    auto makeLyric = [&](float beat, int32_t verse, const char* text) {
+    const auto makeLyric = [](FormatterScore& piece, float beat, int32_t verse, const char* text) {
         auto lyric = std::make_shared<LMLyric>();
         lyric->setLyricVerse(verse);
         lyric->setLyricText(text);
         return piece.place(lyric, 0, beat);
     };
-    auto first = makeLyric(1.0f, 1, "Hallelujah");
-    makeLyric(1.25f, 2, "x");
-    auto second = makeLyric(1.5f, 1, "la");
-    const Rect a = first->getImageRect();
-    const std::vector<float> before = piece.buttons(0);
+    {
+        // A syllable of verse 2 between two of verse 1: the two are not compared.
+        FormatterScore piece;
+        makeLyric(piece, 1.0f, 1, "Hallelujah");
+        makeLyric(piece, 1.25f, 2, "x");
+        makeLyric(piece, 1.5f, 1, "la");
+        const std::vector<float> before = piece.buttons(0);
+        piece.formatter.checkLyricCollisons(piece.context(), 0);
+        EXPECT_EQ(piece.buttons(0), before);
+    }
+    FormatterScore piece;
+    auto first = makeLyric(piece, 1.0f, 1, "Hallelujah");
+    auto second = makeLyric(piece, 1.25f, 1, "la");
+    ASSERT_LT(second->getImageRect().x, first->getImageRect().x + first->getImageRect().width);
     piece.formatter.checkLyricCollisons(piece.context(), 0);
-    // The two syllables of verse 1 have a syllable of verse 2 between them in the list.
-    EXPECT_EQ(piece.buttons(0), before);
-    (void)a;
-    (void)second;
+    first->adjustToSpine();
+    second->adjustToSpine();
+    const Rect a = first->getImageRect();
+    EXPECT_NEAR(second->getImageRect().x - (a.x + a.width), Formatter::lyricGap, 0.1);
 }
 
 TEST(ScoreViewCautionaries, GraphicalBarlinesAreAddedOnce)
@@ -428,6 +437,82 @@ TEST(ScoreViewCautionaries, MeterChangesAtSystemStartsShowCautionaries)
     second.setDisplayTimeSig(false);
     piece.score.checkCautionaryTimeSigs();
     EXPECT_FALSE(piece.system(0).displayCautionaryTimeSig());
+}
+
+TEST(FormatterSpacing, MultiMeasureRestsAndRigidSpacing)
+{
+    {
+        FormatterScore piece;
+        piece.score.spineFromMeasure(0)->setCompressionFactor(4);
+        piece.note(0, 0.0f);
+        piece.note(0, 1.0f);
+        piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
+        for (const float width : piece.formatter.globalBeatDistanceArray()) {
+            EXPECT_FLOAT_EQ(width, 24.0f * 1.125f / 4.0f);
+        }
+    }
+    // From c = 3.2 on the meter alone spaces the beats: busy or not, every beat alike.
+    FormatterScore piece(2);
+    piece.preferences().setCompression(1.0f);
+    for (int32_t k = 0; k < 8; ++k) {
+        piece.note(0, 0.5f * static_cast<float>(k), LMNote::eighthCode);
+    }
+    piece.note(1, 0.0f, LMNote::wholeCode);
+    piece.preferences().setFormatNotes(false);
+    piece.formatter.forceFormatSystem(piece.context(), piece.system());
+    const std::vector<float> busy = piece.buttons(0);
+    const std::vector<float> calm = piece.buttons(1);
+    ASSERT_EQ(busy.size(), calm.size());
+    for (std::size_t i = 1; i + 1 < busy.size(); ++i) {
+        EXPECT_NEAR(busy[i] - busy[i - 1], calm[i] - calm[i - 1], 1.0f) << i;
+    }
+}
+
+TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEnd)
+{
+    FormatterScore piece;
+    piece.note(0, 0.0f, LMNote::halfCode);
+    piece.note(0, 2.0f, LMNote::halfCode);
+    const LMStaff& staff = piece.staff();
+    // The system ends two thirds of the way.
+    piece.formatter.forceFormatSystem(piece.context(), piece.system());
+    SystemFitter(piece.context()).stretchMeasuresTo(piece.system(), staff.x1() + 300.0f);
+    piece.formatter.forceFormatSystem(piece.context(), piece.system());
+    EXPECT_NEAR(piece.system().lastBarline(), staff.x1() + 300.0f, 1.0f);
+    piece.formatter.forceFormatSystemToEnd(piece.context(), piece.system());
+    EXPECT_NEAR(piece.system().lastBarline(), staff.x2(), 1.0f);
+}
+
+TEST(FormatterEntryPoints, ARunFromASystemToItselfFormatsItOnce)
+{
+    FormatterScore piece(1, 2);
+    piece.note(0, 0.0f);
+    piece.note(1, 0.0f);
+    const std::vector<float> second = piece.buttons(1);
+    piece.formatter.forceFormatSystemsFromTo(piece.context(), piece.system(0), piece.system(0));
+    EXPECT_EQ(piece.buttons(1), second);
+    // A system not reachable from the first: the walk runs to the score's end.
+    System stray;
+    piece.formatter.forceFormatSystemsFromTo(piece.context(), piece.system(0), stray);
+    EXPECT_NE(piece.buttons(1), second);
+}
+
+TEST(ScoreViewCautionaries, KeyChangesOnlyOnALowerStaffShowNone)
+{
+    FormatterScore piece(1, 2);
+    piece.score.setAutoCautionaryKeySig(true);
+    MeasureInfo& second = *piece.score.measureInfo(1);
+    auto keys = std::make_shared<MeasureInfo::KeySigTypeList>();
+    keys->push_back(std::make_shared<KeySigType>(0));
+    keys->push_back(std::make_shared<KeySigType>(3));
+    second.setKeySigTypeList(keys);
+    piece.score.checkCautionaryKeySigs();
+    EXPECT_FALSE(piece.system(0).displayCautionaryKeySig());
+    (*keys)[0] = std::make_shared<KeySigType>(2);
+    piece.score.checkCautionaryKeySigs();
+    EXPECT_TRUE(piece.system(0).displayCautionaryKeySig());
+    // The last system never shows one.
+    EXPECT_FALSE(piece.system(1).displayCautionaryKeySig());
 }
 
 TEST(ScoreViewNumbering, EveryFifthMeasureShowsMultiplesOfFive)
