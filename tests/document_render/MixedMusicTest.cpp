@@ -17,6 +17,8 @@
 #include "model/core/Utilities.h"
 #include "model/beams/LMTuplet.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/SystemKeySig.h"
+#include "model/signs/LMKeySig.h"
 #include "model/signs/LMLyric.h"
 #include "model/signs/LMMoveableClef.h"
 #include "platform/graphics/FontManager.h"
@@ -192,6 +194,14 @@ struct MixedPage {
         note(N::quarterCode, 5, 0, 2.0f, 4);
         piano.addRest(quarterRestCode, 5, 0, 3.0f);
         LMMoveableClef::addClef(piano.score, 110, 5, 1, 24.0f, 0.0f);
+        // The next system opens the lower staff with the clef now in force.
+        piano.systems[2]->replaceClefOnWith(1, 10);
+        piano.staff(2, 1).setClefType(10);
+        for (const auto& signature : piano.score.measureInfo(6)->keySigObj()->keySigList()) {
+            if (signature->staffAssoc() == &piano.staff(2, 1)) {
+                signature->setKSClefType(10);
+            }
+        }
         note(N::halfCode, 5, 1, 0.0f, 3);
         note(N::halfCode, 5, 1, 2.0f, 5);
         // Measure 7: sixty-fourths, an eighth, a half and a quarter; below a whole note.
