@@ -103,7 +103,7 @@ public:
     void oldFormatAllBeats(const LayoutContext& context, int32_t measure);
     static bool isNewBeatPos(int32_t count, float position) { return !(position == 0.0f && count > 0); }
 
-    // The log weight of a beat weight u under compression c: whole part and
+    // The log weight of a beat weight u under compression c: integer and
     // fraction of log_c(u c), 1 up to c, 20 from c^19.
     static float logWeight(float weight, float compression);
     // A beat's weight from the onsets of the busiest voice.

@@ -249,8 +249,8 @@ void Formatter::justifyWidths(std::vector<float>& widths, const std::vector<floa
     } else if (nC > 0) {
         c = 1.0;
     }
-    const auto share = [&](double part, int32_t n) {
-        return n > 0 ? static_cast<float>(part * excess / static_cast<double>(n)) : 0.0f;
+    const auto share = [&](double portion, int32_t n) {
+        return n > 0 ? static_cast<float>(portion * excess / static_cast<double>(n)) : 0.0f;
     };
     const float shareA = share(a, nA);
     const float shareB = share(b, nB);

@@ -113,20 +113,20 @@ TEST(FormatterSpacing, BeatWidthsGrowWithTheOnsetsOfTheBusiestVoice)
     };
     for (const Case c : {Case {1, 31.5f}, Case {2, 39.825f}, Case {3, 45.0f}}) {
         SCOPED_TRACE(c.onsets);
-        FormatterScore piece;
-        ASSERT_FLOAT_EQ(piece.preferences().getCompressionFactor(), 2.0f);
+        FormatterScore music;
+        ASSERT_FLOAT_EQ(music.preferences().getCompressionFactor(), 2.0f);
         for (int32_t beat = 0; beat < 4; ++beat) {
             for (int32_t k = 0; k < c.onsets; ++k) {
-                piece.note(0, static_cast<float>(beat) + static_cast<float>(k) / static_cast<float>(c.onsets),
+                music.note(0, static_cast<float>(beat) + static_cast<float>(k) / static_cast<float>(c.onsets),
                     LMNote::eighthCode);
             }
         }
         // A second voice with fewer onsets changes nothing: the busiest voice counts.
-        piece.note(0, 0.0f, LMNote::wholeCode, 1);
-        const LayoutContext context = piece.context();
-        EXPECT_EQ(piece.formatter.countNotesStartingAt(context, 0, 0), 4 * c.onsets);
-        ASSERT_EQ(piece.formatter.globalBeatDistanceArray().size(), 4u);
-        for (const float width : piece.formatter.globalBeatDistanceArray()) {
+        music.note(0, 0.0f, LMNote::wholeCode, 1);
+        const LayoutContext context = music.context();
+        EXPECT_EQ(music.formatter.countNotesStartingAt(context, 0, 0), 4 * c.onsets);
+        ASSERT_EQ(music.formatter.globalBeatDistanceArray().size(), 4u);
+        for (const float width : music.formatter.globalBeatDistanceArray()) {
             EXPECT_NEAR(width, c.width, 1e-3f);
         }
     }
@@ -134,27 +134,27 @@ TEST(FormatterSpacing, BeatWidthsGrowWithTheOnsetsOfTheBusiestVoice)
 
 TEST(FormatterSpacing, FewerThanTwoOnsetsWeighEveryBeatAlike)
 {
-    FormatterScore piece;
-    piece.note(0, 0.0f, LMNote::wholeCode);
-    piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
-    for (const float width : piece.formatter.globalBeatDistanceArray()) {
+    FormatterScore music;
+    music.note(0, 0.0f, LMNote::wholeCode);
+    music.formatter.countNotesStartingAt(music.context(), 0, 0);
+    for (const float width : music.formatter.globalBeatDistanceArray()) {
         EXPECT_NEAR(width, 18.0f, 1e-4f);
     }
 }
 
 TEST(FormatterSpacing, ShownSharpOnTheBeatTakesItsRoomFromTheBeatBefore)
 {
-    FormatterScore piece;
-    auto sharp = piece.note(0, 2.0f);
+    FormatterScore music;
+    auto sharp = music.note(0, 2.0f);
     sharp->setAccidental(1);
     sharp->setAccOn(true);
     sharp->setAccPos(2);
-    auto offBeat = piece.note(0, 3.5f);
+    auto offBeat = music.note(0, 3.5f);
     offBeat->setAccidental(1);
     offBeat->setAccOn(true);
     offBeat->setAccPos(2);
-    piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
-    const auto& least = piece.formatter.globalMinDistanceArray();
+    music.formatter.countNotesStartingAt(music.context(), 0, 0);
+    const auto& least = music.formatter.globalMinDistanceArray();
     const float accidental = sharp->accidentalWidth();
     ASSERT_GT(accidental, 0.0f);
     EXPECT_FLOAT_EQ(least[1], accidental);
@@ -195,38 +195,38 @@ TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
 // tables, which hold exactly the measure's beats; long meters get long tables.
 TEST(FormatterSpacing, TablesAreSizedToTheMeasure)
 {
-    FormatterScore piece(1, 1, 80);
-    piece.note(0, 70.0f);
-    piece.note(0, 79.5f);
-    piece.note(0, 80.0f);
-    piece.note(0, -3.0f);
-    piece.note(0, 1.0e9f);
-    const LayoutContext context = piece.context();
-    EXPECT_EQ(piece.formatter.countNotesStartingAt(context, 0, 0), 2);
-    ASSERT_EQ(piece.formatter.globalMinDistanceArray().size(), 80u);
-    EXPECT_GT(piece.formatter.globalMinDistanceArray()[70], 0.0f);
-    EXPECT_GT(piece.formatter.globalMinDistanceArray()[79], 0.0f);
-    EXPECT_EQ(piece.formatter.countNotes(context, 0), 2);
-    piece.formatter.forceFormatSystem(context, piece.system());
-    EXPECT_EQ(piece.formatter.measureIndexArray(), (std::vector<int32_t> {0, 80, -1}));
+    FormatterScore music(1, 1, 80);
+    music.note(0, 70.0f);
+    music.note(0, 79.5f);
+    music.note(0, 80.0f);
+    music.note(0, -3.0f);
+    music.note(0, 1.0e9f);
+    const LayoutContext context = music.context();
+    EXPECT_EQ(music.formatter.countNotesStartingAt(context, 0, 0), 2);
+    ASSERT_EQ(music.formatter.globalMinDistanceArray().size(), 80u);
+    EXPECT_GT(music.formatter.globalMinDistanceArray()[70], 0.0f);
+    EXPECT_GT(music.formatter.globalMinDistanceArray()[79], 0.0f);
+    EXPECT_EQ(music.formatter.countNotes(context, 0), 2);
+    music.formatter.forceFormatSystem(context, music.system());
+    EXPECT_EQ(music.formatter.measureIndexArray(), (std::vector<int32_t> {0, 80, -1}));
 }
 
 TEST(FormatterSpacing, SystemBeatsAreJustifiedToTheLastBarline)
 {
-    FormatterScore piece(2);
+    FormatterScore music(2);
     for (int32_t k = 0; k < 8; ++k) {
-        piece.note(0, 0.5f * static_cast<float>(k), LMNote::eighthCode);
+        music.note(0, 0.5f * static_cast<float>(k), LMNote::eighthCode);
     }
-    piece.note(1, 0.0f, LMNote::wholeCode);
-    const float lastBarline = piece.system().lastBarline();
-    piece.formatter.forceFormatSystem(piece.context(), piece.system());
-    EXPECT_NEAR(piece.system().lastBarline(), lastBarline, 1.0f);
-    const std::vector<float> busy = piece.buttons(0);
-    const std::vector<float> calm = piece.buttons(1);
+    music.note(1, 0.0f, LMNote::wholeCode);
+    const float lastBarline = music.system().lastBarline();
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    EXPECT_NEAR(music.system().lastBarline(), lastBarline, 1.0f);
+    const std::vector<float> busy = music.buttons(0);
+    const std::vector<float> calm = music.buttons(1);
     // The busy measure takes more room than the measure of one whole note.
     EXPECT_GT(busy.back() - busy.front(), 1.3f * (calm.back() - calm.front()));
     // Notes follow their beats.
-    const auto& list = piece.score.measureMaster().measureAt(0, 0)->noteList();
+    const auto& list = music.score.measureMaster().measureAt(0, 0)->noteList();
     for (std::size_t i = 1; i < list.size(); ++i) {
         EXPECT_GT(list[i]->x1(), list[i - 1]->x1());
     }
@@ -234,14 +234,14 @@ TEST(FormatterSpacing, SystemBeatsAreJustifiedToTheLastBarline)
 
 TEST(FormatterSpacing, LocalModeKeepsEveryMeasureWidth)
 {
-    FormatterScore piece(2);
-    piece.note(0, 0.0f);
+    FormatterScore music(2);
+    music.note(0, 0.0f);
     for (int32_t k = 0; k < 6; ++k) {
-        piece.note(0, 1.0f + 0.5f * static_cast<float>(k), LMNote::eighthCode);
+        music.note(0, 1.0f + 0.5f * static_cast<float>(k), LMNote::eighthCode);
     }
-    const std::vector<float> before = piece.buttons(0);
-    piece.formatter.formatMeasuresWithinSystem(piece.context(), piece.system());
-    const std::vector<float> after = piece.buttons(0);
+    const std::vector<float> before = music.buttons(0);
+    music.formatter.formatMeasuresWithinSystem(music.context(), music.system());
+    const std::vector<float> after = music.buttons(0);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NEAR(after.front(), before.front(), 1.0f);
     EXPECT_NEAR(after.back(), before.back(), 1.0f);
@@ -253,19 +253,19 @@ TEST(FormatterCollisions, NotesOnePointApartArePushedToTwo)
 {
     for (const bool checked : {true, false}) {
         SCOPED_TRACE(checked);
-        FormatterScore piece;
-        auto first = piece.note(0, 1.0f);
-        piece.preferences().setFormatNotes(false);
-        piece.formatter.forceFormatSystem(piece.context(), piece.system());
+        FormatterScore music;
+        auto first = music.note(0, 1.0f);
+        music.preferences().setFormatNotes(false);
+        music.formatter.forceFormatSystem(music.context(), music.system());
         const Rect a = first->getImageRect();
         // Linear inside the beat: the fraction of a beat that leaves 1 point.
-        const MSpine& spine = *piece.score.spineFromMeasure(0);
+        const MSpine& spine = *music.score.spineFromMeasure(0);
         const double beatWidth = spine.getBeatPos(2.0f) - spine.getBeatPos(1.0f);
-        auto second = piece.note(0, 1.0f + static_cast<float>((a.width + 1.0) / beatWidth));
+        auto second = music.note(0, 1.0f + static_cast<float>((a.width + 1.0) / beatWidth));
         ASSERT_NEAR(second->getImageRect().x - (a.x + a.width), 1.0, 0.05);
-        piece.preferences().setFormatNotes(checked);
+        music.preferences().setFormatNotes(checked);
         if (checked) {
-            piece.formatter.checkCollisions(piece.context(), 0);
+            music.formatter.checkCollisions(music.context(), 0);
         }
         first->adjustToSpine();
         second->adjustToSpine();
@@ -276,19 +276,19 @@ TEST(FormatterCollisions, NotesOnePointApartArePushedToTwo)
 
 TEST(FormatterCollisions, WholeRestsAndSharedOnsetsAreLeftAlone)
 {
-    FormatterScore piece;
+    FormatterScore music;
     auto rest = LMRest::create(LMRest::wholeCode);
-    piece.place(rest, 0, 0.0f);
-    EXPECT_EQ(Formatter::firstNoteOrRest(piece.score.measureMaster().measureAt(0, 0)->noteList()), -1);
-    auto first = piece.note(0, 0.0f);
-    auto together = piece.note(0, 0.0f);
-    const std::vector<float> before = piece.buttons(0);
+    music.place(rest, 0, 0.0f);
+    EXPECT_EQ(Formatter::firstNoteOrRest(music.score.measureMaster().measureAt(0, 0)->noteList()), -1);
+    auto first = music.note(0, 0.0f);
+    auto together = music.note(0, 0.0f);
+    const std::vector<float> before = music.buttons(0);
     // The second starts with the first: the note check skips it; at beat 0 no
     // fix could move it anyway.
-    piece.formatter.checkCollisions(piece.context(), 0);
-    EXPECT_EQ(piece.buttons(0), before);
+    music.formatter.checkCollisions(music.context(), 0);
+    EXPECT_EQ(music.buttons(0), before);
     EXPECT_EQ(Formatter::firstNoteOrRest({}), -1);
-    EXPECT_EQ(Formatter::firstLyric(piece.score.measureMaster().measureAt(0, 0)->noteList()), -1);
+    EXPECT_EQ(Formatter::firstLyric(music.score.measureMaster().measureAt(0, 0)->noteList()), -1);
 }
 
 TEST(FormatterEntryPoints, PlainEntryPointsWaitForAutomaticFormatting)
@@ -322,74 +322,74 @@ TEST(FormatterEntryPoints, PlainEntryPointsWaitForAutomaticFormatting)
     for (const Case& c : cases) {
         for (const bool automatic : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (automatic ? " on" : " off"));
-            FormatterScore piece;
-            piece.preferences().setAutoFormat(automatic);
-            piece.note(0, 0.0f, LMNote::halfCode);
+            FormatterScore music;
+            music.preferences().setAutoFormat(automatic);
+            music.note(0, 0.0f, LMNote::halfCode);
             for (int32_t k = 0; k < 4; ++k) {
-                piece.note(0, 2.0f + 0.25f * static_cast<float>(k), 69);
+                music.note(0, 2.0f + 0.25f * static_cast<float>(k), 69);
             }
-            const std::vector<float> before = piece.buttons(0);
-            c.run(piece);
-            EXPECT_EQ(piece.buttons(0) != before, automatic || c.formatsWhenOff);
+            const std::vector<float> before = music.buttons(0);
+            c.run(music);
+            EXPECT_EQ(music.buttons(0) != before, automatic || c.formatsWhenOff);
         }
     }
 }
 
 TEST(FormatterEntryPoints, LockedSystemsKeepTheirSpacingUnlessStretchedToTheEnd)
 {
-    FormatterScore piece;
-    piece.note(0, 0.0f, LMNote::halfCode);
+    FormatterScore music;
+    music.note(0, 0.0f, LMNote::halfCode);
     for (int32_t k = 0; k < 4; ++k) {
-        piece.note(0, 2.0f + 0.25f * static_cast<float>(k), 69);
+        music.note(0, 2.0f + 0.25f * static_cast<float>(k), 69);
     }
-    piece.system().setLocked(true);
-    const std::vector<float> before = piece.buttons(0);
-    piece.formatter.forceFormatSystem(piece.context(), piece.system());
-    piece.formatter.forceFormatPage(piece.context(), *piece.page);
-    EXPECT_EQ(piece.buttons(0), before);
-    piece.formatter.forceFormatSystemToEnd(piece.context(), piece.system());
-    EXPECT_NE(piece.buttons(0), before);
+    music.system().setLocked(true);
+    const std::vector<float> before = music.buttons(0);
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    music.formatter.forceFormatPage(music.context(), *music.page);
+    EXPECT_EQ(music.buttons(0), before);
+    music.formatter.forceFormatSystemToEnd(music.context(), music.system());
+    EXPECT_NE(music.buttons(0), before);
 }
 
 TEST(FormatterEntryPoints, RunsOfSystemsStopWhereAsked)
 {
-    FormatterScore piece(1, 3);
+    FormatterScore music(1, 3);
     for (int32_t m = 0; m < 3; ++m) {
-        piece.note(m, 0.0f, LMNote::halfCode);
+        music.note(m, 0.0f, LMNote::halfCode);
         for (int32_t k = 0; k < 4; ++k) {
-            piece.note(m, 2.0f + 0.25f * static_cast<float>(k), 69);
+            music.note(m, 2.0f + 0.25f * static_cast<float>(k), 69);
         }
     }
-    const std::vector<float> last = piece.buttons(2);
-    piece.formatter.forceFormatSystemsFromUpTo(piece.context(), piece.system(0), piece.system(2));
-    EXPECT_EQ(piece.buttons(2), last);
-    piece.formatter.forceFormatSystemsFromTo(piece.context(), piece.system(1), piece.system(2));
-    EXPECT_NE(piece.buttons(2), last);
+    const std::vector<float> last = music.buttons(2);
+    music.formatter.forceFormatSystemsFromUpTo(music.context(), music.system(0), music.system(2));
+    EXPECT_EQ(music.buttons(2), last);
+    music.formatter.forceFormatSystemsFromTo(music.context(), music.system(1), music.system(2));
+    EXPECT_NE(music.buttons(2), last);
 }
 
 TEST(FormatterCollisions, SyllablesOfOneVerseKeepFourPoints)
 {
-    const auto makeLyric = [](FormatterScore& piece, float beat, int32_t verse, const char* text) {
+    const auto makeLyric = [](FormatterScore& music, float beat, int32_t verse, const char* text) {
         auto lyric = std::make_shared<LMLyric>();
         lyric->setLyricVerse(verse);
         lyric->setLyricText(text);
-        return piece.place(lyric, 0, beat);
+        return music.place(lyric, 0, beat);
     };
     {
         // A syllable of verse 2 between two of verse 1: the two are not compared.
-        FormatterScore piece;
-        makeLyric(piece, 1.0f, 1, "Hallelujah");
-        makeLyric(piece, 1.25f, 2, "x");
-        makeLyric(piece, 1.5f, 1, "la");
-        const std::vector<float> before = piece.buttons(0);
-        piece.formatter.checkLyricCollisons(piece.context(), 0);
-        EXPECT_EQ(piece.buttons(0), before);
+        FormatterScore music;
+        makeLyric(music, 1.0f, 1, "Hallelujah");
+        makeLyric(music, 1.25f, 2, "x");
+        makeLyric(music, 1.5f, 1, "la");
+        const std::vector<float> before = music.buttons(0);
+        music.formatter.checkLyricCollisons(music.context(), 0);
+        EXPECT_EQ(music.buttons(0), before);
     }
-    FormatterScore piece;
-    auto first = makeLyric(piece, 1.0f, 1, "Hallelujah");
-    auto second = makeLyric(piece, 1.25f, 1, "la");
+    FormatterScore music;
+    auto first = makeLyric(music, 1.0f, 1, "Hallelujah");
+    auto second = makeLyric(music, 1.25f, 1, "la");
     ASSERT_LT(second->getImageRect().x, first->getImageRect().x + first->getImageRect().width);
-    piece.formatter.checkLyricCollisons(piece.context(), 0);
+    music.formatter.checkLyricCollisons(music.context(), 0);
     first->adjustToSpine();
     second->adjustToSpine();
     const Rect a = first->getImageRect();
@@ -398,10 +398,10 @@ TEST(FormatterCollisions, SyllablesOfOneVerseKeepFourPoints)
 
 TEST(ScoreViewCautionaries, GraphicalBarlinesAreAddedOnce)
 {
-    FormatterScore piece(3, 2);
+    FormatterScore music(3, 2);
     const auto countBarlines = [&] {
         int32_t count = 0;
-        for (const auto& voice : piece.score.voices()) {
+        for (const auto& voice : music.score.voices()) {
             for (const auto& measure : voice) {
                 for (const auto& image : measure->noteList()) {
                     count += image->routineCode() == LMMoveableBarline::singleCode ? 1 : 0;
@@ -410,58 +410,58 @@ TEST(ScoreViewCautionaries, GraphicalBarlinesAreAddedOnce)
         }
         return count;
     };
-    piece.score.addGraphicalBarlines();
+    music.score.addGraphicalBarlines();
     EXPECT_EQ(countBarlines(), 6);
-    piece.score.addGraphicalBarlines();
+    music.score.addGraphicalBarlines();
     EXPECT_EQ(countBarlines(), 6);
-    const auto& list = piece.score.measureMaster().measureAt(0, 1)->noteList();
+    const auto& list = music.score.measureMaster().measureAt(0, 1)->noteList();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FLOAT_EQ(list.front()->beatPos(), 4.0f);
-    EXPECT_NEAR(list.front()->x1(), piece.score.spineFromMeasure(1)->endMeasure(), 1.0f);
+    EXPECT_NEAR(list.front()->x1(), music.score.spineFromMeasure(1)->endMeasure(), 1.0f);
 }
 
 TEST(ScoreViewCautionaries, MeterChangesAtSystemStartsShowCautionaries)
 {
-    FormatterScore piece(1, 3);
-    MeasureInfo& second = *piece.score.measureInfo(1);
+    FormatterScore music(1, 3);
+    MeasureInfo& second = *music.score.measureInfo(1);
     second.setEncode(3, 4);
     second.setDisplayTimeSig(true);
-    piece.score.checkCautionaryTimeSigs();
-    EXPECT_FALSE(piece.system(0).displayCautionaryTimeSig()) << "switch off";
-    piece.score.setAutoCautionaryTimeSig(true);
-    piece.score.checkCautionaryTimeSigs();
-    EXPECT_TRUE(piece.system(0).displayCautionaryTimeSig());
+    music.score.checkCautionaryTimeSigs();
+    EXPECT_FALSE(music.system(0).displayCautionaryTimeSig()) << "switch off";
+    music.score.setAutoCautionaryTimeSig(true);
+    music.score.checkCautionaryTimeSigs();
+    EXPECT_TRUE(music.system(0).displayCautionaryTimeSig());
     // System 1 ends in 3/4 and system 2 starts in 4/4, but without a shown signature.
-    EXPECT_FALSE(piece.system(1).displayCautionaryTimeSig());
-    EXPECT_FALSE(piece.system(2).displayCautionaryTimeSig());
+    EXPECT_FALSE(music.system(1).displayCautionaryTimeSig());
+    EXPECT_FALSE(music.system(2).displayCautionaryTimeSig());
     second.setDisplayTimeSig(false);
-    piece.score.checkCautionaryTimeSigs();
-    EXPECT_FALSE(piece.system(0).displayCautionaryTimeSig());
+    music.score.checkCautionaryTimeSigs();
+    EXPECT_FALSE(music.system(0).displayCautionaryTimeSig());
 }
 
 TEST(FormatterSpacing, MultiMeasureRestsAndRigidSpacing)
 {
     {
-        FormatterScore piece;
-        piece.score.spineFromMeasure(0)->setCompressionFactor(4);
-        piece.note(0, 0.0f);
-        piece.note(0, 1.0f);
-        piece.formatter.countNotesStartingAt(piece.context(), 0, 0);
-        for (const float width : piece.formatter.globalBeatDistanceArray()) {
+        FormatterScore music;
+        music.score.spineFromMeasure(0)->setCompressionFactor(4);
+        music.note(0, 0.0f);
+        music.note(0, 1.0f);
+        music.formatter.countNotesStartingAt(music.context(), 0, 0);
+        for (const float width : music.formatter.globalBeatDistanceArray()) {
             EXPECT_FLOAT_EQ(width, 24.0f * 1.125f / 4.0f);
         }
     }
     // From c = 3.2 on the meter alone spaces the beats: busy or not, every beat alike.
-    FormatterScore piece(2);
-    piece.preferences().setCompression(1.0f);
+    FormatterScore music(2);
+    music.preferences().setCompression(1.0f);
     for (int32_t k = 0; k < 8; ++k) {
-        piece.note(0, 0.5f * static_cast<float>(k), LMNote::eighthCode);
+        music.note(0, 0.5f * static_cast<float>(k), LMNote::eighthCode);
     }
-    piece.note(1, 0.0f, LMNote::wholeCode);
-    piece.preferences().setFormatNotes(false);
-    piece.formatter.forceFormatSystem(piece.context(), piece.system());
-    const std::vector<float> busy = piece.buttons(0);
-    const std::vector<float> calm = piece.buttons(1);
+    music.note(1, 0.0f, LMNote::wholeCode);
+    music.preferences().setFormatNotes(false);
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    const std::vector<float> busy = music.buttons(0);
+    const std::vector<float> calm = music.buttons(1);
     ASSERT_EQ(busy.size(), calm.size());
     for (std::size_t i = 1; i + 1 < busy.size(); ++i) {
         EXPECT_NEAR(busy[i] - busy[i - 1], calm[i] - calm[i - 1], 1.0f) << i;
@@ -470,99 +470,99 @@ TEST(FormatterSpacing, MultiMeasureRestsAndRigidSpacing)
 
 TEST(FormatterEntryPoints, ShortLastSystemsKeepTheirLengthUnlessStretchedToTheEnd)
 {
-    FormatterScore piece;
-    piece.note(0, 0.0f, LMNote::halfCode);
-    piece.note(0, 2.0f, LMNote::halfCode);
-    const LMStaff& staff = piece.staff();
+    FormatterScore music;
+    music.note(0, 0.0f, LMNote::halfCode);
+    music.note(0, 2.0f, LMNote::halfCode);
+    const LMStaff& staff = music.staff();
     // The system ends two thirds of the way.
-    piece.formatter.forceFormatSystem(piece.context(), piece.system());
-    SystemFitter(piece.context()).stretchMeasuresTo(piece.system(), staff.x1() + 300.0f);
-    piece.formatter.forceFormatSystem(piece.context(), piece.system());
-    EXPECT_NEAR(piece.system().lastBarline(), staff.x1() + 300.0f, 1.0f);
-    piece.formatter.forceFormatSystemToEnd(piece.context(), piece.system());
-    EXPECT_NEAR(piece.system().lastBarline(), staff.x2(), 1.0f);
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    SystemFitter(music.context()).stretchMeasuresTo(music.system(), staff.x1() + 300.0f);
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    EXPECT_NEAR(music.system().lastBarline(), staff.x1() + 300.0f, 1.0f);
+    music.formatter.forceFormatSystemToEnd(music.context(), music.system());
+    EXPECT_NEAR(music.system().lastBarline(), staff.x2(), 1.0f);
 }
 
 TEST(FormatterEntryPoints, ARunFromASystemToItselfFormatsItOnce)
 {
-    FormatterScore piece(1, 2);
-    piece.note(0, 0.0f);
-    piece.note(1, 0.0f);
-    const std::vector<float> second = piece.buttons(1);
-    piece.formatter.forceFormatSystemsFromTo(piece.context(), piece.system(0), piece.system(0));
-    EXPECT_EQ(piece.buttons(1), second);
+    FormatterScore music(1, 2);
+    music.note(0, 0.0f);
+    music.note(1, 0.0f);
+    const std::vector<float> second = music.buttons(1);
+    music.formatter.forceFormatSystemsFromTo(music.context(), music.system(0), music.system(0));
+    EXPECT_EQ(music.buttons(1), second);
     // A system not reachable from the first: the walk runs to the score's end.
     System stray;
-    piece.formatter.forceFormatSystemsFromTo(piece.context(), piece.system(0), stray);
-    EXPECT_NE(piece.buttons(1), second);
+    music.formatter.forceFormatSystemsFromTo(music.context(), music.system(0), stray);
+    EXPECT_NE(music.buttons(1), second);
 }
 
 TEST(ScoreViewCautionaries, KeyChangesOnlyOnALowerStaffShowNone)
 {
-    FormatterScore piece(1, 2);
-    piece.score.setAutoCautionaryKeySig(true);
-    MeasureInfo& second = *piece.score.measureInfo(1);
+    FormatterScore music(1, 2);
+    music.score.setAutoCautionaryKeySig(true);
+    MeasureInfo& second = *music.score.measureInfo(1);
     auto keys = std::make_shared<MeasureInfo::KeySigTypeList>();
     keys->push_back(std::make_shared<KeySigType>(0));
     keys->push_back(std::make_shared<KeySigType>(3));
     second.setKeySigTypeList(keys);
-    piece.score.checkCautionaryKeySigs();
-    EXPECT_FALSE(piece.system(0).displayCautionaryKeySig());
+    music.score.checkCautionaryKeySigs();
+    EXPECT_FALSE(music.system(0).displayCautionaryKeySig());
     (*keys)[0] = std::make_shared<KeySigType>(2);
-    piece.score.checkCautionaryKeySigs();
-    EXPECT_TRUE(piece.system(0).displayCautionaryKeySig());
+    music.score.checkCautionaryKeySigs();
+    EXPECT_TRUE(music.system(0).displayCautionaryKeySig());
     // The last system never shows one.
-    EXPECT_FALSE(piece.system(1).displayCautionaryKeySig());
+    EXPECT_FALSE(music.system(1).displayCautionaryKeySig());
 }
 
 TEST(ScoreViewNumbering, EveryFifthMeasureShowsMultiplesOfFive)
 {
-    FormatterScore piece(8, 2);
+    FormatterScore music(8, 2);
     std::array<bool, 5> cells {true, false, true, false, false};
-    piece.score.changeMeasureNumbers({"Helvetica", 14.0f}, 0, 2, 0, 3, 5, cells, 0, 0, 0, 0);
-    EXPECT_EQ(piece.score.measureNumberSettings().code, 5);
+    music.score.changeMeasureNumbers({"Helvetica", 14.0f}, 0, 2, 0, 3, 5, cells, 0, 0, 0, 0);
+    EXPECT_EQ(music.score.measureNumberSettings().code, 5);
     std::vector<std::string> shown;
-    for (const auto& info : piece.score.mInfoList()) {
+    for (const auto& info : music.score.mInfoList()) {
         if (info->measureNumber()) {
             shown.push_back(info->measureNumber()->text());
         }
     }
     EXPECT_EQ(shown, (std::vector<std::string> {"5", "10", "15"}));
     // Counting restarts at measure 2 with 20: measures 2, 3, 4 ... count 19, 20, 21 ...
-    piece.score.changeMeasureNumbersFromBeginningAt(2, 19);
+    music.score.changeMeasureNumbersFromBeginningAt(2, 19);
     shown.clear();
-    for (const auto& info : piece.score.mInfoList()) {
+    for (const auto& info : music.score.mInfoList()) {
         if (info->measureNumber()) {
             shown.push_back(info->measureNumber()->text());
         }
     }
     EXPECT_EQ(shown.front(), "20");
-    piece.score.rebuildMeasureNumbersFromTo(5, 2);
+    music.score.rebuildMeasureNumbersFromTo(5, 2);
 }
 
 TEST(ScoreViewNumbering, DefaultFontsAndPageNumbers)
 {
-    FormatterScore piece;
-    EXPECT_EQ(piece.score.measureNumberSettings().font.name, "Helvetica");
-    EXPECT_FLOAT_EQ(piece.score.measureNumberSettings().font.size, 14.0f);
-    EXPECT_EQ(piece.score.pageNumberFont().name, "Helvetica");
-    EXPECT_FLOAT_EQ(piece.score.pageNumberFont().size, 16.0f);
+    FormatterScore music;
+    EXPECT_EQ(music.score.measureNumberSettings().font.name, "Helvetica");
+    EXPECT_FLOAT_EQ(music.score.measureNumberSettings().font.size, 14.0f);
+    EXPECT_EQ(music.score.pageNumberFont().name, "Helvetica");
+    EXPECT_FLOAT_EQ(music.score.pageNumberFont().size, 16.0f);
     for (int32_t i = 1; i <= 4; ++i) {
         auto page = std::make_shared<Page>();
-        page->setQVScore(&piece.score);
+        page->setQVScore(&music.score);
         page->setPageNumber(i);
-        piece.score.addPage(page);
+        music.score.addPage(page);
     }
-    for (const auto& page : piece.score.pageList()) {
+    for (const auto& page : music.score.pageList()) {
         auto number = std::make_shared<PageNumber>();
-        number->setQVScore(&piece.score);
+        number->setQVScore(&music.score);
         number->setThePage(page.get());
         page->setPNumber(number);
     }
-    piece.score.changePageNumbers({"Times", 12.0f}, PageNumber::topCorner, 2, 3, 36.0f, 36.0f);
-    EXPECT_EQ(piece.score.pageList()[0]->pNumber()->text(), "3");
-    EXPECT_EQ(piece.score.pageList()[4]->pNumber()->text(), "7");
-    EXPECT_EQ(piece.score.pageNumberFont().name, "Times");
+    music.score.changePageNumbers({"Times", 12.0f}, PageNumber::topCorner, 2, 3, 36.0f, 36.0f);
+    EXPECT_EQ(music.score.pageList()[0]->pNumber()->text(), "3");
+    EXPECT_EQ(music.score.pageList()[4]->pNumber()->text(), "7");
+    EXPECT_EQ(music.score.pageNumberFont().name, "Times");
 }
 
 }  // namespace
