@@ -366,8 +366,7 @@ struct PianoScore {
                 }
             }
         }
-        Formatter formatter(&controller);
-        formatter.formatAllPages(LayoutContext::of(score));
+        controller.formatter().formatAllPages(LayoutContext::of(score));
         for (const auto& info : score.mInfoList()) {
             info->linkSignatures();
         }

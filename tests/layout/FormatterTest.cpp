@@ -92,6 +92,23 @@ struct FormatterScore {
     std::vector<float> buttons(int32_t measure) const { return test::buttonXs(*score.spineFromMeasure(measure)); }
 };
 
+TEST(FormatterService, TheControllerHandsOutItsFormatter)
+{
+    Controller controller;
+    Formatter& formatter = controller.formatter();
+    EXPECT_EQ(formatter.controller(), &controller);
+    EXPECT_EQ(&controller.formatter(), &formatter);
+    EXPECT_EQ(formatter.sysWrapType(), 0);
+    EXPECT_EQ(formatter.staffType(), 0);
+    EXPECT_EQ(formatter.clefType(), 0);
+    EXPECT_EQ(formatter.braceItem(), 0);
+    EXPECT_EQ(formatter.barlineItem(), 0);
+    formatter.setSysWrapType(1);
+    formatter.setTheBarline(3);
+    EXPECT_EQ(controller.formatter().sysWrapType(), 1);
+    EXPECT_EQ(controller.formatter().barlineItem(), 3);
+}
+
 TEST(FormatterSpacing, LogWeightFollowsTheCompressionBase)
 {
     struct Case {
