@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
 
@@ -35,8 +36,12 @@ public:
     Preferences& getPreferences() { return m_preferences; }
     const Preferences& getPreferences() const { return m_preferences; }
 
+    // The application's layout engine; its choice fields persist between commands.
+    Formatter& formatter() { return m_formatter; }
+
 private:
     Preferences m_preferences;
+    Formatter m_formatter {this};
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     bool m_importFromIPad = false;

@@ -430,6 +430,47 @@ public:
     // every voice finds out again whether it is split and on which staff it ends.
     void checkSplitGraphics();
 
+    // ---- Cautionary signatures and free barlines (ScoreViewCautionaries.cpp) --------
+    // Whether a system that ends before a meter (key) change shows it at its end.
+    bool autoCautionaryTimeSig() const { return m_autoCautionaryTimeSig; }
+    void setAutoCautionaryTimeSig(bool on) { m_autoCautionaryTimeSig = on; }
+    bool autoCautionaryKeySig() const { return m_autoCautionaryKeySig; }
+    void setAutoCautionaryKeySig(bool on) { m_autoCautionaryKeySig = on; }
+    // Every system of the score, or from one system to the score's last (the
+    // second system does not end the walk; it is kept for the callers' symmetry).
+    void checkCautionaryTimeSigs();
+    void checkCautionaryKeySigs();
+    void checkCautionaryTimeSigsFromTo(System& from, const System* to);
+    void checkCautionaryKeySigsFromTo(System& from, const System* to);
+    // One system against the next, when it has one.
+    void checkCautionaryTimeSigs(System& system);
+    void checkCautionaryKeySigs(System& system);
+    void checkCautionaryTimeSigsFrom(System& system) { checkCautionaryTimeSigsFromTo(system, nullptr); }
+    void checkCautionaryKeySigsFrom(System& system) { checkCautionaryKeySigsFromTo(system, nullptr); }
+    // Every system from s on takes the label offset.
+    void adjustStaffLabelsBeginningWithOffset(System& system, float offset);
+    // A free-standing single barline at the end of every measure on every staff;
+    // a staff that has one there already keeps it and gets no second.
+    void addGraphicalBarlines();
+
+    // ---- Measure and page numbers (ScoreViewNumbering.cpp) ----------------------------
+    // The measure-number panel: the settings, numbering on above, the staff
+    // choice cells (tags 0-4) as the places bit set, then every number again.
+    void changeMeasureNumbers(const LabelFont& font, int32_t position, int32_t type, int32_t style, int32_t distance,
+        int32_t every, const std::array<bool, 5>& staffCells, int32_t above1, int32_t above2, int32_t hOffset,
+        int32_t format);
+    void calcMeasureNumbersCodeFrom(const std::array<bool, 5>& staffCells);
+    // Counting restarts at measure m with number n (as shown, less the start number).
+    void changeMeasureNumbersFromBeginningAt(int32_t measure, int32_t number);
+    // The number labels of measures first to last made again from the settings.
+    void rebuildMeasureNumbersFromTo(int32_t first, int32_t last);
+    // The page-number panel: every page's number takes the place and insets.
+    void changePageNumbers(const LabelFont& font, int32_t location, int32_t corner, int32_t start, float insetX,
+        float insetY);
+    bool showFirstMeasure() const { return m_measureNumberSettings.showFirstMeasure; }
+    const LabelFont& measureNumberFont() const { return m_measureNumberSettings.font; }
+    void setMeasureNumberFont(LabelFont font) { m_measureNumberSettings.font = std::move(font); }
+
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     // Made on first use; it keeps running measure totals between questions.
@@ -464,7 +505,9 @@ private:
     int32_t m_globalStaffCounter = 0;
     MeasureNumberSettings m_measureNumberSettings;
     int32_t m_startPageNumber = 1;
-    LabelFont m_pageNumberFont {"Helvetica", 12.0f};
+    LabelFont m_pageNumberFont {"Helvetica", 16.0f};
+    bool m_autoCautionaryTimeSig = false;
+    bool m_autoCautionaryKeySig = false;
     bool m_drawButtons = false;
     std::unique_ptr<EntryContext> m_entryContext;
     std::unique_ptr<Undoer> m_undoer;

@@ -34,6 +34,24 @@ public:
     float firstBeatDistance() const { return m_firstBeatDistance; }
     void setFirstBeatDistance(float distance) { m_firstBeatDistance = distance; }
 
+    // "AutoFormat": edits end by formatting the systems they touched.
+    bool autoFormat() const { return m_autoFormat; }
+    void setAutoFormat(bool on) { m_autoFormat = on; }
+    // "FormatNotes", "FormatLyrics": after spacing, notes and rests (syllables)
+    // that overlap their left neighbours are pushed apart.
+    bool shouldFormatNotes() const { return m_formatNotes; }
+    void setFormatNotes(bool on) { m_formatNotes = on; }
+    bool shouldFormatLyrics() const { return m_formatLyrics; }
+    void setFormatLyrics(bool on) { m_formatLyrics = on; }
+    // "Compression" (0-1): how much busy beats widen. The formatter's factor is
+    // 2 x compression + 1.2; from 3.2 on, spacing is rigid by the meter alone.
+    float compression() const { return m_compression; }
+    void setCompression(float compression) { m_compression = compression; }
+    float getCompressionFactor() const { return m_compression * 2.0f + 1.2f; }
+    // "CountGraphicNotes": grace notes take room in the spacing and collision checks.
+    bool shouldCountGraphicNotes() const { return m_countGraphicNotes; }
+    void setCountGraphicNotes(bool on) { m_countGraphicNotes = on; }
+
     // The colour selected objects draw in (an RGB colour).
     const Colour& selectionColour() const { return m_selectionColour; }
     void setSelectionColour(const Colour& colour) { m_selectionColour = colour; }
@@ -213,6 +231,11 @@ private:
     bool m_colourVoices = true;
     bool m_inPerformanceMode = false;
     float m_firstBeatDistance = 0.6f;
+    bool m_autoFormat = true;
+    bool m_formatNotes = true;
+    bool m_formatLyrics = true;
+    float m_compression = 0.4f;
+    bool m_countGraphicNotes = false;
     int32_t m_beamThicknessIndex = 0;
     int32_t m_beamSpacingIndex = 0;
     int32_t m_restStemType = 0;

@@ -63,7 +63,7 @@ public:
         // 0 the number, else the number read as seconds.
         int32_t format = 0;
         int32_t startMeasureNumber = 1;
-        LabelFont font {"Helvetica", 10.0f};
+        LabelFont font {"Helvetica", 14.0f};
     };
 
     virtual ~Score() = default;

@@ -10,12 +10,17 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
@@ -127,8 +132,8 @@ struct PianoScore {
         return *systems[static_cast<std::size_t>(system)]->staffList()[static_cast<std::size_t>(index)];
     }
 
-    // Shows 4/4 at the measure on every staff of its system.
-    void showTimeSignature(int32_t measure)
+    // Shows the meter (4/4 unless given) at the measure on every staff of its system.
+    void showTimeSignature(int32_t measure, int32_t numerator = 4, int32_t denominator = 4)
     {
         MeasureInfo& info = *score.measureInfo(measure);
         System& system = *score.findSystemFromMeasure(measure);
@@ -137,8 +142,8 @@ struct PianoScore {
         signatures->setScore(&score);
         for (int32_t i = 0; i < system.staffCount(); ++i) {
             auto signature = signatures->insertTimeSigAt(i, measure, &system.staffList());
-            signature->setNum(4);
-            signature->setTSType(4);
+            signature->setNum(numerator);
+            signature->setTSType(denominator);
             signature->setPointSize(staffSize);
             signature->setStaffAssocOnly(system.staffList()[static_cast<std::size_t>(i)].get());
             signature->setBarline(nullptr);
@@ -149,9 +154,18 @@ struct PianoScore {
         info.setTimeSigObject(signatures);
     }
 
-    // Shows a key signature at the start of the system holding the measure.
+    // Shows a key signature at the measure; the key holds from there on.
     void showKeySignature(int32_t measure, int32_t key)
     {
+        // Infos may share one list: each gets its own from here on.
+        for (std::size_t m = static_cast<std::size_t>(measure); m < score.mInfoList().size(); ++m) {
+            MeasureInfo& later = *score.mInfoList()[m];
+            auto keys = std::make_shared<MeasureInfo::KeySigTypeList>();
+            for (std::size_t g = 0; g < later.keySigTypeList()->size(); ++g) {
+                keys->push_back(std::make_shared<KeySigType>(key));
+            }
+            later.setKeySigTypeList(keys);
+        }
         MeasureInfo& info = *score.measureInfo(measure);
         System& system = *score.findSystemFromMeasure(measure);
         info.setDisplayKeySig(true);
@@ -214,6 +228,22 @@ struct PianoScore {
         return note;
     }
 
+    // A rest of a value code at a beat, on its staff and spine.
+    std::shared_ptr<LMRest> addRest(int32_t code, int32_t measure, int32_t staffIndex, float beat, int32_t steps = 4)
+    {
+        auto rest = LMRest::create(code);
+        rest->setQVScore(&score);
+        rest->setStaffAssoc(&staff(measure / measuresPerSystem, staffIndex));
+        rest->setPointSize(staffSize);
+        rest->setMeasureNum(measure);
+        rest->setBeatPos(beat);
+        rest->setSteps(steps);
+        rest->setY1FromSteps(steps);
+        rest->adjustToSpine();
+        place(rest, measure, staffIndex);
+        return rest;
+    }
+
     void place(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staffIndex)
     {
         Measure* into = score.measureMaster().measureAt(staffIndex * ScoreView::voicesPerStaff, measure);
@@ -265,17 +295,15 @@ struct PianoScore {
         auto tiedOver = addNote(N::quarterCode, 0, 1, 3.0f, 3);
         // Measure 2: dotted quarter, eighth, sixteenth, dotted sixteenth,
         // thirty-second, four sixty-fourths and a quarter.
-        // Short values get more room than their share of the beat.
-        spreadAt(addNote(N::quarterCode, 1, 0, 0.0f, 4, 1), 0.07f);
-        spreadAt(addNote(N::eighthCode, 1, 0, 1.5f, 6), 0.24f);
-        spreadAt(addNote(69, 1, 0, 2.0f, 7), 0.36f);
-        spreadAt(addNote(69, 1, 0, 2.25f, 5, 1), 0.47f);
-        spreadAt(addNote(N::thirtySecondCode, 1, 0, 2.625f, 3), 0.59f);
+        addNote(N::quarterCode, 1, 0, 0.0f, 4, 1);
+        addNote(N::eighthCode, 1, 0, 1.5f, 6);
+        addNote(69, 1, 0, 2.0f, 7);
+        addNote(69, 1, 0, 2.25f, 5, 1);
+        addNote(N::thirtySecondCode, 1, 0, 2.625f, 3);
         for (int32_t i = 0; i < 4; ++i) {
-            spreadAt(addNote(N::sixtyFourthCode, 1, 0, 2.75f + 0.0625f * static_cast<float>(i), 2 + i),
-                0.68f + 0.065f * static_cast<float>(i));
+            addNote(N::sixtyFourthCode, 1, 0, 2.75f + 0.0625f * static_cast<float>(i), 2 + i);
         }
-        spreadAt(addNote(N::quarterCode, 1, 0, 3.0f, 10), 0.94f);
+        addNote(N::quarterCode, 1, 0, 3.0f, 10);
         auto arriving = addNote(N::halfCode, 1, 1, 0.0f, 3);
         tie(*tiedOver, arriving);
         addNote(N::halfCode, 1, 1, 2.0f, 2);
@@ -304,7 +332,14 @@ struct PianoScore {
         addNote(N::wholeCode, 4, 1, 0.0f, -4);
         addNote(N::wholeCode, 5, 0, 0.0f, 3);
         addNote(N::wholeCode, 5, 1, 0.0f, 2);
+        finish();
+    }
 
+    // The formatter spaces the page; then the measure numbers and every
+    // object's bounds.
+    void finish()
+    {
+        format();
         for (const auto& info : score.mInfoList()) {
             const System* system = score.findSystemFromMeasure(info->measureNum());
             if (system != nullptr) {
@@ -315,6 +350,69 @@ struct PianoScore {
             for (const auto& measure : voice) {
                 for (const auto& image : measure->noteList()) {
                     image->getExtendedEraseRect();
+                }
+            }
+        }
+    }
+
+    // The formatter spaces the page: objects stand at their beats (no offsets
+    // by hand), then stems, ties and bounds follow the new places.
+    void format()
+    {
+        for (const auto& voice : score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    image->setXOffset(0.0f);
+                }
+            }
+        }
+        controller.formatter().formatAllPages(LayoutContext::of(score));
+        for (const auto& info : score.mInfoList()) {
+            info->linkSignatures();
+        }
+        for (System* system : systems) {
+            system->repositionSignatures(false);
+        }
+        // Key signatures open the room before their measure's first beat.
+        for (const auto& info : score.mInfoList()) {
+            const MSpine* spine = score.spineFromMeasure(info->measureNum());
+            if (!info->displayKeySig() || !info->keySigObj() || spine == nullptr) {
+                continue;
+            }
+            for (const auto& signature : info->keySigObj()->keySigList()) {
+                const LMStaff* staff = signature->staffAssoc();
+                const float x1 = staff != nullptr ? staff->x1() : left;
+                signature->setx1(x1 + spine->xStart() - info->signatureWidth() + 2.0f);
+                signature->getExtendedEraseRect();
+            }
+        }
+        for (const auto& voice : score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    image->adjustToSpine();
+                    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && !note->isBeamed()) {
+                        note->setDefaultStem();
+                    }
+                }
+            }
+        }
+        // Beams and tuplets follow their members to the new places.
+        for (const auto& voice : score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    const auto* note = dynamic_cast<const LMNote*>(image.get());
+                    const auto* rest = dynamic_cast<const LMRest*>(image.get());
+                    const auto& beam = note != nullptr ? note->beam() : rest != nullptr ? rest->beam() : nullptr;
+                    const bool first = note != nullptr ? note->isFirstNote() : rest != nullptr && rest->isFirstNote();
+                    if (beam && first) {
+                        beam->buildBeamsFromNoteList();
+                        beam->adjustAllStems();
+                    }
+                    const auto& tuplet =
+                        note != nullptr ? note->tupletImage() : rest != nullptr ? rest->tupletImage() : nullptr;
+                    if (tuplet) {
+                        tuplet->buildTupletFromNoteList();
+                    }
                 }
             }
         }

@@ -84,6 +84,34 @@ TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
     test::expectMatchesGolden(png, goldenFile.parent_path(), tolerance);
 }
 
+// The formatter spaces the page: in every voice each note or rest that starts
+// after the one before it stands clear of it (heads, dots and flags).
+TEST_F(Rendering, FormattedNotesStandClearOfTheirNeighbours)
+{
+    for (const auto& voice : piano.score.voices()) {
+        for (const auto& measure : voice) {
+            const LMImage* previous = nullptr;
+            for (const auto& image : measure->noteList()) {
+                if (previous != nullptr && image->beatPos() != previous->beatPos()) {
+                    const Rect before = Formatter::spacingRect(*previous);
+                    EXPECT_GE(Formatter::spacingRect(*image).x - (before.x + before.width), 1.9)
+                        << "measure " << image->measureNum() << " at " << image->beatPos();
+                }
+                previous = image.get();
+            }
+        }
+    }
+    // Onsets come in time order from left to right.
+    for (const auto& voice : piano.score.voices()) {
+        for (const auto& measure : voice) {
+            const auto& list = measure->noteList();
+            for (std::size_t i = 1; i < list.size(); ++i) {
+                EXPECT_LE(list[i - 1]->x1(), list[i]->x1());
+            }
+        }
+    }
+}
+
 TEST_F(Rendering, NothingDrawsOutsideItsCachedBounds)
 {
     const auto check = [&](LMImage& image, const std::string& what) {

@@ -1,0 +1,266 @@
+// A large score of mixed values built in code (arguments: staves, measures; one
+// system of four measures per page): formatting every system, formatting one
+// system again after an edit, and formatting and writing every page to one PDF.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "drawing/MusicFonts.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/signs/LMClef.h"
+#include "model/staves/LMStaff.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/qt/QtPdfCanvas.h"
+
+namespace {
+
+using namespace tessarel;
+
+constexpr int32_t measuresPerSystem = 4;
+constexpr float staffSize = 6.0f;
+constexpr float staffDistance = 9.0f;
+constexpr float left = 36.0f;
+constexpr float right = 576.0f;
+
+void ensureApplication()
+{
+    static std::unique_ptr<QGuiApplication> application = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "bench_ScoreToPdfBench";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+}
+
+// One bar of 4/4: (value code, beat, dots) for each note.
+struct BarNote {
+    int32_t code;
+    float beat;
+    int32_t dots;
+};
+using Bar = std::vector<BarNote>;
+
+const std::array<Bar, 6>& bars()
+{
+    static const std::array<Bar, 6> table = [] {
+        const int32_t whole = LMNote::wholeCode;
+        const int32_t half = LMNote::halfCode;
+        const int32_t quarter = LMNote::quarterCode;
+        const int32_t eighth = LMNote::eighthCode;
+        const int32_t sixteenth = 69;
+        std::array<Bar, 6> made;
+        made[0] = {{quarter, 0, 0}, {quarter, 1, 0}, {quarter, 2, 0}, {quarter, 3, 0}};
+        for (int32_t k = 0; k < 8; ++k) {
+            made[1].push_back({eighth, 0.5f * static_cast<float>(k), 0});
+        }
+        made[2] = {{half, 0, 0}, {quarter, 2, 0}, {eighth, 3, 0}, {eighth, 3.5f, 0}};
+        made[3] = {{quarter, 0, 1}, {eighth, 1.5f, 0}, {sixteenth, 2, 0}, {sixteenth, 2.25f, 0},
+            {sixteenth, 2.5f, 0}, {sixteenth, 2.75f, 0}, {quarter, 3, 0}};
+        made[4] = {{whole, 0, 0}};
+        made[5] = {{quarter, 0, 0}, {eighth, 1, 0}, {eighth, 1.5f, 0}, {sixteenth, 2, 0}, {sixteenth, 2.25f, 0},
+            {eighth, 2.5f, 1}, {sixteenth, 3.25f, 0}, {quarter, 3.5f, 0}};
+        return made;
+    }();
+    return table;
+}
+
+struct LargeScore {
+    Controller controller;
+    ScoreView score {&controller};
+    std::vector<System*> systems;
+    int64_t notes = 0;
+
+    LargeScore(int32_t staves, int32_t measures)
+    {
+        std::vector<std::shared_ptr<KeySigType>> keys;
+        for (int32_t g = 0; g < staves; ++g) {
+            keys.push_back(std::make_shared<KeySigType>(0));
+        }
+        score.measureMaster().setQVScore(&score);
+        score.measureMaster().addPageMeasures(measures, 4, 4, keys, {}, 0, 4, 4);
+        score.measureMaster().addVoices(staves * ScoreView::voicesPerStaff);
+        const int32_t systemCount = (measures + measuresPerSystem - 1) / measuresPerSystem;
+        for (int32_t s = 0; s < systemCount; ++s) {
+            auto page = std::make_shared<Page>();
+            page->setQVScore(&score);
+            page->setPageNumber(s);
+            score.addPage(page);
+            const int32_t first = s * measuresPerSystem;
+            addSystem(*page, first, std::min(measuresPerSystem, measures - first), staves);
+            page->resetPageMeasures();
+        }
+        score.layoutChanged();
+        for (System* system : systems) {
+            system->rebuildMeasureSpines();
+        }
+        score.layoutChanged();
+        for (int32_t m = 0; m < measures; ++m) {
+            const System& system = *score.findSystemFromMeasure(m);
+            for (int32_t g = 0; g < staves; ++g) {
+                const Bar& bar = bars()[static_cast<std::size_t>((g * 7 + m * 3) % 6)];
+                LMStaff& on = *system.staffList()[static_cast<std::size_t>(g)];
+                Measure& into = *score.measureMaster().measureAt(g * ScoreView::voicesPerStaff, m);
+                int32_t step = (g + m) % 7;
+                for (const BarNote& value : bar) {
+                    auto note = LMNote::create(value.code);
+                    note->setQVScore(&score);
+                    note->setStaffAssoc(&on);
+                    note->setPointSize(staffSize);
+                    note->setClef(on.clefType());
+                    note->setMeasureNum(m);
+                    note->setBeatPos(value.beat);
+                    note->setSteps(step);
+                    note->setY1FromSteps(step);
+                    note->setVoiceNum(g * ScoreView::voicesPerStaff);
+                    note->adjustToSpine();
+                    note->chooseStemDirection();
+                    note->setDefaultStem();
+                    if (value.dots > 0) {
+                        note->setDotted(value.dots);
+                    }
+                    into.addImage(note);
+                    step = (step + 3) % 9;
+                    ++notes;
+                }
+            }
+        }
+    }
+
+    void addSystem(Page& page, int32_t first, int32_t count, int32_t staves)
+    {
+        System& system = page.addSystem();
+        system.initSystemSpineInScore(0, &score);
+        for (int32_t i = 0; i < staves; ++i) {
+            auto staff = std::make_shared<LMStaff>();
+            staff->setRoutineCode(1);
+            staff->setPointSize(staffSize);
+            staff->setQVScore(&score);
+            staff->setGStaffNum(i);
+            staff->setClefType(10);
+            staff->setx1(left);
+            staff->setx2(right);
+            staff->sety1(760.0f - static_cast<float>(i) * staffDistance);
+            auto clef = std::make_shared<LMClef>(10);
+            clef->setStaffAssoc(staff.get());
+            clef->setPointSize(staffSize);
+            clef->setx1(left + 1.0f);
+            clef->sety1(staff->y1());
+            system.addThisStaff(staff);
+            system.addClef(clef);
+        }
+        system.setFirstMeasure(first);
+        system.setMInSystem(count);
+        system.buildSystemSpine(4, 4, 0);
+        systems.push_back(&system);
+    }
+
+    void formatAll(Formatter& formatter) { formatter.formatAllPages(LayoutContext::of(score)); }
+};
+
+LargeScore& scoreFor(int32_t staves, int32_t measures)
+{
+    // Built once per shape: building 85,000 notes is not what is measured.
+    static std::unique_ptr<LargeScore> kept;
+    static std::pair<int32_t, int32_t> keptShape;
+    if (!kept || keptShape != std::pair {staves, measures}) {
+        kept.reset();
+        kept = std::make_unique<LargeScore>(staves, measures);
+        keptShape = {staves, measures};
+    }
+    return *kept;
+}
+
+void BM_FormatScore(benchmark::State& state)
+{
+    LargeScore& large = scoreFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    Formatter formatter(&large.controller);
+    for (auto _ : state) {
+        large.formatAll(formatter);
+    }
+    state.counters["notes"] = static_cast<double>(large.notes);
+    state.counters["systems"] = static_cast<double>(large.systems.size());
+}
+BENCHMARK(BM_FormatScore)->Args({80, 200})->Unit(benchmark::kMillisecond);
+
+// An edit moves one note inside a beat; its system alone is formatted again.
+void BM_ReformatSystemAfterEdit(benchmark::State& state)
+{
+    LargeScore& large = scoreFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    Formatter formatter(&large.controller);
+    large.formatAll(formatter);
+    System& system = *large.systems[large.systems.size() / 2];
+    Measure& measure = *large.score.measureMaster().measureAt(0, system.firstMeasure());
+    LMImage& edited = *measure.noteList().back();
+    const float home = edited.beatPos();
+    bool away = false;
+    const LayoutContext context = LayoutContext::of(large.score);
+    for (auto _ : state) {
+        away = !away;
+        edited.setBeatPos(away ? home + 0.25f : home);
+        formatter.forceFormatSystem(context, system);
+    }
+    edited.setBeatPos(home);
+}
+BENCHMARK(BM_ReformatSystemAfterEdit)->Args({80, 200})->Unit(benchmark::kMillisecond);
+
+void BM_ScoreToPdf(benchmark::State& state)
+{
+    ensureApplication();
+    LargeScore& large = scoreFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    Formatter formatter(&large.controller);
+    FontFinder fonts(FontManager::shared());
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Bravura;
+    Drawer drawer(fonts, preferences);
+    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench-score-to-pdf.pdf";
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        large.formatAll(formatter);
+        const auto& pages = large.score.pageList();
+        const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
+        QtPdfCanvas canvas(file, size);
+        if (!canvas.isValid()) {
+            state.SkipWithError("the PDF file could not be opened");
+            break;
+        }
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                canvas.newPage();
+            }
+            pages[i]->drawPage({canvas, drawer, {0, 0, size.width, size.height}, 0});
+        }
+        std::string error;
+        if (!canvas.finish(&error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        bytes = static_cast<int64_t>(std::filesystem::file_size(file));
+    }
+    std::filesystem::remove(file);
+    state.counters["pdfBytes"] = static_cast<double>(bytes);
+    state.counters["pages"] = static_cast<double>(large.score.pageList().size());
+}
+BENCHMARK(BM_ScoreToPdf)->Args({80, 200})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "layout/Formatter.h"
+
+#include <algorithm>
+
+#include "layout/SystemFitter.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+namespace {
+
+bool formatterAutoFormat(const LayoutContext& context) { return context.preferences.autoFormat(); }
+
+}  // namespace
+
+// ---- Pages and scores ------------------------------------------------------------------------
+
+void Formatter::formatAllPages(const LayoutContext& context)
+{
+    for (const auto& page : context.score.pageList()) {
+        forceFormatPage(context, *page);
+    }
+}
+
+void Formatter::formatAllOMPages(const LayoutContext& context)
+{
+    for (const auto& page : context.score.pageList()) {
+        formatPage(context, *page);
+    }
+}
+
+void Formatter::formatPage(const LayoutContext& context, Page& page)
+{
+    if (formatterAutoFormat(context)) {
+        forceFormatPage(context, page);
+    }
+}
+
+void Formatter::forceFormatPage(const LayoutContext& context, Page& page)
+{
+    for (const auto& system : page.systemList()) {
+        singleFormatSystem(context, *system);
+    }
+}
+
+void Formatter::formatPageToEnd(const LayoutContext& context, Page& page)
+{
+    if (formatterAutoFormat(context)) {
+        forceFormatPageToEnd(context, page);
+    }
+}
+
+void Formatter::forceFormatPageToEnd(const LayoutContext& context, Page& page)
+{
+    for (const auto& system : page.systemList()) {
+        singleFormatSystemToEnd(context, *system);
+    }
+}
+
+// ---- Runs of systems --------------------------------------------------------------------------
+
+namespace {
+
+// The pages after the given one, in order; none when the page is not the score's.
+template <class Action>
+void formatterForPagesAfter(const LayoutContext& context, const Page& current, Action action)
+{
+    const auto& pages = context.score.pageList();
+    const auto at = std::find_if(pages.begin(), pages.end(), [&](const auto& page) { return page.get() == &current; });
+    if (at == pages.end()) {
+        return;
+    }
+    for (auto next = at + 1; next != pages.end(); ++next) {
+        action(**next);
+    }
+}
+
+// The systems of a page from an index to its end; the list is read again
+// before each system, as formatting one may change the page.
+template <class Action>
+void formatterForSystemsFrom(Page& page, int32_t index, Action action)
+{
+    for (std::size_t i = static_cast<std::size_t>(std::max(index, 0)); i < page.systemList().size(); ++i) {
+        action(*page.systemList()[i]);
+    }
+}
+
+}  // namespace
+
+void Formatter::forceFormatSystemsFrom(const LayoutContext& context, Page& current, int32_t index)
+{
+    formatterForSystemsFrom(current, index, [&](System& system) { forceFormatSystem(context, system); });
+    formatterForPagesAfter(context, current, [&](Page& page) { forceFormatPage(context, page); });
+}
+
+void Formatter::formatSystemsFrom(const LayoutContext& context, Page& current, int32_t index)
+{
+    formatterForSystemsFrom(current, index, [&](System& system) { formatTheSystem(context, system); });
+    formatterForPagesAfter(context, current, [&](Page& page) { formatPage(context, page); });
+}
+
+void Formatter::forceFormatSystemsToEndFrom(const LayoutContext& context, Page& current, int32_t index)
+{
+    forceFormatSystemsFrom(context, current, index);
+}
+
+void Formatter::formatSystemsToEndFrom(const LayoutContext& context, Page& current, int32_t index)
+{
+    if (formatterAutoFormat(context)) {
+        forceFormatSystemsToEndFrom(context, current, index);
+    }
+}
+
+void Formatter::formatSystemsNoRefreshFrom(const LayoutContext& context, Page& current, int32_t index)
+{
+    formatterForSystemsFrom(current, index, [&](System& system) { formatSystemNoRefresh(context, system); });
+}
+
+void Formatter::forceFormatSystemsFromTo(const LayoutContext& context, System& a, const System& b)
+{
+    for (System* system = &a; system != nullptr; system = context.score.nextSystem(system)) {
+        forceFormatSystem(context, *system);
+        if (system == &b) {
+            return;
+        }
+    }
+}
+
+void Formatter::forceFormatSystemsFromUpTo(const LayoutContext& context, System& a, const System& b)
+{
+    for (System* system = &a; system != nullptr && system != &b; system = context.score.nextSystem(system)) {
+        forceFormatSystem(context, *system);
+    }
+}
+
+// ---- One system ----------------------------------------------------------------------------------
+
+void Formatter::formatTheSystem(const LayoutContext& context, System& system)
+{
+    if (formatterAutoFormat(context)) {
+        forceFormatSystem(context, system);
+    }
+}
+
+void Formatter::singleFormatSystem(const LayoutContext& context, System& system) { formatSystem(context, system, {}); }
+
+void Formatter::forceFormatSystem(const LayoutContext& context, System& system) { formatSystem(context, system, {}); }
+
+void Formatter::formatSystemToEnd(const LayoutContext& context, System& system)
+{
+    if (formatterAutoFormat(context)) {
+        forceFormatSystemToEnd(context, system);
+    }
+}
+
+void Formatter::singleFormatSystemToEnd(const LayoutContext& context, System& system)
+{
+    forceFormatSystemToEnd(context, system);
+}
+
+void Formatter::forceFormatSystemToEnd(const LayoutContext& context, System& system)
+{
+    Pipeline pipeline;
+    pipeline.testsLock = false;
+    pipeline.justify = Justify::ToFullWidth;
+    formatSystem(context, system, pipeline);
+}
+
+void Formatter::formatSystemNoRefresh(const LayoutContext& context, System& system)
+{
+    Pipeline pipeline;
+    pipeline.needsAutoFormat = true;
+    pipeline.redraw = Redraw::RecalcImages;
+    formatSystem(context, system, pipeline);
+}
+
+void Formatter::formatMeasuresWithinSystem(const LayoutContext& context, System& system)
+{
+    Pipeline pipeline;
+    pipeline.spacing = Spacing::WithinMeasures;
+    formatSystem(context, system, pipeline);
+}
+
+void Formatter::refreshSystem(const LayoutContext& context, System& system)
+{
+    // The fixes moved beat points only: the objects follow them, the measures
+    // take their rectangles again and the system is drawn anew.
+    system.adjustImages();
+    SystemFitter(context).recalcMeasureRects(system);
+    const System::SystemRect& rect = system.systemRect();
+    context.score.setNeedsDisplayInRect({rect.x, rect.y, rect.width, rect.height});
+}
+
+void Formatter::formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline)
+{
+    const float lastBarline = system.lastBarline();
+    if ((pipeline.testsLock && system.isLocked()) || (pipeline.needsAutoFormat && !formatterAutoFormat(context))) {
+        return;
+    }
+    const SystemFitter fitter(context);
+    if (pipeline.spacing == Spacing::System) {
+        countSystemDensity(context, system);
+        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+            formatAllBeatsUsingIndex(context, m, m - system.firstMeasure());
+        }
+    } else {
+        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+            formatBeatsInMeasure(context, m);
+        }
+    }
+    fitter.recalcSystem(system);
+    if (pipeline.justify == Justify::ToFullWidth) {
+        fitter.stretchMeasures(system);
+    } else {
+        fitter.stretchMeasuresTo(system, lastBarline);
+    }
+    system.adjustImages();
+    // A fix keeps its measure's barline, so the room it takes comes partly from
+    // the gaps fixed before it: the checks run again on the re-placed objects
+    // until nothing moves (a few rounds at most).
+    const bool notes = context.preferences.shouldFormatNotes();
+    const bool lyrics = pipeline.spacing == Spacing::System && context.preferences.shouldFormatLyrics();
+    for (int32_t round = 0; round < collisionRounds && (notes || lyrics); ++round) {
+        m_fixes = 0;
+        for (int32_t m = system.firstMeasure(); notes && m <= system.lastMeasure(); ++m) {
+            if (pipeline.spacing == Spacing::System) {
+                checkCollisions(context, m);
+            } else {
+                checkLocalCollisions(context, m);
+            }
+        }
+        for (int32_t m = system.firstMeasure(); lyrics && m <= system.lastMeasure(); ++m) {
+            checkLyricCollisons(context, m);
+        }
+        if (m_fixes == 0) {
+            break;
+        }
+        system.adjustImages();
+    }
+    if (pipeline.redraw == Redraw::Refresh) {
+        refreshSystem(context, system);
+    } else {
+        system.recalcImages();
+    }
+    system.checkStaffBreaks();
+}
+
+}  // namespace tessarel

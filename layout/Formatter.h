@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/LayoutContext.h"
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+class Controller;
+class LMImage;
+class Measure;
+class Page;
+class System;
+
+// The layout engine: gives every beat of a system its width from what the
+// beats hold, justifies the system, pushes colliding notes and syllables apart
+// and re-places the objects. One formatter serves the application; every
+// entry point takes the context of the score it formats.
+//
+// Entry points come in pairs: the plain one acts only while automatic
+// formatting is on, the one named force... always acts. Locked systems keep
+// their spacing except under the ...ToEnd variants, which stretch a system to
+// its full width.
+//
+// The spacing tables are members sized to the system and measure being
+// counted; they grow when a larger one comes and are reused afterwards, so
+// formatting after an edit allocates nothing.
+class Formatter {
+public:
+    explicit Formatter(Controller* controller = nullptr) : m_controller(controller) { }
+
+    Controller* controller() const { return m_controller; }
+    void setController(Controller* controller) { m_controller = controller; }
+
+    // ---- Choices of the layout commands -------------------------------------------
+    // 0: the current page alone takes the systems-per-page count; 1: it and every
+    // later page.
+    int32_t sysWrapType() const { return m_sysWrapType; }
+    void setSysWrapType(int32_t type) { m_sysWrapType = type; }
+    int32_t staffType() const { return m_staffType; }
+    void setThisStaff(int32_t type) { m_staffType = type; }
+    int32_t clefType() const { return m_clefType; }
+    void setThisClef(int32_t clef) { m_clefType = clef; }
+    int32_t braceItem() const { return m_braceItem; }
+    void setBrace(int32_t item) { m_braceItem = item; }
+    int32_t barlineItem() const { return m_barlineItem; }
+    void setTheBarline(int32_t item) { m_barlineItem = item; }
+
+    // ---- Pages and scores -------------------------------------------------------------
+    void formatAllPages(const LayoutContext& context);
+    void formatAllPagesInScore(const LayoutContext& context) { formatAllPages(context); }
+    // Scores built from network messages: only with automatic formatting on.
+    void formatAllOMPages(const LayoutContext& context);
+    void formatPage(const LayoutContext& context, Page& page);
+    void forceFormatPage(const LayoutContext& context, Page& page);
+    void formatPageToEnd(const LayoutContext& context, Page& page);
+    void forceFormatPageToEnd(const LayoutContext& context, Page& page);
+
+    // ---- Runs of systems ----------------------------------------------------------------
+    // The systems of the current page from an index to its end, then every later page.
+    void forceFormatSystemsFrom(const LayoutContext& context, Page& current, int32_t index);
+    void formatSystemsFrom(const LayoutContext& context, Page& current, int32_t index);
+    void forceFormatSystemsToEndFrom(const LayoutContext& context, Page& current, int32_t index);
+    void formatSystemsToEndFrom(const LayoutContext& context, Page& current, int32_t index);
+    // The current page's systems from an index, without the redraw.
+    void formatSystemsNoRefreshFrom(const LayoutContext& context, Page& current, int32_t index);
+    // a through b in score order; the walk ends early when the score runs out of
+    // systems, and b is then not formatted.
+    void forceFormatSystemsFromTo(const LayoutContext& context, System& a, const System& b);
+    // a up to but not including b.
+    void forceFormatSystemsFromUpTo(const LayoutContext& context, System& a, const System& b);
+
+    // ---- One system -----------------------------------------------------------------------
+    void formatTheSystem(const LayoutContext& context, System& system);
+    void singleFormatSystem(const LayoutContext& context, System& system);
+    void forceFormatSystem(const LayoutContext& context, System& system);
+    void formatSystemToEnd(const LayoutContext& context, System& system);
+    void singleFormatSystemToEnd(const LayoutContext& context, System& system);
+    void forceFormatSystemToEnd(const LayoutContext& context, System& system);
+    void formatSystemNoRefresh(const LayoutContext& context, System& system);
+    // Every measure keeps its width; only the beats inside it are spaced again.
+    void formatMeasuresWithinSystem(const LayoutContext& context, System& system);
+
+    // ---- Beat spacing (FormatterSpacing.cpp) -----------------------------------------------
+    // Counts the system's measures into the system tables and justifies them to
+    // the system's available width.
+    void countSystemDensity(const LayoutContext& context, System& system);
+    // Counts one measure into the system tables from beat p on; answers its
+    // onsets (the busiest voice's, beat by beat, summed).
+    int32_t countNotesStartingAt(const LayoutContext& context, int32_t measure, int32_t first);
+    // The counted widths into the spine of the system's index-th measure.
+    void formatAllBeatsUsingIndex(const LayoutContext& context, int32_t measure, int32_t index);
+    // The beats inside one measure, the measure keeping its width.
+    void formatBeatsInMeasure(const LayoutContext& context, int32_t measure);
+    // The local count: every counted object, also one starting with the one before.
+    int32_t countNotes(const LayoutContext& context, int32_t measure);
+    // One measure by itself, from the local count (beat widths by their objects,
+    // or by onsets in the old form).
+    void formatAllBeats(const LayoutContext& context, int32_t measure);
+    void oldFormatAllBeats(const LayoutContext& context, int32_t measure);
+    static bool isNewBeatPos(int32_t count, float position) { return !(position == 0.0f && count > 0); }
+
+    // The log weight of a beat weight u under compression c: integer and
+    // fraction of log_c(u c), 1 up to c, 20 from c^19.
+    static float logWeight(float weight, float compression);
+    // A beat's weight from the onsets of the busiest voice.
+    static float onsetWeight(int32_t onsets);
+    // Justifies beat widths to the available width, raising each to its minimum
+    // and taking the excess back from the beats with room to spare. Public so
+    // the rule can be checked on its own figures.
+    static void justifyWidths(std::vector<float>& widths, const std::vector<float>& minimums, float available);
+
+    // What the last system count left (for checks and the layout queries).
+    const std::vector<float>& globalBeatDistanceArray() const { return m_globalBeatDistanceArray; }
+    const std::vector<float>& globalMinDistanceArray() const { return m_globalMinDistanceArray; }
+    const std::vector<int32_t>& measureIndexArray() const { return m_measureIndexArray; }
+
+    // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
+    void checkCollisions(const LayoutContext& context, int32_t measure);
+    void checkLyricCollisons(const LayoutContext& context, int32_t measure);
+    void checkLocalCollisions(const LayoutContext& context, int32_t measure);
+    static int32_t firstNoteOrRest(const std::vector<std::shared_ptr<LMImage>>& list);
+    static int32_t firstLyric(const std::vector<std::shared_ptr<LMImage>>& list);
+    static void fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx);
+    static void fixLocalCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx)
+    {
+        fixCollisionOfBy(context, image, dx);
+    }
+
+    // The room an object takes on its line: its image rectangle, for notes
+    // widened to their dots and flags, which would otherwise touch the next head.
+    static Rect spacingRect(const LMImage& image);
+
+    // Gaps kept by the collision checks.
+    static constexpr float noteGap = 2.0f;
+    static constexpr float lyricGap = 4.0f;
+    // The least width a beat keeps when the excess is taken back.
+    static constexpr float leastBeatWidth = 4.0f;
+
+private:
+    enum class Justify { ToLastBarline, ToFullWidth };
+    enum class Redraw { Refresh, RecalcImages };
+    enum class Spacing { System, WithinMeasures };
+    struct Pipeline {
+        bool testsLock = true;
+        bool needsAutoFormat = false;
+        Justify justify = Justify::ToLastBarline;
+        Spacing spacing = Spacing::System;
+        Redraw redraw = Redraw::Refresh;
+    };
+    void formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline);
+    // The redraw of the system formatters. Whether several pages show side by
+    // side or the system is on the current page only chose between two names
+    // of one operation (refreshSingleSystem did the same), so the formatter
+    // keeps one: measure rectangles, objects, and the system marked for drawing.
+    static void refreshSystem(const LayoutContext& context, System& system);
+    // Moves an object dx further from the reference position before it in its
+    // measure (the fix, topped up for what the barline's keeping took back).
+    void pushApart(const LayoutContext& context, float from, const LMImage& image, float dx);
+    static constexpr int32_t collisionRounds = 6;
+    // Fixes made by the current round of collision checks.
+    int32_t m_fixes = 0;
+    // Sizes the measure tables to n beats (growing only) and clears them.
+    void prepareMeasureTables(std::size_t beats);
+    // Counts every voice's measure into the measure tables; firstOnly skips an
+    // object starting with the one before.
+    void countVoices(const LayoutContext& context, int32_t measure, int32_t beats, bool firstOnly);
+    int32_t onsetTotal(int32_t beats) const;
+    static float compressionOf(const LayoutContext& context);
+    static bool isRigid(const LayoutContext& context);
+
+    Controller* m_controller = nullptr;
+    int32_t m_sysWrapType = 0;
+    int32_t m_staffType = 0;
+    int32_t m_clefType = 0;
+    int32_t m_braceItem = 0;
+    int32_t m_barlineItem = 0;
+
+    // System tables: one entry per beat of the system, measure after measure,
+    // and per measure the place of its first beat (then the total and -1).
+    std::vector<float> m_globalBeatDistanceArray;
+    std::vector<float> m_globalMinDistanceArray;
+    std::vector<int32_t> m_measureIndexArray;
+    // Measure tables: one entry per beat of the measure being counted.
+    std::vector<int32_t> m_formatArray;
+    std::vector<float> m_formatDistArray;
+    std::vector<int32_t> m_counterArray;
+    std::vector<float> m_minDistArray;
+    std::vector<float> m_calcArray;
+    std::vector<float> m_beatDistanceArray;
+};
+
+}  // namespace tessarel

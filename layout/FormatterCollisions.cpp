@@ -1,0 +1,225 @@
+// Collision fixing: after spacing, an object that overlaps the one before it in
+// its voice moves its beat point right. Rectangles are those from before the
+// check: the fixes only move spacing points, and each shifts what follows it.
+#include "layout/Formatter.h"
+
+#include <algorithm>
+
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/MSpine.h"
+#include "model/signs/LMLyric.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+namespace {
+
+const Measure* formatterMeasureOf(const std::vector<std::shared_ptr<Measure>>& voice, int32_t measure)
+{
+    if (measure < 0 || static_cast<std::size_t>(measure) >= voice.size()) {
+        return nullptr;
+    }
+    return voice[static_cast<std::size_t>(measure)].get();
+}
+
+// The limit is kept in single precision before the comparison, as the spacing is.
+float formatterLimitAfter(const Rect& reference, float gap)
+{
+    return static_cast<float>(reference.x + reference.width + static_cast<double>(gap));
+}
+
+}  // namespace
+
+Rect Formatter::spacingRect(const LMImage& image)
+{
+    Rect rect = image.getImageRect();
+    if (!isAnyNote(image.routineCode())) {
+        return rect;
+    }
+    const auto& note = static_cast<const LMNote&>(image);
+    const float size = note.pointSize();
+    double right = rect.x + rect.width;
+    if (note.dotted() > 0) {
+        // As the dots are drawn: past the head, one dot distance each.
+        right = std::max(right, static_cast<double>(note.x1() + 0.35f * size +
+                                                    0.14f * size * static_cast<float>(std::max(note.dotHor(), 0)) +
+                                                    static_cast<float>(note.dotted()) * size / 7.0f));
+    }
+    const int32_t code = note.routineCode();
+    if (note.stemOn() && !note.isBeamed() && code >= LMNote::eighthCode && code <= LMNote::hundredTwentyEighthCode &&
+        note.direction() == 1) {
+        // A flag hangs right of an up stem.
+        right = std::max(right, static_cast<double>(note.x1() + 0.6f * size));
+    }
+    rect.width = right - rect.x;
+    return rect;
+}
+
+int32_t Formatter::firstNoteOrRest(const std::vector<std::shared_ptr<LMImage>>& list)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (isAnyNoteOrRestNotWhole(list[i]->routineCode())) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t Formatter::firstLyric(const std::vector<std::shared_ptr<LMImage>>& list)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (isALyric(list[i]->routineCode())) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+void Formatter::fixCollisionOfBy(const LayoutContext& context, const LMImage& image, float dx)
+{
+    if (MSpine* spine = context.score.spineFromMeasure(image.measureNum())) {
+        // Inside a beat the object's own spacing point moves; it has one from
+        // now on, so what stands before it in the beat stays where it was.
+        spine->createBeatPoint(image.beatPos());
+        spine->changeLocalBeatPoint(image.beatPos(), dx);
+    }
+}
+
+void Formatter::pushApart(const LayoutContext& context, float from, const LMImage& image, float dx)
+{
+    const MSpine* spine = context.score.spineFromMeasure(image.measureNum());
+    if (spine == nullptr) {
+        return;
+    }
+    const float to = image.beatPos();
+    const auto distance = [&] { return spine->getBeatPos(to) - spine->getBeatPos(from); };
+    const float before = distance();
+    const float wanted = before + dx;
+    fixCollisionOfBy(context, image, dx);
+    // The measure keeps its barline, so every beat gives up a share of the room,
+    // the one between the two objects too: top up what that share took.
+    for (int32_t round = 0; round < 4; ++round) {
+        const float missing = wanted - distance();
+        if (!(missing > 0.02f)) {
+            break;
+        }
+        fixCollisionOfBy(context, image, missing);
+    }
+    // An object that cannot move (at the first beat) does not ask for another round.
+    if (distance() > before + 0.01f) {
+        ++m_fixes;
+    }
+}
+
+void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
+{
+    const bool graphic = context.preferences.shouldCountGraphicNotes();
+    for (const auto& voice : context.score.voices()) {
+        const Measure* in = formatterMeasureOf(voice, measure);
+        if (in == nullptr || in->noteList().size() < 2) {
+            continue;
+        }
+        const auto& list = in->noteList();
+        const int32_t first = firstNoteOrRest(list);
+        if (first < 0) {
+            continue;
+        }
+        Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
+        float previous = list[static_cast<std::size_t>(first)]->beatPos();
+        float referencePosition = previous;
+        for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
+            const LMImage& image = *list[i];
+            const int32_t code = image.routineCode();
+            if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRestOrCypher(code) || (graphic && isAGraceImage(code)))) {
+                continue;
+            }
+            if (image.beatPos() == previous) {
+                continue;
+            }
+            const float limit = formatterLimitAfter(reference, noteGap);
+            const Rect rect = spacingRect(image);
+            reference = rect;
+            if (static_cast<float>(rect.x) < limit) {
+                pushApart(context, referencePosition, image, limit - static_cast<float>(rect.x));
+            }
+            previous = image.beatPos();
+            referencePosition = previous;
+        }
+    }
+}
+
+void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measure)
+{
+    const bool graphic = context.preferences.shouldCountGraphicNotes();
+    for (const auto& voice : context.score.voices()) {
+        const Measure* in = formatterMeasureOf(voice, measure);
+        if (in == nullptr || in->noteList().size() < 2) {
+            continue;
+        }
+        const auto& list = in->noteList();
+        const int32_t first = firstNoteOrRest(list);
+        if (first < 0) {
+            continue;
+        }
+        Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
+        float referencePosition = list[static_cast<std::size_t>(first)]->beatPos();
+        for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
+            const LMImage& image = *list[i];
+            const int32_t code = image.routineCode();
+            if (!isAnyNoteOrRestNotWhole(code) || !(isANoteOrRest(code) || (graphic && isAnyGraceNote(code)))) {
+                continue;
+            }
+            const float limit = formatterLimitAfter(reference, noteGap);
+            const Rect rect = spacingRect(image);
+            reference = rect;
+            if (static_cast<float>(rect.x) < limit) {
+                pushApart(context, referencePosition, image, limit - static_cast<float>(rect.x));
+            }
+            referencePosition = image.beatPos();
+        }
+    }
+}
+
+void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measure)
+{
+    for (const auto& voice : context.score.voices()) {
+        const Measure* in = formatterMeasureOf(voice, measure);
+        if (in == nullptr || in->noteList().size() < 2) {
+            continue;
+        }
+        const auto& list = in->noteList();
+        const int32_t first = firstLyric(list);
+        if (first < 0) {
+            continue;
+        }
+        const auto* firstSyllable = dynamic_cast<const LMLyric*>(list[static_cast<std::size_t>(first)].get());
+        if (firstSyllable == nullptr) {
+            continue;
+        }
+        Rect reference = firstSyllable->getImageRect();
+        int32_t verse = firstSyllable->verse();
+        float referencePosition = firstSyllable->beatPos();
+        for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
+            const auto* syllable = isALyric(list[i]->routineCode()) ? dynamic_cast<const LMLyric*>(list[i].get()) : nullptr;
+            if (syllable == nullptr) {
+                continue;
+            }
+            const LMLyric& lyric = *syllable;
+            if (lyric.verse() == verse) {
+                const float limit = formatterLimitAfter(reference, lyricGap);
+                const Rect rect = lyric.getImageRect();
+                reference = rect;
+                if (static_cast<float>(rect.x) < limit) {
+                    pushApart(context, referencePosition, lyric, limit - static_cast<float>(rect.x));
+                }
+                referencePosition = lyric.beatPos();
+            }
+            verse = lyric.verse();
+        }
+    }
+}
+
+}  // namespace tessarel

@@ -1,0 +1,439 @@
+// Beat spacing: the beats of a system weighed by their onsets and widths,
+// justified together, then written into the measures' spines.
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "layout/Formatter.h"
+#include "layout/SystemFitter.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+namespace {
+
+// The accidental code of a natural, which takes no room before its beat.
+constexpr int32_t formatterNaturalCode = 0;
+
+// Where an object's width goes in the measure: the beat it starts in, or
+// none for a position outside the measure (imports and the network can send
+// any value; the tables hold only the measure's own beats).
+int32_t formatterBeatOf(float position, int32_t beats)
+{
+    if (!(position >= 0.0f) || !(position < static_cast<float>(beats))) {
+        return -1;
+    }
+    return static_cast<int32_t>(position);
+}
+
+float formatterImageSize(const LayoutContext& context) { return context.score.currentImageSize(); }
+
+}  // namespace
+
+float Formatter::compressionOf(const LayoutContext& context) { return context.preferences.getCompressionFactor(); }
+
+bool Formatter::isRigid(const LayoutContext& context) { return compressionOf(context) >= 3.2f; }
+
+float Formatter::logWeight(float weight, float compression)
+{
+    float value = weight * compression;
+    const int32_t whole = rblog2(value, compression);
+    return static_cast<float>(whole) + value;
+}
+
+float Formatter::onsetWeight(int32_t onsets)
+{
+    switch (onsets) {
+    case 0:
+        return 1.0f;
+    case 1:
+        return 1.75f;
+    case 2:
+        return 2.425f;
+    default:
+        return static_cast<float>(onsets);
+    }
+}
+
+void Formatter::prepareMeasureTables(std::size_t beats)
+{
+    m_formatArray.assign(beats, 0);
+    m_formatDistArray.assign(beats, 0.0f);
+    m_counterArray.assign(beats, 0);
+    m_minDistArray.assign(beats, 0.0f);
+}
+
+void Formatter::countVoices(const LayoutContext& context, int32_t measure, int32_t beats, bool firstOnly)
+{
+    prepareMeasureTables(static_cast<std::size_t>(std::max(beats, 0)));
+    if (beats <= 0 || measure < 0) {
+        return;
+    }
+    const bool graphic = context.preferences.shouldCountGraphicNotes();
+    for (const auto& voice : context.score.voices()) {
+        if (static_cast<std::size_t>(measure) >= voice.size() || !voice[static_cast<std::size_t>(measure)]) {
+            continue;
+        }
+        std::fill(m_counterArray.begin(), m_counterArray.end(), 0);
+        std::fill(m_minDistArray.begin(), m_minDistArray.end(), 0.0f);
+        float previous = -1.0f;
+        for (const auto& image : voice[static_cast<std::size_t>(measure)]->noteList()) {
+            const int32_t code = image->routineCode();
+            if (!(isANoteOrRestOrCypher(code) || (graphic && isAnyNoteOrRestOrCypher(code)))) {
+                continue;
+            }
+            const float position = image->beatPos();
+            if (firstOnly && position == previous) {
+                continue;
+            }
+            previous = position;
+            const int32_t b = formatterBeatOf(position, beats);
+            if (b < 0) {
+                continue;
+            }
+            const auto at = static_cast<std::size_t>(b);
+            ++m_counterArray[at];
+            const auto width = static_cast<float>(spacingRect(*image).width);
+            const auto* note = isAnyNote(code) ? static_cast<const LMNote*>(image.get()) : nullptr;
+            const float accidental = note != nullptr ? note->accidentalWidth() : 0.0f;
+            if (b == 0) {
+                m_minDistArray[at] += width - accidental;
+            } else if (note != nullptr && position == std::trunc(position) && note->accOn() &&
+                       note->accidental() != formatterNaturalCode) {
+                // The accidental stands before the beat: the beat before makes its room.
+                m_minDistArray[at - 1] += accidental;
+                m_minDistArray[at] += width - accidental;
+            } else {
+                m_minDistArray[at] += width;
+            }
+        }
+        for (std::size_t t = 0; t < m_counterArray.size(); ++t) {
+            m_formatArray[t] = std::max(m_formatArray[t], m_counterArray[t]);
+            m_formatDistArray[t] = std::max(m_formatDistArray[t], m_minDistArray[t]);
+        }
+    }
+}
+
+int32_t Formatter::onsetTotal(int32_t beats) const
+{
+    int32_t total = 0;
+    for (int32_t t = 0; t < beats && static_cast<std::size_t>(t) < m_formatArray.size(); ++t) {
+        total += m_formatArray[static_cast<std::size_t>(t)];
+    }
+    return total;
+}
+
+int32_t Formatter::countNotesStartingAt(const LayoutContext& context, int32_t measure, int32_t first)
+{
+    const MeasureInfo* info = context.score.measureInfo(measure);
+    const int32_t beats = info != nullptr ? std::max(info->numBeats(), 0) : 0;
+    countVoices(context, measure, beats, true);
+    const int32_t total = onsetTotal(beats);
+    const auto end = static_cast<std::size_t>(first) + static_cast<std::size_t>(beats);
+    if (m_globalBeatDistanceArray.size() < end) {
+        m_globalBeatDistanceArray.resize(end, 0.0f);
+        m_globalMinDistanceArray.resize(end, 0.0f);
+    }
+    const MSpine* spine = context.score.spineFromMeasure(measure);
+    const float imageSize = formatterImageSize(context);
+    const float compression = compressionOf(context);
+    const float formatter = info != nullptr ? info->beatFormatter() : 1.0f;
+    for (int32_t t = 0; t < beats; ++t) {
+        float width = 0.0f;
+        if (spine != nullptr && spine->compressionFactor() > 0) {
+            // One beat of a multi-measure rest shares the room of one measure among k.
+            width = imageSize * 0.75f * 1.5f / static_cast<float>(spine->compressionFactor());
+        } else {
+            const float weight = total < 2 ? 1.0f / static_cast<float>(beats)
+                                           : onsetWeight(m_formatArray[static_cast<std::size_t>(t)]);
+            width = formatter * logWeight(weight, compression) * imageSize * 0.75f;
+        }
+        const auto at = static_cast<std::size_t>(first + t);
+        m_globalBeatDistanceArray[at] = width;
+        m_globalMinDistanceArray[at] = m_formatDistArray[static_cast<std::size_t>(t)];
+    }
+    return total;
+}
+
+void Formatter::justifyWidths(std::vector<float>& widths, const std::vector<float>& minimums, float available)
+{
+    const std::size_t count = std::min(widths.size(), minimums.size());
+    if (count == 0) {
+        return;
+    }
+    const std::span<float> w(widths.data(), count);
+    const std::span<const float> least(minimums.data(), count);
+    float s1 = 0.0f;
+    for (const float width : w) {
+        s1 += width;
+    }
+    if (!(s1 > 0.0f)) {
+        return;
+    }
+    float s2 = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        w[i] = std::max(w[i] * available / s1, least[i]);
+        s2 += w[i];
+    }
+    for (float& width : w) {
+        width = width * available / s2;
+    }
+    const double excess = static_cast<double>(s2) - static_cast<double>(available);
+    if (excess <= 4.0) {
+        return;
+    }
+    // Crowded beats (little room to spare) give up least: each class by how much
+    // of its width its minimum takes.
+    enum : unsigned char { untouched, classA, classB, classC };
+    int32_t nA = 0;
+    int32_t nB = 0;
+    int32_t nC = 0;
+    const auto classOf = [&](std::size_t i) {
+        if (least[i] == 0.0f) {
+            return classA;
+        }
+        const float ratio = least[i] / w[i];
+        if (ratio < 0.25f) {
+            return classB;
+        }
+        if (ratio < 0.5f) {
+            return classA;
+        }
+        if (ratio < 0.85f) {
+            return classC;
+        }
+        return untouched;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (classOf(i)) {
+        case classA:
+            ++nA;
+            break;
+        case classB:
+            ++nB;
+            break;
+        case classC:
+            ++nC;
+            break;
+        default:
+            break;
+        }
+    }
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+    if (nA > 0 && nB > 0 && nC > 0) {
+        a = 0.15;
+        b = 0.75;
+        c = 0.10;
+    } else if (nA > 0 && nB > 0) {
+        a = 0.25;
+        b = 0.75;
+    } else if (nB > 0 && nC > 0) {
+        b = 0.75;
+        c = 0.25;
+    } else if (nA > 0 && nC > 0) {
+        a = 0.6;
+        c = 0.4;
+    } else if (nB > 0) {
+        b = 1.0;
+    } else if (nA > 0) {
+        a = 1.0;
+    } else if (nC > 0) {
+        c = 1.0;
+    }
+    const auto share = [&](double portion, int32_t n) {
+        return n > 0 ? static_cast<float>(portion * excess / static_cast<double>(n)) : 0.0f;
+    };
+    const float shareA = share(a, nA);
+    const float shareB = share(b, nB);
+    const float shareC = share(c, nC);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (least[i] <= 0.0f) {
+            continue;
+        }
+        float s = 0.0f;
+        switch (classOf(i)) {
+        case classA:
+            s = shareA;
+            break;
+        case classB:
+            s = shareB;
+            break;
+        case classC:
+            s = shareC;
+            break;
+        default:
+            continue;
+        }
+        // Never below the least width: a share larger than the beat would
+        // otherwise leave it negative.
+        w[i] = std::max(w[i] - s, leastBeatWidth);
+    }
+}
+
+void Formatter::countSystemDensity(const LayoutContext& context, System& system)
+{
+    const float available = system.availableWidth();
+    SystemFitter(context).rebuildSystemSpineExceptIndent(system);
+    m_measureIndexArray.clear();
+    if (system.firstMeasure() > system.lastMeasure()) {
+        m_measureIndexArray.push_back(0);
+        m_measureIndexArray.push_back(-1);
+        m_globalBeatDistanceArray.clear();
+        m_globalMinDistanceArray.clear();
+        return;
+    }
+    m_globalBeatDistanceArray.clear();
+    m_globalMinDistanceArray.clear();
+    int32_t p = 0;
+    for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+        countNotesStartingAt(context, m, p);
+        m_measureIndexArray.push_back(p);
+        const MeasureInfo* info = context.score.measureInfo(m);
+        p += info != nullptr ? std::max(info->numBeats(), 0) : 0;
+    }
+    m_measureIndexArray.push_back(p);
+    m_measureIndexArray.push_back(-1);
+    m_globalBeatDistanceArray.resize(static_cast<std::size_t>(p));
+    m_globalMinDistanceArray.resize(static_cast<std::size_t>(p));
+    if (p == 0) {
+        return;
+    }
+    justifyWidths(m_globalBeatDistanceArray, m_globalMinDistanceArray, available);
+}
+
+void Formatter::formatAllBeatsUsingIndex(const LayoutContext& context, int32_t measure, int32_t index)
+{
+    MSpine* spine = context.score.spineFromMeasure(measure);
+    if (spine == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_measureIndexArray.size()) {
+        return;
+    }
+    const int32_t base = m_measureIndexArray[static_cast<std::size_t>(index)];
+    if (base < 0) {
+        return;
+    }
+    const float rigid =
+        context.score.measureInfo(measure) != nullptr ? context.score.measureInfo(measure)->rigidBeatFormatter() : 1.0f;
+    const bool rigidSpacing = isRigid(context);
+    const float imageSize = formatterImageSize(context);
+    for (int32_t j = 0; j < spine->numBeats(); ++j) {
+        const auto at = static_cast<std::size_t>(base + j);
+        if (!rigidSpacing && at >= m_globalBeatDistanceArray.size()) {
+            break;
+        }
+        spine->changeBeatSize(j, rigidSpacing ? rigid * imageSize * 0.75f * 2.0f : m_globalBeatDistanceArray[at]);
+    }
+}
+
+int32_t Formatter::countNotes(const LayoutContext& context, int32_t measure)
+{
+    const MeasureInfo* info = context.score.measureInfo(measure);
+    const int32_t beats = info != nullptr ? std::max(info->numBeats(), 0) : 0;
+    countVoices(context, measure, beats, false);
+    m_beatDistanceArray.assign(m_formatDistArray.begin(), m_formatDistArray.end());
+    return onsetTotal(beats);
+}
+
+void Formatter::formatBeatsInMeasure(const LayoutContext& context, int32_t measure)
+{
+    MSpine* spine = context.score.spineFromMeasure(measure);
+    const MeasureInfo* info = context.score.measureInfo(measure);
+    if (spine == nullptr || info == nullptr) {
+        return;
+    }
+    const int32_t total = countNotes(context, measure);
+    const float measureWidth = spine->mWidth();
+    const int32_t beats = std::min(spine->numBeats(), std::max(info->numBeats(), 0));
+    if (beats < 1) {
+        spine->resetAllBeats();
+        return;
+    }
+    const float imageSize = formatterImageSize(context);
+    const float compression = compressionOf(context);
+    m_calcArray.assign(static_cast<std::size_t>(beats), 0.0f);
+    float sum = 0.0f;
+    for (int32_t i = 0; i < beats; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        float width = 0.0f;
+        if (isRigid(context)) {
+            width = info->rigidBeatFormatter() * imageSize * 0.75f * 2.0f;
+        } else if (total >= 2) {
+            width = info->beatFormatter() * logWeight(onsetWeight(m_formatArray[at]), compression) * imageSize * 0.75f;
+        } else {
+            width = info->beatFormatter() * imageSize * 0.75f;
+        }
+        m_calcArray[at] = width;
+        sum += width;
+    }
+    if (sum > 0.0f) {
+        for (int32_t i = 0; i < beats; ++i) {
+            spine->changeBeatSize(i, m_calcArray[static_cast<std::size_t>(i)] / sum * measureWidth);
+        }
+    }
+    spine->resetAllBeats();
+}
+
+void Formatter::formatAllBeats(const LayoutContext& context, int32_t measure)
+{
+    MSpine* spine = context.score.spineFromMeasure(measure);
+    const MeasureInfo* info = context.score.measureInfo(measure);
+    if (spine == nullptr || info == nullptr) {
+        return;
+    }
+    const int32_t total = countNotes(context, measure);
+    const int32_t beats = std::min(spine->numBeats(), static_cast<int32_t>(m_beatDistanceArray.size()));
+    const float imageSize = formatterImageSize(context);
+    const float compression = compressionOf(context);
+    float previous = 0.25f;
+    for (int32_t i = 0; i < beats; ++i) {
+        float width = 0.0f;
+        if (isRigid(context)) {
+            width = info->rigidBeatFormatter() * imageSize * 0.75f * 2.0f;
+        } else if (total < 2) {
+            previous = logWeight(previous, compression);
+            width = info->beatFormatter() * previous * imageSize * 0.75f;
+        } else {
+            width = std::max(m_beatDistanceArray[static_cast<std::size_t>(i)], leastBeatWidth);
+        }
+        spine->changeBeatSize(i, width);
+    }
+    spine->resetAllBeats();
+}
+
+void Formatter::oldFormatAllBeats(const LayoutContext& context, int32_t measure)
+{
+    MSpine* spine = context.score.spineFromMeasure(measure);
+    const MeasureInfo* info = context.score.measureInfo(measure);
+    if (spine == nullptr || info == nullptr) {
+        return;
+    }
+    const int32_t total = countNotes(context, measure);
+    const int32_t beats = std::min(spine->numBeats(), static_cast<int32_t>(m_formatArray.size()));
+    const float imageSize = formatterImageSize(context);
+    const float compression = compressionOf(context);
+    float previous = 0.25f;
+    for (int32_t i = 0; i < beats; ++i) {
+        float width = 0.0f;
+        if (isRigid(context)) {
+            width = info->rigidBeatFormatter() * imageSize * 0.75f * 2.0f;
+        } else if (total < 2) {
+            previous = logWeight(previous, compression);
+            width = info->beatFormatter() * previous * imageSize * 0.75f;
+        } else {
+            width = info->beatFormatter() * logWeight(onsetWeight(m_formatArray[static_cast<std::size_t>(i)]), compression) *
+                    imageSize * 0.75f;
+        }
+        spine->changeBeatSize(i, width);
+    }
+    spine->resetAllBeats();
+}
+
+}  // namespace tessarel
