@@ -10,6 +10,7 @@
 #include "document/MeasureIndex.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
+#include "playback/TempoMap.h"
 
 namespace tessarel {
 
@@ -54,6 +55,7 @@ public:
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const override { return m_pageList; }
     void addPage(std::shared_ptr<Page> page);
+    // Texts of the page go with it (ScoreViewTexts.cpp).
     void removePageAt(std::size_t index);
 
     // ---- Measure layout lookups ----------------------------------------------------------
@@ -267,7 +269,45 @@ public:
     // finds its dash and extender targets again.
     void linkLyrics();
 
+    // ---- Texts and the tempo map (ScoreViewTexts.cpp) -----------------------------------
+    void addText(LMText& text) override;
+    void addTitleText(LMText& text) override;
+    void removeFromTextList(LMText& text) override;
+    // Header texts belong to no measure; the list owns them.
+    void addHeaderText(std::shared_ptr<LMText> header);
+    void removeHeaderText(const LMText& header);
+    const std::vector<std::shared_ptr<LMText>>& textList() const { return m_textList; }
+    const std::vector<std::shared_ptr<LMText>>& titleList() const { return m_titleList; }
+    const std::vector<std::shared_ptr<LMText>>& headerList() const { return m_headerList; }
+    // The last text of the text list, nullptr when it is empty.
+    LMText* lastText() const { return m_textList.empty() ? nullptr : m_textList.back().get(); }
+    // A page deleted: its texts go (header texts stay: they show on every page),
+    // texts of later pages move one page back.
+    void adjustTextOnOrAfter(int32_t page);
+    // A page or measure text becomes a header text, and back to a page text.
+    std::shared_ptr<LMText> convertToHeader(LMText& text);
+    std::shared_ptr<LMText> convertToText(LMText& header);
+    TempoMap& tempoMap() { return m_tempoMap; }
+    const TempoMap& tempoMap() const { return m_tempoMap; }
+    int32_t findRowWith(int32_t measure, float beat) const override { return m_tempoMap.findRowWith(measure, beat); }
+    void setTempoTempo(int32_t row, float tempo) override { m_tempoMap.setTempoTempo(row, tempo); }
+    void insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat) override;
+    void adjustTempoMapFrom(
+        int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind) override;
+    void removeTempoRow(int32_t measure, float beat) override { m_tempoMap.removeRow(measure, beat); }
+    void sortTempoMap() override { m_tempoMap.sortTempoMap(); }
+    // drawing/score/ScoreViewDrawing.cpp: the texts of a page, then every header
+    // text; printing leaves out texts of hidden measures and annotations.
+    void drawTextOnPage(const DrawContext& context) const override;
+    void drawHeaderText(const DrawContext& context) const;
+    // Every tempo text of the text list writes its tempo again.
+    void rebuildTempoMap();
+
 private:
+    std::vector<std::shared_ptr<LMText>> m_textList;
+    std::vector<std::shared_ptr<LMText>> m_titleList;
+    std::vector<std::shared_ptr<LMText>> m_headerList;
+    TempoMap m_tempoMap;
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;

@@ -207,6 +207,8 @@ void Page::drawPage(const DrawContext& context) const
     drawSystemStructure(context);
     drawSystemDividers(context);
     drawImages(context);
+    if (m_score != nullptr)
+        m_score->drawTextOnPage(context);
     drawScoreDurations(context);
     drawPageNumber(context);
     drawButtons(context);

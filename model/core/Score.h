@@ -14,6 +14,8 @@
 namespace tessarel {
 
 class Preferences;
+class LMText;
+struct DrawContext;
 
 // The score as its objects see it: the structure lookups, the score's set-up
 // records and the application settings they read. Score objects hold a plain
@@ -174,6 +176,55 @@ public:
     // Clears the dash of every listed syllable whose dash runs to this one.
     virtual void checkDashFrom(const LMLyric& lyric) { (void)lyric; }
     static constexpr float defaultVerseLeading = 12.0f;
+
+    // ---- Texts and the tempo map ---------------------------------------------------------
+    // The score's lists of page texts and of every other text kind (header texts
+    // have a list of their own, not reached from the texts). Each adds only a
+    // text not already there; removal also takes a tempo text's row out of the
+    // tempo map. A score that keeps no lists ignores them.
+    virtual void addText(LMText& text) { (void)text; }
+    virtual void addTitleText(LMText& text) { (void)text; }
+    virtual void removeFromTextList(LMText& text) { (void)text; }
+    // The tempo map (measure indexes and beat positions as the texts hold them):
+    // the row for a place (-1 for none), a row's tempo, a new tempo of a tempo
+    // text's kind, a text's row following it, a row cleared and the rows sorted.
+    virtual int32_t findRowWith(int32_t measure, float beat) const
+    {
+        (void)measure;
+        (void)beat;
+        return -1;
+    }
+    virtual void setTempoTempo(int32_t row, float tempo)
+    {
+        (void)row;
+        (void)tempo;
+    }
+    virtual void insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat)
+    {
+        (void)kind;
+        (void)measure;
+        (void)tempo;
+        (void)beat;
+    }
+    virtual void adjustTempoMapFrom(
+        int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind)
+    {
+        (void)oldMeasure;
+        (void)oldBeat;
+        (void)newBeat;
+        (void)newMeasure;
+        (void)tempo;
+        (void)kind;
+    }
+    virtual void removeTempoRow(int32_t measure, float beat)
+    {
+        (void)measure;
+        (void)beat;
+    }
+    virtual void sortTempoMap() {}
+    // Draws the texts of the page being drawn (context.drawingPage) and every
+    // header text; the page's drawing pass calls it after its measures.
+    virtual void drawTextOnPage(const DrawContext& context) const { (void)context; }
 
 protected:
     Score() = default;
