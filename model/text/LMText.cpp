@@ -20,6 +20,22 @@
 
 namespace tessarel {
 
+namespace {
+
+// Frames are kept in single precision, as the archives store them.
+Rect lmTextFloatRect(const Rect& rect)
+{
+    return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+        static_cast<float>(rect.height)};
+}
+
+}  // namespace
+
+void LMText::setFrame(const Rect& frame)
+{
+    m_frame = lmTextFloatRect(frame);
+}
+
 LMText::LMText()
 {
     setRoutineCode(pageTextCode);
@@ -30,7 +46,7 @@ void LMText::initTextFrame(const Rect& rect, int32_t page, const LabelFont& font
 {
     m_lastFont = font;
     LMImage::setPointSize(2.0f * font.size);
-    m_frame = {rect.x - 6.0, rect.y - 36.0, rect.width, static_cast<double>(font.size) + 24.0};
+    setFrame({rect.x - 6.0, rect.y - 36.0, rect.width, static_cast<double>(font.size) + 24.0});
     m_onPage = page;
     m_inView = page;
     TextStyle style;
@@ -46,7 +62,7 @@ void LMText::initTextFrame(const Rect& rect, int32_t page, const LabelFont& font
 
 void LMText::initialize(const Rect& rect)
 {
-    m_frame = rect;
+    setFrame(rect);
     m_containerWidth = std::max(static_cast<float>(rect.width), defaultContainerWidth);
     setNumCP(2);
     m_hidden = false;
@@ -92,6 +108,7 @@ void LMText::adjustRect()
     const double top = y2();
     sizeToFit();
     m_frame.y = top - m_frame.height;
+    setFrame(m_frame);
     setCoords();
 }
 
@@ -104,6 +121,7 @@ void LMText::sizeToFit()
     // The text grows downwards: its top edge stays.
     m_frame.y = top - height;
     m_frame.height = height;
+    setFrame(m_frame);
 }
 
 void LMText::setPointSize(float size)

@@ -63,7 +63,7 @@ public:
 
     // ---- Frame ---------------------------------------------------------------------------
     const Rect& bounds() const { return m_frame; }
-    void setFrame(const Rect& frame) { m_frame = frame; }
+    void setFrame(const Rect& frame);
     void setFrameOrigin(float x, float y);
     float textWidth() const { return static_cast<float>(m_frame.width); }
     float midY() const { return static_cast<float>(m_frame.y + m_frame.height / 2.0); }

@@ -107,7 +107,12 @@ public:
     // Merges neighbouring runs of one style and drops empty ones.
     void normalise();
 
-    friend bool operator==(const RichText&, const RichText&) = default;
+    // Same paragraphs, runs and pictures (the style an empty text would type in
+    // is no content).
+    friend bool operator==(const RichText& a, const RichText& b)
+    {
+        return a.m_paragraphs == b.m_paragraphs && a.m_images == b.m_images;
+    }
 
 private:
     TextParagraph& lastParagraph() { return m_paragraphs.back(); }
