@@ -72,8 +72,13 @@ void RichText::append(std::string_view utf8, const TextStyle& style)
         const std::size_t end = text.find_first_of("\r\n", at);
         const std::string_view piece =
             std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (!piece.empty())
-            lastParagraph().runs.push_back(RichTextRun {std::string(piece), style, -1});
+        if (!piece.empty()) {
+            std::vector<RichTextRun>& runs = lastParagraph().runs;
+            if (!runs.empty() && runs.back().image < 0 && runs.back().style == style)
+                runs.back().text += piece;
+            else
+                runs.push_back(RichTextRun {std::string(piece), style, -1});
+        }
         if (end == std::string::npos)
             break;
         at = end + 1;
@@ -81,7 +86,6 @@ void RichText::append(std::string_view utf8, const TextStyle& style)
             ++at;
         appendParagraphBreak();
     }
-    normalise();
 }
 
 void RichText::appendParagraphBreak()
@@ -190,7 +194,13 @@ void RichText::setFontOnRange(std::size_t start, std::size_t count, std::string_
 
 void RichText::normalise()
 {
-    for (TextParagraph& paragraph : m_paragraphs) {
+    for (TextParagraph& paragraph : m_paragraphs)
+        normaliseParagraph(paragraph);
+}
+
+void RichText::normaliseParagraph(TextParagraph& paragraph)
+{
+    {
         std::vector<RichTextRun> merged;
         for (RichTextRun& run : paragraph.runs) {
             if (run.image < 0 && run.text.empty())

@@ -116,6 +116,7 @@ public:
 
 private:
     TextParagraph& lastParagraph() { return m_paragraphs.back(); }
+    static void normaliseParagraph(TextParagraph& paragraph);
     std::vector<TextParagraph> m_paragraphs;
     std::vector<TextImage> m_images;
     // The style an empty text types in.
