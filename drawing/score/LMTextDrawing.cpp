@@ -69,18 +69,19 @@ void LMText::drawImage(const DrawContext& context)
 
 void LMText::display(const DrawContext& context) const
 {
-    const RichTextLayout layout(m_text, m_frame.width, FontManager::shared());
+    const RichTextLayout layout(m_text, m_frame.width - 2.0 * lineFragmentPadding, FontManager::shared());
     const double top = m_frame.y + m_frame.height;
+    const double left = m_frame.x + lineFragmentPadding;
     for (const RichTextLayout::PlacedRun& run : layout.runs()) {
         const Colour colour = m_isAnnotation ? viewColour() : run.style.colour;
         if (run.image >= 0) {
             context.canvas.setStrokeColor(canvasColor(colour));
             context.canvas.setLineWidth(0.5);
-            context.canvas.strokeRect({m_frame.x + run.x, top - run.baseline, run.width,
+            context.canvas.strokeRect({left + run.x, top - run.baseline, run.width,
                 std::max(1.0, static_cast<double>(m_text.images()[static_cast<std::size_t>(run.image)].height))});
             continue;
         }
-        lmTextDrawRun(context.canvas, run, {m_frame.x + run.x, top - run.baseline}, colour);
+        lmTextDrawRun(context.canvas, run, {left + run.x, top - run.baseline}, colour);
     }
 }
 

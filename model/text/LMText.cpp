@@ -115,7 +115,7 @@ void LMText::adjustRect()
 void LMText::sizeToFit()
 {
     const RichTextLayout layout(m_text, 0.0, FontManager::shared());
-    m_frame.width = std::max({m_frame.width, layout.width(), static_cast<double>(minimumWidth)});
+    m_frame.width = std::max({m_frame.width, layout.width() + 2.0 * lineFragmentPadding, static_cast<double>(minimumWidth)});
     const double top = m_frame.y + m_frame.height;
     const double height = std::max(layout.height(), static_cast<double>(minimumHeight));
     // The text grows downwards: its top edge stays.

@@ -36,6 +36,8 @@ public:
     // The keyed exchange archive stores x this much further right.
     static constexpr float keyedXShift = 3.0f;
     static constexpr float defaultContainerWidth = 400.0f;
+    // Room the text keeps from the left and right edges of its frame.
+    static constexpr float lineFragmentPadding = 5.0f;
     static constexpr float minimumWidth = 20.0f;
     static constexpr float minimumHeight = 10.0f;
     // Sizes outside this range in an archive read as 12 points.
