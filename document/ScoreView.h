@@ -263,6 +263,13 @@ public:
     // Appends without a check for duplicates; syllables that have gone drop out.
     void addLyric(LMLyric& lyric) override;
     void checkDashFrom(const LMLyric& lyric) override;
+    // (ScoreViewTexts.cpp)
+    void removeFromLyricList(const LMLyric& lyric) override;
+    void checkUnderscores(const LMImage& note) override;
+    // The font of the last lyric, else the preferences' lyric font; every lyric
+    // takes a new font and twice its size as point size.
+    LabelFont lyricFont() const;
+    void changeLyricFont(const LabelFont& font);
     // The listed syllables and stacks still alive, in the order they joined.
     std::vector<LMLyric*> lyricList() const;
     // After a score is read: every lyric and figured-bass object of every voice
@@ -292,14 +299,27 @@ public:
     int32_t findRowWith(int32_t measure, float beat) const override { return m_tempoMap.findRowWith(measure, beat); }
     void setTempoTempo(int32_t row, float tempo) override { m_tempoMap.setTempoTempo(row, tempo); }
     void insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat) override;
-    void adjustTempoMapFrom(
+    void adjustTempoMapFromTo(
         int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind) override;
-    void removeTempoRow(int32_t measure, float beat) override { m_tempoMap.removeRow(measure, beat); }
+    void removeFromTempoMap(int32_t measure, float beat) override { m_tempoMap.removeRow(measure, beat); }
     void sortTempoMap() override { m_tempoMap.sortTempoMap(); }
     // drawing/score/ScoreViewDrawing.cpp: the texts of a page, then every header
-    // text; printing leaves out texts of hidden measures and annotations.
+    // text; printing (printTextOnPage) leaves out texts of hidden measures.
     void drawTextOnPage(const DrawContext& context) const override;
-    void drawHeaderText(const DrawContext& context) const;
+    void drawHeaderText(const DrawContext& context) const { drawHeaderTextInView(context); }
+    void drawHeaderTextInView(const DrawContext& context) const;
+    void printTextOnPage(const DrawContext& context) const;
+    void printHeaderTextOnly(const DrawContext& context) const;
+    // The font of the last text of the text list, else Helvetica at 12 points.
+    LabelFont textFont() const;
+    // Editing state of the texts: editing ends (an empty last text of either
+    // list is dropped); in a text mode every text is shown on the view of its
+    // page and header texts on the current page's; leaving the text modes takes
+    // them off the views again.
+    void endEditingInText();
+    void addTextToView(int32_t currentPage);
+    void addHeaderTextToView(int32_t currentPage);
+    void removeTextFromView();
     // Every tempo text of the text list writes its tempo again.
     void rebuildTempoMap();
 

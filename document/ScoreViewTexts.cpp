@@ -5,6 +5,8 @@
 
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
+#include "model/signs/LMLyric.h"
+#include "settings/Preferences.h"
 #include "model/text/LMHeaderText.h"
 #include "model/text/LMTempoText.h"
 #include "model/text/LMText.h"
@@ -133,10 +135,10 @@ void ScoreView::insertNewTempo(int32_t kind, int32_t measure, float tempo, float
     m_tempoMap.insertNewTempo(kind, measure, tempo, beat);
 }
 
-void ScoreView::adjustTempoMapFrom(
+void ScoreView::adjustTempoMapFromTo(
     int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind)
 {
-    m_tempoMap.adjustTempoMapFrom(oldMeasure, oldBeat, newBeat, newMeasure, tempo, kind);
+    m_tempoMap.adjustTempoMapFromTo(oldMeasure, oldBeat, newBeat, newMeasure, tempo, kind);
 }
 
 void ScoreView::rebuildTempoMap()
@@ -146,6 +148,86 @@ void ScoreView::rebuildTempoMap()
     for (const auto& text : m_textList)
         text->insertNewTempo();
     m_tempoMap.sortTempoMap();
+}
+
+void ScoreView::endEditingInText()
+{
+    for (auto* list : {&m_textList, &m_titleList}) {
+        if (list->empty() || !list->back()->text().empty())
+            continue;
+        const std::shared_ptr<LMText> last = list->back();
+        list->pop_back();
+        const auto& allVoices = voices();
+        if (last->voiceNum() >= 0 && static_cast<std::size_t>(last->voiceNum()) < allVoices.size()) {
+            const auto& measures = allVoices[static_cast<std::size_t>(last->voiceNum())];
+            if (last->measureNum() >= 0 && static_cast<std::size_t>(last->measureNum()) < measures.size())
+                measures[static_cast<std::size_t>(last->measureNum())]->removeImage(*last);
+        }
+    }
+}
+
+void ScoreView::addTextToView(int32_t currentPage)
+{
+    for (const auto& text : m_textList)
+        if (!text->hidden())
+            text->setPageView(text->onPage());
+    for (const auto& text : m_titleList)
+        text->setPageView(text->onPage());
+    addHeaderTextToView(currentPage);
+}
+
+void ScoreView::addHeaderTextToView(int32_t currentPage)
+{
+    for (const auto& header : m_headerList)
+        header->setPageView(currentPage);
+}
+
+void ScoreView::removeTextFromView()
+{
+    endEditingInText();
+    for (auto* list : {&m_textList, &m_titleList, &m_headerList})
+        for (const auto& text : *list)
+            text->setPageView(-1);
+}
+
+LabelFont ScoreView::textFont() const
+{
+    return m_textList.empty() ? LabelFont {"Helvetica", 12.0f} : m_textList.back()->lastFont();
+}
+
+void ScoreView::removeFromLyricList(const LMLyric& lyric)
+{
+    std::erase_if(m_lyricList, [&lyric](const std::weak_ptr<LMImage>& entry) {
+        const auto alive = entry.lock();
+        return !alive || alive.get() == &lyric;
+    });
+    checkDashFrom(lyric);
+}
+
+void ScoreView::checkUnderscores(const LMImage& note)
+{
+    for (LMLyric* lyric : lyricList()) {
+        if (lyric->underscoreTo() == &note) {
+            lyric->setUnderscoreTo(nullptr);
+            lyric->setHasUnderscore(false);
+        }
+    }
+}
+
+LabelFont ScoreView::lyricFont() const
+{
+    const std::vector<LMLyric*> lyrics = lyricList();
+    if (!lyrics.empty())
+        return lyrics.back()->lyricFont();
+    return {preferences().lyricFontName(), preferences().lyricFontSize()};
+}
+
+void ScoreView::changeLyricFont(const LabelFont& font)
+{
+    for (LMLyric* lyric : lyricList()) {
+        lyric->setLyricFont(font);
+        lyric->setPointSize(2.0f * font.size);
+    }
 }
 
 }  // namespace tessarel

@@ -6,10 +6,10 @@
 
 namespace tessarel {
 
-void PerformancePart::addMax(
+void PerformancePart::addMaxInVoiceAt(
     const LMText& text, int32_t voice, double time, bool staffPlaysMidi, int32_t channel, int32_t activity)
 {
-    if (activity == Activity::SavingScore)
+    if (activity == Activity::SavingScore || !m_shouldPlayMax)
         return;
     const auto* max = dynamic_cast<const LMMaxText*>(&text);
     if (max == nullptr)

@@ -24,15 +24,19 @@ public:
     };
 
     const std::vector<Event>& events() const { return m_events; }
+    // The application's setting: Max texts play only while it is on.
+    bool shouldPlayMax() const { return m_shouldPlayMax; }
+    void setShouldPlayMax(bool play) { m_shouldPlayMax = play; }
 
     // A Max text's messages at its time, one event each, on a staff that plays
     // through another output than MIDI; a MIDI staff sends none, nor does an
     // export (activity 4). Staff = voice / 3 (0 for voices from 240 on).
-    void addMax(const LMText& text, int32_t voice, double time, bool staffPlaysMidi, int32_t channel,
+    void addMaxInVoiceAt(const LMText& text, int32_t voice, double time, bool staffPlaysMidi, int32_t channel,
         int32_t activity);
 
 private:
     std::vector<Event> m_events;
+    bool m_shouldPlayMax = true;
 };
 
 }  // namespace tessarel

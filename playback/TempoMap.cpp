@@ -55,7 +55,7 @@ void TempoMap::insertNewTempo(int32_t kind, int32_t measure, float tempo, float 
     m_on = true;
 }
 
-void TempoMap::adjustTempoMapFrom(
+void TempoMap::adjustTempoMapFromTo(
     int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind)
 {
     if (oldMeasure == 0 && newMeasure != 0) {

@@ -42,7 +42,7 @@ public:
     // with the initial tempo. When there is no row at the old place (a map read
     // without the text's row, or cleared), the text's own tempo and kind make
     // one at the new place, so the text keeps controlling a row.
-    void adjustTempoMapFrom(int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo,
+    void adjustTempoMapFromTo(int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo,
         int32_t kind);
     // Clears the row at measure index m and beat b, if any.
     void removeRow(int32_t measure, float beat);

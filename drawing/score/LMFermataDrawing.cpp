@@ -146,6 +146,30 @@ void LMFermata::drawSign(const DrawContext& context)
         drawFermataText(context, x, y);
 }
 
+void LMFermata::printFermataText(const DrawContext& context)
+{
+    int32_t count = 0;
+    for (LMFermata* sign = this; sign != nullptr && count < maxChainLength; sign = sign->m_nextSymbol.get(), ++count) {
+        if (sign->m_noteAssoc == nullptr || !sign->m_fermText)
+            continue;
+        const float p = sign->pointSize();
+        sign->setx1(sign->signX());
+        sign->sety1(sign->calcY1());
+        const float y = sign->LMImage::y1() + sign->xOffset();
+        const Rect frame = sign->m_fermText->bounds();
+        const auto height = static_cast<float>(frame.height);
+        const int32_t code = sign->routineCode();
+        float originY = 0.0f;
+        if (code == 447 || code == 459)
+            originY = sign->m_relativePos == 1 ? y - height : y;
+        else
+            originY = sign->m_relativePos != 0 ? y - (height + 0.4f * p) : y + 0.4f * p;
+        sign->m_fermText->setFrameOrigin(sign->LMImage::x1() - static_cast<float>(frame.width) / 2.0f, originY);
+        sign->m_fermText->setCoords();
+        sign->m_fermText->display(context);
+    }
+}
+
 void LMFermata::drawFermataText(const DrawContext& context, float x, float y)
 {
     const Rect frame = m_fermText->bounds();

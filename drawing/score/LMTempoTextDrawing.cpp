@@ -7,9 +7,6 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/core/Score.h"
-#include "model/pages/MSpine.h"
-#include "model/pages/System.h"
-#include "model/staves/LMStaff.h"
 #include "platform/graphics/Canvas.h"
 
 namespace tessarel {
@@ -49,14 +46,11 @@ void LMTempoText::drawNote(const DrawContext& context) const
 
 void LMTempoText::drawLink(const DrawContext& context) const
 {
-    const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(m_measureLink) : nullptr;
-    const System* system = score() != nullptr ? score()->findSystemFromMeasure(m_measureLink) : nullptr;
-    if (spine == nullptr || system == nullptr || system->staffList().empty())
+    if (score() == nullptr || score()->findSystemFromMeasure(m_measureLink) == nullptr)
         return;
-    const LMStaff& top = *system->staffList().front();
-    const float x = top.x1() + spine->getBeatPos(m_beatLink);
+    const Point to = score()->getLinkPoint(m_measureLink, m_beatLink);
     context.canvas.setStrokeColor(Color {0.75f, 0.75f, 0.75f, 1.0f});
-    context.drawer.PSSimpleLine(context.canvas, x1(), y1(), x, top.topLine());
+    context.drawer.PSSimpleLine(context.canvas, x1(), y1(), static_cast<float>(to.x), static_cast<float>(to.y));
 }
 
 }  // namespace tessarel

@@ -11,23 +11,40 @@ namespace tessarel {
 
 void ScoreView::drawTextOnPage(const DrawContext& context) const
 {
-    const bool printing = Drawer::isPrinting(context.canvas);
-    for (const auto& text : m_textList) {
-        if (text->onPage() != context.drawingPage || (printing && text->hidden()))
-            continue;
-        text->drawImage(context);
+    if (Drawer::isPrinting(context.canvas)) {
+        printTextOnPage(context);
+        return;
     }
-    for (const auto& text : m_titleList) {
+    for (const auto& text : m_textList)
         if (text->onPage() == context.drawingPage)
             text->drawImage(context);
-    }
-    drawHeaderText(context);
+    for (const auto& text : m_titleList)
+        if (text->onPage() == context.drawingPage)
+            text->drawImage(context);
+    drawHeaderTextInView(context);
 }
 
-void ScoreView::drawHeaderText(const DrawContext& context) const
+void ScoreView::drawHeaderTextInView(const DrawContext& context) const
 {
     for (const auto& header : m_headerList)
         header->drawImage(context);
+}
+
+void ScoreView::printTextOnPage(const DrawContext& context) const
+{
+    for (const auto& text : m_textList)
+        if (text->onPage() == context.drawingPage && !text->hidden())
+            text->printText(context);
+    for (const auto& text : m_titleList)
+        if (text->onPage() == context.drawingPage)
+            text->printText(context);
+    printHeaderTextOnly(context);
+}
+
+void ScoreView::printHeaderTextOnly(const DrawContext& context) const
+{
+    for (const auto& header : m_headerList)
+        header->printText(context);
 }
 
 }  // namespace tessarel

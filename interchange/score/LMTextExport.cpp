@@ -109,9 +109,7 @@ void LMText::writeLMImage(LumoraRecordWriter& out) const
     record.length = static_cast<int32_t>(bytes.size());
     record.font = getLMFont(fontFamily(m_lastFont.name));
     record.face = getLMFace(m_lastFont.name);
-    record.justification = m_text.alignment() == TextAlignment::Center  ? 1
-                           : m_text.alignment() == TextAlignment::Right ? -1
-                                                                        : 0;
+    record.justification = getLMJust(static_cast<int32_t>(m_text.alignment()));
     out.writeText(record, bytes);
 }
 

@@ -175,6 +175,10 @@ public:
     virtual void addLyric(LMLyric& lyric) { (void)lyric; }
     // Clears the dash of every listed syllable whose dash runs to this one.
     virtual void checkDashFrom(const LMLyric& lyric) { (void)lyric; }
+    // A syllable leaves the list (dashes to it are cleared); a note going clears
+    // every extender that ran to it.
+    virtual void removeFromLyricList(const LMLyric& lyric) { (void)lyric; }
+    virtual void checkUnderscores(const LMImage& note) { (void)note; }
     static constexpr float defaultVerseLeading = 12.0f;
 
     // ---- Texts and the tempo map ---------------------------------------------------------
@@ -206,7 +210,7 @@ public:
         (void)tempo;
         (void)beat;
     }
-    virtual void adjustTempoMapFrom(
+    virtual void adjustTempoMapFromTo(
         int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind)
     {
         (void)oldMeasure;
@@ -216,12 +220,15 @@ public:
         (void)tempo;
         (void)kind;
     }
-    virtual void removeTempoRow(int32_t measure, float beat)
+    virtual void removeFromTempoMap(int32_t measure, float beat)
     {
         (void)measure;
         (void)beat;
     }
     virtual void sortTempoMap() {}
+    // Where a tempo row stands: the x of the beat in the measure, at the top line
+    // of the top staff of the measure's system; (0, 0) outside the layout.
+    Point getLinkPoint(int32_t measure, float beat) const;
     // Draws the texts of the page being drawn (context.drawingPage) and every
     // header text; the page's drawing pass calls it after its measures.
     virtual void drawTextOnPage(const DrawContext& context) const { (void)context; }

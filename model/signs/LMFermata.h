@@ -112,6 +112,9 @@ public:
     void preRelease() override { m_noteAssoc = nullptr; }
     void releaseReferences() override { m_nextSymbol.reset(); }
     void drawImage(const DrawContext& context) override;
+    // Printing and page export: the texts of this sign and of every sign after
+    // it, placed from their note and drawn into the printed page.
+    void printFermataText(const DrawContext& context);
     // Draws the trill line's continuation on a later page whose first measure is m0.
     void drawPartialTrillLine(const DrawContext& context, int32_t firstMeasure);
 

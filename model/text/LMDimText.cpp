@@ -1,5 +1,11 @@
 #include "model/text/LMDimText.h"
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "model/core/Score.h"
 #include "model/pages/MSpine.h"
 #include "model/staves/LMStaff.h"
@@ -63,6 +69,55 @@ std::shared_ptr<LMDimText> LMDimText::initWithPasteboard(
     if (!string.empty())
         return initFromData(string);
     return nullptr;
+}
+
+std::shared_ptr<LMDimText> LMDimText::initWithContentsOfFile(const std::filesystem::path& path)
+{
+    const auto readAll = [](const std::filesystem::path& file) {
+        std::vector<uint8_t> bytes;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (error || size > maxFileBytes)
+            return bytes;
+        std::ifstream in(file, std::ios::binary);
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        return bytes;
+    };
+    std::error_code error;
+    if (path.extension() == ".rtfd" && std::filesystem::is_directory(path, error)) {
+        // The package folder travels on as the flat package our codec reads.
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+        std::uintmax_t total = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+            if (!entry.is_regular_file() || entries.size() >= static_cast<std::size_t>(RtfCodec::maxPackageEntries))
+                continue;
+            entries.emplace_back(entry.path().filename().string(), readAll(entry.path()));
+            total += entries.back().second.size();
+            if (total > maxFileBytes)
+                return initFromData({});
+        }
+        std::vector<uint8_t> flat {'r', 't', 'f', 'd'};
+        const auto put = [&flat](std::size_t value) {
+            for (int i = 0; i < 4; ++i)
+                flat.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        };
+        put(0);
+        put(entries.size());
+        for (const auto& entry : entries) {
+            put(entry.first.size());
+            flat.insert(flat.end(), entry.first.begin(), entry.first.end());
+        }
+        for (const auto& entry : entries)
+            put(entry.second.size());
+        for (const auto& entry : entries)
+            flat.insert(flat.end(), entry.second.begin(), entry.second.end());
+        if (auto text = initFromRTFDData(flat))
+            return text;
+        return initFromData({});
+    }
+    return initFromData(readAll(path));
 }
 
 void LMDimText::setx1(float x)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -26,6 +27,15 @@ public:
     static std::shared_ptr<LMDimText> initFromRTFDData(std::span<const uint8_t> data);
     // The pasteboard's RTFD, else its RTF, else its plain string; nothing when
     // none of the three is there.
+    static bool canInitWithPasteboard(bool hasRtfd, bool hasRtf, bool hasString)
+    {
+        return hasRtfd || hasRtf || hasString;
+    }
+    // A file: an "rtfd" package folder (its TXT.rtf and pictures), else the
+    // file's bytes as for initFromData. A file that cannot be read gives an
+    // empty text; nothing is read past maxFileBytes.
+    static constexpr std::uintmax_t maxFileBytes = std::uintmax_t {64} << 20;
+    static std::shared_ptr<LMDimText> initWithContentsOfFile(const std::filesystem::path& path);
     static std::shared_ptr<LMDimText> initWithPasteboard(
         std::span<const uint8_t> rtfd, std::span<const uint8_t> rtf, std::span<const uint8_t> string);
 

@@ -9,9 +9,9 @@ LMHeaderText::LMHeaderText()
     setRoutineCode(headerTextCode);
 }
 
-void LMHeaderText::initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
+void LMHeaderText::initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
 {
-    LMText::initTextFrame(rect, page, font, colour);
+    LMText::initTextFrameInView(rect, page, font, colour);
     setRoutineCode(headerTextCode);
     setPageView(-1);
 }

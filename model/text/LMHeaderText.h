@@ -14,7 +14,7 @@ class LMHeaderText : public LMText {
 public:
     LMHeaderText();
 
-    void initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
+    void initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
     // A header keeps its page position through every layout change.
     void adjustNewText() override;
     void calcValuesInMove() override { setCoords(); }

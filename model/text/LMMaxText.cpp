@@ -12,9 +12,9 @@ LMMaxText::LMMaxText()
     setRoutineCode(maxTextCode);
 }
 
-void LMMaxText::initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
+void LMMaxText::initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
 {
-    LMDimText::initTextFrame(rect, page, font, colour);
+    LMDimText::initTextFrameInView(rect, page, font, colour);
     setRoutineCode(maxTextCode);
 }
 

@@ -16,7 +16,7 @@ class LMMaxText : public LMDimText {
 public:
     LMMaxText();
 
-    void initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
+    void initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
     float limitSize(float frameX, float newRight) const override;
     void calcValuesInMove() override;
     void textDidChange() override;

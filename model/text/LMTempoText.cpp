@@ -25,9 +25,9 @@ LMTempoText::LMTempoText()
     setRoutineCode(tempoTextCode);
 }
 
-void LMTempoText::initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
+void LMTempoText::initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
 {
-    LMDimText::initTextFrame(rect, page, font, colour);
+    LMDimText::initTextFrameInView(rect, page, font, colour);
     setRoutineCode(tempoTextCode);
     m_tempoType = defaultTempoType;
     m_measureLink = -1;
@@ -86,7 +86,7 @@ void LMTempoText::calcOffsets()
     m_beatLink = newBeat;
     if ((oldMeasure != newMeasure || oldBeat != newBeat) && score() != nullptr) {
         const float tempo = parseString();
-        score()->adjustTempoMapFrom(oldMeasure, oldBeat, newBeat, newMeasure,
+        score()->adjustTempoMapFromTo(oldMeasure, oldBeat, newBeat, newMeasure,
             tempo > 30.0f && tempo < 400.0f ? tempo : 0.0f, m_tempoType);
     }
 }

@@ -20,7 +20,7 @@ public:
 
     LMTempoText();
 
-    void initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
+    void initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
 
     int32_t tempoType() const { return m_tempoType; }
     void setTempoType(int32_t kind) { m_tempoType = kind; }

@@ -42,7 +42,7 @@ LMText::LMText()
     setNumCP(2);
 }
 
-void LMText::initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
+void LMText::initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)
 {
     m_lastFont = font;
     LMImage::setPointSize(2.0f * font.size);
@@ -289,7 +289,7 @@ Rect LMText::getEraseRect() const
     return m_frame.insetBy(-grow, -grow);
 }
 
-bool LMText::shouldChangeTextInRange(std::size_t count, std::string_view replacement)
+bool LMText::textViewShouldChangeTextInRangeReplacementString(std::size_t count, std::string_view replacement)
 {
     const std::size_t length = utf8Length(replacement);
     if (length >= 4 && length > count) {
@@ -327,6 +327,12 @@ void LMText::textDidChange()
         insertNewTempo();
     if (score() != nullptr)
         score()->setNeedsDisplayInRect(old.united(m_frame));
+}
+
+bool LMText::textShouldBeginEditing()
+{
+    resetCoords();
+    return true;
 }
 
 bool LMText::textShouldEndEditing()

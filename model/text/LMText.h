@@ -52,7 +52,7 @@ public:
     // A new text for a tool: the font (or the application's text font), point
     // size twice its size, frame at (x - 6, y - 36), the rectangle's width and
     // the font size + 24 high, on the page.
-    virtual void initTextFrame(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour);
+    virtual void initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour);
     // The frame of a text read from an archive; the container is at least 400 wide.
     void initialize(const Rect& rect);
 
@@ -137,8 +137,13 @@ public:
     Rect getEraseRect() const override;
 
     // ---- Editing -------------------------------------------------------------------------
+    // The editor's calls while the text is typed into (the text object is the
+    // delegate of its editor).
+    bool textShouldBeginEditing();
+    void textDidBeginEditing() {}
+    void textViewDidChangeSelection() {}
     // A replacement of count characters by the string is about to be made.
-    bool shouldChangeTextInRange(std::size_t count, std::string_view replacement);
+    bool textViewShouldChangeTextInRangeReplacementString(std::size_t count, std::string_view replacement);
     virtual void textDidChange();
     bool textShouldEndEditing();
     virtual void insertNewTempo() {}

@@ -27,7 +27,7 @@ template <class T>
 std::shared_ptr<T> archivedText(std::string_view string)
 {
     auto text = std::make_shared<T>();
-    text->initTextFrame({120, 500, 160, 18}, 1, {"Times", 14.0f}, kArchiveTextColour);
+    text->initTextFrameInView({120, 500, 160, 18}, 1, {"Times", 14.0f}, kArchiveTextColour);
     text->setString(string);
     text->setImageID(41);
     text->setMeasureNum(2);
@@ -273,7 +273,7 @@ TEST(TextArchive, TempoMarkingsAreTheNoteFontBeforeAnotherFont)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LMText text;
-        text.initTextFrame({0, 0, 100, 18}, 0, {"Helvetica", 12.0f}, Colour::black());
+        text.initTextFrameInView({0, 0, 100, 18}, 0, {"Helvetica", 12.0f}, Colour::black());
         const std::string noteFamily = std::string(c.what).starts_with("Sonata") ? "Sonata"
                                        : std::string(c.what).starts_with("words") ? "Times"
                                                                                   : "Veyrand";

@@ -3,6 +3,8 @@
 // owning their text, escaped exports and the text of note-attached signs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"
 #include "model/signs/LMFermata.h"
+#include "model/signs/LMLyric.h"
 #include "model/text/LMDimText.h"
 #include "model/text/LMHeaderText.h"
 #include "model/text/LMMaxText.h"
@@ -131,7 +134,7 @@ TEST(MaxText, NonMidiStaffSendsOneMessagePerLine)
     for (const Case c : {Case {false, Activity::Idle, 3u}, Case {true, Activity::Idle, 0u},
              Case {false, Activity::SavingScore, 0u}}) {
         PerformancePart part;
-        part.addMax(text, 7, 2.5, c.midi, 4, c.activity);
+        part.addMaxInVoiceAt(text, 7, 2.5, c.midi, 4, c.activity);
         ASSERT_EQ(part.events().size(), c.events);
         for (const auto& event : part.events()) {
             EXPECT_EQ(event.type, 270);
@@ -167,7 +170,7 @@ struct TextDrawing : ::testing::Test {
 
 std::shared_ptr<LMText> placedText(std::shared_ptr<LMText> text, std::string_view string, int32_t page)
 {
-    text->initTextFrame({100, 700, 120, 18}, page, {"Helvetica", 12.0f}, Colour::black());
+    text->initTextFrameInView({100, 700, 120, 18}, page, {"Helvetica", 12.0f}, Colour::black());
     text->setString(string);
     text->resetCoords();
     return text;
@@ -288,7 +291,7 @@ TEST_F(TextDrawing, SignTextsLeaveThePageWithTheirChain)
     note->setPointSize(24.0f);
     note->setCoords(100, 300, 100, 300);
     LMText source;
-    source.initTextFrame({0, 0, 60, 18}, 0, {"Helvetica", 12.0f}, Colour::black());
+    source.initTextFrameInView({0, 0, 60, 18}, 0, {"Helvetica", 12.0f}, Colour::black());
     source.setString("dolce");
     auto fermata = LMFermata::create(447);
     fermata->setPointSize(24.0f);
@@ -319,6 +322,82 @@ TEST_F(TextDrawing, SignTextsLeaveThePageWithTheirChain)
     fermata->setFermText(nullptr);
     EXPECT_FALSE(fermata->hasText());
     EXPECT_EQ(fermata->numLines(), 0);
+}
+
+TEST(MeasureText, FilesReadByTheirContentAndPackagesWithTheirPictures)
+{
+    const auto folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "text-files";
+    std::filesystem::create_directories(folder / "score.rtfd");
+    std::ofstream(folder / "notes.txt", std::ios::binary) << "{\\rtf1 {\\i leggiero}}";
+    std::ofstream(folder / "notes.rtf", std::ios::binary) << "plain words";
+    RichText picture = RichText::fromPlainText("with picture");
+    picture.appendImage(TextImage {"pic.png", {1, 2, 3}, 10.0f, 5.0f}, TextStyle {});
+    const std::string rtf = RtfCodec::writeRtf(picture);
+    std::ofstream(folder / "score.rtfd" / "TXT.rtf", std::ios::binary) << rtf.substr(0, rtf.rfind('}')) +
+        "{{\\NeXTGraphic pic.png \\width200 \\height100}\\'ac}}";
+    std::ofstream(folder / "score.rtfd" / "pic.png", std::ios::binary) << "PNG";
+
+    const auto txt = LMDimText::initWithContentsOfFile(folder / "notes.txt");
+    EXPECT_EQ(txt->string(), "leggiero");
+    EXPECT_TRUE(txt->text().styleAtStart().italic);
+    EXPECT_EQ(LMDimText::initWithContentsOfFile(folder / "notes.rtf")->string(), "plain words");
+    const auto package = LMDimText::initWithContentsOfFile(folder / "score.rtfd");
+    ASSERT_EQ(package->text().images().size(), 1u);
+    EXPECT_EQ(package->text().images()[0].bytes, (std::vector<uint8_t> {'P', 'N', 'G'}));
+    EXPECT_TRUE(LMDimText::initWithContentsOfFile(folder / "missing.rtf")->text().empty());
+}
+
+TEST_F(TextDrawing, PaperLeavesOutHiddenMeasuresAndEditingDropsEmptyTexts)
+{
+    ScoreView score;
+    score.addPage(std::make_shared<Page>());
+    const auto shown = placedText(std::make_shared<LMDimText>(), "shown", 0);
+    shown->attachToScore(&score);
+    const auto hidden = placedText(std::make_shared<LMDimText>(), "hidden", 0);
+    hidden->setHidden(true);
+    hidden->attachToScore(&score);
+    RecordingCanvas paper(false);
+    score.drawTextOnPage({paper, drawer, {-1e5, -1e5, 2e5, 2e5}, 0});
+    std::vector<std::string> printed;
+    for (const CanvasCall& call : paper.calls())
+        if (call.kind == CanvasCall::Kind::DrawText)
+            printed.push_back(call.text);
+    EXPECT_EQ(printed, (std::vector<std::string> {"shown"}));
+    EXPECT_EQ(drawnOn(score, 0), (std::vector<std::string> {"shown", "hidden"}));
+
+    const auto empty = placedText(std::make_shared<LMText>(), "", 0);
+    empty->attachToScore(&score);
+    score.addTextToView(0);
+    EXPECT_EQ(shown->inView(), 0);
+    score.removeTextFromView();
+    EXPECT_TRUE(score.titleList().empty());
+    EXPECT_EQ(score.textList().size(), 2u);
+    EXPECT_EQ(shown->inView(), -1);
+    EXPECT_EQ(score.textFont(), (LabelFont {"Helvetica", 12.0f}));
+}
+
+TEST(LyricLinks, RemovedSyllablesAndNotesLeaveNoLinksBehind)
+{
+    ScoreView score;
+    auto first = std::make_shared<LMLyric>();
+    auto second = std::make_shared<LMLyric>();
+    auto note = std::make_shared<LMNote>();
+    for (const auto& lyric : {first, second})
+        lyric->linkObjects(&score);
+    first->setDashTo(second.get());
+    first->setHasDash(true);
+    second->setUnderscoreTo(note.get());
+    second->setHasUnderscore(true);
+    score.checkUnderscores(*note);
+    EXPECT_EQ(second->underscoreTo(), nullptr);
+    EXPECT_FALSE(second->hasUnderscore());
+    score.removeFromLyricList(*second);
+    EXPECT_EQ(first->dashTo(), nullptr);
+    EXPECT_FALSE(first->hasDash());
+    EXPECT_EQ(score.lyricList().size(), 1u);
+    score.changeLyricFont({"Times", 12.0f});
+    EXPECT_EQ(first->pointSize(), 24.0f);
+    EXPECT_EQ(score.lyricFont(), (LabelFont {"Times", 12.0f}));
 }
 
 }  // namespace

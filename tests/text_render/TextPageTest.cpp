@@ -56,7 +56,7 @@ struct TextPage : ::testing::Test {
         TextAlignment alignment = TextAlignment::Left)
     {
         auto text = std::make_shared<T>();
-        text->initTextFrame({x + 6.0, y + 36.0, width, 18.0}, 0, font, Colour::black());
+        text->initTextFrameInView({x + 6.0, y + 36.0, width, 18.0}, 0, font, Colour::black());
         text->setString(string);
         text->setAlignment(alignment);
         text->resetCoords();
