@@ -270,6 +270,20 @@ public:
     // takes a new font and twice its size as point size.
     LabelFont lyricFont() const;
     void changeLyricFont(const LabelFont& font);
+    // A syllable's dash (to the syllable of its verse) or extender (to the note)
+    // found the given duration (quarters) after it, in its measure or a later
+    // one; nothing changes when there is none there or the duration is not
+    // positive.
+    void linkDashFromToDur(LMLyric& lyric, float duration);
+    void linkUnderscoreFromToDur(LMLyric& lyric, float duration);
+    // The measure and beat position a duration (quarters) after a beat position.
+    struct BeatPlace {
+        int32_t measure = 0;
+        float beat = 0.0f;
+    };
+    BeatPlace nextBeatPosInScore(int32_t measure, float beat, float duration) const;
+    // The syllable of a verse at a beat position in a measure of a voice.
+    LMLyric* findLyricAt(int32_t voice, int32_t measure, int32_t verse, float beat) const;
     // The listed syllables and stacks still alive, in the order they joined.
     std::vector<LMLyric*> lyricList() const;
     // After a score is read: every lyric and figured-bass object of every voice

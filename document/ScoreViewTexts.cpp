@@ -2,9 +2,11 @@
 // pages going take their texts along, page texts become header texts and back,
 // and tempo texts write and move their rows.
 #include <algorithm>
+#include <cmath>
 
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/signs/LMLyric.h"
 #include "settings/Preferences.h"
 #include "model/text/LMHeaderText.h"
@@ -228,6 +230,64 @@ void ScoreView::changeLyricFont(const LabelFont& font)
         lyric->setLyricFont(font);
         lyric->setPointSize(2.0f * font.size);
     }
+}
+
+ScoreView::BeatPlace ScoreView::nextBeatPosInScore(int32_t measure, float beat, float duration) const
+{
+    const MeasureInfo* info = measureInfo(measure);
+    if (info == nullptr)
+        return {measure, beat};
+    float quarters = info->realBeat(beat) + duration;
+    // A duration past the measure's end runs on into the measures after it.
+    while (info != nullptr && info->fullMeasureDur() > 0.0f && quarters >= info->fullMeasureDur() - 0.001f) {
+        const MeasureInfo* next = measureInfo(measure + 1);
+        if (next == nullptr)
+            break;
+        quarters -= info->fullMeasureDur();
+        ++measure;
+        info = next;
+    }
+    return {measure, info->beatsFromDuration(quarters)};
+}
+
+LMLyric* ScoreView::findLyricAt(int32_t voice, int32_t measure, int32_t verse, float beat) const
+{
+    const auto& allVoices = voices();
+    if (voice < 0 || static_cast<std::size_t>(voice) >= allVoices.size())
+        return nullptr;
+    const auto& measures = allVoices[static_cast<std::size_t>(voice)];
+    if (measure < 0 || static_cast<std::size_t>(measure) >= measures.size())
+        return nullptr;
+    for (const auto& image : measures[static_cast<std::size_t>(measure)]->noteList()) {
+        auto* lyric = dynamic_cast<LMLyric*>(image.get());
+        if (lyric != nullptr && lyric->verse() == verse && std::abs(lyric->beatPos() - beat) < 0.001f)
+            return lyric;
+    }
+    return nullptr;
+}
+
+void ScoreView::linkDashFromToDur(LMLyric& lyric, float duration)
+{
+    if (!(duration > 0.0f))
+        return;
+    const BeatPlace place = nextBeatPosInScore(lyric.measureNum(), lyric.beatPos(), duration);
+    if (LMLyric* target = findLyricAt(lyric.voiceNum(), place.measure, lyric.verse(), place.beat))
+        lyric.setDashTo(target);
+}
+
+void ScoreView::linkUnderscoreFromToDur(LMLyric& lyric, float duration)
+{
+    if (!(duration > 0.0f))
+        return;
+    const BeatPlace place = nextBeatPosInScore(lyric.measureNum(), lyric.beatPos(), duration);
+    const auto& allVoices = voices();
+    if (lyric.voiceNum() < 0 || static_cast<std::size_t>(lyric.voiceNum()) >= allVoices.size())
+        return;
+    const auto& measures = allVoices[static_cast<std::size_t>(lyric.voiceNum())];
+    if (place.measure < 0 || static_cast<std::size_t>(place.measure) >= measures.size())
+        return;
+    if (auto note = measures[static_cast<std::size_t>(place.measure)]->findNoteAt(place.beat))
+        lyric.setUnderscoreTo(note.get());
 }
 
 }  // namespace tessarel

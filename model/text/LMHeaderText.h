@@ -19,6 +19,7 @@ public:
     void adjustNewText() override;
     void calcValuesInMove() override { setCoords(); }
     void calcOffsets() override {}
+    void calcOffsets2() {}
     void linkObjects(Score* score) override { setQVScore(score); }
 
     // ---- Drawing (drawing/score/LMHeaderTextDrawing.cpp) -------------------------------------

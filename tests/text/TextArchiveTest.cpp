@@ -4,6 +4,10 @@
 // tempo-marking test of the keyed form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +286,36 @@ TEST(TextArchive, TempoMarkingsAreTheNoteFontBeforeAnotherFont)
         text.setLastFont({"Courier", 10.0f});
         EXPECT_EQ(text.checkForTempoMarking(), c.marking);
         EXPECT_EQ(text.lastFont().name, c.marking ? c.restFamily : "Courier");
+    }
+}
+
+// Seeds of the score-object fuzz target (tests/fuzz/ModelArchiveFuzzer) for the
+// text objects, in both forms; TESSAREL_UPDATE_FUZZ_CORPUS=1 writes them anew.
+TEST(TextArchive, FuzzSeedsReadAsTexts)
+{
+    const auto corpus = std::filesystem::path(TESSAREL_TEST_DIR) / "../fuzz/corpus/ModelArchiveFuzzer";
+    const bool update = std::getenv("TESSAREL_UPDATE_FUZZ_CORPUS") != nullptr;
+    auto tempo = archivedText<LMTempoText>("100-120");
+    tempo->setMeasureLink(2);
+    const std::vector<std::pair<std::string, std::shared_ptr<LMText>>> seeds {
+        {"text", archivedText<LMText>("Adagio")}, {"tempo-text", tempo}};
+    for (const auto& [name, text] : seeds) {
+        for (const bool keyed : {false, true}) {
+            const auto file = corpus / (name + (keyed ? ".keyed" : ".typed"));
+            SCOPED_TRACE(file.filename().string());
+            if (update) {
+                const std::vector<uint8_t> bytes = keyed ? test::keyedArchive(text) : test::typedArchive(text, test::saving);
+                std::ofstream(file, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            }
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<uint8_t> bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            ASSERT_FALSE(bytes.empty()) << "run with TESSAREL_UPDATE_FUZZ_CORPUS=1 to write the seeds";
+            const ArchivablePtr read
+                = keyed ? test::readKeyedArchive(bytes) : test::readTypedArchive(bytes, test::readingScore(353));
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->archiveClassName(), text->archiveClassName());
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "drawing/FontFinder.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/core/ArchiveContext.h"
+#include "model/measures/Measure.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"
 #include "model/signs/LMFermata.h"
@@ -28,6 +29,7 @@
 #include "platform/text/RtfCodec.h"
 #include "playback/PerformancePart.h"
 #include "tests/support/LumoraSymbolRecorder.h"
+#include "tests/support/SystemTestSupport.h"
 
 namespace tessarel {
 namespace {
@@ -398,6 +400,23 @@ TEST(LyricLinks, RemovedSyllablesAndNotesLeaveNoLinksBehind)
     score.changeLyricFont({"Times", 12.0f});
     EXPECT_EQ(first->pointSize(), 24.0f);
     EXPECT_EQ(score.lyricFont(), (LabelFont {"Times", 12.0f}));
+}
+
+TEST(LyricLinks, DashFindsTheSyllableAfterItsDurationInTheNextMeasure)
+{
+    test::ScoreFixture fixture(1, 2);
+    ScoreView& score = fixture.score;
+    auto from = std::make_shared<LMLyric>();
+    from->setMeasureNum(0);
+    from->setBeatPos(3.0f);
+    auto to = std::make_shared<LMLyric>();
+    to->setMeasureNum(1);
+    to->setBeatPos(1.0f);
+    score.voices()[0][1]->addImage(to);
+    score.linkDashFromToDur(*from, 0.0f);
+    EXPECT_EQ(from->dashTo(), nullptr);
+    score.linkDashFromToDur(*from, 2.0f);
+    EXPECT_EQ(from->dashTo(), to.get());
 }
 
 }  // namespace
