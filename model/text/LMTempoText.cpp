@@ -5,6 +5,10 @@
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/measures/Measure.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/FieldTable.h"
 
@@ -23,6 +27,44 @@ float tempoTextWholeBeat(float position)
 LMTempoText::LMTempoText()
 {
     setRoutineCode(tempoTextCode);
+}
+
+std::shared_ptr<LMTempoText> LMTempoText::createTempoTextWithText(
+    Score& score, int32_t measure, float beat, std::string_view string, int32_t voiceInStaff)
+{
+    const MSpine* spine = score.spineFromMeasure(measure);
+    const System* system = score.findSystemFromMeasure(measure);
+    if (spine == nullptr || system == nullptr || system->staffList().empty())
+        return nullptr;
+    const LMStaff& top = *system->staffList().front();
+    const float size = score.currentImageSize();
+    const Rect rect {top.x1() + spine->getBeatPos(beat) + 16.0f, top.topLine() + 40.0f, 1.5f * size, 0.667f * size};
+    const LabelFont font {"Helvetica", 14.0f};
+    auto text = std::make_shared<LMTempoText>();
+    text->initTextFrameInView(rect, score.pageIndexOfMeasure(measure), font, Colour::black());
+    text->setString(string);
+    text->setCoords();
+    text->setImageID(score.nextID());
+    text->setQVScore(&score);
+    text->setMeasureNum(measure);
+    text->setBeatPos(beat);
+    score.addText(*text);
+    LMStaff* staff = closestStaff(*system, static_cast<float>(rect.y + rect.height / 2.0));
+    text->setFont(font);
+    if (staff != nullptr) {
+        text->setStaffAssoc(staff);
+        text->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff + voiceInStaff);
+    }
+    text->setCoords();
+    text->countSteps();
+    const auto& voices = score.voices();
+    if (text->voiceNum() >= 0 && static_cast<std::size_t>(text->voiceNum()) < voices.size()) {
+        const auto& list = voices[static_cast<std::size_t>(text->voiceNum())];
+        if (measure >= 0 && static_cast<std::size_t>(measure) < list.size())
+            list[static_cast<std::size_t>(measure)]->addImageAt(text, beat);
+    }
+    text->insertNewTempo();
+    return text;
 }
 
 void LMTempoText::initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour)

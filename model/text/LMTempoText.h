@@ -22,6 +22,13 @@ public:
 
     void initTextFrameInView(const Rect& rect, int32_t page, const LabelFont& font, const Colour& colour) override;
 
+    // The MIDI recorder's tempo text: the string at a beat of a measure, 16
+    // points right of the beat and 40 above the top line of the system's first
+    // staff, in Helvetica at 14 points, filed in the given voice of the staff
+    // closest to it and written into the tempo map. Nothing outside the layout.
+    static std::shared_ptr<LMTempoText> createTempoTextWithText(
+        Score& score, int32_t measure, float beat, std::string_view string, int32_t voiceInStaff = 0);
+
     int32_t tempoType() const { return m_tempoType; }
     void setTempoType(int32_t kind) { m_tempoType = kind; }
     int32_t measureLink() const { return m_measureLink; }

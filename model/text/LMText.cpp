@@ -6,7 +6,9 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/ColourArchive.h"
 #include "platform/archive/ArchiveError.h"
@@ -206,7 +208,68 @@ void LMText::calcOffsets()
 {
     if (routineCode() == pageTextCode)
         return;
+    checkInSameMeasure();
     calcPosition();
+}
+
+LMStaff* LMText::closestStaff(const System& system, float y)
+{
+    LMStaff* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& staff : system.staffList()) {
+        const float middle = (staff->topLine() + staff->bottomLine()) / 2.0f;
+        const float distance = std::abs(middle - y);
+        if (best == nullptr || distance < bestDistance) {
+            best = staff.get();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void LMText::checkInSameMeasure()
+{
+    Score* owner = score();
+    const System* system = owner != nullptr ? owner->findSystemFromMeasure(measureNum()) : nullptr;
+    if (system == nullptr)
+        return;
+    const int32_t first = system->firstMeasure();
+    const int32_t last = first + std::max(system->mInSystem(), 1) - 1;
+    int32_t measure = last;
+    for (int32_t m = first; m <= last; ++m) {
+        const MSpine* spine = owner->spineFromMeasure(m);
+        if (spine != nullptr && spine->endMeasure() >= x1()) {
+            measure = m;
+            break;
+        }
+    }
+    LMStaff* staff = closestStaff(*system, midY());
+    const int32_t voice = staff != nullptr ? staff->gStaffNum() * Score::voicesPerStaff + voiceNum() % Score::voicesPerStaff
+                                           : voiceNum();
+    if (measure == measureNum() && voice == voiceNum()) {
+        if (staff != nullptr)
+            setStaffAssoc(staff);
+        return;
+    }
+    const auto& voices = owner->voices();
+    const auto measureOf = [&voices](int32_t v, int32_t m) -> Measure* {
+        if (v < 0 || static_cast<std::size_t>(v) >= voices.size())
+            return nullptr;
+        const auto& list = voices[static_cast<std::size_t>(v)];
+        return m >= 0 && static_cast<std::size_t>(m) < list.size() ? list[static_cast<std::size_t>(m)].get() : nullptr;
+    };
+    Measure* from = measureOf(voiceNum(), measureNum());
+    Measure* to = measureOf(voice, measure);
+    if (to == nullptr)
+        return;
+    const std::shared_ptr<LMImage> keep = shared_from_this();
+    if (from != nullptr)
+        from->removeImageInTransfer(*this);
+    setMeasureNum(measure);
+    setVoiceNum(voice);
+    if (staff != nullptr)
+        setStaffAssoc(staff);
+    to->addImage(keep);
 }
 
 void LMText::calcPosition()

@@ -126,6 +126,12 @@ public:
     void linkObjects(Score* score) override;
     void calcOffsets() override;
     void calcPosition();
+    // After a move: the text goes to the measure under its left edge (within its
+    // system) and the staff closest to its middle, in the same voice of that
+    // staff, leaving the measure it was filed in.
+    void checkInSameMeasure();
+    // The staff of a system whose lines are vertically closest to y.
+    static LMStaff* closestStaff(const System& system, float y);
     void calcValuesInMove() override;
     virtual void adjustNewText();
     void adjustToNewPoint(const Point& point) override;

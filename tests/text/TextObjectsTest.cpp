@@ -419,5 +419,71 @@ TEST(LyricLinks, DashFindsTheSyllableAfterItsDurationInTheNextMeasure)
     EXPECT_EQ(from->dashTo(), to.get());
 }
 
+TEST(TextPlacement, DraggedMeasureTextsChangeMeasureAndStaffPageTextsStay)
+{
+    test::ScoreWithPage sheet;
+    ScoreView& score = sheet.score;
+    test::addMeasureInfos(score, 3);
+    score.measureMaster().addVoices(2 * ScoreView::voicesPerStaff);
+    test::SystemShape shape;
+    shape.staves = 2;
+    shape.measures = 3;
+    System& system = test::addLaidOutSystem(*sheet.page, score, shape);
+    const MSpine* second = score.spineFromMeasure(1);
+    ASSERT_NE(second, nullptr);
+    const auto xInSecond = static_cast<float>((second->startMeasure() + second->endMeasure()) / 2.0f);
+    const float lowerStaffY = system.staffList()[1]->bottomLine();
+
+    for (const bool pageText : {false, true}) {
+        SCOPED_TRACE(pageText ? "page text" : "measure text");
+        std::shared_ptr<LMText> text = pageText ? std::make_shared<LMText>() : std::make_shared<LMDimText>();
+        placedText(text, "espressivo", 0);
+        text->setQVScore(&score);
+        text->setVoiceNum(1);
+        text->setStaffAssoc(system.staffList()[0].get());
+        score.voices()[1][0]->addImage(text);
+        text->attachToScore(&score);
+        text->setFrameOrigin(xInSecond, lowerStaffY - 4.0f);
+        text->calcValuesInMove();
+        const auto holds = [&](int32_t voice, int32_t measure) {
+            const auto& list = score.voices()[static_cast<std::size_t>(voice)][static_cast<std::size_t>(measure)]->noteList();
+            return std::find(list.begin(), list.end(), text) != list.end();
+        };
+        if (pageText) {
+            EXPECT_TRUE(holds(1, 0));
+            EXPECT_EQ(text->measureNum(), 0);
+        } else {
+            EXPECT_FALSE(holds(1, 0));
+            EXPECT_TRUE(holds(4, 1));
+            EXPECT_EQ(text->measureNum(), 1);
+            EXPECT_EQ(text->staffAssoc(), system.staffList()[1].get());
+            // It stays in the score's text list through the move.
+            EXPECT_EQ(score.textList().size(), 1u);
+        }
+    }
+}
+
+TEST(TempoText, TheRecordersTempoTextStandsAboveTheSystemAndWritesItsRow)
+{
+    test::ScoreWithPage sheet;
+    ScoreView& score = sheet.score;
+    test::addMeasureInfos(score, 3);
+    score.measureMaster().addVoices(ScoreView::voicesPerStaff);
+    test::SystemShape shape;
+    System& system = test::addLaidOutSystem(*sheet.page, score, shape);
+    const auto text = LMTempoText::createTempoTextWithText(score, 2, 1.0f, "84");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), "84");
+    EXPECT_EQ(text->lastFont(), (LabelFont {"Helvetica", 14.0f}));
+    EXPECT_GT(text->y1(), system.staffList()[0]->topLine());
+    EXPECT_EQ(score.textList().size(), 1u);
+    const auto& list = score.voices()[0][2]->noteList();
+    EXPECT_NE(std::find(list.begin(), list.end(), text), list.end());
+    const int32_t row = score.findRowWith(2, 1.0f);
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(score.tempoMap().rows()[static_cast<std::size_t>(row)].tempo, 84.0f);
+    EXPECT_EQ(LMTempoText::createTempoTextWithText(score, 9, 0.0f, "60"), nullptr);
+}
+
 }  // namespace
 }  // namespace tessarel
