@@ -1,7 +1,11 @@
-// A measure of one voice draws its objects in list order.
+// A measure of one voice draws its objects in list order; printing adds the
+// texts of its notes' signs.
 #include "model/measures/Measure.h"
 
 #include "model/core/LMImage.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/signs/LMFermata.h"
 #include "model/text/LMText.h"
 
 namespace tessarel {
@@ -13,6 +17,19 @@ void Measure::drawMeasure(const DrawContext& context) const
         if (image && dynamic_cast<const LMText*>(image.get()) == nullptr) {
             image->drawImage(context);
         }
+    }
+}
+
+void Measure::drawSymbolText(const DrawContext& context) const
+{
+    for (const auto& image : m_noteList) {
+        LMFermata* first = nullptr;
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+            first = note->fermata().get();
+        else if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
+            first = rest->fermata().get();
+        if (first != nullptr)
+            first->printFermataText(context);
     }
 }
 

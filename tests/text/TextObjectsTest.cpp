@@ -316,6 +316,15 @@ TEST_F(TextDrawing, SignTextsLeaveThePageWithTheirChain)
     fermata->removeTextFromView();
     EXPECT_FALSE(fermata->isTextShown());
     EXPECT_FALSE(second->isTextShown());
+
+    // Printing places each text from its note: a text sign below its note has
+    // the top of its text at the sign's height.
+    fermata->setRelativePos(1);
+    RecordingCanvas paper(false);
+    fermata->printFermataText({paper, drawer, {-1e5, -1e5, 2e5, 2e5}, 0});
+    const Rect printed = fermata->fermText()->bounds();
+    EXPECT_FLOAT_EQ(static_cast<float>(printed.y + printed.height), fermata->calcY1() + fermata->xOffset());
+    EXPECT_FALSE(fermata->isTextShown());
     // The copy has a text of its own.
     const auto copy = std::dynamic_pointer_cast<LMFermata>(fermata->copyWithZone());
     ASSERT_TRUE(copy && copy->fermText());
