@@ -425,6 +425,7 @@ void LMText::copyTextDataTo(LMText& target) const
     // The copy owns a document of its own: editing one leaves the other as it is.
     target.m_text = m_text;
     target.m_frame = m_frame;
+    target.m_lastFont = m_lastFont;
     target.m_containerWidth = m_containerWidth;
     target.m_inView = m_inView;
 }

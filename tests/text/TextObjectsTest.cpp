@@ -219,6 +219,8 @@ TEST(TextCopies, CopiesOwnTheirContent)
         }
         EXPECT_EQ(text->string(), "Andante");
         EXPECT_TRUE(text->hasBox());
+        EXPECT_EQ(text->lastFont(), original->lastFont());
+        EXPECT_EQ(text->bounds(), original->bounds());
         text->setString("Presto");
         EXPECT_EQ(original->string(), "Andante");
     }
