@@ -23,10 +23,10 @@ constexpr int32_t kLMTextXmlDivisions = 36960;
 // Text bytes a Lumora text record carries at most.
 constexpr std::size_t kLMTextLumoraLimit = 255;
 
-void lmTextQListEntry(std::string& out, std::string_view piece)
+void lmTextQListEntry(std::string& out, std::string_view segment)
 {
     out += "\"#X\", \"insert\", ";
-    appendQuoted(out, piece);
+    appendQuoted(out, segment);
     out += ", \";\", \";\"";
 }
 
@@ -77,13 +77,13 @@ bool LMText::buildQList(std::string& text) const
     std::size_t start = 0;
     while (start <= all.size()) {
         const std::size_t end = all.find_first_of(";\n\r", start);
-        const std::string_view piece =
+        const std::string_view segment =
             std::string_view(all).substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!piece.empty()) {
+        if (!segment.empty()) {
             if (!first)
                 text += ", ";
             first = false;
-            lmTextQListEntry(text, piece);
+            lmTextQListEntry(text, segment);
         }
         if (end == std::string::npos)
             break;

@@ -54,20 +54,20 @@ Rect LMMaxText::getEraseRect() const
 
 std::vector<std::string> LMMaxText::maxMessages() const
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     const std::string all = string();
     std::size_t start = 0;
     while (start <= all.size()) {
         std::size_t end = all.find(";\n", start);
         const std::size_t stop = end == std::string::npos ? all.size() : end;
-        std::string piece = all.substr(start, stop - start);
-        if (!piece.empty())
-            pieces.push_back(std::move(piece));
+        std::string segment = all.substr(start, stop - start);
+        if (!segment.empty())
+            segments.push_back(std::move(segment));
         if (end == std::string::npos)
             break;
         start = end + 2;
     }
-    return pieces;
+    return segments;
 }
 
 bool LMMaxText::buildExplode(std::string& text) const

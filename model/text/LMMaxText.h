@@ -24,7 +24,7 @@ public:
     Rect getEraseRect() const override;
 
     // The messages the text plays: its text cut at every ";" that ends a line,
-    // empty pieces left out.
+    // empty segments left out.
     std::vector<std::string> maxMessages() const;
 
     // ---- Drawing (drawing/score/LMMaxTextDrawing.cpp) ----------------------------------------

@@ -36,7 +36,7 @@ public:
     float beatLink() const { return m_beatLink; }
     void setBeatLink(float beat) { m_beatLink = beat; }
 
-    // The metronome number: the first piece before any "-", all but digits and
+    // The metronome number: the first segment before any "-", all but digits and
     // "." dropped; 0 when nothing is left.
     float parseString() const;
     void insertNewTempo() override;

@@ -187,7 +187,7 @@ public:
     static const FieldTable<LMText>& archiveFields();
 
 protected:
-    // The part of the GMN \text tag and MusicXML direction that measure texts write.
+    // The GMN \text tag that measure, Max and tempo texts write.
     void buildGuidoText(std::string& text) const;
     void copyTextDataTo(LMText& target) const;
 

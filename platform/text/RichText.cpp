@@ -70,14 +70,14 @@ void RichText::append(std::string_view utf8, const TextStyle& style)
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t end = text.find_first_of("\r\n", at);
-        const std::string_view piece =
+        const std::string_view segment =
             std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (!piece.empty()) {
+        if (!segment.empty()) {
             std::vector<RichTextRun>& runs = lastParagraph().runs;
             if (!runs.empty() && runs.back().image < 0 && runs.back().style == style)
-                runs.back().text += piece;
+                runs.back().text += segment;
             else
-                runs.push_back(RichTextRun {std::string(piece), style, -1});
+                runs.push_back(RichTextRun {std::string(segment), style, -1});
         }
         if (end == std::string::npos)
             break;
@@ -164,26 +164,26 @@ void RichText::setFontOnRange(std::size_t start, std::size_t count, std::string_
                 continue;
             }
             // Split the run at the range's ends, counted in characters.
-            std::string pieces[3];
+            std::string segments[3];
             std::size_t at = 0;
             while (at < run.text.size()) {
                 std::size_t next = at + 1;
                 while (next < run.text.size() && (static_cast<unsigned char>(run.text[next]) & 0xC0) == 0x80)
                     ++next;
                 const int slot = position < start ? 0 : position < end ? 1 : 2;
-                pieces[slot].append(run.text, at, next - at);
+                segments[slot].append(run.text, at, next - at);
                 ++position;
                 at = next;
             }
             for (int slot = 0; slot < 3; ++slot) {
-                if (pieces[slot].empty())
+                if (segments[slot].empty())
                     continue;
-                RichTextRun piece {pieces[slot], run.style, -1};
+                RichTextRun segment {segments[slot], run.style, -1};
                 if (slot == 1) {
-                    piece.style.family = family;
-                    piece.style.size = size;
+                    segment.style.family = family;
+                    segment.style.size = size;
                 }
-                runs.push_back(std::move(piece));
+                runs.push_back(std::move(segment));
             }
         }
         m_paragraphs[p].runs = std::move(runs);

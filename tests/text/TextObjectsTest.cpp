@@ -27,7 +27,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/text/RtfCodec.h"
-#include "playback/PerformancePart.h"
+#include "playback/PerformanceVoice.h"
 #include "tests/support/LumoraSymbolRecorder.h"
 #include "tests/support/SystemTestSupport.h"
 
@@ -131,20 +131,22 @@ TEST(MaxText, NonMidiStaffSendsOneMessagePerLine)
     struct Case {
         bool midi;
         int32_t activity;
+        bool playMax;
         std::size_t events;
     };
-    for (const Case c : {Case {false, Activity::Idle, 3u}, Case {true, Activity::Idle, 0u},
-             Case {false, Activity::SavingScore, 0u}}) {
-        PerformancePart part;
-        part.addMaxInVoiceAt(text, 7, 2.5, c.midi, 4, c.activity);
-        ASSERT_EQ(part.events().size(), c.events);
-        for (const auto& event : part.events()) {
+    for (const Case c : {Case {false, Activity::Idle, true, 3u}, Case {true, Activity::Idle, true, 0u},
+             Case {false, Activity::SavingScore, true, 0u}, Case {false, Activity::Idle, false, 0u}}) {
+        PerformanceVoice voice;
+        voice.setShouldPlayMax(c.playMax);
+        voice.addMaxInVoiceAt(text, 7, 2.5, c.midi, 4, c.activity);
+        ASSERT_EQ(voice.events().size(), c.events);
+        for (const auto& event : voice.events()) {
             EXPECT_EQ(event.type, 270);
             EXPECT_EQ(event.time, 2.5);
             EXPECT_EQ(event.staff, 2);
         }
         if (c.events == 3) {
-            EXPECT_EQ(part.events()[1].message, "stop");
+            EXPECT_EQ(voice.events()[1].message, "stop");
         }
     }
     LMMaxText empty;

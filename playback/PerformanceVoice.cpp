@@ -1,4 +1,4 @@
-#include "playback/PerformancePart.h"
+#include "playback/PerformanceVoice.h"
 
 #include "model/core/ArchiveContext.h"
 #include "model/text/LMMaxText.h"
@@ -6,7 +6,7 @@
 
 namespace tessarel {
 
-void PerformancePart::addMaxInVoiceAt(
+void PerformanceVoice::addMaxInVoiceAt(
     const LMText& text, int32_t voice, double time, bool staffPlaysMidi, int32_t channel, int32_t activity)
 {
     if (activity == Activity::SavingScore || !m_shouldPlayMax)

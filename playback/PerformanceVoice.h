@@ -10,7 +10,7 @@ class LMText;
 
 // The timed events one voice contributes to a performance. Only what score
 // texts add is here so far: network messages (type 270) of Max texts.
-class PerformancePart {
+class PerformanceVoice {
 public:
     static constexpr int32_t networkMessageType = 270;
 
