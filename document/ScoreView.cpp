@@ -330,6 +330,7 @@ void ScoreView::addPage(std::shared_ptr<Page> page)
 void ScoreView::removePageAt(std::size_t index)
 {
     if (index < m_pageList.size()) {
+        adjustTextOnOrAfter(static_cast<int32_t>(index));
         m_pageList.erase(m_pageList.begin() + static_cast<std::ptrdiff_t>(index));
         layoutChanged();
     }

@@ -12,6 +12,7 @@
 #include "layout/ScoreSetup.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
+#include "playback/TempoMap.h"
 
 namespace tessarel {
 
@@ -67,6 +68,7 @@ public:
     // The pages in order.
     const std::vector<std::shared_ptr<Page>>& pageList() const override { return m_pageList; }
     void addPage(std::shared_ptr<Page> page) override;
+    // Texts of the page go with it (ScoreViewTexts.cpp).
     void removePageAt(std::size_t index);
 
     // ---- Measure layout lookups ----------------------------------------------------------
@@ -274,6 +276,27 @@ public:
     // Appends without a check for duplicates; syllables that have gone drop out.
     void addLyric(LMLyric& lyric) override;
     void checkDashFrom(const LMLyric& lyric) override;
+    // (ScoreViewTexts.cpp)
+    void removeFromLyricList(const LMLyric& lyric) override;
+    void checkUnderscores(const LMImage& note) override;
+    // The font of the last lyric, else the preferences' lyric font; every lyric
+    // takes a new font and twice its size as point size.
+    LabelFont lyricFont() const;
+    void changeLyricFont(const LabelFont& font);
+    // A syllable's dash (to the syllable of its verse) or extender (to the note)
+    // found the given duration (quarters) after it, in its measure or a later
+    // one; nothing changes when there is none there or the duration is not
+    // positive.
+    void linkDashFromToDur(LMLyric& lyric, float duration);
+    void linkUnderscoreFromToDur(LMLyric& lyric, float duration);
+    // The measure and beat position a duration (quarters) after a beat position.
+    struct BeatPlace {
+        int32_t measure = 0;
+        float beat = 0.0f;
+    };
+    BeatPlace nextBeatPosInScore(int32_t measure, float beat, float duration) const;
+    // The syllable of a verse at a beat position in a measure of a voice.
+    LMLyric* findLyricAt(int32_t voice, int32_t measure, int32_t verse, float beat) const;
     // The listed syllables and stacks still alive, in the order they joined.
     std::vector<LMLyric*> lyricList() const;
     // After a score is read: every lyric and figured-bass object of every voice
@@ -471,10 +494,61 @@ public:
     const LabelFont& measureNumberFont() const { return m_measureNumberSettings.font; }
     void setMeasureNumberFont(LabelFont font) { m_measureNumberSettings.font = std::move(font); }
 
+    // ---- Texts and the tempo map (ScoreViewTexts.cpp) -----------------------------------
+    void addText(LMText& text) override;
+    void addTitleText(LMText& text) override;
+    void removeFromTextList(LMText& text) override;
+    // Header texts belong to no measure; the list owns them.
+    void addHeaderText(std::shared_ptr<LMText> header);
+    void removeHeaderText(const LMText& header);
+    const std::vector<std::shared_ptr<LMText>>& textList() const { return m_textList; }
+    const std::vector<std::shared_ptr<LMText>>& titleList() const { return m_titleList; }
+    const std::vector<std::shared_ptr<LMText>>& headerList() const { return m_headerList; }
+    // The last text of the text list, nullptr when it is empty.
+    LMText* lastText() const { return m_textList.empty() ? nullptr : m_textList.back().get(); }
+    // A page deleted: its texts go (header texts stay: they show on every page),
+    // texts of later pages move one page back.
+    void adjustTextOnOrAfter(int32_t page);
+    // A page or measure text becomes a header text, and back to a page text.
+    std::shared_ptr<LMText> convertToHeader(LMText& text);
+    std::shared_ptr<LMText> convertToText(LMText& header);
+    TempoMap& tempoMap() { return m_tempoMap; }
+    const TempoMap& tempoMap() const { return m_tempoMap; }
+    int32_t findRowWith(int32_t measure, float beat) const override { return m_tempoMap.findRowWith(measure, beat); }
+    void setTempoTempo(int32_t row, float tempo) override { m_tempoMap.setTempoTempo(row, tempo); }
+    void insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat) override;
+    void adjustTempoMapFromTo(
+        int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind) override;
+    void removeFromTempoMap(int32_t measure, float beat) override { m_tempoMap.removeRow(measure, beat); }
+    void sortTempoMap() override { m_tempoMap.sortTempoMap(); }
+    // drawing/score/ScoreViewDrawing.cpp: the texts of a page, then every header
+    // text; printing (printTextOnPage) leaves out texts of hidden measures.
+    void drawTextOnPage(const DrawContext& context) const override;
+    void drawHeaderText(const DrawContext& context) const { drawHeaderTextInView(context); }
+    void drawHeaderTextInView(const DrawContext& context) const;
+    void printTextOnPage(const DrawContext& context) const;
+    void printHeaderTextOnly(const DrawContext& context) const;
+    // The font of the last text of the text list, else Helvetica at 12 points.
+    LabelFont textFont() const;
+    // Editing state of the texts: editing ends (an empty last text of either
+    // list is dropped); in a text mode every text is shown on the view of its
+    // page and header texts on the current page's; leaving the text modes takes
+    // them off the views again.
+    void endEditingInText();
+    void addTextToView(int32_t currentPage);
+    void addHeaderTextToView(int32_t currentPage);
+    void removeTextFromView();
+    // Every tempo text of the text list writes its tempo again.
+    void rebuildTempoMap();
+
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     // Made on first use; it keeps running measure totals between questions.
     mutable std::shared_ptr<Editor> m_editor;
+    std::vector<std::shared_ptr<LMText>> m_textList;
+    std::vector<std::shared_ptr<LMText>> m_titleList;
+    std::vector<std::shared_ptr<LMText>> m_headerList;
+    TempoMap m_tempoMap;
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;

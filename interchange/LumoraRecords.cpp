@@ -323,4 +323,9 @@ void writeLMLine(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, in
     out.writeLine({lumoraLineType, x1, y1, x2, y2, style});
 }
 
+int32_t getLMJust(int32_t alignment)
+{
+    return alignment == 2 ? 1 : alignment == 1 ? -1 : 0;
+}
+
 }  // namespace tessarel

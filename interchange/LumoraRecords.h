@@ -215,6 +215,9 @@ std::string_view fontFamily(std::string_view fontName);
 // The face word from the part of a font name after its last "-": BoldItalic and
 // ObliqueItalic 768, Bold 256, Italic and Oblique 512, anything else 0.
 int32_t getLMFace(std::string_view fontName);
+// The justification of a text record for a paragraph alignment (platform values:
+// 0 left, 1 right, 2 centre): 0 left, 1 centred, -1 right.
+int32_t getLMJust(int32_t alignment);
 LumoraRecord encodeLumoraVertical(const LumoraVerticalRecord& record);
 
 // Record types of rests (whole, whole on a ledger dash, half, half on a dash,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "drawing/DrawContext.h"
+#include "model/text/LMText.h"
 #include "drawing/Drawer.h"
 #include "model/core/Score.h"
 #include "model/measures/MeasureInfo.h"
@@ -133,9 +134,53 @@ void LMFermata::drawSign(const DrawContext& context)
         drawer.PSDrawNailPizz(canvas, x, y, ps);
         break;
     default:
-        // Text signs (447, 459) show only their text, which the page view holds.
         break;
     }
+    if (!m_fermText)
+        return;
+    // Text signs (447, 459) are their text alone, its near edge at the sign's
+    // height; the fermatas with text show it beyond the fermata.
+    if (code == 447 || code == 459)
+        drawFermataText(context, x, upright ? y - 0.4f * p : y + 0.4f * p);
+    else if (code == 442 || code == 444 || code == 446)
+        drawFermataText(context, x, y);
+}
+
+void LMFermata::printFermataText(const DrawContext& context)
+{
+    int32_t count = 0;
+    for (LMFermata* sign = this; sign != nullptr && count < maxChainLength; sign = sign->m_nextSymbol.get(), ++count) {
+        if (sign->m_noteAssoc == nullptr || !sign->m_fermText)
+            continue;
+        const float p = sign->pointSize();
+        sign->setx1(sign->signX());
+        sign->sety1(sign->calcY1());
+        const float y = sign->LMImage::y1() + sign->xOffset();
+        const Rect frame = sign->m_fermText->bounds();
+        const auto height = static_cast<float>(frame.height);
+        const int32_t code = sign->routineCode();
+        float originY = 0.0f;
+        if (code == 447 || code == 459)
+            originY = sign->m_relativePos == 1 ? y - height : y;
+        else
+            originY = sign->m_relativePos != 0 ? y - (height + 0.4f * p) : y + 0.4f * p;
+        sign->m_fermText->setFrameOrigin(sign->LMImage::x1() - static_cast<float>(frame.width) / 2.0f, originY);
+        sign->m_fermText->setCoords();
+        sign->m_fermText->display(context);
+    }
+}
+
+void LMFermata::drawFermataText(const DrawContext& context, float x, float y)
+{
+    const Rect frame = m_fermText->bounds();
+    const float p = pointSize();
+    const auto height = static_cast<float>(frame.height);
+    const float originY = m_relativePos == 0 ? y + 0.4f * p : y - (0.4f * p + height);
+    m_fermText->setFrameOrigin(x - static_cast<float>(frame.width) / 2.0f, originY);
+    m_fermText->setCoords();
+    if (!Drawer::isPrinting(context.canvas))
+        m_fermText->setPageView(context.drawingPage);
+    m_fermText->display(context);
 }
 
 void LMFermata::drawAccidental(const DrawContext& context, float x, float y) const

@@ -1,9 +1,14 @@
 // A measure of one voice draws its objects in list order, except that graphics
-// sent to the back draw before everything else.
+// sent to the back draw before everything else and texts draw page by page from
+// the score's text lists; printing adds the texts of its notes' signs.
 #include "model/measures/Measure.h"
 
 #include "model/core/LMImage.h"
 #include "model/lines/LMGraphics.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/signs/LMFermata.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -19,9 +24,22 @@ void Measure::drawMeasure(const DrawContext& context) const
         }
     }
     for (const auto& image : m_noteList) {
-        if (image && !behind(*image)) {
+        if (image && !behind(*image) && dynamic_cast<const LMText*>(image.get()) == nullptr) {
             image->drawImage(context);
         }
+    }
+}
+
+void Measure::drawSymbolText(const DrawContext& context) const
+{
+    for (const auto& image : m_noteList) {
+        LMFermata* first = nullptr;
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+            first = note->fermata().get();
+        else if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
+            first = rest->fermata().get();
+        if (first != nullptr)
+            first->printFermataText(context);
     }
 }
 

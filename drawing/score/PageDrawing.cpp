@@ -233,6 +233,8 @@ void Page::drawPage(const DrawContext& context) const
     drawSystemDividers(context);
     drawImages(context);
     drawSplitGraphicsCrossing(context);
+    if (m_score != nullptr)
+        m_score->drawTextOnPage(context);
     drawScoreDurations(context);
     drawPageNumber(context);
     drawButtons(context);

@@ -56,6 +56,11 @@
 #include "model/staves/CustomStaff.h"
 #include "model/staves/StaffData.h"
 #include "model/staves/StaffSwitch.h"
+#include "model/text/LMDimText.h"
+#include "model/text/LMHeaderText.h"
+#include "model/text/LMMaxText.h"
+#include "model/text/LMTempoText.h"
+#include "model/text/LMText.h"
 #include "platform/archive/ClassRegistry.h"
 
 namespace tessarel {
@@ -117,6 +122,11 @@ void registerModelClasses(ClassRegistry& registry)
     LMMoveableArtic::registerClass(registry);
     LMLyric::registerClass(registry);
     LMFiguredBass::registerClass(registry);
+    LMText::registerClass(registry);
+    LMDimText::registerClass(registry);
+    LMMaxText::registerClass(registry);
+    LMHeaderText::registerClass(registry);
+    LMTempoText::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -14,6 +14,8 @@
 namespace tessarel {
 
 class Preferences;
+class LMText;
+struct DrawContext;
 
 // The score as its objects see it: the structure lookups, the score's set-up
 // records and the application settings they read. Score objects hold a plain
@@ -177,6 +179,10 @@ public:
     virtual void addLyric(LMLyric& lyric) { (void)lyric; }
     // Clears the dash of every listed syllable whose dash runs to this one.
     virtual void checkDashFrom(const LMLyric& lyric) { (void)lyric; }
+    // A syllable leaves the list (dashes to it are cleared); a note going clears
+    // every extender that ran to it.
+    virtual void removeFromLyricList(const LMLyric& lyric) { (void)lyric; }
+    virtual void checkUnderscores(const LMImage& note) { (void)note; }
     static constexpr float defaultVerseLeading = 12.0f;
 
     // ---- Graphics split over system breaks ------------------------------------------------
@@ -199,6 +205,58 @@ public:
         (void)b2;
         return 0.0f;
     }
+
+    // ---- Texts and the tempo map ---------------------------------------------------------
+    // The score's lists of page texts and of every other text kind (header texts
+    // have a list of their own, not reached from the texts). Each adds only a
+    // text not already there; removal also takes a tempo text's row out of the
+    // tempo map. A score that keeps no lists ignores them.
+    virtual void addText(LMText& text) { (void)text; }
+    virtual void addTitleText(LMText& text) { (void)text; }
+    virtual void removeFromTextList(LMText& text) { (void)text; }
+    // The tempo map (measure indexes and beat positions as the texts hold them):
+    // the row for a place (-1 for none), a row's tempo, a new tempo of a tempo
+    // text's kind, a text's row following it, a row cleared and the rows sorted.
+    virtual int32_t findRowWith(int32_t measure, float beat) const
+    {
+        (void)measure;
+        (void)beat;
+        return -1;
+    }
+    virtual void setTempoTempo(int32_t row, float tempo)
+    {
+        (void)row;
+        (void)tempo;
+    }
+    virtual void insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat)
+    {
+        (void)kind;
+        (void)measure;
+        (void)tempo;
+        (void)beat;
+    }
+    virtual void adjustTempoMapFromTo(
+        int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind)
+    {
+        (void)oldMeasure;
+        (void)oldBeat;
+        (void)newBeat;
+        (void)newMeasure;
+        (void)tempo;
+        (void)kind;
+    }
+    virtual void removeFromTempoMap(int32_t measure, float beat)
+    {
+        (void)measure;
+        (void)beat;
+    }
+    virtual void sortTempoMap() {}
+    // Where a tempo row stands: the x of the beat in the measure, at the top line
+    // of the top staff of the measure's system; (0, 0) outside the layout.
+    Point getLinkPoint(int32_t measure, float beat) const;
+    // Draws the texts of the page being drawn (context.drawingPage) and every
+    // header text; the page's drawing pass calls it after its measures.
+    virtual void drawTextOnPage(const DrawContext& context) const { (void)context; }
 
 protected:
     Score() = default;

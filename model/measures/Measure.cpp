@@ -13,6 +13,9 @@
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
+#include "model/signs/LMFermata.h"
+#include "model/signs/LMLyric.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -400,9 +403,19 @@ bool Measure::removeImage(const LMImage& image)
     // Held while it is unlinked: the list may have been its last owner.
     const std::shared_ptr<LMImage> taken = takeFromListOrChord(image, true);
     const bool found = taken != nullptr;
+    // A text leaves the score's text lists with its measure (a tempo text its row).
+    if (auto* text = dynamic_cast<LMText*>(const_cast<LMImage*>(&image)); found && text != nullptr)
+        if (Score* score = text->score())
+            score->removeFromTextList(*text);
+    if (const auto* lyric = dynamic_cast<const LMLyric*>(&image); found && lyric != nullptr && lyric->score())
+        lyric->score()->removeFromLyricList(*lyric);
     auto* note = dynamic_cast<LMNote*>(const_cast<LMImage*>(&image));
     if (note == nullptr)
         return found;
+    if (note->fermata())
+        note->fermata()->removeTextFromView();
+    if (found && note->score() != nullptr)
+        note->score()->checkUnderscores(*note);
     // Beams and tuplets let the note go where they are kept.
     if (note->startsTie() && note->tiedTo()) {
         note->tiedTo()->setTiedFrom(nullptr);

@@ -48,6 +48,9 @@ public:
     // Every object of the measure draws itself; each skips itself when its bounds
     // miss the area being drawn (drawing/score/MeasureDrawing.cpp).
     void drawMeasure(const DrawContext& context) const;
+    // Printing and page export: the texts of the note-attached signs of the
+    // measure's notes and rests (drawing/score/MeasureDrawing.cpp).
+    void drawSymbolText(const DrawContext& context) const;
     void setNoteList(ImageList list);
     MeasureInfo* mInfo() const { return m_mInfo; }
     void setMInfo(MeasureInfo* info) { m_mInfo = info; }

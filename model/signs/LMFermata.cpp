@@ -1,17 +1,21 @@
 #include "model/signs/LMFermata.h"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/staves/LMStaff.h"
+#include "model/text/LMText.h"
 #include "platform/ColourArchive.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
+#include "platform/text/RtfCodec.h"
 
 namespace tessarel {
 
@@ -119,6 +123,81 @@ void LMFermata::setText(std::vector<uint8_t> rtfd, const Rect& frame, const Colo
     m_textData = std::move(rtfd);
     m_textFrame = frame;
     m_textColour = colour;
+    syncTextObject();
+}
+
+void LMFermata::initializeText(const Rect& frame)
+{
+    m_fermText = std::make_shared<LMText>();
+    m_fermText->initialize(frame);
+    m_fermText->setAlignment(TextAlignment::Center);
+    m_fermText->setContainerWidth(static_cast<float>(frame.width));
+}
+
+void LMFermata::initializeTextUsing(const LMText* source)
+{
+    initializeText(source != nullptr ? source->bounds() : Rect {});
+    if (source == nullptr)
+        return;
+    RichText text = source->text();
+    text.setColour(source->textColor());
+    m_fermText->setNewText(std::move(text));
+    m_fermText->setTextFillColor(source->textColor());
+    m_fermText->setAlignment(TextAlignment::Center);
+    m_textFrame = source->bounds();
+    m_textColour = source->textColor();
+    m_textData = RtfCodec::writeRtfd(m_fermText->text());
+}
+
+void LMFermata::setFermText(const LMText* source)
+{
+    if (source != nullptr) {
+        initializeTextUsing(source);
+        m_hasText = true;
+        return;
+    }
+    m_fermText.reset();
+    m_textData.clear();
+    m_hasText = false;
+}
+
+void LMFermata::syncTextObject()
+{
+    if (!m_hasText) {
+        m_fermText.reset();
+        return;
+    }
+    initializeText(m_textFrame);
+    // Bytes we cannot read leave the sign with an empty text, not a failed score.
+    std::optional<RichText> text;
+    if (RtfCodec::looksLikeRtf(m_textData))
+        text = RtfCodec::readRtf(std::string_view(reinterpret_cast<const char*>(m_textData.data()), m_textData.size()));
+    else if (RtfCodec::looksLikeRtfd(m_textData))
+        text = RtfCodec::readRtfd(m_textData);
+    if (text) {
+        text->setColour(m_textColour);
+        m_fermText->setNewText(std::move(*text));
+        m_fermText->setAlignment(TextAlignment::Center);
+    }
+    m_fermText->setTextFillColor(m_textColour);
+}
+
+int32_t LMFermata::numLines() const
+{
+    return m_fermText ? m_fermText->numLines() : 0;
+}
+
+bool LMFermata::isTextShown() const
+{
+    return m_fermText && m_fermText->inView() >= 0;
+}
+
+void LMFermata::removeTextFromView()
+{
+    int32_t count = 0;
+    for (LMFermata* sign = this; sign != nullptr && count < maxChainLength; sign = sign->m_nextSymbol.get(), ++count)
+        if (sign->m_fermText)
+            sign->m_fermText->setPageView(-1);
 }
 
 float LMFermata::calcY1() const
@@ -217,6 +296,7 @@ void LMFermata::copyDataTo(LMImage& target) const
     if (sign == nullptr)
         return;
     archiveFields().copy(*this, *sign);
+    sign->syncTextObject();
     sign->m_noteAssoc = m_noteAssoc;
     // Each sign of the chain is copied on its own, so the copy shares nothing with
     // the original's chain.
@@ -227,6 +307,7 @@ void LMFermata::copyDataTo(LMImage& target) const
         auto copied = std::make_shared<LMFermata>();
         next->LMImage::copyDataTo(*copied);
         archiveFields().copy(*next, *copied);
+        copied->syncTextObject();
         copied->m_noteAssoc = m_noteAssoc;
         copied->m_nextSymbol.reset();
         into->m_nextSymbol = copied;
@@ -333,6 +414,7 @@ void LMFermata::initWithCoder(Coder& coder)
     const ArchiveContext& context = ArchiveContext::current();
     const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
     archiveFields().decode(*this, coder, FieldReading::through(carries));
+    syncTextObject();
     if (chainHolds(m_nextSymbol.get(), this)) {
         m_nextSymbol.reset();
         throw ArchiveError("fermata record: the chain of signs loops back on itself");

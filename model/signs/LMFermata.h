@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class LMText;
 class MusicXMLWriterState;
 
 // A sign attached to one note, chord or rest other than its articulation
@@ -75,8 +76,20 @@ public:
     void setText(std::vector<uint8_t> rtfd, const Rect& frame, const Colour& colour);
     const Rect& textFrame() const { return m_textFrame; }
     const Colour& textColour() const { return m_textColour; }
-    // Text views belong to the page views; the model has none to take out.
-    void removeTextFromView() {}
+    // The sign's text object: centred, neither editable nor selectable, a copy
+    // of the text it was made from; none without text.
+    const LMText* fermText() const { return m_fermText.get(); }
+    // With a source, the sign takes a copy of its text (and hasText); without,
+    // it drops its text.
+    void setFermText(const LMText* source);
+    void initializeTextUsing(const LMText* source);
+    void initializeText(const Rect& frame);
+    // Lines of the text, 0 for none.
+    int32_t numLines() const;
+    // Whether the text is placed on a page view (drawing places it there).
+    bool isTextShown() const;
+    // The texts of this sign and of every sign after it leave their page views.
+    void removeTextFromView();
 
     // The height of the sign before the user's offset.
     float calcY1() const;
@@ -99,6 +112,9 @@ public:
     void preRelease() override { m_noteAssoc = nullptr; }
     void releaseReferences() override { m_nextSymbol.reset(); }
     void drawImage(const DrawContext& context) override;
+    // Printing and page export: the texts of this sign and of every sign after
+    // it, placed from their note and drawn into the printed page.
+    void printFermataText(const DrawContext& context);
     // Draws the trill line's continuation on a later page whose first measure is m0.
     void drawPartialTrillLine(const DrawContext& context, int32_t firstMeasure);
 
@@ -118,6 +134,11 @@ public:
 private:
     // drawing/score/LMFermataDrawing.cpp
     void drawSign(const DrawContext& context);
+    // Places the text centred on x, above (relativePos 0) or below y, on the
+    // page being drawn, and draws it.
+    void drawFermataText(const DrawContext& context, float x, float y);
+    // The text object again from the archived bytes, frame and colour.
+    void syncTextObject();
     void drawAccidental(const DrawContext& context, float x, float y) const;
     void drawTrillLine(const DrawContext& context) const;
     // The version of the file the score was read from; 0 for none.
@@ -138,6 +159,7 @@ private:
     std::vector<uint8_t> m_textData;
     Rect m_textFrame;
     Colour m_textColour = Colour::black();
+    std::shared_ptr<LMText> m_fermText;
     int32_t m_accidental = 0;
     std::shared_ptr<LMFermata> m_nextSymbol;
 };

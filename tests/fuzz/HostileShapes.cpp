@@ -180,4 +180,27 @@ std::vector<Shape> keyedArchiveShapes(std::size_t fileSize)
     return shapes;
 }
 
+std::vector<Shape> rtfShapes(std::size_t fileSize)
+{
+    const auto bytesOf = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    std::vector<Shape> shapes;
+    const std::size_t depth = fileSize / 2;
+    shapes.push_back({"rtf-deep-groups", bytesOf("{\\rtf1 " + std::string(depth, '{') + std::string(depth, '}')),
+        "nested deeper"});
+    std::string fonts = "{\\rtf1 {\\fonttbl";
+    for (std::size_t number = 0; fonts.size() < fileSize; ++number)
+        fonts += "\\f" + std::to_string(number) + " F;";
+    shapes.push_back({"rtf-font-table", bytesOf(fonts + "}}"), "fonts"});
+    std::string paragraphs = "{\\rtf1 ";
+    while (paragraphs.size() < fileSize)
+        paragraphs += "\\par";
+    shapes.push_back({"rtf-paragraphs", bytesOf(paragraphs + "}"), ""});
+    std::vector<std::uint8_t> package {'r', 't', 'f', 'd', 0, 0, 0, 0, 0, 1, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        package.push_back(0xFF);
+    package.resize(fileSize, 0);
+    shapes.push_back({"rtfd-claims", package, "entries"});
+    return shapes;
+}
+
 }  // namespace tessarel::hostile

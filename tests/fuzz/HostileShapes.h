@@ -27,5 +27,9 @@ std::vector<Shape> typedStreamShapes(std::size_t fileSize);
 // Binary property lists of about fileSize bytes (the nesting one has fileSize / 20
 // levels).
 std::vector<Shape> keyedArchiveShapes(std::size_t fileSize);
+// RTF and RTFD of about fileSize bytes: groups nested as deep as the file allows,
+// tables of every font and colour number, a package that claims entries and
+// bytes it does not hold.
+std::vector<Shape> rtfShapes(std::size_t fileSize);
 
 }  // namespace tessarel::hostile

@@ -28,5 +28,6 @@ int main(int argc, char** argv)
     write("KeyedArchiveFuzzer", keyed);
     write("ModelArchiveFuzzer", typed);
     write("ModelArchiveFuzzer", keyed);
+    write("RtfCodecFuzzer", tessarel::hostile::rtfShapes(std::size_t {1} << 20));
     return 0;
 }

@@ -1,0 +1,50 @@
+// The score draws its texts page by page: the measure texts and page texts of
+// the page, then the header texts, which show on every page. Paper gets no
+// text of a hidden measure.
+#include "document/ScoreView.h"
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "model/text/LMText.h"
+
+namespace tessarel {
+
+void ScoreView::drawTextOnPage(const DrawContext& context) const
+{
+    if (Drawer::isPrinting(context.canvas)) {
+        printTextOnPage(context);
+        return;
+    }
+    for (const auto& text : m_textList)
+        if (text->onPage() == context.drawingPage)
+            text->drawImage(context);
+    for (const auto& text : m_titleList)
+        if (text->onPage() == context.drawingPage)
+            text->drawImage(context);
+    drawHeaderTextInView(context);
+}
+
+void ScoreView::drawHeaderTextInView(const DrawContext& context) const
+{
+    for (const auto& header : m_headerList)
+        header->drawImage(context);
+}
+
+void ScoreView::printTextOnPage(const DrawContext& context) const
+{
+    for (const auto& text : m_textList)
+        if (text->onPage() == context.drawingPage && !text->hidden())
+            text->printText(context);
+    for (const auto& text : m_titleList)
+        if (text->onPage() == context.drawingPage)
+            text->printText(context);
+    printHeaderTextOnly(context);
+}
+
+void ScoreView::printHeaderTextOnly(const DrawContext& context) const
+{
+    for (const auto& header : m_headerList)
+        header->printText(context);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,68 @@
+#include "platform/text/RichTextLayout.h"
+
+#include <algorithm>
+
+#include "platform/graphics/FontManager.h"
+
+namespace tessarel {
+
+std::optional<Font> RichTextLayout::fontFor(const TextStyle& style, FontManager& fonts)
+{
+    if (!(style.size > 0.0f))
+        return std::nullopt;
+    if (auto font = fonts.font(style.family, style.size))
+        return font;
+    return fonts.font("Helvetica", style.size);
+}
+
+RichTextLayout::RichTextLayout(const RichText& text, double frameWidth, FontManager& fonts)
+{
+    double top = 0.0;
+    for (const TextParagraph& paragraph : text.paragraphs()) {
+        const std::size_t first = m_runs.size();
+        double lineWidth = 0.0;
+        double ascent = 0.0;
+        double below = 0.0;
+        for (const RichTextRun& run : paragraph.runs) {
+            PlacedRun placed {run.text, run.style, run.image, fontFor(run.style, fonts), lineWidth, 0.0, 0.0};
+            double runAscent = 0.8 * run.style.size;
+            double runBelow = 0.4 * run.style.size;
+            if (run.image >= 0 && static_cast<std::size_t>(run.image) < text.images().size()) {
+                const TextImage& image = text.images()[static_cast<std::size_t>(run.image)];
+                placed.width = image.width;
+                runAscent = image.height;
+                runBelow = 0.0;
+            } else if (placed.font) {
+                placed.width = placed.font->textWidth(run.text);
+                runAscent = placed.font->ascent();
+                runBelow = placed.font->descent() + placed.font->leading();
+            } else {
+                placed.width = estimatedTextWidth(run.text, run.style.size);
+            }
+            lineWidth += placed.width;
+            ascent = std::max(ascent, runAscent);
+            below = std::max(below, runBelow);
+            m_runs.push_back(std::move(placed));
+        }
+        if (paragraph.runs.empty()) {
+            // An empty line keeps the height of the text's start.
+            const TextStyle style = text.styleAtStart();
+            ascent = 0.8 * style.size;
+            below = 0.4 * style.size;
+        }
+        double shift = 0.0;
+        if (frameWidth > 0.0 && paragraph.alignment == TextAlignment::Right)
+            shift = frameWidth - lineWidth;
+        else if (frameWidth > 0.0 && paragraph.alignment == TextAlignment::Center)
+            shift = (frameWidth - lineWidth) / 2.0;
+        for (std::size_t i = first; i < m_runs.size(); ++i) {
+            m_runs[i].x += shift;
+            m_runs[i].baseline = top + ascent;
+        }
+        top += ascent + below;
+        m_width = std::max(m_width, lineWidth);
+    }
+    m_height = top;
+}
+
+}  // namespace tessarel

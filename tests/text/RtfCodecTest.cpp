@@ -1,0 +1,217 @@
+// Our RTF and RTFD codec: what it writes reads back into the same document,
+// files written by other programs read with their fonts, sizes, styles and
+// colours, an outside reader takes our RTF, and hostile input ends in a
+// refusal with a reason.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/text/RichText.h"
+#include "platform/text/RtfCodec.h"
+#include "platform/text/Utf8Text.h"
+
+namespace tessarel {
+namespace {
+
+TextStyle style(std::string family, float size, bool bold = false, bool italic = false,
+    Colour colour = Colour::black())
+{
+    TextStyle s;
+    s.family = std::move(family);
+    s.size = size;
+    s.bold = bold;
+    s.italic = italic;
+    s.colour = colour;
+    return s;
+}
+
+RichText twoFontDocument()
+{
+    RichText text;
+    text.setLastParagraphAlignment(TextAlignment::Center);
+    text.append("Allegro {con} brio\\ ", style("Times", 18.0f, true));
+    text.append("caf\xC3\xA9 \xE2\x80\x94 \xF0\x9D\x84\x9E", style("Helvetica", 12.0f, false, true,
+        Colour::calibratedRGB(1.0f, 0.0f, 0.0f, 1.0f)));
+    text.append("\nsecond\tline", style("Helvetica", 10.5f));
+    text.setLastParagraphAlignment(TextAlignment::Right);
+    return text;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(RtfCodec, WrittenRtfAndRtfdReadBackAsTheSameDocument)
+{
+    const RichText text = twoFontDocument();
+    const std::string rtf = RtfCodec::writeRtf(text);
+    EXPECT_TRUE(rtf.starts_with("{\\rtf1"));
+    const auto fromRtf = RtfCodec::readRtf(rtf);
+    ASSERT_TRUE(fromRtf);
+    EXPECT_EQ(*fromRtf, text) << rtf;
+
+    RichText withImage = text;
+    withImage.appendImage(TextImage {"pic.png", {0x89, 'P', 'N', 'G', 0, 1, 2}, 24.0f, 12.0f}, style("Times", 12.0f));
+    const std::vector<uint8_t> rtfd = RtfCodec::writeRtfd(withImage);
+    std::string error;
+    const auto fromRtfd = RtfCodec::readRtfd(rtfd, &error);
+    ASSERT_TRUE(fromRtfd) << error;
+    EXPECT_EQ(*fromRtfd, withImage);
+}
+
+TEST(RtfCodec, TextEditStyleFileKeepsFontsSizesStylesAndColours)
+{
+    const std::string rtf = readFile(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "text/textedit-styles.rtf");
+    ASSERT_FALSE(rtf.empty());
+    std::string error;
+    const auto read = RtfCodec::readRtf(rtf, &error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->paragraphs().size(), 2u);
+    const TextParagraph& first = read->paragraphs()[0];
+    EXPECT_EQ(first.alignment, TextAlignment::Center);
+    ASSERT_EQ(first.runs.size(), 2u);
+    EXPECT_EQ(first.runs[0].text, "Allegro \xC3\xA0 la");
+    EXPECT_EQ(first.runs[0].style, style("Helvetica", 18.0f, false, false, Colour::calibratedRGB(1, 0, 0, 1)));
+    EXPECT_EQ(first.runs[1].text, " Caf\xC3\xA9");
+    EXPECT_EQ(first.runs[1].style, style("Times", 12.0f, true, true, Colour::calibratedRGB(0, 0, 1, 1)));
+    const TextParagraph& second = read->paragraphs()[1];
+    EXPECT_EQ(second.alignment, TextAlignment::Right);
+    ASSERT_EQ(second.runs.size(), 1u);
+    EXPECT_EQ(second.runs[0].text, "Fine \xE2\x80\x94 end");
+    EXPECT_EQ(second.runs[0].style, style("Helvetica", 14.0f, true, false));
+}
+
+TEST(RtfCodec, OfficeStyleFileSkipsItsTablesAndKeepsItsRuns)
+{
+    const std::string rtf = readFile(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "text/writer-paragraphs.rtf");
+    std::string error;
+    const auto read = RtfCodec::readRtf(rtf, &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->plainText(), "Plain text and bold green with \xE2\x82\xAC sign.\nCentred italic");
+    ASSERT_EQ(read->paragraphs().size(), 2u);
+    const auto& runs = read->paragraphs()[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].style, style("Liberation Sans", 12.0f));
+    EXPECT_EQ(runs[1].style, style("Liberation Sans", 12.0f, true, false, Colour::calibratedRGB(0, 128.0f / 255.0f, 0, 1)));
+    EXPECT_EQ(read->paragraphs()[1].alignment, TextAlignment::Center);
+    EXPECT_EQ(read->paragraphs()[1].runs[0].style, style("Times New Roman", 20.0f, false, true));
+}
+
+// unrtf is an outside RTF reader; its text output must hold our text. Without it
+// installed (scripts/packages.txt lists it) the check cannot run.
+TEST(RtfCodec, AnOutsideReaderReadsOurText)
+{
+    if (std::system("command -v unrtf >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unrtf is not installed (scripts/install-deps installs it)";
+    RichText text;
+    text.append("Allegro con brio\n", style("Times", 18.0f, true));
+    text.append("Andante {calmo} \\ fine", style("Helvetica", 12.0f, false, true));
+    const auto file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "outside-reader.rtf";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << RtfCodec::writeRtf(text);
+    const std::string command = "unrtf --text '" + file.string() + "' 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 512> buffer {};
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
+            output += buffer.data();
+        pclose(pipe);
+    }
+    EXPECT_NE(output.find("Allegro con brio"), std::string::npos) << output;
+    EXPECT_NE(output.find("Andante {calmo} \\ fine"), std::string::npos) << output;
+}
+
+TEST(RtfCodec, HostileInputIsRefusedWithAReason)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        const char* reason;
+    };
+    const Case cases[] {
+        {"no RTF", "hello", "does not begin"},
+        {"too deep", "{\\rtf1 " + std::string(5000, '{') + "x" + std::string(5000, '}') + "}", "nested deeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(RtfCodec::readRtf(c.rtf, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // Cut short or unbalanced RTF still gives what it holds.
+    const auto cut = RtfCodec::readRtf("{\\rtf1 {\\b bold");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->plainText(), "bold");
+    // Bytes that are no UTF-8 become replacement characters.
+    const auto invalid = RtfCodec::readRtf("{\\rtf1 a\xFF" "b\xC3}");
+    ASSERT_TRUE(invalid);
+    EXPECT_TRUE(isValidUtf8(invalid->plainText()));
+    EXPECT_EQ(invalid->plainText(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+TEST(RtfCodec, RtfdPackagesWithImpossibleCountsAreRefused)
+{
+    const auto package = [](std::vector<uint32_t> words, std::string tail = {}) {
+        std::vector<uint8_t> bytes {'r', 't', 'f', 'd'};
+        for (uint32_t word : words)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] {
+        {"no entries", package({0, 0}), "entries"},
+        {"a billion entries", package({0, 1000000000}), "entries"},
+        {"a name past the end", package({0, 1, 4000000000u}), "does not fit"},
+        {"data past the end", package({0, 1, 7, 4000000000u}, "TXT.rtf"), "runs past the end"},
+        {"no text entry", package({0, 1, 3}, std::string("abc\0\0\0\0", 7)), "TXT.rtf"},
+        {"header cut short", package({0}), "cut short"},
+        {"another version", package({9, 1}), "version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(RtfCodec::readRtfd(c.bytes, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(Utf8Text, InvalidSequencesAreReplacedAndCutsKeepWholeCharacters)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] {
+        {"plain", "plain"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"\x80", r},
+        {"\xC0\xAF", r + r},              // overlong slash
+        {"\xED\xA0\x80", r + r + r},      // surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+        {"a\xE2\x82", "a" + r + r},       // cut short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(validUtf8(c.in), c.out);
+    EXPECT_EQ(utf8PrefixBytes("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9");
+    EXPECT_EQ(utf8Length("\xC3\xA9t\xF0\x9D\x84\x9E"), 3u);
+}
+
+}  // namespace
+}  // namespace tessarel
