@@ -30,7 +30,7 @@ namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 constexpr double pixelsPerPoint = 2.0;
-constexpr double tolerance = 0.03;
+constexpr double tolerance = 0.01;
 
 struct TextPage : ::testing::Test {
     FontFinder fonts {FontManager::shared()};
