@@ -29,7 +29,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::Gu
 
 constexpr double pixelsPerPoint = 2.0;
 // Share of pixels allowed to differ from the golden image.
-constexpr double tolerance = 0.03;
+constexpr double tolerance = 0.01;
 
 const std::filesystem::path goldenFile = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / "first-picture.png";
 const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
