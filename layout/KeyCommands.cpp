@@ -158,10 +158,13 @@ void KeyCommands::changeSingleFrom(int32_t key, int32_t oldKey, int32_t measure,
     for (int32_t m = measure + 1; m < m_score.lastMeasure(); ++m) {
         if (toNext && keyOn(m, staff) != inForce)
             break;
-        if (showsKeySig(m))
+        MeasureInfo* info = m_score.measureInfo(m);
+        if (info == nullptr)
+            break;
+        if (info->displayKeySig())
             signatures.alterKeySigInMeasureOnStaff(key, m, staff);
         else
-            m_score.measureInfo(m)->changeSingleKeySigType(key, staff);
+            info->changeSingleKeySigType(key, staff);
         recalc(m);
         signatures.checkTimeSigInMeasure(m);
     }
@@ -251,6 +254,8 @@ void KeyCommands::changeAllFrom(int32_t key, int32_t oldKey, int32_t measure, bo
         if (toNext && keyOn(m, m_score.gStaffNumber()) != inForce)
             break;
         MeasureInfo* info = m_score.measureInfo(m);
+        if (info == nullptr)
+            break;
         if (info->displayKeySig()) {
             signatures.removeKeySigOn(m);
             const System* system = m_score.findSystemFromMeasure(m);

@@ -97,7 +97,6 @@ void MeterCommands::meterStep(int32_t measure, int32_t num, int32_t den, int32_t
     if (MeasureInfo* info = m_score.measureInfo(measure)) {
         info->setTimeSig(num, den);
         info->setEncode(encNum, encDen);
-        info->calcBeatArray();
     }
 }
 
