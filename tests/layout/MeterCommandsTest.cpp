@@ -11,6 +11,7 @@
 #include "editing/UndoRecord.h"
 #include "editing/Undoer.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/SystemTimeSig.h"
 #include "tests/layout/LogWatch.h"
 #include "tests/layout/StructureScore.h"
 
@@ -174,6 +175,25 @@ TEST_F(Meters, TimeSignaturesStandWhereTheDisplayedMeterChanges)
     for (int32_t m = 4; m < s.measureCount(); ++m) {
         EXPECT_FALSE(s.info(m).displayTimeSig()) << m;
         EXPECT_EQ(s.info(m).encodeDenom(), 8) << m;
+    }
+}
+
+TEST_F(Meters, ShownTimeSignaturesAndTheirCopiesInTheVoicesStandTogether)
+{
+    // Both are drawn: after the system is spaced again they must coincide.
+    s.cursorAt(2);
+    commands.changeTimeSignature(0, 3, 4, 3, 4, 0, 1, false);
+    for (int32_t m : {2, 3}) {
+        const auto& shown = s.info(m).timeSigObject()->timeSigList();
+        ASSERT_EQ(shown.size(), 2u);
+        for (std::size_t staff = 0; staff < shown.size(); ++staff) {
+            const int32_t voice = static_cast<int32_t>(staff) * ScoreView::voicesPerStaff;
+            const auto& list = s.score.measureMaster().measureAt(voice, m)->noteList();
+            const auto copy = std::find_if(list.begin(), list.end(),
+                [](const auto& image) { return dynamic_cast<const LMTimeSig*>(image.get()) != nullptr; });
+            ASSERT_NE(copy, list.end()) << m;
+            EXPECT_FLOAT_EQ((*copy)->x1(), shown[staff]->x1()) << m << " " << staff;
+        }
     }
 }
 
