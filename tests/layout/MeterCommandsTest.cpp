@@ -144,6 +144,33 @@ TEST_F(Meters, RebarringMovesEveryLaterNoteByTheDifference)
     EXPECT_LT(last->x1(), next->x1());
 }
 
+TEST_F(Meters, RebarringCarriesChordsAndBeamsAcrossTheNewBarline)
+{
+    const auto first = s.note(1, 3.0f, 0, LMNote::eighthCode);
+    const auto second = s.note(1, 3.5f, 0, LMNote::eighthCode);
+    const auto group = s.beam({first, second});
+    const auto chord = s.chord(2, 0.0f);
+    const auto before = s.voiceObjects();
+    s.cursorAt(1);
+    const auto removed = commands.changeTimeSignature(0, 3, 4, 3, 4, 0, 0, true);
+    EXPECT_TRUE(removed.empty());
+    expectHandedBack(before, removed);
+    EXPECT_EQ(first->measureNum(), 2);
+    EXPECT_FLOAT_EQ(first->beatPos(), 0.0f);
+    EXPECT_EQ(second->measureNum(), 2);
+    EXPECT_FLOAT_EQ(second->beatPos(), 0.5f);
+    EXPECT_EQ(first->beam(), group);
+    EXPECT_EQ(second->beam(), group);
+    EXPECT_EQ(group->noteList().size(), 2u);
+    EXPECT_EQ(chord->measureNum(), 2);
+    EXPECT_FLOAT_EQ(chord->beatPos(), 1.0f);
+    for (const auto& member : chord->noteList()) {
+        EXPECT_EQ(member->measureNum(), 2);
+        EXPECT_FLOAT_EQ(member->beatPos(), 1.0f);
+        EXPECT_EQ(member->chord(), chord.get());
+    }
+}
+
 TEST_F(Meters, RebarringPastTheEndGrowsTheScore)
 {
     const int32_t count = s.measureCount();

@@ -11,6 +11,8 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/beams/LMBeam.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -50,10 +52,12 @@ struct StructureScore {
         score.setGStaffNumber(gStaffNum);
     }
 
-    // A quarter note at a beat of a voice's measure, on the voice's staff.
-    std::shared_ptr<LMNote> note(int32_t measure, float beat, int32_t voice = 0)
+    // A note (a quarter unless told) at a beat of a voice's measure, on the
+    // voice's staff; the measure holds it unless told otherwise.
+    std::shared_ptr<LMNote> note(
+        int32_t measure, float beat, int32_t voice = 0, int32_t code = LMNote::quarterCode, bool held = true)
     {
-        auto made = LMNote::create(LMNote::quarterCode);
+        auto made = LMNote::create(code);
         made->setSteps(4);
         made->setY1FromSteps(4);
         made->setQVScore(&score);
@@ -64,9 +68,42 @@ struct StructureScore {
         made->setMeasureNum(measure);
         made->setBeatPos(beat);
         made->setVoiceNum(voice);
-        score.measureMaster().measureAt(voice, measure)->addImage(made);
+        if (held)
+            score.measureMaster().measureAt(voice, measure)->addImage(made);
         made->adjustToSpine();
         return made;
+    }
+
+    // Two notes a third apart as one chord in the measure.
+    std::shared_ptr<LMChord> chord(int32_t measure, float beat, int32_t voice = 0)
+    {
+        auto made = LMChord::create();
+        made->copyDataFromImage(note(measure, beat, voice, LMNote::quarterCode, false));
+        auto upper = note(measure, beat, voice, LMNote::quarterCode, false);
+        upper->setSteps(6);
+        made->giveChordDataTo(*upper);
+        made->addNoteToChord(upper);
+        made->calcMainNote();
+        score.measureMaster().measureAt(voice, measure)->addImage(made);
+        return made;
+    }
+
+    // The notes joined under one beam.
+    std::shared_ptr<LMBeam> beam(const std::vector<std::shared_ptr<LMNote>>& notes)
+    {
+        auto group = std::make_shared<LMBeam>();
+        group->setPointSize(24.0f);
+        group->setQVScore(&score);
+        for (const auto& member : notes) {
+            member->setIsBeamed(true);
+            member->setBeam(group);
+            group->insertNoteInList(member.get());
+        }
+        notes.front()->setIsFirstNote(true);
+        const std::vector<LMImage*> list = group->noteList();
+        group->smartBeam(list);
+        group->buildBeamsFromNoteList();
+        return group;
     }
 
     // Every object of every voice, time signatures aside.
