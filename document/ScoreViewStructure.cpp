@@ -43,7 +43,6 @@ System* ScoreView::lastSystemInScore() const
 
 void ScoreView::updateSystem(System& system)
 {
-    system.setUpdated(true);
     const System::SystemRect& rect = system.systemRect();
     // A system not laid out yet has no rectangle: the page is drawn instead.
     if (rect.width > 0.0f && rect.height > 0.0f)
