@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/Controller.h"
 #include "editing/EntryContext.h"
@@ -24,6 +25,7 @@
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/StaffData.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -292,6 +294,11 @@ std::shared_ptr<LMStaff> ScoreView::staffTemplate(int32_t gStaffNum) const
 void ScoreView::addGlobalStaffEntries(int32_t gStaffNum, int32_t firstMeasure, int32_t clefCode)
 {
     if (gStaffNum < 0) {
+        return;
+    }
+    if (gStaffNum >= maxStaves) {
+        systemLog("score: no key or clef entries for staff " + std::to_string(gStaffNum) +
+                  "; a score holds at most " + std::to_string(maxStaves) + " staves");
         return;
     }
     const MeasureInfo* start = measureInfo(firstMeasure);

@@ -541,6 +541,26 @@ public:
     // Every tempo text of the text list writes its tempo again.
     void rebuildTempoMap();
 
+    // ---- Score structure commands' helpers (ScoreViewStructure.cpp) ----------------
+    // The pages find their measures again and the whole document is drawn anew
+    // (what the structure commands do once they changed measures or staves).
+    void clearCache();
+    void flushCache();
+    // The index of a system on its page, -1 when no page holds it.
+    int32_t systemNumOf(const System& system) const;
+    System* lastSystemInScore() const;
+    // The system is marked for drawing.
+    void updateSystem(System& system);
+    // Every measure's start and end in seconds at the score's tempo.
+    void calcScoreDurations();
+    // The cursor staff's index in the current system (-1 when it does not show it).
+    int32_t staffNumber() const;
+    // The playback panel's track rows: the first n are enabled, the rest not.
+    void enableTracks(int32_t rows) { m_enabledTracks = rows < 0 ? 0 : rows; }
+    int32_t enabledTracks() const { return m_enabledTracks; }
+    // Whether one more staff fits under maxStaves; logs the refusal otherwise.
+    bool acceptsNewStaff() const;
+
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     // Made on first use; it keeps running measure totals between questions.
@@ -600,6 +620,7 @@ private:
     std::string m_scoreName;
     int32_t m_gStaffNumber = 0;
     int32_t m_version = 0;
+    int32_t m_enabledTracks = 0;
 };
 
 }  // namespace tessarel

@@ -2,12 +2,14 @@
 // show, hide and clear them.
 #include "document/ScoreView.h"
 
+#include <string>
 #include <vector>
 
 #include "model/core/LMImage.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/staves/LMStaff.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -54,6 +56,11 @@ void ScoreView::removeImagesOnStaff(const LMStaff& staff, int32_t measure)
 
 void ScoreView::addVoicesForStaff(int32_t gStaffNum)
 {
+    if (gStaffNum >= maxStaves) {
+        systemLog("score: no voices for staff " + std::to_string(gStaffNum) + "; a score holds at most " +
+                  std::to_string(maxStaves) + " staves");
+        return;
+    }
     const int32_t needed = (gStaffNum + 1) * voicesPerStaff;
     const int32_t missing = needed - m_measureMaster->voiceCount();
     if (gStaffNum >= 0 && missing > 0) {

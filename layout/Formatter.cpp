@@ -217,6 +217,9 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         fitter.stretchMeasuresTo(system, lastBarline);
     }
     system.adjustImages();
+    // Stretching moved the barlines the shown time signatures stand after;
+    // they follow, as the copies in the voices just did.
+    system.checkAllTimeSigs();
     // A fix keeps its measure's barline, so the room it takes comes partly from
     // the gaps fixed before it: the checks run again on the re-placed objects
     // until nothing moves (a few rounds at most).
