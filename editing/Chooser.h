@@ -244,61 +244,61 @@ public:
     static int32_t calcStemForceFrom(int32_t voice);
     // One note from the record, not yet in its measure; its staff is nullptr
     // when the measure has no such staff.
-    std::shared_ptr<LMNote> insertNoteFromData(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> insertNoteFromDataInScore(NoteData& data, ScoreView& score);
     // One note, or the first piece of a note the meter splits (the rest of its
-    // length is left for createTiedNotes); nullptr for a zero length.
-    std::shared_ptr<LMNote> createNoteFromData(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMNote> startTie(float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    // length is left for createTiedNotesInScore); nullptr for a zero length.
+    std::shared_ptr<LMNote> createNoteFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> startTieInScore(float start, float duration, float beatSize, NoteData& data, ScoreView& score);
     static void fixComplexDuration(float& piece, float& remaining);
     // After the first note is in its measure: the tied notes of the rest of its
     // length, each recorded, tied and inserted; answers the last, or nullptr.
-    std::shared_ptr<LMNote> createTiedNotes(const std::shared_ptr<LMNote>& note, ScoreView& score);
-    std::shared_ptr<LMNote> makeTie(float start, float remaining, float beatSize, std::shared_ptr<LMNote> before,
+    std::shared_ptr<LMNote> createTiedNotesInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    std::shared_ptr<LMNote> makeTieInScore(float start, float remaining, float beatSize, std::shared_ptr<LMNote> before,
         int32_t measure, ScoreView& score);
     // The note of the parsed duration's first value, and the notes tied after it
     // for the further values.
-    std::shared_ptr<LMNote> buildNoteFromData(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMNote> buildTiesFrom(const std::shared_ptr<LMNote>& note, ScoreView& score);
-    std::shared_ptr<LMNote> tieWithNoteData(NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);
+    std::shared_ptr<LMNote> buildNoteFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> buildTiesFromInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    std::shared_ptr<LMNote> tieWithNoteDataFrom(NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);
     // The staff of a global staff in the system of a measure; nullptr when none.
     static LMStaff* findGStaffOfMeasure(int32_t measure, int32_t gStaffNum, const ScoreView& score);
     // The x of a beat position in a measure (its spine); 0 outside the layout.
-    static float getXPosFromBeatPos(float beat, int32_t measure, const ScoreView& score);
+    static float getXPosFromBeatPosInMeasure(float beat, int32_t measure, const ScoreView& score);
     // The beat position under an x in a measure; 0 outside the layout.
-    static float getBeatPosFromX(float x, int32_t measure, const ScoreView& score);
+    static float getBeatPosFromXInMeasure(float x, int32_t measure, const ScoreView& score);
     // The measure of its voice takes the object (a note may join a chord there).
     static void insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& score);
     static void insertNewRest(const std::shared_ptr<LMRest>& rest, ScoreView& score);
     static void insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score);
 
     // ---- Rests from data (ChooserRests.cpp) ---------------------------------------------------
-    std::shared_ptr<LMRest> insertRestFromData(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMRest> createRestFromData(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMRest> firstRest(float start, float duration, float beatSize, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMRest> createOtherRests(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+    std::shared_ptr<LMRest> insertRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> createRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> firstRestInScore(float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> createOtherRestsInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
     std::shared_ptr<LMRest> makeNextRest(float start, float remaining, float beatSize,
         const std::shared_ptr<LMRest>& first, int32_t measure, ScoreView& score);
     // Fills a gap of a voice (voice number of the score), recorded in the current
     // record; 0.05 quarters and less make nothing.
     void insertRest(int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score);
-    static void insertWholeRest(
+    static void insertWholeRestInScore(
         int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score);
-    std::shared_ptr<LMRest> buildRestFromData(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMRest> buildOtherRestsFrom(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+    std::shared_ptr<LMRest> buildRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> buildOtherRestsFromInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
 
     // ---- Pasting notes, grace notes and Tolvek notes (ChooserPaste.cpp) -------------------
     // The copied note or rest rebuilt at its own measure, staff, voice and beat,
     // not yet in its measure.
     std::shared_ptr<LMNote> pasteNote(const std::shared_ptr<LMNote>& copied, ScoreView& score);
     std::shared_ptr<LMRest> pasteRest(const LMRest& copied, ScoreView& score);
-    std::shared_ptr<LMGraceNote> createGraceNote(int32_t code, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMGraceNote> createGraceNoteInScore(int32_t code, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMGraceNote> pasteGraceNote(const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMTolvekNote> createTolvekNote(int32_t code, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMTolvekNote> pasteTolvekNote(
+    std::shared_ptr<LMGraceNote> createGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> createGraceNoteFromDataInScore(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> pasteGraceNoteFromData(const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMTolvekNote> createTolvekNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMTolvekNote> pasteTolvekNoteFromData(
         const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMGraceTolvekNote> createTolvekGraceNote(int32_t code, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMGraceTolvekNote> pasteTolvekGraceNote(
+    std::shared_ptr<LMGraceTolvekNote> createTolvekGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceTolvekNote> pasteTolvekGraceNoteFromData(
         const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
 
 private:

@@ -106,11 +106,11 @@ std::shared_ptr<LMImage> Chooser::placeCreatedImage(ScoreView& score)
     const bool split = context.remainingDuration() > 0.0f;
     if (auto note = std::dynamic_pointer_cast<LMNote>(image)) {
         insertNewNote(note, score);
-        if (auto tied = split ? createTiedNotes(note, score) : buildTiesFrom(note, score))
+        if (auto tied = split ? createTiedNotesInScore(note, score) : buildTiesFromInScore(note, score))
             last = tied;
     } else if (auto rest = std::dynamic_pointer_cast<LMRest>(image)) {
         insertNewRest(rest, score);
-        if (auto further = split ? createOtherRests(rest, score) : buildOtherRestsFrom(rest, score))
+        if (auto further = split ? createOtherRestsInScore(rest, score) : buildOtherRestsFromInScore(rest, score))
             last = further;
     }
     // The cursor moves past the last piece.

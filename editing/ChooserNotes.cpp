@@ -58,7 +58,7 @@ LMStaff* Chooser::findGStaffOfMeasure(int32_t measure, int32_t gStaffNum, const 
     return system != nullptr ? system->findStaffObjIfPresentWithGNum(gStaffNum) : nullptr;
 }
 
-float Chooser::getXPosFromBeatPos(float beat, int32_t measure, const ScoreView& score)
+float Chooser::getXPosFromBeatPosInMeasure(float beat, int32_t measure, const ScoreView& score)
 {
     const MSpine* spine = score.spineFromMeasure(measure);
     if (spine == nullptr)
@@ -66,7 +66,7 @@ float Chooser::getXPosFromBeatPos(float beat, int32_t measure, const ScoreView& 
     return spine->startMeasure() - spine->layout().xStart + spine->getBeatPos(beat);
 }
 
-float Chooser::getBeatPosFromX(float x, int32_t measure, const ScoreView& score)
+float Chooser::getBeatPosFromXInMeasure(float x, int32_t measure, const ScoreView& score)
 {
     const MSpine* spine = score.spineFromMeasure(measure);
     return spine != nullptr ? spine->calBeatPos(x) : 0.0f;
@@ -122,7 +122,7 @@ bool Chooser::fillNote(LMNote& note, NoteData& data, ScoreView& score, const Not
         m_lastQKSteps = steps;
     note.setQVScore(&score);
     note.setImageID(score.nextID());
-    const float x = getXPosFromBeatPos(data.beatPos, data.measureNum, score);
+    const float x = getXPosFromBeatPosInMeasure(data.beatPos, data.measureNum, score);
     note.setx1(x);
     note.setx2(x);
     note.setAccidental(context.accidental());
@@ -165,7 +165,7 @@ bool Chooser::fillNote(LMNote& note, NoteData& data, ScoreView& score, const Not
     return staff != nullptr;
 }
 
-std::shared_ptr<LMNote> Chooser::insertNoteFromData(NoteData& data, ScoreView& score)
+std::shared_ptr<LMNote> Chooser::insertNoteFromDataInScore(NoteData& data, ScoreView& score)
 {
     const int32_t code = calcNoteTypeFromData(data);
     // A length that no written value reaches makes no note.
@@ -180,7 +180,7 @@ std::shared_ptr<LMNote> Chooser::insertNoteFromData(NoteData& data, ScoreView& s
     return note;
 }
 
-std::shared_ptr<LMNote> Chooser::createNoteFromData(NoteData& data, ScoreView& score)
+std::shared_ptr<LMNote> Chooser::createNoteFromDataInScore(NoteData& data, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
     std::shared_ptr<LMNote> result;
@@ -202,13 +202,13 @@ std::shared_ptr<LMNote> Chooser::createNoteFromData(NoteData& data, ScoreView& s
             else
                 split = true;
         }
-        result = split ? startTie(start, data.duration, beatSize, data, score) : insertNoteFromData(data, score);
+        result = split ? startTieInScore(start, data.duration, beatSize, data, score) : insertNoteFromDataInScore(data, score);
     }
     context.setPasteImage(nullptr);
     return result;
 }
 
-std::shared_ptr<LMNote> Chooser::startTie(
+std::shared_ptr<LMNote> Chooser::startTieInScore(
     float start, float duration, float beatSize, NoteData& data, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
@@ -223,7 +223,7 @@ std::shared_ptr<LMNote> Chooser::startTie(
         context.setRemainingDuration(remaining);
     }
     data.duration = piece;
-    return insertNoteFromData(data, score);
+    return insertNoteFromDataInScore(data, score);
 }
 
 void Chooser::fixComplexDuration(float& piece, float& remaining)
@@ -256,7 +256,7 @@ void Chooser::fixComplexDuration(float& piece, float& remaining)
     }
 }
 
-std::shared_ptr<LMNote> Chooser::createTiedNotes(const std::shared_ptr<LMNote>& note, ScoreView& score)
+std::shared_ptr<LMNote> Chooser::createTiedNotesInScore(const std::shared_ptr<LMNote>& note, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
     if (!note || !(context.remainingDuration() > 0.0f)) {
@@ -285,12 +285,12 @@ std::shared_ptr<LMNote> Chooser::createTiedNotes(const std::shared_ptr<LMNote>& 
         return nullptr;
     }
     const float start = next->realBeat(beat);
-    auto result = makeTie(start, context.remainingDuration(), next->getBeatSize(), note, measure, score);
+    auto result = makeTieInScore(start, context.remainingDuration(), next->getBeatSize(), note, measure, score);
     context.setRemainingDuration(0.0f);
     return result;
 }
 
-std::shared_ptr<LMNote> Chooser::makeTie(
+std::shared_ptr<LMNote> Chooser::makeTieInScore(
     float start, float remaining, float beatSize, std::shared_ptr<LMNote> before, int32_t measure, ScoreView& score)
 {
     (void)remaining;
@@ -321,7 +321,7 @@ std::shared_ptr<LMNote> Chooser::makeTie(
         data.tremOffset = before->tremOffset();
         data.velocity = before->velocity();
         checkForTuplet(data);
-        auto note = insertNoteFromData(data, score);
+        auto note = insertNoteFromDataInScore(data, score);
         if (!note || note->staffAssoc() == nullptr)
             break;
         undoer.addNextImage(note);
@@ -341,7 +341,7 @@ std::shared_ptr<LMNote> Chooser::makeTie(
     return before;
 }
 
-std::shared_ptr<LMNote> Chooser::buildNoteFromData(NoteData& data, ScoreView& score)
+std::shared_ptr<LMNote> Chooser::buildNoteFromDataInScore(NoteData& data, ScoreView& score)
 {
     const DurData& first = m_gDurData[0];
     if (first.duration == 0.0f)
@@ -349,10 +349,10 @@ std::shared_ptr<LMNote> Chooser::buildNoteFromData(NoteData& data, ScoreView& sc
     data.duration = soundingLength(first);
     data.tupletValue = first.tuplet;
     data.inTimeOf = first.inTimeOf;
-    return insertNoteFromData(data, score);
+    return insertNoteFromDataInScore(data, score);
 }
 
-std::shared_ptr<LMNote> Chooser::buildTiesFrom(const std::shared_ptr<LMNote>& note, ScoreView& score)
+std::shared_ptr<LMNote> Chooser::buildTiesFromInScore(const std::shared_ptr<LMNote>& note, ScoreView& score)
 {
     std::shared_ptr<LMNote> before = note;
     std::shared_ptr<LMNote> last;
@@ -374,7 +374,7 @@ std::shared_ptr<LMNote> Chooser::buildTiesFrom(const std::shared_ptr<LMNote>& no
             break;
         data.beatPos = next->beatsFromDuration(position);
         data.measureNum = measure;
-        auto made = tieWithNoteData(data, before, score);
+        auto made = tieWithNoteDataFrom(data, before, score);
         if (!made)
             break;
         before = made;
@@ -383,7 +383,7 @@ std::shared_ptr<LMNote> Chooser::buildTiesFrom(const std::shared_ptr<LMNote>& no
     return last;
 }
 
-std::shared_ptr<LMNote> Chooser::tieWithNoteData(
+std::shared_ptr<LMNote> Chooser::tieWithNoteDataFrom(
     NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score)
 {
     data.keyNote = before->keyNote();
@@ -395,7 +395,7 @@ std::shared_ptr<LMNote> Chooser::tieWithNoteData(
     data.tremOffset = before->tremOffset();
     data.velocity = before->velocity();
     data.articulation.reset();
-    auto note = insertNoteFromData(data, score);
+    auto note = insertNoteFromDataInScore(data, score);
     if (!note || note->staffAssoc() == nullptr)
         return nullptr;
     score.undoer().addNextImage(note);

@@ -68,13 +68,13 @@ std::shared_ptr<LMNote> Chooser::pasteNote(const std::shared_ptr<LMNote>& copied
     const int32_t code = copied->routineCode();
     std::shared_ptr<LMNote> result;
     if (isAGraceNote(code))
-        result = pasteGraceNote(copied, data, score);
+        result = pasteGraceNoteFromData(copied, data, score);
     else if (isATolvekNote(code))
-        result = pasteTolvekNote(copied, data, score);
+        result = pasteTolvekNoteFromData(copied, data, score);
     else if (isATolvekGraceNote(code))
-        result = pasteTolvekGraceNote(copied, data, score);
+        result = pasteTolvekGraceNoteFromData(copied, data, score);
     else
-        result = createNoteFromData(data, score);
+        result = createNoteFromDataInScore(data, score);
     data.articulation.reset();
     context.setPasteImage(nullptr);
     return result;
@@ -90,10 +90,10 @@ std::shared_ptr<LMRest> Chooser::pasteRest(const LMRest& copied, ScoreView& scor
     data.beatPos = copied.beatPos();
     data.tupletValue = copied.tuplet();
     data.inTimeOf = copied.inTimeOf();
-    return createRestFromData(data, score);
+    return createRestFromDataInScore(data, score);
 }
 
-std::shared_ptr<LMGraceNote> Chooser::createGraceNote(int32_t code, NoteData& data, ScoreView& score)
+std::shared_ptr<LMGraceNote> Chooser::createGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score)
 {
     const bool typedGrace = m_curCom[0] == '&';
     if (!typedGrace) {
@@ -102,7 +102,7 @@ std::shared_ptr<LMGraceNote> Chooser::createGraceNote(int32_t code, NoteData& da
     } else {
         data.hasSlash = false;
     }
-    data.beatPos = getBeatPosFromX(static_cast<float>(m_mouseLoc.x), data.measureNum, score);
+    data.beatPos = getBeatPosFromXInMeasure(static_cast<float>(m_mouseLoc.x), data.measureNum, score);
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
     auto note = LMGraceNote::create(code);
@@ -119,7 +119,7 @@ std::shared_ptr<LMGraceNote> Chooser::createGraceNote(int32_t code, NoteData& da
     return note;
 }
 
-std::shared_ptr<LMGraceNote> Chooser::createGraceNoteInScore(int32_t code, NoteData& data, ScoreView& score)
+std::shared_ptr<LMGraceNote> Chooser::createGraceNoteFromDataInScore(int32_t code, NoteData& data, ScoreView& score)
 {
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
@@ -135,7 +135,7 @@ std::shared_ptr<LMGraceNote> Chooser::createGraceNoteInScore(int32_t code, NoteD
     return note;
 }
 
-std::shared_ptr<LMGraceNote> Chooser::pasteGraceNote(
+std::shared_ptr<LMGraceNote> Chooser::pasteGraceNoteFromData(
     const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
@@ -150,7 +150,7 @@ std::shared_ptr<LMGraceNote> Chooser::pasteGraceNote(
     return note;
 }
 
-std::shared_ptr<LMTolvekNote> Chooser::createTolvekNote(int32_t code, NoteData& data, ScoreView& score)
+std::shared_ptr<LMTolvekNote> Chooser::createTolvekNoteFromData(int32_t code, NoteData& data, ScoreView& score)
 {
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
@@ -168,7 +168,7 @@ std::shared_ptr<LMTolvekNote> Chooser::createTolvekNote(int32_t code, NoteData& 
     return note;
 }
 
-std::shared_ptr<LMTolvekNote> Chooser::pasteTolvekNote(
+std::shared_ptr<LMTolvekNote> Chooser::pasteTolvekNoteFromData(
     const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
@@ -188,10 +188,10 @@ std::shared_ptr<LMTolvekNote> Chooser::pasteTolvekNote(
     return note;
 }
 
-std::shared_ptr<LMGraceTolvekNote> Chooser::createTolvekGraceNote(int32_t code, NoteData& data, ScoreView& score)
+std::shared_ptr<LMGraceTolvekNote> Chooser::createTolvekGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score)
 {
     data.hasSlash = false;
-    data.beatPos = getBeatPosFromX(static_cast<float>(m_mouseLoc.x), data.measureNum, score);
+    data.beatPos = getBeatPosFromXInMeasure(static_cast<float>(m_mouseLoc.x), data.measureNum, score);
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
     auto note = LMGraceTolvekNote::create(code);
@@ -205,7 +205,7 @@ std::shared_ptr<LMGraceTolvekNote> Chooser::createTolvekGraceNote(int32_t code, 
     return note;
 }
 
-std::shared_ptr<LMGraceTolvekNote> Chooser::pasteTolvekGraceNote(
+std::shared_ptr<LMGraceTolvekNote> Chooser::pasteTolvekGraceNoteFromData(
     const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score)
 {
     EntryContext& context = score.entryContext();

@@ -37,7 +37,7 @@ void Chooser::insertNewRest(const std::shared_ptr<LMRest>& rest, ScoreView& scor
         measure->addRest(rest);
 }
 
-std::shared_ptr<LMRest> Chooser::insertRestFromData(NoteData& data, ScoreView& score)
+std::shared_ptr<LMRest> Chooser::insertRestFromDataInScore(NoteData& data, ScoreView& score)
 {
     LMStaff* staff = findGStaffOfMeasure(data.measureNum, data.gStaffNum, score);
     const int32_t code = calcRestTypeFromData(data, score);
@@ -50,7 +50,7 @@ std::shared_ptr<LMRest> Chooser::insertRestFromData(NoteData& data, ScoreView& s
     rest->setVoiceNum(data.voice + gStaff * Score::voicesPerStaff);
     rest->setQVScore(&score);
     rest->setImageID(score.nextID());
-    rest->setx1(getXPosFromBeatPos(data.beatPos, data.measureNum, score));
+    rest->setx1(getXPosFromBeatPosInMeasure(data.beatPos, data.measureNum, score));
     rest->setTupletValue(data.tupletValue);
     rest->setInTimeOf(data.inTimeOf);
     rest->setBeatPos(data.beatPos);
@@ -67,7 +67,7 @@ std::shared_ptr<LMRest> Chooser::insertRestFromData(NoteData& data, ScoreView& s
     return rest;
 }
 
-std::shared_ptr<LMRest> Chooser::createRestFromData(NoteData& data, ScoreView& score)
+std::shared_ptr<LMRest> Chooser::createRestFromDataInScore(NoteData& data, ScoreView& score)
 {
     const MeasureInfo* info = score.measureInfo(data.measureNum);
     if (info == nullptr || !(data.duration > 0.0f) || !std::isfinite(data.duration))
@@ -86,10 +86,10 @@ std::shared_ptr<LMRest> Chooser::createRestFromData(NoteData& data, ScoreView& s
         else
             split = !(inSameBeat(start, end, beatSize) || data.duration <= beatSize);
     }
-    return split ? firstRest(start, data.duration, beatSize, data, score) : insertRestFromData(data, score);
+    return split ? firstRestInScore(start, data.duration, beatSize, data, score) : insertRestFromDataInScore(data, score);
 }
 
-std::shared_ptr<LMRest> Chooser::firstRest(
+std::shared_ptr<LMRest> Chooser::firstRestInScore(
     float start, float duration, float beatSize, NoteData& data, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
@@ -101,10 +101,10 @@ std::shared_ptr<LMRest> Chooser::firstRest(
         context.setRemainingDuration(duration - piece);
     }
     data.duration = piece;
-    return insertRestFromData(data, score);
+    return insertRestFromDataInScore(data, score);
 }
 
-std::shared_ptr<LMRest> Chooser::createOtherRests(const std::shared_ptr<LMRest>& rest, ScoreView& score)
+std::shared_ptr<LMRest> Chooser::createOtherRestsInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score)
 {
     EntryContext& context = score.entryContext();
     std::shared_ptr<LMRest> result;
@@ -141,7 +141,7 @@ std::shared_ptr<LMRest> Chooser::makeNextRest(float start, float remaining, floa
         data.measureNum = measure;
         data.beatPos = info->beatsFromDuration(start);
         data.voice = first->voiceNum() % Score::voicesPerStaff;
-        auto rest = insertRestFromData(data, score);
+        auto rest = insertRestFromDataInScore(data, score);
         if (!rest) {
             last = nullptr;
             break;
@@ -170,15 +170,15 @@ void Chooser::insertRest(
     data.gStaffNum = gStaffNum;
     data.voice = voiceNum % Score::voicesPerStaff;
     data.beatPos = beat;
-    auto rest = createRestFromData(data, score);
+    auto rest = createRestFromDataInScore(data, score);
     if (!rest)
         return;
     insertNewRest(rest, score);
     score.undoer().addNextImage(rest);
-    createOtherRests(rest, score);
+    createOtherRestsInScore(rest, score);
 }
 
-void Chooser::insertWholeRest(
+void Chooser::insertWholeRestInScore(
     int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score)
 {
     auto rest = LMRest::create(81);
@@ -188,7 +188,7 @@ void Chooser::insertWholeRest(
     rest->setVoiceNum(voiceNum);
     rest->setQVScore(&score);
     rest->setImageID(score.nextID());
-    rest->setx1(getXPosFromBeatPos(beat, measure, score));
+    rest->setx1(getXPosFromBeatPosInMeasure(beat, measure, score));
     rest->setTupletValue(1);
     rest->setInTimeOf(1);
     rest->setBeatPos(beat);
@@ -202,7 +202,7 @@ void Chooser::insertWholeRest(
     insertNewRest(rest, score);
 }
 
-std::shared_ptr<LMRest> Chooser::buildRestFromData(NoteData& data, ScoreView& score)
+std::shared_ptr<LMRest> Chooser::buildRestFromDataInScore(NoteData& data, ScoreView& score)
 {
     const DurData& first = m_gDurData[0];
     if (first.duration == 0.0f)
@@ -210,10 +210,10 @@ std::shared_ptr<LMRest> Chooser::buildRestFromData(NoteData& data, ScoreView& sc
     data.duration = soundingLength(first);
     data.tupletValue = first.tuplet;
     data.inTimeOf = first.inTimeOf;
-    return insertRestFromData(data, score);
+    return insertRestFromDataInScore(data, score);
 }
 
-std::shared_ptr<LMRest> Chooser::buildOtherRestsFrom(const std::shared_ptr<LMRest>& rest, ScoreView& score)
+std::shared_ptr<LMRest> Chooser::buildOtherRestsFromInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score)
 {
     std::shared_ptr<LMRest> before = rest;
     std::shared_ptr<LMRest> last;
@@ -236,7 +236,7 @@ std::shared_ptr<LMRest> Chooser::buildOtherRestsFrom(const std::shared_ptr<LMRes
         data.measureNum = measure;
         data.gStaffNum = before->staffAssoc() != nullptr ? before->staffAssoc()->gStaffNum() : 0;
         data.voice = before->voiceNum() % Score::voicesPerStaff;
-        auto made = insertRestFromData(data, score);
+        auto made = insertRestFromDataInScore(data, score);
         if (!made)
             break;
         made->setSteps(before->steps());

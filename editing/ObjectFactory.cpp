@@ -148,8 +148,8 @@ std::shared_ptr<LMImage> objectFactoryNote(const Request& request, LMStaff*)
     context.setRemainingDuration(0.0f);
     const Chooser::DurList& parsed = request.chooser.parseDuration(context);
     Chooser::NoteData data = objectFactoryCursorData(request, true);
-    auto note = objectFactorySingleValue(parsed, data) ? request.chooser.createNoteFromData(data, request.score)
-                                                       : request.chooser.buildNoteFromData(data, request.score);
+    auto note = objectFactorySingleValue(parsed, data) ? request.chooser.createNoteFromDataInScore(data, request.score)
+                                                       : request.chooser.buildNoteFromDataInScore(data, request.score);
     if (note)
         request.score.undoer().saveSingleImage(note);
     return note;
@@ -161,8 +161,8 @@ std::shared_ptr<LMImage> objectFactoryRest(const Request& request, LMStaff*)
     context.setRemainingDuration(0.0f);
     const Chooser::DurList& parsed = request.chooser.parseDuration(context);
     Chooser::NoteData data = objectFactoryCursorData(request, false);
-    auto rest = objectFactorySingleValue(parsed, data) ? request.chooser.createRestFromData(data, request.score)
-                                                       : request.chooser.buildRestFromData(data, request.score);
+    auto rest = objectFactorySingleValue(parsed, data) ? request.chooser.createRestFromDataInScore(data, request.score)
+                                                       : request.chooser.buildRestFromDataInScore(data, request.score);
     if (rest)
         request.score.undoer().saveSingleImage(rest);
     return rest;
@@ -174,7 +174,7 @@ std::shared_ptr<LMImage> objectFactoryTolvekNote(const Request& request, LMStaff
     context.setAccidental(EntryContext::keyAccidental);
     Chooser::NoteData data = objectFactoryCursorData(request, true);
     data.duration = Chooser::durationForTolvekNoteType(request.code);
-    auto note = request.chooser.createTolvekNote(request.code, data, request.score);
+    auto note = request.chooser.createTolvekNoteFromData(request.code, data, request.score);
     if (note)
         request.score.undoer().saveSingleImage(note);
     return note;
@@ -199,7 +199,7 @@ std::shared_ptr<LMImage> objectFactoryGraceNote(const Request& request, LMStaff*
 {
     request.score.entryContext().setAccidental(EntryContext::keyAccidental);
     Chooser::NoteData data = objectFactoryGraceData(request, staff, Chooser::durationForGraceNoteType(request.code));
-    auto note = request.chooser.createGraceNote(request.code, data, request.score);
+    auto note = request.chooser.createGraceNoteFromData(request.code, data, request.score);
     Chooser::insertNewGraceNote(note, request.score);
     return note;
 }
@@ -209,7 +209,7 @@ std::shared_ptr<LMImage> objectFactoryTolvekGraceNote(const Request& request, LM
     request.score.entryContext().setAccidental(EntryContext::keyAccidental);
     Chooser::NoteData data =
         objectFactoryGraceData(request, staff, Chooser::durationForTolvekGraceNoteType(request.code));
-    auto note = request.chooser.createTolvekGraceNote(request.code, data, request.score);
+    auto note = request.chooser.createTolvekGraceNoteFromData(request.code, data, request.score);
     Chooser::insertNewGraceNote(note, request.score);
     return note;
 }
@@ -244,7 +244,7 @@ std::shared_ptr<LMImage> objectFactoryKeySig(const Request& request, LMStaff* st
     const int32_t measure =
         ObjectFactory::findMeasureFromCoords(request.score, static_cast<float>(point.x), static_cast<float>(point.y));
     const MeasureInfo* info = request.score.measureInfo(measure);
-    const float beat = Chooser::getBeatPosFromX(static_cast<float>(point.x), measure, request.score);
+    const float beat = Chooser::getBeatPosFromXInMeasure(static_cast<float>(point.x), measure, request.score);
     const int32_t clef = info != nullptr ? info->clefOnAt(request.staff, beat) : 0;
     signature->setKSClefType(clef != 0 ? clef : RoutineCode::TrebleClef);
     return signature;
@@ -526,7 +526,7 @@ std::shared_ptr<LMImage> ObjectFactory::make(const Request& request)
         if (pointed >= 0)
             measure = pointed;
     }
-    const float beat = Chooser::getBeatPosFromX(image->x1(), measure, score);
+    const float beat = Chooser::getBeatPosFromXInMeasure(image->x1(), measure, score);
     if (Measure* target = score.measureMaster().measureAt(voice, measure))
         target->addImageAt(image, beat);
     else

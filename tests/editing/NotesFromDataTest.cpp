@@ -71,24 +71,24 @@ Chooser::NoteData noteAt(int32_t measure, float beat, float duration, int32_t ke
 // The calling order of a single-length note: first piece, insert, continuation.
 std::shared_ptr<LMNote> enterNote(EntryScore& on, Chooser::NoteData data)
 {
-    auto first = on.chooser.createNoteFromData(data, on.score);
+    auto first = on.chooser.createNoteFromDataInScore(data, on.score);
     if (!first)
         return nullptr;
     Chooser::insertNewNote(first, on.score);
     on.score.undoer().saveSingleImage(first);
-    on.chooser.createTiedNotes(first, on.score);
+    on.chooser.createTiedNotesInScore(first, on.score);
     return first;
 }
 
 std::shared_ptr<LMRest> enterRest(EntryScore& on, Chooser::NoteData data)
 {
     data.keyNote = 0;
-    auto first = on.chooser.createRestFromData(data, on.score);
+    auto first = on.chooser.createRestFromDataInScore(data, on.score);
     if (!first)
         return nullptr;
     Chooser::insertNewRest(first, on.score);
     on.score.undoer().saveSingleImage(first);
-    on.chooser.createOtherRests(first, on.score);
+    on.chooser.createOtherRestsInScore(first, on.score);
     return first;
 }
 
@@ -193,7 +193,7 @@ TEST(NotesFromData, TheBuilderFillsTheNoteFromTheRecord)
     data.headType = 3;
     data.articulation = LMArticulation::create(120);
     on.context().setAccidental(EntryContext::keyAccidental);
-    const auto note = on.chooser.insertNoteFromData(data, on.score);
+    const auto note = on.chooser.insertNoteFromDataInScore(data, on.score);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->routineCode(), 67);
     EXPECT_EQ(note->staffAssoc(), &on.staff(1));
@@ -211,7 +211,7 @@ TEST(NotesFromData, TheBuilderFillsTheNoteFromTheRecord)
     EXPECT_EQ(note->articulation()->noteAssoc(), note.get());
     EXPECT_EQ(data.articulation, nullptr);
     EXPECT_GT(note->x1(), 0.0f);
-    EXPECT_FLOAT_EQ(note->x1(), Chooser::getXPosFromBeatPos(2.0f, 1, on.score));
+    EXPECT_FLOAT_EQ(note->x1(), Chooser::getXPosFromBeatPosInMeasure(2.0f, 1, on.score));
     // Forced stems by voice.
     EXPECT_EQ(Chooser::calcStemForceFrom(0), 0);
     EXPECT_EQ(Chooser::calcStemForceFrom(1), 1);
@@ -220,12 +220,12 @@ TEST(NotesFromData, TheBuilderFillsTheNoteFromTheRecord)
     // A staff the measure does not have gives a note without a staff.
     Chooser::NoteData nowhere = noteAt(0, 0.0f, 1.0f);
     nowhere.gStaffNum = 9;
-    const auto lost = on.chooser.insertNoteFromData(nowhere, on.score);
+    const auto lost = on.chooser.insertNoteFromDataInScore(nowhere, on.score);
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->staffAssoc(), nullptr);
     // No length, no note.
     Chooser::NoteData none = noteAt(0, 0.0f, 0.0f);
-    EXPECT_EQ(on.chooser.createNoteFromData(none, on.score), nullptr);
+    EXPECT_EQ(on.chooser.createNoteFromDataInScore(none, on.score), nullptr);
 }
 
 TEST(NotesFromData, ATypedTiedDurationBuildsItsNotesInOrder)
@@ -237,10 +237,10 @@ TEST(NotesFromData, ATypedTiedDurationBuildsItsNotesInOrder)
     const Chooser::DurList& parsed = on.chooser.parseDuration(on.context());
     ASSERT_GT(parsed[1].duration, 0.0f);
     Chooser::NoteData data = noteAt(0, 2.0f, 0.0f, 64);
-    const auto first = on.chooser.buildNoteFromData(data, on.score);
+    const auto first = on.chooser.buildNoteFromDataInScore(data, on.score);
     ASSERT_NE(first, nullptr);
     Chooser::insertNewNote(first, on.score);
-    const auto last = on.chooser.buildTiesFrom(first, on.score);
+    const auto last = on.chooser.buildTiesFromInScore(first, on.score);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> {{0, 2.0f, 2.0f, 66, 0}, {1, 0.0f, 1.0f, 67, 0}}));
     EXPECT_EQ(first->tiedTo(), last);
@@ -282,7 +282,7 @@ TEST(RestsFromData, FurtherRestsArePlainAndSitAtTheFirstRestsHeight)
     EntryScore on(4, 4);
     on.score.undoer().setUndoType(1);
     Chooser::NoteData data = noteAt(0, 0.0f, 1.0f, 0);
-    auto first = on.chooser.createRestFromData(data, on.score);
+    auto first = on.chooser.createRestFromDataInScore(data, on.score);
     ASSERT_NE(first, nullptr);
     // A rest of a tuplet, moved up by the user.
     first->setTupletValue(3);
@@ -291,7 +291,7 @@ TEST(RestsFromData, FurtherRestsArePlainAndSitAtTheFirstRestsHeight)
     first->countSteps();
     Chooser::insertNewRest(first, on.score);
     on.context().setRemainingDuration(2.0f);
-    const auto last = on.chooser.createOtherRests(first, on.score);
+    const auto last = on.chooser.createOtherRestsInScore(first, on.score);
     ASSERT_NE(last, nullptr);
     const auto objects = on.voiceObjects(0);
     ASSERT_EQ(objects.size(), 3u);
@@ -316,7 +316,7 @@ TEST(RestsFromData, GapsAndWholeMeasureRests)
     EXPECT_EQ(on.score.undoer().undoObject()->imageList().size(), 1u);
 
     // The whole-measure rest keeps the voice number it is given and records nothing.
-    Chooser::insertWholeRest(1, 1, 4, 4.0f, 0.0f, on.score);
+    Chooser::insertWholeRestInScore(1, 1, 4, 4.0f, 0.0f, on.score);
     const auto objects = on.voiceObjects(4);
     ASSERT_EQ(objects.size(), 1u);
     const auto& whole = dynamic_cast<const LMRest&>(*objects[0]);
@@ -334,17 +334,17 @@ TEST(ChainsFromData, APieceThatIsNotPositiveEndsTheChain)
         EntryScore on(4, 4);
         on.score.undoer().setUndoType(1);
         Chooser::NoteData noteData = noteAt(0, 0.0f, 1.0f);
-        auto first = on.chooser.insertNoteFromData(noteData, on.score);
+        auto first = on.chooser.insertNoteFromDataInScore(noteData, on.score);
         ASSERT_NE(first, nullptr);
         Chooser::insertNewNote(first, on.score);
         on.context().setRemainingDuration(remaining);
-        const auto last = on.chooser.makeTie(1.0f, remaining, 1.0f, first, 0, on.score);
+        const auto last = on.chooser.makeTieInScore(1.0f, remaining, 1.0f, first, 0, on.score);
         EXPECT_EQ(last, first);
         EXPECT_EQ(on.context().remainingDuration(), 0.0f);
         EXPECT_EQ(on.voiceObjects(0).size(), 1u);
 
         Chooser::NoteData restData = noteAt(1, 0.0f, 1.0f, 0);
-        auto rest = on.chooser.insertRestFromData(restData, on.score);
+        auto rest = on.chooser.insertRestFromDataInScore(restData, on.score);
         ASSERT_NE(rest, nullptr);
         Chooser::insertNewRest(rest, on.score);
         on.context().setRemainingDuration(remaining);
@@ -353,9 +353,9 @@ TEST(ChainsFromData, APieceThatIsNotPositiveEndsTheChain)
 
         // A record of such a length makes nothing at all.
         Chooser::NoteData data = noteAt(0, 0.0f, remaining);
-        EXPECT_EQ(on.chooser.createNoteFromData(data, on.score), nullptr);
+        EXPECT_EQ(on.chooser.createNoteFromDataInScore(data, on.score), nullptr);
         data.keyNote = 0;
-        EXPECT_EQ(on.chooser.createRestFromData(data, on.score), nullptr);
+        EXPECT_EQ(on.chooser.createRestFromDataInScore(data, on.score), nullptr);
     }
 }
 
@@ -378,7 +378,7 @@ TEST(PastingNotes, APastedDottedQuarterOnTheSecondEighthComesBackTied)
     const auto first = on.chooser.pasteNote(copied, on.score);
     ASSERT_NE(first, nullptr);
     Chooser::insertNewNote(first, on.score);
-    const auto second = on.chooser.createTiedNotes(first, on.score);
+    const auto second = on.chooser.createTiedNotesInScore(first, on.score);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> {{0, 0.5f, 0.5f, 68, 0}, {0, 1.0f, 1.0f, 67, 0}}));
     for (const LMNote* note : {first.get(), second.get()}) {
@@ -423,7 +423,7 @@ TEST(PastingNotes, GraceNotesWithAndWithoutTheGraceCommand)
         on.chooser.setCommand(c.command);
         on.chooser.setMouseLocs({150.0, on.staff(0).midLine()}, {});
         Chooser::NoteData data = noteAt(0, 0.0f, 0.5f);
-        const auto grace = on.chooser.createGraceNote(168, data, on.score);
+        const auto grace = on.chooser.createGraceNoteFromData(168, data, on.score);
         ASSERT_NE(grace, nullptr);
         EXPECT_FLOAT_EQ(grace->pointSize(), c.size);
         EXPECT_EQ(grace->noteDuration(), c.duration);
