@@ -248,7 +248,8 @@ public:
     // One note, or the first piece of a note the meter splits (the rest of its
     // length is left for createTiedNotesInScore); nullptr for a zero length.
     std::shared_ptr<LMNote> createNoteFromDataInScore(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMNote> startTieInScore(float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> startTieInScore(
+        float start, float duration, float beatSize, NoteData& data, ScoreView& score);
     static void fixComplexDuration(float& piece, float& remaining);
     // After the first note is in its measure: the tied notes of the rest of its
     // length, each recorded, tied and inserted; answers the last, or nullptr.
@@ -259,7 +260,8 @@ public:
     // for the further values.
     std::shared_ptr<LMNote> buildNoteFromDataInScore(NoteData& data, ScoreView& score);
     std::shared_ptr<LMNote> buildTiesFromInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
-    std::shared_ptr<LMNote> tieWithNoteDataFrom(NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);
+    std::shared_ptr<LMNote> tieWithNoteDataFrom(
+        NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);
     // The staff of a global staff in the system of a measure; nullptr when none.
     static LMStaff* findGStaffOfMeasure(int32_t measure, int32_t gStaffNum, const ScoreView& score);
     // The x of a beat position in a measure (its spine); 0 outside the layout.
@@ -274,7 +276,8 @@ public:
     // ---- Rests from data (ChooserRests.cpp) ---------------------------------------------------
     std::shared_ptr<LMRest> insertRestFromDataInScore(NoteData& data, ScoreView& score);
     std::shared_ptr<LMRest> createRestFromDataInScore(NoteData& data, ScoreView& score);
-    std::shared_ptr<LMRest> firstRestInScore(float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> firstRestInScore(
+        float start, float duration, float beatSize, NoteData& data, ScoreView& score);
     std::shared_ptr<LMRest> createOtherRestsInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
     std::shared_ptr<LMRest> makeNextRest(float start, float remaining, float beatSize,
         const std::shared_ptr<LMRest>& first, int32_t measure, ScoreView& score);
@@ -293,7 +296,8 @@ public:
     std::shared_ptr<LMRest> pasteRest(const LMRest& copied, ScoreView& score);
     std::shared_ptr<LMGraceNote> createGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
     std::shared_ptr<LMGraceNote> createGraceNoteFromDataInScore(int32_t code, NoteData& data, ScoreView& score);
-    std::shared_ptr<LMGraceNote> pasteGraceNoteFromData(const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> pasteGraceNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
     std::shared_ptr<LMTolvekNote> createTolvekNoteFromData(int32_t code, NoteData& data, ScoreView& score);
     std::shared_ptr<LMTolvekNote> pasteTolvekNoteFromData(
         const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);

@@ -25,7 +25,7 @@ float Chooser::adjustToGrid(float value, float imageSize)
 void Chooser::collectPoints(Point point, const ScoreView& score)
 {
     const float size = score.currentImageSize();
-    m_mouseLoc = {adjustToGrid(static_cast<float>(point.x), size), adjustToGrid(static_cast<float>(point.y), size)};
+    m_mouseLoc = { adjustToGrid(static_cast<float>(point.x), size), adjustToGrid(static_cast<float>(point.y), size) };
 }
 
 std::shared_ptr<LMImage> Chooser::chooseImage(ScoreView& score)
@@ -56,7 +56,7 @@ std::shared_ptr<LMImage> Chooser::whichImage(int32_t code, bool addFlag, float s
 
 std::shared_ptr<LMImage> Chooser::setupImage(int32_t code, float x, float y, float size, ScoreView& score)
 {
-    m_mouseLoc = {x, y};
+    m_mouseLoc = { x, y };
     auto image = whichImage(code, false, size, score);
     if (image)
         score.entryContext().setCImage(image);
@@ -66,7 +66,7 @@ std::shared_ptr<LMImage> Chooser::setupImage(int32_t code, float x, float y, flo
 std::shared_ptr<LMImage> Chooser::setup2Image(
     int32_t code, float x1, float y1, float x2, float y2, float size, ScoreView& score)
 {
-    m_mouseLoc2 = {x2, y2};
+    m_mouseLoc2 = { x2, y2 };
     return setupImage(code, x1, y1, size, score);
 }
 
@@ -74,7 +74,7 @@ void Chooser::imageToUndoer(const std::shared_ptr<LMImage>& image, ScoreView& sc
 {
     if (!image)
         return;
-    const std::shared_ptr<LMImage> created[] {image};
+    const std::shared_ptr<LMImage> created[] { image };
     score.undoer().recordAddedImages(created);
 }
 
@@ -85,7 +85,7 @@ std::shared_ptr<LMImage> Chooser::addImage(
     context.setPasteImage(nullptr);
     // Nothing made answers nothing: the object made before is not handed out
     // again, so no caller records it a second time.
-    auto image = ObjectFactory::make({*this, score, code, addFlag, size, measure, beat, staff});
+    auto image = ObjectFactory::make({ *this, score, code, addFlag, size, measure, beat, staff });
     if (image)
         context.setCImage(image);
     return image;
@@ -102,17 +102,21 @@ std::shared_ptr<LMImage> Chooser::placeCreatedImage(ScoreView& score)
         return nullptr;
     std::shared_ptr<LMImage> last = image;
     // What the meter split off continues the first piece; otherwise the typed
-    // tied values do.
+    // tied values do. A Tolvek note is made from its code alone and has neither.
     const bool split = context.remainingDuration() > 0.0f;
+    const int32_t code = image->routineCode();
     if (auto note = std::dynamic_pointer_cast<LMNote>(image)) {
         insertNewNote(note, score);
-        if (auto tied = split ? createTiedNotesInScore(note, score) : buildTiesFromInScore(note, score))
-            last = tied;
+        if (isANote(code)) {
+            if (auto tied = split ? createTiedNotesInScore(note, score) : buildTiesFromInScore(note, score))
+                last = tied;
+        }
     } else if (auto rest = std::dynamic_pointer_cast<LMRest>(image)) {
         insertNewRest(rest, score);
         if (auto further = split ? createOtherRestsInScore(rest, score) : buildOtherRestsFromInScore(rest, score))
             last = further;
     }
+    context.setRemainingDuration(0.0f);
     // The cursor moves past the last piece.
     int32_t measure = last->measureNum();
     if (const MeasureInfo* info = score.measureInfo(measure)) {

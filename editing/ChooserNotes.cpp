@@ -43,8 +43,8 @@ float Chooser::soundingLength(const DurData& value)
 {
     const int32_t tuplet = value.tuplet >= 1 ? value.tuplet : 1;
     const int32_t inTimeOf = value.inTimeOf >= 1 ? value.inTimeOf : 1;
-    return value.duration * chooserNotesDotFactor(value.dots) * static_cast<float>(inTimeOf) /
-           static_cast<float>(tuplet);
+    return value.duration * chooserNotesDotFactor(value.dots) * static_cast<float>(inTimeOf)
+        / static_cast<float>(tuplet);
 }
 
 int32_t Chooser::calcStemForceFrom(int32_t voice)
@@ -173,8 +173,8 @@ std::shared_ptr<LMNote> Chooser::insertNoteFromDataInScore(NoteData& data, Score
         return nullptr;
     auto note = LMNote::create(code);
     fillNote(*note, data, score, {});
-    const float base = static_cast<float>(data.inTimeOf) * durTable[static_cast<std::size_t>(code - 64)] /
-                       static_cast<float>(data.tupletValue >= 1 ? data.tupletValue : 1);
+    const float base = static_cast<float>(data.inTimeOf) * durTable[static_cast<std::size_t>(code - 64)]
+        / static_cast<float>(data.tupletValue >= 1 ? data.tupletValue : 1);
     note->setDotted(calcDots(data.duration, base));
     note->setQVDuration(data.duration);
     return note;
@@ -191,18 +191,19 @@ std::shared_ptr<LMNote> Chooser::createNoteFromDataInScore(NoteData& data, Score
         const float end = roundCounter(start + data.duration);
         bool split = !inSameMeasureInScore(data.measureNum, end, score);
         if (!split) {
-            if (inHalfMeasureInScore(data.measureNum, start, end, score) ||
-                checkDottedQuarterInScore(data.measureNum, start, end, score))
+            if (inHalfMeasureInScore(data.measureNum, start, end, score)
+                || checkDottedQuarterInScore(data.measureNum, start, end, score))
                 split = false;
-            else if (crossesSmallBeat(start, end, beatSize) || isComplexDur(start, end, beatSize) ||
-                     isOnSixteenth(start, end, beatSize))
+            else if (crossesSmallBeat(start, end, beatSize) || isComplexDur(start, end, beatSize)
+                || isOnSixteenth(start, end, beatSize))
                 split = true;
             else if (inSameBeat(start, end, beatSize) || data.duration <= beatSize)
                 split = false;
             else
                 split = true;
         }
-        result = split ? startTieInScore(start, data.duration, beatSize, data, score) : insertNoteFromDataInScore(data, score);
+        result = split ? startTieInScore(start, data.duration, beatSize, data, score)
+                       : insertNoteFromDataInScore(data, score);
     }
     context.setPasteImage(nullptr);
     return result;
@@ -235,18 +236,18 @@ void Chooser::fixComplexDuration(float& piece, float& remaining)
         float first;
         float rest;
     };
-    static constexpr std::array<Split, 10> splits {{
-        {0.3125f, 0.25f, 0.0625f},
-        {0.625f, 0.5f, 0.125f},
-        {1.125f, 1.0f, 0.125f},
-        {1.25f, 1.0f, 0.25f},
-        {1.625f, 1.0f, 0.625f},
-        {1.875f, 1.0f, 0.875f},
-        {2.25f, 2.0f, 0.25f},
-        {2.5f, 2.0f, 0.5f},
-        {2.75f, 2.0f, 0.75f},
-        {3.25f, 3.0f, 0.25f},
-    }};
+    static constexpr std::array<Split, 10> splits { {
+        { 0.3125f, 0.25f, 0.0625f },
+        { 0.625f, 0.5f, 0.125f },
+        { 1.125f, 1.0f, 0.125f },
+        { 1.25f, 1.0f, 0.25f },
+        { 1.625f, 1.0f, 0.625f },
+        { 1.875f, 1.0f, 0.875f },
+        { 2.25f, 2.0f, 0.25f },
+        { 2.5f, 2.0f, 0.5f },
+        { 2.75f, 2.0f, 0.75f },
+        { 3.25f, 3.0f, 0.25f },
+    } };
     for (const Split& split : splits) {
         if (piece == split.piece) {
             piece = split.first;
@@ -368,7 +369,8 @@ std::shared_ptr<LMNote> Chooser::buildTiesFromInScore(const std::shared_ptr<LMNo
         const MeasureInfo* info = score.measureInfo(measure);
         if (info == nullptr)
             break;
-        const float position = nextBeatPosInScore(info->realBeat(before->beatPos()), before->noteDuration(), measure, score);
+        const float position
+            = nextBeatPosInScore(info->realBeat(before->beatPos()), before->noteDuration(), measure, score);
         const MeasureInfo* next = score.measureInfo(measure);
         if (next == nullptr)
             break;

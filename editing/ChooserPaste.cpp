@@ -106,7 +106,7 @@ std::shared_ptr<LMGraceNote> Chooser::createGraceNoteFromData(int32_t code, Note
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
     auto note = LMGraceNote::create(code);
-    fillNote(*note, data, score, {.copyPlayback = false});
+    fillNote(*note, data, score, { .copyPlayback = false });
     note->setPointSize(typedGrace ? score.currentImageSize() : 0.7f * score.currentImageSize());
     note->setx1(static_cast<float>(m_mouseLoc.x));
     note->setx2(note->x1());
@@ -124,7 +124,7 @@ std::shared_ptr<LMGraceNote> Chooser::createGraceNoteFromDataInScore(int32_t cod
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
     auto note = LMGraceNote::create(code);
-    fillNote(*note, data, score, {.copyPlayback = false, .stepsFromKeyOnly = true, .savedIdFromPaste = false});
+    fillNote(*note, data, score, { .copyPlayback = false, .stepsFromKeyOnly = true, .savedIdFromPaste = false });
     note->setx1(static_cast<float>(m_mouseLoc.x));
     note->setx2(note->x1());
     // The caller gives it its beat.
@@ -142,7 +142,7 @@ std::shared_ptr<LMGraceNote> Chooser::pasteGraceNoteFromData(
     context.setAccidental(copied->accidental());
     context.setPasteImage(copied);
     auto note = LMGraceNote::create(copied->routineCode());
-    fillNote(*note, data, score, {.copyPlayback = false, .keepsQuickKeySteps = false});
+    fillNote(*note, data, score, { .copyPlayback = false, .keepsQuickKeySteps = false });
     note->setPointSize(copied->pointSize());
     note->setForceDirection(copied->forceDirection());
     chooserPasteRestem(*note);
@@ -160,7 +160,7 @@ std::shared_ptr<LMTolvekNote> Chooser::createTolvekNoteFromData(int32_t code, No
     else if (dots == 2)
         data.duration *= 1.75f;
     auto note = LMTolvekNote::create(code);
-    fillNote(*note, data, score, {.copyPlayback = false});
+    fillNote(*note, data, score, { .copyPlayback = false });
     note->setDotted(dots);
     note->setQVDuration(data.duration);
     data.articulation = std::move(articulation);
@@ -176,7 +176,7 @@ std::shared_ptr<LMTolvekNote> Chooser::pasteTolvekNoteFromData(
     context.setPasteImage(copied);
     const int32_t code = copied->routineCode();
     auto note = LMTolvekNote::create(code);
-    fillNote(*note, data, score, {.copyPlayback = false, .keepsQuickKeySteps = false});
+    fillNote(*note, data, score, { .copyPlayback = false, .keepsQuickKeySteps = false });
     note->setPointSize(copied->pointSize());
     const int32_t tuplet = data.tupletValue >= 1 ? data.tupletValue : 1;
     note->setDotted(calcDots(data.duration,
@@ -188,14 +188,15 @@ std::shared_ptr<LMTolvekNote> Chooser::pasteTolvekNoteFromData(
     return note;
 }
 
-std::shared_ptr<LMGraceTolvekNote> Chooser::createTolvekGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score)
+std::shared_ptr<LMGraceTolvekNote> Chooser::createTolvekGraceNoteFromData(
+    int32_t code, NoteData& data, ScoreView& score)
 {
     data.hasSlash = false;
     data.beatPos = getBeatPosFromXInMeasure(static_cast<float>(m_mouseLoc.x), data.measureNum, score);
     auto articulation = std::move(data.articulation);
     data.articulation.reset();
     auto note = LMGraceTolvekNote::create(code);
-    fillNote(*note, data, score, {.copyPlayback = false});
+    fillNote(*note, data, score, { .copyPlayback = false });
     note->setx1(static_cast<float>(m_mouseLoc.x));
     note->setx2(note->x1());
     note->setDotted(searchForDots());
@@ -213,7 +214,7 @@ std::shared_ptr<LMGraceTolvekNote> Chooser::pasteTolvekGraceNoteFromData(
     context.setPasteImage(copied);
     auto note = LMGraceTolvekNote::create(copied->routineCode());
     // Its staff position always comes from its key: a copied spelling never survives.
-    fillNote(*note, data, score, {.copyPlayback = false, .keepsQuickKeySteps = false, .stepsFromKeyOnly = true});
+    fillNote(*note, data, score, { .copyPlayback = false, .keepsQuickKeySteps = false, .stepsFromKeyOnly = true });
     note->setPointSize(copied->pointSize());
     note->setForceDirection(copied->forceDirection());
     chooserPasteRestem(*note);

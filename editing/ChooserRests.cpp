@@ -59,8 +59,8 @@ std::shared_ptr<LMRest> Chooser::insertRestFromDataInScore(NoteData& data, Score
     rest->setDefaultStem();
     rest->countSteps();
     rest->setQVDuration(data.duration);
-    const float base = static_cast<float>(data.inTimeOf) * durRestTable[static_cast<std::size_t>(code - 80)] /
-                       static_cast<float>(data.tupletValue >= 1 ? data.tupletValue : 1);
+    const float base = static_cast<float>(data.inTimeOf) * durRestTable[static_cast<std::size_t>(code - 80)]
+        / static_cast<float>(data.tupletValue >= 1 ? data.tupletValue : 1);
     // The whole-measure rests are never dotted, whatever their measure lasts.
     rest->setDotted(code == 80 || code == 81 ? 0 : calcDots(data.duration, base));
     rest->setQVDuration(data.duration);
@@ -77,16 +77,17 @@ std::shared_ptr<LMRest> Chooser::createRestFromDataInScore(NoteData& data, Score
     const float end = roundCounter(start + data.duration);
     bool split = !inSameMeasureInScore(data.measureNum, end, score);
     if (!split) {
-        if (inHalfMeasureInScore(data.measureNum, start, end, score) ||
-            checkDottedQuarterInScore(data.measureNum, start, end, score))
+        if (inHalfMeasureInScore(data.measureNum, start, end, score)
+            || checkDottedQuarterInScore(data.measureNum, start, end, score))
             split = false;
-        else if (crossesSmallBeat(start, end, beatSize) || isComplexDur(start, end, beatSize) ||
-                 isOnSixteenth(start, end, beatSize))
+        else if (crossesSmallBeat(start, end, beatSize) || isComplexDur(start, end, beatSize)
+            || isOnSixteenth(start, end, beatSize))
             split = true;
         else
             split = !(inSameBeat(start, end, beatSize) || data.duration <= beatSize);
     }
-    return split ? firstRestInScore(start, data.duration, beatSize, data, score) : insertRestFromDataInScore(data, score);
+    return split ? firstRestInScore(start, data.duration, beatSize, data, score)
+                 : insertRestFromDataInScore(data, score);
 }
 
 std::shared_ptr<LMRest> Chooser::firstRestInScore(
@@ -111,8 +112,8 @@ std::shared_ptr<LMRest> Chooser::createOtherRestsInScore(const std::shared_ptr<L
     if (rest && context.remainingDuration() > 0.0f) {
         int32_t measure = rest->measureNum();
         if (const MeasureInfo* info = score.measureInfo(measure)) {
-            const float position =
-                nextBeatPosInScore(info->realBeat(rest->beatPos()), rest->noteDuration(), measure, score);
+            const float position
+                = nextBeatPosInScore(info->realBeat(rest->beatPos()), rest->noteDuration(), measure, score);
             if (const MeasureInfo* next = score.measureInfo(measure))
                 result = makeNextRest(position, context.remainingDuration(), next->getBeatSize(), rest, measure, score);
         }
@@ -227,8 +228,8 @@ std::shared_ptr<LMRest> Chooser::buildOtherRestsFromInScore(const std::shared_pt
         const MeasureInfo* info = score.measureInfo(measure);
         if (info == nullptr)
             break;
-        const float position =
-            nextBeatPosInScore(info->realBeat(before->beatPos()), before->noteDuration(), measure, score);
+        const float position
+            = nextBeatPosInScore(info->realBeat(before->beatPos()), before->noteDuration(), measure, score);
         const MeasureInfo* next = score.measureInfo(measure);
         if (next == nullptr)
             break;

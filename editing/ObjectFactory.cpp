@@ -48,11 +48,6 @@ namespace tessarel {
 
 namespace {
 
-using Request = ObjectFactory::Request;
-using StaffRule = ObjectFactory::StaffRule;
-using VoiceRule = ObjectFactory::VoiceRule;
-using AddRule = ObjectFactory::AddRule;
-
 // Typed meters that make a time signature of their own kind's code.
 constexpr int32_t objectFactoryCutTime = 118;
 constexpr int32_t objectFactoryCommonTime = 119;
@@ -72,44 +67,59 @@ bool objectFactoryUpwards(const LMStaff& staff)
     return staff.topLine() >= staff.bottomLine();
 }
 
-Point objectFactoryPoint(const Request& request)
+Point objectFactoryPoint(const ObjectFactory::Request& request)
 {
     return request.chooser.mouseLoc();
 }
 
-// ---- Makers: the kinds' own set-up -----------------------------------------------------------
-
-std::shared_ptr<LMImage> objectFactoryNull(const Request&, LMStaff*)
+// The common set-up every kind placed by a point takes before its own: code,
+// size, the pointed location, the score and a new id.
+template <class T>
+std::shared_ptr<T> objectFactorySetUp(const ObjectFactory::Request& request, std::shared_ptr<T> image)
 {
-    return LMNull::create();
+    const Point point = objectFactoryPoint(request);
+    image->setRoutineCode(request.code);
+    image->setPointSize(request.size);
+    image->setx1(static_cast<float>(point.x));
+    image->sety1(static_cast<float>(point.y));
+    image->setQVScore(&request.score);
+    image->setImageID(request.score.nextID());
+    return image;
 }
 
-std::shared_ptr<LMImage> objectFactoryStaff(const Request& request, LMStaff*)
+// ---- Makers: the common set-up, then the kind's own -------------------------------------------
+
+std::shared_ptr<LMImage> objectFactoryNull(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto staff = std::make_shared<LMStaff>();
+    return objectFactorySetUp(request, LMNull::create());
+}
+
+std::shared_ptr<LMImage> objectFactoryStaff(const ObjectFactory::Request& request, LMStaff*)
+{
+    auto staff = objectFactorySetUp(request, std::make_shared<LMStaff>());
     const Point second = request.chooser.mouseLoc2();
     staff->setx2(static_cast<float>(second.x));
     staff->sety2(static_cast<float>(second.y));
     return staff;
 }
 
-std::shared_ptr<LMImage> objectFactoryClef(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryClef(const ObjectFactory::Request& request, LMStaff*)
 {
-    return std::make_shared<LMClef>(request.code);
+    return objectFactorySetUp(request, std::make_shared<LMClef>(request.code));
 }
 
-std::shared_ptr<LMImage> objectFactoryBarline(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryBarline(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto barline = std::make_shared<LMBarline>();
+    auto barline = objectFactorySetUp(request, std::make_shared<LMBarline>());
     const Point second = request.chooser.mouseLoc2();
     barline->setx2(static_cast<float>(second.x));
     barline->sety2(static_cast<float>(second.y));
     return barline;
 }
 
-std::shared_ptr<LMImage> objectFactoryDynamics(const Request& request, LMStaff* staff)
+std::shared_ptr<LMImage> objectFactoryDynamics(const ObjectFactory::Request& request, LMStaff* staff)
 {
-    auto dynamic = std::make_shared<LMDynamics>(request.code);
+    auto dynamic = objectFactorySetUp(request, std::make_shared<LMDynamics>(request.code));
     const Preferences& preferences = request.score.preferences();
     if (staff != nullptr && preferences.shouldAlignDynamics())
         dynamic->sety1(ObjectFactory::getDynamicLine(*staff, preferences.dynamicSteps()));
@@ -117,7 +127,7 @@ std::shared_ptr<LMImage> objectFactoryDynamics(const Request& request, LMStaff* 
 }
 
 // The record of a note or rest at the cursor.
-Chooser::NoteData objectFactoryCursorData(const Request& request, bool note)
+Chooser::NoteData objectFactoryCursorData(const ObjectFactory::Request& request, bool note)
 {
     Chooser::NoteData data;
     data.velocity = note ? request.score.preferences().currentVel() : 0;
@@ -141,7 +151,7 @@ bool objectFactorySingleValue(const Chooser::DurList& parsed, Chooser::NoteData&
     return true;
 }
 
-std::shared_ptr<LMImage> objectFactoryNote(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryNote(const ObjectFactory::Request& request, LMStaff*)
 {
     EntryContext& context = request.score.entryContext();
     context.setAccidental(EntryContext::keyAccidental);
@@ -155,7 +165,7 @@ std::shared_ptr<LMImage> objectFactoryNote(const Request& request, LMStaff*)
     return note;
 }
 
-std::shared_ptr<LMImage> objectFactoryRest(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryRest(const ObjectFactory::Request& request, LMStaff*)
 {
     EntryContext& context = request.score.entryContext();
     context.setRemainingDuration(0.0f);
@@ -168,7 +178,7 @@ std::shared_ptr<LMImage> objectFactoryRest(const Request& request, LMStaff*)
     return rest;
 }
 
-std::shared_ptr<LMImage> objectFactoryTolvekNote(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryTolvekNote(const ObjectFactory::Request& request, LMStaff*)
 {
     EntryContext& context = request.score.entryContext();
     context.setAccidental(EntryContext::keyAccidental);
@@ -181,21 +191,21 @@ std::shared_ptr<LMImage> objectFactoryTolvekNote(const Request& request, LMStaff
 }
 
 // Grace notes stand at the pointed measure and beat, on the staff nearest the point.
-Chooser::NoteData objectFactoryGraceData(const Request& request, LMStaff* staff, float duration)
+Chooser::NoteData objectFactoryGraceData(const ObjectFactory::Request& request, LMStaff* staff, float duration)
 {
     const Point point = objectFactoryPoint(request);
     Chooser::NoteData data;
     data.duration = duration;
     data.gStaffNum = staff != nullptr ? staff->gStaffNum() : request.staff;
     data.velocity = request.score.preferences().currentVel();
-    const int32_t measure =
-        ObjectFactory::findMeasureFromCoords(request.score, static_cast<float>(point.x), static_cast<float>(point.y));
+    const int32_t measure
+        = ObjectFactory::findMeasureFromCoords(request.score, static_cast<float>(point.x), static_cast<float>(point.y));
     data.measureNum = measure >= 0 ? measure : request.measure;
     data.voice = request.score.entryContext().cVoice() % Score::voicesPerStaff;
     return data;
 }
 
-std::shared_ptr<LMImage> objectFactoryGraceNote(const Request& request, LMStaff* staff)
+std::shared_ptr<LMImage> objectFactoryGraceNote(const ObjectFactory::Request& request, LMStaff* staff)
 {
     request.score.entryContext().setAccidental(EntryContext::keyAccidental);
     Chooser::NoteData data = objectFactoryGraceData(request, staff, Chooser::durationForGraceNoteType(request.code));
@@ -204,19 +214,20 @@ std::shared_ptr<LMImage> objectFactoryGraceNote(const Request& request, LMStaff*
     return note;
 }
 
-std::shared_ptr<LMImage> objectFactoryTolvekGraceNote(const Request& request, LMStaff* staff)
+std::shared_ptr<LMImage> objectFactoryTolvekGraceNote(const ObjectFactory::Request& request, LMStaff* staff)
 {
     request.score.entryContext().setAccidental(EntryContext::keyAccidental);
-    Chooser::NoteData data =
-        objectFactoryGraceData(request, staff, Chooser::durationForTolvekGraceNoteType(request.code));
+    Chooser::NoteData data
+        = objectFactoryGraceData(request, staff, Chooser::durationForTolvekGraceNoteType(request.code));
     auto note = request.chooser.createTolvekGraceNoteFromData(request.code, data, request.score);
     Chooser::insertNewGraceNote(note, request.score);
     return note;
 }
 
-std::shared_ptr<LMImage> objectFactoryTimeSig(const Request& request, LMStaff* staff)
+std::shared_ptr<LMImage> objectFactoryTimeSig(const ObjectFactory::Request& request, LMStaff* staff)
 {
-    auto signature = std::make_shared<LMMoveableTimeSig>();
+    auto signature = objectFactorySetUp(request, std::make_shared<LMMoveableTimeSig>());
+    signature->setRoutineCode(RoutineCode::MoveableTimeSig);
     if (staff != nullptr)
         signature->sety1(staff->midLine());
     if (request.code == objectFactoryCutTime || request.code == objectFactoryCommonTime) {
@@ -233,16 +244,16 @@ std::shared_ptr<LMImage> objectFactoryTimeSig(const Request& request, LMStaff* s
     return signature;
 }
 
-std::shared_ptr<LMImage> objectFactoryKeySig(const Request& request, LMStaff* staff)
+std::shared_ptr<LMImage> objectFactoryKeySig(const ObjectFactory::Request& request, LMStaff* staff)
 {
-    auto signature = std::make_shared<LMMoveableKeySig>();
+    auto signature = objectFactorySetUp(request, std::make_shared<LMMoveableKeySig>());
     if (staff != nullptr)
         signature->sety1(staff->midLine());
     signature->setKeySig(request.chooser.parseKeySig());
     // The clef of the cursor's staff, wherever the signature was clicked.
     const Point point = objectFactoryPoint(request);
-    const int32_t measure =
-        ObjectFactory::findMeasureFromCoords(request.score, static_cast<float>(point.x), static_cast<float>(point.y));
+    const int32_t measure
+        = ObjectFactory::findMeasureFromCoords(request.score, static_cast<float>(point.x), static_cast<float>(point.y));
     const MeasureInfo* info = request.score.measureInfo(measure);
     const float beat = Chooser::getBeatPosFromXInMeasure(static_cast<float>(point.x), measure, request.score);
     const int32_t clef = info != nullptr ? info->clefOnAt(request.staff, beat) : 0;
@@ -250,85 +261,84 @@ std::shared_ptr<LMImage> objectFactoryKeySig(const Request& request, LMStaff* st
     return signature;
 }
 
-std::shared_ptr<LMImage> objectFactoryMoveableClef(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryMoveableClef(const ObjectFactory::Request& request, LMStaff*)
 {
-    return std::make_shared<LMMoveableClef>(request.code);
+    return objectFactorySetUp(request, std::make_shared<LMMoveableClef>(request.code));
 }
 
-std::shared_ptr<LMImage> objectFactoryArticulation(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryArticulation(const ObjectFactory::Request& request, LMStaff*)
 {
-    return LMArticulation::create(request.code);
+    return objectFactorySetUp(request, LMArticulation::create(request.code));
 }
 
-std::shared_ptr<LMImage> objectFactoryAccidental(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryAccidental(const ObjectFactory::Request& request, LMStaff*)
 {
-    return std::make_shared<LMMoveableAcc>(request.code);
+    return objectFactorySetUp(request, std::make_shared<LMMoveableAcc>(request.code));
 }
 
-std::shared_ptr<LMImage> objectFactoryOrnament(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryOrnament(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto ornament = LMOrnament::create(request.code);
+    auto ornament = objectFactorySetUp(request, LMOrnament::create(request.code));
     if (request.code == objectFactoryTremoloStrokes)
         ornament->setNumTrem(static_cast<int32_t>(request.chooser.commandField().size()));
     return ornament;
 }
 
-std::shared_ptr<LMImage> objectFactoryFreeArticulation(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryFreeArticulation(const ObjectFactory::Request& request, LMStaff*)
 {
-    return LMMoveableArtic::create(request.code);
+    return objectFactorySetUp(request, LMMoveableArtic::create(request.code));
 }
 
-std::shared_ptr<LMImage> objectFactoryLute(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryLute(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto lute = LMLute::create();
+    auto lute = objectFactorySetUp(request, LMLute::create());
     lute->setChar(static_cast<uint8_t>(request.chooser.curCom()[1]));
     lute->setTypeAndPitchValues(100, 100);
     return lute;
 }
 
-std::shared_ptr<LMImage> objectFactoryControllerData(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryControllerData(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto data = std::make_shared<LMControllerData>();
+    auto data = objectFactorySetUp(request, std::make_shared<LMControllerData>());
     data->parseDataFrom(objectFactoryCommandTail(request.chooser));
     data->setIsVisible(true);
     return data;
 }
 
-std::shared_ptr<LMImage> objectFactoryPatchChange(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryPatchChange(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto patch = std::make_shared<LMPatchChange>();
+    auto patch = objectFactorySetUp(request, std::make_shared<LMPatchChange>());
     patch->setNumberFrom(objectFactoryCommandTail(request.chooser));
     patch->setIsVisible(true);
     return patch;
 }
 
-std::shared_ptr<LMImage> objectFactoryPedal(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryPedal(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto pedal = std::make_shared<LMPedalChange>();
+    auto pedal = objectFactorySetUp(request, std::make_shared<LMPedalChange>());
     pedal->setIsDown(!request.chooser.gShift());
     return pedal;
 }
 
-std::shared_ptr<LMImage> objectFactoryBankChange(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryBankChange(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto bank = std::make_shared<LMBankChange>();
+    auto bank = objectFactorySetUp(request, std::make_shared<LMBankChange>());
     bank->setNumberFrom(objectFactoryCommandTail(request.chooser));
     bank->setIsVisible(true);
     return bank;
 }
 
-std::shared_ptr<LMImage> objectFactoryKeySwitch(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryKeySwitch(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto keySwitch = std::make_shared<LMKeySwitch>();
+    auto keySwitch = objectFactorySetUp(request, std::make_shared<LMKeySwitch>());
     keySwitch->setHexDataFrom(objectFactoryCommandTail(request.chooser));
     keySwitch->setIsVisible(true);
     return keySwitch;
 }
 
-std::shared_ptr<LMImage> objectFactoryFreeBarline(const Request& request, LMStaff* staff)
+std::shared_ptr<LMImage> objectFactoryFreeBarline(const ObjectFactory::Request& request, LMStaff* staff)
 {
-    auto barline = std::make_shared<LMMoveableBarline>();
-    barline->setRoutineCode(request.code);
+    auto barline = objectFactorySetUp(request, std::make_shared<LMMoveableBarline>());
     barline->setx2(static_cast<float>(objectFactoryPoint(request).x));
     if (staff != nullptr) {
         barline->sety1(staff->top());
@@ -337,9 +347,9 @@ std::shared_ptr<LMImage> objectFactoryFreeBarline(const Request& request, LMStaf
     return barline;
 }
 
-std::shared_ptr<LMImage> objectFactoryGraceRest(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryGraceRest(const ObjectFactory::Request& request, LMStaff*)
 {
-    auto rest = LMGraceRest::create(request.code);
+    auto rest = objectFactorySetUp(request, LMGraceRest::create(request.code));
     rest->setDefaultStem();
     rest->setQVDuration(Chooser::durationForGraceRestType(request.code));
     rest->setDotted(request.chooser.searchForDots());
@@ -347,93 +357,114 @@ std::shared_ptr<LMImage> objectFactoryGraceRest(const Request& request, LMStaff*
     return rest;
 }
 
-std::shared_ptr<LMImage> objectFactoryFermata(const Request& request, LMStaff*)
+std::shared_ptr<LMImage> objectFactoryFermata(const ObjectFactory::Request& request, LMStaff*)
 {
-    return LMFermata::create(request.code);
+    return objectFactorySetUp(request, LMFermata::create(request.code));
 }
 
-constexpr bool own = true;
-constexpr bool common = false;
+constexpr bool objectFactoryOwn = true;
+constexpr bool objectFactoryCommon = false;
 
-const std::array<ObjectFactory::Row, 39> objectFactoryRows {{
-    {0, 0, "Nothing", StaffRule::cursorSystem, VoiceRule::first, AddRule::withAddFlag, common, objectFactoryNull},
-    {1, 1, "Five Line Staff", StaffRule::itself, VoiceRule::cursorVoice, AddRule::withAddFlag, common,
-        objectFactoryStaff},
-    {10, 17, "Clef", StaffRule::none, VoiceRule::none, AddRule::never, common, objectFactoryClef},
-    {320, 339, "Clef", StaffRule::none, VoiceRule::none, AddRule::never, common, objectFactoryClef},
-    {19, 19, "Barline", StaffRule::cursorSystem, VoiceRule::first, AddRule::withAddFlag, common, objectFactoryBarline},
-    {39, 63, "Dynamic", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common, objectFactoryDynamics},
-    {64, 72, "Note", StaffRule::argument, VoiceRule::cursorVoice, AddRule::never, own, objectFactoryNote},
-    {80, 89, "Rest", StaffRule::argument, VoiceRule::cursorVoice, AddRule::never, own, objectFactoryRest},
-    {105, 105, "Time Signature", StaffRule::closest, VoiceRule::first, AddRule::always, common, objectFactoryTimeSig},
-    {106, 106, "Key Signature", StaffRule::closest, VoiceRule::first, AddRule::always, common, objectFactoryKeySig},
-    {110, 117, "Clef Change", StaffRule::closest, VoiceRule::first, AddRule::always, common,
-        objectFactoryMoveableClef},
-    {420, 439, "Clef Change", StaffRule::closest, VoiceRule::first, AddRule::always, common,
-        objectFactoryMoveableClef},
-    {118, 118, "Cut Time", StaffRule::closest, VoiceRule::first, AddRule::always, common, objectFactoryTimeSig},
-    {119, 119, "Common Time", StaffRule::closest, VoiceRule::first, AddRule::always, common, objectFactoryTimeSig},
-    {120, 129, "Articulation", StaffRule::closestAbove, VoiceRule::stem, AddRule::withAddFlag, common,
-        objectFactoryArticulation},
-    {180, 183, "Articulation", StaffRule::closestAbove, VoiceRule::stem, AddRule::withAddFlag, common,
-        objectFactoryArticulation},
-    {130, 138, "Accidental", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common,
-        objectFactoryAccidental},
-    {164, 172, "Grace Note", StaffRule::pointed, VoiceRule::cursorVoice, AddRule::always, own, objectFactoryGraceNote},
-    {190, 232, "Ornament", StaffRule::closest, VoiceRule::stem, AddRule::always, common, objectFactoryOrnament},
-    {290, 291, "Ornament", StaffRule::closest, VoiceRule::stem, AddRule::always, common, objectFactoryOrnament},
-    {295, 295, "Ornament", StaffRule::closest, VoiceRule::stem, AddRule::always, common, objectFactoryOrnament},
-    {460, 460, "Ornament", StaffRule::closest, VoiceRule::stem, AddRule::always, common, objectFactoryOrnament},
-    {240, 254, "Free Articulation", StaffRule::closest, VoiceRule::stem, AddRule::always, common,
-        objectFactoryFreeArticulation},
-    {280, 280, "Lute Character", StaffRule::closest, VoiceRule::stem, AddRule::always, common, objectFactoryLute},
-    {284, 284, "Controller Change", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common,
-        objectFactoryControllerData},
-    {285, 285, "Patch Change", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common,
-        objectFactoryPatchChange},
-    {287, 287, "Pedal Change", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common, objectFactoryPedal},
-    {288, 288, "Bank Change", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common,
-        objectFactoryBankChange},
-    {289, 289, "Key Switch", StaffRule::closestAbove, VoiceRule::stem, AddRule::always, common,
-        objectFactoryKeySwitch},
-    {300, 308, "Free Barline", StaffRule::closest, VoiceRule::first, AddRule::always, common,
-        objectFactoryFreeBarline},
-    {318, 318, "Free Barline", StaffRule::closest, VoiceRule::first, AddRule::always, common,
-        objectFactoryFreeBarline},
-    {310, 316, "Grace Rest", StaffRule::closest, VoiceRule::stem, AddRule::always, common, objectFactoryGraceRest},
-    {364, 372, "Tolvek Note", StaffRule::argument, VoiceRule::cursorVoice, AddRule::never, own,
-        objectFactoryTolvekNote},
-    {384, 392, "Tolvek Grace Note", StaffRule::pointed, VoiceRule::cursorVoice, AddRule::always, own,
-        objectFactoryTolvekGraceNote},
-    {440, 459, "Fermata", StaffRule::closestAbove, VoiceRule::stem, AddRule::withAddFlag, common,
-        objectFactoryFermata},
-    {461, 461, "Fermata", StaffRule::closestAbove, VoiceRule::stem, AddRule::withAddFlag, common,
-        objectFactoryFermata},
-    {470, 474, "Fermata", StaffRule::closestAbove, VoiceRule::stem, AddRule::withAddFlag, common,
-        objectFactoryFermata},
+const std::array<ObjectFactory::Row, 39> objectFactoryRows { {
+    { 0, 0, "Nothing", ObjectFactory::StaffRule::cursorSystem, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryNull },
+    { 1, 1, "Five Line Staff", ObjectFactory::StaffRule::itself, ObjectFactory::VoiceRule::cursorVoice,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryStaff },
+    { 10, 17, "Clef", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
+        objectFactoryCommon, objectFactoryClef },
+    { 320, 339, "Clef", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
+        objectFactoryCommon, objectFactoryClef },
+    { 19, 19, "Barline", ObjectFactory::StaffRule::cursorSystem, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryBarline },
+    { 39, 63, "Dynamic", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryDynamics },
+    { 64, 72, "Note", ObjectFactory::StaffRule::argument, ObjectFactory::VoiceRule::cursorVoice,
+        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactoryNote },
+    { 80, 89, "Rest", ObjectFactory::StaffRule::argument, ObjectFactory::VoiceRule::cursorVoice,
+        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactoryRest },
+    { 105, 105, "Time Signature", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryTimeSig },
+    { 106, 106, "Key Signature", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryKeySig },
+    { 110, 117, "Clef Change", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryMoveableClef },
+    { 420, 439, "Clef Change", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryMoveableClef },
+    { 118, 118, "Cut Time", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryTimeSig },
+    { 119, 119, "Common Time", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryTimeSig },
+    { 120, 129, "Articulation", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryArticulation },
+    { 180, 183, "Articulation", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryArticulation },
+    { 130, 138, "Accidental", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryAccidental },
+    { 164, 172, "Grace Note", ObjectFactory::StaffRule::pointed, ObjectFactory::VoiceRule::cursorVoice,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryGraceNote },
+    { 190, 232, "Ornament", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryOrnament },
+    { 290, 291, "Ornament", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryOrnament },
+    { 295, 295, "Ornament", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryOrnament },
+    { 460, 460, "Ornament", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryOrnament },
+    { 240, 254, "Free Articulation", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryFreeArticulation },
+    { 280, 280, "Lute Character", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryLute },
+    { 284, 284, "Controller Change", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryControllerData },
+    { 285, 285, "Patch Change", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryPatchChange },
+    { 287, 287, "Pedal Change", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryPedal },
+    { 288, 288, "Bank Change", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryBankChange },
+    { 289, 289, "Key Switch", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryKeySwitch },
+    { 300, 308, "Free Barline", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryFreeBarline },
+    { 318, 318, "Free Barline", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::first,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryFreeBarline },
+    { 310, 316, "Grace Rest", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryCommon, objectFactoryGraceRest },
+    { 364, 372, "Tolvek Note", ObjectFactory::StaffRule::argument, ObjectFactory::VoiceRule::cursorVoice,
+        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactoryTolvekNote },
+    { 384, 392, "Tolvek Grace Note", ObjectFactory::StaffRule::pointed, ObjectFactory::VoiceRule::cursorVoice,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryTolvekGraceNote },
+    { 440, 459, "Fermata", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
+    { 461, 461, "Fermata", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
+    { 470, 474, "Fermata", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
     // The remaining rows of the vocabulary (braces, the system divider, lyrics,
     // figured bass and the staff lines of scores from Lumora files) join with
     // their creators.
-    {-1, -1, "", StaffRule::none, VoiceRule::none, AddRule::never, common, nullptr},
-    {-1, -1, "", StaffRule::none, VoiceRule::none, AddRule::never, common, nullptr},
-}};
+    { -1, -1, "", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
+        objectFactoryCommon, nullptr },
+    { -1, -1, "", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
+        objectFactoryCommon, nullptr },
+} };
 
 // The staff the row asks for.
-LMStaff* objectFactoryStaffFor(const ObjectFactory::Row& row, const Request& request)
+LMStaff* objectFactoryStaffFor(const ObjectFactory::Row& row, const ObjectFactory::Request& request)
 {
     const Point point = objectFactoryPoint(request);
     const auto y = static_cast<float>(point.y);
     switch (row.staff) {
-    case StaffRule::none:
-    case StaffRule::itself:
+    case ObjectFactory::StaffRule::none:
+    case ObjectFactory::StaffRule::itself:
         return nullptr;
-    case StaffRule::cursorSystem:
-    case StaffRule::argument:
+    case ObjectFactory::StaffRule::cursorSystem:
+    case ObjectFactory::StaffRule::argument:
         return Chooser::findGStaffOfMeasure(request.measure, request.staff, request.score);
-    case StaffRule::closest:
-    case StaffRule::pointed:
+    case ObjectFactory::StaffRule::closest:
+    case ObjectFactory::StaffRule::pointed:
         return ObjectFactory::closestStaff(request.score, y);
-    case StaffRule::closestAbove:
+    case ObjectFactory::StaffRule::closestAbove:
         return ObjectFactory::closestStaffAbove(request.score, y);
     }
     return nullptr;
@@ -458,7 +489,7 @@ const ObjectFactory::Row* ObjectFactory::rowFor(int32_t code)
     return nullptr;
 }
 
-std::shared_ptr<LMImage> ObjectFactory::make(const Request& request)
+std::shared_ptr<LMImage> ObjectFactory::make(const ObjectFactory::Request& request)
 {
     const Row* row = rowFor(request.code);
     if (row == nullptr)
@@ -471,18 +502,8 @@ std::shared_ptr<LMImage> ObjectFactory::make(const Request& request)
     if (row->ownSetUp)
         return image;
 
-    // The common set-up; the kinds that replaced y1 keep theirs.
     const Point point = objectFactoryPoint(request);
-    const float replacedY = image->y1();
-    image->setRoutineCode(request.code == objectFactoryCutTime || request.code == objectFactoryCommonTime
-                              ? RoutineCode::MoveableTimeSig
-                              : request.code);
-    image->setPointSize(request.size);
-    image->setx1(static_cast<float>(point.x));
-    image->sety1(replacedY != 0.0f ? replacedY : static_cast<float>(point.y));
-    image->setQVScore(&score);
-    image->setImageID(score.nextID());
-    if (row->staff == StaffRule::itself)
+    if (row->staff == ObjectFactory::StaffRule::itself)
         image->setStaffAssoc(dynamic_cast<LMStaff*>(image.get()));
     else if (staff != nullptr)
         image->setStaffAssoc(staff);
@@ -498,21 +519,22 @@ std::shared_ptr<LMImage> ObjectFactory::make(const Request& request)
     const int32_t gStaff = staff != nullptr ? staff->gStaffNum() : request.staff;
     int32_t voice = 0;
     switch (row->voice) {
-    case VoiceRule::none:
+    case ObjectFactory::VoiceRule::none:
         break;
-    case VoiceRule::first:
+    case ObjectFactory::VoiceRule::first:
         voice = gStaff * Score::voicesPerStaff;
         break;
-    case VoiceRule::stem:
+    case ObjectFactory::VoiceRule::stem:
         voice = gStaff * Score::voicesPerStaff + score.entryContext().whichStemButton();
         break;
-    case VoiceRule::cursorVoice:
+    case ObjectFactory::VoiceRule::cursorVoice:
         voice = gStaff * Score::voicesPerStaff + score.entryContext().cVoice() % Score::voicesPerStaff;
         break;
     }
     image->setVoiceNum(voice);
 
-    const bool add = row->add == AddRule::always || (row->add == AddRule::withAddFlag && request.addFlag);
+    const bool add = row->add == ObjectFactory::AddRule::always
+        || (row->add == ObjectFactory::AddRule::withAddFlag && request.addFlag);
     if (!add) {
         image->setMeasureNum(request.measure);
         image->setBeatPos(request.beat);
@@ -521,7 +543,7 @@ std::shared_ptr<LMImage> ObjectFactory::make(const Request& request)
     // Measures given by the cursor for the kinds placed in the cursor's system;
     // by the point (at the object's own height) for the others.
     int32_t measure = request.measure;
-    if (row->staff != StaffRule::cursorSystem && row->staff != StaffRule::itself) {
+    if (row->staff != ObjectFactory::StaffRule::cursorSystem && row->staff != ObjectFactory::StaffRule::itself) {
         const int32_t pointed = findMeasureFromCoords(score, image->x1(), image->y1());
         if (pointed >= 0)
             measure = pointed;

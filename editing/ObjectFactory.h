@@ -23,12 +23,12 @@ public:
     // Which staff the object takes.
     enum class StaffRule {
         none,
-        cursorSystem,  // the cursor's staff in the system of the measure argument
-        itself,        // a staff is its own staff
-        closest,       // the staff whose middle line is nearest the point
-        closestAbove,  // the staff in whose band above the point lies
-        argument,      // the staff argument (notes and rests)
-        pointed,       // the staff nearest the point, for grace notes
+        cursorSystem, // the cursor's staff in the system of the measure argument
+        itself, // a staff is its own staff
+        closest, // the staff whose middle line is nearest the point
+        closestAbove, // the staff in whose band above the point lies
+        argument, // the staff argument (notes and rests)
+        pointed, // the staff nearest the point, for grace notes
     };
     // Which voice: none, the staff's first, the stem-direction control's voice
     // on the staff, or the cursor's voice.

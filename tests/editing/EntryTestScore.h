@@ -23,7 +23,7 @@ namespace tessarel::test {
 
 struct EntryScore {
     Controller controller;
-    ScoreView score {&controller};
+    ScoreView score { &controller };
     Chooser chooser;
 
     explicit EntryScore(int32_t numerator = 4, int32_t denominator = 4, int32_t pages = 1)
@@ -53,10 +53,7 @@ struct EntryScore {
     {
         return *system(systemIndex).staffList()[static_cast<std::size_t>(index)];
     }
-    Measure& measure(int32_t voice, int32_t index) const
-    {
-        return *score.measureMaster().measureAt(voice, index);
-    }
+    Measure& measure(int32_t voice, int32_t index) const { return *score.measureMaster().measureAt(voice, index); }
     // Every note and rest of a voice in score order (the structure's own marks
     // left out).
     std::vector<std::shared_ptr<LMImage>> voiceObjects(int32_t voice) const

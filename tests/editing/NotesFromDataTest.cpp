@@ -29,8 +29,8 @@ struct Piece {
 
 bool operator==(const Piece& a, const Piece& b)
 {
-    return a.measure == b.measure && a.beat == b.beat && a.duration == b.duration && a.code == b.code &&
-           a.dots == b.dots;
+    return a.measure == b.measure && a.beat == b.beat && a.duration == b.duration && a.code == b.code
+        && a.dots == b.dots;
 }
 
 void PrintTo(const Piece& piece, std::ostream* out)
@@ -53,7 +53,7 @@ std::vector<Piece> piecesOf(const EntryScore& on, int32_t voice)
             dots = rest->dotted();
             duration = rest->noteDuration();
         }
-        pieces.push_back({image->measureNum(), image->beatPos(), duration, image->routineCode(), dots});
+        pieces.push_back({ image->measureNum(), image->beatPos(), duration, image->routineCode(), dots });
     }
     return pieces;
 }
@@ -103,19 +103,19 @@ TEST(NotesFromData, TheMeterSplitsANoteIntoTiedPieces)
         std::vector<Piece> pieces;
     };
     const std::vector<Case> cases {
-        {"4/4 whole on the second beat passes the barline", 4, 4, 1.0f, 4.0f,
-            {{0, 1.0f, 3.0f, 66, 1}, {1, 0.0f, 1.0f, 67, 0}}},
-        {"4/4 dotted quarter on the second eighth", 4, 4, 0.5f, 1.5f,
-            {{0, 0.5f, 0.5f, 68, 0}, {0, 1.0f, 1.0f, 67, 0}}},
-        {"3/4 dotted quarter at the start stays whole", 3, 4, 0.0f, 1.5f, {{0, 0.0f, 1.5f, 67, 1}}},
-        {"6/8 quarter on the second eighth stays whole", 6, 8, 1.0f, 1.0f, {{0, 1.0f, 1.0f, 67, 0}}},
-        {"4/4 note ending on the barline counts as inside", 4, 4, 2.0f, 2.0f, {{0, 2.0f, 2.0f, 66, 0}}},
-        {"4/4 1.25 quarters from the start: a quarter tied to a sixteenth", 4, 4, 0.0f, 1.25f,
-            {{0, 0.0f, 1.0f, 67, 0}, {0, 1.0f, 0.25f, 69, 0}}},
-        {"4/4 1.625 quarters: the continuation splits again, its off-beat eighth first", 4, 4, 0.0f, 1.625f,
-            {{0, 0.0f, 1.0f, 67, 0}, {0, 1.0f, 0.125f, 70, 0}, {0, 1.125f, 0.5f, 68, 0}}},
-        {"2/4 three halves from the start run over two barlines", 2, 4, 0.0f, 6.0f,
-            {{0, 0.0f, 2.0f, 66, 0}, {1, 0.0f, 2.0f, 66, 0}, {2, 0.0f, 2.0f, 66, 0}}},
+        { "4/4 whole on the second beat passes the barline", 4, 4, 1.0f, 4.0f,
+            { { 0, 1.0f, 3.0f, 66, 1 }, { 1, 0.0f, 1.0f, 67, 0 } } },
+        { "4/4 dotted quarter on the second eighth", 4, 4, 0.5f, 1.5f,
+            { { 0, 0.5f, 0.5f, 68, 0 }, { 0, 1.0f, 1.0f, 67, 0 } } },
+        { "3/4 dotted quarter at the start stays whole", 3, 4, 0.0f, 1.5f, { { 0, 0.0f, 1.5f, 67, 1 } } },
+        { "6/8 quarter on the second eighth stays whole", 6, 8, 1.0f, 1.0f, { { 0, 1.0f, 1.0f, 67, 0 } } },
+        { "4/4 note ending on the barline counts as inside", 4, 4, 2.0f, 2.0f, { { 0, 2.0f, 2.0f, 66, 0 } } },
+        { "4/4 1.25 quarters from the start: a quarter tied to a sixteenth", 4, 4, 0.0f, 1.25f,
+            { { 0, 0.0f, 1.0f, 67, 0 }, { 0, 1.0f, 0.25f, 69, 0 } } },
+        { "4/4 1.625 quarters: the continuation splits again, its off-beat eighth first", 4, 4, 0.0f, 1.625f,
+            { { 0, 0.0f, 1.0f, 67, 0 }, { 0, 1.0f, 0.125f, 70, 0 }, { 0, 1.125f, 0.5f, 68, 0 } } },
+        { "2/4 three halves from the start run over two barlines", 2, 4, 0.0f, 6.0f,
+            { { 0, 0.0f, 2.0f, 66, 0 }, { 1, 0.0f, 2.0f, 66, 0 }, { 2, 0.0f, 2.0f, 66, 0 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +140,41 @@ TEST(NotesFromData, TheMeterSplitsANoteIntoTiedPieces)
     }
 }
 
+TEST(NotesFromData, ATripletValueAcrossTheBarlineSplitsIntoTripletPieces)
+{
+    // A triplet quarter on the last triplet eighth of a 4/4 measure reaches
+    // past the barline: two triplet eighths tied over it. A triplet rest there
+    // becomes two triplet eighth rests. (Inside the measure a triplet quarter
+    // is never longer than a beat and stays whole.)
+    for (const bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "rest" : "note");
+        EntryScore on(4, 4);
+        on.score.undoer().setUndoType(1);
+        Chooser::NoteData data = noteAt(0, 11.0f / 3.0f, 2.0f / 3.0f, rest ? 0 : 60);
+        data.tupletValue = 3;
+        data.inTimeOf = 2;
+        if (rest)
+            enterRest(on, data);
+        else
+            enterNote(on, data);
+        const auto pieces = piecesOf(on, 0);
+        ASSERT_EQ(pieces.size(), 2u);
+        const float starts[] {11.0f / 3.0f, 0.0f};
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].measure, static_cast<int32_t>(i));
+            EXPECT_NEAR(pieces[i].beat, starts[i], 1e-4);
+            EXPECT_NEAR(pieces[i].duration, 1.0f / 3.0f, 1e-4);
+            EXPECT_EQ(pieces[i].code, rest ? 84 : 68);
+        }
+        const auto objects = on.voiceObjects(0);
+        for (const auto& object : objects) {
+            const int32_t tuplet = rest ? dynamic_cast<const LMRest&>(*object).tuplet()
+                                        : dynamic_cast<const LMNote&>(*object).tuplet();
+            EXPECT_EQ(tuplet, 3);
+        }
+    }
+}
+
 TEST(NotesFromData, AFirstNoteOnTheLastBarlineAddsAPage)
 {
     EntryScore on(4, 4);
@@ -148,7 +183,7 @@ TEST(NotesFromData, AFirstNoteOnTheLastBarlineAddsAPage)
     const std::size_t pages = on.score.pageList().size();
     enterNote(on, noteAt(last, 2.0f, 4.0f));
     EXPECT_GT(on.score.pageList().size(), pages);
-    EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> {{last, 2.0f, 2.0f, 66, 0}, {last + 1, 0.0f, 2.0f, 66, 0}}));
+    EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> { { last, 2.0f, 2.0f, 66, 0 }, { last + 1, 0.0f, 2.0f, 66, 0 } }));
 }
 
 TEST(NotesFromData, ComplexLastPiecesSplitOnlyWhenNothingRemains)
@@ -160,18 +195,18 @@ TEST(NotesFromData, ComplexLastPiecesSplitOnlyWhenNothingRemains)
         float remaining2;
     };
     const Case cases[] {
-        {0.3125f, 0.0f, 0.25f, 0.0625f},
-        {0.625f, 0.0f, 0.5f, 0.125f},
-        {1.125f, 0.0f, 1.0f, 0.125f},
-        {1.25f, 0.0f, 1.0f, 0.25f},
-        {1.625f, 0.0f, 1.0f, 0.625f},
-        {1.875f, 0.0f, 1.0f, 0.875f},
-        {2.25f, 0.0f, 2.0f, 0.25f},
-        {2.5f, 0.0f, 2.0f, 0.5f},
-        {2.75f, 0.0f, 2.0f, 0.75f},
-        {3.25f, 0.0f, 3.0f, 0.25f},
-        {1.5f, 0.0f, 1.5f, 0.0f},
-        {1.25f, 0.5f, 1.25f, 0.5f},
+        { 0.3125f, 0.0f, 0.25f, 0.0625f },
+        { 0.625f, 0.0f, 0.5f, 0.125f },
+        { 1.125f, 0.0f, 1.0f, 0.125f },
+        { 1.25f, 0.0f, 1.0f, 0.25f },
+        { 1.625f, 0.0f, 1.0f, 0.625f },
+        { 1.875f, 0.0f, 1.0f, 0.875f },
+        { 2.25f, 0.0f, 2.0f, 0.25f },
+        { 2.5f, 0.0f, 2.0f, 0.5f },
+        { 2.75f, 0.0f, 2.0f, 0.75f },
+        { 3.25f, 0.0f, 3.0f, 0.25f },
+        { 1.5f, 0.0f, 1.5f, 0.0f },
+        { 1.25f, 0.5f, 1.25f, 0.5f },
     };
     for (const Case& c : cases) {
         float piece = c.piece;
@@ -242,7 +277,7 @@ TEST(NotesFromData, ATypedTiedDurationBuildsItsNotesInOrder)
     Chooser::insertNewNote(first, on.score);
     const auto last = on.chooser.buildTiesFromInScore(first, on.score);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> {{0, 2.0f, 2.0f, 66, 0}, {1, 0.0f, 1.0f, 67, 0}}));
+    EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> { { 0, 2.0f, 2.0f, 66, 0 }, { 1, 0.0f, 1.0f, 67, 0 } }));
     EXPECT_EQ(first->tiedTo(), last);
     EXPECT_EQ(last->tiedFrom(), first.get());
 }
@@ -258,13 +293,13 @@ TEST(RestsFromData, TheMeterFillsARestWithFurtherRests)
         std::vector<Piece> pieces;
     };
     const std::vector<Case> cases {
-        {"4/4 a whole measure rest", 4, 4, 0.0f, 4.0f, {{0, 0.0f, 4.0f, 81, 0}}},
-        {"3/4 a whole measure rest", 3, 4, 0.0f, 3.0f, {{0, 0.0f, 3.0f, 81, 0}}},
-        {"1/4 a quarter filling its measure stays a quarter rest", 1, 4, 0.0f, 1.0f, {{0, 0.0f, 1.0f, 83, 0}}},
-        {"4/4 four quarters from the second beat run over the barline", 4, 4, 1.0f, 4.0f,
-            {{0, 1.0f, 1.0f, 83, 0}, {0, 2.0f, 2.0f, 82, 0}, {1, 0.0f, 1.0f, 83, 0}}},
-        {"4/4 a dotted quarter rest on the second eighth", 4, 4, 0.5f, 1.5f,
-            {{0, 0.5f, 0.5f, 84, 0}, {0, 1.0f, 1.0f, 83, 0}}},
+        { "4/4 a whole measure rest", 4, 4, 0.0f, 4.0f, { { 0, 0.0f, 4.0f, 81, 0 } } },
+        { "3/4 a whole measure rest", 3, 4, 0.0f, 3.0f, { { 0, 0.0f, 3.0f, 81, 0 } } },
+        { "1/4 a quarter filling its measure stays a quarter rest", 1, 4, 0.0f, 1.0f, { { 0, 0.0f, 1.0f, 83, 0 } } },
+        { "4/4 four quarters from the second beat run over the barline", 4, 4, 1.0f, 4.0f,
+            { { 0, 1.0f, 1.0f, 83, 0 }, { 0, 2.0f, 2.0f, 82, 0 }, { 1, 0.0f, 1.0f, 83, 0 } } },
+        { "4/4 a dotted quarter rest on the second eighth", 4, 4, 0.5f, 1.5f,
+            { { 0, 0.5f, 0.5f, 84, 0 }, { 0, 1.0f, 1.0f, 83, 0 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +364,7 @@ TEST(RestsFromData, GapsAndWholeMeasureRests)
 
 TEST(ChainsFromData, APieceThatIsNotPositiveEndsTheChain)
 {
-    const float endless[] {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float endless[] { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
     for (const float remaining : endless) {
         EntryScore on(4, 4);
         on.score.undoer().setUndoType(1);
@@ -380,8 +415,8 @@ TEST(PastingNotes, APastedDottedQuarterOnTheSecondEighthComesBackTied)
     Chooser::insertNewNote(first, on.score);
     const auto second = on.chooser.createTiedNotesInScore(first, on.score);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> {{0, 0.5f, 0.5f, 68, 0}, {0, 1.0f, 1.0f, 67, 0}}));
-    for (const LMNote* note : {first.get(), second.get()}) {
+    EXPECT_EQ(piecesOf(on, 0), (std::vector<Piece> { { 0, 0.5f, 0.5f, 68, 0 }, { 0, 1.0f, 1.0f, 67, 0 } }));
+    for (const LMNote* note : { first.get(), second.get() }) {
         EXPECT_EQ(note->velocity(), 99);
         EXPECT_EQ(note->relDur(), 0.5f);
         EXPECT_EQ(note->saveID(), 4711);
@@ -416,12 +451,12 @@ TEST(PastingNotes, GraceNotesWithAndWithoutTheGraceCommand)
         bool slash;
         int32_t stem;
     };
-    const Case cases[] {{"&e", 24.0f, 0.5f, false, 0}, {"ge", 0.7f * 24.0f, 0.125f, true, 1}};
+    const Case cases[] { { "&e", 24.0f, 0.5f, false, 0 }, { "ge", 0.7f * 24.0f, 0.125f, true, 1 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         EntryScore on(4, 4);
         on.chooser.setCommand(c.command);
-        on.chooser.setMouseLocs({150.0, on.staff(0).midLine()}, {});
+        on.chooser.setMouseLocs({ 150.0, on.staff(0).midLine() }, {});
         Chooser::NoteData data = noteAt(0, 0.0f, 0.5f);
         const auto grace = on.chooser.createGraceNoteFromData(168, data, on.score);
         ASSERT_NE(grace, nullptr);

@@ -14,11 +14,11 @@
 #include "editing/ObjectFactory.h"
 #include "editing/Undoer.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/MSpine.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMBarline.h"
-#include "model/signs/LMFermata.h"
-#include "model/pages/MSpine.h"
 #include "model/signs/LMDynamics.h"
+#include "model/signs/LMFermata.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/signs/LMOrnament.h"
 #include "model/signs/LMPedalChange.h"
@@ -38,7 +38,7 @@ using Row = ObjectFactory::Row;
 Point pointOnStaff(const EntryScore& on, int32_t staff, float offset = 0.0f)
 {
     const MSpine* spine = on.score.spineFromMeasure(1);
-    return {(spine->startMeasure() + spine->endMeasure()) / 2.0f, on.staff(staff).midLine() + offset};
+    return { (spine->startMeasure() + spine->endMeasure()) / 2.0f, on.staff(staff).midLine() + offset };
 }
 
 bool heldByItsMeasure(const EntryScore& on, const LMImage& image)
@@ -59,17 +59,17 @@ bool heldByItsMeasure(const EntryScore& on, const LMImage& image)
 // The text a kind reads from its command, where it reads one.
 std::string commandFor(int32_t code)
 {
-    static const std::map<int32_t, std::string> commands {
-        {64, "q"}, {80, "rq"}, {105, "3/8"}, {106, "kd"}, {164, "&e"}, {280, "la"}, {284, "c7-100"},
-        {285, "p12"}, {288, "b3"}, {289, "x3c"}, {295, "t//"}, {310, "gr"}, {364, "q"}, {384, "q"}};
+    static const std::map<int32_t, std::string> commands { { 64, "q" }, { 80, "rq" }, { 105, "3/8" }, { 106, "kd" },
+        { 164, "&e" }, { 280, "la" }, { 284, "c7-100" }, { 285, "p12" }, { 288, "b3" }, { 289, "x3c" }, { 295, "t//" },
+        { 310, "gr" }, { 364, "q" }, { 384, "q" } };
     const auto found = commands.find(code);
     return found != commands.end() ? found->second : std::string("x");
 }
 
 TEST(ObjectFactory, EveryKindOfTheTableIsMadeAtTheCursorDrawnAndArchived)
 {
-    FontFinder fonts {FontManager::shared()};
-    Drawer drawer {fonts};
+    FontFinder fonts { FontManager::shared() };
+    Drawer drawer { fonts };
     for (const Row& row : ObjectFactory::rows()) {
         const int32_t code = row.first;
         SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(code));
@@ -78,7 +78,7 @@ TEST(ObjectFactory, EveryKindOfTheTableIsMadeAtTheCursorDrawnAndArchived)
         on.score.setGStaffNumber(0);
         on.context().setStemButton(1);
         const Point point = pointOnStaff(on, 0);
-        on.chooser.setMouseLocs(point, {point.x + 30.0, point.y - 24.0});
+        on.chooser.setMouseLocs(point, { point.x + 30.0, point.y - 24.0 });
         on.chooser.setCommand(commandFor(code));
         const int32_t recordsBefore = on.score.undoer().recordCount();
 
@@ -95,14 +95,20 @@ TEST(ObjectFactory, EveryKindOfTheTableIsMadeAtTheCursorDrawnAndArchived)
 
         // A time signature is its kind's code whatever meter was typed; notes
         // and rests take the value the command names.
-        const std::map<int32_t, int32_t> madeAs {{118, 105}, {119, 105}, {64, 67}, {80, 83}};
+        const std::map<int32_t, int32_t> madeAs { { 118, 105 }, { 119, 105 }, { 64, 67 }, { 80, 83 } };
         const int32_t expectedCode = madeAs.contains(code) ? madeAs.at(code) : code;
         EXPECT_EQ(image->routineCode(), expectedCode);
         EXPECT_EQ(image->score(), &on.score);
         switch (row.staff) {
-        case ObjectFactory::StaffRule::none: EXPECT_EQ(image->staffAssoc(), nullptr); break;
-        case ObjectFactory::StaffRule::itself: EXPECT_EQ(image->staffAssoc(), image.get()); break;
-        default: EXPECT_EQ(image->staffAssoc(), &on.staff(0)); break;
+        case ObjectFactory::StaffRule::none:
+            EXPECT_EQ(image->staffAssoc(), nullptr);
+            break;
+        case ObjectFactory::StaffRule::itself:
+            EXPECT_EQ(image->staffAssoc(), image.get());
+            break;
+        default:
+            EXPECT_EQ(image->staffAssoc(), &on.staff(0));
+            break;
         }
         const int32_t expectedVoice = row.voice == ObjectFactory::VoiceRule::stem ? 1 : 0;
         EXPECT_EQ(image->voiceNum(), expectedVoice);
@@ -140,9 +146,9 @@ TEST(ObjectFactory, EveryKindOfTheTableIsMadeAtTheCursorDrawnAndArchived)
             articulation->setNoteAssocNoEffect(owner.get());
         if (auto* fermata = dynamic_cast<LMFermata*>(image.get()))
             fermata->setNoteAssoc(owner.get());
-        RecordingCanvas canvas {true};
+        RecordingCanvas canvas { true };
         image->getExtendedEraseRect();
-        image->drawImage({canvas, drawer, Rect {-2000.0f, -2000.0f, 6000.0f, 6000.0f}, 0});
+        image->drawImage({ canvas, drawer, Rect { -2000.0f, -2000.0f, 6000.0f, 6000.0f }, 0 });
         if (code != 0) {
             EXPECT_FALSE(canvas.calls().empty());
         }
@@ -165,7 +171,7 @@ TEST(ObjectFactory, CodesNoKindHasMakeNothingAndHandBackNothing)
     on.chooser.setMouseLocs(pointOnStaff(on, 0), {});
     const auto earlier = on.chooser.createImage(130, on.score);
     ASSERT_NE(earlier, nullptr);
-    for (const int32_t code : {281, 282, 283, 286, 317, 9999, -5}) {
+    for (const int32_t code : { 281, 282, 283, 286, 317, 9999, -5 }) {
         SCOPED_TRACE(code);
         const int32_t records = on.score.undoer().recordCount();
         EXPECT_EQ(on.chooser.createImage(code, on.score), nullptr);
@@ -186,7 +192,7 @@ TEST(ObjectFactory, AWholeNoteOnTheSecondBeatIsADottedHalfTiedOnAndOneUndoTakesB
     EntryScore on(4, 4);
     on.context().setCursor(0, 1.0f);
     on.score.setGStaffNumber(0);
-    on.chooser.collectPoints({100.0, on.staff(0).midLine()}, on.score);
+    on.chooser.collectPoints({ 100.0, on.staff(0).midLine() }, on.score);
     on.chooser.setCommand("w");
     const auto created = on.chooser.chooseImage(on.score);
     ASSERT_NE(created, nullptr);
@@ -233,8 +239,8 @@ TEST(ObjectFactory, EveryCreationOpensARecordOfItsOwn)
     const auto b = on.chooser.createImage(45, on.score);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(on.score.undoer().recordAt(0).imageList(), (UndoRecord::ImageList {b}));
-    EXPECT_EQ(on.score.undoer().recordAt(1).imageList(), (UndoRecord::ImageList {a}));
+    EXPECT_EQ(on.score.undoer().recordAt(0).imageList(), (UndoRecord::ImageList { b }));
+    EXPECT_EQ(on.score.undoer().recordAt(1).imageList(), (UndoRecord::ImageList { a }));
     on.score.undoer().undoLast();
     EXPECT_TRUE(heldByItsMeasure(on, *a));
     EXPECT_FALSE(heldByItsMeasure(on, *b));
@@ -243,8 +249,8 @@ TEST(ObjectFactory, EveryCreationOpensARecordOfItsOwn)
     const auto made = std::make_shared<LMDynamics>(45);
     const int32_t records = on.score.undoer().recordCount();
     Chooser::imageToUndoer(made, on.score);
-    EXPECT_EQ(on.score.undoer().recordCount(), records);  // the undone record was dropped
-    EXPECT_EQ(on.score.undoer().recordAt(0).imageList(), (UndoRecord::ImageList {made}));
+    EXPECT_EQ(on.score.undoer().recordCount(), records); // the undone record was dropped
+    EXPECT_EQ(on.score.undoer().recordAt(0).imageList(), (UndoRecord::ImageList { made }));
 }
 
 TEST(ObjectFactory, KindsReadTheirSettingsAndCommand)
@@ -262,14 +268,14 @@ TEST(ObjectFactory, KindsReadTheirSettingsAndCommand)
         EXPECT_FLOAT_EQ(dynamic->y1(), static_cast<float>(below.y));
         on.controller.getPreferences().setAlignDynamics(true);
         const auto alignedDynamic = on.chooser.createImage(45, on.score);
-        EXPECT_FLOAT_EQ(alignedDynamic->y1(),
-            ObjectFactory::getDynamicLine(on.staff(0), on.score.preferences().dynamicSteps()));
+        EXPECT_FLOAT_EQ(
+            alignedDynamic->y1(), ObjectFactory::getDynamicLine(on.staff(0), on.score.preferences().dynamicSteps()));
     }
     {
         SCOPED_TRACE("cut and common time");
         EntryScore on(4, 4);
         on.chooser.setMouseLocs(pointOnStaff(on, 1), {});
-        for (const auto& [code, numerator, type] : {std::tuple {118, -33, 2}, std::tuple {119, -34, 4}}) {
+        for (const auto& [code, numerator, type] : { std::tuple { 118, -33, 2 }, std::tuple { 119, -34, 4 } }) {
             const auto signature = std::dynamic_pointer_cast<LMMoveableTimeSig>(on.chooser.createImage(code, on.score));
             ASSERT_NE(signature, nullptr);
             EXPECT_EQ(signature->routineCode(), 105);
@@ -287,7 +293,7 @@ TEST(ObjectFactory, KindsReadTheirSettingsAndCommand)
         const auto tremolo = std::dynamic_pointer_cast<LMOrnament>(on.chooser.createImage(295, on.score));
         ASSERT_NE(tremolo, nullptr);
         EXPECT_EQ(tremolo->numTrem(), 3);
-        for (const bool shift : {false, true}) {
+        for (const bool shift : { false, true }) {
             on.chooser.setGShift(shift);
             const auto pedal = std::dynamic_pointer_cast<LMPedalChange>(on.chooser.createImage(287, on.score));
             ASSERT_NE(pedal, nullptr);
@@ -300,9 +306,10 @@ TEST(ObjectFactory, TheEntryGridIsOneStaffStep)
 {
     EntryScore on(4, 4);
     on.score.setCurrentImageSize(24.0f);
-    const std::pair<double, float> cases[] {{100.4, 99.0f}, {101.6, 102.0f}, {100.5, 99.0f}, {-100.5, -99.0f}};
+    const std::pair<double, float> cases[] { { 100.4, 99.0f }, { 101.6, 102.0f }, { 100.5, 99.0f },
+        { -100.5, -99.0f } };
     for (const auto& [y, snapped] : cases) {
-        on.chooser.collectPoints({0.0, y}, on.score);
+        on.chooser.collectPoints({ 0.0, y }, on.score);
         EXPECT_FLOAT_EQ(static_cast<float>(on.chooser.mouseLoc().y), snapped) << y;
     }
     EXPECT_FLOAT_EQ(Chooser::adjustToGrid(7.0f, 0.0f), 7.0f);
