@@ -26,7 +26,8 @@ struct EntryScore {
     ScoreView score { &controller };
     Chooser chooser;
 
-    explicit EntryScore(int32_t numerator = 4, int32_t denominator = 4, int32_t pages = 1)
+    explicit EntryScore(
+        int32_t numerator = 4, int32_t denominator = 4, int32_t pages = 1, int32_t lowerClef = RoutineCode::TrebleClef)
     {
         SetupController dialog;
         dialog.setPages(pages);
@@ -38,8 +39,8 @@ struct EntryScore {
         dialog.setStaffSpacingLines(8.0f);
         dialog.setSystemSpacingLines(12.0f);
         dialog.setMeter(numerator, denominator);
-        for (int32_t i = 0; i < 2; ++i)
-            dialog.setClef(i, 10);
+        dialog.setClef(0, RoutineCode::TrebleClef);
+        dialog.setClef(1, lowerClef);
         score.initVars();
         score.createAllPages(dialog);
     }

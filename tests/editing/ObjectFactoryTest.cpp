@@ -19,6 +19,7 @@
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMFermata.h"
+#include "model/signs/LMMoveableKeySig.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "model/signs/LMOrnament.h"
 #include "model/signs/LMPedalChange.h"
@@ -300,6 +301,21 @@ TEST(ObjectFactory, KindsReadTheirSettingsAndCommand)
             EXPECT_EQ(pedal->isDown(), !shift);
         }
     }
+}
+
+TEST(ObjectFactory, AKeySignatureTakesTheClefOfTheCursorsStaff)
+{
+    EntryScore on(4, 4, 1, RoutineCode::BassClef);
+    on.score.setGStaffNumber(1);
+    on.chooser.setCommand("kd");
+    // Clicked onto the treble staff while the cursor stands on the bass staff.
+    on.chooser.setMouseLocs(pointOnStaff(on, 0), {});
+    const auto signature = std::dynamic_pointer_cast<LMMoveableKeySig>(on.chooser.createImage(106, on.score));
+    ASSERT_NE(signature, nullptr);
+    EXPECT_EQ(signature->staffAssoc(), &on.staff(0));
+    EXPECT_EQ(signature->clefType(), RoutineCode::BassClef);
+    EXPECT_EQ(signature->keySig(), on.chooser.parseKeySig());
+    EXPECT_FLOAT_EQ(signature->y1(), on.staff(0).midLine());
 }
 
 TEST(ObjectFactory, TheEntryGridIsOneStaffStep)
