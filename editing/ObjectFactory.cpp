@@ -365,7 +365,10 @@ std::shared_ptr<LMImage> objectFactoryFermata(const ObjectFactory::Request& requ
 constexpr bool objectFactoryOwn = true;
 constexpr bool objectFactoryCommon = false;
 
-const std::array<ObjectFactory::Row, 39> objectFactoryRows { {
+// The remaining rows of the vocabulary (braces, the system divider, lyrics,
+// figured bass and the staff lines of scores from Lumora files) join with
+// their creators.
+const ObjectFactory::Row objectFactoryRows[] {
     { 0, 0, "Nothing", ObjectFactory::StaffRule::cursorSystem, ObjectFactory::VoiceRule::first,
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryNull },
     { 1, 1, "Five Line Staff", ObjectFactory::StaffRule::itself, ObjectFactory::VoiceRule::cursorVoice,
@@ -440,14 +443,7 @@ const std::array<ObjectFactory::Row, 39> objectFactoryRows { {
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
     { 470, 474, "Fermata", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
-    // The remaining rows of the vocabulary (braces, the system divider, lyrics,
-    // figured bass and the staff lines of scores from Lumora files) join with
-    // their creators.
-    { -1, -1, "", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
-        objectFactoryCommon, nullptr },
-    { -1, -1, "", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
-        objectFactoryCommon, nullptr },
-} };
+};
 
 // The staff the row asks for.
 LMStaff* objectFactoryStaffFor(const ObjectFactory::Row& row, const ObjectFactory::Request& request)
@@ -474,10 +470,7 @@ LMStaff* objectFactoryStaffFor(const ObjectFactory::Row& row, const ObjectFactor
 
 std::span<const ObjectFactory::Row> ObjectFactory::rows()
 {
-    std::size_t used = 0;
-    while (used < objectFactoryRows.size() && objectFactoryRows[used].make != nullptr)
-        ++used;
-    return std::span<const Row>(objectFactoryRows.data(), used);
+    return objectFactoryRows;
 }
 
 const ObjectFactory::Row* ObjectFactory::rowFor(int32_t code)

@@ -166,6 +166,18 @@ TEST(ObjectFactory, EveryKindOfTheTableIsMadeAtTheCursorDrawnAndArchived)
     }
 }
 
+TEST(ObjectFactory, TheTablesGroupsAreDisjoint)
+{
+    const auto rows = ObjectFactory::rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_LE(rows[i].first, rows[i].last) << rows[i].kind;
+        EXPECT_NE(rows[i].make, nullptr) << rows[i].kind;
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_TRUE(rows[i].last < rows[j].first || rows[j].last < rows[i].first)
+                << rows[i].kind << " " << rows[i].first << " and " << rows[j].kind << " " << rows[j].first;
+    }
+}
+
 TEST(ObjectFactory, CodesNoKindHasMakeNothingAndHandBackNothing)
 {
     EntryScore on(4, 4);
