@@ -14,10 +14,18 @@
 namespace tessarel {
 
 class EntryContext;
+class LMArticulation;
 class LMBeam;
+class LMGraceNote;
+class LMGraceTolvekNote;
 class LMImage;
+class LMNote;
+class LMRest;
+class LMStaff;
+class LMTolvekNote;
 class LMTuplet;
 class Score;
+class ScoreView;
 
 // The object-entry engine: keeps the typed command, turns it into the object to
 // create (through the command table of Click1) and into the durations of notes
@@ -35,18 +43,32 @@ public:
         int32_t tuplet = 1;
         int32_t inTimeOf = 1;
     };
+    // Its sounding length: dots and tuplet applied.
+    static float soundingLength(const DurData& value);
     static constexpr std::size_t durDataCount = 12;
     // At most this many values are filled; the record after the last holds 0.
     static constexpr int32_t maxDurValues = 11;
     using DurList = std::array<DurData, durDataCount>;
 
-    // What the builders of notes and rests read here: the length in quarters, the
-    // measure, and the tuplet (1:1 for none).
+    // What every note and rest of object entry is built from. keyNote 0 takes the
+    // pitch from the pointed height; velocity 0 the entry velocity; duration in
+    // quarters with dots and tuplet applied; voice within the staff; the
+    // articulation is copied onto the new note and then dropped from the record.
     struct NoteData {
+        int32_t keyNote = 0;
+        int32_t velocity = 0;
         float duration = 0.0f;
         int32_t measureNum = 0;
+        int32_t gStaffNum = 0;
+        int32_t voice = 0;
+        float beatPos = 0.0f;
         int32_t tupletValue = 1;
         int32_t inTimeOf = 1;
+        int32_t headType = 0;
+        int32_t tremolo = 0;
+        int32_t tremOffset = 0;
+        bool hasSlash = false;
+        std::shared_ptr<LMArticulation> articulation {};
     };
 
     // Note lengths by code - 64 (double whole to 128th), 0 beyond.
@@ -94,6 +116,9 @@ public:
         m_mouseLoc = first;
         m_mouseLoc2 = second;
     }
+    // Shift held at the click (the page view's): a pedal mark is then a pedal up.
+    bool gShift() const { return m_gShift; }
+    void setGShift(bool held) { m_gShift = held; }
     // The quick-key step position.
     int32_t lastQKSteps() const { return m_lastQKSteps; }
     void setLastQKSteps(int32_t steps) { m_lastQKSteps = steps; }
@@ -181,12 +206,121 @@ public:
     static std::shared_ptr<LMTuplet> makeTuplet(std::span<LMImage* const> list);
     static std::shared_ptr<LMTuplet> makeTupletNoDraw(std::span<LMImage* const> list);
 
+    // ---- Creating at the cursor (ChooserCreation.cpp) -------------------------------------
+    // The clicked point snapped to the entry grid (one staff step of the score's
+    // image size) becomes the point the next object goes to.
+    void collectPoints(Point point, const ScoreView& score);
+    static float adjustToGrid(float value, float imageSize);
+    // The command's object at the cursor, nullptr when the command names none
+    // (then nothing is recorded).
+    std::shared_ptr<LMImage> chooseImage(ScoreView& score);
+    // Opens an "Image Added" record and creates the object at the cursor. A code
+    // that makes nothing leaves the record empty and answers nullptr, never the
+    // object made before.
+    std::shared_ptr<LMImage> createImage(int32_t code, ScoreView& score);
+    std::shared_ptr<LMImage> whichImage(int32_t code, bool addFlag, float size, ScoreView& score);
+    // For the builders of staves and clefs: the object at a given point, added
+    // to nothing.
+    std::shared_ptr<LMImage> setupImage(int32_t code, float x, float y, float size, ScoreView& score);
+    std::shared_ptr<LMImage> setup2Image(
+        int32_t code, float x1, float y1, float x2, float y2, float size, ScoreView& score);
+    // An object made by another creator, in an "Image Added" record of its own.
+    static void imageToUndoer(const std::shared_ptr<LMImage>& image, ScoreView& score);
+    // What the page view does when the mouse is released over a note or rest the
+    // factory built: adds it to its measure, makes the rest of its length (tied
+    // notes, further rests) into the same record, and moves the cursor past the
+    // last piece. Answers the last piece; nullptr when the current image is no
+    // note or rest waiting for its measure.
+    std::shared_ptr<LMImage> placeCreatedImage(ScoreView& score);
+
+    // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
+    // The object of a routine code at the pointed location (notes and rests at
+    // the given measure, beat and global staff); nullptr for a code no kind has.
+    std::shared_ptr<LMImage> addImage(
+        int32_t code, bool addFlag, float size, int32_t measure, float beat, int32_t staff, ScoreView& score);
+
+    // ---- Notes from note data (ChooserNotes.cpp) ------------------------------------------
+    // The voice's forced stem: 1 up for voice 1, -1 down for voice 2, else free.
+    static int32_t calcStemForceFrom(int32_t voice);
+    // One note from the record, not yet in its measure; its staff is nullptr
+    // when the measure has no such staff.
+    std::shared_ptr<LMNote> insertNoteFromDataInScore(NoteData& data, ScoreView& score);
+    // One note, or the first piece of a note the meter splits (the rest of its
+    // length is left for createTiedNotesInScore); nullptr for a zero length.
+    std::shared_ptr<LMNote> createNoteFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> startTieInScore(
+        float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    static void fixComplexDuration(float& piece, float& remaining);
+    // After the first note is in its measure: the tied notes of the rest of its
+    // length, each recorded, tied and inserted; answers the last, or nullptr.
+    std::shared_ptr<LMNote> createTiedNotesInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    std::shared_ptr<LMNote> makeTieInScore(float start, float remaining, float beatSize, std::shared_ptr<LMNote> before,
+        int32_t measure, ScoreView& score);
+    // The note of the parsed duration's first value, and the notes tied after it
+    // for the further values.
+    std::shared_ptr<LMNote> buildNoteFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> buildTiesFromInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    std::shared_ptr<LMNote> tieWithNoteDataFrom(
+        NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);
+    // The staff of a global staff in the system of a measure; nullptr when none.
+    static LMStaff* findGStaffOfMeasure(int32_t measure, int32_t gStaffNum, const ScoreView& score);
+    // The x of a beat position in a measure (its spine); 0 outside the layout.
+    static float getXPosFromBeatPosInMeasure(float beat, int32_t measure, const ScoreView& score);
+    // The beat position under an x in a measure; 0 outside the layout.
+    static float getBeatPosFromXInMeasure(float x, int32_t measure, const ScoreView& score);
+    // The measure of its voice takes the object (a note may join a chord there).
+    static void insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    static void insertNewRest(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+    static void insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score);
+
+    // ---- Rests from data (ChooserRests.cpp) ---------------------------------------------------
+    std::shared_ptr<LMRest> insertRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> createRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> firstRestInScore(
+        float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> createOtherRestsInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+    std::shared_ptr<LMRest> makeNextRest(float start, float remaining, float beatSize,
+        const std::shared_ptr<LMRest>& first, int32_t measure, ScoreView& score);
+    // Fills a gap of a voice (voice number of the score), recorded in the current
+    // record; 0.05 quarters and less make nothing.
+    void insertRest(int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score);
+    static void insertWholeRestInScore(
+        int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score);
+    std::shared_ptr<LMRest> buildRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> buildOtherRestsFromInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+
+    // ---- Pasting notes, grace notes and Tolvek notes (ChooserPaste.cpp) -------------------
+    // The copied note or rest rebuilt at its own measure, staff, voice and beat,
+    // not yet in its measure.
+    std::shared_ptr<LMNote> pasteNote(const std::shared_ptr<LMNote>& copied, ScoreView& score);
+    std::shared_ptr<LMRest> pasteRest(const LMRest& copied, ScoreView& score);
+    std::shared_ptr<LMGraceNote> createGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> createGraceNoteFromDataInScore(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> pasteGraceNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMTolvekNote> createTolvekNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMTolvekNote> pasteTolvekNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceTolvekNote> createTolvekGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceTolvekNote> pasteTolvekGraceNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+
 private:
+    // How a note builder of the family differs from the plain one.
+    struct NoteBuild {
+        bool copyPlayback = true;
+        bool keepsQuickKeySteps = true;
+        bool stepsFromKeyOnly = false;
+        bool savedIdFromPaste = true;
+    };
+    // The common steps of every note builder on a note made by the caller.
+    bool fillNote(LMNote& note, NoteData& data, ScoreView& score, const NoteBuild& how);
 
     std::string m_commandField;
     Click1::Command m_curCom {};
     bool m_clearCommand = true;
     int32_t m_lastQKSteps = 4;
+    bool m_gShift = false;
     Point m_mouseLoc;
     Point m_mouseLoc2;
     int32_t m_tuplet = 0;

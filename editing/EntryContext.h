@@ -33,6 +33,13 @@ public:
     // another place before the continuation was asked for.
     void clearPieces();
 
+    // The voice of new notes and rests within the cursor's staff, and the voice
+    // the window's stem-direction control picks for marks placed by a point.
+    int32_t cVoice() const { return m_cVoice; }
+    void setCVoice(int32_t voice) { m_cVoice = voice; }
+    int32_t whichStemButton() const { return m_stemButton; }
+    void setStemButton(int32_t voice) { m_stemButton = voice; }
+
     // The last object created at the cursor.
     const std::shared_ptr<LMImage>& cImage() const { return m_cImage; }
     void setCImage(std::shared_ptr<LMImage> image) { m_cImage = std::move(image); }
@@ -53,6 +60,8 @@ private:
     Score* m_score;
     int32_t m_cMeasure = 0;
     float m_beatCounter = 0.0f;
+    int32_t m_cVoice = 0;
+    int32_t m_stemButton = 0;
     std::shared_ptr<LMImage> m_cImage;
     int32_t m_accidental = keyAccidental;
     float m_remainingDuration = 0.0f;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/core/LMImage.h"
 #include "model/core/ModelFwd.h"
@@ -353,6 +354,9 @@ public:
     // Durations along a tie chain; a chain that runs back into itself (only a
     // damaged file makes one) is followed once round.
     float connectedDuration() const;
+    // The notes tied after this one, nearest first, each once: the walks that
+    // take a tie chain apart stop there rather than run round a damaged chain.
+    std::vector<LMNote*> notesTiedAfter() const;
     float fullDuration() const;
     float addDuration() const;
     void shiftTieHeight(int32_t amount);

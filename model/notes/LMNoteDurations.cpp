@@ -131,6 +131,20 @@ float LMNote::connectedDuration() const
     return total;
 }
 
+std::vector<LMNote*> LMNote::notesTiedAfter() const
+{
+    std::vector<LMNote*> after;
+    const LMNote* note = this;
+    while (note->startsTie() && note->tiedTo() != nullptr) {
+        LMNote* next = note->tiedTo().get();
+        if (next == this || std::find(after.begin(), after.end(), next) != after.end())
+            break;
+        after.push_back(next);
+        note = next;
+    }
+    return after;
+}
+
 float LMNote::addDuration() const
 {
     if (!m_startsTie)

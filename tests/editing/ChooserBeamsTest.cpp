@@ -38,7 +38,7 @@ TEST(ChooserBeams, ALengthFindsItsWrittenValueAndTuplet)
     };
     for (const ValueCase& entry : cases) {
         SCOPED_TRACE(testing::Message() << entry.duration << " " << entry.tuplet << ":" << entry.inTimeOf);
-        Chooser::NoteData data {entry.duration, 0, entry.tuplet, entry.inTimeOf};
+        Chooser::NoteData data {.duration = entry.duration, .tupletValue = entry.tuplet, .inTimeOf = entry.inTimeOf};
         EXPECT_EQ(Chooser::calcNoteTypeFromData(data), entry.code);
         EXPECT_EQ(data.tupletValue, entry.tupletAfter);
         EXPECT_EQ(data.inTimeOf, entry.inTimeOfAfter);
@@ -50,19 +50,19 @@ TEST(ChooserBeams, ARestFillingItsMeasureIsTheWholeMeasureRest)
     MeterScore common(4, 4);
     MeterScore wide(8, 4);
     MeterScore single(1, 4);
-    Chooser::NoteData whole {4.0f, 0, 1, 1};
+    Chooser::NoteData whole {.duration = 4.0f, .measureNum = 0, .tupletValue = 1, .inTimeOf = 1};
     EXPECT_EQ(Chooser::calcRestTypeFromData(whole, common.score), 81);
-    Chooser::NoteData doubleWhole {8.0f, 0, 1, 1};
+    Chooser::NoteData doubleWhole {.duration = 8.0f, .measureNum = 0, .tupletValue = 1, .inTimeOf = 1};
     EXPECT_EQ(Chooser::calcRestTypeFromData(doubleWhole, wide.score), 80);
-    Chooser::NoteData quarter {1.0f, 0, 1, 1};
+    Chooser::NoteData quarter {.duration = 1.0f, .measureNum = 0, .tupletValue = 1, .inTimeOf = 1};
     EXPECT_EQ(Chooser::calcRestTypeFromData(quarter, single.score), 83);
-    Chooser::NoteData third {1.0f / 3.0f, 0, 1, 1};
+    Chooser::NoteData third {.duration = 1.0f / 3.0f, .measureNum = 0, .tupletValue = 1, .inTimeOf = 1};
     EXPECT_EQ(Chooser::calcRestTypeFromData(third, common.score), 84);
     EXPECT_EQ(third.tupletValue, 3);
-    Chooser::NoteData tiny {0.01f, 0, 1, 1};
+    Chooser::NoteData tiny {.duration = 0.01f, .measureNum = 0, .tupletValue = 1, .inTimeOf = 1};
     EXPECT_EQ(Chooser::calcRestTypeFromData(tiny, common.score), 0);
     // A measure the score does not have: the length alone decides.
-    Chooser::NoteData outside {4.0f, 7, 1, 1};
+    Chooser::NoteData outside {.duration = 4.0f, .measureNum = 7, .tupletValue = 1, .inTimeOf = 1};
     EXPECT_EQ(Chooser::calcRestTypeFromData(outside, common.score), 89);
 
     Chooser chooser;

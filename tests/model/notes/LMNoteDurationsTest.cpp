@@ -179,7 +179,36 @@ TEST(LMNoteDurations, ATieChainThatRunsBackIntoItselfEnds)
     EXPECT_EQ(first->fullDuration(), 3.0f);
     EXPECT_EQ(first->connectedDuration(), 3.0f);
     EXPECT_EQ(second->addDuration(), 3.0f);
+    // The walks that take a chain apart see each note once.
+    EXPECT_EQ(first->notesTiedAfter(), (std::vector<LMNote*> {second.get()}));
+    EXPECT_EQ(second->notesTiedAfter(), (std::vector<LMNote*> {first.get()}));
     second->setTiedTo(nullptr);  // let both go
+}
+
+TEST(LMNoteDurations, NotesTiedAfterFollowTheChainAndStopAtARepeat)
+{
+    auto a = noteOfRhythm(2);
+    auto b = noteOfRhythm(2);
+    auto c = noteOfRhythm(2);
+    for (auto* note : {a.get(), b.get()})
+        note->setStartsTie(true);
+    a->setTiedTo(b);
+    b->setTiedTo(c);
+    EXPECT_EQ(a->notesTiedAfter(), (std::vector<LMNote*> {b.get(), c.get()}));
+    EXPECT_TRUE(c->notesTiedAfter().empty());
+    // A damaged chain that loops back into its middle: c ties on to b again.
+    c->setStartsTie(true);
+    c->setTiedTo(b);
+    EXPECT_EQ(a->notesTiedAfter(), (std::vector<LMNote*> {b.get(), c.get()}));
+    EXPECT_EQ(a->connectedDuration(), 3.0f);
+    // A note tied to itself.
+    auto self = noteOfRhythm(2);
+    self->setStartsTie(true);
+    self->setTiedTo(self);
+    EXPECT_TRUE(self->notesTiedAfter().empty());
+    EXPECT_EQ(self->connectedDuration(), 1.0f);
+    self->setTiedTo(nullptr);
+    c->setTiedTo(nullptr);
 }
 
 TEST(LMNoteDurations, SoundingLength)
