@@ -187,6 +187,13 @@ public:
     virtual void removeSplitGraphic(const LMImage& graphic) { (void)graphic; }
     virtual std::vector<LMImage*> splitGraphics() const { return {}; }
 
+    // ---- Note-bound slurs ------------------------------------------------------------------
+    // The score's list of smart slurs (not owned; the measures own them), each
+    // listed once. A score that keeps no list ignores the changes.
+    virtual void addSlurToScore(LMSmartSlur& slur) { (void)slur; }
+    virtual void removeSlurFromScore(const LMSmartSlur& slur) { (void)slur; }
+    virtual std::vector<LMSmartSlur*> smartSlurs() const { return {}; }
+
     // ---- Time between score positions ---------------------------------------------------------
     // Quarters from beat b1 of measure m1 to beat b2 of measure m2, negative when
     // the second comes first, 0 when either lies outside the score (the editor's
