@@ -29,6 +29,30 @@ float LMSlur::slurCurve() const
     return preferences().getSlurCurve();
 }
 
+float LMSlur::getXPosAt(int32_t point) const
+{
+    switch (point) {
+    case 1: return x1();
+    case 2: return x2();
+    case 3: return m_x3;
+    case 4: return m_x4;
+    case 5: return m_x5;
+    default: return LMGraphics::getXPosAt(point);
+    }
+}
+
+float LMSlur::getYPosAt(int32_t point) const
+{
+    switch (point) {
+    case 1: return y1();
+    case 2: return y2();
+    case 3: return m_y3;
+    case 4: return m_y4;
+    case 5: return m_y5;
+    default: return LMGraphics::getYPosAt(point);
+    }
+}
+
 // ---- Shape ----------------------------------------------------------------------------------------
 
 void LMSlur::calcExtraPoint(float& x4, float& y4, float& x5, float& y5, float x1, float y1, float x2, float y2,

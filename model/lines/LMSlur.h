@@ -74,6 +74,8 @@ public:
     bool drawing() const { return m_drawing; }
     void setDrawing(bool drawing) { m_drawing = drawing; }
     float endBeatPos() const override { return beatPos2(); }
+    float getXPosAt(int32_t point) const override;
+    float getYPosAt(int32_t point) const override;
 
     // ---- Shape -----------------------------------------------------------------------------
     bool isNewSlur() const { return m_x4 == 0.0f && m_x5 == 0.0f; }

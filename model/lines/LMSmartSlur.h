@@ -103,6 +103,11 @@ public:
     void preRelease() override;
     void buildGuido(std::string& text) const override { (void)text; }
 
+    // ---- Exports (interchange/score/LMSmartSlurExport.cpp) -----------------------------------------
+    // The <slur> element a note writes among its notations: a start at the slur's
+    // first note or chord, a stop at its last, numbered within the export run.
+    void writeXMLSlurTo(const LMNote& note, MusicXMLWriterState& state) const;
+
     // ---- Drawing (drawing/score/LMSlurPieceDrawing.cpp) ----------------------------------------
     void drawImage(const DrawContext& context) override;
     LMImage* checkCPAgainstRectOnPage(int32_t page, const Rect& rect) { (void)page, (void)rect; return nullptr; }
