@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
@@ -464,12 +465,12 @@ void LMSlurPiece::calcExtraPointsOnNew()
     m_offsetData.y1 = static_cast<float>(d1.y) - y1();
     m_offsetData.x3 = static_cast<float>(d3.x) - x3();
     m_offsetData.y3 = static_cast<float>(d3.y) - y3();
-    float a4x = 0.0f, a4y = 0.0f, a5x = 0.0f, a5y = 0.0f;
-    calcExtraPoint(a4x, a4y, a5x, a5y, x1(), y1(), x2(), y2(), x3(), y3(), g);
-    m_offsetDataX4 = u4x - a4x;
-    m_offsetDataY4 = u4y - a4y;
-    m_offsetDataX5 = u5x - a5x;
-    m_offsetDataY5 = u5y - a5y;
+    // The inner points take offsets that put them where the three-point curve had
+    // them, so the converted slur draws the same crescent.
+    m_offsetDataX4 = u4x - cx4();
+    m_offsetDataY4 = u4y - cy4();
+    m_offsetDataX5 = u5x - cx5();
+    m_offsetDataY5 = u5y - cy5();
     if (const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr) {
         setMeasureNum4(measureUnderX(*system, cx4()));
         setMeasureNum5(measureUnderX(*system, cx5()));
@@ -580,14 +581,14 @@ void LMSlurPiece::copyPieceDataTo(LMSlurPiece& target) const
 
 void LMSlurPiece::encodeOffsetRecord(Coder& coder) const
 {
-    const SlurOffsetData& d = m_offsetData;
-    coder.encodeValuesOfObjCTypes("{ffffff}", d.x1, d.y1, d.x2, d.y2, d.x3, d.y3);
+    SlurOffsetData d = m_offsetData;
+    coder.encodeValueOfObjCType("{ffffff}", std::tie(d.x1, d.y1, d.x2, d.y2, d.x3, d.y3));
 }
 
 void LMSlurPiece::decodeOffsetRecord(Coder& coder)
 {
     SlurOffsetData& d = m_offsetData;
-    coder.decodeValuesOfObjCTypes("{ffffff}", d.x1, d.y1, d.x2, d.y2, d.x3, d.y3);
+    coder.decodeValueOfObjCType("{ffffff}", std::tie(d.x1, d.y1, d.x2, d.y2, d.x3, d.y3));
 }
 
 void LMSlurPiece::encodeOffsetKeys(Coder& coder) const
