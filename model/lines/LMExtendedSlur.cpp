@@ -28,7 +28,7 @@ bool extendedSlurRectsMeet(const Rect& a, const Rect& b)
 
 int32_t extendedSlurFirstMeasure(const LMStaff* staff, int32_t fallback)
 {
-    const System* system = staff != nullptr ? staff->system() : nullptr;
+    const System* system = LMSlur::findSystemWithStaff(staff);
     return system != nullptr ? system->firstMeasure() : fallback;
 }
 
@@ -45,11 +45,11 @@ LMExtendedSlur::NoteList LMExtendedSlur::notesFromHere(const System* system) con
 {
     NoteList list;
     if (m_mainSlur != nullptr)
-        m_mainSlur->fillNotesOnSystem(system, list);
+        m_mainSlur->fillNotesOnSystemInto(system, list);
     return list;
 }
 
-void LMExtendedSlur::buildSlurOnStaff(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size)
+void LMExtendedSlur::buildSlurOnStaffWithOnFrom(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size)
 {
     setRoutineCode(extendedSlurCode);
     setQVScore(main != nullptr ? main->score() : nullptr);
@@ -64,15 +64,15 @@ void LMExtendedSlur::buildSlurOnStaff(LMStaff* staff, int32_t voice, LMSmartSlur
     if (main == nullptr || staff == nullptr)
         return;
     const NoteList list = notesFromHere(staff->system());
-    LMNote* beyond = main->findFirstNoteNotOnSystem(staff->system(), list);
+    LMNote* beyond = main->findFirstNoteNotOnSystemUsing(staff->system(), list);
     if (beyond == nullptr || list.empty())
         return;
     auto made = std::make_shared<LMExtendedSlur>();
     setNextSlur(made);
-    made->buildSlurOnStaff(beyond->staffAssoc(), list.front()->voiceNum(), main, list.front()->pointSize());
+    made->buildSlurOnStaffWithOnFrom(beyond->staffAssoc(), list.front()->voiceNum(), main, list.front()->pointSize());
 }
 
-void LMExtendedSlur::createSlurOnStaff(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size)
+void LMExtendedSlur::createSlurOnStaffWithOnFrom(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size)
 {
     setRoutineCode(extendedSlurCode);
     setQVScore(main != nullptr ? main->score() : nullptr);
@@ -96,7 +96,7 @@ void LMExtendedSlur::checkNextSystem(LMStaff* staff)
 
 System* LMExtendedSlur::system() const
 {
-    return score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
+    return existingSystemFromMeasure(measureNum());
 }
 
 // ---- Recomputation ---------------------------------------------------------------------------------
@@ -107,9 +107,9 @@ void LMExtendedSlur::shapeFrom(NoteList list, const System* system)
     const LMStaff* staff = first.staffAssoc();
     const float staffX1 = staff != nullptr ? staff->x1() : first.x1();
     LMImage::setx1(staffX1 + pointSize() * 0.25f);
-    if (m_mainSlur->findFirstNoteNotOnSystem(system, list) != nullptr) {
+    if (m_mainSlur->findFirstNoteNotOnSystemUsing(system, list) != nullptr) {
         setx3((staff != nullptr ? staff->x2() : first.x1()) + pointSize() * 0.25f);
-        m_mainSlur->limitImageList(list, system);
+        m_mainSlur->limitImageListTo(list, system);
         doSlurCalc(staff, list);
     } else {
         setx3(list.back()->x1());
@@ -121,20 +121,20 @@ void LMExtendedSlur::updateSlurCoords()
 {
     if (m_mainSlur == nullptr)
         return;
-    const System* own = staffAssoc() != nullptr ? staffAssoc()->system() : system();
+    const System* own = staffAssoc() != nullptr ? findSystemWithStaff(staffAssoc()) : system();
     if (own != nullptr)
         setMeasureNum(own->firstMeasure());
     NoteList list = notesFromHere(own);
     if (list.empty())
         return;
-    if (LMNote* beyond = m_mainSlur->findFirstNoteNotOnSystem(own, list)) {
+    if (LMNote* beyond = m_mainSlur->findFirstNoteNotOnSystemUsing(own, list)) {
         if (nextSlur() != nullptr) {
             nextSlur()->checkNextSystem(beyond->staffAssoc());
             nextSlur()->updateSlurCoords();
         } else {
             auto made = std::make_shared<LMExtendedSlur>();
             setNextSlur(made);
-            made->createSlurOnStaff(beyond->staffAssoc(), list.front()->voiceNum(), m_mainSlur, list.front()->pointSize());
+            made->createSlurOnStaffWithOnFrom(beyond->staffAssoc(), list.front()->voiceNum(), m_mainSlur, list.front()->pointSize());
             // A new segment builds the ones after it at once, so one pass makes
             // the whole chain.
             made->updateSlurCoords();
@@ -149,7 +149,7 @@ void LMExtendedSlur::calcCoords()
 {
     if (m_mainSlur == nullptr)
         return;
-    const System* own = staffAssoc() != nullptr ? staffAssoc()->system() : system();
+    const System* own = staffAssoc() != nullptr ? findSystemWithStaff(staffAssoc()) : system();
     updateSlurCoords();
     if (own != nullptr)
         setMeasureNum(own->firstMeasure());
@@ -159,7 +159,7 @@ void LMExtendedSlur::calcSingleCoords()
 {
     if (m_mainSlur == nullptr)
         return;
-    const System* own = staffAssoc() != nullptr ? staffAssoc()->system() : system();
+    const System* own = staffAssoc() != nullptr ? findSystemWithStaff(staffAssoc()) : system();
     NoteList list = notesFromHere(own);
     if (list.empty())
         return;
@@ -171,7 +171,7 @@ void LMExtendedSlur::calcSingleCoords(const LMNote* note)
     if (m_mainSlur == nullptr)
         return;
     NoteList own;
-    m_mainSlur->fillNotesOnSingleSystem(system(), own);
+    m_mainSlur->fillNotesOnSingleSystemInto(system(), own);
     if (std::find(own.begin(), own.end(), note) != own.end()) {
         calcSingleCoords();
         return;

@@ -22,8 +22,8 @@ public:
     LMExtendedSlur();
 
     // ---- Chain building and recomputation -----------------------------------------------------
-    void buildSlurOnStaff(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size);
-    void createSlurOnStaff(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size);
+    void buildSlurOnStaffWithOnFrom(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size);
+    void createSlurOnStaffWithOnFrom(LMStaff* staff, int32_t voice, LMSmartSlur* main, float size);
     void checkNextSystem(LMStaff* staff);
     void updateSlurCoords();
     void calcCoords();

@@ -71,15 +71,15 @@ void LMSlur::calcExtraPointsOnNew()
 {
     calcExtraPoint(m_x4, m_y4, m_x5, m_y5, x1(), y1(), x2(), y2(), m_x3, m_y3, slurCurve());
     if (const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr) {
-        m_measureNum4 = measureUnderX(*system, m_x4);
-        m_measureNum5 = measureUnderX(*system, m_x5);
-        m_beatPos4 = beatPosIn(m_measureNum4, m_x4);
-        m_beatPos5 = beatPosIn(m_measureNum5, m_x5);
+        m_measureNum4 = findMeasureFromOnSystem(*system, m_x4);
+        m_measureNum5 = findMeasureFromOnSystem(*system, m_x5);
+        m_beatPos4 = getBeatPosFromXInMeasure(m_measureNum4, m_x4);
+        m_beatPos5 = getBeatPosFromXInMeasure(m_measureNum5, m_x5);
         countSteps4();
         countSteps5();
         realignMidPoint();
-        m_measureNum3 = measureUnderX(*system, m_x3);
-        m_beatPos3 = beatPosIn(m_measureNum3, m_x3);
+        m_measureNum3 = findMeasureFromOnSystem(*system, m_x3);
+        m_beatPos3 = getBeatPosFromXInMeasure(m_measureNum3, m_x3);
         countSteps3();
         return;
     }
@@ -186,7 +186,7 @@ void LMSlur::shiftToNewPoint(const Point& point)
     m_y5 += dy;
 }
 
-void LMSlur::adjustExtraCP(int32_t which, const Point& point)
+void LMSlur::adjustExtraCPTo(int32_t which, const Point& point)
 {
     if (which == 4) {
         m_x4 = static_cast<float>(point.x);
@@ -203,9 +203,19 @@ void LMSlur::autoSecondCP()
     adjustToStaff();
 }
 
+System* LMSlur::existingSystemFromMeasure(int32_t measure) const
+{
+    return score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
+}
+
+System* LMSlur::findSystemWithStaff(const LMStaff* staff)
+{
+    return staff != nullptr ? staff->system() : nullptr;
+}
+
 // ---- Anchoring ---------------------------------------------------------------------------------
 
-int32_t LMSlur::measureUnderX(const System& system, float x)
+int32_t LMSlur::findMeasureFromOnSystem(const System& system, float x)
 {
     for (const auto& spine : system.systemSpine())
         if (spine != nullptr && x < spine->endMeasure())
@@ -213,7 +223,7 @@ int32_t LMSlur::measureUnderX(const System& system, float x)
     return system.lastMeasure();
 }
 
-float LMSlur::beatPosIn(int32_t measure, float x) const
+float LMSlur::getBeatPosFromXInMeasure(int32_t measure, float x) const
 {
     const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measure) : nullptr;
     return spine != nullptr ? spine->calBeatPos(x) : 0.0f;
@@ -358,7 +368,7 @@ namespace {
 
 // The measure under (x, y): the system of the page nearest to y that holds the
 // slur's start, else the start system itself.
-int32_t slurMeasureFromCoords(const Score* score, int32_t startMeasure, float x)
+int32_t findMeasureFromCoords(const Score* score, int32_t startMeasure, float x)
 {
     const System* system = score != nullptr ? score->findSystemFromMeasure(startMeasure) : nullptr;
     if (system == nullptr)
@@ -373,22 +383,22 @@ int32_t slurMeasureFromCoords(const Score* score, int32_t startMeasure, float x)
 
 void LMSlur::calcOffsets3()
 {
-    m_measureNum3 = slurMeasureFromCoords(score(), measureNum(), m_x3);
-    m_beatPos3 = beatPosIn(m_measureNum3, m_x3);
+    m_measureNum3 = findMeasureFromCoords(score(), measureNum(), m_x3);
+    m_beatPos3 = getBeatPosFromXInMeasure(m_measureNum3, m_x3);
     countSteps3();
 }
 
 void LMSlur::calcOffsets4()
 {
-    m_measureNum4 = slurMeasureFromCoords(score(), measureNum(), m_x4);
-    m_beatPos4 = beatPosIn(m_measureNum4, m_x4);
+    m_measureNum4 = findMeasureFromCoords(score(), measureNum(), m_x4);
+    m_beatPos4 = getBeatPosFromXInMeasure(m_measureNum4, m_x4);
     countSteps4();
 }
 
 void LMSlur::calcOffsets5()
 {
-    m_measureNum5 = slurMeasureFromCoords(score(), measureNum(), m_x5);
-    m_beatPos5 = beatPosIn(m_measureNum5, m_x5);
+    m_measureNum5 = findMeasureFromCoords(score(), measureNum(), m_x5);
+    m_beatPos5 = getBeatPosFromXInMeasure(m_measureNum5, m_x5);
     countSteps5();
 }
 

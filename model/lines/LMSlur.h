@@ -95,7 +95,7 @@ public:
     virtual void adjustToNewPoint4(const Point& point);
     virtual void adjustToNewPoint5(const Point& point);
     void shiftToNewPoint(const Point& point);
-    void adjustExtraCP(int32_t which, const Point& point);
+    void adjustExtraCPTo(int32_t which, const Point& point);
     void autoSecondCP();
 
     // ---- Anchoring ----------------------------------------------------------------------------
@@ -151,10 +151,16 @@ public:
     static void registerClass(ClassRegistry& registry);
     static const FieldTable<LMSlur>& archiveFields();
 
+    // The system holding a measure; none for a measure outside the score's
+    // systems (the score's lookup never makes one).
+    System* existingSystemFromMeasure(int32_t measure) const;
+    // The system whose staves include the staff.
+    static System* findSystemWithStaff(const LMStaff* staff);
+
 protected:
     // The measure of the system under x and the beat there.
-    static int32_t measureUnderX(const System& system, float x);
-    float beatPosIn(int32_t measure, float x) const;
+    static int32_t findMeasureFromOnSystem(const System& system, float x);
+    float getBeatPosFromXInMeasure(int32_t measure, float x) const;
     float spineX(int32_t measure, float beat) const;
     int32_t stepsOf(float y) const;
     float yOfSteps(int32_t steps) const;

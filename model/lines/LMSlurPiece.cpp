@@ -472,15 +472,15 @@ void LMSlurPiece::calcExtraPointsOnNew()
     m_offsetDataX5 = u5x - cx5();
     m_offsetDataY5 = u5y - cy5();
     if (const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr) {
-        setMeasureNum4(measureUnderX(*system, cx4()));
-        setMeasureNum5(measureUnderX(*system, cx5()));
-        setBeatPos4(beatPosIn(measureNum4(), cx4()));
-        setBeatPos5(beatPosIn(measureNum5(), cx5()));
+        setMeasureNum4(findMeasureFromOnSystem(*system, cx4()));
+        setMeasureNum5(findMeasureFromOnSystem(*system, cx5()));
+        setBeatPos4(getBeatPosFromXInMeasure(measureNum4(), cx4()));
+        setBeatPos5(getBeatPosFromXInMeasure(measureNum5(), cx5()));
         countSteps4();
         countSteps5();
         realignMidPoint();
-        setMeasureNum3(measureUnderX(*system, cx3()));
-        setBeatPos3(beatPosIn(measureNum3(), cx3()));
+        setMeasureNum3(findMeasureFromOnSystem(*system, cx3()));
+        setBeatPos3(getBeatPosFromXInMeasure(measureNum3(), cx3()));
         countSteps3();
     }
     const Point v4 {x4(), y4()};

@@ -111,15 +111,15 @@ void LMSmartSlur::setOtherData()
     const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
     if (system == nullptr)
         return;
-    setMeasureNum4(measureUnderX(*system, cx4()));
-    setMeasureNum5(measureUnderX(*system, cx5()));
-    setBeatPos4(beatPosIn(measureNum4(), cx4()));
-    setBeatPos5(beatPosIn(measureNum5(), cx5()));
+    setMeasureNum4(findMeasureFromOnSystem(*system, cx4()));
+    setMeasureNum5(findMeasureFromOnSystem(*system, cx5()));
+    setBeatPos4(getBeatPosFromXInMeasure(measureNum4(), cx4()));
+    setBeatPos5(getBeatPosFromXInMeasure(measureNum5(), cx5()));
     countSteps4();
     countSteps5();
     realignMidPoint();
-    setMeasureNum3(measureUnderX(*system, cx3()));
-    setBeatPos3(beatPosIn(measureNum3(), cx3()));
+    setMeasureNum3(findMeasureFromOnSystem(*system, cx3()));
+    setBeatPos3(getBeatPosFromXInMeasure(measureNum3(), cx3()));
     countSteps3();
 }
 
@@ -210,7 +210,7 @@ void LMSmartSlur::adjustToSpine()
 
 void LMSmartSlur::calcOffsets()
 {
-    setBeatPos(beatPosIn(measureNum(), cx1()));
+    setBeatPos(getBeatPosFromXInMeasure(measureNum(), cx1()));
     if (const LMNote* first = firstImage())
         setStaffAssocOnly(first->staffAssoc());
     countSteps();

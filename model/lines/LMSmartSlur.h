@@ -64,11 +64,11 @@ public:
     bool doSlurCalcStart(const LMStaff* staff, const NoteList& list);
     void calcMidPointFrom(Point apex) override;
     bool isAGraceNoteFigure() const;
-    void fillNotesOnSystem(const System* system, NoteList& into) const;
-    void fillNotesOnSingleSystem(const System* system, NoteList& into) const;
+    void fillNotesOnSystemInto(const System* system, NoteList& into) const;
+    void fillNotesOnSingleSystemInto(const System* system, NoteList& into) const;
     LMNote* findFirstNoteNotOnSystem(const System* system) const;
-    LMNote* findFirstNoteNotOnSystem(const System* system, const NoteList& list) const;
-    void limitImageList(NoteList& list, const System* system) const;
+    LMNote* findFirstNoteNotOnSystemUsing(const System* system, const NoteList& list) const;
+    void limitImageListTo(NoteList& list, const System* system) const;
     bool liesOn(const LMNote& note, const System* system) const;
     System* systemOf(const LMNote& note) const;
     // The systems this slur's notes lie on, first to last (for the score's check
@@ -87,12 +87,12 @@ public:
     LMSmartSlur* rebuildNoteListFrom(std::span<const std::shared_ptr<LMImage>> list);
     LMSmartSlur* rebuildNoteListFromInScore(std::span<const std::shared_ptr<LMImage>> list, const Score* score);
     LMSmartSlur* rebuildNoteListIncludingChordsFrom(std::span<const std::shared_ptr<LMImage>> list);
-    void findAllSavedNotesInList(std::span<const std::shared_ptr<LMImage>> list, int32_t id);
-    static LMNote* findSavedNoteInList(std::span<const std::shared_ptr<LMImage>> list, int32_t id);
-    static LMNote* findSavedNoteInListAndScore(
+    void findAllSavedNotesInListWithID(std::span<const std::shared_ptr<LMImage>> list, int32_t id);
+    static LMNote* findSavedNoteInListWithID(std::span<const std::shared_ptr<LMImage>> list, int32_t id);
+    static LMNote* findSavedNoteInListWithIDAndScore(
         std::span<const std::shared_ptr<LMImage>> list, int32_t id, const Score* score);
-    static LMNote* findNoteInList(std::span<const std::shared_ptr<LMImage>> list, int32_t id);
-    static LMNote* findNoteInListAndScore(
+    static LMNote* findNoteInListWithID(std::span<const std::shared_ptr<LMImage>> list, int32_t id);
+    static LMNote* findNoteInListWithIDAndScore(
         std::span<const std::shared_ptr<LMImage>> list, int32_t id, const Score* score);
     void reconnectNotes();
     void addNoteInRedo(LMNote* note);

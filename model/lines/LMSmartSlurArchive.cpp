@@ -87,7 +87,7 @@ void LMSmartSlur::rebuildNoteList()
     }
 }
 
-void LMSmartSlur::findAllSavedNotesInList(std::span<const std::shared_ptr<LMImage>> list, int32_t id)
+void LMSmartSlur::findAllSavedNotesInListWithID(std::span<const std::shared_ptr<LMImage>> list, int32_t id)
 {
     // Several pasted objects may carry one saved id (a note and the chord made of
     // it); each is taken once, so a second pass over the same paste adds nothing.
@@ -105,7 +105,7 @@ void LMSmartSlur::findAllSavedNotesInList(std::span<const std::shared_ptr<LMImag
     }
 }
 
-LMNote* LMSmartSlur::findSavedNoteInList(std::span<const std::shared_ptr<LMImage>> list, int32_t id)
+LMNote* LMSmartSlur::findSavedNoteInListWithID(std::span<const std::shared_ptr<LMImage>> list, int32_t id)
 {
     for (const auto& image : list) {
         if (LMNote* note = smartSlurNoteOf(image); note != nullptr && note->saveID() == id)
@@ -116,7 +116,7 @@ LMNote* LMSmartSlur::findSavedNoteInList(std::span<const std::shared_ptr<LMImage
     return nullptr;
 }
 
-LMNote* LMSmartSlur::findSavedNoteInListAndScore(
+LMNote* LMSmartSlur::findSavedNoteInListWithIDAndScore(
     std::span<const std::shared_ptr<LMImage>> list, int32_t id, const Score* score)
 {
     for (const auto& image : list) {
@@ -131,7 +131,7 @@ LMNote* LMSmartSlur::findSavedNoteInListAndScore(
     return nullptr;
 }
 
-LMNote* LMSmartSlur::findNoteInList(std::span<const std::shared_ptr<LMImage>> list, int32_t id)
+LMNote* LMSmartSlur::findNoteInListWithID(std::span<const std::shared_ptr<LMImage>> list, int32_t id)
 {
     for (const auto& image : list) {
         if (LMNote* note = smartSlurNoteOf(image); note != nullptr && note->imageID() == id)
@@ -142,7 +142,7 @@ LMNote* LMSmartSlur::findNoteInList(std::span<const std::shared_ptr<LMImage>> li
     return nullptr;
 }
 
-LMNote* LMSmartSlur::findNoteInListAndScore(
+LMNote* LMSmartSlur::findNoteInListWithIDAndScore(
     std::span<const std::shared_ptr<LMImage>> list, int32_t id, const Score* score)
 {
     for (const auto& image : list) {
@@ -161,7 +161,7 @@ LMSmartSlur* LMSmartSlur::rebuildNoteListFrom(std::span<const std::shared_ptr<LM
 {
     for (const auto& entry : m_saveNotes)
         if (entry)
-            findAllSavedNotesInList(list, *entry);
+            findAllSavedNotesInListWithID(list, *entry);
     if (m_noteList.size() <= 1)
         return nullptr;
     calcCoords();
@@ -173,7 +173,7 @@ LMSmartSlur* LMSmartSlur::rebuildNoteListFromInScore(
 {
     for (const auto& entry : m_saveNotes)
         if (entry)
-            if (LMNote* found = findSavedNoteInListAndScore(list, *entry, score))
+            if (LMNote* found = findSavedNoteInListWithIDAndScore(list, *entry, score))
                 appendAndLink(found);
     if (m_noteList.size() <= 1)
         return nullptr;

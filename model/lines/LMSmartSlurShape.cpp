@@ -13,7 +13,7 @@ namespace tessarel {
 
 System* LMSmartSlur::systemOf(const LMNote& note) const
 {
-    return score() != nullptr ? score()->findSystemFromMeasure(note.measureNum()) : nullptr;
+    return existingSystemFromMeasure(note.measureNum());
 }
 
 bool LMSmartSlur::liesOn(const LMNote& note, const System* system) const
@@ -21,14 +21,14 @@ bool LMSmartSlur::liesOn(const LMNote& note, const System* system) const
     return system != nullptr && systemOf(note) == system;
 }
 
-void LMSmartSlur::fillNotesOnSystem(const System* system, NoteList& into) const
+void LMSmartSlur::fillNotesOnSystemInto(const System* system, NoteList& into) const
 {
     const auto first = std::find_if(
         m_noteList.begin(), m_noteList.end(), [&](const LMNote* note) { return liesOn(*note, system); });
     into.insert(into.end(), first, m_noteList.end());
 }
 
-void LMSmartSlur::fillNotesOnSingleSystem(const System* system, NoteList& into) const
+void LMSmartSlur::fillNotesOnSingleSystemInto(const System* system, NoteList& into) const
 {
     for (LMNote* note : m_noteList)
         if (liesOn(*note, system))
@@ -37,16 +37,16 @@ void LMSmartSlur::fillNotesOnSingleSystem(const System* system, NoteList& into) 
 
 LMNote* LMSmartSlur::findFirstNoteNotOnSystem(const System* system) const
 {
-    return findFirstNoteNotOnSystem(system, m_noteList);
+    return findFirstNoteNotOnSystemUsing(system, m_noteList);
 }
 
-LMNote* LMSmartSlur::findFirstNoteNotOnSystem(const System* system, const NoteList& list) const
+LMNote* LMSmartSlur::findFirstNoteNotOnSystemUsing(const System* system, const NoteList& list) const
 {
     const auto found = std::find_if(list.begin(), list.end(), [&](const LMNote* note) { return !liesOn(*note, system); });
     return found != list.end() ? *found : nullptr;
 }
 
-void LMSmartSlur::limitImageList(NoteList& list, const System* system) const
+void LMSmartSlur::limitImageListTo(NoteList& list, const System* system) const
 {
     std::erase_if(list, [&](const LMNote* note) { return !liesOn(*note, system); });
 }
@@ -116,7 +116,7 @@ void LMSmartSlur::calcCoords()
     LMImage::setx1(first.x1());
     const System* system = systemOf(first);
     NoteList list = m_noteList;
-    limitImageList(list, system);
+    limitImageListTo(list, system);
     bool changed = false;
     if (LMNote* beyond = system != nullptr ? findFirstNoteNotOnSystem(system) : nullptr) {
         if (nextSlur() != nullptr) {
@@ -124,7 +124,7 @@ void LMSmartSlur::calcCoords()
         } else {
             auto made = std::make_shared<LMExtendedSlur>();
             setNextSlur(made);
-            made->createSlurOnStaff(beyond->staffAssoc(), first.voiceNum(), this, first.pointSize());
+            made->createSlurOnStaffWithOnFrom(beyond->staffAssoc(), first.voiceNum(), this, first.pointSize());
         }
         nextSlur()->updateSlurCoords();
         const LMStaff* staff = first.staffAssoc();
@@ -147,7 +147,7 @@ void LMSmartSlur::calcSingleCoords()
     LMImage::setx1(first.x1());
     const System* system = systemOf(first);
     NoteList list = m_noteList;
-    limitImageList(list, system);
+    limitImageListTo(list, system);
     if (system != nullptr && findFirstNoteNotOnSystem(system) != nullptr) {
         const LMStaff* staff = first.staffAssoc();
         setx3((staff != nullptr ? staff->x2() : first.x1()) + pointSize() * 0.25f);
@@ -171,7 +171,7 @@ void LMSmartSlur::calcSingleCoordsNoReset()
     LMImage::setx1(first.x1());
     const System* system = systemOf(first);
     NoteList list = m_noteList;
-    limitImageList(list, system);
+    limitImageListTo(list, system);
     if (system != nullptr && findFirstNoteNotOnSystem(system) != nullptr) {
         const LMStaff* staff = first.staffAssoc();
         setx3((staff != nullptr ? staff->x2() : first.x1()) + pointSize() * 0.25f);
@@ -203,7 +203,7 @@ void LMSmartSlur::buildNextSlurs()
         return;
     auto made = std::make_shared<LMExtendedSlur>();
     setNextSlur(made);
-    made->buildSlurOnStaff(beyond->staffAssoc(), first.voiceNum(), this, first.pointSize());
+    made->buildSlurOnStaffWithOnFrom(beyond->staffAssoc(), first.voiceNum(), this, first.pointSize());
 }
 
 }  // namespace tessarel

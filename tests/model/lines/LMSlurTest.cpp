@@ -71,8 +71,8 @@ TEST(LMSlur, DraggingPointsMovesTheInnerPointsTheyCarry)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto slur = threePointSlur(0, 0, 50, 30, 100, 0);
-        slur->adjustExtraCP(4, {10, 30});
-        slur->adjustExtraCP(5, {90, 30});
+        slur->adjustExtraCPTo(4, {10, 30});
+        slur->adjustExtraCPTo(5, {90, 30});
         slur->setSelectedCP(c.alsoSelected);
         const Point from {slur->getXPosAt(c.point), slur->getYPosAt(c.point)};
         const Point to {from.x, from.y + 5};
