@@ -469,6 +469,11 @@ void LMSlur::copyDataTo(LMImage& target) const
         archiveFields().copy(*this, *slur);
 }
 
+void LMSlur::copyPointDataFrom(const LMSlur& source)
+{
+    archiveFields().copy(source, *this);
+}
+
 const FieldTable<LMSlur>& LMSlur::archiveFields()
 {
     using F = FieldsOf<LMSlur>;

@@ -143,6 +143,8 @@ public:
     void buildGuido(std::string& text) const override { (void)text; }
 
     // ---- Copy and archive (LMSlur.cpp) ----------------------------------------------------------
+    // Points 3 to 5 with their anchors, as undo restores them from a saved copy.
+    void copyPointDataFrom(const LMSlur& source);
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
     std::string_view archiveClassName() const override { return "LMSlur"; }

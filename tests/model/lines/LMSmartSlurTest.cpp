@@ -9,6 +9,7 @@
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
+#include "editing/UndoObjectKinds.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -274,6 +275,41 @@ TEST_F(SmartSlurs, UndoRestoresOffsetsAndDisplayedPointsFromACopy)
     EXPECT_FALSE(a->hasSlur());
     EXPECT_EQ(b->slurObject(), nullptr);
     EXPECT_TRUE(slur->noteList().empty());
+}
+
+TEST_F(SmartSlurs, UndoRowsRestoreSlursFromTheirSavedCopies)
+{
+    auto a = s.note(0, 0.0f, 2);
+    auto b = s.note(1, 1.0f, 3);
+    const auto slur = s.slur({a.get(), b.get()});
+    slur->adjustToNewPoint({slur->x1() - 2, slur->y1() + 3});
+    slur->adjustToNewPoint5({slur->x5() + 1, slur->y5() + 4});
+    const auto saved = std::dynamic_pointer_cast<LMSmartSlur>(slur->copyWithZone());
+    slur->resetOffsets();
+    b->setx1(b->x1() + 12);
+    slur->calcCoords();
+    UndoObjectKinds::copyPositionData(*saved, *slur, false);
+    EXPECT_EQ(slur->offsetData(), saved->offsetData());
+    for (int32_t point = 1; point <= 5; ++point) {
+        EXPECT_FLOAT_EQ(slur->getXPosAt(point), saved->getXPosAt(point)) << point;
+        EXPECT_FLOAT_EQ(slur->getYPosAt(point), saved->getYPosAt(point)) << point;
+    }
+    saved->preRelease();
+    EXPECT_EQ(a->slurObject().get(), slur.get());
+
+    auto free = s.place<LMSlur>(LMSlur::slurCode, 0, 0.0f, 2, 0, 2.0f, 8);
+    free->setx3(200);
+    free->setMeasureNum3(1);
+    free->adjustExtraCPTo(4, {120, 300});
+    const auto freeSaved = std::dynamic_pointer_cast<LMSlur>(free->copyWithZone());
+    free->setx3(10);
+    free->setMeasureNum3(0);
+    free->adjustExtraCPTo(4, {0, 0});
+    UndoObjectKinds::copyPositionData(*freeSaved, *free, false);
+    EXPECT_EQ(free->x3(), 200.0f);
+    EXPECT_EQ(free->measureNum3(), 1);
+    EXPECT_EQ(free->x4(), 120.0f);
+    EXPECT_EQ(free->y4(), 300.0f);
 }
 
 TEST_F(SmartSlurs, RemovingASlurGivesNotesBackToTheirFormerSlur)
