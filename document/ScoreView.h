@@ -441,7 +441,8 @@ public:
     void linkSlurs();
     // After layout: reshapes the slurs with a note on one of the given systems
     // (every slur when the list is empty), leaving the others as they are.
-    void checkAllSmartSlurs(std::span<const System* const> changedSystems = {});
+    void checkAllSmartSlurs(std::span<const System* const> changedSystems) override;
+    void checkAllSmartSlurs() { checkAllSmartSlurs(std::span<const System* const> {}); }
 
     // ---- Cautionary signatures and free barlines (ScoreViewCautionaries.cpp) --------
     // Whether a system that ends before a meter (key) change shows it at its end.

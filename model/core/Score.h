@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/core/LabelFont.h"
@@ -193,6 +194,9 @@ public:
     virtual void addSlurToScore(LMSmartSlur& slur) { (void)slur; }
     virtual void removeSlurFromScore(const LMSmartSlur& slur) { (void)slur; }
     virtual std::vector<LMSmartSlur*> smartSlurs() const { return {}; }
+    // Reshapes the slurs with a note on one of the systems (every slur for an
+    // empty list); layout calls it for each system it has placed anew.
+    virtual void checkAllSmartSlurs(std::span<const System* const> changedSystems) { (void)changedSystems; }
 
     // ---- Time between score positions ---------------------------------------------------------
     // Quarters from beat b1 of measure m1 to beat b2 of measure m2, negative when

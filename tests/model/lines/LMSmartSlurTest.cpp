@@ -11,6 +11,8 @@
 #include "drawing/Drawer.h"
 #include "editing/UndoObjectKinds.h"
 #include "interchange/MusicXMLWriterState.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -401,6 +403,30 @@ TEST_F(SmartSlurs, CheckAfterLayoutReshapesOnlySlursOnChangedSystems)
     EXPECT_FLOAT_EQ(early->cx1(), a->x1() - 7);
     s.score.checkAllSmartSlurs();
     EXPECT_FLOAT_EQ(early->cx1(), a->x1());
+}
+
+TEST_F(SmartSlurs, FormattingASystemReshapesItsSlurs)
+{
+    auto a = s.note(0, 0.0f, 2);
+    auto b = s.note(0, 1.0f, 9);
+    auto c = s.note(1, 3.0f, 3);
+    const auto slur = s.slur({a.get(), b.get(), c.get()});
+    auto d = s.note(6, 0.0f, 2);
+    auto e = s.note(6, 2.0f, 3);
+    const auto elsewhere = s.slur({d.get(), e.get()});
+    d->setx1(d->x1() + 9);
+    // A note out of place, its slur shaped to it: the pass puts the note back.
+    a->setx1(a->x1() + 6);
+    slur->calcCoords();
+    const float misplaced = a->x1();
+    Formatter formatter;
+    s.controller.getPreferences().setCompression(0.4f);
+    formatter.singleFormatSystem(LayoutContext::of(s.score), s.systemOf(0));
+    EXPECT_NE(a->x1(), misplaced);
+    EXPECT_FLOAT_EQ(slur->cx1(), a->x1());
+    EXPECT_FLOAT_EQ(slur->cx3(), c->x1());
+    // A slur on a system the pass left alone keeps its shape.
+    EXPECT_FLOAT_EQ(elsewhere->cx1(), d->x1() - 9);
 }
 
 TEST_F(SmartSlurs, ASegmentOnALaterPageAnswersThatPagesHitTest)
