@@ -137,6 +137,8 @@ void LMSmartSlur::calcCoords()
     }
     if (changed)
         resetOffsets();
+    // The cached bounds decide whether the slur draws at all: they follow the shape.
+    getExtendedEraseRect();
 }
 
 void LMSmartSlur::calcSingleCoords()
@@ -161,6 +163,7 @@ void LMSmartSlur::calcSingleCoords()
         if (doSlurCalc(first.staffAssoc(), list))
             resetOffsets();
     }
+    getExtendedEraseRect();
 }
 
 void LMSmartSlur::calcSingleCoordsNoReset()

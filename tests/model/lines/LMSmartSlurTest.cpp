@@ -10,6 +10,7 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "editing/UndoObjectKinds.h"
+#include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
@@ -424,6 +425,8 @@ TEST_F(SmartSlurs, FormattingASystemReshapesItsSlurs)
     formatter.singleFormatSystem(LayoutContext::of(s.score), s.systemOf(0));
     EXPECT_NE(a->x1(), misplaced);
     EXPECT_FLOAT_EQ(slur->cx1(), a->x1());
+    // Its cached bounds follow, or the drawing pass would pass it by.
+    EXPECT_EQ(slur->imageBounds(), slur->getEraseRect());
     EXPECT_FLOAT_EQ(slur->cx3(), c->x1());
     // A slur on a system the pass left alone keeps its shape.
     EXPECT_FLOAT_EQ(elsewhere->cx1(), d->x1() - 9);
@@ -443,6 +446,25 @@ TEST_F(SmartSlurs, ASegmentOnALaterPageAnswersThatPagesHitTest)
     EXPECT_EQ(slur->checkCPAgainstPtOnPage(1, end), nullptr);
     // The whole-slur test hands a point on the segment to the segment.
     EXPECT_EQ(slur->checkCPAgainstRect({end.x - 1, end.y - 1, 2, 2}), segment);
+}
+
+TEST_F(SmartSlurs, GuidoNotesOpenAndCloseTheirSlurWhenMarked)
+{
+    auto a = s.note(0, 0.0f, 2);
+    auto b = s.note(0, 1.0f, 3);
+    auto c = s.note(0, 2.0f, 4);
+    const auto slur = s.slur({a.get(), b.get(), c.get()});
+    for (const int32_t level : {0, 1}) {
+        s.controller.getPreferences().setGuidoLevel(level);
+        GuidoWriterState state;
+        std::string first, middle, last;
+        a->buildGuido(first, state);
+        b->buildGuido(middle, state);
+        c->buildGuido(last, state);
+        EXPECT_EQ(first.starts_with("\\slurBegin "), level == 1) << first;
+        EXPECT_EQ(middle.find("slur"), std::string::npos) << middle;
+        EXPECT_EQ(last.ends_with("\\slurEnd "), level == 1) << last;
+    }
 }
 
 TEST_F(SmartSlurs, MusicXmlNumbersOverlappingSlursApart)
