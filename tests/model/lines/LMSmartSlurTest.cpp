@@ -3,6 +3,7 @@
 // slurs without inner points, relinking, release and the MusicXML numbering.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,37 @@ TEST_F(SmartSlurs, NotesKeepTimeOrderAndEqualKeysStayInArrival)
     EXPECT_EQ(slur->firstImage(), b.get());
     EXPECT_EQ(slur->lastImage(), d.get());
     EXPECT_EQ(slur->measureNum(), 0);
+}
+
+TEST_F(SmartSlurs, CandidateApexTakesTheNoteFarthestOutAndTiesGoOutwards)
+{
+    EXPECT_FLOAT_EQ(LMSlurPiece::calcDistanceFrom(0, 0, 100, 0, 50, 5), 5.0f);
+    EXPECT_NEAR(LMSlurPiece::calcDistanceFrom(0, 0, 100, 100, 50, 50), 0.0f, 1e-5f);
+    EXPECT_NEAR(LMSlurPiece::calcDistanceFrom(0, 0, 100, 100, 0, 10), 10.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_EQ(LMSlurPiece::calcDistanceFrom(20, 0, 20, 50, 70, 9), 0.0f);
+
+    auto a = s.note(0, 0.0f, 2);
+    auto low = s.note(0, 1.0f, 0);
+    auto high = s.note(0, 2.0f, 12);
+    auto c = s.note(0, 3.0f, 2);
+    const float top = 900.0f;
+    const auto slur = s.slur({a.get(), low.get(), c.get()});
+    const LMSlurPiece::NoteList nearSide {a.get(), low.get(), c.get()};
+    // Notes on the near side of the chord never replace the middle of the chord.
+    const Point middle = slur->findHighestPoint(nearSide, top, top);
+    EXPECT_FLOAT_EQ(static_cast<float>(middle.x), (a->x1() + c->x1()) * 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(middle.y), top);
+    // Two notes: the default, at the higher end.
+    const Point two = slur->findHighestPoint({a.get(), c.get()}, 10, 20);
+    EXPECT_FLOAT_EQ(static_cast<float>(two.y), 20.0f);
+    // A note over the chord is the candidate, at its slur anchor plus a line distance.
+    const LMSlurPiece::NoteList over {a.get(), high.get(), c.get()};
+    const Point found = slur->findHighestPoint(over, a->y1(), c->y1());
+    EXPECT_FLOAT_EQ(static_cast<float>(found.x), high->x1());
+    EXPECT_FLOAT_EQ(static_cast<float>(found.y), LMSlurPiece::slurTop(*high) + s.pointSize * 0.25f);
+    const Point below = slur->findLowestPoint(nearSide, a->y1(), c->y1());
+    EXPECT_FLOAT_EQ(static_cast<float>(below.x), low->x1());
+    slur->preRelease();
 }
 
 TEST_F(SmartSlurs, SideFollowsTheStemsUnlessForced)
