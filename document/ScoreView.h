@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -453,6 +454,19 @@ public:
     // every voice finds out again whether it is split and on which staff it ends.
     void checkSplitGraphics();
 
+    // ---- Note-bound slurs (ScoreViewSlurs.cpp) -----------------------------------------------
+    void addSlurToScore(LMSmartSlur& slur) override;
+    void removeSlurFromScore(const LMSmartSlur& slur) override;
+    // The listed slurs still alive, in the order they joined.
+    std::vector<LMSmartSlur*> smartSlurs() const override;
+    // After a score is read: every slur finds its notes again by their saved ids
+    // and its segments their staves.
+    void linkSlurs();
+    // After layout: reshapes the slurs with a note on one of the given systems
+    // (every slur when the list is empty), leaving the others as they are.
+    void checkAllSmartSlurs(std::span<const System* const> changedSystems) override;
+    void checkAllSmartSlurs() { checkAllSmartSlurs(std::span<const System* const> {}); }
+
     // ---- Cautionary signatures and free barlines (ScoreViewCautionaries.cpp) --------
     // Whether a system that ends before a meter (key) change shows it at its end.
     bool autoCautionaryTimeSig() const { return m_autoCautionaryTimeSig; }
@@ -563,6 +577,7 @@ public:
 
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
+    std::vector<std::weak_ptr<LMSmartSlur>> m_smartSlurList;
     // Made on first use; it keeps running measure totals between questions.
     mutable std::shared_ptr<Editor> m_editor;
     std::vector<std::shared_ptr<LMText>> m_textList;

@@ -167,6 +167,7 @@ void ScoreView::linkAllObjects()
     linkNotesToStaves();
     linkNotesToBeams();
     linkLyrics();
+    linkSlurs();
 }
 
 namespace {

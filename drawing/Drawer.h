@@ -286,6 +286,36 @@ public:
     void PSCurve5Arrow(Canvas& canvas, float x1, float y1, float xm, float ym, float x2, float y2, float c1x, float c1y,
         float c2x, float c2y, float width, float size);
 
+    // --- Slurs and curves built in the chord frame (DrawerSlurs.cpp) ---
+    // Three-point forms pass the apex the curve reaches; the five-point forms the
+    // Bézier control points themselves. `size` arguments are not read; ratio is
+    // where the control points stand along the chord.
+    void PSNewSlurCurve(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, float size,
+        float thickness, float ratio);
+    void PSNewSlur(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, float size,
+        float thickness);
+    void PSNewCurve(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, float width,
+        float ratio);
+    void PSNewSlur5(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+        float x5, float y5, float size, float thickness);
+    void PSNewCurve5(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+        float x5, float y5, float width, float ratio);
+    void PSNewSlur5Point(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, Point p4,
+        Point p5, float size, float thickness);
+    void PSNewCurve5Point(Canvas& canvas, float x1, float y1, float x2, float y2, float x3, float y3, Point p4,
+        Point p5, float width, float unused);
+    // The control polygon 1-4-5-3 in blue-grey, which stays the current colour.
+    void PSSlurOutlet(Canvas& canvas, Point p1, Point p2, Point p3, Point p4, Point p5, float size);
+    // Apex placement and hit tests of note-bound slurs (SlurGeometry does the work).
+    Point calculateMidPointCheck(Point& start, Point& end, int direction, Point obstacle);
+    Point calculateMidPointCheckCurve(Point& start, Point& end, int direction, Point obstacle, float ratio);
+    Point calculateMidPoint(Point start, Point end, int direction);
+    bool isAboveIntersect(Point start, Point end, Point q);
+    bool isBelowIntersect(Point start, Point end, Point q);
+    void checkDeltaRatio(float startX, float qx, float endX, float* y1, float qy, float* y3);
+    bool checkContainsPoint(Point start, Point apex, Point end, Point q);
+    bool checkContainsPointCurve(Point start, Point apex, Point end, Point q, float ratio);
+
     // --- Numbers, time-signature digits and tuplets (DrawerNumbers.cpp) ---
 
     // Numbers below 1 draw nothing (the music font is set all the same); every digit of

@@ -5,6 +5,8 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMSlur.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 
@@ -53,14 +55,40 @@ void undoKindsCopyTupletOffsets(const LMImage& source, LMImage& target)
         tuplet->setOffsetsFrom(static_cast<const LMTuplet&>(source));
 }
 
+bool undoKindsIsSlur(const LMImage& image)
+{
+    return dynamic_cast<const LMSlur*>(&image) != nullptr;
+}
+
+void undoKindsCopySlurPoints(const LMImage& source, LMImage& target)
+{
+    if (auto* slur = dynamic_cast<LMSlur*>(&target))
+        slur->copyPointDataFrom(static_cast<const LMSlur&>(source));
+}
+
+bool undoKindsIsSmartSlur(const LMImage& image)
+{
+    return dynamic_cast<const LMSmartSlur*>(&image) != nullptr;
+}
+
+// A note-bound slur keeps its user's offsets apart from the points it computes:
+// the live slur takes both back, down its chain of segments.
+void undoKindsRestoreSmartSlur(const LMImage& source, LMImage& target)
+{
+    if (auto* slur = dynamic_cast<LMSmartSlur*>(&target))
+        slur->reinstateOffsetsAndCoordsFrom(static_cast<const LMSmartSlur&>(source));
+}
+
 // Graphics (second point, hairpin middle), slurs (points 3 to 5, the five-point
 // slur's extra points) and freehand shapes and pedal lines (points from 3 on) add
 // their rows when their kinds exist, as do split lines with their two staves and
 // texts with their text box.
-constexpr std::array<UndoObjectKinds::Row, 3> undoObjectKindRows {{
+constexpr std::array<UndoObjectKinds::Row, 5> undoObjectKindRows {{
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
     {undoKindsIsChord, nullptr, nullptr, undoKindsCopyChordCoords, nullptr},
     {undoKindsIsTuplet, nullptr, nullptr, undoKindsCopyTupletOffsets, nullptr},
+    {undoKindsIsSmartSlur, undoKindsRestoreSmartSlur, nullptr, nullptr, nullptr},
+    {undoKindsIsSlur, nullptr, nullptr, undoKindsCopySlurPoints, nullptr},
 }};
 
 void undoKindsCopyPoints(const LMImage& source, LMImage& target)

@@ -16,11 +16,14 @@ public:
     const XmlWriter& xml() const { return m_xml; }
     OpenSpanNumbers& ties() { return m_ties; }
     OpenSpanNumbers& slides() { return m_slides; }
+    // Slurs, keyed by their smart slur, so overlapping slurs pair by number.
+    OpenSpanNumbers& slurs() { return m_slurs; }
 
 private:
     XmlWriter m_xml;
     OpenSpanNumbers m_ties {1};
     OpenSpanNumbers m_slides {1};
+    OpenSpanNumbers m_slurs {1};
 };
 
 }  // namespace tessarel

@@ -248,6 +248,10 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         system.recalcImages();
     }
     system.checkStaffBreaks();
+    // The notes stand where they will stay: the slurs over them take their shape
+    // again, and only those of this system.
+    const System* placed[] = {&system};
+    context.score.checkAllSmartSlurs(placed);
 }
 
 }  // namespace tessarel

@@ -142,6 +142,15 @@ public:
     // Beam slopes are written only when the beam box is ticked at level 2 or above.
     bool includeGuidoBeamData() const { return m_guidoBeamBox && m_guidoLevel >= 2; }
     void setGuidoBeamBox(bool ticked) { m_guidoBeamBox = ticked; }
+    // GMN slur tags carry their shape (dx, dy and r3 values) when this is set.
+    bool includeGuidoSlurData() const { return m_guidoSlurData; }
+    void setIncludeGuidoSlurData(bool on) { m_guidoSlurData = on; }
+    // Where a slur's control points stand along its chord (0 at the apex's foot,
+    // 1 at the ends), and whether new slurs are dotted (any value but 0).
+    float getSlurCurve() const { return m_slurCurve; }
+    void setSlurCurve(float curve) { m_slurCurve = curve; }
+    int32_t getSlurType() const { return m_slurType; }
+    void setSlurType(int32_t type) { m_slurType = type; }
     // Each GMN note on its own line.
     bool gdShouldUseCR() const { return m_gdShouldUseCR; }
     void setGdShouldUseCR(bool onOwnLines) { m_gdShouldUseCR = onOwnLines; }
@@ -201,6 +210,9 @@ public:
 private:
     int32_t m_guidoLevel = 0;
     bool m_guidoBeamBox = false;
+    bool m_guidoSlurData = false;
+    float m_slurCurve = 0.8f;
+    int32_t m_slurType = 0;
     bool m_gdShouldUseCR = false;
     bool m_useScoreTempo = false;
     bool m_qlistInSeconds = false;

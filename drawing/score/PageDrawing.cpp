@@ -9,7 +9,9 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "model/core/Score.h"
+#include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBrace.h"
@@ -128,6 +130,14 @@ void Page::drawSplitGraphicsCrossing(const DrawContext& context) const
         const int32_t later = std::max(own, graphic->measureNum2());
         if (earlier <= m_lastMeasure && later >= m_firstMeasure) {
             graphic->drawImage(context);
+        }
+    }
+    // A slur that begins on an earlier page leaves its segments here to draw;
+    // each draws only on the page of its own system.
+    for (LMSmartSlur* slur : m_score->smartSlurs()) {
+        if (slur->measureNum() < m_firstMeasure && slur->lastMeasureNum() >= m_firstMeasure
+            && slur->nextSlur() != nullptr) {
+            slur->nextSlur()->drawImage(context);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/notes/Pitch.h"
 #include "model/signs/LMArticulation.h"
 #include "model/staves/LMStaff.h"
@@ -240,6 +241,10 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
     const bool beamTags = m_isBeamed && alone && marked;
     const bool articulationTag = m_hasArticulation && m_articulation != nullptr && marked;
     const bool tremoloTag = m_tremolo != 0 && alone && marked;
+    const bool slurTags = m_hasSlur && m_slurObject != nullptr && alone && marked;
+
+    if (slurTags && m_slurObject->firstImage() == this)
+        text += "\\slurBegin ";
 
     // A run of two or more beams opens a sub-group inside the group's own tag
     // and closes it where it ends.
@@ -267,6 +272,8 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
             text += ") ";
     if (beamTags && isLastNote())
         text += ")\n";
+    if (slurTags && m_slurObject->lastImage() == this)
+        text += "\\slurEnd ";
 }
 
 void LMNote::buildGuidoBody(std::string& text, GuidoWriterState& state) const

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "interchange/MusicXMLWriterState.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/Utilities.h"
@@ -276,6 +277,8 @@ void LMNote::writeNotationsTo(MusicXMLWriterState& state) const
 {
     state.xml().openElement("notations");
     writeTiedTo(state);
+    if (m_hasSlur && m_slurObject != nullptr)
+        m_slurObject->writeXMLSlurTo(*this, state);
     writeTupletsTo(state);
     writeSlideTo(state);
     writeOrnamentsTo(state);

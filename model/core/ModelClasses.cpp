@@ -4,9 +4,13 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
+#include "model/lines/LMCurve.h"
+#include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
+#include "model/lines/LMSlur.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/Beat.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefPoint.h"
@@ -71,6 +75,10 @@ void registerModelClasses(ClassRegistry& registry)
     LMGraphics::registerClass(registry);
     LMMoveableBeam::registerClass(registry);
     LMMoveableTuplet::registerClass(registry);
+    LMSlur::registerClass(registry);
+    LMCurve::registerClass(registry);
+    LMSmartSlur::registerClass(registry);
+    LMExtendedSlur::registerClass(registry);
     LMNote::registerClass(registry);
     LMBeam::registerClass(registry);
     LMTremoloBeam::registerClass(registry);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/core/LabelFont.h"
@@ -192,6 +193,16 @@ public:
     virtual void addSplitGraphic(LMImage& graphic) { (void)graphic; }
     virtual void removeSplitGraphic(const LMImage& graphic) { (void)graphic; }
     virtual std::vector<LMImage*> splitGraphics() const { return {}; }
+
+    // ---- Note-bound slurs ------------------------------------------------------------------
+    // The score's list of smart slurs (not owned; the measures own them), each
+    // listed once. A score that keeps no list ignores the changes.
+    virtual void addSlurToScore(LMSmartSlur& slur) { (void)slur; }
+    virtual void removeSlurFromScore(const LMSmartSlur& slur) { (void)slur; }
+    virtual std::vector<LMSmartSlur*> smartSlurs() const { return {}; }
+    // Reshapes the slurs with a note on one of the systems (every slur for an
+    // empty list); layout calls it for each system it has placed anew.
+    virtual void checkAllSmartSlurs(std::span<const System* const> changedSystems) { (void)changedSystems; }
 
     // ---- Time between score positions ---------------------------------------------------------
     // Quarters from beat b1 of measure m1 to beat b2 of measure m2, negative when

@@ -1,0 +1,53 @@
+// The score's list of note-bound slurs, their relinking after reading and their
+// reshaping after layout.
+#include <algorithm>
+
+#include "document/ScoreView.h"
+#include "model/lines/LMExtendedSlur.h"
+#include "model/lines/LMSmartSlur.h"
+
+namespace tessarel {
+
+void ScoreView::addSlurToScore(LMSmartSlur& slur)
+{
+    std::erase_if(m_smartSlurList, [](const std::weak_ptr<LMSmartSlur>& entry) { return entry.expired(); });
+    const bool listed = std::any_of(m_smartSlurList.begin(), m_smartSlurList.end(),
+        [&slur](const std::weak_ptr<LMSmartSlur>& entry) { return entry.lock().get() == &slur; });
+    if (!listed)
+        m_smartSlurList.push_back(std::static_pointer_cast<LMSmartSlur>(slur.shared_from_this()));
+}
+
+void ScoreView::removeSlurFromScore(const LMSmartSlur& slur)
+{
+    std::erase_if(m_smartSlurList, [&slur](const std::weak_ptr<LMSmartSlur>& entry) {
+        const auto held = entry.lock();
+        return held == nullptr || held.get() == &slur;
+    });
+}
+
+std::vector<LMSmartSlur*> ScoreView::smartSlurs() const
+{
+    std::vector<LMSmartSlur*> list;
+    for (const auto& entry : m_smartSlurList)
+        if (const auto held = entry.lock())
+            list.push_back(held.get());
+    return list;
+}
+
+void ScoreView::linkSlurs()
+{
+    for (LMSmartSlur* slur : smartSlurs()) {
+        slur->rebuildNoteList();
+        if (slur->nextSlur() != nullptr)
+            slur->nextSlur()->findStaffAssoc();
+    }
+}
+
+void ScoreView::checkAllSmartSlurs(std::span<const System* const> changedSystems)
+{
+    for (LMSmartSlur* slur : smartSlurs())
+        if (changedSystems.empty() || slur->touchesAnyOf(changedSystems))
+            slur->calcCoords();
+}
+
+}  // namespace tessarel

@@ -1,0 +1,442 @@
+// Free slurs and curves: inner points, drags, anchoring, GMN tags and the typed
+// archive read from bytes written by hand at each version gate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "model/core/ArchiveContext.h"
+#include "model/lines/LMCurve.h"
+#include "model/lines/LMSlur.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "settings/Preferences.h"
+#include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/HandStream.h"
+#include "tests/support/RecordedCanvas.h"
+#include "tests/support/SplitScore.h"
+#include "tests/support/TestFonts.h"
+
+namespace tessarel {
+namespace {
+
+using namespace tessarel::test;
+
+std::shared_ptr<LMSlur> threePointSlur(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    auto slur = std::make_shared<LMSlur>();
+    slur->setPointSize(20.0f);
+    slur->setCoords(x1, y1, x2, y2);
+    slur->setx3(x3);
+    slur->sety3(y3);
+    return slur;
+}
+
+TEST(LMSlur, NewSlurDerivesItsInnerPointsAndCentresPointTwo)
+{
+    const auto slur = threePointSlur(0, 0, 50, 20, 100, 0);
+    EXPECT_TRUE(slur->isNewSlur());
+    EXPECT_EQ(slur->numCP(), 5);
+    slur->calcExtraPointsOnNew();
+    EXPECT_FALSE(slur->isNewSlur());
+    EXPECT_NEAR(slur->x4(), 10.0f, 1e-3);
+    EXPECT_NEAR(slur->y4(), 26.6667f, 1e-3);
+    EXPECT_NEAR(slur->x5(), 90.0f, 1e-3);
+    EXPECT_NEAR(slur->y5(), 26.6667f, 1e-3);
+    EXPECT_NEAR(slur->x2(), 50.0f, 1e-3);
+    EXPECT_NEAR(slur->y2(), 26.6667f, 1e-3);
+}
+
+TEST(LMSlur, DraggingPointsMovesTheInnerPointsTheyCarry)
+{
+    struct Case {
+        const char* what;
+        int point;
+        uint64_t alsoSelected;
+        Point p4, p5;
+    };
+    // Inner points start at (10, 30) and (90, 30); every drag is by (0, 5).
+    const Case cases[] = {
+        {"apex", 2, 0, {10, 35}, {90, 35}},
+        {"apex with point 4 selected", 2, 8, {10, 30}, {90, 35}},
+        {"start", 1, 0, {10, 35}, {90, 30}},
+        {"start with point 4 selected", 1, 8, {10, 30}, {90, 30}},
+        {"end", 3, 0, {10, 30}, {90, 35}},
+        {"end with point 5 selected", 3, 16, {10, 30}, {90, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto slur = threePointSlur(0, 0, 50, 30, 100, 0);
+        slur->adjustExtraCPTo(4, {10, 30});
+        slur->adjustExtraCPTo(5, {90, 30});
+        slur->setSelectedCP(c.alsoSelected);
+        const Point from {slur->getXPosAt(c.point), slur->getYPosAt(c.point)};
+        const Point to {from.x, from.y + 5};
+        if (c.point == 1)
+            slur->adjustToNewPoint(to);
+        else if (c.point == 2)
+            slur->adjustToNewPoint2(to);
+        else
+            slur->adjustToNewPoint3(to);
+        expectPoint({slur->x4(), slur->y4()}, c.p4.x, c.p4.y);
+        expectPoint({slur->x5(), slur->y5()}, c.p5.x, c.p5.y);
+        expectPoint({slur->x2(), slur->y2()}, (c.p4.x + c.p5.x) / 2, (c.p4.y + c.p5.y) / 2);
+    }
+}
+
+TEST(LMSlur, WhileDrawingThePointsAreSetDirectly)
+{
+    const auto slur = threePointSlur(0, 0, 0, 0, 0, 0);
+    slur->setDrawing(true);
+    slur->adjustToNewPoint2({40, 25});
+    slur->adjustToNewPoint3({80, 0});
+    expectPoint({slur->x2(), slur->y2()}, 40, 25);
+    expectPoint({slur->x3(), slur->y3()}, 80, 0);
+    EXPECT_TRUE(slur->isNewSlur());
+}
+
+TEST(LMSlur, ShiftKeepsTheShape)
+{
+    const auto slur = threePointSlur(0, 0, 50, 20, 100, 0);
+    slur->calcExtraPointsOnNew();
+    slur->shiftToNewPoint({10, -5});
+    expectPoint({slur->x3(), slur->y3()}, 110, -5);
+    expectPoint({slur->x4(), slur->y4()}, 20, 21.6667, 1e-3);
+    expectPoint({slur->x2(), slur->y2()}, 60, 21.6667, 1e-3);
+}
+
+TEST(LMSlur, TransposeMovesAllFivePointsWithoutRecentring)
+{
+    SplitScore split;
+    auto slur = std::make_shared<LMSlur>();
+    slur->setQVScore(&split.score);
+    slur->setStaffAssoc(&split.staffOf(0));
+    slur->setPointSize(split.pointSize);
+    slur->setSteps(0);
+    slur->setSteps2(10);
+    slur->setSteps3(1);
+    slur->setSteps4(6);
+    slur->setSteps5(4);
+    slur->transposeSteps(2);
+    const float y = split.yAt(0, 0);
+    const float step = split.pointSize / 8.0f;
+    EXPECT_FLOAT_EQ(slur->y1(), y + 2 * step);
+    EXPECT_FLOAT_EQ(slur->y2(), y + 12 * step);
+    EXPECT_FLOAT_EQ(slur->y3(), y + 3 * step);
+    EXPECT_FLOAT_EQ(slur->y4(), y + 8 * step);
+    EXPECT_FLOAT_EQ(slur->y5(), y + 6 * step);
+}
+
+TEST(LMSlur, AnchoringFollowsTheSpineAndKeepsPointThreeOnTheStartSystem)
+{
+    SplitScore split;
+    auto slur = split.place<LMSlur>(LMSlur::slurCode, 0, 0.0f, 2, 1, 1.0f, 6);
+    slur->setMeasureNum3(1);
+    slur->setBeatPos3(2.0f);
+    slur->setMeasureNum4(0);
+    slur->setBeatPos4(1.0f);
+    slur->setMeasureNum5(1);
+    slur->setBeatPos5(1.0f);
+    slur->adjustToSpine();
+    EXPECT_FLOAT_EQ(slur->x3(), split.xAt(1, 2.0f));
+    EXPECT_FLOAT_EQ(slur->x4(), split.xAt(0, 1.0f));
+    // Measure 3 lies on the second system: point 3 comes back to the end of the first.
+    slur->setMeasureNum3(split.measuresPerSystem);
+    slur->setX3FromBeatPos();
+    EXPECT_EQ(slur->measureNum3(), split.measuresPerSystem - 1);
+}
+
+TEST(LMSlur, GuidoTagsCarryTheShapeWhenAsked)
+{
+    SplitScore split;
+    const auto slur = threePointSlur(100, 0, 150, 20, 300, 0);
+    slur->setQVScore(&split.score);
+    slur->setSteps(3);
+    slur->setSteps2(7);
+    slur->setSteps3(-2);
+    std::string plain;
+    slur->buildGuidoStart(plain, 2);
+    slur->buildGuidoEnd(plain, 2);
+    slur->buildGuidoStart(plain, 0);
+    slur->buildGuidoEnd(plain, 0);
+    EXPECT_EQ(plain, "\\slurBegin:2 \\slurEnd:2 \\slurBegin \\slurEnd ");
+    split.controller.getPreferences().setIncludeGuidoSlurData(true);
+    std::string shaped;
+    slur->buildGuidoStart(shaped, 1);
+    slur->buildGuidoEnd(shaped, 1);
+    slur->buildGuidoEnd(shaped, 0);
+    EXPECT_EQ(shaped, "\\slurBegin:1<dx1=0.0,dy1=3hs> \\slurEnd:1<dx2=0.0,dy2=-2hs,r3=0.25,dy3=7hs> "
+                      "\\slurEnd<dx2=0.0,dy2=-2hs,r3=0.25,dy3=7hs> ");
+    std::string none;
+    slur->buildGuido(none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(LMSlur, GuidoRatioOfASlurWithoutWidthIsFinite)
+{
+    SplitScore split;
+    split.controller.getPreferences().setIncludeGuidoSlurData(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x1, x2, x3;
+        const char* r3;
+    };
+    const Case cases[] = {{100, 150, 100, "r3=0.50"}, {100, 100, 100, "r3=0.50"}, {nan, 150, 300, "r3=0.50"},
+        {100, inf, 300, "r3=0.50"}, {100, 200, 300, "r3=0.50"}, {300, 200, 100, "r3=0.50"}};
+    for (const Case& c : cases) {
+        const auto slur = threePointSlur(c.x1, 0, c.x2, 10, c.x3, 0);
+        slur->setQVScore(&split.score);
+        std::string text;
+        slur->buildGuidoEnd(text, 1);
+        EXPECT_NE(text.find(c.r3), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    }
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------------
+
+struct SlurDrawing : ::testing::Test {
+    TestFontFinder fonts;
+    Drawer drawer {fonts};
+    RecordingCanvas draw(LMImage& image)
+    {
+        RecordingCanvas canvas;
+        image.drawImage({canvas, drawer, {-10000, -10000, 20000, 20000}, 0});
+        return canvas;
+    }
+};
+
+TEST_F(SlurDrawing, SolidFilledDottedStrokedAndAWidthlessDottedSlurNothing)
+{
+    const auto solid = threePointSlur(0, 0, 50, 20, 100, 0);
+    solid->getExtendedEraseRect();
+    const RecordingCanvas a = draw(*solid);
+    EXPECT_EQ(countOf(a, CanvasCall::Kind::FillPath), 1);
+    EXPECT_FALSE(solid->isNewSlur());
+
+    const auto dotted = threePointSlur(0, 0, 50, 20, 100, 0);
+    dotted->setIsDottedLine(1);
+    dotted->getExtendedEraseRect();
+    const RecordingCanvas b = draw(*dotted);
+    EXPECT_EQ(countOf(b, CanvasCall::Kind::FillPath), 0);
+    EXPECT_EQ(countOf(b, CanvasCall::Kind::StrokePath), 1);
+    EXPECT_EQ(callsOf(b, {CanvasCall::Kind::SetLineDash}).size(), 2u);
+
+    const auto upright = threePointSlur(50, 0, 50, 20, 50, 40);
+    upright->setIsDottedLine(1);
+    upright->getExtendedEraseRect();
+    const RecordingCanvas c = draw(*upright);
+    EXPECT_EQ(countOf(c, CanvasCall::Kind::StrokePath) + countOf(c, CanvasCall::Kind::FillPath), 0);
+}
+
+TEST_F(SlurDrawing, CurveStrokesAtItsWidthWithItsDashScale)
+{
+    auto curve = std::make_shared<LMCurve>();
+    curve->setPointSize(20.0f);
+    curve->setLineWidth(1.5f);
+    curve->setCoords(0, 0, 50, 20);
+    curve->setx3(100);
+    curve->sety3(0);
+    curve->setIsDottedLine(2);
+    curve->getExtendedEraseRect();
+    const RecordingCanvas canvas = draw(*curve);
+    const auto strokes = painted(canvas);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_FALSE(strokes[0].filled);
+    EXPECT_DOUBLE_EQ(strokes[0].width, 1.5);
+    EXPECT_EQ(callsOf(canvas, {CanvasCall::Kind::SetLineDash}).size(), 2u);
+
+    curve->setHasArrow(true);
+    const RecordingCanvas arrow = draw(*curve);
+    EXPECT_EQ(countOf(arrow, CanvasCall::Kind::FillPath), 1);
+}
+
+// ---- Archive from hand-written bytes ---------------------------------------------------------------------
+
+struct SlurPart {
+    float x3, y3, beatPos3, deltaBeat3;
+    int32_t measureNum3, steps3;
+    float x4, y4, x5, y5, beatPos4, deltaBeat4;
+    int32_t measureNum4, steps4;
+    float beatPos5, deltaBeat5;
+    int32_t measureNum5, steps5;
+};
+
+const SlurPart slurSample {300.5f, 120.25f, 2.5f, 6.0f, 3, -4, 110.5f, 140.25f, 280.5f, 141.75f, 1.5f, 0.5f, 1, 7,
+    3.5f, 5.5f, 2, 8};
+
+HandImagePart slurImage(int32_t code)
+{
+    return {code, 1, 0, 4, 0, 5, 17, 100.0f, 200.5f, 110.0f, 130.0f, 20.0f, 0.5f, 0.0f, 0.0f, {90, 90, 220, 60}};
+}
+
+void writeSlurColour(HandStream& out, float red)
+{
+    out.group("@");
+    out.beginObject({{"NSColor", 0}, {"NSObject", 0}});
+    out.group("c");
+    out.append({1});  // calibrated RGB
+    out.group("ffff");
+    for (float value : {red, 0.0f, 0.0f, 1.0f})
+        out.real(value);
+    out.endObject();
+}
+
+// The line-graphics part with the groups of its version: a curve is freely drawn
+// and carries its two colours; the copies of a paste carry their width.
+void writeSlurGraphicsPart(HandStream& out, int32_t version, bool curve, bool savedWidth)
+{
+    out.group("fffffiiiiicc");
+    for (float value : {1.0f, 0.0f, 0.0f, 1.5f, 4.0f})
+        out.real(value);
+    for (int32_t value : {0, 1, 6, 0, 0})
+        out.integer(value);
+    out.append({0, 1});
+    if (curve) {
+        writeSlurColour(out, 1.0f);
+        writeSlurColour(out, 0.0f);
+    }
+    const std::pair<int32_t, std::string> gated[] = {{204, "i"}, {206, "c"}, {238, "i"}, {290, "f"}, {294, "c"}};
+    for (const auto& [since, type] : gated) {
+        if (version < since)
+            continue;
+        out.group(type);
+        if (type == "f")
+            out.real(0.0f);
+        else if (type == "c")
+            out.append({static_cast<uint8_t>(since == 294)});
+        else
+            out.integer(0);
+    }
+    if (savedWidth) {
+        out.group("f");
+        out.real(200.5f);
+    }
+}
+
+void writeSlurPart(HandStream& out, const SlurPart& s, int32_t version)
+{
+    out.group("ffffii");
+    for (float value : {s.x3, s.y3, s.beatPos3, s.deltaBeat3})
+        out.real(value);
+    out.integer(s.measureNum3);
+    out.integer(s.steps3);
+    if (version < 316)
+        return;
+    out.group("ffffffiiffii");
+    for (float value : {s.x4, s.y4, s.x5, s.y5, s.beatPos4, s.deltaBeat4})
+        out.real(value);
+    out.integer(s.measureNum4);
+    out.integer(s.steps4);
+    out.real(s.beatPos5);
+    out.real(s.deltaBeat5);
+    out.integer(s.measureNum5);
+    out.integer(s.steps5);
+}
+
+std::vector<uint8_t> handSlur(int32_t version, bool curve = false, bool arrow = true, bool savedWidth = false)
+{
+    HandStream out;
+    out.group("@");
+    if (curve)
+        out.beginObject({{"LMCurve", 0}, {"LMSlur", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    else
+        out.beginObject({{"LMSlur", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, slurImage(curve ? 153 : 150), version);
+    writeSlurGraphicsPart(out, version, curve, savedWidth);
+    writeSlurPart(out, slurSample, version);
+    if (curve && version >= 259) {
+        out.group("c");
+        out.append({static_cast<uint8_t>(arrow)});
+    }
+    out.endObject();
+    return out.bytes();
+}
+
+TEST(LMSlurArchive, EveryFieldReadFromTheCurrentLayout)
+{
+    const auto read = std::dynamic_pointer_cast<LMSlur>(readTypedArchive(handSlur(353), readingScore(353)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FLOAT_EQ(read->x3(), 300.5f);
+    EXPECT_FLOAT_EQ(read->y3(), 120.25f);
+    EXPECT_FLOAT_EQ(read->beatPos3(), 2.5f);
+    EXPECT_FLOAT_EQ(read->getDeltaBeat3(), 6.0f);
+    EXPECT_EQ(read->measureNum3(), 3);
+    EXPECT_EQ(read->steps3(), -4);
+    EXPECT_FLOAT_EQ(read->x4(), 110.5f);
+    EXPECT_FLOAT_EQ(read->y4(), 140.25f);
+    EXPECT_FLOAT_EQ(read->x5(), 280.5f);
+    EXPECT_FLOAT_EQ(read->y5(), 141.75f);
+    EXPECT_FLOAT_EQ(read->beatPos4(), 1.5f);
+    EXPECT_FLOAT_EQ(read->deltaBeat4(), 0.5f);
+    EXPECT_EQ(read->measureNum4(), 1);
+    EXPECT_EQ(read->steps4(), 7);
+    EXPECT_FLOAT_EQ(read->beatPos5(), 3.5f);
+    EXPECT_FLOAT_EQ(read->deltaBeat5(), 5.5f);
+    EXPECT_EQ(read->measureNum5(), 2);
+    EXPECT_EQ(read->steps5(), 8);
+    EXPECT_EQ(read->numCP(), 5);
+    EXPECT_FALSE(read->drawing());
+    // And the writer puts down the same bytes.
+    EXPECT_EQ(typedArchive(read, saving), handSlur(353));
+}
+
+TEST(LMSlurArchive, VersionsUpTo315LackTheInnerPoints)
+{
+    for (const int32_t version : {300, 315}) {
+        const auto read = std::dynamic_pointer_cast<LMSlur>(readTypedArchive(handSlur(version), readingScore(version)));
+        ASSERT_NE(read, nullptr) << version;
+        EXPECT_TRUE(read->isNewSlur());
+        EXPECT_EQ(read->y4(), 0.0f);
+        EXPECT_EQ(read->steps5(), 0);
+        EXPECT_EQ(read->numCP(), 5);
+        EXPECT_FLOAT_EQ(read->x3(), 300.5f);
+    }
+    const auto at316 = std::dynamic_pointer_cast<LMSlur>(readTypedArchive(handSlur(316), readingScore(316)));
+    ASSERT_NE(at316, nullptr);
+    EXPECT_FLOAT_EQ(at316->x4(), 110.5f);
+    // Pasted data is always in the current layout, whatever version the score has.
+    const auto pasted =
+        std::dynamic_pointer_cast<LMSlur>(readTypedArchive(handSlur(353, false, false, true), ArchiveContext {2, 300, false}));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_FLOAT_EQ(pasted->x5(), 280.5f);
+}
+
+TEST(LMSlurArchive, CurveArrowFromVersion259)
+{
+    const auto old = std::dynamic_pointer_cast<LMCurve>(readTypedArchive(handSlur(258, true), readingScore(258)));
+    ASSERT_NE(old, nullptr);
+    EXPECT_FALSE(old->hasArrow());
+    EXPECT_TRUE(old->isNewSlur());
+    const auto later = std::dynamic_pointer_cast<LMCurve>(readTypedArchive(handSlur(259, true), readingScore(259)));
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->hasArrow());
+    const auto current = std::dynamic_pointer_cast<LMCurve>(readTypedArchive(handSlur(353, true), readingScore(353)));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->hasArrow());
+    EXPECT_EQ(typedArchive(current, saving), handSlur(353, true));
+}
+
+TEST(LMSlurArchive, KeyedFormAndCopyKeepEveryPoint)
+{
+    const auto read = std::dynamic_pointer_cast<LMCurve>(readTypedArchive(handSlur(353, true), readingScore(353)));
+    ASSERT_NE(read, nullptr);
+    read->setDrawing(true);
+    for (const auto& other : {keyedRoundTrip(read), std::dynamic_pointer_cast<LMCurve>(read->copyWithZone())}) {
+        ASSERT_NE(other, nullptr);
+        EXPECT_FLOAT_EQ(other->x5(), 280.5f);
+        EXPECT_EQ(other->steps4(), 7);
+        EXPECT_FLOAT_EQ(other->deltaBeat5(), 5.5f);
+        EXPECT_TRUE(other->hasArrow());
+        EXPECT_FALSE(other->drawing());
+    }
+}
+
+}  // namespace
+}  // namespace tessarel
