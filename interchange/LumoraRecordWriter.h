@@ -22,6 +22,7 @@ public:
     virtual void writeBeam(const LumoraBeamRecord& record) { (void)record; }
     virtual void writeVertical(const LumoraVerticalRecord& record) { (void)record; }
     virtual void writeLine(const LumoraLineRecord& record) { (void)record; }
+    virtual void writeCurve(const LumoraCurveRecord& record) { (void)record; }
     virtual void writeSymbol(const LumoraSymbolRecord& record) { (void)record; }
     virtual void writeTimeSig(const LumoraTimeSigRecord& record) { (void)record; }
     virtual void writeText(const LumoraTextRecord& record, std::string_view bytes)

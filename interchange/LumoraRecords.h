@@ -188,6 +188,24 @@ struct LumoraLineRecord {
     friend bool operator==(const LumoraLineRecord&, const LumoraLineRecord&) = default;
 };
 
+// A three-point bow: a slur (start, middle, end) or a curve, which also keeps
+// its line width.
+inline constexpr int16_t lumoraSlurType = 128;
+inline constexpr int16_t lumoraCurveType = 149;
+
+struct LumoraCurveRecord {
+    int16_t type = lumoraSlurType;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+    int32_t x3 = 0;
+    int32_t y3 = 0;
+    int32_t width = 0;
+
+    friend bool operator==(const LumoraCurveRecord&, const LumoraCurveRecord&) = default;
+};
+
 struct LumoraVerticalRecord {
     int16_t type = lumoraBarlineType;
     int32_t x = 0;

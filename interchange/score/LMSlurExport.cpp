@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "interchange/LumoraRecordWriter.h"
+#include "interchange/score/LumoraGraphicRecords.h"
+#include "model/lines/LMCurve.h"
 #include "model/lines/LMSlur.h"
 #include "settings/Preferences.h"
 
@@ -60,6 +63,17 @@ void LMSlur::buildGuidoEnd(std::string& text, int32_t n) const
         slurAppendFormat(text, "\\slurEnd:%d ", n);
     else
         text += "\\slurEnd ";
+}
+
+void LMSlur::writeLMImage(LumoraRecordWriter& out) const
+{
+    const auto word = [](int32_t value) { return static_cast<int32_t>(static_cast<int16_t>(value)); };
+    const auto x = [&](float value) { return word(out.xCoord(static_cast<int32_t>(value))); };
+    const auto y = [&](float value) { return word(out.yCoord(static_cast<int32_t>(value))); };
+    if (routineCode() == LMCurve::curveCode)
+        writeLMCurve(out, x(x1()), y(y1()), x(x2()), y(y2()), x(x3()), y(y3()), word(static_cast<int32_t>(lineWidth())));
+    else
+        writeLMSlur(out, x(x1()), y(y1()), x(x2()), y(y2()), x(x3()), y(y3()));
 }
 
 }  // namespace tessarel

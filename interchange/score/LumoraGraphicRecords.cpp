@@ -22,6 +22,17 @@ void writeLMCrescendo(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x
     out.writeLine({lumoraCrescendoType, x1, y1, x2, y2, 0});
 }
 
+void writeLMSlur(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)
+{
+    out.writeCurve({lumoraSlurType, x1, y1, x2, y2, x3, y3, 0});
+}
+
+void writeLMCurve(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t width)
+{
+    out.writeCurve({lumoraCurveType, x1, y1, x2, y2, x3, y3, width});
+}
+
 void writeLMTrill(LumoraRecordWriter& out, int32_t x1, int32_t y, int32_t x2)
 {
     out.writeLine({lumoraTrillType, x1, y, x2, y, 0});

@@ -21,6 +21,10 @@ void writeLMRect(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, in
 // A vertical wavy line at x from a top to a bottom y.
 void writeLMArpeggio(LumoraRecordWriter& out, int32_t x, int32_t top, int32_t bottom);
 void writeLMCrescendo(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Bows through three points; a curve keeps its line width.
+void writeLMSlur(LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+void writeLMCurve(
+    LumoraRecordWriter& out, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t width);
 // Lines kept at one height.
 void writeLMTrill(LumoraRecordWriter& out, int32_t x1, int32_t y, int32_t x2);
 void writeLMOctaveAbove(LumoraRecordWriter& out, int32_t x1, int32_t y, int32_t x2);

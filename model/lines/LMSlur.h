@@ -141,6 +141,9 @@ public:
     // slur without width, whose ratio has no finite value.
     float guidoR3() const;
     void buildGuido(std::string& text) const override { (void)text; }
+    // One Lumora record through points 1 to 3 (a curve's with its line width);
+    // the inner points, the dotted form and a curve's arrow have no Lumora form.
+    void writeLMImage(LumoraRecordWriter& out) const;
 
     // ---- Copy and archive (LMSlur.cpp) ----------------------------------------------------------
     // Points 3 to 5 with their anchors, as undo restores them from a saved copy.

@@ -17,6 +17,7 @@
 #include "settings/Preferences.h"
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/HandStream.h"
+#include "tests/support/LumoraSymbolRecorder.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/SplitScore.h"
 #include "tests/support/TestFonts.h"
@@ -174,6 +175,26 @@ TEST(LMSlur, GuidoTagsCarryTheShapeWhenAsked)
     std::string none;
     slur->buildGuido(none);
     EXPECT_TRUE(none.empty());
+}
+
+// Points 1 to 3 in Lumora units (x by 4/3, y from the top of a 792-point page);
+// a curve adds its line width, a slur none.
+TEST(LMSlur, LumoraRecordsCarryTheThreePoints)
+{
+    test::LumoraSymbolRecorder out;
+    threePointSlur(72, 700, 100, 720, 144, 700)->writeLMImage(out);
+    LMCurve curve;
+    curve.setx1(72);
+    curve.sety1(700);
+    curve.setx2(100);
+    curve.sety2(720);
+    curve.setx3(144);
+    curve.sety3(700);
+    curve.setLineWidth(2.6f);
+    curve.writeLMImage(out);
+    ASSERT_EQ(out.curves.size(), 2u);
+    EXPECT_EQ(out.curves[0], (LumoraCurveRecord {lumoraSlurType, 96, 122, 133, 96, 192, 122, 0}));
+    EXPECT_EQ(out.curves[1], (LumoraCurveRecord {lumoraCurveType, 96, 122, 133, 96, 192, 122, 2}));
 }
 
 TEST(LMSlur, GuidoRatioOfASlurWithoutWidthIsFinite)
