@@ -311,11 +311,19 @@ void LMGraphics::calcOffsets()
 {
     const LMStaff* before = staffAssoc();
     const int32_t k = before != nullptr ? before->gStaffNum() : -1;
-    // Moving the object to another measure list or staff belongs to the score
-    // document; here the beat is taken in the object's own measure.
+    // The score files the object again under the measure (and staff) its first
+    // point moved into; lines bound to their system and split pieces stay on
+    // their system, hairpins also take the staff they now stand under there.
     if (score() != nullptr) {
-        if (const MSpine* spine = score()->spineFromMeasure(measureNum()))
-            setBeatPos(spine->calBeatPos(x1()));
+        const bool systemBound = (routineCode() == horizontalLineCode || routineCode() == lineCode)
+            && hasSystemBoundLineType();
+        if (systemBound || isSplitGraphic())
+            score()->checkInSameMeasureRestrictSystem(*this);
+        else if (routineCode() == hairpinCode)
+            score()->checkInSameMeasureRestrictSystemNotStaff(*this);
+        else
+            score()->checkInSameMeasure(*this);
+        setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
     }
     if (isSplitGraphic() && score() != nullptr && staffAssoc() != nullptr && staffAssoc()->gStaffNum() != k) {
         if (const System* system = score()->findSystemFromMeasure(m_measureNum2))
