@@ -4,6 +4,7 @@
 // measure, beat and staff, for tests of the score document's lookups.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
@@ -71,6 +72,8 @@ struct DocumentScore {
         made->setMeasureNum(measure);
         made->setVoiceNum(gStaff * ScoreView::voicesPerStaff + voice);
         made->setBeatPos(beat);
+        if constexpr (std::is_base_of_v<LMNote, Kind>)
+            made->recalcDuration();
         made->setSteps(steps);
         made->setx1(xAt(measure, beat, gStaff));
         made->sety1(staff.y1() + staff.staffSpace() * static_cast<float>(steps));
