@@ -567,21 +567,21 @@ public:
     void setNoteEntry(std::function<void(const RecordedNote&)> entry) { m_noteEntry = std::move(entry); }
     void setRestEntry(std::function<void(const RestRequest&)> entry) { m_restEntry = std::move(entry); }
     // A note at an absolute time; answers the measure (-1 when none holds it).
-    int32_t insertNoteAtTime(int32_t key, int32_t velocity, float duration, float time, int32_t staffNum, int32_t voice);
-    int32_t insertNoteWithTupletAtTime(
+    int32_t insertNoteAtTimeOnStaffNumInVoice(int32_t key, int32_t velocity, float duration, float time, int32_t staffNum, int32_t voice);
+    int32_t insertNoteWithTupletAtTimeOnStaffNumInVoice(
         int32_t key, int32_t velocity, float duration, int32_t tupletKind, float time, int32_t staffNum, int32_t voice);
     // The gaps of a staff in a measure filled with rests.
-    void fillRestInMeasure(int32_t measure, int32_t gStaff);
+    void fillRestInMeasureOnStaff(int32_t measure, int32_t gStaff);
     // Of every voice's measure, the note or rest on the staff ending after the
     // beat with the smallest beat position; a later voice wins a tie.
     LMImage* findLongestNoteAfter(float beat, int32_t measure, const LMStaff& staff) const;
     // Every object of the measure onto the staves of another system.
-    void moveNotesInMeasure(int32_t measure, const System& system);
+    void moveNotesInMeasureToSystem(int32_t measure, const System& system);
     void addNewMeasures(int32_t count);
     void deleteMeasures(int32_t count);
     // Voices of the staves from a position on move one staff down (up).
-    void moveVoicesinMeasure(int32_t measure, int32_t startingStaff, const System& system);
-    void removeVoicesinMeasure(int32_t measure, int32_t startingStaff, const System& system);
+    void moveVoicesinMeasureStartingStaff(int32_t measure, int32_t startingStaff, const System& system);
+    void removeVoicesinMeasureStartingStaff(int32_t measure, int32_t startingStaff, const System& system);
     // Objects taken out for undo and put back. Signs that belong to a note
     // (articulations, the note's own signs) go back onto the note; every other
     // object into its measure, whatever its code shares with the signs.
@@ -590,22 +590,30 @@ public:
     void addImages(const std::vector<std::shared_ptr<LMImage>>& images);
     void reinstateImages(const std::vector<std::shared_ptr<LMImage>>& images);
     int32_t maxVoices() const { return static_cast<int32_t>(voices().size()); }
+    // The current voice and its stem direction (the voice within its staff).
+    int32_t cVoice() const { return m_cVoice; }
+    int32_t stemDir() const { return m_stemDir; }
+    int32_t whatStemDirection() const { return m_stemDir; }
+    // Selects the stem direction and the matching voice of the current staff.
+    void scoreSetStemDir(int32_t direction);
+    void setStemDirFromVoice() { m_stemDir = m_cVoice % voicesPerStaff; }
+    void setCMeasure(int32_t measure) { m_cMeasure = measure; }
 
     // ---- Renumbering after measure and page edits (ScoreViewRenumbering.cpp) ------------
     // Pedal change points from measure m on move n measures later (earlier).
-    void incrementPedalsAfter(int32_t measure, int32_t count);
-    void decrementPedalsAfter(int32_t measure, int32_t count);
+    void incrementPedalsAfterBy(int32_t measure, int32_t count);
+    void decrementPedalsAfterBy(int32_t measure, int32_t count);
     // The barlines of measures m to the last get numbers n lower.
-    void adjustBarlinesStarting(int32_t measure, int32_t count);
+    void adjustBarlinesStartingBy(int32_t measure, int32_t count);
     void shiftImageToDifferentVoice(const std::shared_ptr<LMImage>& image, int32_t oldVoice, int32_t oldMeasure,
         int32_t newVoice, int32_t newMeasure);
     // The last page starts each staff in the kind the page before ended it in.
     void checkStaffTypesOnNewPage();
-    void forceStaffType(int32_t kind, int32_t gStaffNum, const Page& page);
+    void forceStaffTypeOnPage(int32_t kind, int32_t gStaffNum, const Page& page);
 
     // ---- Mute, solo and score settings (ScoreViewScoreSettings.cpp) ----------------------
-    void setMuteTrack(int32_t staff, bool on);
-    void setSoloTrack(int32_t staff, bool on);
+    void setMuteTrackTo(int32_t staff, bool on);
+    void setSoloTrackTo(int32_t staff, bool on);
     bool muteIsOnStaff(int32_t staff) const;
     bool soloIsOnStaff(int32_t staff) const;
     // The output code of a sound module; 17 stays 130072, as stored per staff in files.
@@ -618,6 +626,19 @@ public:
     // Stored x offsets of lines and measure texts (dynamics) become beat positions.
     void adjustLineOffsets();
     void adjustDynamicOffsets();
+    // The note a syllable's extender runs to: the next note of its voice, then
+    // to the end of the tie chain it starts; nullptr without one.
+    LMNote* findLyricNoteAfter(const LMLyric& lyric) const;
+    void adjustAllLyrics();
+    int32_t measureNumberFormat() const { return m_measureNumberSettings.format; }
+    std::shared_ptr<CustomKeySig> customKeySig1() const { return customKeySig(1); }
+    std::shared_ptr<CustomKeySig> customKeySig2() const { return customKeySig(2); }
+    std::shared_ptr<CustomStaff> customStaff1() const { return customStaff(1); }
+    std::shared_ptr<CustomStaff> customStaff2() const { return customStaff(2); }
+    std::shared_ptr<CustomStaff> customStaff3() const { return customStaff(3); }
+    std::shared_ptr<CustomStaff> customStaff4() const { return customStaff(4); }
+    int32_t defaultBraceType() const { return m_scoreSetup.cBlock.braceType; }
+    SetupBlock& getCBlock() { return m_scoreSetup.cBlock; }
 
     // ---- Selection (ScoreViewSelection.cpp) ------------------------------------------------
     // The score's own selection, in the order its operations build it.
@@ -638,10 +659,10 @@ public:
     static void addObjectIfAbsent(const std::shared_ptr<LMImage>& image, ImageList& list);
     // A chord joins as its notes.
     void appendToEditList(const std::shared_ptr<LMImage>& image);
-    void collectImagesBeginning(int32_t m1, int32_t v1, float b1, int32_t m2, int32_t v2, float b2);
+    void collectImagesBeginningEnding(int32_t m1, int32_t v1, float b1, int32_t m2, int32_t v2, float b2);
     // Staves follow the display order of the staff-data list.
-    void collectImagesFrom(int32_t m1, int32_t staff1, float x1, int32_t m2, int32_t staff2, float x2);
-    void appendImagesInMeasure(int32_t measure, int32_t firstStaff, float fromBeat, int32_t lastStaff, float toBeat);
+    void collectImagesFromTo(int32_t m1, int32_t staff1, float x1, int32_t m2, int32_t staff2, float x2);
+    void appendImagesInMeasureFromTo(int32_t measure, int32_t firstStaff, float fromBeat, int32_t lastStaff, float toBeat);
     bool isValidStaff(int32_t gStaff, int32_t firstStaff, int32_t lastStaff) const;
     void collectImagesOnGStaff(int32_t gStaff, int32_t m1, int32_t m2, float b1, float b2);
     void appendImagesOnGStaff(int32_t gStaff, int32_t m1, int32_t m2, float b1, float b2);
@@ -649,6 +670,11 @@ public:
     void appendImagesOnMultipleStaves(int32_t gStaff, int32_t count, int32_t m1, int32_t m2, float b1, float b2);
     void selectEntireDocument();
     MSpine* spineFromMeasureOnPage(int32_t measure, const Page& page) const;
+    // The beat of the next clef of another kind on a staff from a beat of a
+    // measure on, and its measure; the end of the score when there is none.
+    float findNextClefChange(int32_t clef, int32_t gStaff, int32_t measure, int32_t& foundMeasure, float beat) const;
+    // The clef holds on the staff from one measure up to a beat of another.
+    void forceNewClefFromTo(int32_t clef, int32_t gStaff, int32_t from, int32_t to, float beat);
 
     // ---- Objects crossing pages (ScoreViewCrossing.cpp) ---------------------------------
     // Whether a graphic's measures (earlier to later, whatever its direction)
@@ -661,6 +687,9 @@ public:
     std::vector<LMNote*> checkDurationBarsCrossingPage(int32_t page) const;
     // The split graphics that a page draws though they are filed on another.
     std::vector<LMImage*> checkSplitGraphicsCrossingPage(int32_t page) const;
+    void removeFromSplitGraphicList(const LMImage& graphic) { removeSplitGraphic(graphic); }
+    // Every listed graphic places itself again from its beat and its staff.
+    void quickSplitGraphicCheck();
 
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
@@ -669,6 +698,8 @@ private:
     std::function<void(const RestRequest&)> m_restEntry;
     std::array<uint8_t, maxStaves> m_muteTracks {};
     std::array<uint8_t, maxStaves> m_soloTracks {};
+    int32_t m_cVoice = 0;
+    int32_t m_stemDir = 0;
     // Rebuilt when the store changes; answers times of measures.
     mutable std::shared_ptr<MeasureTimeline> m_timeline;
     void moveImageTo(LMImage& image, int32_t measure, LMStaff* staff);

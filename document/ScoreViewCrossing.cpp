@@ -111,3 +111,16 @@ std::vector<LMImage*> ScoreView::checkSplitGraphicsCrossingPage(int32_t page) co
 }
 
 }  // namespace tessarel
+
+namespace tessarel {
+
+void ScoreView::quickSplitGraphicCheck()
+{
+    // Placing a graphic may take it off the list: walk a copy.
+    for (LMImage* graphic : splitGraphics()) {
+        graphic->adjustToSpine();
+        graphic->adjustToStaff();
+    }
+}
+
+}  // namespace tessarel

@@ -224,13 +224,13 @@ void ScoreView::adjustDurationTuplet(int32_t kind, float& duration, float& time)
     time = static_cast<float>(std::round(static_cast<double>(time) * grid) / grid);
 }
 
-int32_t ScoreView::insertNoteAtTime(
+int32_t ScoreView::insertNoteAtTimeOnStaffNumInVoice(
     int32_t key, int32_t velocity, float duration, float time, int32_t staffNum, int32_t voice)
 {
-    return insertNoteWithTupletAtTime(key, velocity, duration, 1, time, staffNum, voice);
+    return insertNoteWithTupletAtTimeOnStaffNumInVoice(key, velocity, duration, 1, time, staffNum, voice);
 }
 
-int32_t ScoreView::insertNoteWithTupletAtTime(
+int32_t ScoreView::insertNoteWithTupletAtTimeOnStaffNumInVoice(
     int32_t key, int32_t velocity, float duration, int32_t tupletKind, float time, int32_t staffNum, int32_t voice)
 {
     adjustDurationTuplet(tupletKind, duration, time);
@@ -313,7 +313,7 @@ LMImage* ScoreView::findLongestNoteAfter(float beat, int32_t measure, const LMSt
     return best;
 }
 
-void ScoreView::fillRestInMeasure(int32_t measure, int32_t gStaff)
+void ScoreView::fillRestInMeasureOnStaff(int32_t measure, int32_t gStaff)
 {
     const MeasureInfo* info = measureInfo(measure);
     if (info == nullptr || gStaff < 0 || gStaff >= maxVoices() / voicesPerStaff)
@@ -369,7 +369,7 @@ void ScoreView::fileRest(const RestRequest& request)
     measure->addImage(rest);
 }
 
-void ScoreView::moveNotesInMeasure(int32_t measure, const System& system)
+void ScoreView::moveNotesInMeasureToSystem(int32_t measure, const System& system)
 {
     for (const auto& voice : voices()) {
         if (measure < 0 || static_cast<std::size_t>(measure) >= voice.size() || !voice[static_cast<std::size_t>(measure)])
@@ -434,14 +434,14 @@ void scoreViewLookupsMoveVoice(MeasureMaster& store, int32_t measure, int32_t fr
 
 }  // namespace
 
-void ScoreView::moveVoicesinMeasure(int32_t measure, int32_t startingStaff, const System& system)
+void ScoreView::moveVoicesinMeasureStartingStaff(int32_t measure, int32_t startingStaff, const System& system)
 {
     for (int32_t p = system.staffCount() - 2; p >= startingStaff && p >= 0; --p)
         for (int32_t j = 0; j < voicesPerStaff; ++j)
             scoreViewLookupsMoveVoice(*m_measureMaster, measure, p * voicesPerStaff + j, (p + 1) * voicesPerStaff + j);
 }
 
-void ScoreView::removeVoicesinMeasure(int32_t measure, int32_t startingStaff, const System& system)
+void ScoreView::removeVoicesinMeasureStartingStaff(int32_t measure, int32_t startingStaff, const System& system)
 {
     for (int32_t p = std::max(startingStaff, 0); p < system.staffCount(); ++p)
         for (int32_t j = 0; j < voicesPerStaff; ++j)
@@ -501,6 +501,16 @@ void ScoreView::reinstateImages(const std::vector<std::shared_ptr<LMImage>>& ima
 void ScoreView::addImages(const std::vector<std::shared_ptr<LMImage>>& images)
 {
     reinstateImages(images);
+}
+
+}  // namespace tessarel
+
+namespace tessarel {
+
+void ScoreView::scoreSetStemDir(int32_t direction)
+{
+    m_stemDir = direction;
+    m_cVoice = direction + m_cVoice - (m_cVoice % voicesPerStaff);
 }
 
 }  // namespace tessarel

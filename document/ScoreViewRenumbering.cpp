@@ -37,7 +37,7 @@ void scoreViewRenumberingPedals(const MeasureMaster& store, Shift shift)
 
 }  // namespace
 
-void ScoreView::incrementPedalsAfter(int32_t measure, int32_t count)
+void ScoreView::incrementPedalsAfterBy(int32_t measure, int32_t count)
 {
     if (measure < 0 || measure >= m_measureMaster->measureCount() || count <= 0)
         return;
@@ -46,7 +46,7 @@ void ScoreView::incrementPedalsAfter(int32_t measure, int32_t count)
     scoreViewRenumberingPedals(*m_measureMaster, [&](int32_t point) { return point >= measure ? point + count : point; });
 }
 
-void ScoreView::decrementPedalsAfter(int32_t measure, int32_t count)
+void ScoreView::decrementPedalsAfterBy(int32_t measure, int32_t count)
 {
     if (measure < 0 || measure >= m_measureMaster->measureCount() || count <= 0)
         return;
@@ -55,7 +55,7 @@ void ScoreView::decrementPedalsAfter(int32_t measure, int32_t count)
         *m_measureMaster, [&](int32_t point) { return point >= measure ? std::max(point - count, measure) : point; });
 }
 
-void ScoreView::adjustBarlinesStarting(int32_t measure, int32_t count)
+void ScoreView::adjustBarlinesStartingBy(int32_t measure, int32_t count)
 {
     const int32_t total = m_measureMaster->measureCount();
     for (int32_t m = std::max(measure, 0); m < total; ++m) {
@@ -80,10 +80,10 @@ void ScoreView::checkStaffTypesOnNewPage()
     if (before.systemList().empty())
         return;
     for (const auto& staff : before.systemList().back()->staffList())
-        forceStaffType(staff->lastStaffType(), staff->gStaffNum(), last);
+        forceStaffTypeOnPage(staff->lastStaffType(), staff->gStaffNum(), last);
 }
 
-void ScoreView::forceStaffType(int32_t kind, int32_t gStaffNum, const Page& page)
+void ScoreView::forceStaffTypeOnPage(int32_t kind, int32_t gStaffNum, const Page& page)
 {
     for (const auto& system : page.systemList()) {
         const int32_t index = system->findStaffWithGNum(gStaffNum);

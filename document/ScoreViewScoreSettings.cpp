@@ -1,7 +1,10 @@
 // Per-score settings other parts read and change: mute and solo per staff,
 // sound-module output codes, the measure-number format and the spatial flag,
-// and pasted x offsets of lines and dynamics turned into beat positions.
+// pasted x offsets of lines and dynamics turned into beat positions, and the
+// notes lyric extenders run to.
 #include "document/ScoreView.h"
+
+#include <algorithm>
 
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
@@ -9,9 +12,11 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/MeasureNumber.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/signs/LMLyric.h"
 
 namespace tessarel {
 
@@ -38,7 +43,7 @@ void scoreViewScoreSettingsEachObject(const MeasureMaster& store, Visit visit)
 
 }  // namespace
 
-void ScoreView::setMuteTrack(int32_t staff, bool on)
+void ScoreView::setMuteTrackTo(int32_t staff, bool on)
 {
     if (!scoreViewScoreSettingsStaffInRange(staff))
         return;
@@ -49,7 +54,7 @@ void ScoreView::setMuteTrack(int32_t staff, bool on)
         m_soloTracks[s] = 0;
 }
 
-void ScoreView::setSoloTrack(int32_t staff, bool on)
+void ScoreView::setSoloTrackTo(int32_t staff, bool on)
 {
     if (!scoreViewScoreSettingsStaffInRange(staff))
         return;
@@ -153,6 +158,39 @@ void ScoreView::adjustDynamicOffsets()
         image.setBeatPos(beat);
         image.setXOffset(0.0f);
         image.getExtendedEraseRect();
+    });
+}
+
+}  // namespace tessarel
+
+namespace tessarel {
+
+LMNote* ScoreView::findLyricNoteAfter(const LMLyric& lyric) const
+{
+    const auto& allVoices = voices();
+    if (lyric.voiceNum() < 0 || static_cast<std::size_t>(lyric.voiceNum()) >= allVoices.size())
+        return nullptr;
+    const auto& voice = allVoices[static_cast<std::size_t>(lyric.voiceNum())];
+    LMNote* found = nullptr;
+    for (auto m = static_cast<std::size_t>(std::max(lyric.measureNum(), 0)); m < voice.size() && found == nullptr; ++m) {
+        if (!voice[m])
+            continue;
+        // In later measures a note on the first beat counts.
+        const float after = static_cast<int32_t>(m) == lyric.measureNum() ? lyric.beatPos() : -0.01f;
+        found = dynamic_cast<LMNote*>(voice[m]->nextNoteAfter(after).get());
+    }
+    // A tie chain is held to its last note; a chain that closes on itself ends.
+    for (int32_t guard = 0; found != nullptr && found->startsTie() && found->tiedTo() && guard < 10000; ++guard)
+        found = found->tiedTo().get();
+    return found;
+}
+
+void ScoreView::adjustAllLyrics()
+{
+    scoreViewScoreSettingsEachObject(*m_measureMaster, [this](LMImage& image) {
+        auto* lyric = dynamic_cast<LMLyric*>(&image);
+        if (lyric != nullptr && lyric->routineCode() == RoutineCode::Lyric && lyric->hasUnderscore())
+            lyric->setUnderscoreTo(findLyricNoteAfter(*lyric));
     });
 }
 

@@ -18,6 +18,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
@@ -253,7 +254,7 @@ void ScoreView::appendToEditList(const std::shared_ptr<LMImage>& image)
     m_editList.push_back(image);
 }
 
-void ScoreView::collectImagesBeginning(int32_t m1, int32_t v1, float b1, int32_t m2, int32_t v2, float b2)
+void ScoreView::collectImagesBeginningEnding(int32_t m1, int32_t v1, float b1, int32_t m2, int32_t v2, float b2)
 {
     clearEditListAndUpdate();
     if (v2 < v1)
@@ -275,22 +276,22 @@ void ScoreView::collectImagesBeginning(int32_t m1, int32_t v1, float b1, int32_t
     }
 }
 
-void ScoreView::collectImagesFrom(int32_t m1, int32_t staff1, float x1, int32_t m2, int32_t staff2, float x2)
+void ScoreView::collectImagesFromTo(int32_t m1, int32_t staff1, float x1, int32_t m2, int32_t staff2, float x2)
 {
     const float b1 = getBeatPosFromXInMeasure(x1, m1);
     const float b2 = getBeatPosFromXInMeasure(x2, m2);
     clearEditListAndUpdate();
     if (m1 == m2) {
-        appendImagesInMeasure(m1, staff1, b1, staff2, b2);
+        appendImagesInMeasureFromTo(m1, staff1, b1, staff2, b2);
         return;
     }
-    appendImagesInMeasure(m1, staff1, b1, staff2, 1000.0f);
+    appendImagesInMeasureFromTo(m1, staff1, b1, staff2, 1000.0f);
     for (int32_t m = m1 + 1; m < m2; ++m)
-        appendImagesInMeasure(m, staff1, -1000.0f, staff2, 1000.0f);
-    appendImagesInMeasure(m2, staff1, -1000.0f, staff2, b2);
+        appendImagesInMeasureFromTo(m, staff1, -1000.0f, staff2, 1000.0f);
+    appendImagesInMeasureFromTo(m2, staff1, -1000.0f, staff2, b2);
 }
 
-void ScoreView::appendImagesInMeasure(int32_t measure, int32_t firstStaff, float fromBeat, int32_t lastStaff,
+void ScoreView::appendImagesInMeasureFromTo(int32_t measure, int32_t firstStaff, float fromBeat, int32_t lastStaff,
     float toBeat)
 {
     for (const auto& voice : voices()) {
@@ -333,13 +334,13 @@ void ScoreView::collectImagesOnGStaff(int32_t gStaff, int32_t m1, int32_t m2, fl
 void ScoreView::appendImagesOnGStaff(int32_t gStaff, int32_t m1, int32_t m2, float b1, float b2)
 {
     if (m1 == m2) {
-        appendImagesInMeasure(m1, gStaff, b1, gStaff, b2);
+        appendImagesInMeasureFromTo(m1, gStaff, b1, gStaff, b2);
         return;
     }
-    appendImagesInMeasure(m1, gStaff, b1, gStaff, 1000.0f);
+    appendImagesInMeasureFromTo(m1, gStaff, b1, gStaff, 1000.0f);
     for (int32_t m = m1 + 1; m < m2; ++m)
-        appendImagesInMeasure(m, gStaff, -1000.0f, gStaff, 1000.0f);
-    appendImagesInMeasure(m2, gStaff, -1000.0f, gStaff, b2);
+        appendImagesInMeasureFromTo(m, gStaff, -1000.0f, gStaff, 1000.0f);
+    appendImagesInMeasureFromTo(m2, gStaff, -1000.0f, gStaff, b2);
 }
 
 void ScoreView::collectImagesOnMultipleStaves(int32_t gStaff, int32_t count, int32_t m1, int32_t m2, float b1, float b2)
@@ -361,7 +362,7 @@ void ScoreView::selectEntireDocument()
 {
     const int32_t last = m_measureMaster->measureCount() - 1;
     const MeasureInfo* info = measureInfo(last);
-    collectImagesBeginning(0, 0, -1.0f, last, maxVoices() - 1,
+    collectImagesBeginningEnding(0, 0, -1.0f, last, maxVoices() - 1,
         info != nullptr ? static_cast<float>(info->numBeats()) : 0.0f);
 }
 
@@ -370,6 +371,53 @@ MSpine* ScoreView::spineFromMeasureOnPage(int32_t measure, const Page& page) con
     if (measure >= page.firstMeasure() && measure <= page.lastMeasure())
         return page.getMSpine(measure);
     return spineFromMeasure(measure);
+}
+
+}  // namespace tessarel
+
+namespace tessarel {
+
+float ScoreView::findNextClefChange(int32_t clef, int32_t gStaff, int32_t measure, int32_t& foundMeasure, float beat) const
+{
+    const int32_t count = m_measureMaster->measureCount();
+    for (int32_t m = std::max(measure, 0); m < count; ++m) {
+        const MeasureInfo& info = *measureInfo(m);
+        const float from = m == measure ? beat : 0.0f;
+        if (info.hasOtherClefAfter(clef, gStaff, from)) {
+            foundMeasure = m;
+            return info.findOtherClefAfter(clef, gStaff, from);
+        }
+    }
+    foundMeasure = count - 1;
+    const MeasureInfo* last = measureInfo(count - 1);
+    return last != nullptr ? static_cast<float>(last->numBeats()) : 0.0f;
+}
+
+void ScoreView::forceNewClefFromTo(int32_t clef, int32_t gStaff, int32_t from, int32_t to, float beat)
+{
+    const auto startOfSystemGetsClef = [&](int32_t m) {
+        if (System* system = findSystemFromMeasure(m); system != nullptr && system->firstMeasure() == m)
+            system->replaceClefOnWith(gStaff, clef);
+    };
+    for (int32_t m = std::max(from, 0); m < to; ++m) {
+        MeasureInfo* info = measureInfo(m);
+        if (info == nullptr)
+            break;
+        info->forceClefOn(clef, gStaff);
+        if (Measure* first = m_measureMaster->measureAt(gStaff * voicesPerStaff, m))
+            first->removeAllClefs();
+        startOfSystemGetsClef(m);
+    }
+    if (beat <= 0.0f)
+        return;
+    const int32_t last = from >= to ? from : to;
+    MeasureInfo* info = measureInfo(last);
+    if (info == nullptr)
+        return;
+    info->forceClefOnBefore(clef, gStaff, beat);
+    if (Measure* first = m_measureMaster->measureAt(gStaff * voicesPerStaff, last))
+        first->removeClefsBefore(beat);
+    startOfSystemGetsClef(last);
 }
 
 }  // namespace tessarel

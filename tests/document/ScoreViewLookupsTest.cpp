@@ -46,14 +46,14 @@ TEST(ScoreViewLookups, GrowthIsCapped)
     EXPECT_LE(score.pageList().size(), 2 * capped);
     bool entered = false;
     score.setNoteEntry([&](const ScoreView::RecordedNote&) { entered = true; });
-    EXPECT_EQ(score.insertNoteAtTime(60, 80, 1.0f, 1.0e8f, 0, 0), -1);
+    EXPECT_EQ(score.insertNoteAtTimeOnStaffNumInVoice(60, 80, 1.0f, 1.0e8f, 0, 0), -1);
     EXPECT_FALSE(entered);
     EXPECT_TRUE(score.dirty());
     // Within the score the answer is the measure and the offset in it.
     EXPECT_EQ(score.findMeasureOfStartTime(9.5f, offset), 2);
     EXPECT_FLOAT_EQ(offset, 1.5f);
     // A staff the measure's system does not show enters nothing.
-    EXPECT_EQ(score.insertNoteAtTime(60, 80, 1.0f, 4.0f, 5, 0), 1);
+    EXPECT_EQ(score.insertNoteAtTimeOnStaffNumInVoice(60, 80, 1.0f, 4.0f, 5, 0), 1);
     EXPECT_FALSE(entered);
 }
 
@@ -105,14 +105,14 @@ TEST(ScoreViewLookups, FillingRestsLeavesTheNotesAndFillsTheGaps)
     DocumentScore built;
     ScoreView& score = built.score;
     built.place(LMNote::quarterCode, 1, 1.0f);
-    score.fillRestInMeasure(1, 0);
+    score.fillRestInMeasureOnStaff(1, 0);
     std::vector<std::pair<float, float>> rests;
     for (const auto& image : score.measureMaster().measureAt(0, 1)->noteList())
         if (const auto* rest = dynamic_cast<const LMRest*>(image.get()))
             rests.emplace_back(rest->beatPos(), rest->noteDuration());
     EXPECT_EQ(rests, (std::vector<std::pair<float, float>> {{0.0f, 1.0f}, {2.0f, 2.0f}}));
     // A staff the score does not have is left alone.
-    score.fillRestInMeasure(1, 7);
+    score.fillRestInMeasureOnStaff(1, 7);
 }
 
 // Objects taken out for undo come back where they were: signs onto their note,
@@ -158,12 +158,39 @@ TEST(ScoreViewLookups, VoicesMoveOneStaffDownAndBack)
     DocumentScore built;
     ScoreView& score = built.score;
     auto note = built.place(LMNote::quarterCode, 2, 0.0f, 0, 1);
-    score.moveVoicesinMeasure(2, 0, built.systemOf(0));
+    score.moveVoicesinMeasureStartingStaff(2, 0, built.systemOf(0));
     EXPECT_EQ(note->voiceNum(), 4);
     EXPECT_TRUE(score.measureMaster().measureAt(4, 2)->holds(*note));
-    score.removeVoicesinMeasure(2, 0, built.systemOf(0));
+    score.removeVoicesinMeasureStartingStaff(2, 0, built.systemOf(0));
     EXPECT_EQ(note->voiceNum(), 1);
     EXPECT_TRUE(score.measureMaster().measureAt(1, 2)->holds(*note));
+}
+
+TEST(ScoreViewLookups, ClefChangesAheadAndForced)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    int32_t found = -1;
+    // No change of clef anywhere: the end of the score.
+    EXPECT_FLOAT_EQ(score.findNextClefChange(10, 0, 2, found, 0.0f), 4.0f);
+    EXPECT_EQ(found, 7);
+    // A bass clef from measure 3 to beat 2 of measure 5.
+    score.forceNewClefFromTo(20, 0, 3, 5, 2.0f);
+    EXPECT_FLOAT_EQ(score.findNextClefChange(10, 0, 2, found, 0.0f), 0.0f);
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(score.measureInfo(4)->clefOnAt(0, 0.0f), 20);
+    EXPECT_EQ(score.measureInfo(4)->clefOnAt(1, 0.0f), 10) << "other staves keep theirs";
+}
+
+TEST(ScoreViewLookups, StemDirectionPicksTheVoiceOfTheStaff)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    score.scoreSetStemDir(2);
+    EXPECT_EQ(score.cVoice(), 2);
+    score.scoreSetStemDir(1);
+    EXPECT_EQ(score.cVoice(), 1);
+    EXPECT_EQ(score.whatStemDirection(), 1);
 }
 
 }  // namespace

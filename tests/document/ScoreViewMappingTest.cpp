@@ -59,7 +59,7 @@ TEST(ScoreViewMapping, AnswersOfTheDocument)
             [](DocumentScore& s) {
                 ScoreView::RecordedNote entered;
                 s.score.setNoteEntry([&](const ScoreView::RecordedNote& note) { entered = note; });
-                s.score.insertNoteWithTupletAtTime(60, 80, 0.3333333f, 3, 0.3333333f, 0, 0);
+                s.score.insertNoteWithTupletAtTimeOnStaffNumInVoice(60, 80, 0.3333333f, 3, 0.3333333f, 0, 0);
                 return entered.beatPos * 3.0;
             },
             1.0},
@@ -67,13 +67,13 @@ TEST(ScoreViewMapping, AnswersOfTheDocument)
             [](DocumentScore& s) {
                 ScoreView::RecordedNote entered;
                 s.score.setNoteEntry([&](const ScoreView::RecordedNote& note) { entered = note; });
-                s.score.insertNoteWithTupletAtTime(60, 80, 0.3333333f, 3, 0.3333333f, 0, 0);
+                s.score.insertNoteWithTupletAtTimeOnStaffNumInVoice(60, 80, 0.3333333f, 3, 0.3333333f, 0, 0);
                 return entered.tuplet * 10.0 + entered.inTimeOf;
             },
             32.0},
         {"an empty 4/4 staff fills with one rest of four quarters", {},
             [](DocumentScore& s) {
-                s.score.fillRestInMeasure(2, 1);
+                s.score.fillRestInMeasureOnStaff(2, 1);
                 const auto& list = s.score.measureMaster().measureAt(3, 2)->noteList();
                 const auto* rest = list.size() == 1 ? dynamic_cast<const LMRest*>(list.front().get()) : nullptr;
                 return rest != nullptr && rest->beatPos() == 0.0f ? rest->noteDuration() : -1.0;

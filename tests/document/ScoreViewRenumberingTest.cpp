@@ -5,7 +5,9 @@
 #include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBarline.h"
+#include "model/signs/LMLyric.h"
 #include "tests/document/DocumentScore.h"
+#include "tests/support/LMNoteTestSupport.h"
 
 namespace tessarel {
 namespace {
@@ -35,19 +37,19 @@ TEST(ScoreViewRenumbering, PedalPointsMoveWithTheirMeasures)
     auto reaching = pedalFrom(built, 0, 5);
     auto before = pedalFrom(built, 0, 1);
     score.addNewMeasures(2);
-    score.incrementPedalsAfter(3, 2);
+    score.incrementPedalsAfterBy(3, 2);
     EXPECT_EQ(toEnd->measureNum2(), last + 2);
     EXPECT_EQ(reaching->measureNum2(), 7) << "filed before the insert, reaching past it";
     EXPECT_EQ(before->measureNum2(), 1);
     // Deleting measures 3 to 5: points after them move back, points inside
     // gather at the first measure after the cut, points before stay.
     auto inside = pedalFrom(built, 0, 4);
-    score.decrementPedalsAfter(3, 3);
+    score.decrementPedalsAfterBy(3, 3);
     EXPECT_EQ(reaching->measureNum2(), 4);
     EXPECT_EQ(inside->measureNum2(), 3);
     EXPECT_EQ(before->measureNum2(), 1);
     // Nothing at or past the end of the score.
-    score.incrementPedalsAfter(99, 1);
+    score.incrementPedalsAfterBy(99, 1);
     EXPECT_EQ(reaching->measureNum2(), 4);
 }
 
@@ -55,11 +57,11 @@ TEST(ScoreViewRenumbering, BarlinesFromAMeasureOnAreRenumbered)
 {
     DocumentScore built;
     ScoreView& score = built.score;
-    score.adjustBarlinesStarting(5, 2);
+    score.adjustBarlinesStartingBy(5, 2);
     EXPECT_EQ(score.spineFromMeasure(4)->barline()->measureNum(), 4);
     EXPECT_EQ(score.spineFromMeasure(5)->barline()->measureNum(), 3);
     EXPECT_EQ(score.spineFromMeasure(7)->barline()->measureNum(), 5);
-    score.adjustBarlinesStarting(8, 2);
+    score.adjustBarlinesStartingBy(8, 2);
     EXPECT_EQ(score.spineFromMeasure(7)->barline()->measureNum(), 5);
 }
 
@@ -121,14 +123,14 @@ TEST(ScoreViewSettings, MuteSoloOutcodesAndPortions)
 {
     DocumentScore built;
     ScoreView& score = built.score;
-    score.setSoloTrack(3, true);
-    score.setMuteTrack(3, true);
+    score.setSoloTrackTo(3, true);
+    score.setMuteTrackTo(3, true);
     EXPECT_TRUE(score.muteIsOnStaff(3));
     EXPECT_FALSE(score.soloIsOnStaff(3));
-    score.setSoloTrack(3, true);
+    score.setSoloTrackTo(3, true);
     EXPECT_FALSE(score.muteIsOnStaff(3));
     EXPECT_TRUE(score.soloIsOnStaff(3));
-    score.setMuteTrack(80, true);
+    score.setMuteTrackTo(80, true);
     EXPECT_FALSE(score.muteIsOnStaff(80));
     struct Row {
         int32_t module;
@@ -169,6 +171,29 @@ TEST(ScoreViewSettings, PastedLineOffsetsBecomeBeats)
     EXPECT_FLOAT_EQ(line->xOffset(), 0.0f);
     EXPECT_NEAR(line->beatPos(), 2.0f, 1e-4);
     EXPECT_FLOAT_EQ(untouched->x2(), 300.0f);
+}
+
+TEST(ScoreViewSettings, ExtendersRunToTheEndOfATieChain)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    auto first = built.place(LMNote::quarterCode, 1, 2.0f);
+    auto second = built.place(LMNote::wholeCode, 2, 0.0f);
+    auto third = built.place(LMNote::wholeCode, 3, 0.0f);
+    test::tieNotes(first, second);
+    test::tieNotes(second, third);
+    auto lyric = std::make_shared<LMLyric>();
+    lyric->setRoutineCode(RoutineCode::Lyric);
+    lyric->setMeasureNum(1);
+    lyric->setBeatPos(0.0f);
+    lyric->setHasUnderscore(true);
+    score.measureMaster().measureAt(0, 1)->addImage(lyric);
+    score.adjustAllLyrics();
+    EXPECT_EQ(lyric->underscoreTo(), third.get());
+    // From the last note on there is nothing to run to.
+    lyric->setMeasureNum(3);
+    lyric->setBeatPos(1.0f);
+    EXPECT_EQ(score.findLyricNoteAfter(*lyric), nullptr);
 }
 
 }  // namespace

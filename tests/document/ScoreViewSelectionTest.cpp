@@ -111,14 +111,14 @@ TEST(ScoreViewSelection, RangesFollowTheStaffOrderOfTheScore)
     auto top = built.place(LMNote::quarterCode, 1, 0.0f, 0);
     auto middle = built.place(LMNote::quarterCode, 1, 0.0f, 1);
     auto bottom = built.place(LMNote::quarterCode, 2, 1.0f, 2);
-    score.collectImagesFrom(1, 0, built.xAt(1, 0.0f), 2, 2, built.xAt(2, 3.0f));
+    score.collectImagesFromTo(1, 0, built.xAt(1, 0.0f), 2, 2, built.xAt(2, 3.0f));
     EXPECT_EQ(selected(score), (std::vector<LMImage*> {top.get(), bottom.get()}));
     EXPECT_TRUE(score.isValidStaff(2, 0, 1));
     EXPECT_FALSE(score.isValidStaff(1, 0, 2));
     // A first staff shown below the last selects nothing.
     score.collectImagesOnMultipleStaves(1, 1, 1, 2, -1000.0f, 1000.0f);
     EXPECT_EQ(selected(score), std::vector<LMImage*> {middle.get()});
-    score.collectImagesFrom(1, 1, built.xAt(1, 0.0f), 2, 2, built.xAt(2, 3.0f));
+    score.collectImagesFromTo(1, 1, built.xAt(1, 0.0f), 2, 2, built.xAt(2, 3.0f));
     EXPECT_TRUE(score.editList().empty());
     score.collectImagesOnMultipleStaves(0, 2, 1, 2, -1000.0f, 1000.0f);
     EXPECT_EQ(selected(score), (std::vector<LMImage*> {top.get(), bottom.get()}));
