@@ -485,7 +485,7 @@ public:
     int32_t findMeasureFromCoords(float x, float y) const;
     int32_t findMeasureFromCoordsOnPage(float x, float y, const Page& page) const;
     // The measure under x in the system of the given measure; y is not used.
-    int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const;
+    int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const override;
     // The system must hold at least one measure.
     static int32_t findMeasureFromOnSystem(float x, const System& system);
     System* systemFrom(float y) const;

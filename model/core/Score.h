@@ -161,6 +161,9 @@ public:
     virtual bool checkInSameMeasure(LMImage& image) = 0;
     virtual bool checkInSameMeasureRestrictSystem(LMImage& image) = 0;
     virtual bool checkInSameMeasureRestrictSystemNotStaff(LMImage& image) = 0;
+    // The measure under x in the system holding the given measure (y is not
+    // used); a point on a barline belongs to the measure the barline ends.
+    virtual int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const = 0;
 
     // ---- Measures and voices -------------------------------------------------------------
     virtual MeasureMaster& measureMaster() = 0;

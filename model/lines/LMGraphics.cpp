@@ -15,16 +15,6 @@ namespace tessarel {
 
 namespace {
 
-// The measure of a system under x: the system's last measure past its end, its
-// first before its start.
-int32_t graphicsMeasureUnderX(const System& system, float x)
-{
-    for (const auto& spine : system.systemSpine())
-        if (spine != nullptr && x < spine->endMeasure())
-            return spine->measureNum();
-    return system.lastMeasure();
-}
-
 // The system of a page whose staves lie nearest to y.
 const System* graphicsSystemNearestY(const Page& page, float y)
 {
@@ -247,7 +237,7 @@ void LMGraphics::setBeatPosFromX2()
         if (const System* nearest = graphicsSystemNearestY(*page, y2()))
             system = nearest;
     }
-    m_measureNum2 = graphicsMeasureUnderX(*system, x2());
+    m_measureNum2 = score()->findMeasureSameSystemFromCoords(system->firstMeasure(), x2(), y2());
     if (const MSpine* spine = score()->spineFromMeasure(m_measureNum2))
         m_beatPos2 = spine->calBeatPos(x2());
 }
@@ -345,8 +335,7 @@ void LMGraphics::calcOffsets2()
         const bool sameSystem = isSplitGraphic() || routineCode() == hairpinCode
             || ((routineCode() == horizontalLineCode || routineCode() == lineCode) && hasSystemBoundLineType());
         if (sameSystem) {
-            if (const System* system = score()->findSystemFromMeasure(m_measureNum2))
-                m_measureNum2 = graphicsMeasureUnderX(*system, x2());
+            m_measureNum2 = score()->findMeasureSameSystemFromCoords(m_measureNum2, x2(), y2());
             if (const MSpine* spine = score()->spineFromMeasure(m_measureNum2))
                 m_beatPos2 = spine->calBeatPos(x2());
         } else {
