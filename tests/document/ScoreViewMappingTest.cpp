@@ -7,6 +7,7 @@
 
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMDynamics.h"
 #include "tests/document/DocumentScore.h"
 
 namespace tessarel {
@@ -154,6 +155,33 @@ TEST(ScoreViewMapping, AMovedObjectIsFiledUnderItsNewMeasureAndStaff)
     ASSERT_TRUE(score.checkInSameMeasureRestrictSystem(*sign));
     EXPECT_EQ(sign->measureNum(), 3);
     EXPECT_EQ(sign->staffAssoc(), &built.staffOf(3, 1));
+}
+
+// A dynamic dragged below the upper staff, into the next measure, belongs to the
+// staff it stands under and to that measure once its offsets are taken.
+TEST(ScoreViewMapping, ADraggedDynamicFilesItselfThroughTheScore)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    auto dynamic = std::make_shared<LMDynamics>();
+    dynamic->setRoutineCode(LMDynamics::firstCode);
+    dynamic->setQVScore(&score);
+    dynamic->setPointSize(24.0f);
+    dynamic->setStaffAssoc(&built.staffOf(1, 0));
+    dynamic->setMeasureNum(1);
+    dynamic->setVoiceNum(0);
+    score.measureMaster().measureAt(0, 1)->addImage(dynamic);
+    const LMStaff& upper = built.staffOf(2, 0);
+    const LMStaff& lower = built.staffOf(2, 1);
+    dynamic->setx1(built.xAt(2, 1.0f));
+    // Nearer the lower staff's middle line, but above its top: the upper staff's.
+    dynamic->sety1(lower.top() + 2.0f);
+    ASSERT_LT(std::fabs(lower.midLine() - dynamic->y1()), std::fabs(upper.midLine() - dynamic->y1()));
+    dynamic->calcOffsets();
+    EXPECT_EQ(dynamic->measureNum(), 2);
+    EXPECT_EQ(dynamic->staffAssoc(), &upper);
+    EXPECT_NEAR(dynamic->beatPos(), 1.0f, 1e-4);
+    EXPECT_TRUE(score.measureMaster().measureAt(0, 2)->holds(*dynamic));
 }
 
 }  // namespace
