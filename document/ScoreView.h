@@ -577,6 +577,8 @@ public:
     LMImage* findLongestNoteAfter(float beat, int32_t measure, const LMStaff& staff) const;
     // Every object of the measure onto the staves of another system.
     void moveNotesInMeasureToSystem(int32_t measure, const System& system);
+    // Measures added to or removed from the end of the last system (which keeps
+    // one); deleting gives the set-up record the keys and clefs at the new end.
     void addNewMeasures(int32_t count);
     void deleteMeasures(int32_t count);
     // Voices of the staves from a position on move one staff down (up).

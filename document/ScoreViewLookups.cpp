@@ -10,6 +10,8 @@
 #include "editing/Chooser.h"
 #include "editing/ImageTransfer.h"
 #include "editing/MeasureTimeline.h"
+#include "layout/LayoutContext.h"
+#include "layout/PageBuilder.h"
 #include "model/core/Utilities.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
@@ -400,13 +402,29 @@ void ScoreView::moveNotesInMeasureToSystem(int32_t measure, const System& system
 
 void ScoreView::addNewMeasures(int32_t count)
 {
+    System* last = lastSystemInScore();
+    if (count <= 0 || last == nullptr)
+        return;
+    // The store, the last system's spines and the last page grow together.
     m_measureMaster->addMeasuresToLastSystem(count);
+    last->createLastMeasuresOnly(count);
+    m_pageList.back()->setLastMeasure(m_pageList.back()->lastMeasure() + count);
     layoutChanged();
 }
 
 void ScoreView::deleteMeasures(int32_t count)
 {
+    System* last = lastSystemInScore();
+    if (last == nullptr)
+        return;
+    // The last system keeps at least one measure.
+    count = std::min(count, last->mInSystem() - 1);
+    if (count <= 0)
+        return;
     m_measureMaster->deleteMeasuresFromLastSystem(count);
+    for (int32_t k = 0; k < count; ++k)
+        last->removeLastMeasureOnly();
+    m_pageList.back()->setLastMeasure(m_pageList.back()->lastMeasure() - count);
     layoutChanged();
     const auto& infos = m_measureMaster->measureInfoList();
     if (infos.empty())
@@ -415,6 +433,8 @@ void ScoreView::deleteMeasures(int32_t count)
     keys.clear();
     for (const auto& key : *infos.back()->keySigTypeList())
         keys.push_back(key ? key->copyWithZone() : std::make_shared<KeySigType>(0));
+    // New pages take the clefs in force at the new end.
+    PageBuilder(LayoutContext::of(*this), m_scoreSetup).getLastClefs();
 }
 
 namespace {

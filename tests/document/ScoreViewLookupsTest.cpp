@@ -193,5 +193,36 @@ TEST(ScoreViewLookups, StemDirectionPicksTheVoiceOfTheStaff)
     EXPECT_EQ(score.whatStemDirection(), 1);
 }
 
+TEST(ScoreViewLookups, AMeasureMovedToAnotherSystemTakesItsStaves)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    auto note = built.place(LMNote::quarterCode, 3, 1.0f, 1);
+    const System& next = built.systemOf(4);
+    score.moveNotesInMeasureToSystem(3, next);
+    EXPECT_EQ(note->staffAssoc(), next.findGlobalStaff(1));
+    EXPECT_FLOAT_EQ(note->y1(), next.findGlobalStaff(1)->y1() + next.findGlobalStaff(1)->staffSpace() * 4.0f);
+}
+
+TEST(ScoreViewLookups, MeasuresAddedAndDeletedAtTheEnd)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    score.addNewMeasures(3);
+    EXPECT_EQ(score.measureMaster().measureCount(), 11);
+    EXPECT_EQ(score.lastSystemInScore()->lastMeasure(), 10);
+    EXPECT_EQ(score.pageList().back()->lastMeasure(), 10);
+    ASSERT_NE(score.spineFromMeasure(10), nullptr);
+    score.deleteMeasures(2);
+    EXPECT_EQ(score.measureMaster().measureCount(), 9);
+    EXPECT_EQ(score.lastSystemInScore()->lastMeasure(), 8);
+    EXPECT_EQ(score.spineFromMeasure(9), nullptr);
+    EXPECT_EQ(score.setupBlock().keySigTypes.size(), 2u);
+    // The last system keeps one measure, and the store with it.
+    score.deleteMeasures(100);
+    EXPECT_EQ(score.lastSystemInScore()->mInSystem(), 1);
+    EXPECT_EQ(score.measureMaster().measureCount(), 5);
+}
+
 }  // namespace
 }  // namespace tessarel
