@@ -21,6 +21,7 @@ class Controller;
 class Editor;
 class EntryContext;
 class GNumArray;
+class MeasureTimeline;
 struct PartExtractionSettings;
 class SetupController;
 class Undoer;
@@ -575,9 +576,242 @@ public:
     // Whether one more staff fits under maxStaves; logs the refusal otherwise.
     bool acceptsNewStaff() const;
 
+    // ---- Where a point lies (ScoreViewMapping.cpp) --------------------------------------
+    // Coordinates are page points, y growing upward. Nothing is cached: each
+    // answer reads the layout as it stands.
+    // The beat position at x in a measure (linear outside it); 0 when no page
+    // shows the measure or the page has no spine for it.
+    float getBeatPosFromXInMeasure(float x, int32_t measure) const override;
+    float getBeatPosFromXInMeasureOnPage(float x, int32_t measure, const Page& page) const;
+    // The measure under x in the system at y (current page, or the given page).
+    // An x on a barline belongs to the measure that ends there; left of the
+    // first barline the first measure, past the last the last measure.
+    int32_t findMeasureFromCoords(float x, float y) const;
+    int32_t findMeasureFromCoordsOnPage(float x, float y, const Page& page) const;
+    // The measure under x in the system of the given measure; y is not used.
+    int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const override;
+    // The system must hold at least one measure.
+    static int32_t findMeasureFromOnSystem(float x, const System& system);
+    System* systemFrom(float y) const;
+    // Nearest middle line, ties to the upper staff; nullptr without staves.
+    LMStaff* closestStaff(float y) const override;
+    static LMStaff* closestStaffInSystem(const System& system, float y);
+    LMStaff* closestStaffOnAnyPage(int32_t measure, float y) const;
+    // The lowest staff whose top lies at or above y, in the system whose band
+    // holds y; the first staff above the system, the last below it.
+    LMStaff* closestStaffAbove(float y) const override;
+    LMStaff* closestStaffAboveOnAnyPage(int32_t measure, float y) const;
+    // The same by top lines, in a given system.
+    static LMStaff* closestStaffAboveInSystem(const System& system, float y);
+    LMStaff* topStaffOnPage(int32_t page) const;
+    LMStaff* topStaffOnThisPage() const;
+    // Re-filing of a moved object under the measure and staff its first point
+    // lies in (on the page of its measure); true when it moved. Dynamics and
+    // hairpins take the staff above the point, everything else the nearest.
+    bool checkInSameMeasure(LMImage& image) override;
+    // The measure is searched on the object's own system; the staff stays.
+    bool checkInSameMeasureRestrictSystem(LMImage& image) override;
+    // The measure on the object's own system and the staff of that system.
+    bool checkInSameMeasureRestrictSystemNotStaff(LMImage& image) override;
+
+    // ---- Structure lookups and edits (ScoreViewLookups.cpp) ----------------------------
+    // Lookups that may grow the score append at most this many pages per
+    // question, and stop at once when an appended page brings no measure.
+    static constexpr int32_t maxPagesGrown = 64;
+    // The page holding the measure, appending pages while it lies past the end;
+    // nullptr for a negative measure or when growth stops short of it.
+    Page* findPageOfMeasureGrowing(int32_t measure);
+    System* findSystemFromMeasureGrowing(int32_t measure);
+    // The first page whose last measure is at or after the measure; no growth.
+    Page* pageFromMeasure(int32_t measure) const;
+    System* existingSystemFromMeasure(int32_t measure) const { return findSystemFromMeasure(measure); }
+    // The next system on the current page, nullptr after its last.
+    System* nextSystemOnPage(const System* system) const;
+    // Like nextSystem, appending a page after the score's last system.
+    System* getNextSystem(const System* system);
+    System* previousSystem(const System* system) const { return prevSystem(system); }
+    System* lastSystemInScore() const;
+    // The system's index on its page, -1 on no page.
+    int32_t systemNumOf(const System* system) const;
+    LMStaff* findStaffOfMeasure(int32_t measure, int32_t staffNum) const;
+    LMStaff* findGStaffOfMeasure(int32_t measure, int32_t gStaffNum) const;
+    System* findSystemWithStaff(const LMStaff* staff) const;
+    // The x of the barline ending the measure; 0 past the end.
+    float barlinePositionInMeasure(int32_t measure) const;
+    // Quarters from the start of the score; a negative measure counts
+    // measure 0's length back, a measure past the end repeats the last.
+    float startTimeOfMeasure(int32_t measure) const;
+    // The measure holding a time in quarters and the offset in it; a time at
+    // or past the end grows the score (bounded). -1 when growth stops short.
+    int32_t findMeasureOfStartTime(float time, float& offset);
+    // Rounds both to the grid of a 3-, 5- or 7-tuplet (1/300, 1/500, 1/700).
+    static void adjustDurationTuplet(int32_t kind, float& duration, float& time);
+    // What a recorded performance hands to entry for one note.
+    struct RecordedNote {
+        int32_t key = 0;
+        int32_t velocity = 0;
+        float duration = 0.0f;
+        int32_t measure = 0;
+        int32_t staff = 0;
+        int32_t voice = 0;
+        float beatPos = 0.0f;
+        int32_t tuplet = 1;
+        int32_t inTimeOf = 1;
+    };
+    // A rest entry request: measure, global staff, voice, quarters, beat.
+    struct RestRequest {
+        int32_t measure = 0;
+        int32_t gStaff = 0;
+        int32_t voice = 0;
+        float duration = 0.0f;
+        float beatPos = 0.0f;
+    };
+    // Entry of recorded notes and filling rests goes through these (the object
+    // entry service installs its own); without one, plain objects are filed.
+    void setNoteEntry(std::function<void(const RecordedNote&)> entry) { m_noteEntry = std::move(entry); }
+    void setRestEntry(std::function<void(const RestRequest&)> entry) { m_restEntry = std::move(entry); }
+    // A note at an absolute time; answers the measure (-1 when none holds it).
+    int32_t insertNoteAtTimeOnStaffNumInVoice(int32_t key, int32_t velocity, float duration, float time, int32_t staffNum, int32_t voice);
+    int32_t insertNoteWithTupletAtTimeOnStaffNumInVoice(
+        int32_t key, int32_t velocity, float duration, int32_t tupletKind, float time, int32_t staffNum, int32_t voice);
+    // The gaps of a staff in a measure filled with rests.
+    void fillRestInMeasureOnStaff(int32_t measure, int32_t gStaff);
+    // Of every voice's measure, the note or rest on the staff ending after the
+    // beat with the smallest beat position; a later voice wins a tie.
+    LMImage* findLongestNoteAfter(float beat, int32_t measure, const LMStaff& staff) const;
+    // Every object of the measure onto the staves of another system.
+    void moveNotesInMeasureToSystem(int32_t measure, const System& system);
+    // Measures added to or removed from the end of the last system (which keeps
+    // one); deleting gives the set-up record the keys and clefs at the new end.
+    void addNewMeasures(int32_t count);
+    void deleteMeasures(int32_t count);
+    // Voices of the staves from a position on move one staff down (up).
+    void moveVoicesinMeasureStartingStaff(int32_t measure, int32_t startingStaff, const System& system);
+    void removeVoicesinMeasureStartingStaff(int32_t measure, int32_t startingStaff, const System& system);
+    // Objects taken out for undo and put back. Signs that belong to a note
+    // (articulations, the note's own signs) go back onto the note; every other
+    // object into its measure, whatever its code shares with the signs.
+    void extractImages(const std::vector<std::shared_ptr<LMImage>>& images);
+    void removeImages(const std::vector<std::shared_ptr<LMImage>>& images) { extractImages(images); }
+    void addImages(const std::vector<std::shared_ptr<LMImage>>& images);
+    void reinstateImages(const std::vector<std::shared_ptr<LMImage>>& images);
+    int32_t maxVoices() const { return static_cast<int32_t>(voices().size()); }
+    // The current voice and its stem direction (the voice within its staff).
+    int32_t cVoice() const { return m_cVoice; }
+    int32_t stemDir() const { return m_stemDir; }
+    int32_t whatStemDirection() const { return m_stemDir; }
+    // Selects the stem direction and the matching voice of the current staff.
+    void scoreSetStemDir(int32_t direction);
+    void setStemDirFromVoice() { m_stemDir = m_cVoice % voicesPerStaff; }
+    void setCMeasure(int32_t measure) { m_cMeasure = measure; }
+
+    // ---- Renumbering after measure and page edits (ScoreViewRenumbering.cpp) ------------
+    // Pedal change points from measure m on move n measures later (earlier).
+    void incrementPedalsAfterBy(int32_t measure, int32_t count);
+    void decrementPedalsAfterBy(int32_t measure, int32_t count);
+    // The barlines of measures m to the last get numbers n lower.
+    void adjustBarlinesStartingBy(int32_t measure, int32_t count);
+    void shiftImageToDifferentVoice(const std::shared_ptr<LMImage>& image, int32_t oldVoice, int32_t oldMeasure,
+        int32_t newVoice, int32_t newMeasure);
+    // The last page starts each staff in the kind the page before ended it in.
+    void checkStaffTypesOnNewPage();
+    void forceStaffTypeOnPage(int32_t kind, int32_t gStaffNum, const Page& page);
+
+    // ---- Mute, solo and score settings (ScoreViewScoreSettings.cpp) ----------------------
+    void setMuteTrackTo(int32_t staff, bool on);
+    void setSoloTrackTo(int32_t staff, bool on);
+    bool muteIsOnStaff(int32_t staff) const;
+    bool soloIsOnStaff(int32_t staff) const;
+    // The output code of a sound module; 17 stays 130072, as stored per staff in files.
+    static int32_t convertToOutcode(int32_t module);
+    // Where the measure lies among the page's measures, 0 to 1; 0 off the page.
+    float measurePortion(int32_t page, int32_t measure) const;
+    void toggleMeasureNumberFormat();
+    // Sets the flag; a spatial score plays at 60, numbers measures as seconds from 0.
+    void changeSpatialScore(bool spatial);
+    // Stored x offsets of lines and measure texts (dynamics) become beat positions.
+    void adjustLineOffsets();
+    void adjustDynamicOffsets();
+    // The note a syllable's extender runs to: the next note of its voice, then
+    // to the end of the tie chain it starts; nullptr without one.
+    LMNote* findLyricNoteAfter(const LMLyric& lyric) const;
+    void adjustAllLyrics();
+    int32_t measureNumberFormat() const { return m_measureNumberSettings.format; }
+    std::shared_ptr<CustomKeySig> customKeySig1() const { return customKeySig(1); }
+    std::shared_ptr<CustomKeySig> customKeySig2() const { return customKeySig(2); }
+    std::shared_ptr<CustomStaff> customStaff1() const { return customStaff(1); }
+    std::shared_ptr<CustomStaff> customStaff2() const { return customStaff(2); }
+    std::shared_ptr<CustomStaff> customStaff3() const { return customStaff(3); }
+    std::shared_ptr<CustomStaff> customStaff4() const { return customStaff(4); }
+    int32_t defaultBraceType() const { return m_scoreSetup.cBlock.braceType; }
+    SetupBlock& getCBlock() { return m_scoreSetup.cBlock; }
+
+    // ---- Selection (ScoreViewSelection.cpp) ------------------------------------------------
+    // The score's own selection, in the order its operations build it.
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+    const ImageList& editList() const { return m_editList; }
+    // Deselects every selected object, marks its bounds for redrawing, empties the list.
+    void clearEditListAndUpdate();
+    // A point: at most one object, a note winning over what overlaps it.
+    void findImage(const Point& point);
+    // A rubber band: every object whose handles meet the rectangle.
+    void findImageFromRect(const Rect& rect);
+    // A further rectangle: adds in time order, keeps what is selected.
+    void addImageFromRect(const Rect& rect);
+    void checkSplitImagesInRect(const Rect& rect);
+    // With more than one object, slurs leave the list.
+    static void checkSmartSlurs(ImageList& list);
+    static void insertInList(const std::shared_ptr<LMImage>& image, ImageList& list);
+    static void addObjectIfAbsent(const std::shared_ptr<LMImage>& image, ImageList& list);
+    // A chord joins as its notes.
+    void appendToEditList(const std::shared_ptr<LMImage>& image);
+    void collectImagesBeginningEnding(int32_t m1, int32_t v1, float b1, int32_t m2, int32_t v2, float b2);
+    // Staves follow the display order of the staff-data list.
+    void collectImagesFromTo(int32_t m1, int32_t staff1, float x1, int32_t m2, int32_t staff2, float x2);
+    void appendImagesInMeasureFromTo(int32_t measure, int32_t firstStaff, float fromBeat, int32_t lastStaff, float toBeat);
+    bool isValidStaff(int32_t gStaff, int32_t firstStaff, int32_t lastStaff) const;
+    void collectImagesOnGStaff(int32_t gStaff, int32_t m1, int32_t m2, float b1, float b2);
+    void appendImagesOnGStaff(int32_t gStaff, int32_t m1, int32_t m2, float b1, float b2);
+    void collectImagesOnMultipleStaves(int32_t gStaff, int32_t count, int32_t m1, int32_t m2, float b1, float b2);
+    void appendImagesOnMultipleStaves(int32_t gStaff, int32_t count, int32_t m1, int32_t m2, float b1, float b2);
+    void selectEntireDocument();
+    MSpine* spineFromMeasureOnPage(int32_t measure, const Page& page) const;
+    // The beat of the next clef of another kind on a staff from a beat of a
+    // measure on, and its measure; the end of the score when there is none.
+    float findNextClefChange(int32_t clef, int32_t gStaff, int32_t measure, int32_t& foundMeasure, float beat) const;
+    // The clef holds on the staff from one measure up to a beat of another.
+    void forceNewClefFromTo(int32_t clef, int32_t gStaff, int32_t from, int32_t to, float beat);
+
+    // ---- Objects crossing pages (ScoreViewCrossing.cpp) ---------------------------------
+    // Whether a graphic's measures (earlier to later, whatever its direction)
+    // reach a system, a measure, or across a boundary of a span.
+    bool imageCrossesSystem(const LMImage& image, const System& system) const;
+    bool imageCrossesMeasure(const LMImage& image, int32_t measure) const;
+    bool imageCrossesSpan(const LMImage& image, int32_t first, int32_t last) const;
+    // The notes whose duration bars continue onto the page (from its first
+    // measure), however many pages earlier they began.
+    std::vector<LMNote*> checkDurationBarsCrossingPage(int32_t page) const;
+    // The split graphics that a page draws though they are filed on another.
+    std::vector<LMImage*> checkSplitGraphicsCrossingPage(int32_t page) const;
+    void removeFromSplitGraphicList(const LMImage& graphic) { removeSplitGraphic(graphic); }
+    // Every listed graphic places itself again from its beat and its staff.
+    void quickSplitGraphicCheck();
+
 private:
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     std::vector<std::weak_ptr<LMSmartSlur>> m_smartSlurList;
+    ImageList m_editList;
+    std::function<void(const RecordedNote&)> m_noteEntry;
+    std::function<void(const RestRequest&)> m_restEntry;
+    std::array<uint8_t, maxStaves> m_muteTracks {};
+    std::array<uint8_t, maxStaves> m_soloTracks {};
+    int32_t m_cVoice = 0;
+    int32_t m_stemDir = 0;
+    // Rebuilt when the store changes; answers times of measures.
+    mutable std::shared_ptr<MeasureTimeline> m_timeline;
+    void moveImageTo(LMImage& image, int32_t measure, LMStaff* staff);
+    void fileRecordedNote(const RecordedNote& note);
+    void fileRest(const RestRequest& rest);
     // Made on first use; it keeps running measure totals between questions.
     mutable std::shared_ptr<Editor> m_editor;
     std::vector<std::shared_ptr<LMText>> m_textList;

@@ -150,6 +150,24 @@ public:
     // for the first measure of a system; nullptr past the end of the score.
     virtual LMImage* barlineBeforeMeasure(int32_t measure) const = 0;
 
+    // ---- Where a point lies ------------------------------------------------------------------
+    // The beat position at x in a measure (linear outside it), 0 when no page
+    // shows the measure.
+    virtual float getBeatPosFromXInMeasure(float x, int32_t measure) const = 0;
+    // On the current page: the staff whose middle line is nearest y (ties to
+    // the upper staff), and the lowest staff whose top lies at or above y.
+    virtual LMStaff* closestStaff(float y) const = 0;
+    virtual LMStaff* closestStaffAbove(float y) const = 0;
+    // A moved object is filed again under the measure (and staff, voice) its
+    // first point now lies in; true when it moved. The restricted forms search
+    // the object's own system only, the first keeping the staff.
+    virtual bool checkInSameMeasure(LMImage& image) = 0;
+    virtual bool checkInSameMeasureRestrictSystem(LMImage& image) = 0;
+    virtual bool checkInSameMeasureRestrictSystemNotStaff(LMImage& image) = 0;
+    // The measure under x in the system holding the given measure (y is not
+    // used); a point on a barline belongs to the measure the barline ends.
+    virtual int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const = 0;
+
     // ---- Measures and voices -------------------------------------------------------------
     virtual MeasureMaster& measureMaster() = 0;
     virtual const MeasureMaster& measureMaster() const = 0;

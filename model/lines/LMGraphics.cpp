@@ -15,16 +15,6 @@ namespace tessarel {
 
 namespace {
 
-// The measure of a system under x: the system's last measure past its end, its
-// first before its start.
-int32_t graphicsMeasureUnderX(const System& system, float x)
-{
-    for (const auto& spine : system.systemSpine())
-        if (spine != nullptr && x < spine->endMeasure())
-            return spine->measureNum();
-    return system.lastMeasure();
-}
-
 // The system of a page whose staves lie nearest to y.
 const System* graphicsSystemNearestY(const Page& page, float y)
 {
@@ -247,7 +237,7 @@ void LMGraphics::setBeatPosFromX2()
         if (const System* nearest = graphicsSystemNearestY(*page, y2()))
             system = nearest;
     }
-    m_measureNum2 = graphicsMeasureUnderX(*system, x2());
+    m_measureNum2 = score()->findMeasureSameSystemFromCoords(system->firstMeasure(), x2(), y2());
     if (const MSpine* spine = score()->spineFromMeasure(m_measureNum2))
         m_beatPos2 = spine->calBeatPos(x2());
 }
@@ -311,11 +301,19 @@ void LMGraphics::calcOffsets()
 {
     const LMStaff* before = staffAssoc();
     const int32_t k = before != nullptr ? before->gStaffNum() : -1;
-    // Moving the object to another measure list or staff belongs to the score
-    // document; here the beat is taken in the object's own measure.
+    // The score files the object again under the measure (and staff) its first
+    // point moved into; lines bound to their system and split pieces stay on
+    // their system, hairpins also take the staff they now stand under there.
     if (score() != nullptr) {
-        if (const MSpine* spine = score()->spineFromMeasure(measureNum()))
-            setBeatPos(spine->calBeatPos(x1()));
+        const bool systemBound = (routineCode() == horizontalLineCode || routineCode() == lineCode)
+            && hasSystemBoundLineType();
+        if (systemBound || isSplitGraphic())
+            score()->checkInSameMeasureRestrictSystem(*this);
+        else if (routineCode() == hairpinCode)
+            score()->checkInSameMeasureRestrictSystemNotStaff(*this);
+        else
+            score()->checkInSameMeasure(*this);
+        setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
     }
     if (isSplitGraphic() && score() != nullptr && staffAssoc() != nullptr && staffAssoc()->gStaffNum() != k) {
         if (const System* system = score()->findSystemFromMeasure(m_measureNum2))
@@ -337,8 +335,7 @@ void LMGraphics::calcOffsets2()
         const bool sameSystem = isSplitGraphic() || routineCode() == hairpinCode
             || ((routineCode() == horizontalLineCode || routineCode() == lineCode) && hasSystemBoundLineType());
         if (sameSystem) {
-            if (const System* system = score()->findSystemFromMeasure(m_measureNum2))
-                m_measureNum2 = graphicsMeasureUnderX(*system, x2());
+            m_measureNum2 = score()->findMeasureSameSystemFromCoords(m_measureNum2, x2(), y2());
             if (const MSpine* spine = score()->spineFromMeasure(m_measureNum2))
                 m_beatPos2 = spine->calBeatPos(x2());
         } else {

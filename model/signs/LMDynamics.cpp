@@ -67,9 +67,10 @@ void LMDynamics::sety1(float y)
 
 void LMDynamics::calcOffsets()
 {
+    // A dragged dynamic belongs to the measure and the staff it now stands under.
     if (score() != nullptr) {
-        if (const MSpine* spine = score()->spineFromMeasure(measureNum()))
-            setBeatPos(spine->calBeatPos(x1()));
+        score()->checkInSameMeasure(*this);
+        setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
     }
     countSteps();
     getExtendedEraseRect();

@@ -14,9 +14,10 @@ Rect LMMoveableAcc::getEraseRect() const
 
 void LMMoveableAcc::calcOffsets()
 {
+    // A dragged sign belongs to the measure and the staff it now stands in.
     if (score() != nullptr) {
-        if (const MSpine* spine = score()->spineFromMeasure(measureNum()))
-            setBeatPos(spine->calBeatPos(x1()));
+        score()->checkInSameMeasure(*this);
+        setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
     }
     countSteps();
 }
