@@ -630,9 +630,8 @@ public:
     // Like nextSystem, appending a page after the score's last system.
     System* getNextSystem(const System* system);
     System* previousSystem(const System* system) const { return prevSystem(system); }
-    System* lastSystemInScore() const;
-    // The system's index on its page, -1 on no page.
-    int32_t systemNumOf(const System* system) const;
+    // The system's index on its page, -1 on no page (or no system).
+    int32_t systemNumOf(const System* system) const { return system != nullptr ? systemNumOf(*system) : -1; }
     LMStaff* findStaffOfMeasure(int32_t measure, int32_t staffNum) const;
     LMStaff* findGStaffOfMeasure(int32_t measure, int32_t gStaffNum) const;
     System* findSystemWithStaff(const LMStaff* staff) const;

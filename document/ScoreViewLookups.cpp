@@ -123,25 +123,6 @@ System* ScoreView::getNextSystem(const System* system)
     return added != nullptr && !added->systemList().empty() ? added->systemList().front().get() : nullptr;
 }
 
-System* ScoreView::lastSystemInScore() const
-{
-    if (m_pageList.empty() || m_pageList.back()->systemList().empty())
-        return nullptr;
-    return m_pageList.back()->systemList().back().get();
-}
-
-int32_t ScoreView::systemNumOf(const System* system) const
-{
-    const Page* page = findPageOfSystem(system);
-    if (page == nullptr)
-        return -1;
-    const auto& systems = page->systemList();
-    for (std::size_t i = 0; i < systems.size(); ++i)
-        if (systems[i].get() == system)
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
 LMStaff* ScoreView::findStaffOfMeasure(int32_t measure, int32_t staffNum) const
 {
     const Page* page = findPageOfMeasure(measure);
