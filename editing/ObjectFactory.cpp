@@ -551,69 +551,19 @@ std::shared_ptr<LMImage> ObjectFactory::make(const ObjectFactory::Request& reque
 
 // ---- Point queries -------------------------------------------------------------------------
 
-System* ObjectFactory::systemAt(const ScoreView& score, float y)
-{
-    const auto& pages = score.pageList();
-    if (pages.empty())
-        return nullptr;
-    const auto index = static_cast<std::size_t>(std::clamp(score.cPage(), 0, static_cast<int32_t>(pages.size()) - 1));
-    System* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& system : pages[index]->systemList()) {
-        for (const auto& staff : system->staffList()) {
-            const float distance = std::fabs(staff->midLine() - y);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = system.get();
-            }
-        }
-    }
-    return best;
-}
-
 int32_t ObjectFactory::findMeasureFromCoords(const ScoreView& score, float x, float y)
 {
-    const System* system = systemAt(score, y);
-    if (system == nullptr)
-        return -1;
-    for (int32_t measure = system->firstMeasure(); measure <= system->lastMeasure(); ++measure) {
-        const MSpine* spine = system->spineOfMeasure(measure);
-        if (spine != nullptr && spine->endMeasure() >= x)
-            return measure;
-    }
-    return system->lastMeasure() >= system->firstMeasure() ? system->lastMeasure() : system->firstMeasure();
+    return score.findMeasureFromCoords(x, y);
 }
 
 LMStaff* ObjectFactory::closestStaff(const ScoreView& score, float y)
 {
-    const System* system = systemAt(score, y);
-    if (system == nullptr)
-        return nullptr;
-    LMStaff* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& staff : system->staffList()) {
-        const float distance = std::fabs(staff->midLine() - y);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = staff.get();
-        }
-    }
-    return best;
+    return score.closestStaff(y);
 }
 
 LMStaff* ObjectFactory::closestStaffAbove(const ScoreView& score, float y)
 {
-    const System* system = systemAt(score, y);
-    if (system == nullptr || system->staffList().empty())
-        return nullptr;
-    const auto& staves = system->staffList();
-    for (std::size_t i = 0; i < staves.size(); ++i) {
-        const LMStaff& staff = *staves[i];
-        const bool below = objectFactoryUpwards(staff) ? staff.topLine() < y : staff.topLine() > y;
-        if (below)
-            return i > 0 ? staves[i - 1].get() : staves[0].get();
-    }
-    return staves.back().get();
+    return score.closestStaffAbove(y);
 }
 
 float ObjectFactory::getDynamicLine(const LMStaff& staff, int32_t steps)

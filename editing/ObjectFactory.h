@@ -70,11 +70,7 @@ public:
     // code has no row or its builder makes nothing.
     static std::shared_ptr<LMImage> make(const Request& request);
 
-    // ---- Point queries on the current page --------------------------------------------------
-    // The system of the current page nearest the height; nullptr without one.
-    static System* systemAt(const ScoreView& score, float y);
-    // The first measure of that system whose spine ends at or right of x, the
-    // last when x lies beyond them all; -1 without a system.
+    // ---- Point queries on the current page (the score's own mapping) -------------------------
     static int32_t findMeasureFromCoords(const ScoreView& score, float x, float y);
     static LMStaff* closestStaff(const ScoreView& score, float y);
     static LMStaff* closestStaffAbove(const ScoreView& score, float y);
