@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
+#include "document/ScoreDocumentFields.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
 
@@ -188,6 +189,7 @@ public:
     const MeasureMaster& measureMaster() const override { return *m_measureMaster; }
     // Replaces the store (a score read from a file); it is given this score.
     void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
+    const std::shared_ptr<MeasureMaster>& measureMasterPtr() const { return m_measureMaster; }
 
     // The store's voice table and measure-info list (the lists themselves).
     const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const override;
@@ -267,7 +269,33 @@ public:
     // finds its dash and extender targets again.
     void linkLyrics();
 
+    // ---- The document's own fields, kept by its files (ScoreViewDocument.cpp) --------
+    ScoreDocumentFields& fields() { return m_fields; }
+    const ScoreDocumentFields& fields() const { return m_fields; }
+    // Marks unsaved changes (and changes since the last autosave copy); 0 marks
+    // the score saved, which only a write that reached the disk may do.
+    void setDirty(bool dirty);
+    bool isDirty() const { return m_fields.dirty; }
+    void setHasPath(bool hasPath) { m_fields.hasPath = hasPath; }
+    // The view of every page, in page order.
+    const std::vector<std::shared_ptr<PageViewState>>& pageViewList() const { return m_fields.pageViewList; }
+    // One view per page that has none yet, framed by the page's size.
+    void addMissingPageViews();
+    // The page view of a page index, or nullptr.
+    PageViewState* cPageView(int32_t page) const;
+    // Replaces the print settings by a print record's orientation, paper size and
+    // scale; the margins of the record are not applied.
+    void createPrintInfoFromData(const PrintRecord& record);
+    void setSoundFontInModule(const std::string& name, int32_t module);
+    // Pages check their measures, in order.
+    void checkPageMeasures();
+    // The score's custom notehead in a slot (0-239), or nullptr; a slot's
+    // notehead code is the slot + 16.
+    ArchivablePtr getNoteHeadAt(int32_t slot) const;
+    void setCustomNoteHead(ArchivablePtr head, int32_t slot);
+
 private:
+    ScoreDocumentFields m_fields;
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/CustomBlock.h"
+#include "document/CustomBlockExtra.h"
+#include "document/FollowerLibrary.h"
+#include "document/PageViewState.h"
+#include "document/PercussionMap.h"
+#include "document/PrintRecord.h"
+#include "document/SetupBlock.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/LabelFont.h"
+#include "platform/archive/Archivable.h"
+#include "platform/archive/ArchiveGeometry.h"
+
+namespace tessarel {
+
+// The fields of a score document that its files keep and that the score model
+// does not hold itself: the document's identity and state, the set-up records,
+// the performance settings of its 80 staves and the lists of objects not yet
+// known to the model (kept as the objects read, so that they survive a save).
+struct ScoreDocumentFields {
+    static constexpr std::size_t staves = 80;
+    static constexpr std::size_t nameBytes = 32;
+    static constexpr std::size_t noteHeadSlots = 240;
+    using PerStaff = std::array<int32_t, staves>;
+    using Names = std::array<char, staves * nameBytes>;
+
+    ScoreDocumentFields();
+
+    // ---- Identity, file and window ----
+    int32_t version = currentFileVersion;
+    std::string scoreName;
+    bool hasPath = false;
+    bool dirty = true;
+    bool autoSaveDirty = true;
+    ArchiveRect docRect {};
+    ArchiveRect pageRect {};
+    ArchiveRect windowFrame {};
+    PrintRecord printInfo;
+    float pageScale = 1.0f;
+    float printPageScale = 1.0f;
+
+    // ---- Layout set-up ----
+    float labelOffset = 18.0f;
+    int32_t cVerse = 0;
+    int32_t voicesPerStaff = 3;
+    bool cacheing = true;
+    bool autoBeamOn = true;
+    bool autoAdjust = true;
+    SetupBlock cBlock;
+    CustomBlock cCustomBlock;
+    CustomBlockExtra cCustomBlockExtra;
+    int32_t cBlockEncodeNum = 4;
+    int32_t cBlockEncodeDenom = 4;
+    std::array<float, staves - 1> cCustomStaffSpacing {};
+    bool hasSystemDividers = false;
+    bool isLumoraScore = false;
+    bool autoCautionaryTimeSig = false;
+    bool autoCautionaryKeySig = false;
+    bool autoPage = false;
+    LabelFont measureNumberFont {"Helvetica", 10.0f};
+
+    // ---- Performance settings ----
+    PerStaff midiChannels {};
+    PerStaff midiTranspose {};
+    PerStaff midiPatches {};
+    PerStaff midiBanks {};
+    PerStaff midiPan {};
+    PerStaff midiVolume {};
+    PerStaff soundMessageData {};
+    PerStaff networkChannel {};
+    PerStaff dlsBanks {};
+    Names qtInstrument {};
+    Names qtSynth {};
+    PercussionMap percMap;
+    std::array<std::string, 16> ipAddress;
+    std::array<std::string, 16> remotePath;
+    std::array<int32_t, 16> ipPort {};
+    std::array<int32_t, 48> perfControl {};
+    bool perfMapOn = false;
+    std::array<float, 360> tempoControl {};
+    std::array<int32_t, 120> tempoMap {};
+    std::array<int32_t, 120> tempoNoteMap {};
+    bool tempoMapOn = false;
+    bool metronomeOn = false;
+    std::string soundFontName = "Quicktime Music Synthesizer";
+    std::vector<std::string> soundFontArray;
+    std::array<bool, staves> muteTracks {};
+    std::array<bool, staves> soloTracks {};
+
+    // ---- Lists and objects ----
+    std::vector<std::shared_ptr<PageViewState>> pageViewList;
+    // Header and footer texts, as the objects read.
+    std::vector<ArchivablePtr> headerList;
+    std::vector<std::string> mainStrings;
+    std::vector<std::string> secondStrings;
+    std::vector<std::string> mainAbbrevStrings;
+    std::vector<std::string> secondAbbrevStrings;
+    FollowerLibrary gfwdData;
+    std::array<ArchivablePtr, noteHeadSlots> scoreHeads {};
+    ArchivablePtr quickScoreData;
+
+    // ---- Defaults the reader puts in place of what old files lack ----
+    void initMidiSettings();
+    void initMidiBanks() { midiBanks.fill(97); }
+    void initMidiPan() { midiPan.fill(2); }
+    void initMidiVolume() { midiVolume.fill(100); }
+    void initMidiNames();
+    void initSoundMessage() { soundMessageData.fill(4); }
+    void initNetwork();
+    void initRemotePaths() { remotePath.fill(std::string()); }
+    void initDLSBanks() { dlsBanks.fill(0); }
+    void initTempoData();
+    void initExtendedTempoControl(std::size_t from, std::size_t to);
+    void initTempoNoteMap() { tempoNoteMap.fill(3); }
+    void setSoundFontInModule(const std::string& name, std::size_t module);
+    // Entries above 4 times 32 (files up to 256); entries 257 to 2048 times 32
+    // (files up to 288).
+    void updateSoundMessageData();
+    void updateSoundMessageData2();
+
+    // The 32-byte name slot of a staff, cut to 31 bytes so that it stays a C text.
+    static void setName(Names& names, std::size_t staff, const std::string& text);
+    static std::string nameAt(const Names& names, std::size_t staff);
+};
+
+}  // namespace tessarel
