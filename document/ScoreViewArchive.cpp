@@ -470,9 +470,9 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
         score.setSetupFont(std::nullopt);
     item.at("mM");
     auto store = coder.decodeObjectOfClass<MeasureMaster>();
-    if (!store)
-        throw ArchiveError("the score has no measure store");
-    score.setMeasureMaster(std::move(store));
+    // A score without a store keeps the empty one it was made with.
+    if (store)
+        score.setMeasureMaster(std::move(store));
     item.at("staffDataList");
     for (auto& data : scoreArchiveObjects<StaffData>(coder.decodeObject(), "staffDataList"))
         score.addStaffData(std::move(data));

@@ -374,9 +374,9 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     score.setSetupFont(keyedScoreReadFont(coder, "setupFont"));
     item.at("mM");
     auto store = coder.decodeObjectOfClassForKey<MeasureMaster>("mM");
-    if (!store)
-        throw ArchiveError("the score has no measure store");
-    score.setMeasureMaster(std::move(store));
+    // A score without a store keeps the empty one it was made with.
+    if (store)
+        score.setMeasureMaster(std::move(store));
     item.at("staffDataList");
     for (auto& data : scoreArchiveObjects<StaffData>(coder.decodeObjectForKey("staffDataList"), "staffDataList"))
         score.addStaffData(std::move(data));
