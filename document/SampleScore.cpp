@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMBeam.h"
 #include "model/measures/ClefType.h"
@@ -184,6 +185,7 @@ public:
         for (const int32_t step : steps)
             chord->addNoteToChord(makeNote(code, measure, staff, beat, step));
         chord->setQVScore(&m_score);
+        chord->setPointSize(staffSize);
         chord->setStaffAssoc(&staffOf(measure, staff));
         chord->setMeasureNum(measure);
         chord->setBeatPos(beat);
@@ -456,8 +458,15 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
         builder.addNote(N::wholeCode, m, 1, 0.0f, 2 - m % 3);
     }
     builder.finish();
-    score.setDirty(false);
-    return made;
+    // The score as its file gives it back: the bounds and links that reading
+    // makes (a beamed note's bounds, for one, are its own once read), so that
+    // saving it again writes the same bytes.
+    std::string error;
+    auto read = ScoreFile::decode(ScoreFile::encode(score, ScoreFile::Kind::Typed), &error, controller);
+    if (!read)
+        return made;
+    read->setDirty(false);
+    return read;
 }
 
 std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measures, Controller* controller)
