@@ -1,0 +1,149 @@
+#include "document/ScoreDataFile.h"
+
+#include <array>
+
+#include "document/DocumentClasses.h"
+#include "document/ScoreFile.h"
+#include "document/ScoreView.h"
+#include "document/ScoreViewArchiveSupport.h"
+#include "platform/AtomicFile.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedString.h"
+#include "platform/archive/TypedStreamReader.h"
+#include "platform/archive/TypedStreamWriter.h"
+
+namespace tessarel {
+
+namespace {
+
+template <class T, std::size_t N>
+std::span<const T> scoreDataFirst(const std::array<T, N>& values, std::size_t count)
+{
+    return std::span<const T>(values.data(), count);
+}
+
+template <class T, std::size_t N>
+std::span<T> scoreDataFirst(std::array<T, N>& values, std::size_t count)
+{
+    return std::span<T>(values.data(), count);
+}
+
+std::string scoreDataReadString(Coder& coder, std::string_view what)
+{
+    return scoreArchiveString(coder.decodeObject(), what);
+}
+
+}  // namespace
+
+void ScoreDataFile::saveTempoDataTo(Coder& coder, const ScoreDocumentFields& fields)
+{
+    coder.encodeArrayOfObjCType("f", scoreDataFirst(fields.tempoControl, 360));
+    coder.encodeArrayOfObjCType("i", scoreDataFirst(fields.tempoMap, 119));
+    coder.encodeArrayOfObjCType("i", scoreDataFirst(fields.tempoNoteMap, 40));
+    coder.encodeValueOfObjCType("c", fields.tempoMapOn);
+}
+
+void ScoreDataFile::savePerformanceDataTo(Coder& coder, const ScoreDocumentFields& fields)
+{
+    for (const auto* values : {&fields.midiChannels, &fields.midiTranspose, &fields.midiPatches, &fields.dlsBanks,
+             &fields.midiBanks, &fields.midiPan, &fields.midiVolume, &fields.soundMessageData, &fields.networkChannel})
+        coder.encodeArrayOfObjCType("i", scoreDataFirst(*values, staves));
+    for (std::size_t staff = 0; staff < staves; ++staff) {
+        coder.encodeObject(std::make_shared<ArchivedString>(ScoreDocumentFields::nameAt(fields.qtInstrument, staff)));
+        coder.encodeObject(std::make_shared<ArchivedString>(ScoreDocumentFields::nameAt(fields.qtSynth, staff)));
+    }
+    for (std::size_t output = 0; output < 16; ++output) {
+        coder.encodeObject(std::make_shared<ArchivedString>(fields.ipAddress[output]));
+        coder.encodeObject(std::make_shared<ArchivedString>(fields.remotePath[output]));
+    }
+    coder.encodeArrayOfObjCType("i", scoreDataFirst(fields.ipPort, 16));
+}
+
+void ScoreDataFile::loadTempoDataFrom(Coder& coder, ScoreDocumentFields& fields)
+{
+    coder.decodeArrayOfObjCType("f", scoreDataFirst(fields.tempoControl, 360));
+    coder.decodeArrayOfObjCType("i", scoreDataFirst(fields.tempoMap, 119));
+    coder.decodeArrayOfObjCType("i", scoreDataFirst(fields.tempoNoteMap, 40));
+    coder.decodeValueOfObjCType("c", fields.tempoMapOn);
+}
+
+void ScoreDataFile::loadPerformanceDataFrom(Coder& coder, ScoreDocumentFields& fields)
+{
+    for (auto* values : {&fields.midiChannels, &fields.midiTranspose, &fields.midiPatches, &fields.dlsBanks,
+             &fields.midiBanks, &fields.midiPan, &fields.midiVolume, &fields.soundMessageData, &fields.networkChannel})
+        coder.decodeArrayOfObjCType("i", scoreDataFirst(*values, staves));
+    // Names longer than a slot are cut to 31 bytes, so each stays a C text in its own slot.
+    for (std::size_t staff = 0; staff < staves; ++staff) {
+        ScoreDocumentFields::setName(fields.qtInstrument, staff, scoreDataReadString(coder, "an instrument name"));
+        ScoreDocumentFields::setName(fields.qtSynth, staff, scoreDataReadString(coder, "a synthesizer name"));
+    }
+    for (std::size_t output = 0; output < 16; ++output) {
+        fields.ipAddress[output] = scoreDataReadString(coder, "a network address");
+        fields.remotePath[output] = scoreDataReadString(coder, "a remote patch path");
+    }
+    coder.decodeArrayOfObjCType("i", scoreDataFirst(fields.ipPort, 16));
+}
+
+std::vector<uint8_t> ScoreDataFile::encode(const ScoreDocumentFields& fields)
+{
+    TypedStreamWriter writer(documentRegistry());
+    const int32_t word = magic;
+    writer.encodeValueOfObjCType("i", word);
+    saveTempoDataTo(writer, fields);
+    savePerformanceDataTo(writer, fields);
+    return writer.takeData();
+}
+
+bool ScoreDataFile::decode(std::span<const uint8_t> bytes, ScoreDocumentFields& fields, std::string* error)
+{
+    const auto fail = [error](const std::string& reason) {
+        if (error != nullptr)
+            *error = "The score data cannot be read: " + reason;
+        return false;
+    };
+    if (bytes.empty())
+        return fail("the file is empty");
+    // Read into a copy: a file that fails half-way changes nothing.
+    ScoreDocumentFields read = fields;
+    try {
+        TypedStreamReader reader(bytes, documentRegistry());
+        int32_t word = 0;
+        reader.decodeValueOfObjCType("i", word);
+        if (word != magic)
+            return fail("the file is not a score-data file (it begins with " + std::to_string(word) + ")");
+        loadTempoDataFrom(reader, read);
+        loadPerformanceDataFrom(reader, read);
+        if (!reader.atEnd())
+            throw ArchiveError("more data follows the settings", reader.position());
+        reader.releaseDecodedObjects();
+    } catch (const ArchiveError& failure) {
+        return fail(failure.what());
+    }
+    fields = std::move(read);
+    return true;
+}
+
+bool ScoreDataFile::saveScoreData(const ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    std::string reason;
+    if (!AtomicFile::writeFile(path, encode(score.fields()), &reason)) {
+        if (error != nullptr)
+            *error = "The score data could not be saved: " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ScoreDataFile::loadScoreData(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ScoreFile::readWholeFile(path, bytes, &reason)) {
+        if (error != nullptr)
+            *error = "The score data cannot be read: " + reason;
+        return false;
+    }
+    return decode(bytes, score.fields(), error);
+}
+
+}  // namespace tessarel
