@@ -10,9 +10,17 @@ ScoreDocumentFields::ScoreDocumentFields()
           "/Library/Audio/Sounds/Banks/DAVivuzuzavi.sf2", "/Library/Audio/Sounds/Banks/QVProGM.sf2",
           "Quicktime Music Synthesizer", "/Library/Audio/Sounds/Banks/DAVivuzuzavi.sf2"}
 {
+    initVars();
+}
+
+void ScoreDocumentFields::initVars()
+{
+    version = currentFileVersion;
     initMidiSettings();
     initTempoData();
     initTempoNoteMap();
+    for (std::size_t k = 0; k < modeList.size(); ++k)
+        modeList[k] = static_cast<int32_t>(k);
 }
 
 void ScoreDocumentFields::initMidiSettings()
@@ -48,13 +56,13 @@ void ScoreDocumentFields::initNetwork()
 
 void ScoreDocumentFields::initTempoData()
 {
-    initExtendedTempoControl(0, tempoControl.size());
+    initTempoRows(0, tempoControl.size());
     tempoControl[0] = 1.0f;
     tempoControl[2] = 120.0f;
     tempoMap.fill(0);
 }
 
-void ScoreDocumentFields::initExtendedTempoControl(std::size_t from, std::size_t to)
+void ScoreDocumentFields::initTempoRows(std::size_t from, std::size_t to)
 {
     // Every row of a tempo table starts as (0, 1, 0).
     for (std::size_t k = from; k < to && k < tempoControl.size(); ++k)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,50 @@ struct ScoreDocumentFields {
     std::array<bool, staves> muteTracks {};
     std::array<bool, staves> soloTracks {};
 
+    // ---- Editing and display state (not kept by the files) ----
+    int32_t cPage = 0;
+    int32_t cMeasure = 0;
+    int32_t cVoice = 0;
+    int32_t prevMeasure = 0;
+    int32_t staffNumber = 0;
+    int32_t gStaffNumber = 0;
+    int32_t gStaffCounter = 0;
+    float beatCounter = 0.0f;
+    float prevBeatCounter = 0.0f;
+    float scoreCursorPos = 0.0f;
+    int32_t stemDir = 0;
+    int32_t editMode = 0;
+    std::array<int32_t, 27> modeList {};
+    int32_t momentaryFlashMeasure = -1;
+    int32_t momentaryFlashPage = -1;
+    float animationDuration = 0.5f;
+    bool isScrolling = false;
+    bool printing = false;
+    bool multiPageDisplay = false;
+    bool omDirty = false;
+    bool durationsNeedUpdating = false;
+    int32_t lastDrawCounter = 0;
+    float playbackTempo = 0.0f;
+    int32_t whichDLSStaff = 0;
+    int32_t whichDLSChannel = 1;
+    int32_t whichAUStaff = 0;
+    int32_t whichDLSModule = 0;
+    int32_t whichMessageProtocol = 0;
+    std::array<int16_t, 41> lmGlobalStaffPos {};
+
+    // ---- Lists of objects whose classes come later (texts, lines, slurs,
+    // graphics, playback); kept as the objects they are ----
+    std::vector<ArchivablePtr> textList;
+    std::vector<ArchivablePtr> titleList;
+    std::vector<ArchivablePtr> bpfList;
+    std::vector<ArchivablePtr> beamList;
+    std::vector<ArchivablePtr> smartSlurList;
+    std::vector<ArchivablePtr> splitGraphicList;
+    std::vector<ArchivablePtr> contimbreList;
+    std::vector<ArchivablePtr> recentList;
+    std::vector<ArchivablePtr> tempoList;
+    std::vector<ArchivablePtr> timeList;
+
     // ---- Lists and objects ----
     std::vector<std::shared_ptr<PageViewState>> pageViewList;
     // Header and footer texts, as the objects read.
@@ -107,6 +152,8 @@ struct ScoreDocumentFields {
     ArchivablePtr quickScoreData;
 
     // ---- Defaults the reader puts in place of what old files lack ----
+    // The values of a new score.
+    void initVars();
     void initMidiSettings();
     void initMidiBanks() { midiBanks.fill(97); }
     void initMidiPan() { midiPan.fill(2); }
@@ -117,7 +164,15 @@ struct ScoreDocumentFields {
     void initRemotePaths() { remotePath.fill(std::string()); }
     void initDLSBanks() { dlsBanks.fill(0); }
     void initTempoData();
-    void initExtendedTempoControl(std::size_t from, std::size_t to);
+    // Tempo rows 60-119, and 120-359, start as (0, 1, 0).
+    void initExtendedTempoControl() { initTempoRows(60, 120); }
+    void initExtendedTempoControl2() { initTempoRows(120, 360); }
+    void initTempoRows(std::size_t from, std::size_t to);
+    // Tempo-map entries 0-39, and 40-119, cleared.
+    void initTempoMap() { std::fill(tempoMap.begin(), tempoMap.begin() + 40, 0); }
+    void initExtendedTempoMap() { std::fill(tempoMap.begin() + 40, tempoMap.end(), 0); }
+    // Performance settings 24-47, which files before 48 lack, cleared.
+    void extendPerformanceData() { std::fill(perfControl.begin() + 24, perfControl.end(), 0); }
     void initTempoNoteMap() { tempoNoteMap.fill(3); }
     void setSoundFontInModule(const std::string& name, std::size_t module);
     // Entries above 4 times 32 (files up to 256); entries 257 to 2048 times 32

@@ -287,6 +287,12 @@ public:
     // scale; the margins of the record are not applied.
     void createPrintInfoFromData(const PrintRecord& record);
     void setSoundFontInModule(const std::string& name, int32_t module);
+    // The frame of one page and of the whole document, both set to rect.
+    void setScoreFrame(const ArchiveRect& rect);
+    // After reading: the store, pages, staff records, notes, beams and lyrics
+    // restore their links to the score and to each other.
+    void linkAllObjects();
+    void setPercussionMap(const PercussionMap& map) { m_fields.percMap = map; }
     // Pages check their measures, in order.
     void checkPageMeasures();
     // The score's custom notehead in a slot (0-239), or nullptr; a slot's

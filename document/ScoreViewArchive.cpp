@@ -308,8 +308,7 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     ScoreArchiveItem& item = m_item;
 
     item.at("docRect");
-    f.docRect = coder.decodeRect();
-    f.pageRect = f.docRect;
+    score.setScoreFrame(coder.decodeRect());
     item.at("printInfo");
     if (const auto print = coder.decodeObjectOfClass<ArchivedPrintInfo>())
         score.createPrintInfoFromData(print->record());
@@ -412,7 +411,7 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
         coder.decodeArrayOfObjCType("i", scoreViewFirst(f.perfControl, 48));
     } else {
         coder.decodeArrayOfObjCType("i", scoreViewFirst(f.perfControl, 24));
-        std::fill(f.perfControl.begin() + 24, f.perfControl.end(), 0);
+        f.extendPerformanceData();
     }
     item.at("perfMapOn");
     coder.decodeValueOfObjCType("c", f.perfMapOn);
@@ -421,19 +420,19 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
         coder.decodeArrayOfObjCType("f", scoreViewFirst(f.tempoControl, 360));
     } else if (version >= tempoControl120) {
         coder.decodeArrayOfObjCType("f", scoreViewFirst(f.tempoControl, 120));
-        f.initExtendedTempoControl(120, 360);
+        f.initExtendedTempoControl2();
     } else {
         coder.decodeArrayOfObjCType("f", scoreViewFirst(f.tempoControl, 60));
-        f.initExtendedTempoControl(60, 120);
+        f.initExtendedTempoControl();
     }
     item.at("tempoMap");
     if (version >= tempoTables360) {
         coder.decodeArrayOfObjCType("i", scoreViewFirst(f.tempoMap, 120));
     } else if (version >= tempoMap40) {
         coder.decodeArrayOfObjCType("i", scoreViewFirst(f.tempoMap, 40));
-        std::fill(f.tempoMap.begin() + 40, f.tempoMap.end(), 0);
+        f.initExtendedTempoMap();
     } else {
-        std::fill(f.tempoMap.begin(), f.tempoMap.begin() + 40, 0);
+        f.initTempoMap();
     }
     item.at("tempoMapOn");
     coder.decodeValueOfObjCType("c", f.tempoMapOn);
@@ -478,6 +477,10 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
         score.addStaffData(std::move(data));
     item.at("pageViewList");
     f.pageViewList = scoreArchiveObjects<PageViewState>(coder.decodeObject(), "pageViewList");
+    // The texts and break-point functions are gathered again as the pages link.
+    f.textList.clear();
+    f.titleList.clear();
+    f.bpfList.clear();
     item.at("pageList");
     for (auto& page : scoreArchiveObjects<Page>(coder.decodeObject(), "pageList"))
         score.addPage(std::move(page));
@@ -608,15 +611,7 @@ void finishReadingScore(ScoreView& score, int32_t version)
         if (version <= soundMessageBig && entry == 65536)
             entry = 130072;
     }
-    score.measureMaster().linkObjects(&score);
-    for (const auto& page : score.pageList())
-        page->linkObjects(&score);
-    for (const auto& data : score.staffDataList())
-        data->linkObjects(&score);
-    score.layoutChanged();
-    score.linkNotesToBeams();
-    score.linkLyrics();
-    score.addMissingPageViews();
+    score.linkAllObjects();
     score.setDirty(false);
 }
 

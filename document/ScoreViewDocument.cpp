@@ -2,7 +2,9 @@
 // banks and custom noteheads.
 #include "document/ScoreView.h"
 
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/staves/StaffData.h"
 
 namespace tessarel {
 
@@ -42,6 +44,25 @@ void ScoreView::setSoundFontInModule(const std::string& name, int32_t module)
 {
     if (module >= 0 && module < 6)
         m_fields.setSoundFontInModule(name, static_cast<std::size_t>(module));
+}
+
+void ScoreView::setScoreFrame(const ArchiveRect& rect)
+{
+    m_fields.docRect = rect;
+    m_fields.pageRect = rect;
+}
+
+void ScoreView::linkAllObjects()
+{
+    m_measureMaster->linkObjects(this);
+    for (const auto& page : m_pageList)
+        page->linkObjects(this);
+    for (const auto& data : m_staffDataList)
+        data->linkObjects(this);
+    layoutChanged();
+    linkNotesToBeams();
+    linkLyrics();
+    addMissingPageViews();
 }
 
 void ScoreView::checkPageMeasures()

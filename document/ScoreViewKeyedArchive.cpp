@@ -264,8 +264,7 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     ScoreArchiveItem& item = m_item;
 
     item.at("docRect");
-    f.docRect = keyedScoreReadRect(coder, "docRect");
-    f.pageRect = f.docRect;
+    score.setScoreFrame(keyedScoreReadRect(coder, "docRect"));
     item.at("pInfo");
     PrintRecord print;
     print.orientation = coder.decodeIntForKey("pInfo.orientation");

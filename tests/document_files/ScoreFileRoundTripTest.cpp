@@ -2,7 +2,12 @@
 // that fails, and the exchange file read by an independent reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +19,7 @@
 #include "document/ScoreView.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "tests/support/ResourceProbe.h"
 
 namespace tessarel {
 namespace {
@@ -126,26 +132,29 @@ TEST(ScoreFileSave, TheScoreIsSavedOnlyOnceItsBytesAreOnTheDisk)
     EXPECT_EQ(fileBytes(path), ScoreFile::encode(*score, ScoreFile::Kind::Typed));
 }
 
+// A disk that fills part-way (a file-size limit, in a child process): the old
+// file stays whole, the score stays unsaved and the error says why.
 TEST(ScoreFileSave, AFailedWriteKeepsTheOldFileAndTheScoreUnsaved)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
-    const fs::path folder = scratch("locked");
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_all);
-    const fs::path path = folder / "old.qv";
+    const fs::path path = scratch("full-disk.qv");
     {
         std::ofstream old(path, std::ios::binary);
         old << "old contents";
     }
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    auto score = SampleScore::build();
-    score->setDirty(true);
-    std::string error;
-    EXPECT_FALSE(ScoreFile::save(*score, path, &error));
-    fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_TRUE(score->isDirty());
-    EXPECT_NE(error.find("could not be saved"), std::string::npos) << error;
+    const testing::ResourceProbe::Result result = testing::ResourceProbe::run([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto score = SampleScore::build();
+        score->setDirty(true);
+        std::string error;
+        const bool saved = ScoreFile::save(*score, path, &error);
+        if (saved || !score->isDirty())
+            throw std::runtime_error("the score was marked saved");
+        throw std::runtime_error(error);
+    });
+    EXPECT_EQ(result.crash, "");
+    EXPECT_EQ(result.error, "The score could not be saved: could not write " + path.string() + ": " + std::strerror(EFBIG));
     std::ifstream in(path);
     std::string contents;
     std::getline(in, contents);
