@@ -94,7 +94,7 @@ std::filesystem::path Autosave::copyPath(const ScoreView& score, std::string* er
     return copies / copyName(score);
 }
 
-bool Autosave::performAutoSave(ScoreView& score, std::string* error)
+bool Autosave::performAutoSaveWith(ScoreView& score, std::string* error)
 {
     const std::filesystem::path path = copyPath(score, error);
     if (path.empty())
@@ -109,7 +109,7 @@ bool Autosave::autosave(ScoreView& score, bool anyScorePlaying, bool enabled, st
 {
     if (score.activity() != 0 || anyScorePlaying || !score.fields().autoSaveDirty || !enabled)
         return false;
-    if (!performAutoSave(score, error))
+    if (!performAutoSaveWith(score, error))
         return false;
     score.fields().autoSaveDirty = false;
     return true;

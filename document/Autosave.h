@@ -31,7 +31,7 @@ public:
     static std::filesystem::path copyPath(const ScoreView& score, std::string* error = nullptr);
 
     // Writes the copy; the score keeps counting as unsaved.
-    static bool performAutoSave(ScoreView& score, std::string* error = nullptr);
+    static bool performAutoSaveWith(ScoreView& score, std::string* error = nullptr);
 
     // One tick of the timer: nothing while the program is busy (activity other
     // than idle) or playing any score, or when nothing changed since the last

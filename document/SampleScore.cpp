@@ -22,6 +22,7 @@
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMClef.h"
+#include "model/signs/LMDynamics.h"
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
@@ -220,6 +221,29 @@ public:
         image.setXOffset(image.xOffset() + target - image.x1());
         image.adjustToSpine();
         image.setDefaultStem();
+    }
+
+    // A dynamic mark of the given letters under a staff at a beat.
+    void addDynamic(const std::string& letters, int32_t measure, int32_t staff, float beat)
+    {
+        int32_t code = LMDynamics::firstCode;
+        while (code < LMDynamics::lastCode && LMDynamics::markText(code) != letters)
+            ++code;
+        auto mark = std::make_shared<LMDynamics>(code);
+        LMStaff& on = staffOf(measure, staff);
+        mark->setQVScore(&m_score);
+        mark->setStaffAssoc(&on);
+        mark->setPointSize(staffSize);
+        mark->setMeasureNum(measure);
+        mark->setBeatPos(beat);
+        mark->setImageID(m_score.nextID());
+        const MSpine* spine = m_score.spineFromMeasure(measure);
+        const float start = spine != nullptr ? spine->startMeasure() + startRoom(measure) : left;
+        const float end = spine != nullptr ? spine->endMeasure() : right;
+        mark->setx1(start + (0.04f + 0.9f * beat / m_beats) * (end - start));
+        mark->sety1(on.y1() - 36.0f);
+        mark->getExtendedEraseRect();
+        place(mark, measure, staff);
     }
 
     // The group over notes and rests, as the beam command builds it.
@@ -445,7 +469,9 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     builder.showTimeSignature(signs + perSystem, 2, 2, SampleScoreBuilder::left + 56.0f);
     builder.setFirstRoom(96.0f);
     builder.setBeats(3.0f);
+    const char* marks[] = {"p", "mf", "f", "ff", "mp", "pp"};
     for (int32_t m = signs; m < signs + perSystem; ++m) {
+        builder.addDynamic(marks[m - signs], m, 0, 0.0f);
         builder.addNote(N::halfCode, m, 0, 0.0f, 4 + m % 4);
         builder.addNote(N::quarterCode, m, 0, 2.0f, 3 + m % 3);
         builder.addNote(N::halfCode, m, 1, 0.0f, 2 - m % 3, 1);
@@ -453,6 +479,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     builder.setBeats(2.0f);
     builder.setFirstRoom(96.0f);
     for (int32_t m = signs + perSystem; m < signs + 2 * perSystem; ++m) {
+        builder.addDynamic(marks[m - signs], m, 0, 0.0f);
         builder.addNote(N::halfCode, m, 0, 0.0f, 4 + m % 4);
         builder.addNote(N::halfCode, m, 0, 1.0f, 6 - m % 3);
         builder.addNote(N::wholeCode, m, 1, 0.0f, 2 - m % 3);

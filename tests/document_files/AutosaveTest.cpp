@@ -72,7 +72,7 @@ TEST_F(PrivateState, ASymbolicLinkInPlaceOfTheFolderIsRefused)
     EXPECT_TRUE(Autosave::folder(&error).empty());
     EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
     ScoreView score;
-    EXPECT_FALSE(Autosave::performAutoSave(score, &error));
+    EXPECT_FALSE(Autosave::performAutoSaveWith(score, &error));
     EXPECT_TRUE(fs::is_empty(m_state / "elsewhere"));
 }
 
@@ -89,8 +89,8 @@ TEST_F(PrivateState, ScoresOfOneNameInTwoFoldersGetCopiesOfTheirOwn)
     EXPECT_EQ(fs::path(Autosave::copyName(first)).extension(), ".qv");
     EXPECT_EQ(Autosave::copyName(untitled).rfind("Untitled-3-", 0), 0u);
     std::string error;
-    ASSERT_TRUE(Autosave::performAutoSave(first, &error)) << error;
-    ASSERT_TRUE(Autosave::performAutoSave(second, &error)) << error;
+    ASSERT_TRUE(Autosave::performAutoSaveWith(first, &error)) << error;
+    ASSERT_TRUE(Autosave::performAutoSaveWith(second, &error)) << error;
     EXPECT_TRUE(fs::exists(Autosave::copyPath(first)));
     EXPECT_TRUE(fs::exists(Autosave::copyPath(second)));
     auto reread = ScoreFile::open(Autosave::copyPath(second), &error);
