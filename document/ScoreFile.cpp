@@ -90,7 +90,9 @@ std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std
                 throw;
             }
         } else {
-            score = scoreFileTakeRoot(TypedStreamReader::unarchiveObjectWithData(bytes, documentRegistry()));
+            // A large score holds many small objects: the budget of a document.
+            score = scoreFileTakeRoot(TypedStreamReader::unarchiveObjectWithData(
+                bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size())));
         }
     } catch (const ArchiveError& failure) {
         if (error != nullptr)
