@@ -21,6 +21,7 @@
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMArticulation.h"
 #include "model/signs/LMClef.h"
 #include "model/signs/LMDynamics.h"
 #include "model/signs/LMKeySig.h"
@@ -244,6 +245,17 @@ public:
         mark->sety1(on.y1() - 36.0f);
         mark->getExtendedEraseRect();
         place(mark, measure, staff);
+    }
+
+    // An articulation on the side of the head away from the stem.
+    static void articulate(LMNote& note, int32_t code)
+    {
+        auto mark = LMArticulation::create(code);
+        mark->setPointSize(staffSize);
+        mark->setRelativePos(note.direction() == 1 ? LMArticulation::below : LMArticulation::above);
+        mark->setStepsFrom(2);
+        note.addArticulationImage(mark);
+        note.getExtendedEraseRect();
     }
 
     // The group over notes and rests, as the beam command builds it.
@@ -473,7 +485,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     for (int32_t m = signs; m < signs + perSystem; ++m) {
         builder.addDynamic(marks[m - signs], m, 0, 0.0f);
         builder.addNote(N::halfCode, m, 0, 0.0f, 4 + m % 4);
-        builder.addNote(N::quarterCode, m, 0, 2.0f, 3 + m % 3);
+        SampleScoreBuilder::articulate(*builder.addNote(N::quarterCode, m, 0, 2.0f, 3 + m % 3), 120 + m % 4);
         builder.addNote(N::halfCode, m, 1, 0.0f, 2 - m % 3, 1);
     }
     builder.setBeats(2.0f);

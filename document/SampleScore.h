@@ -10,8 +10,8 @@ class ScoreView;
 
 // Scores built in code: the sample score the tests and tools use, with a page
 // for each family of objects the model holds (notes and chords with
-// accidentals and ties; rests and beamed groups; key and time signatures and
-// dynamics), and a large score for measuring speed.
+// accidentals and ties; rests and beamed groups; key and time signatures,
+// dynamics and articulations), and a large score for measuring speed.
 class SampleScore {
 public:
     static std::unique_ptr<ScoreView> build(Controller* controller = nullptr);
