@@ -1,7 +1,9 @@
 // Saving and opening a large score: 80 staves of 200 measures, about 85,000
-// notes, as a score file (typed stream) and as an exchange file (keyed archive).
-// Counters: the file's size, and the most memory opening it held at once beyond
-// the bytes of the file, against that size (C++ allocations, counted here).
+// notes, as a score file (typed stream); and a sixteenth of it (20 staves of 50
+// measures) as an exchange file (keyed archive), whose writer slows with the
+// square of the archive's size inside the property-list library. Counters: the
+// file's size, and the most memory opening it held at once beyond the bytes of
+// the file, against that size (C++ allocations, counted here).
 
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
@@ -60,6 +62,17 @@ ScoreView& largeScore()
     return *score;
 }
 
+ScoreView& mediumScore()
+{
+    static std::unique_ptr<ScoreView> score = SampleScore::buildLarge(20, 50);
+    return *score;
+}
+
+ScoreView& scoreFor(ScoreFile::Kind kind)
+{
+    return kind == ScoreFile::Kind::Typed ? largeScore() : mediumScore();
+}
+
 std::size_t noteCount(const ScoreView& score)
 {
     std::size_t notes = 0;
@@ -71,7 +84,7 @@ std::size_t noteCount(const ScoreView& score)
 
 void saveLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 {
-    ScoreView& score = largeScore();
+    ScoreView& score = scoreFor(kind);
     std::size_t size = 0;
     for (auto _ : state) {
         const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
@@ -84,7 +97,7 @@ void saveLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 
 void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 {
-    const std::vector<uint8_t> bytes = ScoreFile::encode(largeScore(), kind);
+    const std::vector<uint8_t> bytes = ScoreFile::encode(scoreFor(kind), kind);
     std::size_t peakGrowth = 0;
     for (auto _ : state) {
         const std::size_t before = scoreBenchLive.load();
@@ -107,13 +120,13 @@ void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 
 void BM_SaveLargeScoreFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Typed); }
 void BM_OpenLargeScoreFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Typed); }
-void BM_SaveLargeExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
-void BM_OpenLargeExchangeFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Keyed); }
+void BM_SaveMediumExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
+void BM_OpenMediumExchangeFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Keyed); }
 
 BENCHMARK(BM_SaveLargeScoreFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeScoreFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveLargeExchangeFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLargeExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMediumExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMediumExchangeFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel

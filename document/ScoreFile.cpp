@@ -82,7 +82,7 @@ std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std
     try {
         ArchiveContextScope scope(ArchiveContext {ReadingScore, currentFileVersion, keyed});
         if (keyed) {
-            KeyedUnarchiver reader(bytes, documentRegistry());
+            KeyedUnarchiver reader(bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size()));
             try {
                 score = scoreFileTakeRoot(reader.decodeRootObject());
             } catch (...) {
