@@ -4,7 +4,7 @@
 
 namespace tessarel {
 
-// The later part of the custom staff set-up (cCustomBlockExtra): the indent of
+// The later block of the custom staff set-up (cCustomBlockExtra): the indent of
 // the first system and the abbreviated first and second labels.
 struct CustomBlockExtra {
     bool indentFirstSystem = false;

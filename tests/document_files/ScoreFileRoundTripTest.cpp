@@ -79,7 +79,7 @@ TEST(ScoreFileDamage, EveryTruncationGivesAnErrorAndNoScore)
     const auto sample = SampleScore::build();
     for (const ScoreFile::Kind kind : {ScoreFile::Kind::Typed, ScoreFile::Kind::Keyed}) {
         const std::vector<uint8_t> whole = ScoreFile::encode(*sample, kind);
-        // Forty cuts spread over the file, so every part of it is cut somewhere.
+        // Forty cuts spread over the file, so the file is cut everywhere along it.
         for (std::size_t length = 0; length < whole.size(); length += whole.size() / 40 + 1) {
             std::string error;
             const auto score = ScoreFile::decode(std::span(whole.data(), length), &error);
@@ -132,7 +132,7 @@ TEST(ScoreFileSave, TheScoreIsSavedOnlyOnceItsBytesAreOnTheDisk)
     EXPECT_EQ(fileBytes(path), ScoreFile::encode(*score, ScoreFile::Kind::Typed));
 }
 
-// A disk that fills part-way (a file-size limit, in a child process): the old
+// A disk that fills mid-write (a file-size limit, in a child process): the old
 // file stays whole, the score stays unsaved and the error says why.
 TEST(ScoreFileSave, AFailedWriteKeepsTheOldFileAndTheScoreUnsaved)
 {
