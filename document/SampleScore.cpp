@@ -6,6 +6,7 @@
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
@@ -258,6 +259,24 @@ public:
         note.getExtendedEraseRect();
     }
 
+    // A tuplet over the notes as the tuplet command builds it: the notes take
+    // the ratio and the first draws it. The score keeps it.
+    void tuplet(const std::vector<std::shared_ptr<LMNote>>& notes, int32_t value, int32_t inTime)
+    {
+        auto made = std::make_shared<LMTuplet>();
+        made->setPointSize(staffSize);
+        made->setQVScore(&m_score);
+        for (const auto& note : notes) {
+            note->setTupletValue(value);
+            note->setInTimeOf(inTime);
+            note->recalcDuration();
+            made->insertNoteInList(note.get());
+        }
+        made->reinstateTuplet();
+        made->buildTupletFromNoteList();
+        m_score.addTuplet(made);
+    }
+
     // The group over notes and rests, as the beam command builds it.
     static void beam(const std::vector<LMImage*>& over)
     {
@@ -455,7 +474,27 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     builder.addRest(R::quarterCode, rests, 1, 2.0f);
     builder.addRest(R::eighthCode, rests, 1, 3.0f);
     builder.addRest(R::eighthCode, rests, 1, 3.5f);
+    // Later systems of the page start with a clef only.
+    builder.setFirstRoom(44.0f);
     for (int32_t m = rests + 1; m < rests + 6; ++m) {
+        if (m == rests + 5) {
+            // Two beamed triplets of eighths, then a half.
+            for (int32_t t = 0; t < 2; ++t) {
+                std::vector<std::shared_ptr<LMNote>> three;
+                for (int32_t i = 0; i < 3; ++i) {
+                    const float beat = static_cast<float>(t) + static_cast<float>(i) / 3.0f;
+                    three.push_back(builder.addNote(N::eighthCode, m, 0, beat, 3 + i + 2 * t, 0,
+                        0.04f + 0.25f * static_cast<float>(t) + 0.08f * static_cast<float>(i)));
+                }
+                builder.tuplet(three, 3, 2);
+                SampleScoreBuilder::beam({three[0].get(), three[1].get(), three[2].get()});
+            }
+            builder.addNote(N::halfCode, m, 0, 2.0f, 4, 0, 0.62f);
+            builder.addRest(R::quarterCode, m, 1, 0.0f);
+            builder.addNote(N::quarterCode, m, 1, 1.0f, 2);
+            builder.addNote(N::halfCode, m, 1, 2.0f, 0);
+            continue;
+        }
         std::vector<LMImage*> group;
         for (int32_t i = 0; i < 4; ++i) {
             const float beat = 0.5f * static_cast<float>(i);

@@ -10,7 +10,7 @@ class ScoreView;
 
 // Scores built in code: the sample score the tests and tools use, with a page
 // for each family of objects the model holds (notes and chords with
-// accidentals and ties; rests and beamed groups; key and time signatures,
+// accidentals and ties; rests, beamed groups and tuplets; key and time signatures,
 // dynamics and articulations), and a large score for measuring speed.
 class SampleScore {
 public:
