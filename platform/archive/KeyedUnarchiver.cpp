@@ -84,7 +84,13 @@ void forEachEntry(plist_t dictionary, Visit visit)
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry)
-    : m_registry(registry), m_budget(data.size())
+    : KeyedUnarchiver(data, registry, DecodeBudget(data.size()))
+{
+}
+
+KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry,
+                                 const DecodeBudget& budget)
+    : m_registry(registry), m_budget(budget)
 {
     static constexpr char magic[] = "bplist00";
     if (data.size() < 8 || std::string_view(reinterpret_cast<const char*>(data.data()), 8) != magic)

@@ -25,6 +25,8 @@ class KeyedUnarchiver : public Coder {
 public:
     explicit KeyedUnarchiver(std::span<const std::uint8_t> data,
                              const ClassRegistry& registry = ClassRegistry::shared());
+    // The same with a budget of the caller's (a large document's).
+    KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry, const DecodeBudget& budget);
     ~KeyedUnarchiver() override;
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
