@@ -40,7 +40,6 @@ struct ScoreDocumentFields {
 
     // ---- Layout set-up ----
     int32_t cVerse = 0;
-    int32_t voicesPerStaff = 3;
     bool cacheing = true;
     bool isLumoraScore = false;
     bool autoPage = false;

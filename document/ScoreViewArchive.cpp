@@ -226,7 +226,8 @@ void ScoreViewArchive::encodeTyped(Coder& coder, ScoreView& score)
     int32_t staffCounter = score.globalStaffCounter();
     int32_t startPage = score.startPageNumber();
     int32_t masterID = score.masterID();
-    coder.encodeValuesOfObjCTypes("iiiiiiiiiii", f.cVerse, f.voicesPerStaff, staffCounter, numbers.type, numbers.every,
+    int32_t voices = ScoreView::voicesPerStaff;
+    coder.encodeValuesOfObjCTypes("iiiiiiiiiii", f.cVerse, voices, staffCounter, numbers.type, numbers.every,
         numbers.position, numbers.style, numbers.distance, numbers.startMeasureNumber, startPage, masterID);
     bool drawButtons = score.shouldDrawButtons();
     bool autoBeam = score.autoBeamOn();
@@ -350,7 +351,9 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     int32_t staffCounter = 0;
     int32_t startPage = 0;
     int32_t masterID = 0;
-    coder.decodeValuesOfObjCTypes("iiiiiiiiiii", f.cVerse, f.voicesPerStaff, staffCounter, numbers.type, numbers.every,
+    // Every score has three voices a staff; the file's count is not used.
+    int32_t voices = 0;
+    coder.decodeValuesOfObjCTypes("iiiiiiiiiii", f.cVerse, voices, staffCounter, numbers.type, numbers.every,
         numbers.position, numbers.style, numbers.distance, numbers.startMeasureNumber, startPage, masterID);
     score.setGlobalStaffCounter(staffCounter);
     score.setStartPageNumber(startPage);

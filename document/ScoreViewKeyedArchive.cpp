@@ -146,7 +146,7 @@ void ScoreViewArchive::encodeKeyed(Coder& coder, ScoreView& score)
     coder.encodeFloatForKey(score.verseLeading(), "verseLeading");
     coder.encodeFloatForKey(score.scoreTempo(), "tempo");
     coder.encodeIntForKey(f.cVerse, "cVerse");
-    coder.encodeIntForKey(f.voicesPerStaff, "voicesPerStaff");
+    coder.encodeIntForKey(ScoreView::voicesPerStaff, "voicesPerStaff");
     coder.encodeIntForKey(score.globalStaffCounter(), "globalStaffCounter");
     coder.encodeIntForKey(numbers.type, "measureNumberType");
     coder.encodeIntForKey(numbers.every, "measureNumberEvery");
@@ -308,7 +308,8 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     score.setVerseLeading(coder.decodeFloatForKey("verseLeading"));
     score.setScoreTempo(coder.decodeFloatForKey("tempo"));
     f.cVerse = coder.decodeIntForKey("cVerse");
-    f.voicesPerStaff = coder.decodeIntForKey("voicesPerStaff");
+    // Every score has three voices a staff; the file's count is not used.
+    static_cast<void>(coder.decodeIntForKey("voicesPerStaff"));
     score.setGlobalStaffCounter(coder.decodeIntForKey("globalStaffCounter"));
     numbers.type = coder.decodeIntForKey("measureNumberType");
     numbers.every = coder.decodeIntForKey("measureNumberEvery");
