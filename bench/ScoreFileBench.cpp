@@ -1,7 +1,6 @@
 // Saving and opening a large score: 80 staves of 200 measures, about 85,000
-// notes, as a score file (typed stream); and a sixteenth of it (20 staves of 50
-// measures) as an exchange file (keyed archive), whose writer slows with the
-// square of the archive's size inside the property-list library. Counters: the
+// notes, as a score file (typed stream) and as an exchange file (keyed
+// archive). Counters: the
 // file's size, and the most memory opening it held at once beyond the bytes of
 // the file, against that size (C++ allocations, counted here).
 
@@ -62,17 +61,6 @@ ScoreView& largeScore()
     return *score;
 }
 
-ScoreView& mediumScore()
-{
-    static std::unique_ptr<ScoreView> score = SampleScore::buildLarge(20, 50);
-    return *score;
-}
-
-ScoreView& scoreFor(ScoreFile::Kind kind)
-{
-    return kind == ScoreFile::Kind::Typed ? largeScore() : mediumScore();
-}
-
 std::size_t noteCount(const ScoreView& score)
 {
     std::size_t notes = 0;
@@ -84,7 +72,7 @@ std::size_t noteCount(const ScoreView& score)
 
 void saveLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 {
-    ScoreView& score = scoreFor(kind);
+    ScoreView& score = largeScore();
     std::size_t size = 0;
     for (auto _ : state) {
         const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
@@ -97,7 +85,7 @@ void saveLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 
 void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 {
-    const std::vector<uint8_t> bytes = ScoreFile::encode(scoreFor(kind), kind);
+    const std::vector<uint8_t> bytes = ScoreFile::encode(largeScore(), kind);
     std::size_t peakGrowth = 0;
     for (auto _ : state) {
         const std::size_t before = scoreBenchLive.load();
@@ -120,13 +108,13 @@ void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
 
 void BM_SaveLargeScoreFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Typed); }
 void BM_OpenLargeScoreFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Typed); }
-void BM_SaveMediumExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
-void BM_OpenMediumExchangeFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Keyed); }
+void BM_SaveLargeExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
+void BM_OpenLargeExchangeFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Keyed); }
 
 BENCHMARK(BM_SaveLargeScoreFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeScoreFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveMediumExchangeFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMediumExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLargeExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeExchangeFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel

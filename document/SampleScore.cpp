@@ -6,6 +6,7 @@
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMBeam.h"
+#include "model/lines/LMGraphics.h"
 #include "model/beams/LMTuplet.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
@@ -29,6 +30,9 @@
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffData.h"
+#include "model/text/LMHeaderText.h"
+#include "model/text/LMTempoText.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -226,6 +230,67 @@ public:
     }
 
     // A dynamic mark of the given letters under a staff at a beat.
+    // Where a beat of a measure lies across the system (the dynamics' placing).
+    float xAt(int32_t measure, float beat) const
+    {
+        const MSpine* spine = m_score.spineFromMeasure(measure);
+        const float start = spine != nullptr ? spine->startMeasure() + startRoom(measure) : left;
+        const float end = spine != nullptr ? spine->endMeasure() : right;
+        return start + (0.04f + 0.9f * beat / m_beats) * (end - start);
+    }
+
+    float yAt(int32_t measure, int32_t staff, int32_t steps) const
+    {
+        const LMStaff& on = staffOf(measure, staff);
+        return on.y1() + on.staffSpace() * static_cast<float>(steps);
+    }
+
+    // A line of the code from one beat to another of a staff, filed under its
+    // first measure; hairpins and octavas find out whether a break splits them.
+    std::shared_ptr<LMGraphics> addLine(
+        int32_t code, int32_t m1, float b1, int32_t s1, int32_t m2, float b2, int32_t s2, int32_t staff)
+    {
+        auto line = std::make_shared<LMGraphics>(code);
+        line->setPointSize(staffSize);
+        line->setQVScore(&m_score);
+        line->setStaffAssoc(&staffOf(m1, staff));
+        line->setImageID(m_score.nextID());
+        line->setMeasureNum(m1);
+        line->setBeatPos(b1);
+        line->setSteps(s1);
+        line->setMeasureNum2(m2);
+        line->setBeatPos2(b2);
+        line->setSteps2(s2);
+        line->setCoords(xAt(m1, b1), yAt(m1, staff, s1), xAt(m2, b2), yAt(m2, staff, s2));
+        line->setLineWidth(1.0f);
+        m_score.measureMaster().measureAt(staff * ScoreView::voicesPerStaff, m1)->addImage(line);
+        if (code == LMGraphics::hairpinCode)
+            line->checkSecondSystem();
+        else
+            line->checkSecondSystemTrillLine();
+        return line;
+    }
+
+    // A page text (a title) centred over the page's width, kept by a measure
+    // of the page so that the file keeps it.
+    void addTitle(std::string_view string, const LabelFont& font, int32_t measure, float y)
+    {
+        auto text = std::make_shared<LMText>();
+        const int32_t page = m_score.whichPageOf(0) + measure / (2 * m_measuresPerSystem);
+        text->initTextFrameInView({left + 6.0, y + 36.0, right - left, 18.0}, page, font, Colour::black());
+        text->setString(string);
+        text->setAlignment(TextAlignment::Center);
+        text->resetCoords();
+        text->setFrameOrigin(left, y);
+        text->setCoords();
+        text->setQVScore(&m_score);
+        text->setMeasureNum(measure);
+        text->setVoiceNum(0);
+        text->setImageID(m_score.nextID());
+        m_score.measureMaster().measureAt(0, measure)->addImage(text);
+        text->attachToScore(&m_score);
+    }
+
     void addDynamic(const std::string& letters, int32_t measure, int32_t staff, float beat)
     {
         int32_t code = LMDynamics::firstCode;
@@ -415,7 +480,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     block.stavesPerSystem = 2;
     block.measuresPerSystem = 3;
     block.systemsPerPage = 2;
-    block.pages = 3;
+    block.pages = 4;
     // The keys and clefs the first page opens with.
     for (const int32_t clef : {10, 11}) {
         block.keySigTypes.push_back(std::make_shared<KeySigType>(0));
@@ -427,8 +492,8 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     constexpr int32_t perSystem = 3;
     // Treble over bass on the first two pages; alto over tenor on the third.
     SampleScoreBuilder builder(score, 2, perSystem, {10, 11});
-    builder.createMeasures(18);
-    for (int32_t p = 0; p < 3; ++p)
+    builder.createMeasures(24);
+    for (int32_t p = 0; p < 4; ++p)
         builder.addPage(2, p * 2 * perSystem, 72.0f, 200.0f);
     using N = LMNote;
     using R = LMRest;
@@ -543,6 +608,39 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
         builder.addNote(N::halfCode, m, 0, 1.0f, 6 - m % 3);
         builder.addNote(N::wholeCode, m, 1, 0.0f, 2 - m % 3);
     }
+
+    // Page 4, lines and texts: a title and a tempo text, a crescendo and a
+    // diminuendo under the upper staff, an octava over it and an octava bassa
+    // under the lower one.
+    const int32_t lines = 3 * 2 * perSystem;
+    builder.setBeats(4.0f);
+    builder.setFirstRoom(96.0f);
+    builder.showKeySignature(lines, 0);
+    builder.showKeySignature(lines + perSystem, 0);
+    builder.showTimeSignature(lines, 4, 4);
+    builder.addTitle("Sample Score", LabelFont {"Times", 24.0f}, lines, 748.0f);
+    // A running header, on every page.
+    auto header = std::make_shared<LMHeaderText>();
+    header->setRoutineCode(LMText::headerTextCode);
+    header->initTextFrameInView({378.0, 808.0, 180.0, 18.0}, 0, LabelFont {"Helvetica", 9.0f}, Colour::black());
+    header->setString("TessarelPro sample");
+    header->setAlignment(TextAlignment::Right);
+    header->resetCoords();
+    header->setFrameOrigin(372.0f, 772.0f);
+    header->setCoords();
+    score.addHeaderText(header);
+    for (int32_t m = lines; m < lines + 2 * perSystem; ++m) {
+        for (int32_t b = 0; b < 4; ++b)
+            builder.addNote(N::quarterCode, m, 0, static_cast<float>(b), 2 + (m + b) % 5);
+        builder.addNote(N::wholeCode, m, 1, 0.0f, 1 - m % 3);
+    }
+    LMTempoText::createTempoTextWithText(score, lines, 0.0f, "96");
+    // A hairpin's second point is the end of its upper arm.
+    builder.addLine(LMGraphics::hairpinCode, lines, 0.0f, -5, lines + 1, 1.0f, -3, 0);
+    // A diminuendo runs from its open end back to its point.
+    builder.addLine(LMGraphics::hairpinCode, lines + 2, 3.0f, -5, lines + 1, 2.0f, -3, 0);
+    builder.addLine(LMGraphics::octavaCode, lines + perSystem, 0.0f, 12, lines + perSystem + 1, 3.0f, 12, 0);
+    builder.addLine(LMGraphics::octavaBassoCode, lines + perSystem + 1, 0.0f, -6, lines + perSystem + 2, 3.0f, -6, 1);
     builder.finish();
     // The score as its file gives it back: the bounds and links that reading
     // makes (a beamed note's bounds, for one, are its own once read), so that
@@ -560,6 +658,17 @@ std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measu
     auto made = std::make_unique<ScoreView>(controller);
     ScoreView& score = *made;
     constexpr int32_t perSystem = 4;
+    score.initVars();
+    SetupBlock block;
+    block.stavesPerSystem = staves;
+    block.measuresPerSystem = perSystem;
+    block.systemsPerPage = 1;
+    block.pages = (measures + perSystem - 1) / perSystem;
+    for (int32_t s = 0; s < staves; ++s) {
+        block.keySigTypes.push_back(std::make_shared<KeySigType>(0));
+        block.clefTypes.push_back(std::make_shared<ClefType>(s % 2 == 0 ? 10 : 11));
+    }
+    score.setSetupBlock(std::move(block));
     SampleScoreBuilder builder(score, staves, perSystem, {10, 11});
     builder.createMeasures(measures);
     for (int32_t first = 0; first < measures; first += perSystem)

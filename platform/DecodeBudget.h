@@ -43,6 +43,8 @@ public:
     // Takes count × bytesEach from the budget; false, taking nothing, when that
     // would pass the limit (overflow included).
     bool charge(std::uint64_t count, std::uint64_t bytesEach = 1);
+    // Gives back what a charge took for memory that has been let go again.
+    void refund(std::uint64_t bytes) { m_spent -= bytes < m_spent ? bytes : m_spent; }
 
     // The reason for a refused charge, e.g. "1000000 array values would take the
     // decoded size past 1048576 bytes, the most a file of 64 bytes may decode to".

@@ -100,7 +100,9 @@ int main(int argc, char** argv)
             if (k > first)
                 canvas.newPage();
             const Page& drawn = *pages[k];
-            drawn.drawPage({canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, 0});
+            // The page's own index: the score draws the texts of that page.
+            drawn.drawPage(
+                {canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, static_cast<int32_t>(k)});
         }
         if (!canvas.finish(&error))
             return scoreRenderFail(error);
@@ -109,7 +111,8 @@ int main(int argc, char** argv)
     QtImageCanvas canvas(size, static_cast<double>(dpi) / 72.0);
     if (!canvas.isValid())
         return scoreRenderFail("cannot make a picture of " + std::to_string(dpi) + " dpi");
-    sizing.drawPage({canvas, drawer, Rect {0, 0, sizing.pageWidth(), sizing.pageHeight()}, 0});
+    sizing.drawPage(
+        {canvas, drawer, Rect {0, 0, sizing.pageWidth(), sizing.pageHeight()}, static_cast<int32_t>(first)});
     if (!canvas.save(out, &error))
         return scoreRenderFail(error);
     return 0;

@@ -174,12 +174,18 @@ private:
     std::uint64_t collect(plist_t node)
     {
         const BplistWriterKey key = keyOf(node);
-        if (const auto found = m_index.find(key); found != m_index.end())
-            return found->second;
-        const std::uint64_t number = m_objects.size();
-        m_index.emplace(key, number);
-        m_objects.push_back(Object {node, {}, {}, false});
         const plist_type type = key.type;
+        // A container or data node has one parent and is never shared: only
+        // values need the table.
+        const bool shared = key.node == nullptr;
+        if (shared) {
+            if (const auto found = m_index.find(key); found != m_index.end())
+                return found->second;
+        }
+        const std::uint64_t number = m_objects.size();
+        if (shared)
+            m_index.emplace(key, number);
+        m_objects.push_back(Object {node, {}, {}, false});
         if (type == PLIST_ARRAY) {
             std::vector<std::uint64_t> children;
             children.reserve(plist_array_get_size(node));

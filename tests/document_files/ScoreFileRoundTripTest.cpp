@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -13,12 +14,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "model/lines/LMGraphics.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/text/LMHeaderText.h"
+#include "model/text/LMTempoText.h"
 #include "tests/support/ResourceProbe.h"
 
 namespace tessarel {
@@ -59,6 +65,25 @@ TEST_P(ScoreFileRoundTrip, SavedReopenedAndSavedAgainGivesTheSameBytes)
     EXPECT_EQ(reopened->masterID(), sample->masterID());
     EXPECT_EQ(reopened->scoreSetup().mainStrings, sample->scoreSetup().mainStrings);
     EXPECT_EQ(reopened->scoreName(), "Sample.qv");
+    // Texts, header texts, tempo rows and line graphics come back as themselves.
+    ASSERT_EQ(reopened->titleList().size(), 1u);
+    EXPECT_EQ(reopened->titleList()[0]->string(), "Sample Score");
+    ASSERT_EQ(reopened->headerList().size(), 1u);
+    EXPECT_NE(dynamic_cast<const LMHeaderText*>(reopened->headerList()[0].get()), nullptr);
+    EXPECT_EQ(reopened->headerList()[0]->string(), "TessarelPro sample");
+    ASSERT_EQ(reopened->textList().size(), 1u);
+    EXPECT_NE(dynamic_cast<const LMTempoText*>(reopened->textList()[0].get()), nullptr);
+    EXPECT_EQ(reopened->tempoMap().rows(), sample->tempoMap().rows());
+    EXPECT_TRUE(reopened->tempoMap().isOn());
+    std::vector<int32_t> lineCodes;
+    for (const auto& voice : reopened->voices())
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList())
+                if (dynamic_cast<const LMGraphics*>(image.get()) != nullptr)
+                    lineCodes.push_back(image->routineCode());
+    std::sort(lineCodes.begin(), lineCodes.end());
+    EXPECT_EQ(lineCodes, (std::vector<int32_t> {LMGraphics::hairpinCode, LMGraphics::hairpinCode,
+                             LMGraphics::octavaCode, LMGraphics::octavaBassoCode}));
     const std::vector<uint8_t> second = ScoreFile::encode(*reopened, kind);
     EXPECT_TRUE(first == second) << "the files differ; see " << scratch("first").string() << " and second";
     if (first != second) {

@@ -82,7 +82,7 @@ TEST(ScoreTools, APdfHoldsEveryPage)
     ASSERT_EQ(runTool(renderTool + " " + original.string() + " " + pdf.string()), 0);
     const std::string text = contentsOf(pdf);
     EXPECT_EQ(text.rfind("%PDF", 0), 0u);
-    EXPECT_NE(text.find("/Count 3"), std::string::npos);
+    EXPECT_NE(text.find("/Count 4"), std::string::npos);
 }
 
 // Qt's own start-up lines aside, a refusal is one line naming the tool.
@@ -113,7 +113,7 @@ TEST(ScoreTools, BadInputIsRefusedInOneLine)
         {renderTool + " " + cut.string() + " " + toolScratch("x.png").string(), "Could not open file."},
         {renderTool + " " + garbage.string() + " " + toolScratch("x.png").string(), "Could not open file."},
         {renderTool + " " + toolScratch("missing.qv").string() + " " + toolScratch("x.png").string(), "cannot open"},
-        {renderTool + " " + original.string() + " " + toolScratch("x.png").string() + " --page 9", "has 3 pages"},
+        {renderTool + " " + original.string() + " " + toolScratch("x.png").string() + " --page 9", "has 4 pages"},
         {renderTool + " " + original.string() + " " + toolScratch("x.gif").string(), ".pdf or .png"},
         {sampleTool + " " + toolScratch("x.txt").string(), ".qv or .qvp"},
         {sampleTool + " " + toolScratch("no-folder/x.qv").string(), "could not be saved"},
