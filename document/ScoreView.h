@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
+#include "document/ScoreDocumentFields.h"
 #include "layout/ScoreSetup.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
@@ -205,6 +206,7 @@ public:
     const MeasureMaster& measureMaster() const override { return *m_measureMaster; }
     // Replaces the store (a score read from a file); it is given this score.
     void setMeasureMaster(std::shared_ptr<MeasureMaster> store);
+    const std::shared_ptr<MeasureMaster>& measureMasterPtr() const { return m_measureMaster; }
 
     // The store's voice table and measure-info list (the lists themselves).
     const std::vector<std::vector<std::shared_ptr<Measure>>>& voices() const override;
@@ -361,7 +363,7 @@ public:
 
     // ---- Re-linking after a score is read ---------------------------------------------
     // In this order: pages, the measure store, the staff records, then staves,
-    // beams and ties, and lyrics.
+    // beams and ties, and lyrics; pages without a view get one.
     void linkAllObjects();
     // Every object (and every member of a chord) finds the staff of its saved
     // global staff number in the system of its measure; -1 keeps its link.
@@ -381,11 +383,18 @@ public:
     void setAutoFormat(bool on) { m_autoAdjust = on; }
     bool dirty() const { return m_dirty; }
     bool autoSaveDirty() const { return m_autoSaveDirty; }
+    // Marks unsaved changes (and changes since the last autosave copy); false
+    // marks the score saved, which only a write that reached the disk may do.
     void setDirty(bool dirty);
+    // An autosave copy is on disk; the score itself stays unsaved.
+    void clearAutoSaveDirty() { m_autoSaveDirty = false; }
     const std::string& scoreName() const { return m_scoreName; }
+    // The name a file gives the score (file versions from 310 keep it).
+    void setScoreName(std::string name) { m_scoreName = std::move(name); }
     // The score now has a file of that name.
     void copyTitle(const std::string& name);
     bool hasPath() const { return m_hasPath; }
+    void setHasPath(bool hasPath) { m_hasPath = hasPath; }
     int32_t gStaffNumber() const { return m_gStaffNumber; }
     void setGStaffNumber(int32_t staff) { m_gStaffNumber = staff; }
     int32_t version() const { return m_version; }
@@ -796,7 +805,29 @@ public:
     // Every listed graphic places itself again from its beat and its staff.
     void quickSplitGraphicCheck();
 
+    // ---- The fields its files keep beside the model (ScoreViewDocument.cpp) ----------
+    ScoreDocumentFields& fields() { return m_fields; }
+    const ScoreDocumentFields& fields() const { return m_fields; }
+    // The view of every page, in page order.
+    const std::vector<std::shared_ptr<PageViewState>>& pageViewList() const { return m_fields.pageViewList; }
+    // One view per page that has none yet, framed by the page's size.
+    void addMissingPageViews();
+    // The page view of a page index, or nullptr.
+    PageViewState* cPageView(int32_t page) const;
+    // Replaces the print settings by a print record's orientation, paper size and
+    // scale; the margins of the record are not applied.
+    void createPrintInfoFromData(const PrintRecord& record);
+    void setSoundFontInModule(const std::string& name, int32_t module);
+    void setPercussionMap(const PercussionMap& map) { m_fields.percMap = map; }
+    // Pages check their measures, in order.
+    void checkPageMeasures();
+    // The score's custom notehead in a slot (0-239), or nullptr; a slot's
+    // notehead code is the slot + 16.
+    ArchivablePtr getNoteHeadAt(int32_t slot) const;
+    void setCustomNoteHead(ArchivablePtr head, int32_t slot);
+
 private:
+    ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     std::vector<std::weak_ptr<LMSmartSlur>> m_smartSlurList;
     ImageList m_editList;

@@ -75,6 +75,7 @@ void ScoreView::initVars()
     m_version = scoreViewSetupVersion;
     m_hasPath = false;
     m_whatFlag = 0;
+    m_fields.initPerformanceDefaults();
     setDirty(true);
     initCustomKeySigs();
 }
@@ -157,17 +158,19 @@ void ScoreView::newDocSize(float width, float height)
 void ScoreView::linkAllObjects()
 {
     // The voice and info lists are read from the store itself, so there is no
-    // copy of them to refresh. Page headers and page views come with the
-    // score texts and the window.
+    // copy of them to refresh. Header texts were linked as the file added them.
     for (const auto& page : m_pageList)
         page->linkObjects(this);
     m_measureMaster->linkObjects(this);
     for (const auto& data : m_staffDataList)
         data->linkObjects(this);
+    // Measure lookups cached before the pages were in place are stale.
+    layoutChanged();
     linkNotesToStaves();
     linkNotesToBeams();
     linkLyrics();
     linkSlurs();
+    addMissingPageViews();
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "model/staves/LMStaff.h"
+#include "layout/CustomBlock.h"
 
 namespace tessarel {
 
@@ -15,8 +15,8 @@ struct CustomBlockExtra {
     static constexpr float firstSystemIndent = 54.0f;
     bool indentFirstSystem = false;
     bool useAbbreviatedLabels = false;
-    std::array<LMStaff::LegacyLabel, labelCount> thirdLabels {};
-    std::array<LMStaff::LegacyLabel, labelCount> fourthLabels {};
+    CustomBlock::Labels thirdLabels {};
+    CustomBlock::Labels fourthLabels {};
 };
 
 }  // namespace tessarel

@@ -21,10 +21,9 @@ std::string scoreSetupEntry(const std::vector<std::string>& list, int32_t index)
 
 std::string scoreSetupLegacy(const std::array<LMStaff::LegacyLabel, CustomBlock::labelCount>& labels, int32_t index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= labels.size())
+    if (index < 0)
         return {};
-    const auto& label = labels[static_cast<std::size_t>(index)];
-    return std::string(label.data(), strnlen(label.data(), label.size()));
+    return CustomBlock::labelText(labels, static_cast<std::size_t>(index));
 }
 
 }  // namespace

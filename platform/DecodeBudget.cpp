@@ -13,6 +13,16 @@ DecodeBudget::DecodeBudget(std::uint64_t inputBytes)
     m_limit = std::clamp(proportional, floorBytes, ceilingBytes);
 }
 
+DecodeBudget DecodeBudget::forDocument(std::uint64_t inputBytes)
+{
+    DecodeBudget budget(inputBytes);
+    const std::uint64_t proportional = inputBytes > documentCeilingBytes / documentMultiple
+                                           ? documentCeilingBytes
+                                           : inputBytes * documentMultiple;
+    budget.m_limit = std::max(budget.m_limit, proportional);
+    return budget;
+}
+
 bool DecodeBudget::charge(std::uint64_t count, std::uint64_t bytesEach)
 {
     const std::uint64_t left = m_limit - m_spent;

@@ -27,6 +27,15 @@ public:
 
     explicit DecodeBudget(std::uint64_t inputBytes);
 
+    // A document the user chose to open (a score file) may be large and hold
+    // many small objects, each charged for the values of every group it reads
+    // though it keeps few of them: its budget is the usual one or
+    // documentMultiple times its size up to documentCeilingBytes, whichever is
+    // more. Files up to a few MiB keep the usual limit.
+    static constexpr std::uint64_t documentMultiple = 128;
+    static constexpr std::uint64_t documentCeilingBytes = std::uint64_t{2} << 30;
+    static DecodeBudget forDocument(std::uint64_t inputBytes);
+
     std::uint64_t inputBytes() const { return m_inputBytes; }
     std::uint64_t limit() const { return m_limit; }
     std::uint64_t spent() const { return m_spent; }
@@ -34,6 +43,8 @@ public:
     // Takes count × bytesEach from the budget; false, taking nothing, when that
     // would pass the limit (overflow included).
     bool charge(std::uint64_t count, std::uint64_t bytesEach = 1);
+    // Gives back what a charge took for memory that has been let go again.
+    void refund(std::uint64_t bytes) { m_spent -= bytes < m_spent ? bytes : m_spent; }
 
     // The reason for a refused charge, e.g. "1000000 array values would take the
     // decoded size past 1048576 bytes, the most a file of 64 bytes may decode to".

@@ -97,4 +97,11 @@ void TempoMap::clearChanges()
     m_rows.resize(1);
 }
 
+void TempoMap::setRows(std::vector<Row> rows)
+{
+    if (rows.empty())
+        rows.push_back(initial());
+    m_rows = std::move(rows);
+}
+
 }  // namespace tessarel

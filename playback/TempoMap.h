@@ -50,6 +50,9 @@ public:
     void sortTempoMap();
     // Back to the initial tempo alone, which is kept.
     void clearChanges();
+    // The rows a score file keeps; the first is the initial tempo (a map is
+    // never without one: an empty list keeps the present initial row).
+    void setRows(std::vector<Row> rows);
 
     // The note kind and tempo the map keeps for a tempo text's kind.
     static int32_t noteKindOf(int32_t kind);

@@ -3,6 +3,7 @@
 #include "platform/archive/ArchivedData.h"
 #include "platform/archive/ArchivedString.h"
 #include "platform/archive/ArchivedValue.h"
+#include "platform/archive/BinaryPropertyListWriter.h"
 
 #include <plist/plist.h>
 
@@ -70,14 +71,15 @@ std::vector<std::uint8_t> KeyedArchiver::finishEncoding()
     }
     plist_dict_set_item(root, "$objects", objects);
 
-    char* bytes = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
+    // Our own writer: the library's slows with the square of the object count.
+    std::vector<std::uint8_t> result;
+    try {
+        result = BinaryPropertyListWriter::write(root);
+    } catch (...) {
+        plist_free(root);
+        throw;
+    }
     plist_free(root);
-    if (!bytes)
-        throw ArchiveError("the property-list writer failed");
-    std::vector<std::uint8_t> result(bytes, bytes + length);
-    plist_to_bin_free(bytes);
     return result;
 }
 

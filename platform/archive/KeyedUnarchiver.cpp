@@ -84,7 +84,13 @@ void forEachEntry(plist_t dictionary, Visit visit)
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry)
-    : m_registry(registry), m_budget(data.size())
+    : KeyedUnarchiver(data, registry, DecodeBudget(data.size()))
+{
+}
+
+KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry,
+                                 const DecodeBudget& budget)
+    : m_registry(registry), m_budget(budget)
 {
     static constexpr char magic[] = "bplist00";
     if (data.size() < 8 || std::string_view(reinterpret_cast<const char*>(data.data()), 8) != magic)
@@ -202,6 +208,7 @@ void KeyedUnarchiver::pushFrame(Node dictionary, std::uint64_t uid)
     if (plist_dict_get_size(dictionary) > indexedKeyCount) {
         forEachEntry(dictionary, [&](std::string key, plist_t value) {
             charge(1, keyIndexCost + key.size(), "dictionary keys");
+            frame.indexCharge += keyIndexCost + key.size();
             frame.keys.emplace(std::move(key), value);
         });
     }
@@ -486,13 +493,20 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
         object->initWithCoder(*this);
     } catch (const ArchiveError& error) {
         const std::string& message = error.message();
-        m_frames.pop_back();
+        popFrame();
         if (message.rfind("keyed archive: ", 0) == 0)
             throw;
         fail(message + " (in object " + std::to_string(uid) + " of class " + quotedText(description->name) + ")");
     }
-    m_frames.pop_back();
+    popFrame();
     return object;
+}
+
+void KeyedUnarchiver::popFrame()
+{
+    // The key index is let go with its frame; only what the object keeps stays charged.
+    m_budget.refund(m_frames.back().indexCharge);
+    m_frames.pop_back();
 }
 
 // Sequential values in a keyed archive: each group is the array under the next

@@ -25,6 +25,8 @@ class KeyedUnarchiver : public Coder {
 public:
     explicit KeyedUnarchiver(std::span<const std::uint8_t> data,
                              const ClassRegistry& registry = ClassRegistry::shared());
+    // The same with a budget of the caller's (a large document's).
+    KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry, const DecodeBudget& budget);
     ~KeyedUnarchiver() override;
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
@@ -73,6 +75,8 @@ private:
     struct Frame {
         Node dictionary = nullptr;
         std::uint64_t uid = 0;
+        // What the key index took from the budget, given back when the frame goes.
+        std::uint64_t indexCharge = 0;
         // The dictionary's entries by key when it has many (empty otherwise).
         std::unordered_map<std::string, Node, KeyHash, std::equal_to<>> keys;
         int nextGroupKey = 0;
@@ -83,6 +87,7 @@ private:
 
     void checkStructure();
     void pushFrame(Node dictionary, std::uint64_t uid);
+    void popFrame();
     [[noreturn]] void fail(const std::string& message) const;
     void charge(std::size_t count, std::size_t bytesEach, std::string_view what);
     // A string node's text, charged as the copy it is.

@@ -40,7 +40,13 @@ std::string hexByte(std::int8_t head)
 } // namespace
 
 TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const ClassRegistry& registry)
-    : m_data(data), m_registry(registry), m_budget(data.size())
+    : TypedStreamReader(data, registry, DecodeBudget(data.size()))
+{
+}
+
+TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const ClassRegistry& registry,
+                                     const DecodeBudget& budget)
+    : m_data(data), m_registry(registry), m_budget(budget)
 {
     if (data.empty())
         fail("empty file, not a typed stream", 0);
@@ -69,7 +75,13 @@ TypedStreamReader::TypedStreamReader(std::span<const std::uint8_t> data, const C
 ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                          const ClassRegistry& registry)
 {
-    TypedStreamReader reader(data, registry);
+    return unarchiveObjectWithData(data, registry, DecodeBudget(data.size()));
+}
+
+ArchivablePtr TypedStreamReader::unarchiveObjectWithData(std::span<const std::uint8_t> data,
+                                                         const ClassRegistry& registry, const DecodeBudget& budget)
+{
+    TypedStreamReader reader(data, registry, budget);
     try {
         ArchivablePtr root = reader.decodeObject();
         if (!reader.atEnd())

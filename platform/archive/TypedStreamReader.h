@@ -24,12 +24,16 @@ public:
     // Reads and checks the header.
     explicit TypedStreamReader(std::span<const std::uint8_t> data,
                                const ClassRegistry& registry = ClassRegistry::shared());
+    // The same with a budget of the caller's (a large document's).
+    TypedStreamReader(std::span<const std::uint8_t> data, const ClassRegistry& registry, const DecodeBudget& budget);
 
     // The root object of an archive written with one top-level "@" group. When the
     // stream is damaged, what was read is let go (cycles included) before the
     // ArchiveError leaves.
     static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                  const ClassRegistry& registry = ClassRegistry::shared());
+    static ArchivablePtr unarchiveObjectWithData(std::span<const std::uint8_t> data, const ClassRegistry& registry,
+                                                 const DecodeBudget& budget);
 
     bool atEnd() const { return m_position >= m_data.size(); }
     std::size_t position() const { return m_position; }

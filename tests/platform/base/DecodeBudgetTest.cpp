@@ -46,6 +46,24 @@ TEST(DecodeBudgetTest, ChargesStopAtTheLimit)
     EXPECT_FALSE(budget.charge(1));
 }
 
+// Memory let go again (a reader's passing index) is given back, never below
+// nothing: many such uses in turn fit a budget that all of them at once would pass.
+TEST(DecodeBudgetTest, RefundsGiveBackWhatWasLetGo)
+{
+    DecodeBudget budget(0);
+    const std::uint64_t limit = budget.limit();
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(budget.charge(limit / 2)) << round;
+        budget.refund(limit / 2);
+    }
+    EXPECT_EQ(budget.spent(), 0u);
+    EXPECT_TRUE(budget.charge(7));
+    budget.refund(100);
+    EXPECT_EQ(budget.spent(), 0u) << "a refund past what was spent stops at nothing";
+    EXPECT_TRUE(budget.charge(limit));
+    EXPECT_FALSE(budget.charge(1));
+}
+
 TEST(DecodeBudgetTest, RefusalNamesWhatAndTheLimit)
 {
     DecodeBudget budget(64);

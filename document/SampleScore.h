@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace tessarel {
+
+class Controller;
+class ScoreView;
+
+// Scores built in code: the sample score the tests and tools use, with a page
+// for each family of objects the model holds (notes and chords with
+// accidentals and ties; rests, beamed groups and tuplets; key and time signatures,
+// dynamics and articulations), and a large score for measuring speed.
+class SampleScore {
+public:
+    static std::unique_ptr<ScoreView> build(Controller* controller = nullptr);
+
+    // staves × measures, four measures to a system and one system to a page;
+    // about 5.3 notes to every staff's measure.
+    static std::unique_ptr<ScoreView> buildLarge(int32_t staves, int32_t measures, Controller* controller = nullptr);
+};
+
+}  // namespace tessarel

@@ -1,0 +1,77 @@
+// Our binary property-list writer against the plist library's own: the same
+// trees give the same bytes, so keyed archives keep the layout they had.
+#include "platform/archive/BinaryPropertyListWriter.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+namespace {
+
+std::vector<std::uint8_t> bplistTestLibraryBytes(plist_t root)
+{
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    std::vector<std::uint8_t> result(bytes, bytes + length);
+    plist_to_bin_free(bytes);
+    return result;
+}
+
+// Every kind of node a keyed archive holds, at the widths where the format
+// changes its encoding, with repeated values the writers share.
+plist_t bplistTestTree(int objects)
+{
+    plist_t root = plist_new_dict();
+    plist_t list = plist_new_array();
+    for (int k = 0; k < objects; ++k) {
+        plist_t item = plist_new_dict();
+        plist_dict_set_item(item, "$class", plist_new_uid(static_cast<std::uint64_t>(k % 3)));
+        plist_dict_set_item(item, "index", plist_new_uint(static_cast<std::uint64_t>(k)));
+        plist_dict_set_item(item, "x", plist_new_real(k * 0.5));
+        plist_dict_set_item(item, "on", plist_new_bool(k % 2));
+        plist_dict_set_item(item, "name", plist_new_string(k % 4 == 0 ? "same" : std::to_string(k).c_str()));
+        plist_array_append_item(list, item);
+    }
+    plist_dict_set_item(root, "$objects", list);
+    const std::uint64_t integers[] = {0, 1, 255, 256, 65535, 65536, 16777215, 16777216, 4294967295ULL,
+        4294967296ULL, static_cast<std::uint64_t>(-1), static_cast<std::uint64_t>(-300)};
+    plist_t numbers = plist_new_array();
+    for (const std::uint64_t value : integers) {
+        plist_array_append_item(numbers, plist_new_uint(value));
+        plist_array_append_item(numbers, plist_new_uid(value & 0xFFFFFFFFu));
+    }
+    for (const double value : {0.0, -0.0, 1.5, 0.1, 1e300, 18.0})
+        plist_array_append_item(numbers, plist_new_real(value));
+    plist_dict_set_item(root, "numbers", numbers);
+    plist_dict_set_item(root, "short", plist_new_string("abc"));
+    plist_dict_set_item(root, "long", plist_new_string("a string longer than fifteen bytes"));
+    plist_dict_set_item(root, "accents", plist_new_string("Clair de lune \xC3\xA9t\xC3\xA9 \xE2\x99\xAF \xF0\x9D\x84\x9E"));
+    plist_dict_set_item(root, "same", plist_new_string("name"));
+    const std::vector<char> bytes(40, '\x07');
+    plist_dict_set_item(root, "data", plist_new_data(bytes.data(), bytes.size()));
+    plist_dict_set_item(root, "tiny", plist_new_data(bytes.data(), 3));
+    plist_dict_set_item(root, "empty", plist_new_array());
+    return root;
+}
+
+TEST(BinaryPropertyListWriter, GivesTheBytesOfThePlistLibrary)
+{
+    // Up to 256 and past 65,536 objects the reference and offset widths grow.
+    for (const int objects : {0, 1, 14, 15, 60, 300, 14000}) {
+        plist_t root = bplistTestTree(objects);
+        const std::vector<std::uint8_t> expected = bplistTestLibraryBytes(root);
+        const std::vector<std::uint8_t> ours = BinaryPropertyListWriter::write(root);
+        plist_free(root);
+        ASSERT_EQ(ours.size(), expected.size()) << objects << " objects";
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            ASSERT_EQ(ours[i], expected[i]) << objects << " objects: first difference at byte " << i;
+    }
+}
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,119 @@
+// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D]: draws the pages of a
+// score file or exchange file. A PDF gets every page unless one is named; a
+// picture gets one page (the first unless named). Pages count from 1.
+
+#include "document/ScoreFile.h"
+#include "document/ScoreView.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "drawing/MusicFonts.h"
+#include "model/pages/Page.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/qt/QtImageCanvas.h"
+#include "platform/qt/QtPdfCanvas.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+int scoreRenderFail(const std::string& message)
+{
+    std::cerr << "score-render: " << message << "\n";
+    return 1;
+}
+
+bool scoreRenderNumber(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tessarel;
+    if (argc < 3) {
+        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D]\n";
+        return 2;
+    }
+    long page = 0;
+    long dpi = 144;
+    for (int k = 3; k < argc; k += 2) {
+        const std::string option = argv[k];
+        if (k + 1 >= argc || (option != "--page" && option != "--dpi")) {
+            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D]\n";
+            return 2;
+        }
+        if (option == "--page" && !scoreRenderNumber(argv[k + 1], 1, 100000, page))
+            return scoreRenderFail(std::string("--page takes a page number from 1, not ") + argv[k + 1]);
+        if (option == "--dpi" && !scoreRenderNumber(argv[k + 1], 18, 1200, dpi))
+            return scoreRenderFail(std::string("--dpi takes a resolution from 18 to 1200, not ") + argv[k + 1]);
+    }
+    const std::filesystem::path in = argv[1];
+    const std::filesystem::path out = argv[2];
+    const bool pdf = out.extension() == ".pdf";
+    if (!pdf && out.extension() != ".png")
+        return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
+
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreFile::open(in, &error);
+    if (!score)
+        return scoreRenderFail(in.string() + ": " + error);
+    const auto& pages = score->pageList();
+    if (pages.empty())
+        return scoreRenderFail(in.string() + ": the score has no pages");
+    if (page > static_cast<long>(pages.size()))
+        return scoreRenderFail(in.string() + ": the score has " + std::to_string(pages.size()) + " pages, not " +
+                               std::to_string(page));
+
+    static int qtArgc = 1;
+    static char qtName[] = "score-render";
+    static char* qtArgv[] = {qtName, nullptr};
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(qtArgc, qtArgv);
+
+    FontFinder fonts {FontManager::shared()};
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Bravura;
+    Drawer drawer {fonts, preferences};
+    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+
+    const std::size_t first = page > 0 ? static_cast<std::size_t>(page - 1) : 0;
+    const std::size_t last = page > 0 || !pdf ? first + 1 : pages.size();
+    const Page& sizing = *pages[first];
+    const Size size {sizing.pageWidth(), sizing.pageHeight()};
+    if (pdf) {
+        QtPdfCanvas canvas(out, size);
+        if (!canvas.isValid())
+            return scoreRenderFail(out.string() + ": cannot be written");
+        for (std::size_t k = first; k < last; ++k) {
+            if (k > first)
+                canvas.newPage();
+            const Page& drawn = *pages[k];
+            // The page's own index: the score draws the texts of that page.
+            drawn.drawPage(
+                {canvas, drawer, Rect {0, 0, drawn.pageWidth(), drawn.pageHeight()}, static_cast<int32_t>(k)});
+        }
+        if (!canvas.finish(&error))
+            return scoreRenderFail(error);
+        return 0;
+    }
+    QtImageCanvas canvas(size, static_cast<double>(dpi) / 72.0);
+    if (!canvas.isValid())
+        return scoreRenderFail("cannot make a picture of " + std::to_string(dpi) + " dpi");
+    sizing.drawPage(
+        {canvas, drawer, Rect {0, 0, sizing.pageWidth(), sizing.pageHeight()}, static_cast<int32_t>(first)});
+    if (!canvas.save(out, &error))
+        return scoreRenderFail(error);
+    return 0;
+}
