@@ -705,12 +705,12 @@ public:
     void reinstateImages(const std::vector<std::shared_ptr<LMImage>>& images);
     int32_t maxVoices() const { return static_cast<int32_t>(voices().size()); }
     // The current voice and its stem direction (the voice within its staff).
-    int32_t cVoice() const { return m_cVoice; }
-    int32_t stemDir() const { return m_stemDir; }
-    int32_t whatStemDirection() const { return m_stemDir; }
+    int32_t cVoice() const { return m_fields.cVoice; }
+    int32_t stemDir() const { return m_fields.stemDir; }
+    int32_t whatStemDirection() const { return m_fields.stemDir; }
     // Selects the stem direction and the matching voice of the current staff.
     void scoreSetStemDir(int32_t direction);
-    void setStemDirFromVoice() { m_stemDir = m_cVoice % voicesPerStaff; }
+    void setStemDirFromVoice() { m_fields.stemDir = m_fields.cVoice % voicesPerStaff; }
     void setCMeasure(int32_t measure) { m_cMeasure = measure; }
 
     // ---- Renumbering after measure and page edits (ScoreViewRenumbering.cpp) ------------
@@ -835,8 +835,6 @@ private:
     std::function<void(const RestRequest&)> m_restEntry;
     std::array<uint8_t, maxStaves> m_muteTracks {};
     std::array<uint8_t, maxStaves> m_soloTracks {};
-    int32_t m_cVoice = 0;
-    int32_t m_stemDir = 0;
     // Rebuilt when the store changes; answers times of measures.
     mutable std::shared_ptr<MeasureTimeline> m_timeline;
     void moveImageTo(LMImage& image, int32_t measure, LMStaff* staff);

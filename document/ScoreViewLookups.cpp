@@ -510,8 +510,8 @@ namespace tessarel {
 
 void ScoreView::scoreSetStemDir(int32_t direction)
 {
-    m_stemDir = direction;
-    m_cVoice = direction + m_cVoice - (m_cVoice % voicesPerStaff);
+    m_fields.stemDir = direction;
+    m_fields.cVoice = direction + m_fields.cVoice - (m_fields.cVoice % voicesPerStaff);
 }
 
 }  // namespace tessarel
