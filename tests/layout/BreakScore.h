@@ -76,15 +76,17 @@ struct BreakScore : StructureScore {
         image.setVoiceNum(voice);
     }
 
-    // Quarter notes in every measure on both staves, a final whole note, a
+    // Quarter notes in every measure in two voices, a final whole note, a
     // measure text and a line.
     void fill()
     {
         const int32_t count = measureCount();
+        // The second staff's voice, or the first staff's second voice.
+        const int32_t lower = score.measureMaster().voiceCount() > ScoreView::voicesPerStaff ? ScoreView::voicesPerStaff : 1;
         for (int32_t m = 0; m + 1 < count; ++m) {
             note(m, 0.0f, 0);
             note(m, 2.0f, 0);
-            note(m, 1.0f, ScoreView::voicesPerStaff);
+            note(m, 1.0f, lower);
         }
         note(count - 1, 0.0f, 0, LMNote::wholeCode);
         auto text = std::make_shared<LMText>();
@@ -92,10 +94,10 @@ struct BreakScore : StructureScore {
         placeOn(*text, 2, 1.0f, 0);
         score.measureMaster().measureAt(0, 2)->addImage(text);
         auto line = std::make_shared<LMGraphics>(LMGraphics::lineCode);
-        placeOn(*line, 5, 0.0f, ScoreView::voicesPerStaff);
+        placeOn(*line, 5, 0.0f, lower);
         line->setMeasureNum2(5);
         line->setBeatPos2(2.0f);
-        score.measureMaster().measureAt(ScoreView::voicesPerStaff, 5)->addImage(line);
+        score.measureMaster().measureAt(lower, 5)->addImage(line);
     }
 
     // Every object of every voice that is music (no rests, no placed
