@@ -11,6 +11,8 @@
 #include "layout/SystemFitter.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/notes/LMChord.h"
+#include "model/staves/LMStaff.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
@@ -198,6 +200,40 @@ System* MeasureMover::lastTouched() const
     return last;
 }
 
+void MeasureMover::relinkStaves(System& system)
+{
+    // The objects of a measure that came from another system still point at
+    // that system's staves: each finds the staff of the same global number here.
+    auto relink = [&system](LMImage& image) {
+        const LMStaff* staff = image.staffAssoc();
+        if (staff == nullptr)
+            return;
+        LMStaff* here = system.findStaffObjIfPresentOrHiddenWithGNum(staff->gStaffNum());
+        if (here != nullptr && here != staff)
+            image.setStaffAssocOnly(here);
+    };
+    const MeasureMaster& store = m_score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+            const Measure* held = store.measureAt(voice, m);
+            if (held == nullptr)
+                continue;
+            for (const auto& image : held->noteList()) {
+                if (!image)
+                    continue;
+                relink(*image);
+                if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                    for (const auto& member : chord->noteList())
+                        if (member)
+                            relink(*member);
+                if (auto* graphic = dynamic_cast<LMGraphics*>(image.get());
+                    graphic != nullptr && graphic->staffAssoc2() != nullptr && system.holdsMeasure(graphic->measureNum2()))
+                    if (LMStaff* here = system.findStaffObjIfPresentOrHiddenWithGNum(graphic->staffAssoc2()->gStaffNum()))
+                        graphic->setStaffAssoc2(here);
+            }
+        }
+}
+
 void MeasureMover::settle()
 {
     if (m_touched.empty())
@@ -207,7 +243,12 @@ void MeasureMover::settle()
     const ObjectReplacer replacer(context);
     for (System* system : m_touched) {
         system->resetMeasures();
+        relinkStaves(*system);
         fitter.refit(*system);
+        // Spacing re-places objects along their spines; those that changed
+        // system also need the height of their new staves.
+        system->recalcImagesToStaves();
+        system->adjustImages();
         for (int32_t m = system->firstMeasure(); m <= system->lastMeasure(); ++m)
             replacer.checkHiddenStavesIn(*system, m);
     }

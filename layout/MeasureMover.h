@@ -92,6 +92,7 @@ private:
     // Fits every touched system and hides the staves each leaves out in its
     // measures; re-checks the touched range.
     void settle();
+    void relinkStaves(System& system);
     // The touched systems from the first to the last in score order.
     System* firstTouched() const;
     System* lastTouched() const;

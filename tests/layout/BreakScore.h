@@ -137,6 +137,19 @@ struct BreakScore : StructureScore {
             EXPECT_EQ(page->lastMeasure(), next - 1);
         }
         EXPECT_EQ(next, score.measureMaster().measureCount());
+        // Objects of measures that changed system stand on that system's staves.
+        for (const auto& [image, measure, anchor, beat, voice] : music()) {
+            (void)anchor;
+            (void)beat;
+            (void)voice;
+            const System* holder = score.findSystemFromMeasure(measure);
+            ASSERT_NE(holder, nullptr);
+            if (image->staffAssoc() != nullptr) {
+                EXPECT_EQ(holder->findStaffObjIfPresentOrHiddenWithGNum(image->staffAssoc()->gStaffNum()),
+                    image->staffAssoc())
+                    << "measure " << measure;
+            }
+        }
     }
 };
 
