@@ -134,7 +134,7 @@ void LayoutUpkeep::insertSystems(Page& page, int32_t count, bool centre)
 
 // ---- Upkeep --------------------------------------------------------------------------------------------
 
-bool LayoutUpkeep::numbersSystemStarts() const { return m_score.measureNumberSettings().type == 1; }
+int32_t LayoutUpkeep::measureNumberType() const { return m_score.measureNumberSettings().type; }
 
 void LayoutUpkeep::recheck(System& first, System& last)
 {

@@ -68,8 +68,10 @@ public:
     void resetCursor();
     Page* currentPage() const;
 
-    // Whether the first measure of every system carries its number.
-    bool numbersSystemStarts() const;
+    // 0 no measure numbers, 1 the first measure of every system, else every
+    // n-th measure; only type 1 depends on where systems begin.
+    int32_t measureNumberType() const;
+    bool numbersSystemStarts() const { return measureNumberType() == 1; }
 
 private:
     ScoreView& m_score;

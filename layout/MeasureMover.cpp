@@ -234,21 +234,25 @@ void MeasureMover::relinkStaves(System& system)
         }
 }
 
+void MeasureMover::spineRecalc(System& system)
+{
+    SystemFitter(m_upkeep.context()).refit(system);
+    // Spacing re-places objects along their spines; those that changed system
+    // also need the height of their new staves.
+    system.recalcImagesToStaves();
+    system.adjustImages();
+}
+
 void MeasureMover::settle()
 {
     if (m_touched.empty())
         return;
     const LayoutContext& context = m_upkeep.context();
-    const SystemFitter fitter(context);
     const ObjectReplacer replacer(context);
     for (System* system : m_touched) {
         system->resetMeasures();
         relinkStaves(*system);
-        fitter.refit(*system);
-        // Spacing re-places objects along their spines; those that changed
-        // system also need the height of their new staves.
-        system->recalcImagesToStaves();
-        system->adjustImages();
+        spineRecalc(*system);
         for (int32_t m = system->firstMeasure(); m <= system->lastMeasure(); ++m)
             replacer.checkHiddenStavesIn(*system, m);
     }
@@ -351,6 +355,54 @@ void MeasureMover::adjustLastPageFrom(System& system, int32_t count)
         }
     }
     endBatch();
+}
+
+void MeasureMover::wrapOutOf(System& system, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (wrapDown(system, 1) == nullptr)
+            break;
+}
+
+void MeasureMover::wrapInto(System& system, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (wrapUp(system, 1) == nullptr)
+            break;
+}
+
+void MeasureMover::wrapFromNext(System& system, int32_t count)
+{
+    if (System* next = m_score.nextSystem(&system))
+        wrapInto(*next, count);
+}
+
+void MeasureMover::wrapToBottomFrom(System& system)
+{
+    System* last = m_score.lastSystemInScore();
+    for (System* at = &system; at != nullptr && at != last;)
+        at = wrapDown(*at, 1);
+    if (last != nullptr && last->lastMeasuresAreEmpty(1) == 1) {
+        last->deleteLastMeasuresOnly(1);
+        m_upkeep.deleteMeasures(1);
+        beginBatch();
+        touch(*last);
+        endBatch();
+    }
+}
+
+void MeasureMover::wrapFromBottomTo(System& system)
+{
+    System* last = m_score.lastSystemInScore();
+    if (last == nullptr)
+        return;
+    m_upkeep.addNewMeasures(1);
+    last->createLastMeasuresOnly(1);
+    beginBatch();
+    touch(*last);
+    endBatch();
+    for (System* at = last; at != nullptr && at != &system;)
+        at = wrapUp(*at, 1);
 }
 
 // ---- The cursor commands ---------------------------------------------------------------------------------

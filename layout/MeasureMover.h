@@ -68,6 +68,18 @@ public:
     // system reached drops up to n empty last measures (no command calls it).
     void adjustLastPageFrom(System& system, int32_t count);
 
+    // The single-measure moves with both systems fitted again after every
+    // step (no command calls them): s's last measures out to the next system,
+    // its first measures into the previous one, the next system's first
+    // measures into s; one measure cascaded from s through every later system
+    // to the score's last (which then drops an empty last measure), and one
+    // pulled up from the end of the score, which first appends a measure.
+    void wrapOutOf(System& system, int32_t count);
+    void wrapInto(System& system, int32_t count);
+    void wrapFromNext(System& system, int32_t count);
+    void wrapToBottomFrom(System& system);
+    void wrapFromBottomTo(System& system);
+
     // The measure-rest signs of measure first end at the end of measure last
     // (the span of a multi-measure rest).
     void stretchMeasureRests(int32_t first, int32_t last);
@@ -93,6 +105,8 @@ private:
     // measures; re-checks the touched range.
     void settle();
     void relinkStaves(System& system);
+    // The system's spines placed again after measures came or went.
+    void spineRecalc(System& system);
     // The touched systems from the first to the last in score order.
     System* firstTouched() const;
     System* lastTouched() const;

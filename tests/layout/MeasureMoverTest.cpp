@@ -156,3 +156,29 @@ TEST(MeasureMover, ElementaryMovesKeepEverySystemWithAMeasure)
 
 }  // namespace
 }  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(MeasureMover, SingleMeasureCascades)
+{
+    test::BreakScore s(3, 2, 4, 1);
+    s.note(11, 0.0f, 0, LMNote::wholeCode);
+    const auto before = s.music();
+    // Cascaded to the end: the last system keeps the measure holding the final note.
+    s.mover().wrapToBottomFrom(s.system(0));
+    EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {3, 4, 5}));
+    s.mover().wrapFromBottomTo(s.system(0));
+    EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {4, 4, 5}));
+    EXPECT_EQ(s.measureCount(), 13);
+    s.mover().wrapFromNext(s.system(0), 2);
+    EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {6, 2, 5}));
+    s.mover().wrapOutOf(s.system(0), 1);
+    s.mover().wrapInto(s.system(2), 2);
+    EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {5, 5, 3}));
+    EXPECT_EQ(s.music(), before);
+    s.expectConsistentLayout();
+}
+
+}  // namespace
+}  // namespace tessarel
