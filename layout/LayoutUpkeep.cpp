@@ -13,7 +13,6 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
-#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -160,12 +159,10 @@ void LayoutUpkeep::quickTextCheck()
         const System* system = page.findSystemFromY(text->y1());
         if (system == nullptr)
             continue;
-        int32_t under = system->lastMeasure();
-        for (const auto& spine : system->systemSpine())
-            if (text->x1() < spine->xStart() + spine->mWidth()) {
-                under = spine->measureNum();
-                break;
-            }
+        int32_t under = system->firstMeasure();
+        for (int32_t m = system->firstMeasure() + 1; m <= system->lastMeasure(); ++m)
+            if (text->x1() >= system->startOfMeasure(m))
+                under = m;
         if (under == text->measureNum())
             continue;
         Measure* from = store.measureAt(text->voiceNum(), text->measureNum());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/layout/BreakScore.h"
 
 namespace tessarel {
@@ -178,6 +180,36 @@ TEST(MeasureMover, SingleMeasureCascades)
     EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {5, 5, 3}));
     EXPECT_EQ(s.music(), before);
     s.expectConsistentLayout();
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(MeasureMover, APageTextTakesTheMeasureNowUnderIt)
+{
+    test::BreakScore s(3, 2, 4, 1);
+    auto text = std::make_shared<LMText>();
+    text->setRoutineCode(LMText::pageTextCode);
+    s.placeOn(*text, 3, 0.0f, 0);
+    const float x = s.system(0).startOfMeasure(3) + 10.0f;
+    const float y = s.system(0).topStaff()->y1() + 10.0f;
+    text->setCoords(x, y, x + 40.0f, y);
+    text->setPageNum(0);
+    s.score.measureMaster().measureAt(0, 3)->addImage(text);
+    s.score.addTitleText(*text);
+    // Measure 3 goes to the next system; the first system's three measures
+    // now fill its width, and the place of the text lies over measure 2.
+    s.cursorAt(0);
+    s.mover().wrapMeasureForward();
+    text->setCoords(x, y, x + 40.0f, y);
+    s.mover().upkeep().quickTextCheck();
+    EXPECT_EQ(text->measureNum(), 2);
+    const auto& held = s.score.measureMaster().measureAt(0, 2)->noteList();
+    EXPECT_NE(std::find(held.begin(), held.end(), text), held.end());
+    EXPECT_TRUE(s.score.measureMaster().measureAt(0, 3)->noteList().empty());
 }
 
 }  // namespace
