@@ -181,12 +181,16 @@ void SystemBreaker::adjustLastSystem(int32_t count, System& last)
                 upkeep.deleteMeasures(empty);
                 m_mover.touch(*system);
             }
-            if (system->mInSystem() > count) {
+            // A locked system keeps its measures, so there is nothing to pass on.
+            if (system->mInSystem() > count && !system->isLocked()) {
                 if (upkeep.addANewPage() == nullptr)
                     break;
                 System* end = m_score.lastSystemInScore();
+                const int32_t held = system->mInSystem();
                 for (System* at = system; at != nullptr && at != end; at = m_score.nextSystem(at))
                     alterMeasuresToCount(*at, count);
+                if (system->mInSystem() >= held)
+                    break;
                 system = end;
                 continue;
             }

@@ -143,3 +143,22 @@ TEST(SystemBreaker, RefusesCountsBelowOneAndSetUpsWithoutRoom)
 
 }  // namespace
 }  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(SystemBreaker, ALockedLastSystemKeepsItsMusic)
+{
+    test::BreakScore s(3, 2, 4, 1);
+    for (int32_t m = 8; m < 12; ++m)
+        s.note(m, 0.0f, 0);
+    s.system(2).setLocked(true);
+    const auto before = s.music();
+    s.breaker().adjustLastSystem(2, s.system(2));
+    EXPECT_EQ(s.music(), before);
+    EXPECT_EQ(s.pageCount(), 1);
+    EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {4, 4, 4}));
+}
+
+}  // namespace
+}  // namespace tessarel
