@@ -373,6 +373,9 @@ public:
     float leftEdgeAfterClef() const;
     // Empty measures at the end of the system (never the first), at most count.
     int32_t lastMeasuresAreEmpty(int32_t count) const;
+    // Whether a measure holds no music in any voice: rests, or nothing but the
+    // signatures the layout places.
+    static bool measureIsEmpty(const Score& score, int32_t measure);
     // The objects of every voice's measures follow their staves (ToStaves:
     // vertically only) or their spines.
     void recalcImages();

@@ -1,6 +1,8 @@
 #include "model/pages/System.h"
 
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -8,6 +10,7 @@
 #include "model/pages/MSpine.h"
 #include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
@@ -145,24 +148,41 @@ void System::recalcClefs()
     }
 }
 
+bool System::measureIsEmpty(const Score& score, int32_t measure)
+{
+    // Rests and the signatures the layout itself places are no music; anything
+    // else (a note, a text, a graphic, a clef change) is, however alone it stands.
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        const Measure* held = store.measureAt(voice, measure);
+        if (held == nullptr)
+            continue;
+        for (const auto& image : held->noteList()) {
+            if (!image)
+                continue;
+            const int32_t code = image->routineCode();
+            const bool placed = code == RoutineCode::TimeSig || code == RoutineCode::KeySig
+                || code == RoutineCode::MoveableTimeSig || code == RoutineCode::MoveableKeySig
+                || code == RoutineCode::MeasureRestSign || code == LMGraphics::fixedMeasureRestCode;
+            if (!isAnyRest(code) && !placed)
+                return false;
+        }
+    }
+    return true;
+}
+
 int32_t System::lastMeasuresAreEmpty(int32_t count) const
 {
     if (count < 1 || m_score == nullptr) {
         return 0;
     }
-    const MeasureMaster& store = m_score->measureMaster();
     int32_t empty = 0;
     for (int32_t i = static_cast<int32_t>(m_systemSpine.size()) - 1; i >= 1 && empty < count; --i) {
         if (m_systemSpine[static_cast<std::size_t>(i)]->compressionFactor() > 0) {
             break;
         }
-        const int32_t measure = m_firstMeasure + i;
-        for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
-            const Measure* held = store.measureAt(voice, measure);
-            // One object (a whole-measure rest) still counts as empty.
-            if (held != nullptr && held->noteList().size() > 1) {
-                return empty;
-            }
+        if (!measureIsEmpty(*m_score, m_firstMeasure + i)) {
+            return empty;
         }
         ++empty;
     }

@@ -4,6 +4,8 @@
 
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/signs/LMMoveableTimeSig.h"
 #include "tests/support/SystemTestSupport.h"
 
@@ -40,19 +42,22 @@ TEST_F(SystemGeometry, WidthQueries)
 TEST_F(SystemGeometry, EmptyMeasuresAtTheEnd)
 {
     score.measureMaster().addVoices(2);
-    auto put = [this](int32_t voice, int32_t measure) {
-        score.measureMaster().measureAt(voice, measure)->addImageAt(std::make_shared<LMMoveableTimeSig>(), 0.0f);
+    auto put = [this](int32_t voice, int32_t measure, std::shared_ptr<LMImage> image) {
+        score.measureMaster().measureAt(voice, measure)->addImageAt(std::move(image), 0.0f);
     };
-    // One object per voice still counts as empty; two do not.
-    put(0, 1);
-    put(1, 2);
-    put(0, 0);
-    put(0, 0);
+    // Rests and placed signatures leave a measure empty; one note does not,
+    // however alone it stands (a final whole note is music).
+    put(0, 2, LMRest::create(LMRest::wholeCode));
+    put(1, 2, std::make_shared<LMMoveableTimeSig>());
+    put(0, 1, LMRest::create(LMRest::wholeCode));
+    put(0, 0, LMNote::create(LMNote::quarterCode));
     EXPECT_EQ(system->lastMeasuresAreEmpty(5), 2);
     EXPECT_EQ(system->lastMeasuresAreEmpty(1), 1);
     EXPECT_EQ(system->lastMeasuresAreEmpty(0), 0);
-    put(0, 1);
+    put(1, 1, LMNote::create(LMNote::wholeCode));
     EXPECT_EQ(system->lastMeasuresAreEmpty(5), 1);
+    EXPECT_FALSE(System::measureIsEmpty(score, 1));
+    EXPECT_TRUE(System::measureIsEmpty(score, 2));
     spine(2).setCompressionFactor(2);
     EXPECT_EQ(system->lastMeasuresAreEmpty(5), 0);
 }

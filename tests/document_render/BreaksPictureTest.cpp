@@ -1,0 +1,65 @@
+// A page after the measures-per-system command: two staves of quarter notes,
+// twelve measures in three systems of four, then three measures a system for
+// the rest of the score: the page holds three systems of three measures, each
+// stretched to the full width, with the notes on their new beats and the
+// measure numbers at the new system starts; the last three measures went on
+// to a new page. UPDATE_GOLDENS=1 rewrites the golden.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "drawing/MusicFonts.h"
+#include "layout/SystemBreaker.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/qt/QtImageCanvas.h"
+#include "tests/layout/StructureScore.h"
+#include "tests/support/GoldenImage.h"
+
+namespace tessarel {
+namespace {
+
+TEST(BreaksPicture, ThreeMeasuresASystem)
+{
+    test::StructureScore s(3, 2, 4, 1);
+    s.score.setShouldDrawButtons(false);
+    // A rising and falling line above, one note a beat below.
+    for (int32_t m = 0; m < 12; ++m)
+        for (int32_t beat = 0; beat < 4; ++beat) {
+            const int32_t steps = (m % 2 == 0 ? beat : 4 - beat) + (m % 3);
+            auto upper = s.note(m, static_cast<float>(beat), 0);
+            upper->setSteps(steps);
+            upper->setY1FromSteps(steps);
+            if (beat % 2 == 0) {
+                auto lower = s.note(m, static_cast<float>(beat), ScoreView::voicesPerStaff, LMNote::halfCode);
+                lower->setY1FromSteps(lower->steps());
+            }
+        }
+    s.cursorAt(0);
+    ASSERT_TRUE(SystemBreaker(s.formatter(), s.score).formatMeasuresInSystem(2, 3));
+    ASSERT_EQ(s.score.pageList().size(), 2u);
+
+    const Page& page = *s.score.pageList()[0];
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Bravura;
+    FontFinder fonts {FontManager::shared()};
+    Drawer drawer {fonts, preferences};
+    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+    constexpr double pixelsPerPoint = 1.5;
+    const Size size {page.pageWidth(), page.pageHeight()};
+    QtImageCanvas canvas(size, pixelsPerPoint);
+    ASSERT_TRUE(canvas.isValid());
+    page.drawPage({canvas, drawer, Rect {0, 0, size.width, size.height}, 0});
+    const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(outputDir);
+    const std::filesystem::path png = outputDir / "measures-per-system.png";
+    std::string error;
+    ASSERT_TRUE(canvas.save(png, &error)) << error;
+    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", 0.03);
+}
+
+}  // namespace
+}  // namespace tessarel
