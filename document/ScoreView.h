@@ -358,6 +358,9 @@ public:
     void createLMPages(const SetupController& dialog);
     bool isLumoraScore() const { return m_isLumoraScore; }
     void setIsLumoraScore(bool lumora) { m_isLumoraScore = lumora; }
+    // A page appended to a Lumora score: its system locked, its staff without
+    // lines, its page number hidden.
+    void markLumoraPage(Page& page);
     // Deletes the last page (p must be its index) with its measures; the
     // record's keys and clefs become those at the new end.
     void deletePage(int32_t page);

@@ -9,7 +9,9 @@
 #include "layout/SignatureBuilder.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "settings/SetupController.h"
 
 namespace tessarel {
@@ -40,6 +42,22 @@ void ScoreView::createMorePagesFrom(const std::vector<std::shared_ptr<MeasureInf
     const std::vector<const ScoreView*>& sources, const GNumArray& table, const PartExtractionSettings& settings)
 {
     PartPageBuilder(*this, table, settings).createMorePagesFrom(measures, sources);
+}
+
+void ScoreView::markLumoraPage(Page& page)
+{
+    // A Lumora page keeps the layout its file gives it: the formatter leaves
+    // its system alone, its staff is drawn by the objects read, and the file
+    // numbers its pages itself.
+    constexpr int32_t lumoraStaffCode = 259;
+    if (!page.systemList().empty()) {
+        System& system = *page.systemList().front();
+        system.setLocked(true);
+        if (LMStaff* top = system.topStaff())
+            top->setRoutineCode(lumoraStaffCode);
+    }
+    if (page.pNumber())
+        page.pNumber()->setIsVisible(false);
 }
 
 void ScoreView::initSetupBlockforLM(const SetupController& dialog)
