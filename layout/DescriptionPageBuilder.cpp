@@ -17,7 +17,6 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
-#include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
 #include "model/signs/LMClef.h"
 #include "model/signs/LMMoveableClef.h"
@@ -32,7 +31,6 @@ constexpr int32_t descriptionNoValue = 1000;
 constexpr float descriptionPointSize = 24.0f;
 constexpr float descriptionStaffSpacing = 48.0f;
 constexpr int32_t descriptionCustomKind = 5;
-constexpr float descriptionNumberInset = 36.0f;
 
 struct DescriptionDefaults {
     int32_t systemsPerPage;
@@ -329,15 +327,7 @@ void DescriptionPageBuilder::createPagesUntilMeasureUsing(int32_t bound)
             block.lMargin = data->lMargin;
             block.rMargin = block.pageWidth - data->rMargin;
         }
-        auto page = std::make_shared<Page>();
-        page->setPageNumber(p);
-        page->setQVScore(&m_score);
-        auto label = std::make_shared<PageNumber>();
-        label->setQVScore(&m_score);
-        label->setThePage(page.get());
-        label->setPageNumberData(PageNumber::topCorner, 2, descriptionNumberInset, descriptionNumberInset);
-        page->setPNumber(std::move(label));
-        page->setHasSystemDividers(setup.hasSystemDividers);
+        auto page = PageBuilder::newPage(m_score, setup, p);
         page->setMargins(block.tMargin, block.bMargin, block.lMargin, block.rMargin);
         page->setSize(block.pageWidth, block.pageHeight);
         page->createPageButtons();
@@ -401,7 +391,7 @@ float DescriptionPageBuilder::addSystemOnPageUsing(Page& page, int32_t firstMeas
         m_score.measureMaster().addPageMeasures(1, num, den, block.keySigTypes, block.clefTypes, m,
             m_description.getMeterEncodeNumForMeasure(m), m_description.getMeterEncodeDenomForMeasure(m));
     }
-    buildSpine(system, firstMeasure, measures);
+    buildSystemSpineStartingInWithUsing(system, firstMeasure, measures);
     system.createBrace(block.braceType);
     page.resetPageMeasures();
     m_score.layoutChanged();
@@ -411,7 +401,7 @@ float DescriptionPageBuilder::addSystemOnPageUsing(Page& page, int32_t firstMeas
     return y;
 }
 
-void DescriptionPageBuilder::buildSpine(System& system, int32_t firstMeasure, int32_t measures)
+void DescriptionPageBuilder::buildSystemSpineStartingInWithUsing(System& system, int32_t firstMeasure, int32_t measures)
 {
     const SetupBlock& block = m_score.scoreSetup().cBlock;
     system.buildSystemSpine(m_description.getMeterNumForMeasure(firstMeasure),
@@ -500,13 +490,13 @@ bool DescriptionPageBuilder::insertNewClef(int32_t clefCode, int32_t measure, in
     if (!clef)
         return false;
     if (MeasureInfo* at = m_score.measureInfo(clef->measureNum()))
-        at->addClefPointOnAt(clef->routineCode() - 100, staff, clef->beatPos());
+        at->addClefPointOnAt(LMMoveableClef::realClef(clef->routineCode()), staff, clef->beatPos());
     const int32_t from = measure == 0 && beat == 0.0f ? 0 : measure + 1;
-    forceNewClef(clefCode, staff, from, m_score.measureMaster().measureCount() - 1);
+    forceNewClefFromTo(clefCode, staff, from, m_score.measureMaster().measureCount() - 1);
     return true;
 }
 
-void DescriptionPageBuilder::forceNewClef(int32_t clefCode, int32_t staff, int32_t from, int32_t to)
+void DescriptionPageBuilder::forceNewClefFromTo(int32_t clefCode, int32_t staff, int32_t from, int32_t to)
 {
     for (int32_t m = from; m <= to; ++m)
         if (MeasureInfo* info = m_score.measureInfo(m))

@@ -50,6 +50,13 @@ public:
     // the staff is not shown there.
     bool insertNewClef(int32_t clefCode, int32_t measure, int32_t staff, float position);
 
+    // The system's spines with the described meter, barline and begin repeat
+    // of each of its measures.
+    void buildSystemSpineStartingInWithUsing(System& system, int32_t firstMeasure, int32_t measures);
+    // The clef holds on the staff over the measures: their clef data and the
+    // start clefs of the systems that begin among them.
+    void forceNewClefFromTo(int32_t clefCode, int32_t staff, int32_t from, int32_t to);
+
     int32_t systemCounter() const { return m_systemCounter; }
     const std::vector<uint8_t>& staffOnOffArray() const { return m_staffOnOffArray; }
 
@@ -60,8 +67,6 @@ private:
     void showKey(int32_t key, int32_t measure);
     void layMeters(int32_t bound);
     void layClefs(int32_t bound);
-    void buildSpine(System& system, int32_t firstMeasure, int32_t measures);
-    void forceNewClef(int32_t clefCode, int32_t staff, int32_t from, int32_t to);
 
     ScoreView& m_score;
     const ScoreBuilder& m_description;

@@ -31,17 +31,17 @@ PageBuilder::PageBuilder(const LayoutContext& context, ScoreSetup& setup) : m_co
     m_setup.cBlock.validate();
 }
 
-std::shared_ptr<Page> PageBuilder::newPage(int32_t number) const
+std::shared_ptr<Page> PageBuilder::newPage(Score& score, const ScoreSetup& setup, int32_t number)
 {
     auto page = std::make_shared<Page>();
     page->setPageNumber(number);
-    page->setQVScore(&m_context.score);
+    page->setQVScore(&score);
     auto label = std::make_shared<PageNumber>();
-    label->setQVScore(&m_context.score);
+    label->setQVScore(&score);
     label->setThePage(page.get());
     label->setPageNumberData(PageNumber::topCorner, 2, pageBuilderNumberInset, pageBuilderNumberInset);
     page->setPNumber(std::move(label));
-    page->setHasSystemDividers(m_setup.hasSystemDividers);
+    page->setHasSystemDividers(setup.hasSystemDividers);
     return page;
 }
 
@@ -50,7 +50,7 @@ void PageBuilder::createPages()
     const SetupBlock& block = m_setup.cBlock;
     int32_t measure = 0;
     for (int32_t i = 0; i < block.pages; ++i) {
-        auto page = newPage(i);
+        auto page = newPage(m_context.score, m_setup, i);
         // Margins as the page keeps them: the positions of the margin lines.
         page->setMargins(block.tMargin, block.bMargin, block.lMargin, block.rMargin);
         page->setSize(block.pageWidth, block.pageHeight);
@@ -170,7 +170,7 @@ Page* PageBuilder::addANewPage()
     }
     getLastClefs();
     m_setup.cBlock.validate();
-    auto page = newPage(last.pageNumber() + 1);
+    auto page = newPage(m_context.score, m_setup, last.pageNumber() + 1);
     page->setMargins(last.topMargin(), last.bottomMargin(), last.leftMargin(), last.rightMargin());
     page->setSize(last.pageWidth(), last.pageHeight());
     page->createPageButtons();

@@ -13,7 +13,6 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
-#include "model/pages/PageNumber.h"
 #include "model/pages/System.h"
 #include "model/pages/SystemKeySig.h"
 #include "model/staves/LMStaff.h"
@@ -22,7 +21,6 @@ namespace tessarel {
 
 namespace {
 
-constexpr float partPageNumberInset = 36.0f;
 constexpr int32_t partNumberedNote = 485;
 
 }  // namespace
@@ -96,68 +94,48 @@ int32_t PartPageBuilder::addPage(int32_t firstMeasure, const InfoList& measures,
     const ScoreSetup& setup = m_part.scoreSetup();
     const SetupBlock& block = setup.cBlock;
     const auto number = static_cast<int32_t>(m_part.pageList().size());
-    auto page = std::make_shared<Page>();
-    page->setPageNumber(number);
-    page->setQVScore(&m_part);
-    auto label = std::make_shared<PageNumber>();
-    label->setQVScore(&m_part);
-    label->setThePage(page.get());
-    label->setPageNumberData(PageNumber::topCorner, 2, partPageNumberInset, partPageNumberInset);
-    page->setPNumber(std::move(label));
-    page->setHasSystemDividers(setup.hasSystemDividers);
+    auto page = PageBuilder::newPage(m_part, setup, number);
     page->setMargins(block.tMargin, block.bMargin, block.lMargin, block.rMargin);
     page->setSize(block.pageWidth, block.pageHeight);
     page->createPageButtons();
     m_part.addPage(page);
     m_cPage = number;
 
-    float y = block.tMargin - block.ptSize;
-    page->setFirstMeasure(firstMeasure);
-    const auto count = static_cast<int32_t>(measures.size());
-    int32_t m = firstMeasure;
-    for (int32_t s = 0; s < block.systemsPerPage && m < count; ++s) {
-        const int32_t d = std::clamp(density(m), 1, count - m);
-        const float below = addSystemToPart(*page, m, d, measures, y);
-        m += d;
-        y = below + setup.cCustomStaffSpacing[0] - block.systemSpacing;
-    }
-    page->setLastMeasure(m - 1);
-    page->resetPageMeasures();
-    SystemFitter(m_context).resetMeasureRects(*page);
+    fillPage(*page, firstMeasure, measures, density);
     return page->lastMeasure() + 1;
 }
 
 void PartPageBuilder::createPartsStaves(
     Page& page, int32_t firstMeasure, const InfoList& measures, const ScoreView& source)
 {
-    const SetupBlock& block = m_part.scoreSetup().cBlock;
-    float y = block.tMargin - block.ptSize;
-    page.setFirstMeasure(firstMeasure);
-    const auto count = static_cast<int32_t>(measures.size());
-    int32_t m = firstMeasure;
-    for (int32_t s = 0; s < block.systemsPerPage && m < count; ++s) {
-        const int32_t d = std::clamp(calcLineDensity(m, measures, source), 1, count - m);
-        y = addSystemToPart(page, m, d, measures, y) + m_part.scoreSetup().cCustomStaffSpacing[0] - block.systemSpacing;
-        m += d;
-    }
-    page.setLastMeasure(m - 1);
-    SystemFitter(m_context).resetMeasureRects(page);
+    fillPage(page, firstMeasure, measures, [&](int32_t first) { return calcLineDensity(first, measures, source); });
 }
 
 void PartPageBuilder::createPartsStavesMultiple(
     Page& page, int32_t firstMeasure, const InfoList& measures, const SourceList& sources)
 {
-    const SetupBlock& block = m_part.scoreSetup().cBlock;
+    fillPage(
+        page, firstMeasure, measures, [&](int32_t first) { return calcLineDensityMult(first, measures, sources); });
+}
+
+template <class Density>
+void PartPageBuilder::fillPage(Page& page, int32_t firstMeasure, const InfoList& measures, Density density)
+{
+    const ScoreSetup& setup = m_part.scoreSetup();
+    const SetupBlock& block = setup.cBlock;
     float y = block.tMargin - block.ptSize;
     page.setFirstMeasure(firstMeasure);
     const auto count = static_cast<int32_t>(measures.size());
     int32_t m = firstMeasure;
     for (int32_t s = 0; s < block.systemsPerPage && m < count; ++s) {
-        const int32_t d = std::clamp(calcLineDensityMult(m, measures, sources), 1, count - m);
-        y = addSystemToPart(page, m, d, measures, y) + m_part.scoreSetup().cCustomStaffSpacing[0] - block.systemSpacing;
+        const int32_t d = std::clamp(density(m), 1, count - m);
+        const float below = addSystemToPart(page, m, d, measures, y);
         m += d;
+        // The step after the last staff was a staff gap; a system gap replaces it.
+        y = below + setup.cCustomStaffSpacing[0] - block.systemSpacing;
     }
     page.setLastMeasure(m - 1);
+    page.resetPageMeasures();
     SystemFitter(m_context).resetMeasureRects(page);
 }
 
@@ -243,25 +221,7 @@ float PartPageBuilder::addSystemToPart(Page& page, int32_t firstMeasure, int32_t
         table.push_back(m_table.at(i));
     m_part.measureMaster().copyPageMeasures(count, measures, table, firstMeasure);
 
-    // Spines copy the meters of the source's measures.
-    auto meterOf = [&](int32_t m) -> const MeasureInfo* {
-        if (measures.empty())
-            return nullptr;
-        const auto at = std::min(static_cast<std::size_t>(std::max(m, 0)), measures.size() - 1);
-        return measures[at].get();
-    };
-    const MeasureInfo* first = meterOf(firstMeasure);
-    const int32_t num = first != nullptr ? first->numBeats() : block.numBeats;
-    const int32_t den = first != nullptr ? first->typeBeats() : block.typeBeats;
-    system.buildSystemSpine(num, den, block.barlineType);
-    const auto& spines = system.systemSpine();
-    for (int32_t i = 1; i < count && static_cast<std::size_t>(i) < spines.size(); ++i) {
-        const MeasureInfo* info = meterOf(firstMeasure + i);
-        if (info == nullptr || (info->numBeats() == num && info->typeBeats() == den))
-            continue;
-        MSpine& spine = *spines[static_cast<std::size_t>(i)];
-        spine.recalcBeatPositions(spine.xStart(), spine.mWidth(), MSpine::unitsPerBeat, info->numBeats(), info->typeBeats());
-    }
+    addSpineFromMInfo(system, measures, firstMeasure);
     system.createBrace(block.braceType);
     page.resetPageMeasures();
     m_part.layoutChanged();
@@ -293,6 +253,30 @@ void PartPageBuilder::buildPartStavesFromOnPage(const InfoList& measures, float&
         staff->setMainFont(font);
         staff->setSecondFont(font);
         y -= setup.cCustomStaffSpacing[0] + size;
+    }
+}
+
+void PartPageBuilder::addSpineFromMInfo(System& system, const InfoList& measures, int32_t firstMeasure)
+{
+    const SetupBlock& block = m_part.scoreSetup().cBlock;
+    const int32_t count = system.mInSystem();
+    auto meterOf = [&](int32_t m) -> const MeasureInfo* {
+        if (measures.empty())
+            return nullptr;
+        const auto at = std::min(static_cast<std::size_t>(std::max(m, 0)), measures.size() - 1);
+        return measures[at].get();
+    };
+    const MeasureInfo* first = meterOf(firstMeasure);
+    const int32_t num = first != nullptr ? first->numBeats() : block.numBeats;
+    const int32_t den = first != nullptr ? first->typeBeats() : block.typeBeats;
+    system.buildSystemSpine(num, den, block.barlineType);
+    const auto& spines = system.systemSpine();
+    for (int32_t i = 1; i < count && static_cast<std::size_t>(i) < spines.size(); ++i) {
+        const MeasureInfo* info = meterOf(firstMeasure + i);
+        if (info == nullptr || (info->numBeats() == num && info->typeBeats() == den))
+            continue;
+        MSpine& spine = *spines[static_cast<std::size_t>(i)];
+        spine.recalcBeatPositions(spine.xStart(), spine.mWidth(), MSpine::unitsPerBeat, info->numBeats(), info->typeBeats());
     }
 }
 

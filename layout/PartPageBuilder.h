@@ -54,10 +54,15 @@ public:
     // Whether the part needs a key signature at a measure: the first one, or a
     // key change on one of the extracted staves.
     bool reallyNeedsNewKeySig(const InfoList& measures, int32_t measure) const;
+    // The system's spines with the meters of the copied measures (the list's
+    // last one for measures past its end).
+    void addSpineFromMInfo(System& system, const InfoList& measures, int32_t firstMeasure);
 
 private:
     template <class Density>
     void buildPages(const InfoList& measures, bool markEveryShownKey, Density density);
+    template <class Density>
+    void fillPage(Page& page, int32_t firstMeasure, const InfoList& measures, Density density);
     template <class Density>
     int32_t addPage(int32_t firstMeasure, const InfoList& measures, Density density);
 
