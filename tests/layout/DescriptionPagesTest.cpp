@@ -190,6 +190,36 @@ TEST(DescriptionPages, TheLastDescribedMeasureIsBuiltAndGetsItsSignatures)
     }
 }
 
+TEST(DescriptionPages, ClefsWithoutAChangeFormAreIgnored)
+{
+    Described d(1, 8);
+    // Code 0 has no clef-change form; the staff keeps its treble clef.
+    d.description.addClefAtOnStaff(0, 9.0f, 0);
+    ASSERT_TRUE(d.build());
+    for (int32_t m = 0; m < 8; ++m)
+        EXPECT_EQ(d.score.measureInfo(m)->clefOnAt(0, 1.0f), RoutineCode::TrebleClef) << "measure " << m;
+    DescriptionPageBuilder builder(d.score, d.description);
+    EXPECT_FALSE(builder.insertNewClef(0, 3, 0, 1.0f));
+    EXPECT_FALSE(builder.insertNewClef(RoutineCode::BassClef, 99, 0, 1.0f));
+    EXPECT_TRUE(builder.insertNewClef(RoutineCode::BassClef, 3, 0, 1.0f));
+    EXPECT_EQ(d.score.measureInfo(3)->clefOnAt(0, 1.0f), RoutineCode::BassClef);
+    EXPECT_EQ(d.score.measureInfo(7)->clefOnAt(0, 0.0f), RoutineCode::BassClef);
+}
+
+TEST(DescriptionPages, DescribedIndentsMoveTheSystemsStaves)
+{
+    Described d(2, 8);
+    d.description.adjustSystemMarginsAt(30, -1, -1, 16.0f);
+    ASSERT_TRUE(d.build());
+    const auto systems = d.systems();
+    ASSERT_EQ(systems.size(), 2u);
+    const float margin = d.score.setupBlock().lMargin;
+    EXPECT_FLOAT_EQ(systems[0]->staffList()[1]->x1(), margin);
+    EXPECT_FLOAT_EQ(systems[1]->staffList()[0]->x1(), margin + 30.0f);
+    EXPECT_FLOAT_EQ(systems[1]->staffList()[1]->x1(), margin + 30.0f);
+    EXPECT_EQ(d.score.setupBlock().rMargin, systems[1]->staffList()[0]->x2());
+}
+
 TEST(DescriptionPages, ShortMeasuresTakeTheirDescribedLength)
 {
     Described d(1, 6);
