@@ -23,6 +23,7 @@ class Editor;
 class EntryContext;
 class GNumArray;
 class MeasureTimeline;
+class ScoreBuilder;
 struct PartExtractionSettings;
 class SetupController;
 class Undoer;
@@ -342,6 +343,28 @@ public:
         float pageWidth, float pageHeight, float tMargin, float bMargin, float lMargin, float rMargin,
         int32_t typeBeats, const std::vector<std::shared_ptr<MeasureInfo>>& infos, const ScoreView& source,
         const GNumArray& table, const PartExtractionSettings& settings);
+    // ---- Pages of imported scores, extracted parts and Lumora files (ScoreViewImportPages.cpp)
+    // An import's pages from its layout description, before the notes come.
+    // False, with the message in error (when given), for a description of more
+    // staves than a system holds; nothing is built then.
+    bool createPagesUsing(const ScoreBuilder& description, std::string* error = nullptr);
+    // The staves switched off while the description was built leave their
+    // systems (a system keeps at least one staff).
+    void removeHiddenStaves();
+    // A part's pages from copies of the source's measure infos (one source, or
+    // several one after another); the record must come from buildSetupBlock.
+    void createPagesFrom(const std::vector<std::shared_ptr<MeasureInfo>>& measures, const ScoreView& source,
+        const GNumArray& table, const PartExtractionSettings& settings);
+    void createMorePagesFrom(const std::vector<std::shared_ptr<MeasureInfo>>& measures,
+        const std::vector<const ScoreView*>& sources, const GNumArray& table, const PartExtractionSettings& settings);
+    // The empty frame a Lumora file is read into: one page per measure.
+    void initSetupBlockforLM(const SetupController& dialog);
+    void createLMPages(const SetupController& dialog);
+    bool isLumoraScore() const { return m_isLumoraScore; }
+    void setIsLumoraScore(bool lumora) { m_isLumoraScore = lumora; }
+    // A page appended to a Lumora score: its system locked, its staff without
+    // lines, its page number hidden.
+    void markLumoraPage(Page& page);
     // Deletes the last page (p must be its index) with its measures; the
     // record's keys and clefs become those at the new end.
     void deletePage(int32_t page);
@@ -868,6 +891,7 @@ private:
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;
     bool m_spatialScore = false;
+    bool m_isLumoraScore = false;
     bool m_beingPlayed = false;
     bool m_morvinLock = false;
     float m_scoreTempo = 60.0f;

@@ -125,7 +125,10 @@ void ScoreView::createAllPages(const SetupController& dialog)
 
 Page* ScoreView::addANewPage()
 {
-    return PageBuilder(LayoutContext::of(*this), m_scoreSetup).addANewPage();
+    Page* page = PageBuilder(LayoutContext::of(*this), m_scoreSetup).addANewPage();
+    if (page != nullptr && m_isLumoraScore)
+        markLumoraPage(*page);
+    return page;
 }
 
 Page* ScoreView::addANewPageDuplicatingSystems()

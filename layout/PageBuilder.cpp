@@ -31,17 +31,17 @@ PageBuilder::PageBuilder(const LayoutContext& context, ScoreSetup& setup) : m_co
     m_setup.cBlock.validate();
 }
 
-std::shared_ptr<Page> PageBuilder::newPage(int32_t number) const
+std::shared_ptr<Page> PageBuilder::newPage(Score& score, const ScoreSetup& setup, int32_t number)
 {
     auto page = std::make_shared<Page>();
     page->setPageNumber(number);
-    page->setQVScore(&m_context.score);
+    page->setQVScore(&score);
     auto label = std::make_shared<PageNumber>();
-    label->setQVScore(&m_context.score);
+    label->setQVScore(&score);
     label->setThePage(page.get());
     label->setPageNumberData(PageNumber::topCorner, 2, pageBuilderNumberInset, pageBuilderNumberInset);
     page->setPNumber(std::move(label));
-    page->setHasSystemDividers(m_setup.hasSystemDividers);
+    page->setHasSystemDividers(setup.hasSystemDividers);
     return page;
 }
 
@@ -50,7 +50,7 @@ void PageBuilder::createPages()
     const SetupBlock& block = m_setup.cBlock;
     int32_t measure = 0;
     for (int32_t i = 0; i < block.pages; ++i) {
-        auto page = newPage(i);
+        auto page = newPage(m_context.score, m_setup, i);
         // Margins as the page keeps them: the positions of the margin lines.
         page->setMargins(block.tMargin, block.bMargin, block.lMargin, block.rMargin);
         page->setSize(block.pageWidth, block.pageHeight);
@@ -118,34 +118,42 @@ void PageBuilder::buildStaves(float& y, int32_t firstMeasure, System& system, bo
     const std::optional<LabelFont>& font = m_context.score.setupFont();
     for (int32_t i = 0; i < block.stavesPerSystem; ++i) {
         y = Score::adjustToPointSize(y, size);
-        auto staff = std::make_shared<LMStaff>();
-        staff->setRoutineCode(pageBuilderFiveLineStaff);
-        staff->setQVScore(&m_context.score);
-        staff->setPointSize(size);
-        staff->setCoords(x1, y, block.rMargin, y);
-        staff->setGStaffNum(i);
-        staff->setClefType(block.clefOf(i));
+        auto staff = addStaffWithClef(
+            m_context.score, system, i, x1, block.rMargin, y, size, block.clefOf(i), firstMeasure);
         const bool first = firstMeasure == 0;
         staff->setMainString(first ? m_setup.getMainStringAt(i) : m_setup.getAbbreviatedMainStringAt(i));
         if (i < block.stavesPerSystem - 1)
             staff->setSecondString(first ? m_setup.getSecondStringAt(i) : m_setup.getAbbreviatedSecondStringAt(i));
         staff->setMainFont(font);
         staff->setSecondFont(font);
-        staff->setImageID(m_context.score.nextID());
-        system.addThisStaff(staff);
-
-        auto clef = std::make_shared<LMClef>(staff->clefType());
-        clef->setQVScore(&m_context.score);
-        clef->setPointSize(size);
-        clef->setCoords(x1 + size / 12.0f, y, x1 + size / 12.0f, y);
-        clef->setStaffAssoc(staff.get());
-        clef->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
-        clef->setBeatPos(0.0f);
-        clef->setMeasureNum(firstMeasure);
-        system.addClef(std::move(clef));
 
         y -= (inserted ? m_setup.gapBelow(0) : m_setup.gapBelow(i)) + size;
     }
+}
+
+std::shared_ptr<LMStaff> PageBuilder::addStaffWithClef(Score& score, System& system, int32_t index, float x1,
+    float x2, float y, float size, int32_t clefCode, int32_t firstMeasure)
+{
+    auto staff = std::make_shared<LMStaff>();
+    staff->setRoutineCode(pageBuilderFiveLineStaff);
+    staff->setQVScore(&score);
+    staff->setPointSize(size);
+    staff->setCoords(x1, y, x2, y);
+    staff->setGStaffNum(index);
+    staff->setClefType(clefCode);
+    staff->setImageID(score.nextID());
+    system.addThisStaff(staff);
+
+    auto clef = std::make_shared<LMClef>(staff->clefType());
+    clef->setQVScore(&score);
+    clef->setPointSize(size);
+    clef->setCoords(x1 + size / 12.0f, y, x1 + size / 12.0f, y);
+    clef->setStaffAssoc(staff.get());
+    clef->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
+    clef->setBeatPos(0.0f);
+    clef->setMeasureNum(firstMeasure);
+    system.addClef(std::move(clef));
+    return staff;
 }
 
 Page* PageBuilder::addANewPage()
@@ -162,7 +170,7 @@ Page* PageBuilder::addANewPage()
     }
     getLastClefs();
     m_setup.cBlock.validate();
-    auto page = newPage(last.pageNumber() + 1);
+    auto page = newPage(m_context.score, m_setup, last.pageNumber() + 1);
     page->setMargins(last.topMargin(), last.bottomMargin(), last.leftMargin(), last.rightMargin());
     page->setSize(last.pageWidth(), last.pageHeight());
     page->createPageButtons();

@@ -6,6 +6,7 @@
 
 namespace tessarel {
 
+class LMStaff;
 class Page;
 class ScoreSetup;
 class System;
@@ -51,10 +52,19 @@ public:
     void getLastClefs();
     void updateCBlockFrom(int32_t measure);
 
+    // One staff of a system at index i (also its global number) from x1 to x2
+    // with its bottom line at y, and its start clef at the first measure; the
+    // staff is answered so the caller can set its labels. Every page builder
+    // (set-up record, layout description, extracted part) makes staves so.
+    // An empty page of a number with its page-number object and the record's
+    // divider switch; margins and size are the caller's.
+    static std::shared_ptr<Page> newPage(Score& score, const ScoreSetup& setup, int32_t number);
+    static std::shared_ptr<LMStaff> addStaffWithClef(Score& score, System& system, int32_t index, float x1,
+        float x2, float y, float size, int32_t clefCode, int32_t firstMeasure);
+
 private:
     void buildStaves(float& y, int32_t firstMeasure, System& system, bool inserted);
     void clefsAtEndOf(int32_t measure);
-    std::shared_ptr<Page> newPage(int32_t number) const;
 
     LayoutContext m_context;
     ScoreSetup& m_setup;

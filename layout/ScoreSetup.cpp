@@ -158,4 +158,37 @@ std::string ScoreSetup::getAbbreviatedSecondLabelAt(int32_t staff) const
         cCustomBlockExtra.useAbbreviatedLabels ? cCustomBlockExtra.fourthLabels : cCustomBlock.secondLabels, staff);
 }
 
+void ScoreSetup::initSetupBlockforLM(int32_t pages, float pageWidth, float pageHeight)
+{
+    // A Lumora page holds one measure laid out freely: a long measure, no
+    // barlines or braces and no gaps, so the reader can place what it finds.
+    constexpr int32_t lumoraBeats = 10;
+    constexpr int32_t lumoraBarlines = 3;
+    constexpr int32_t lumoraBraces = 4;
+    SetupBlock& block = cBlock;
+    setMeter(lumoraBeats, 4, lumoraBeats, 4);
+    block.systemsPerPage = 1;
+    block.stavesPerSystem = 1;
+    block.measuresPerSystem = 1;
+    block.barlineType = lumoraBarlines;
+    block.braceType = lumoraBraces;
+    block.pages = pages;
+    block.staffSpacing = 0.0f;
+    block.systemSpacing = 0.0f;
+    cCustomStaffSpacing.fill(0.0f);
+    block.tMargin = pageHeight;
+    block.bMargin = 0.0f;
+    block.lMargin = 0.0f;
+    block.rMargin = pageWidth;
+    block.pageWidth = pageWidth;
+    block.pageHeight = pageHeight;
+    block.ptSize = SetupBlock::defaultPtSize;
+    block.keySigTypes = {std::make_shared<KeySigType>(0)};
+    block.clefTypes = {std::make_shared<ClefType>(0)};
+    hasSystemDividers = false;
+    cCustomBlockExtra.indentFirstSystem = false;
+    cCustomBlockExtra.useAbbreviatedLabels = false;
+    block.validate();
+}
+
 }  // namespace tessarel

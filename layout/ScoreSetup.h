@@ -54,6 +54,10 @@ public:
     // One key of the given key (one clef of the dialog's) per staff of the
     // dialog; empty lists for a dialog without staves.
     void buildKeySigTypes(int32_t key, int32_t staves);
+    // The fixed frame of a score read from a Lumora file: one staff, one
+    // measure of 10/4 and one system on each page, the staff spanning the
+    // whole page with its top at the page's top edge.
+    void initSetupBlockforLM(int32_t pages, float pageWidth, float pageHeight);
     void buildClefTypes(const SetupController& dialog);
 
     // The staff and system spacing (and every kept gap) that spread the

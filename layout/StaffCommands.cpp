@@ -45,6 +45,12 @@ int32_t StaffCommands::staffTypeAt(int32_t menuIndex)
     return staffTypes[static_cast<std::size_t>(menuIndex)];
 }
 
+LabelFont StaffCommands::labelFont(
+    const std::optional<LabelFont>& own, const std::optional<LabelFont>& score, float size)
+{
+    return staffCommandsLabelFont(own, score, size);
+}
+
 StaffCommands::StaffCommands(Formatter& formatter, ScoreView& score)
     : m_formatter(formatter), m_score(score), m_context(LayoutContext::of(score))
 {

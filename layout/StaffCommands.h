@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "layout/LayoutContext.h"
+#include "model/core/LabelFont.h"
 
 namespace tessarel {
 
@@ -38,6 +40,10 @@ public:
     };
 
     StaffCommands(Formatter& formatter, ScoreView& score);
+
+    // A label font of a size: the staff's own face when it has one, else the
+    // score's label face.
+    static LabelFont labelFont(const std::optional<LabelFont>& own, const std::optional<LabelFont>& score, float size);
 
     // ---- Size and kind ---------------------------------------------------------------
     void changeStaffSize(int32_t staff, int32_t scope, bool allStaves, float size);

@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<LMMoveableClef> addClef(
         Score& score, int32_t code, int32_t measure, int32_t gStaffNum, float pointSize, float beat);
 
+    // The staff clef of a clef-change routine code.
+    static int32_t realClef(int32_t code) { return code - RoutineCode::MoveableClefOffset; }
+
     // Three quarters of its size, by the code less 100, then its control points
     // (drawing/score/LMMoveableClefDrawing.cpp).
     void drawImage(const DrawContext& context) override;
