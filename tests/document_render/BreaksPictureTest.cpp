@@ -33,9 +33,13 @@ TEST(BreaksPicture, ThreeMeasuresASystem)
             auto upper = s.note(m, static_cast<float>(beat), 0);
             upper->setSteps(steps);
             upper->setY1FromSteps(steps);
+            upper->chooseStemDirection();
+            upper->setDefaultStem();
             if (beat % 2 == 0) {
                 auto lower = s.note(m, static_cast<float>(beat), ScoreView::voicesPerStaff, LMNote::halfCode);
                 lower->setY1FromSteps(lower->steps());
+                lower->chooseStemDirection();
+                lower->setDefaultStem();
             }
         }
     s.cursorAt(0);
