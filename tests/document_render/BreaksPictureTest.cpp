@@ -18,6 +18,7 @@
 #include "platform/qt/QtImageCanvas.h"
 #include "tests/layout/StructureScore.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PageGolden.h"
 
 namespace tessarel {
 namespace {
@@ -46,23 +47,7 @@ TEST(BreaksPicture, ThreeMeasuresASystem)
     ASSERT_TRUE(SystemBreaker(s.formatter(), s.score).formatMeasuresInSystem(2, 3));
     ASSERT_EQ(s.score.pageList().size(), 2u);
 
-    const Page& page = *s.score.pageList()[0];
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
-    FontFinder fonts {FontManager::shared()};
-    Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
-    constexpr double pixelsPerPoint = 1.5;
-    const Size size {page.pageWidth(), page.pageHeight()};
-    QtImageCanvas canvas(size, pixelsPerPoint);
-    ASSERT_TRUE(canvas.isValid());
-    page.drawPage({canvas, drawer, Rect {0, 0, size.width, size.height}, 0});
-    const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(outputDir);
-    const std::filesystem::path png = outputDir / "measures-per-system.png";
-    std::string error;
-    ASSERT_TRUE(canvas.save(png, &error)) << error;
-    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", 0.03);
+    test::expectPageMatchesGolden(*s.score.pageList()[0], "measures-per-system.png");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/qt/QtImageCanvas.h"
 #include "settings/SetupController.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PageGolden.h"
 
 namespace tessarel {
 namespace {
@@ -44,24 +45,7 @@ TEST(NewScorePicture, FirstPageOfANewPianoScore)
     score.setShouldDrawButtons(false);
     score.createAllPages(dialog);
     ASSERT_EQ(score.pageList().size(), 2u);
-    const Page& page = *score.pageList()[0];
-
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
-    FontFinder fonts {FontManager::shared()};
-    Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
-    constexpr double pixelsPerPoint = 1.5;
-    const Size size {page.pageWidth(), page.pageHeight()};
-    QtImageCanvas canvas(size, pixelsPerPoint);
-    ASSERT_TRUE(canvas.isValid());
-    page.drawPage({canvas, drawer, Rect {0, 0, size.width, size.height}, 0});
-    const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(outputDir);
-    const std::filesystem::path png = outputDir / "new-score-page.png";
-    std::string error;
-    ASSERT_TRUE(canvas.save(png, &error)) << error;
-    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", 0.03);
+    test::expectPageMatchesGolden(*score.pageList()[0], "new-score-page.png");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "settings/PartExtractionSettings.h"
 #include "settings/SetupController.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PageGolden.h"
 
 namespace tessarel {
 namespace {
@@ -137,23 +138,7 @@ TEST(PartPicture, TwoStavesOfAFourStaffScore)
     }
     controller.formatter().formatAllPages(LayoutContext::of(part));
 
-    const Page& page = *part.pageList()[0];
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
-    FontFinder fonts {FontManager::shared()};
-    Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
-    constexpr double pixelsPerPoint = 1.5;
-    const Size size {page.pageWidth(), page.pageHeight()};
-    QtImageCanvas canvas(size, pixelsPerPoint);
-    ASSERT_TRUE(canvas.isValid());
-    page.drawPage({canvas, drawer, Rect {0, 0, size.width, size.height}, 0});
-    const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(outputDir);
-    const std::filesystem::path png = outputDir / "extracted-part.png";
-    std::string error;
-    ASSERT_TRUE(canvas.save(png, &error)) << error;
-    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", 0.03);
+    test::expectPageMatchesGolden(*part.pageList()[0], "extracted-part.png");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/qt/QtImageCanvas.h"
 #include "settings/SetupController.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/PageGolden.h"
 
 namespace tessarel {
 namespace {
@@ -56,23 +57,7 @@ TEST(StructurePicture, KeyMeterStaffKindAndBarlineChanges)
     score.setCursor(0, 11);
     barlines.changeBarline(1, 0, 0);
 
-    const Page& page = *score.pageList()[0];
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
-    FontFinder fonts {FontManager::shared()};
-    Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
-    constexpr double pixelsPerPoint = 1.5;
-    const Size size {page.pageWidth(), page.pageHeight()};
-    QtImageCanvas canvas(size, pixelsPerPoint);
-    ASSERT_TRUE(canvas.isValid());
-    page.drawPage({canvas, drawer, Rect {0, 0, size.width, size.height}, 0});
-    const std::filesystem::path outputDir = TESSAREL_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(outputDir);
-    const std::filesystem::path png = outputDir / "structure-commands.png";
-    std::string error;
-    ASSERT_TRUE(canvas.save(png, &error)) << error;
-    test::expectMatchesGolden(png, std::filesystem::path(TESSAREL_TEST_DIR) / "golden", 0.03);
+    test::expectPageMatchesGolden(*score.pageList()[0], "structure-commands.png");
 }
 
 }  // namespace
