@@ -259,6 +259,14 @@ public:
     // The note of the parsed duration's first value, and the notes tied after it
     // for the further values.
     std::shared_ptr<LMNote> buildNoteFromDataInScore(NoteData& data, ScoreView& score);
+    // The length and tuplet of a value of the list into a piece's data.
+    static void takeValue(const DurData& value, NoteData& data);
+    // The data of the piece after an object of a length at a beat of a measure:
+    // its length from the value, its place the next beat position after the
+    // object (the measure grows the score when it runs past the end); false when
+    // no measure holds it.
+    bool placeAfter(
+        const DurData& value, int32_t measure, float beatPos, float length, ScoreView& score, NoteData& data);
     std::shared_ptr<LMNote> buildTiesFromInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
     std::shared_ptr<LMNote> tieWithNoteDataFrom(
         NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);

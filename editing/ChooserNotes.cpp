@@ -342,14 +342,35 @@ std::shared_ptr<LMNote> Chooser::makeTieInScore(
     return before;
 }
 
+void Chooser::takeValue(const DurData& value, NoteData& data)
+{
+    data.duration = soundingLength(value);
+    data.tupletValue = value.tuplet;
+    data.inTimeOf = value.inTimeOf;
+}
+
+bool Chooser::placeAfter(
+    const DurData& value, int32_t measure, float beatPos, float length, ScoreView& score, NoteData& data)
+{
+    takeValue(value, data);
+    const MeasureInfo* info = score.measureInfo(measure);
+    if (info == nullptr)
+        return false;
+    const float position = nextBeatPosInScore(info->realBeat(beatPos), length, measure, score);
+    const MeasureInfo* next = score.measureInfo(measure);
+    if (next == nullptr)
+        return false;
+    data.beatPos = next->beatsFromDuration(position);
+    data.measureNum = measure;
+    return true;
+}
+
 std::shared_ptr<LMNote> Chooser::buildNoteFromDataInScore(NoteData& data, ScoreView& score)
 {
     const DurData& first = m_gDurData[0];
     if (first.duration == 0.0f)
         return nullptr;
-    data.duration = soundingLength(first);
-    data.tupletValue = first.tuplet;
-    data.inTimeOf = first.inTimeOf;
+    takeValue(first, data);
     return insertNoteFromDataInScore(data, score);
 }
 
@@ -360,22 +381,9 @@ std::shared_ptr<LMNote> Chooser::buildTiesFromInScore(const std::shared_ptr<LMNo
     // The list always ends with a value of no length; its size bounds the walk
     // should it not.
     for (std::size_t i = 1; i < m_gDurData.size() && m_gDurData[i].duration != 0.0f && before; ++i) {
-        const DurData& value = m_gDurData[i];
         NoteData data;
-        data.duration = soundingLength(value);
-        data.tupletValue = value.tuplet;
-        data.inTimeOf = value.inTimeOf;
-        int32_t measure = before->measureNum();
-        const MeasureInfo* info = score.measureInfo(measure);
-        if (info == nullptr)
+        if (!placeAfter(m_gDurData[i], before->measureNum(), before->beatPos(), before->noteDuration(), score, data))
             break;
-        const float position
-            = nextBeatPosInScore(info->realBeat(before->beatPos()), before->noteDuration(), measure, score);
-        const MeasureInfo* next = score.measureInfo(measure);
-        if (next == nullptr)
-            break;
-        data.beatPos = next->beatsFromDuration(position);
-        data.measureNum = measure;
         auto made = tieWithNoteDataFrom(data, before, score);
         if (!made)
             break;

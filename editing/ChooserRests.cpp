@@ -208,9 +208,7 @@ std::shared_ptr<LMRest> Chooser::buildRestFromDataInScore(NoteData& data, ScoreV
     const DurData& first = m_gDurData[0];
     if (first.duration == 0.0f)
         return nullptr;
-    data.duration = soundingLength(first);
-    data.tupletValue = first.tuplet;
-    data.inTimeOf = first.inTimeOf;
+    takeValue(first, data);
     return insertRestFromDataInScore(data, score);
 }
 
@@ -219,22 +217,9 @@ std::shared_ptr<LMRest> Chooser::buildOtherRestsFromInScore(const std::shared_pt
     std::shared_ptr<LMRest> before = rest;
     std::shared_ptr<LMRest> last;
     for (std::size_t i = 1; i < m_gDurData.size() && m_gDurData[i].duration != 0.0f && before; ++i) {
-        const DurData& value = m_gDurData[i];
         NoteData data;
-        data.duration = soundingLength(value);
-        data.tupletValue = value.tuplet;
-        data.inTimeOf = value.inTimeOf;
-        int32_t measure = before->measureNum();
-        const MeasureInfo* info = score.measureInfo(measure);
-        if (info == nullptr)
+        if (!placeAfter(m_gDurData[i], before->measureNum(), before->beatPos(), before->noteDuration(), score, data))
             break;
-        const float position
-            = nextBeatPosInScore(info->realBeat(before->beatPos()), before->noteDuration(), measure, score);
-        const MeasureInfo* next = score.measureInfo(measure);
-        if (next == nullptr)
-            break;
-        data.beatPos = next->beatsFromDuration(position);
-        data.measureNum = measure;
         data.gStaffNum = before->staffAssoc() != nullptr ? before->staffAssoc()->gStaffNum() : 0;
         data.voice = before->voiceNum() % Score::voicesPerStaff;
         auto made = insertRestFromDataInScore(data, score);
