@@ -6,13 +6,21 @@
 
 namespace tessarel {
 
+class LMImage;
 class LMText;
 
-// The timed events one voice contributes to a performance. Only what score
-// texts add is here so far: network messages (type 270) of Max texts.
+// The timed events one voice contributes to a performance: so far the network
+// messages (type 270) of Max texts and the channel events of the MIDI-event
+// marks (controller, sustain pedal, program, bank and key switch).
 class PerformanceVoice {
 public:
+    static constexpr int32_t noteOnType = 258;
+    static constexpr int32_t noteOffType = 259;
+    static constexpr int32_t bankChangeType = 262;
+    static constexpr int32_t programChangeType = 263;
+    static constexpr int32_t controllerType = 264;
     static constexpr int32_t networkMessageType = 270;
+    static constexpr int32_t sustainController = 64;
 
     struct Event {
         int32_t type = 0;
@@ -20,6 +28,10 @@ public:
         int32_t channel = 0;
         int32_t staff = 0;
         std::string message;
+        int32_t value1 = 0;
+        int32_t value2 = 0;
+        int32_t key = 0;
+        int32_t velocity = 0;
         friend bool operator==(const Event&, const Event&) = default;
     };
 
@@ -34,7 +46,24 @@ public:
     void addMaxInVoiceAt(const LMText& text, int32_t voice, double time, bool staffPlaysMidi, int32_t channel,
         int32_t activity);
 
+    // Channel events of a voice at a time in beats (Activity::SavingScore is an
+    // export: programs are written one lower and banks above 0 not at all).
+    void sendPedalChangeInVoiceAt(int32_t value, int32_t voice, double time, int32_t channel);
+    // Only controllers 1 to 127 are sent.
+    void sendControllerValueInVoiceAtTime(int32_t value, int32_t controller, int32_t voice, double time, int32_t channel);
+    void sendPatchChangeInVoiceAt(int32_t program, int32_t voice, double time, int32_t channel, int32_t activity);
+    void sendBankChangeInVoiceAt(int32_t bank, int32_t voice, double time, int32_t channel, int32_t activity);
+    // A key switch is a short note: on with velocity 10, off 0.1 beat later;
+    // keys below 0 send nothing.
+    void sendKeySwitchInVoiceAt(int32_t key, int32_t voice, double time, int32_t channel);
+    // A MIDI-event mark of a voice's measure that starts at measureStart (beats):
+    // it sounds at its beat position times the measure's beat multiplier after
+    // that. Objects that are no such mark add nothing.
+    void addMarkInVoice(const LMImage& mark, int32_t voice, double measureStart, double beatMultiplier,
+        int32_t channel, int32_t activity);
+
 private:
+    Event& addChannelEvent(int32_t type, int32_t voice, double time, int32_t channel);
     std::vector<Event> m_events;
     bool m_shouldPlayMax = true;
 };
