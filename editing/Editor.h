@@ -11,6 +11,7 @@ namespace tessarel {
 class LMImage;
 class LMTuplet;
 class Score;
+class ScoreView;
 class TupletData;
 
 // The editing commands' service to the rest of the program; here the time
@@ -71,6 +72,13 @@ public:
     // the outer tuplet make room.
     std::shared_ptr<LMTuplet> forceTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
     std::shared_ptr<LMTuplet> forceNestedTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
+
+    // The barlines at the end of a measure become invisible (kind 28), each span
+    // keeping the kind it had and registered with the score's open undo record;
+    // reInstateBarlineAt gives every invisible span its kept kind back. Negative
+    // measures and measures no page holds change nothing.
+    static void makeNoBarlineAt(int32_t measure, ScoreView& score);
+    static void reInstateBarlineAt(int32_t measure, Score& score);
 
 private:
     enum class Tolerance { Notes, Grace };
