@@ -790,6 +790,10 @@ public:
     // A further rectangle: adds in time order, keeps what is selected.
     void addImageFromRect(const Rect& rect);
     void checkSplitImagesInRect(const Rect& rect);
+    // Pieces on the current page of slurs begun on an earlier page: their own
+    // measure is elsewhere, so the page pass never reaches them.
+    void checkSmartSlursFromPreviousPageInRect(const Rect& rect);
+    void checkSmartSlursFromPreviousPageAtPoint(const Point& point);
     // With more than one object, slurs leave the list.
     static void checkSmartSlurs(ImageList& list);
     static void insertInList(const std::shared_ptr<LMImage>& image, ImageList& list);

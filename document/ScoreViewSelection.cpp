@@ -10,7 +10,9 @@
 #include "layout/GNumArray.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -23,6 +25,7 @@
 #include "model/signs/LMFermata.h"
 #include "model/staves/LMStaff.h"
 #include "model/staves/StaffData.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -94,6 +97,15 @@ void scoreViewSelectionPagePass(const ScoreView& score, Visit visit)
     }
 }
 
+// Page texts shown on the current page, tested after the page's own objects.
+template <class Test>
+void scoreViewSelectionTitles(const ScoreView& score, Test test)
+{
+    for (const auto& title : score.titleList())
+        if (title && title->routineCode() == LMText::pageTextCode && title->onPage() == score.cPage())
+            test(*title);
+}
+
 }  // namespace
 
 void ScoreView::findImage(const Point& point)
@@ -118,6 +130,14 @@ void ScoreView::findImage(const Point& point)
             test(*image);
         }
     });
+    for (const auto& header : m_headerList)
+        if (header)
+            test(*header);
+    scoreViewSelectionTitles(*this, [&](LMText& title) {
+        addObjectIfAbsent(scoreViewSelectionHeld(title.checkCPAgainstPt(point)), m_editList);
+    });
+    if (m_editList.empty())
+        checkSmartSlursFromPreviousPageAtPoint(point);
     if (m_editList.empty()) {
         const Rect square {point.x - 3.0, point.y - 3.0, 6.0, 6.0};
         checkSplitImagesInRect(square);
@@ -164,6 +184,11 @@ void ScoreView::findImageFromRect(const Rect& rect)
         else if (auto* rest = dynamic_cast<LMRest*>(image.get()))
             scoreViewSelectionSecondaries(*rest, false, true, true, test);
     });
+    // Header texts are left out of a rubber band: they sit outside the music.
+    scoreViewSelectionTitles(*this, [&](LMText& title) {
+        addObjectIfAbsent(scoreViewSelectionHeld(title.checkCPAgainstRect(rect)), m_editList);
+    });
+    checkSmartSlursFromPreviousPageInRect(rect);
     if (m_editList.empty())
         checkSplitImagesInRect(rect);
 }
@@ -194,6 +219,9 @@ void ScoreView::addImageFromRect(const Rect& rect)
         else if (auto* rest = dynamic_cast<LMRest*>(image.get()))
             scoreViewSelectionSecondaries(*rest, false, true, false, append);
     });
+    scoreViewSelectionTitles(*this, [&](LMText& title) {
+        addObjectIfAbsent(scoreViewSelectionHeld(title.checkCPAgainstNextRect(rect)), m_editList);
+    });
 }
 
 void ScoreView::checkSplitImagesInRect(const Rect& rect)
@@ -211,6 +239,42 @@ void ScoreView::checkSplitImagesInRect(const Rect& rect)
             return;
         }
     }
+}
+
+namespace {
+
+// The first piece on the current page of a slur whose own measure lies on an
+// earlier page; the chain of segments finds the piece on that page itself.
+template <class Ask>
+std::shared_ptr<LMImage> scoreViewSelectionContinuedSlur(const ScoreView& score, Ask ask)
+{
+    for (LMSmartSlur* slur : score.smartSlurs()) {
+        if (slur->routineCode() != scoreViewSelectionSmartSlur || slur->nextSlur() == nullptr)
+            continue;
+        if (score.pageIndexOfMeasure(slur->measureNum()) >= score.cPage())
+            continue;
+        if (auto hit = scoreViewSelectionHeld(ask(*slur->nextSlur())))
+            return hit;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ScoreView::checkSmartSlursFromPreviousPageInRect(const Rect& rect)
+{
+    const int32_t page = m_cPage;
+    if (auto hit = scoreViewSelectionContinuedSlur(
+            *this, [&](LMExtendedSlur& piece) { return piece.checkCPAgainstRectOnPage(page, rect); }))
+        m_editList.push_back(std::move(hit));
+}
+
+void ScoreView::checkSmartSlursFromPreviousPageAtPoint(const Point& point)
+{
+    const int32_t page = m_cPage;
+    if (auto hit = scoreViewSelectionContinuedSlur(
+            *this, [&](LMExtendedSlur& piece) { return piece.checkCPAgainstPtOnPage(page, point); }))
+        m_editList.push_back(std::move(hit));
 }
 
 void ScoreView::checkSmartSlurs(ImageList& list)

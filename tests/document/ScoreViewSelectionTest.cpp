@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "model/signs/LMArticulation.h"
 #include "model/staves/StaffData.h"
+#include "model/text/LMHeaderText.h"
+#include "model/text/LMText.h"
 #include "tests/document/DocumentScore.h"
+#include "tests/support/SlurScore.h"
 
 namespace tessarel {
 namespace {
@@ -165,6 +170,121 @@ TEST(ScoreViewSelection, TheWholeScoreAndItsVoiceOrder)
     EXPECT_LT(at(upper.get()), at(lower.get())) << "voice by voice";
     score.clearEditListAndUpdate();
     EXPECT_TRUE(score.editList().empty());
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// Header and page texts, and the piece on the later page of a slur begun on the
+// earlier one (measures 0-5 on the first page, 6-8 on the second).
+struct SelectionBeyondTheMeasures {
+    test::SlurScore s;
+    std::shared_ptr<LMHeaderText> header = std::make_shared<LMHeaderText>();
+    std::shared_ptr<LMText> title = std::make_shared<LMText>();
+    std::shared_ptr<LMText> titleElsewhere = std::make_shared<LMText>();
+    std::shared_ptr<LMNote> first = s.note(4, 1.0f, 2);
+    std::shared_ptr<LMNote> last = s.note(7, 1.0f, 2);
+    std::shared_ptr<LMNote> onSecondPage = s.note(6, 0.0f, 2);
+    std::shared_ptr<LMSmartSlur> slur = s.slur({first.get(), last.get()});
+
+    SelectionBeyondTheMeasures()
+    {
+        header->setPointSize(s.pointSize);
+        header->setFrame({100.0, 40.0, 60.0, 20.0});
+        header->setCoords();
+        s.score.addHeaderText(header);
+        for (auto [text, page, x] : {std::tuple {title, 1, 300.0f}, std::tuple {titleElsewhere, 0, 420.0f}}) {
+            text->setRoutineCode(LMText::pageTextCode);
+            text->setQVScore(&s.score);
+            text->setPointSize(s.pointSize);
+            text->setFrame({x, 40.0, 60.0, 20.0});
+            text->setCoords();
+            text->setPageNum(page);
+            s.score.addTitleText(*text);
+        }
+    }
+    LMExtendedSlur* segment() const { return slur->nextSlur(); }
+    static Point inside(const LMText& text)
+    {
+        const Rect handle = text.getControlRect1();
+        return {handle.x + handle.width / 2, handle.y + handle.height / 2};
+    }
+};
+
+Rect scoreViewSelectionAround(const Point& at, double half = 1.0)
+{
+    return {at.x - half, at.y - half, 2 * half, 2 * half};
+}
+
+TEST(ScoreViewSelection, TextsAndContinuedSlursAreFoundOnTheirPage)
+{
+    SelectionBeyondTheMeasures built;
+    ScoreView& score = built.s.score;
+    ASSERT_NE(built.segment(), nullptr);
+    ASSERT_EQ(score.pageIndexOfMeasure(built.segment()->measureNum()), 1);
+    const Point segmentEnd {built.segment()->x3(), built.segment()->y3()};
+    const Point headerAt = SelectionBeyondTheMeasures::inside(*built.header);
+    const Point titleAt = SelectionBeyondTheMeasures::inside(*built.title);
+    const Point elsewhereAt = SelectionBeyondTheMeasures::inside(*built.titleElsewhere);
+    const Point noteAt {built.onSecondPage->x1(), built.onSecondPage->y1()};
+    enum class How { Click, Band, AddBand };
+    struct Case {
+        const char* what;
+        int32_t page;
+        How how;
+        Point at;
+        std::vector<LMImage*> before;
+        std::vector<LMImage*> expected;
+    };
+    const std::vector<Case> cases {
+        {"a click on a header text", 1, How::Click, headerAt, {}, {built.header.get()}},
+        {"a header text shows on every page", 0, How::Click, headerAt, {}, {built.header.get()}},
+        {"a click on the page's title text", 1, How::Click, titleAt, {}, {built.title.get()}},
+        {"a title of another page is not there", 1, How::Click, elsewhereAt, {}, {}},
+        {"a band over the title", 1, How::Band, titleAt, {}, {built.title.get()}},
+        {"a band leaves header texts out", 1, How::Band, headerAt, {}, {}},
+        {"a further band adds the title", 1, How::AddBand, titleAt, {built.onSecondPage.get()},
+            {built.onSecondPage.get(), built.title.get()}},
+        {"a click on the slur's piece on the later page", 1, How::Click, segmentEnd, {}, {built.segment()}},
+        {"a band over the slur's piece on the later page", 1, How::Band, segmentEnd, {}, {built.segment()}},
+        {"a click on a note of the page", 1, How::Click, noteAt, {}, {built.onSecondPage.get()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        score.setCursor(c.page, 0);
+        score.clearEditListAndUpdate();
+        for (LMImage* image : c.before)
+            score.appendToEditList(image->shared_from_this());
+        switch (c.how) {
+        case How::Click: score.findImage(c.at); break;
+        case How::Band: score.findImageFromRect(scoreViewSelectionAround(c.at)); break;
+        case How::AddBand: score.addImageFromRect(scoreViewSelectionAround(c.at)); break;
+        }
+        EXPECT_EQ(selected(score), c.expected);
+    }
+}
+
+TEST(ScoreViewSelection, ABandOverThePageAndAContinuedSlurTakesBoth)
+{
+    SelectionBeyondTheMeasures built;
+    ScoreView& score = built.s.score;
+    score.setCursor(1, 0);
+    // From the note of measure 6 to the end of the slur's piece in measure 7.
+    const Point from {built.onSecondPage->x1(), built.onSecondPage->y1()};
+    const Point to {built.segment()->x3(), built.segment()->y3()};
+    const Rect band {std::min(from.x, to.x) - 2, std::min(from.y, to.y) - 2, std::abs(to.x - from.x) + 4,
+        std::abs(to.y - from.y) + 4};
+    score.findImageFromRect(band);
+    const auto list = selected(score);
+    EXPECT_NE(std::find(list.begin(), list.end(), built.onSecondPage.get()), list.end());
+    EXPECT_EQ(list.back(), built.segment()) << "the piece joins after what the page holds";
+    // Moving several objects leaves the slur's piece behind.
+    ScoreView::ImageList moving = score.editList();
+    ScoreView::checkSmartSlurs(moving);
+    EXPECT_EQ(std::count(moving.begin(), moving.end(), built.segment()->shared_from_this()), 0);
 }
 
 }  // namespace
