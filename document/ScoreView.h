@@ -573,6 +573,8 @@ public:
     void drawTextOnPage(const DrawContext& context) const override;
     void drawHeaderText(const DrawContext& context) const { drawHeaderTextInView(context); }
     void drawHeaderTextInView(const DrawContext& context) const;
+    // The page texts shown on one page.
+    void drawTitleText(const DrawContext& context, int32_t page) const;
     void printTextOnPage(const DrawContext& context) const;
     void printHeaderTextOnly(const DrawContext& context) const;
     // The font of the last text of the text list, else Helvetica at 12 points.

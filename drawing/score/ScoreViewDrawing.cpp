@@ -18,10 +18,15 @@ void ScoreView::drawTextOnPage(const DrawContext& context) const
     for (const auto& text : m_textList)
         if (text->onPage() == context.drawingPage)
             text->drawImage(context);
-    for (const auto& text : m_titleList)
-        if (text->onPage() == context.drawingPage)
-            text->drawImage(context);
+    drawTitleText(context, context.drawingPage);
     drawHeaderTextInView(context);
+}
+
+void ScoreView::drawTitleText(const DrawContext& context, int32_t page) const
+{
+    for (const auto& text : m_titleList)
+        if (text->routineCode() == LMText::pageTextCode && text->onPage() == page)
+            text->drawImage(context);
 }
 
 void ScoreView::drawHeaderTextInView(const DrawContext& context) const
