@@ -5,6 +5,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/archive/ClassRegistry.h"
@@ -99,14 +100,146 @@ void LMExtendedPedal::copyPointList(const PointList& list)
 float LMExtendedPedal::calculateYPosAt(int32_t measure, float beat) const
 {
     (void)beat;
+    if (staffAssoc() == nullptr)
+        return 0.0f;
+    return lyricYOnSystemOf(measure, staffAssoc()->gStaffNum());
+}
+
+float LMExtendedPedal::lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const
+{
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
+    if (system == nullptr)
+        return 0.0f;
+    const LMStaff* staff = system->findStaffObjIfPresentWithGNum(gStaffNum);
+    const LayoutButton* button = staff ? system->lyricButtonOn(staff) : nullptr;
+    return button ? button->yPos() : 0.0f;
+}
+
+float LMExtendedPedal::xOfBeat(int32_t measure, float beat) const
+{
     if (score() == nullptr || staffAssoc() == nullptr)
         return 0.0f;
     const System* system = score()->findSystemFromMeasure(measure);
-    if (system == nullptr)
-        return 0.0f;
-    const LMStaff* staff = system->findStaffObjIfPresentWithGNum(staffAssoc()->gStaffNum());
-    const LayoutButton* button = staff ? system->lyricButtonOn(staff) : nullptr;
-    return button ? button->yPos() : 0.0f;
+    const LMStaff* staff = system ? system->findStaffObjIfPresentWithGNum(staffAssoc()->gStaffNum()) : nullptr;
+    const MSpine* spine = score()->spineFromMeasure(measure);
+    return (staff ? staff->x1() : 0.0f) + (spine ? spine->getBeatPos(beat) : 0.0f);
+}
+
+void LMExtendedPedal::sety1(float y)
+{
+    (void)y;
+    if (staffAssoc() != nullptr)
+        LMGraphics::sety1(lyricYOnSystemOf(measureNum(), staffAssoc()->gStaffNum()));
+}
+
+void LMExtendedPedal::sety2(float y)
+{
+    (void)y;
+    if (staffAssoc() != nullptr)
+        LMGraphics::sety2(lyricYOnSystemOf(measureNum2(), staffAssoc()->gStaffNum()));
+}
+
+void LMExtendedPedal::adjustToSpine()
+{
+    LMGraphics::adjustToSpine();
+    for (const auto& marker : m_pointList) {
+        marker->setXPos(xOfBeat(marker->measureNum(), marker->beatPos()));
+        marker->setYPos(calculateYPosAt(marker->measureNum(), marker->beatPos()));
+    }
+}
+
+void LMExtendedPedal::adjustToStaff()
+{
+    LMGraphics::adjustToStaff();
+    for (const auto& marker : m_pointList)
+        marker->setYPos(calculateYPosAt(marker->measureNum(), marker->beatPos()));
+}
+
+void LMExtendedPedal::buildTempList(
+    PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat, float lastBeat) const
+{
+    list.clear();
+    for (const auto& marker : m_pointList) {
+        const int32_t m = marker->measureNum();
+        const float beat = marker->beatPos();
+        const bool inside = firstMeasure == lastMeasure
+                                ? m == firstMeasure && beat >= firstBeat && beat <= lastBeat
+                                : (m == firstMeasure && beat >= firstBeat) || (m == lastMeasure && beat <= lastBeat) ||
+                                      (m > firstMeasure && m < lastMeasure);
+        if (inside)
+            list.push_back(marker);
+    }
+}
+
+Rect LMExtendedPedal::markerRect(int32_t n) const
+{
+    const PointData* found = marker(n);
+    if (found == nullptr)
+        return {};
+    const float ps = pointSize();
+    return {found->xPos() - ps / 5.0f, found->yPos() - ps / 5.0f, 0.4f * ps, 0.4f * ps};
+}
+
+Rect LMExtendedPedal::pointRect(int32_t point) const
+{
+    if (point == 1)
+        return getControlRect1();
+    if (point == 2)
+        return getControlRect2();
+    return markerRect(point - 2);
+}
+
+bool LMExtendedPedal::pointTakesPart(int32_t point) const
+{
+    if (maskBitForPoint(point) == 0)
+        return false;
+    if (point == 1)
+        return pointOnPage(measureNum());
+    if (point == 2)
+        return pointOnPage(measureNum2());
+    const PointData* found = pointAt(point);
+    return found != nullptr && pointOnPage(found->measureNum());
+}
+
+Rect LMExtendedPedal::getEraseRect() const
+{
+    const float half = pointSize() / 2.0f;
+    const Rect bounds = calcSplitEraseRect();
+    return {bounds.x - half, bounds.y - half, bounds.width + 2.0f * half, bounds.height + 2.0f * half};
+}
+
+LMImage* LMExtendedPedal::checkCPAgainstRect(const Rect& rect)
+{
+    return checkCPAgainstRects(std::span<const Rect>(&rect, 1));
+}
+
+LMImage* LMExtendedPedal::checkCPAgainstRects(std::span<const Rect> rects)
+{
+    setSelectedCP(0);
+    for (int32_t point = 1; point <= numCP(); ++point) {
+        if (!pointTakesPart(point))
+            continue;
+        const Rect square = pointRect(point);
+        if (std::any_of(rects.begin(), rects.end(), [&square](const Rect& rect) {
+                return !square.isEmpty() && !rect.isEmpty() && square.x < rect.x + rect.width &&
+                       rect.x < square.x + square.width && square.y < rect.y + rect.height &&
+                       rect.y < square.y + square.height;
+            }))
+            addSelectedCP(maskBitForPoint(point));
+    }
+    return selectedCP() != 0 ? this : nullptr;
+}
+
+LMImage* LMExtendedPedal::checkCPAgainstPt(const Point& point)
+{
+    setSelectedCP(0);
+    for (int32_t n = 1; n <= numCP(); ++n) {
+        if (pointTakesPart(n) && pointRect(n).contains(point)) {
+            setSelectedCP(maskBitForPoint(n));
+            return this;
+        }
+    }
+    return nullptr;
 }
 
 PointData* LMExtendedPedal::marker(int32_t n) const

@@ -54,6 +54,26 @@ public:
     // beat is not read. 0 without a score.
     float calculateYPosAt(int32_t measure, float beat) const;
 
+    // The line and its markers stay on the lyric line of their systems.
+    void sety1(float y) override;
+    void sety2(float y) override;
+    void adjustToSpine() override;
+    void adjustToStaff() override;
+    // The markers of the list within a time range, in list order.
+    void buildTempList(PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat,
+        float lastBeat) const;
+
+    // Hit tests over the points on the page; a marker past the selection mask
+    // takes part in none.
+    Rect getControlRect3() const override { return markerRect(1); }
+    Rect getControlRect4() const override { return markerRect(2); }
+    Rect getControlRect5() const override { return markerRect(3); }
+    Rect getEraseRect() const override;
+    LMImage* checkCPAgainstRect(const Rect& rect) override;
+    LMImage* checkCPAgainstNextRect(const Rect& rect) override { return checkCPAgainstRect(rect); }
+    LMImage* checkCPAgainstRects(std::span<const Rect> rects) override;
+    LMImage* checkCPAgainstPt(const Point& point) override;
+
     // Marker n (1-based) of the list, or null.
     PointData* marker(int32_t n) const;
     PointData* pointAt(int32_t point) const { return marker(point - 2); }
@@ -85,6 +105,14 @@ public:
     static const FieldTable<LMExtendedPedal>& archiveFields();
 
 private:
+    // The square of side 0.4 point size centred on marker n; empty when absent.
+    Rect markerRect(int32_t n) const;
+    Rect pointRect(int32_t point) const;
+    // Whether point n can be hit on the page being drawn.
+    bool pointTakesPart(int32_t point) const;
+    float lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const;
+    float xOfBeat(int32_t measure, float beat) const;
+
     int32_t m_pedalType = 0;
     PointList m_pointList;
 };

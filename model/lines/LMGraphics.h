@@ -278,8 +278,11 @@ public:
     // undo and part extraction. Writing and reading both ask this one question.
     static bool activityCarriesSavedWidth(int32_t activity);
 
-private:
+protected:
+    // Whether a point anchored in the measure lies on the page of the last drawing pass.
     bool pointOnPage(int32_t measure) const;
+
+private:
     void markHit(LMImage*& hit, uint64_t bit) const;
     bool testsHandle(int32_t point) const;
     int32_t dashKind() const;

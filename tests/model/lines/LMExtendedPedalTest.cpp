@@ -108,6 +108,66 @@ TEST(LMExtendedPedal, MarkersPastTheMaskAreNeverSelected)
     EXPECT_EQ(pedal.numCP(), 10);
 }
 
+// Without a score every point counts as on the page.
+TEST(LMExtendedPedal, HitTestsSelectMarkersTheMaskCanHold)
+{
+    const auto held = pedalWithMarkers(70);
+    LMExtendedPedal& pedal = *held;
+    pedal.setPointSize(20.0f);
+    for (std::size_t i = 0; i < pedal.pointList().size(); ++i)
+        pedal.pointList()[i]->setYPos(-100.0f);
+    const auto markerPoint = [&pedal](std::size_t entry) {
+        return Point {pedal.pointList()[entry]->xPos() + 3.0f, pedal.pointList()[entry]->yPos() + 3.0f};
+    };
+    EXPECT_EQ(pedal.checkCPAgainstPt(markerPoint(4)), &pedal);
+    EXPECT_EQ(pedal.selectedCP(), uint64_t {1} << 6);
+    EXPECT_EQ(pedal.checkCPAgainstPt(markerPoint(61)), &pedal);
+    EXPECT_EQ(pedal.selectedCP(), uint64_t {1} << 63);
+    for (const std::size_t entry : {std::size_t {62}, std::size_t {69}}) {
+        EXPECT_EQ(pedal.checkCPAgainstPt(markerPoint(entry)), nullptr) << entry;
+        EXPECT_EQ(pedal.selectedCP(), 0u) << entry;
+    }
+    // The top of a hump is no handle.
+    const Point hump {pedal.pointList()[4]->xPos(), pedal.pointList()[4]->yPos() + 10.0f};
+    EXPECT_EQ(pedal.checkCPAgainstPt(hump), nullptr);
+
+    const Rect all {-50.0f, -200.0f, 2000.0f, 150.0f};
+    EXPECT_EQ(pedal.checkCPAgainstRect(all), &pedal);
+    EXPECT_EQ(pedal.selectedCP(), ~uint64_t {3});
+    const Rect twoMarkers {15.0f, -110.0f, 20.0f, 20.0f};
+    EXPECT_EQ(pedal.checkCPAgainstNextRect(twoMarkers), &pedal);
+    EXPECT_EQ(pedal.selectedCP(), (uint64_t {1} << 4) | (uint64_t {1} << 5));
+    const Rect rects[] {Rect {-1.0f, -101.0f, 2.0f, 2.0f}, Rect {680.0f, -101.0f, 2.0f, 2.0f}};
+    EXPECT_EQ(pedal.checkCPAgainstRects(rects), &pedal);
+    EXPECT_EQ(pedal.selectedCP(), uint64_t {1} << 2);
+    EXPECT_TRUE(pedal.getControlRect5().contains(Point {20.0f, -100.0f}));
+    EXPECT_TRUE(LMExtendedPedal().getControlRect3().isEmpty());
+}
+
+TEST(LMExtendedPedal, PiecesTakeTheMarkersOfTheirTimeRange)
+{
+    LMExtendedPedal pedal;
+    pedal.addNewPoint(3, -0.25f, 1.0f);
+    pedal.addNewPoint(3, 2.0f, 2.0f);
+    pedal.addNewPoint(4, 1.0f, 3.0f);
+    pedal.addNewPoint(5, 4.25f, 4.0f);
+    pedal.addNewPoint(6, 0.0f, 5.0f);
+    struct Case {
+        int32_t m1, m2;
+        float b1, b2;
+        std::vector<float> xs;
+    };
+    for (const Case& c : {Case {3, 3, 0.0f, 4.0f, {2.0f}}, Case {3, 5, -0.25f, 4.25f, {1.0f, 2.0f, 3.0f, 4.0f}},
+             Case {3, 5, 1.0f, 4.0f, {2.0f, 3.0f}}, Case {6, 6, 0.0f, 0.0f, {5.0f}}}) {
+        LMExtendedPedal::PointList list {std::make_shared<PointData>()};
+        pedal.buildTempList(list, c.m1, c.m2, c.b1, c.b2);
+        std::vector<float> xs;
+        for (const auto& marker : list)
+            xs.push_back(marker->xPos());
+        EXPECT_EQ(xs, c.xs) << c.m1 << "-" << c.m2;
+    }
+}
+
 TEST(LMExtendedPedal, PlaysItsEndsAndMarkers)
 {
     struct Case {
