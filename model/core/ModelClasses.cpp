@@ -11,6 +11,7 @@
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur.h"
+#include "model/lines/LMSlur5.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/lines/PointData.h"
 #include "model/measures/Beat.h"
@@ -80,6 +81,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMMoveableBeam::registerClass(registry);
     LMMoveableTuplet::registerClass(registry);
     LMSlur::registerClass(registry);
+    LMSlur5::registerClass(registry);
     LMCurve::registerClass(registry);
     LMSmartSlur::registerClass(registry);
     LMExtendedSlur::registerClass(registry);
