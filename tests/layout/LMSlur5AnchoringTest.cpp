@@ -60,10 +60,6 @@ TEST(LMSlur5Anchoring, EveryPointFollowsItsMeasureToTheNextSystem)
     ASSERT_EQ(s.score.findSystemFromMeasure(3), &s.system(1));
 
     const LMStaff& staff = *s.system(1).findStaffObjWithGNum(0);
-    // The layout files the slur on its measure's new staff and re-places it.
-    slur->setStaffAssoc(const_cast<LMStaff*>(&staff));
-    slur->adjustToSpine();
-    slur->adjustToStaff();
     const float xs[] {slur->x1(), slur->x2(), slur->x3(), slur->eX1(), slur->eX2()};
     const float ys[] {slur->y1(), slur->y2(), slur->y3(), slur->eY1(), slur->eY2()};
     for (int i = 0; i < 5; ++i) {
