@@ -6,6 +6,7 @@
 #include "model/core/LMImage.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
@@ -78,6 +79,7 @@ void registerModelClasses(ClassRegistry& registry)
     LMGraphics::registerClass(registry);
     LMExtendedPedal::registerClass(registry);
     PointData::registerClass(registry);
+    LMFreeGraphic::registerClass(registry);
     LMMoveableBeam::registerClass(registry);
     LMMoveableTuplet::registerClass(registry);
     LMSlur::registerClass(registry);

@@ -244,9 +244,7 @@ LMImage* LMExtendedPedal::checkCPAgainstPt(const Point& point)
 
 PointData* LMExtendedPedal::marker(int32_t n) const
 {
-    if (n < 1 || static_cast<std::size_t>(n) > m_pointList.size())
-        return nullptr;
-    return m_pointList[static_cast<std::size_t>(n - 1)].get();
+    return n < 1 ? nullptr : pointOfList(m_pointList, n + 2);
 }
 
 float LMExtendedPedal::x3() const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/archive/Archivable.h"
 
@@ -58,5 +59,15 @@ private:
     int32_t m_steps = 0;
     int32_t m_other = 0;
 };
+
+using PointDataList = std::vector<std::shared_ptr<PointData>>;
+
+// Point n (from 3) of a graphic whose points 3 onward are the list, or null.
+inline PointData* pointOfList(const PointDataList& list, int32_t point)
+{
+    if (point < 3 || static_cast<std::size_t>(point - 3) >= list.size())
+        return nullptr;
+    return list[static_cast<std::size_t>(point - 3)].get();
+}
 
 }  // namespace tessarel
