@@ -123,7 +123,7 @@ void PerformanceVoice::addMarkInVoice(const LMImage& mark, int32_t voice, double
     }
 }
 
-void PerformanceVoice::buildPedalWith(const LMExtendedPedal& pedal, double t0,
+void PerformanceVoice::buildPedalWithBeginningWithInVoice(const LMExtendedPedal& pedal, double t0,
     const std::function<double(int32_t, float, int32_t, float)>& durationFrom, int32_t voice, int32_t channel)
 {
     for (const LMExtendedPedal::PedalEvent& event : pedal.pedalEvents(t0, durationFrom))

@@ -63,7 +63,7 @@ public:
     // that. Objects that are no such mark add nothing.
     // A pedal line of a voice starting at t0 (beats): its sustain-pedal values,
     // each at t0 plus the duration to its point.
-    void buildPedalWith(const LMExtendedPedal& pedal, double t0,
+    void buildPedalWithBeginningWithInVoice(const LMExtendedPedal& pedal, double t0,
         const std::function<double(int32_t, float, int32_t, float)>& durationFrom, int32_t voice, int32_t channel);
     void addMarkInVoice(const LMImage& mark, int32_t voice, double measureStart, double beatMultiplier,
         int32_t channel, int32_t activity);

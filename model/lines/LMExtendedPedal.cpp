@@ -155,7 +155,7 @@ void LMExtendedPedal::adjustToStaff()
         marker->setYPos(calculateYPosAt(marker->measureNum(), marker->beatPos()));
 }
 
-void LMExtendedPedal::buildTempList(
+void LMExtendedPedal::buildTempListFromTo(
     PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat, float lastBeat) const
 {
     list.clear();

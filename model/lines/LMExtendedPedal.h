@@ -60,7 +60,7 @@ public:
     void adjustToSpine() override;
     void adjustToStaff() override;
     // The markers of the list within a time range, in list order.
-    void buildTempList(PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat,
+    void buildTempListFromTo(PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat,
         float lastBeat) const;
 
     // Hit tests over the points on the page; a marker past the selection mask

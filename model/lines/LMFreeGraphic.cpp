@@ -214,24 +214,64 @@ Rect LMFreeGraphic::pointSquare(int32_t point) const
     return {found->xPos() - ps / 5.0f, found->yPos() - ps / 5.0f, 0.4f * ps, 0.4f * ps};
 }
 
+namespace {
+
+// The least (or greatest) coordinate of a free graphic's points, the mouse
+// included while it is being drawn.
+template <class Pick>
+float freeGraphicExtreme(const LMFreeGraphic& graphic, bool xAxis, Pick pick)
+{
+    float value = pick(xAxis ? graphic.x1() : graphic.y1(), xAxis ? graphic.x2() : graphic.y2());
+    for (const auto& point : graphic.pointList())
+        value = pick(value, xAxis ? point->xPos() : point->yPos());
+    if (graphic.drawing()) {
+        const Point& mouse = graphic.drawingPoint();
+        value = pick(value, static_cast<float>(xAxis ? mouse.x : mouse.y));
+    }
+    return value;
+}
+
+float freeGraphicMin(float a, float b) { return std::min(a, b); }
+float freeGraphicMax(float a, float b) { return std::max(a, b); }
+
+}  // namespace
+
+float LMFreeGraphic::getSmallestX() const
+{
+    return freeGraphicExtreme(*this, true, freeGraphicMin);
+}
+
+float LMFreeGraphic::getSmallestY() const
+{
+    return freeGraphicExtreme(*this, false, freeGraphicMin);
+}
+
+float LMFreeGraphic::getLargestX() const
+{
+    return freeGraphicExtreme(*this, true, freeGraphicMax);
+}
+
+float LMFreeGraphic::getLargestY() const
+{
+    return freeGraphicExtreme(*this, false, freeGraphicMax);
+}
+
 Rect LMFreeGraphic::getEraseRect() const
 {
-    float minX = std::min(x1(), x2());
-    float maxX = std::max(x1(), x2());
-    float minY = std::min(y1(), y2());
-    float maxY = std::max(y1(), y2());
-    const auto take = [&](float x, float y) {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    };
-    for (const auto& point : m_pointList)
-        take(point->xPos(), point->yPos());
-    if (m_drawing)
-        take(static_cast<float>(m_drawingPoint.x), static_cast<float>(m_drawingPoint.y));
     const float ps = pointSize();
-    return {minX - ps / 2.0f, minY - ps / 2.0f, maxX - minX + ps, maxY - minY + ps};
+    const float minX = getSmallestX();
+    const float minY = getSmallestY();
+    return {minX - ps / 2.0f, minY - ps / 2.0f, getLargestX() - minX + ps, getLargestY() - minY + ps};
+}
+
+void LMFreeGraphic::adjustToNewPointExtraBy(int32_t point, const Point& offset)
+{
+    PointData* found = pointOfList(m_pointList, point);
+    if (found == nullptr)
+        return;
+    found->setXPos(found->xPos() + static_cast<float>(offset.x));
+    found->setYPos(found->yPos() + static_cast<float>(offset.y));
+    anchorPoint(*found, found->measureNum());
 }
 
 std::shared_ptr<LMImage> LMFreeGraphic::copyWithZone() const

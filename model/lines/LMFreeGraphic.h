@@ -72,12 +72,21 @@ public:
     float deltaBeatExtra(int32_t point) const;
     void setDeltaBeatExtra(int32_t point, float beats);
 
+    // Moves list point n (from 3) by the offset and re-anchors it in the system
+    // of the measure it had; nothing for an absent point.
+    void adjustToNewPointExtraBy(int32_t point, const Point& offset);
+
     void adjustToSpine() override;
     void adjustToStaff() override;
 
     Rect getControlRect3() const override { return pointSquare(3); }
     Rect getControlRect4() const override { return pointSquare(4); }
     Rect getControlRect5() const override { return pointSquare(5); }
+    // Over every point and, while drawing, the mouse.
+    float getSmallestX() const;
+    float getSmallestY() const;
+    float getLargestX() const;
+    float getLargestY() const;
     Rect getEraseRect() const override;
 
     std::shared_ptr<LMImage> copyWithZone() const override;

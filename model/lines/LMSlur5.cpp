@@ -58,16 +58,51 @@ void LMSlur5::shiftToNewPoint(const Point& point)
 void LMSlur5::setEX1FromBeatPos()
 {
     m_eX1 = spineX(m_measureNumE1, m_beatPosE1);
-    pullBackToStartSystem(m_measureNumE1, m_beatPosE1, m_eX1);
+    checkFourthPoint();
 }
 
 void LMSlur5::setEX2FromBeatPos()
 {
     m_eX2 = spineX(m_measureNumE2, m_beatPosE2);
+    checkFifthPoint();
+}
+
+void LMSlur5::checkFourthPoint()
+{
+    pullBackToStartSystem(m_measureNumE1, m_beatPosE1, m_eX1);
+}
+
+void LMSlur5::checkFifthPoint()
+{
     const int32_t before = m_measureNumE2;
     pullBackToStartSystem(m_measureNumE2, m_beatPosE2, m_eX2);
     if (before != m_measureNumE2)
         autoFourthCP();
+}
+
+void LMSlur5::calcOffsets()
+{
+    LMSlur::calcOffsets();
+    calcOffsetsE1();
+    calcOffsetsE2();
+}
+
+void LMSlur5::calcOffsetsE1()
+{
+    if (const System* system = existingSystemFromMeasure(measureNum())) {
+        m_measureNumE1 = findMeasureFromOnSystem(*system, m_eX1);
+        m_beatPosE1 = getBeatPosFromXInMeasure(m_measureNumE1, m_eX1);
+    }
+    countStepsE1();
+}
+
+void LMSlur5::calcOffsetsE2()
+{
+    if (const System* system = existingSystemFromMeasure(measureNum())) {
+        m_measureNumE2 = findMeasureFromOnSystem(*system, m_eX2);
+        m_beatPosE2 = getBeatPosFromXInMeasure(m_measureNumE2, m_eX2);
+    }
+    countStepsE2();
 }
 
 void LMSlur5::adjustToSpine()
@@ -78,11 +113,8 @@ void LMSlur5::adjustToSpine()
     m_eX1 = spineX(m_measureNumE1, m_beatPosE1);
     m_eX2 = spineX(m_measureNumE2, m_beatPosE2);
     checkThirdPoint();
-    pullBackToStartSystem(m_measureNumE1, m_beatPosE1, m_eX1);
-    const int32_t before = m_measureNumE2;
-    pullBackToStartSystem(m_measureNumE2, m_beatPosE2, m_eX2);
-    if (before != m_measureNumE2)
-        autoFourthCP();
+    checkFourthPoint();
+    checkFifthPoint();
     getExtendedEraseRect();
 }
 

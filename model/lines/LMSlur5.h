@@ -61,6 +61,14 @@ public:
     void adjustToStaff() override;
     void transposeSteps(int32_t count) override;
     void autoFourthCP();
+    // Keep E1 and E2 on the first point's system; pulling E2 back re-centres E1.
+    void checkFourthPoint();
+    void checkFifthPoint();
+    // The anchors of E1 and E2 from their page positions.
+    void calcOffsetsE1();
+    void calcOffsetsE2();
+    void calcOffsets() override;
+    void calcValuesInMove() override { calcOffsets(); }
 
     // ---- Hit tests and bounds ---------------------------------------------------------------
     Rect getControlRectE1() const override;

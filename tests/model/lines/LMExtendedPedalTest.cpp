@@ -160,7 +160,7 @@ TEST(LMExtendedPedal, PiecesTakeTheMarkersOfTheirTimeRange)
     for (const Case& c : {Case {3, 3, 0.0f, 4.0f, {2.0f}}, Case {3, 5, -0.25f, 4.25f, {1.0f, 2.0f, 3.0f, 4.0f}},
              Case {3, 5, 1.0f, 4.0f, {2.0f, 3.0f}}, Case {6, 6, 0.0f, 0.0f, {5.0f}}}) {
         LMExtendedPedal::PointList list {std::make_shared<PointData>()};
-        pedal.buildTempList(list, c.m1, c.m2, c.b1, c.b2);
+        pedal.buildTempListFromTo(list, c.m1, c.m2, c.b1, c.b2);
         std::vector<float> xs;
         for (const auto& marker : list)
             xs.push_back(marker->xPos());
@@ -209,7 +209,7 @@ TEST(LMExtendedPedal, HandsItsSustainEventsToTheVoice)
     pedal.setMeasureNum(1);
     pedal.setMeasureNum2(2);
     PerformanceVoice voice;
-    voice.buildPedalWith(pedal, 8.0, extendedPedalFourFour, 4, 2);
+    voice.buildPedalWithBeginningWithInVoice(pedal, 8.0, extendedPedalFourFour, 4, 2);
     ASSERT_EQ(voice.events().size(), 2u);
     for (const auto& event : voice.events()) {
         EXPECT_EQ(event.type, PerformanceVoice::controllerType);

@@ -9,6 +9,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/SplitScore.h"
 
 namespace tessarel {
 namespace {
@@ -60,6 +61,31 @@ TEST(LMFreeGraphic, AbsentPointsAnswerZeroAndIgnoreWrites)
     const Rect square = graphic->getControlRect4();
     EXPECT_FLOAT_EQ(square.x, 16.0f);
     EXPECT_FLOAT_EQ(square.width, 8.0f);
+}
+
+TEST(LMFreeGraphic, MovedPointsKeepTheirSystemAndCountSteps)
+{
+    SplitScore s;
+    const auto graphic = s.place<LMFreeGraphic>(LMFreeGraphic::freeGraphicCode, 0, 0.0f, 0, 1, 0.0f, 2);
+    graphic->addNewPoint(Point {s.xAt(1, 2.0f), s.yAt(1, 4)});
+    EXPECT_EQ(graphic->measureNumExtra(3), 1);
+    EXPECT_NEAR(graphic->beatPosExtra(3), 2.0f, 1e-3f);
+    EXPECT_EQ(graphic->stepsExtra(3), 4);
+    // Dragged far right: the point stays in the last measure of its system.
+    const float space = s.staffOf(0).staffSpace();
+    graphic->adjustToNewPointExtraBy(3, Point {s.xAt(2, 3.0f) - s.xAt(1, 2.0f), 3.0 * space});
+    EXPECT_EQ(graphic->measureNumExtra(3), 2);
+    EXPECT_NEAR(graphic->beatPosExtra(3), 3.0f, 1e-3f);
+    EXPECT_EQ(graphic->stepsExtra(3), 7);
+    graphic->adjustToNewPointExtraBy(4, Point {5.0, 5.0});
+    EXPECT_EQ(graphic->numCP(), 3);
+    // Layout re-places the point from its anchor.
+    graphic->setXExtra(3, 0.0f);
+    graphic->setYExtra(3, 0.0f);
+    graphic->adjustToSpine();
+    graphic->adjustToStaff();
+    EXPECT_NEAR(graphic->x3(), s.xAt(2, 3.0f), 1e-3f);
+    EXPECT_NEAR(graphic->y3(), s.yAt(2, 7), 1e-3f);
 }
 
 TEST(LMFreeGraphic, ArrowTogglesRestoreTheType)
