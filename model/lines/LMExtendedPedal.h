@@ -63,6 +63,14 @@ public:
     void buildTempListFromTo(PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat,
         float lastBeat) const;
 
+    // ---- Drawing (drawing/score/LMExtendedPedalDrawing.cpp) ----------------------------------
+    // One piece per system on its lyric line, each with the humps of its markers.
+    enum class PedalPiece : int32_t { Start = 0, Middle = 1, End = 2, Complete = 3 };
+    void drawImage(const DrawContext& context) override;
+    void drawSplitPedal(const DrawContext& context);
+    void drawPedalSegment(const DrawContext& context, int32_t piece, const PointList& markers, float startX, float y,
+        float endX);
+
     // Hit tests over the points on the page; a marker past the selection mask
     // takes part in none.
     Rect getControlRect3() const override { return markerRect(1); }
