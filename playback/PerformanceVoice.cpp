@@ -1,6 +1,7 @@
 #include "playback/PerformanceVoice.h"
 
 #include "model/core/ArchiveContext.h"
+#include "model/lines/LMExtendedPedal.h"
 #include "model/signs/LMControllerData.h"
 #include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMPedalChange.h"
@@ -120,6 +121,13 @@ void PerformanceVoice::addMarkInVoice(const LMImage& mark, int32_t voice, double
         break;
     default: break;
     }
+}
+
+void PerformanceVoice::buildPedalWithBeginningWithInVoice(const LMExtendedPedal& pedal, double t0,
+    const std::function<double(int32_t, float, int32_t, float)>& durationFrom, int32_t voice, int32_t channel)
+{
+    for (const LMExtendedPedal::PedalEvent& event : pedal.pedalEvents(t0, durationFrom))
+        sendPedalChangeInVoiceAt(event.value, voice, event.time, channel);
 }
 
 }  // namespace tessarel

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tessarel {
 
+class LMExtendedPedal;
 class LMImage;
 class LMText;
 
@@ -59,6 +61,10 @@ public:
     // A MIDI-event mark of a voice's measure that starts at measureStart (beats):
     // it sounds at its beat position times the measure's beat multiplier after
     // that. Objects that are no such mark add nothing.
+    // A pedal line of a voice starting at t0 (beats): its sustain-pedal values,
+    // each at t0 plus the duration to its point.
+    void buildPedalWithBeginningWithInVoice(const LMExtendedPedal& pedal, double t0,
+        const std::function<double(int32_t, float, int32_t, float)>& durationFrom, int32_t voice, int32_t channel);
     void addMarkInVoice(const LMImage& mark, int32_t voice, double measureStart, double beatMultiplier,
         int32_t channel, int32_t activity);
 

@@ -5,12 +5,16 @@
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMCurve.h"
+#include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur.h"
+#include "model/lines/LMSlur5.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/lines/PointData.h"
 #include "model/measures/Beat.h"
 #include "model/measures/ClefData.h"
 #include "model/measures/ClefPoint.h"
@@ -73,9 +77,13 @@ void registerModelClasses(ClassRegistry& registry)
 {
     LMImage::registerClass(registry);
     LMGraphics::registerClass(registry);
+    LMExtendedPedal::registerClass(registry);
+    PointData::registerClass(registry);
+    LMFreeGraphic::registerClass(registry);
     LMMoveableBeam::registerClass(registry);
     LMMoveableTuplet::registerClass(registry);
     LMSlur::registerClass(registry);
+    LMSlur5::registerClass(registry);
     LMCurve::registerClass(registry);
     LMSmartSlur::registerClass(registry);
     LMExtendedSlur::registerClass(registry);

@@ -278,14 +278,18 @@ public:
     // undo and part extraction. Writing and reading both ask this one question.
     static bool activityCarriesSavedWidth(int32_t activity);
 
-private:
+protected:
+    // Whether a point anchored in the measure lies on the page of the last drawing pass.
     bool pointOnPage(int32_t measure) const;
-    void markHit(LMImage*& hit, uint64_t bit) const;
-    bool testsHandle(int32_t point) const;
-    int32_t dashKind() const;
+    // The dash pattern of dashLineType 1-3 on and off, and the selection or line colour.
     void dashOn(const DrawContext& context) const;
     void dashOff(const DrawContext& context) const;
     void setPieceColour(const DrawContext& context) const;
+
+private:
+    void markHit(LMImage*& hit, uint64_t bit) const;
+    bool testsHandle(int32_t point) const;
+    int32_t dashKind() const;
     enum class Piece { Start, Middle, End };
     void drawLinePiece(const DrawContext& context, Piece piece, float a, float b, float c, float d);
     // Cut geometry of a split hairpin: the arm at `armSteps` and the centre at

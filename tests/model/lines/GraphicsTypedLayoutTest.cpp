@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "model/core/ArchiveContext.h"
+#include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
@@ -338,6 +340,112 @@ TEST(GraphicsTypedLayout, TruncatedRecordIsAClearError)
     writeHandImage(out, imageOf(140), 353);
     out.group("fffffiiiii");  // one value group short of the layout
     EXPECT_THROW(readTypedArchive(out.bytes(), readingScore(353)), ArchiveError);
+}
+
+// ---- Point-list graphics ----------------------------------------------------------------------------------
+
+// A point list as one mutable array of point records, each "ffffii" then the
+// extra value as "i" (score files from 333 on, and every paste).
+void writePointList(HandStream& out, const std::vector<std::array<float, 7>>& points, bool withOther)
+{
+    out.group("@");
+    out.beginObject({{"NSMutableArray", 0}, {"NSArray", 0}, {"NSObject", 0}});
+    out.group("i");
+    out.integer(static_cast<int64_t>(points.size()));
+    for (const auto& p : points) {
+        out.group("@");
+        out.beginObject({{"PointData", 0}, {"NSObject", 0}});
+        out.group("ffffii");
+        for (int i = 0; i < 4; ++i)
+            out.real(p[static_cast<std::size_t>(i)]);
+        out.integer(static_cast<int32_t>(p[4]));
+        out.integer(static_cast<int32_t>(p[5]));
+        if (withOther) {
+            out.group("i");
+            out.integer(static_cast<int32_t>(p[6]));
+        }
+        out.endObject();
+    }
+    out.endObject();
+}
+
+const std::vector<std::array<float, 7>> pointSample {{40.5f, 101.0f, 1.5f, 2.5f, 3.0f, -2.0f, 90.0f},
+    {60.0f, 98.25f, 3.0f, 4.0f, 3.0f, 5.0f, 200.0f}};
+
+std::vector<uint8_t> handFreeGraphic(int32_t version)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMFreeGraphic", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(482), version);
+    writeGraphicsPart(out, 482, sample, version);
+    out.group("ic");
+    out.integer(9);
+    out.append({1});
+    writePointList(out, pointSample, version > 332);
+    out.endObject();
+    return out.bytes();
+}
+
+std::vector<uint8_t> handPedalLine(int32_t version)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMExtendedPedal", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(484), version);
+    writeGraphicsPart(out, 484, sample, version);
+    out.group("i");
+    out.integer(3);
+    writePointList(out, pointSample, version > 332);
+    out.endObject();
+    return out.bytes();
+}
+
+void expectPointSample(const PointDataList& list, bool withOther)
+{
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FLOAT_EQ(list[0]->xPos(), 40.5f);
+    EXPECT_FLOAT_EQ(list[0]->yPos(), 101.0f);
+    EXPECT_FLOAT_EQ(list[0]->beatPos(), 1.5f);
+    EXPECT_FLOAT_EQ(list[0]->deltaBeat(), 2.5f);
+    EXPECT_EQ(list[0]->measureNum(), 3);
+    EXPECT_EQ(list[0]->steps(), -2);
+    EXPECT_EQ(list[0]->other(), withOther ? 90 : 0);
+    EXPECT_FLOAT_EQ(list[1]->yPos(), 98.25f);
+    EXPECT_EQ(list[1]->steps(), 5);
+    EXPECT_EQ(list[1]->other(), withOther ? 200 : 0);
+}
+
+TEST(GraphicsTypedLayout, FreeGraphicReadsShapeFlagsAndItsPoints)
+{
+    for (const int32_t version : {332, 353}) {
+        const auto read =
+            std::dynamic_pointer_cast<LMFreeGraphic>(readTypedArchive(handFreeGraphic(version), readingScore(version)));
+        ASSERT_NE(read, nullptr) << version;
+        EXPECT_EQ(read->graphicsType(), 9);
+        EXPECT_TRUE(read->isClosed());
+        EXPECT_FLOAT_EQ(read->lineWidth(), 2.5f);
+        EXPECT_EQ(read->measureNum2(), 5);
+        expectPointSample(read->pointList(), version > 332);
+    }
+    const auto read = std::dynamic_pointer_cast<LMFreeGraphic>(readTypedArchive(handFreeGraphic(353), readingScore(353)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(typedArchive(read, saving), handFreeGraphic(353));
+}
+
+TEST(GraphicsTypedLayout, PedalLineReadsItsTypeAndMarkers)
+{
+    for (const int32_t version : {332, 353}) {
+        const auto read =
+            std::dynamic_pointer_cast<LMExtendedPedal>(readTypedArchive(handPedalLine(version), readingScore(version)));
+        ASSERT_NE(read, nullptr) << version;
+        EXPECT_EQ(read->pedalType(), 3);
+        EXPECT_EQ(read->isSplit(), 6);
+        expectPointSample(read->pointList(), version > 332);
+    }
+    const auto read = std::dynamic_pointer_cast<LMExtendedPedal>(readTypedArchive(handPedalLine(353), readingScore(353)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(typedArchive(read, saving), handPedalLine(353));
 }
 
 }  // namespace

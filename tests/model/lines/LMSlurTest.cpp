@@ -13,6 +13,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMSlur.h"
+#include "model/lines/LMSlur5.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "settings/Preferences.h"
 #include "tests/support/ArchiveTestSupport.h"
@@ -457,6 +458,153 @@ TEST(LMSlurArchive, KeyedFormAndCopyKeepEveryPoint)
         EXPECT_TRUE(other->hasArrow());
         EXPECT_FALSE(other->drawing());
     }
+}
+
+// ---- Five-point slur ------------------------------------------------------------------------------------
+
+// P1 (100, 110), P2 (200.5, 130), P3 (300.5, 120.25), E1 (350, 90.5), E2 (420.25, 125).
+std::shared_ptr<LMSlur5> fivePointSample()
+{
+    auto slur = std::make_shared<LMSlur5>();
+    slur->setPointSize(20.0f);
+    slur->setCoords(100.0f, 110.0f, 200.5f, 130.0f);
+    slur->setx3(300.5f);
+    slur->sety3(120.25f);
+    slur->adjustToNewPointE1(Point {350.0, 90.5});
+    slur->adjustToNewPointE2(Point {420.25, 125.0});
+    return slur;
+}
+
+TEST(LMSlur5, StartsWithFivePointsAndItsExtraPointsAtTheOrigin)
+{
+    const LMSlur5 slur;
+    EXPECT_EQ(slur.routineCode(), 162);
+    EXPECT_EQ(slur.numCP(), 5);
+    EXPECT_EQ(slur.eX1(), 0.0f);
+    EXPECT_EQ(slur.eY2(), 0.0f);
+}
+
+// Without a score every point counts as on the page.
+TEST(LMSlur5, HitTestsGiveEachPointItsBit)
+{
+    const auto slur = fivePointSample();
+    EXPECT_EQ(slur->checkCPAgainstPt(Point {351.0, 91.0}), slur.get());
+    EXPECT_EQ(slur->selectedCP(), 8u);
+    EXPECT_EQ(slur->checkCPAgainstPt(Point {250.0, 91.0}), nullptr);
+    EXPECT_EQ(slur->selectedCP(), 0u);
+
+    const Rect p3AndE2 {290.0f, 115.0f, 140.0f, 15.0f};
+    EXPECT_EQ(slur->checkCPAgainstRects(std::span<const Rect>(&p3AndE2, 1)), slur.get());
+    EXPECT_EQ(slur->selectedCP(), 20u);
+
+    // The next rectangle adds to what is selected; P1 starts over.
+    const Rect e1 {345.0f, 85.0f, 10.0f, 10.0f};
+    EXPECT_EQ(slur->checkCPAgainstNextRect(e1), slur.get());
+    EXPECT_EQ(slur->selectedCP(), 28u);
+    const Rect p1 {95.0f, 105.0f, 10.0f, 10.0f};
+    EXPECT_EQ(slur->checkCPAgainstNextRect(p1), slur.get());
+    EXPECT_EQ(slur->selectedCP(), 1u);
+}
+
+TEST(LMSlur5, BoundsCoverAllFivePoints)
+{
+    const auto slur = fivePointSample();
+    const Rect bounds = slur->getEraseRect();
+    EXPECT_FLOAT_EQ(bounds.x, 90.0f);
+    EXPECT_FLOAT_EQ(bounds.y, 70.5f);
+    EXPECT_FLOAT_EQ(bounds.x + bounds.width, 430.25f);
+    EXPECT_FLOAT_EQ(bounds.y + bounds.height, 150.0f);
+}
+
+TEST(LMSlur5, TransposeRaisesAllFivePoints)
+{
+    SplitScore s;
+    const auto slur = s.place<LMSlur5>(162, 0, 0.0f, 1, 1, 0.0f, 3);
+    slur->setStepsE1(5);
+    slur->setStepsE2(-2);
+    slur->setSteps3(4);
+    slur->transposeSteps(2);
+    const LMStaff& staff = s.staffOf(0);
+    EXPECT_FLOAT_EQ(slur->y1(), s.yAt(0, 3));
+    EXPECT_FLOAT_EQ(slur->y2(), s.yAt(0, 5));
+    EXPECT_FLOAT_EQ(slur->y3(), s.yAt(0, 6));
+    EXPECT_FLOAT_EQ(slur->eY1(), staff.y1() + 7.0f * staff.staffSpace());
+    EXPECT_FLOAT_EQ(slur->eY2(), staff.y1());
+    EXPECT_EQ(slur->stepsE2(), 0);
+}
+
+TEST(LMSlur5, CopiesKeepTheExtraPointsAndTheirAnchors)
+{
+    const auto slur = fivePointSample();
+    slur->setMeasureNumE1(2);
+    slur->setBeatPosE1(1.5f);
+    slur->setStepsE1(-3);
+    slur->setDeltaBeatE1(5.5f);
+    slur->setMeasureNumE2(3);
+    slur->setBeatPosE2(0.5f);
+    slur->setStepsE2(6);
+    slur->setDeltaBeatE2(8.5f);
+    for (const auto& copy : {std::dynamic_pointer_cast<LMSlur5>(slur->copyWithZone()), keyedRoundTrip(slur)}) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FLOAT_EQ(copy->eX1(), 350.0f);
+        EXPECT_FLOAT_EQ(copy->eY2(), 125.0f);
+        EXPECT_EQ(copy->measureNumE1(), 2);
+        EXPECT_FLOAT_EQ(copy->beatPosE1(), 1.5f);
+        EXPECT_EQ(copy->stepsE1(), -3);
+        EXPECT_FLOAT_EQ(copy->getDeltaBeatE1(), 5.5f);
+        EXPECT_EQ(copy->measureNumE2(), 3);
+        EXPECT_FLOAT_EQ(copy->endBeatPos(), 0.5f);
+        EXPECT_EQ(copy->stepsE2(), 6);
+        EXPECT_FLOAT_EQ(copy->getDeltaBeatE2(), 8.5f);
+        EXPECT_FLOAT_EQ(copy->x3(), 300.5f);
+    }
+}
+
+// The slur's record, then E1 and E2 as two groups that every version carries.
+std::vector<uint8_t> handSlur5(int32_t version)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMSlur5", 0}, {"LMSlur", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, slurImage(162), version);
+    writeSlurGraphicsPart(out, version, false, false);
+    writeSlurPart(out, slurSample, version);
+    out.group("ffffii");
+    for (float value : {350.0f, 90.5f, 1.5f, 5.5f})
+        out.real(value);
+    out.integer(2);
+    out.integer(-3);
+    out.group("ffffii");
+    for (float value : {420.25f, 125.0f, 0.5f, 8.5f})
+        out.real(value);
+    out.integer(3);
+    out.integer(6);
+    out.endObject();
+    return out.bytes();
+}
+
+TEST(LMSlur5Archive, ExtraPointsReadInEveryVersion)
+{
+    for (const int32_t version : {200, 315, 353}) {
+        const auto read = std::dynamic_pointer_cast<LMSlur5>(readTypedArchive(handSlur5(version), readingScore(version)));
+        ASSERT_NE(read, nullptr) << version;
+        EXPECT_FLOAT_EQ(read->x3(), 300.5f);
+        EXPECT_FLOAT_EQ(read->eX1(), 350.0f);
+        EXPECT_FLOAT_EQ(read->eY1(), 90.5f);
+        EXPECT_FLOAT_EQ(read->beatPosE1(), 1.5f);
+        EXPECT_FLOAT_EQ(read->getDeltaBeatE1(), 5.5f);
+        EXPECT_EQ(read->measureNumE1(), 2);
+        EXPECT_EQ(read->stepsE1(), -3);
+        EXPECT_FLOAT_EQ(read->eX2(), 420.25f);
+        EXPECT_FLOAT_EQ(read->eY2(), 125.0f);
+        EXPECT_FLOAT_EQ(read->beatPosE2(), 0.5f);
+        EXPECT_FLOAT_EQ(read->getDeltaBeatE2(), 8.5f);
+        EXPECT_EQ(read->measureNumE2(), 3);
+        EXPECT_EQ(read->stepsE2(), 6);
+    }
+    const auto read = std::dynamic_pointer_cast<LMSlur5>(readTypedArchive(handSlur5(353), readingScore(353)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(typedArchive(read, saving), handSlur5(353));
 }
 
 }  // namespace

@@ -1,0 +1,396 @@
+#include "model/lines/LMExtendedPedal.h"
+
+#include <algorithm>
+
+#include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
+#include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
+#include "platform/archive/FieldTable.h"
+
+namespace tessarel {
+
+namespace {
+
+// Markers sort by measure, then beat; the key is formed in double and compared
+// as float so that markers a rounding apart keep the order they came in.
+float extendedPedalKey(const PointData& marker)
+{
+    return static_cast<float>(static_cast<double>(marker.measureNum()) * 100.0 +
+                              static_cast<double>(marker.beatPos()));
+}
+
+}  // namespace
+
+LMExtendedPedal::LMExtendedPedal()
+{
+    setRoutineCode(pedalLineCode);
+    setNumCP(2);
+    setLineWidth(0.75f);
+    setIsSplit(SplitPedal);
+    m_pointList.reserve(2);
+}
+
+uint64_t LMExtendedPedal::markerBit(std::size_t entry)
+{
+    // Entries past what an int can name would wrap; they are past the mask anyway.
+    if (entry > static_cast<std::size_t>(maxMaskedPoints))
+        return 0;
+    return maskBitForPoint(static_cast<int32_t>(entry) + 3);
+}
+
+void LMExtendedPedal::insertInList(std::shared_ptr<PointData> marker)
+{
+    if (!marker)
+        return;
+    const float key = extendedPedalKey(*marker);
+    const auto at = std::find_if(m_pointList.begin(), m_pointList.end(),
+        [key](const std::shared_ptr<PointData>& other) { return extendedPedalKey(*other) > key; });
+    m_pointList.insert(at, std::move(marker));
+}
+
+void LMExtendedPedal::addNewPoint(int32_t measure, float beat, float x)
+{
+    auto marker = std::make_shared<PointData>(x, calculateYPosAt(measure, beat));
+    marker->setMeasureNum(measure);
+    marker->setBeatPos(beat);
+    marker->setSteps(steps());
+    insertInList(std::move(marker));
+    setNumCP(static_cast<int32_t>(m_pointList.size()) + 2);
+}
+
+void LMExtendedPedal::removeSelectedMarkers()
+{
+    PointList kept;
+    kept.reserve(m_pointList.size());
+    for (std::size_t i = 0; i < m_pointList.size(); ++i) {
+        if (!markerSelected(i))
+            kept.push_back(m_pointList[i]);
+    }
+    m_pointList = std::move(kept);
+    clearSelectedCP();
+    setNumCP(static_cast<int32_t>(m_pointList.size()) + 2);
+}
+
+void LMExtendedPedal::alterPedalVelocitiesTo(int32_t value)
+{
+    for (std::size_t i = 0; i < m_pointList.size(); ++i) {
+        if (markerSelected(i))
+            m_pointList[i]->setOther(value);
+    }
+}
+
+void LMExtendedPedal::copyPointList(const PointList& list)
+{
+    PointList copied;
+    copied.reserve(std::max<std::size_t>(list.size(), 2));
+    for (const auto& marker : list) {
+        if (marker)
+            copied.push_back(marker->copyWithZone());
+    }
+    m_pointList = std::move(copied);
+    setNumCP(static_cast<int32_t>(m_pointList.size()) + 2);
+}
+
+float LMExtendedPedal::calculateYPosAt(int32_t measure, float beat) const
+{
+    (void)beat;
+    if (staffAssoc() == nullptr)
+        return 0.0f;
+    return lyricYOnSystemOf(measure, staffAssoc()->gStaffNum());
+}
+
+float LMExtendedPedal::lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const
+{
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
+    if (system == nullptr)
+        return 0.0f;
+    const LMStaff* staff = system->findStaffObjIfPresentWithGNum(gStaffNum);
+    const LayoutButton* button = staff ? system->lyricButtonOn(staff) : nullptr;
+    return button ? button->yPos() : 0.0f;
+}
+
+float LMExtendedPedal::xOfBeat(int32_t measure, float beat) const
+{
+    if (score() == nullptr || staffAssoc() == nullptr)
+        return 0.0f;
+    const System* system = score()->findSystemFromMeasure(measure);
+    const LMStaff* staff = system ? system->findStaffObjIfPresentWithGNum(staffAssoc()->gStaffNum()) : nullptr;
+    const MSpine* spine = score()->spineFromMeasure(measure);
+    return (staff ? staff->x1() : 0.0f) + (spine ? spine->getBeatPos(beat) : 0.0f);
+}
+
+void LMExtendedPedal::sety1(float y)
+{
+    (void)y;
+    if (staffAssoc() != nullptr)
+        LMGraphics::sety1(lyricYOnSystemOf(measureNum(), staffAssoc()->gStaffNum()));
+}
+
+void LMExtendedPedal::sety2(float y)
+{
+    (void)y;
+    if (staffAssoc() != nullptr)
+        LMGraphics::sety2(lyricYOnSystemOf(measureNum2(), staffAssoc()->gStaffNum()));
+}
+
+void LMExtendedPedal::adjustToSpine()
+{
+    LMGraphics::adjustToSpine();
+    for (const auto& marker : m_pointList) {
+        marker->setXPos(xOfBeat(marker->measureNum(), marker->beatPos()));
+        marker->setYPos(calculateYPosAt(marker->measureNum(), marker->beatPos()));
+    }
+}
+
+void LMExtendedPedal::adjustToStaff()
+{
+    LMGraphics::adjustToStaff();
+    for (const auto& marker : m_pointList)
+        marker->setYPos(calculateYPosAt(marker->measureNum(), marker->beatPos()));
+}
+
+void LMExtendedPedal::buildTempListFromTo(
+    PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat, float lastBeat) const
+{
+    list.clear();
+    for (const auto& marker : m_pointList) {
+        const int32_t m = marker->measureNum();
+        const float beat = marker->beatPos();
+        const bool inside = firstMeasure == lastMeasure
+                                ? m == firstMeasure && beat >= firstBeat && beat <= lastBeat
+                                : (m == firstMeasure && beat >= firstBeat) || (m == lastMeasure && beat <= lastBeat) ||
+                                      (m > firstMeasure && m < lastMeasure);
+        if (inside)
+            list.push_back(marker);
+    }
+}
+
+Rect LMExtendedPedal::markerRect(int32_t n) const
+{
+    const PointData* found = marker(n);
+    if (found == nullptr)
+        return {};
+    const float ps = pointSize();
+    return {found->xPos() - ps / 5.0f, found->yPos() - ps / 5.0f, 0.4f * ps, 0.4f * ps};
+}
+
+Rect LMExtendedPedal::pointRect(int32_t point) const
+{
+    if (point == 1)
+        return getControlRect1();
+    if (point == 2)
+        return getControlRect2();
+    return markerRect(point - 2);
+}
+
+bool LMExtendedPedal::pointTakesPart(int32_t point) const
+{
+    if (maskBitForPoint(point) == 0)
+        return false;
+    if (point == 1)
+        return pointOnPage(measureNum());
+    if (point == 2)
+        return pointOnPage(measureNum2());
+    const PointData* found = pointAt(point);
+    return found != nullptr && pointOnPage(found->measureNum());
+}
+
+Rect LMExtendedPedal::getEraseRect() const
+{
+    const float half = pointSize() / 2.0f;
+    const Rect bounds = calcSplitEraseRect();
+    return {bounds.x - half, bounds.y - half, bounds.width + 2.0f * half, bounds.height + 2.0f * half};
+}
+
+LMImage* LMExtendedPedal::checkCPAgainstRect(const Rect& rect)
+{
+    return checkCPAgainstRects(std::span<const Rect>(&rect, 1));
+}
+
+LMImage* LMExtendedPedal::checkCPAgainstRects(std::span<const Rect> rects)
+{
+    setSelectedCP(0);
+    for (int32_t point = 1; point <= numCP(); ++point) {
+        if (!pointTakesPart(point))
+            continue;
+        const Rect square = pointRect(point);
+        if (std::any_of(rects.begin(), rects.end(), [&square](const Rect& rect) {
+                return !square.isEmpty() && !rect.isEmpty() && square.x < rect.x + rect.width &&
+                       rect.x < square.x + square.width && square.y < rect.y + rect.height &&
+                       rect.y < square.y + square.height;
+            }))
+            addSelectedCP(maskBitForPoint(point));
+    }
+    return selectedCP() != 0 ? this : nullptr;
+}
+
+LMImage* LMExtendedPedal::checkCPAgainstPt(const Point& point)
+{
+    setSelectedCP(0);
+    for (int32_t n = 1; n <= numCP(); ++n) {
+        if (pointTakesPart(n) && pointRect(n).contains(point)) {
+            setSelectedCP(maskBitForPoint(n));
+            return this;
+        }
+    }
+    return nullptr;
+}
+
+PointData* LMExtendedPedal::marker(int32_t n) const
+{
+    return n < 1 ? nullptr : pointOfList(m_pointList, n + 2);
+}
+
+float LMExtendedPedal::x3() const
+{
+    return xExtra(3);
+}
+
+float LMExtendedPedal::y3() const
+{
+    return yExtra(3);
+}
+
+float LMExtendedPedal::xExtra(int32_t point) const
+{
+    const PointData* found = pointAt(point);
+    return found ? found->xPos() : 0.0f;
+}
+
+float LMExtendedPedal::yExtra(int32_t point) const
+{
+    const PointData* found = pointAt(point);
+    return found ? found->yPos() : 0.0f;
+}
+
+void LMExtendedPedal::setXExtra(int32_t point, float x)
+{
+    if (PointData* found = pointAt(point))
+        found->setXPos(x);
+}
+
+void LMExtendedPedal::setYExtra(int32_t point, float y)
+{
+    if (PointData* found = pointAt(point))
+        found->setYPos(y);
+}
+
+int32_t LMExtendedPedal::measureNumExtra(int32_t point) const
+{
+    const PointData* found = pointAt(point);
+    return found ? found->measureNum() : 0;
+}
+
+void LMExtendedPedal::setMeasureNumExtra(int32_t point, int32_t measure)
+{
+    if (PointData* found = pointAt(point))
+        found->setMeasureNum(measure);
+}
+
+int32_t LMExtendedPedal::stepsExtra(int32_t point) const
+{
+    const PointData* found = pointAt(point);
+    return found ? found->steps() : 0;
+}
+
+void LMExtendedPedal::setStepsExtra(int32_t point, int32_t steps)
+{
+    if (PointData* found = pointAt(point))
+        found->setSteps(steps);
+}
+
+float LMExtendedPedal::beatPosExtra(int32_t point) const
+{
+    const PointData* found = pointAt(point);
+    return found ? found->beatPos() : 0.0f;
+}
+
+void LMExtendedPedal::setBeatPosExtra(int32_t point, float beat)
+{
+    if (PointData* found = pointAt(point))
+        found->setBeatPos(beat);
+}
+
+float LMExtendedPedal::deltaBeatExtra(int32_t point) const
+{
+    const PointData* found = pointAt(point);
+    return found ? found->deltaBeat() : 0.0f;
+}
+
+void LMExtendedPedal::setDeltaBeatExtra(int32_t point, float beats)
+{
+    if (PointData* found = pointAt(point))
+        found->setDeltaBeat(beats);
+}
+
+std::vector<LMExtendedPedal::PedalEvent> LMExtendedPedal::pedalEvents(double t0, const DurationFn& durationFrom) const
+{
+    std::vector<PedalEvent> events;
+    if (m_pedalType != 0)
+        events.push_back({t0, 127});
+    if (m_pedalType == 3)
+        events.push_back({t0 + durationFrom(measureNum(), beatPos(), measureNum2(), beatPos2()), 0});
+    for (const auto& marker : m_pointList) {
+        const double at = t0 + durationFrom(measureNum(), beatPos(), marker->measureNum(), marker->beatPos());
+        // A value no controller can carry releases the pedal fully.
+        const int32_t release = marker->other() > 127 ? 0 : marker->other();
+        events.push_back({at - markerLead, release});
+        events.push_back({at + markerLead, 127});
+    }
+    return events;
+}
+
+std::shared_ptr<LMImage> LMExtendedPedal::copyWithZone() const
+{
+    auto copy = std::make_shared<LMExtendedPedal>();
+    copyDataTo(*copy);
+    return copy;
+}
+
+void LMExtendedPedal::copyDataTo(LMImage& target) const
+{
+    LMGraphics::copyDataTo(target);
+    if (auto* pedal = dynamic_cast<LMExtendedPedal*>(&target)) {
+        pedal->m_pedalType = m_pedalType;
+        pedal->copyPointList(m_pointList);
+        pedal->setNumCP(numCP());
+    }
+}
+
+void LMExtendedPedal::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMExtendedPedal>("LMExtendedPedal", 0, "LMGraphics");
+    registry.setFieldLayout("LMExtendedPedal", archiveFields().layout());
+}
+
+const FieldTable<LMExtendedPedal>& LMExtendedPedal::archiveFields()
+{
+    using F = CompoundFieldsOf<LMExtendedPedal>;
+    using P = LMExtendedPedal;
+    static const FieldTable<LMExtendedPedal> table {"pedal line",
+        {
+            F::integer<&P::m_pedalType>(0, "pedalType"),
+            F::list<&P::m_pointList>(1, "humpList"),
+        }};
+    return table;
+}
+
+void LMExtendedPedal::encodeWithCoder(Coder& coder)
+{
+    LMGraphics::encodeWithCoder(coder);
+    archiveFields().encode(*this, coder);
+}
+
+void LMExtendedPedal::initWithCoder(Coder& coder)
+{
+    LMGraphics::initWithCoder(coder);
+    archiveFields().decode(*this, coder);
+}
+
+}  // namespace tessarel
