@@ -177,7 +177,16 @@ struct FieldsOf {
         field.set = [](Owner& owner, const ArchiveValue& value) {
             field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value.integer);
         };
+        field.copy = copyMember<Member, Path...>;
         return field;
+    }
+
+    // Copying a member straight across gives what a trip through an archive value
+    // gives, without building one for every field of every copied object.
+    template <auto Member, auto... Path>
+    static void copyMember(const Owner& from, Owner& to)
+    {
+        field_detail::reach<Member, Path...>(to) = field_detail::reach<Member, Path...>(from);
     }
 
     // A bool stored as 'c', keyed as a boolean.
@@ -219,6 +228,7 @@ struct FieldsOf {
         field.fallback = fallback;
         field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(field_detail::reach<Member, Path...>(owner))); };
         field.set = [](Owner& owner, const ArchiveValue& value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value.real); };
+        field.copy = copyMember<Member, Path...>;
         return field;
     }
 
