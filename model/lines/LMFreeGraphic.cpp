@@ -37,7 +37,7 @@ void LMFreeGraphic::anchorPoint(PointData& point, int32_t systemMeasure) const
 
 void LMFreeGraphic::addNewPoint(const Point& point)
 {
-    auto made = std::make_shared<PointData>(point.x, point.y);
+    auto made = PointData::initWithPoint(point);
     anchorPoint(*made, measureNum());
     m_pointList.push_back(std::move(made));
     setNumCP(static_cast<int32_t>(m_pointList.size()) + 2);

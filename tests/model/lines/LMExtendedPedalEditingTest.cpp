@@ -184,6 +184,13 @@ TEST_F(PedalEditing, ARangeMakesASplitLineAndADoubleClickAddsAMarkerToTheNearest
     EXPECT_NEAR(pedal->beatPosExtra(3), 1.0f, 1e-4);
     EXPECT_FLOAT_EQ(pedal->yExtra(3), lyricY(2));
     EXPECT_EQ(pedal->numCP(), 3);
+    // The added marker is one step of undo, and of redo.
+    s.score.undoer().undoLast();
+    EXPECT_TRUE(pedal->pointList().empty());
+    EXPECT_EQ(pedal->numCP(), 2);
+    s.score.undoer().redoLast();
+    ASSERT_EQ(pedal->pointList().size(), 1u);
+    EXPECT_EQ(pedal->measureNumExtra(3), 2);
     // Outside every line's time, or out of reach, nothing is added.
     EXPECT_FALSE(GraphicsEditor::findClosestPedal({s.xAt(0, 0.5f), lyricY(0)}, s.score));
     EXPECT_FALSE(GraphicsEditor::findClosestPedal(
