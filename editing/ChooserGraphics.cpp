@@ -4,6 +4,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/Chooser.h"
+#include "editing/Editor.h"
 #include "editing/EntryContext.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMSlur5.h"
@@ -39,6 +40,7 @@ bool chooserGraphicsAdd(const std::shared_ptr<LMImage>& image, ScoreView& score)
         return false;
     home->addImageAt(image, image->beatPos());
     Chooser::imageToUndoer(image, score);
+    Editor::setRedrawMeasuresInScore({image}, score);
     return true;
 }
 

@@ -24,8 +24,6 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t graphicsEditorAddPedalMarker = 167;
-
 // The lyric-line y of a staff on its system; the staff's own y without a lyric button.
 float graphicsEditorLyricY(const System& system, const LMStaff& staff)
 {
@@ -121,7 +119,7 @@ std::shared_ptr<LMExtendedPedal> GraphicsEditor::editBuildNewPedal(
     if (pedal) {
         pedal->setPedalType(pedalType);
         Chooser::imageToUndoer(pedal, score);
-        score.setNeedsDisplayInRect(pedal->imageBounds());
+        Editor::setRedrawMeasuresInScore({pedal}, score);
     }
     score.clearEditListAndUpdate();
     return pedal;
@@ -149,16 +147,25 @@ bool GraphicsEditor::findClosestPedal(const Point& point, ScoreView& score)
     }
     if (closest == nullptr)
         return false;
-    Undoer& undoer = score.undoer();
-    undoer.setUndoType(graphicsEditorAddPedalMarker);
-    undoer.setMeasureNum(closest->measureNum());
+    // The live line as its measure holds it, for the record and the redraw.
+    std::shared_ptr<LMImage> held;
     if (const Measure* home = score.measureMaster().measureAt(closest->voiceNum(), closest->measureNum()))
-        for (const auto& held : home->noteList())
-            if (held.get() == closest)
-                undoer.saveCopy(held);
+        for (const auto& image : home->noteList())
+            if (image.get() == closest)
+                held = image;
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::addPedalMarker);
+    undoer.setMeasureNum(closest->measureNum());
+    if (held)
+        undoer.saveCopy(held);
+    const Editor::ImageList changed {held};
+    if (held)
+        Editor::setEraseRectInScore(changed, score);
     closest->addNewPoint(measure, beat, x);
-    closest->getExtendedEraseRect();
-    score.setNeedsDisplayInRect(closest->imageBounds());
+    if (held)
+        Editor::setRedrawMeasuresInScore(changed, score);
+    else
+        closest->getExtendedEraseRect();
     return true;
 }
 
