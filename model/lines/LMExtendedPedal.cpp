@@ -105,6 +105,15 @@ float LMExtendedPedal::calculateYPosAt(int32_t measure, float beat) const
     return lyricYOnSystemOf(measure, staffAssoc()->gStaffNum());
 }
 
+const LayoutButton* LMExtendedPedal::lyricButtonOf(int32_t measure) const
+{
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
+    if (system == nullptr || staffAssoc() == nullptr)
+        return nullptr;
+    const LMStaff* staff = system->findStaffObjIfPresentWithGNum(staffAssoc()->gStaffNum());
+    return staff != nullptr ? system->lyricButtonOn(staff) : nullptr;
+}
+
 float LMExtendedPedal::lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const
 {
     const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
@@ -125,18 +134,17 @@ float LMExtendedPedal::xOfBeat(int32_t measure, float beat) const
     return (staff ? staff->x1() : 0.0f) + (spine ? spine->getBeatPos(beat) : 0.0f);
 }
 
+// Without a lyric line (a score not laid out) the given y stands.
 void LMExtendedPedal::sety1(float y)
 {
-    (void)y;
-    if (staffAssoc() != nullptr)
-        LMGraphics::sety1(lyricYOnSystemOf(measureNum(), staffAssoc()->gStaffNum()));
+    const LayoutButton* button = staffAssoc() != nullptr ? lyricButtonOf(measureNum()) : nullptr;
+    LMGraphics::sety1(button != nullptr ? button->yPos() : y);
 }
 
 void LMExtendedPedal::sety2(float y)
 {
-    (void)y;
-    if (staffAssoc() != nullptr)
-        LMGraphics::sety2(lyricYOnSystemOf(measureNum2(), staffAssoc()->gStaffNum()));
+    const LayoutButton* button = staffAssoc() != nullptr ? lyricButtonOf(measureNum2()) : nullptr;
+    LMGraphics::sety2(button != nullptr ? button->yPos() : y);
 }
 
 void LMExtendedPedal::adjustToSpine()

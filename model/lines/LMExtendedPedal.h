@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+class LayoutButton;
+
 // The sustain-pedal line of a staff: from point 1 to point 2 on the staff's
 // lyric line, over any number of system breaks, with pedal-change markers
 // (points 3, 4, ...) that each play as a brief release and re-press.
@@ -147,6 +149,8 @@ private:
     // Whether point n can be hit on the page being drawn.
     bool pointTakesPart(int32_t point) const;
     float lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const;
+    // The lyric button of the line's staff in the system of the measure, or null.
+    const LayoutButton* lyricButtonOf(int32_t measure) const;
     void moveMarkerTo(int32_t point, float x, float y);
     bool pointOnDrawnPage(int32_t point) const;
     float xOfBeat(int32_t measure, float beat) const;

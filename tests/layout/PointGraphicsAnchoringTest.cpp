@@ -96,5 +96,43 @@ TEST(PointGraphicsAnchoring, APedalLineAndItsMarkersFollowTheirMeasureOntoTheNex
     EXPECT_FLOAT_EQ(pedal->yExtra(4), lyric);
 }
 
+// The line's end and its marker in the moved measure go on to the next
+// system's lyric line; the line is then split over the break.
+TEST(PointGraphicsAnchoring, APedalLineWhoseEndMeasureMovesOnIsSplitOverTheBreak)
+{
+    BreakScore s(3, 1, 4, 1);
+    auto pedal = std::make_shared<LMExtendedPedal>();
+    s.placeOn(*pedal, 2, 1.0f, 0);
+    pedal->setMeasureNum2(3);
+    pedal->setBeatPos2(2.0f);
+    pedal->setStaffAssoc2(pedal->staffAssoc());
+    pedal->setPedalType(3);
+    pedal->addNewPoint(2, 3.0f, 0.0f);
+    pedal->addNewPoint(3, 1.0f, 0.0f);
+    pedal->adjustToSpine();
+    pedal->adjustToStaff();
+    s.score.measureMaster().measureAt(0, 2)->addImage(pedal);
+    s.score.addSplitGraphic(*pedal);
+
+    s.cursorAt(3);
+    s.mover().wrapMeasureForward();
+    ASSERT_EQ(s.score.findSystemFromMeasure(3), &s.system(1));
+    ASSERT_EQ(s.score.findSystemFromMeasure(2), &s.system(0));
+
+    const LMStaff& first = *s.system(0).findStaffObjWithGNum(0);
+    const LMStaff& next = *s.system(1).findStaffObjWithGNum(0);
+    const float lyric0 = s.system(0).lyricButtonOn(&first)->yPos();
+    const float lyric1 = s.system(1).lyricButtonOn(&next)->yPos();
+    EXPECT_FLOAT_EQ(pedal->x1(), pointGraphicsX(s, first, 2, 1.0f));
+    EXPECT_FLOAT_EQ(pedal->y1(), lyric0);
+    EXPECT_EQ(pedal->staffAssoc2(), &next);
+    EXPECT_FLOAT_EQ(pedal->x2(), pointGraphicsX(s, next, 3, 2.0f));
+    EXPECT_FLOAT_EQ(pedal->y2(), lyric1);
+    EXPECT_FLOAT_EQ(pedal->xExtra(3), pointGraphicsX(s, first, 2, 3.0f));
+    EXPECT_FLOAT_EQ(pedal->yExtra(3), lyric0);
+    EXPECT_FLOAT_EQ(pedal->xExtra(4), pointGraphicsX(s, next, 3, 1.0f));
+    EXPECT_FLOAT_EQ(pedal->yExtra(4), lyric1);
+}
+
 }  // namespace
 }  // namespace tessarel
