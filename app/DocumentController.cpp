@@ -6,7 +6,7 @@
 
 #include "app/Controller.h"
 #include "app/FileDialogs.h"
-#include "document/DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 #include "document/PageDisplay.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
@@ -27,7 +27,7 @@ bool documentControllerIsScoreFile(const std::filesystem::path& path)
 
 DocumentController::DocumentController(Controller& controller, FileDialogs& dialogs)
     : m_controller(controller)
-    , m_dialogs(dialogs)
+    , m_dialogs(&dialogs)
 {
 }
 
@@ -99,7 +99,7 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
         return shown;
     if (!documentControllerIsScoreFile(path)) {
         if (report)
-            m_dialogs.showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() +
+            m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() +
                                 " is not a score file (qv or qvp).");
         return nullptr;
     }
@@ -107,7 +107,7 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
     std::unique_ptr<ScoreView> score = ScoreFile::open(path, &error, &m_controller);
     if (!score) {
         if (report)
-            m_dialogs.showAlert(error.empty() ? std::string(ScoreFile::couldNotOpen) : error);
+            m_dialogs->showAlert(error.empty() ? std::string(ScoreFile::couldNotOpen) : error);
         return nullptr;
     }
     m_scoreFilePath = path;
@@ -132,7 +132,7 @@ DocumentController::Document* DocumentController::doOpenFileWithDictionary(
     const bool alreadyOpen = findDocWindow(path) != nullptr;
     Document* document = open(path, false);
     if (document == nullptr) {
-        m_dialogs.showAlert("The score " + path.string() + " was open when the program last quit and could not be "
+        m_dialogs->showAlert("The score " + path.string() + " was open when the program last quit and could not be "
                             "opened again; it is left closed.");
         return nullptr;
     }
@@ -144,7 +144,7 @@ DocumentController::Document* DocumentController::doOpenFileWithDictionary(
 std::vector<DocumentController::Document*> DocumentController::openDocument(const ScoreView* mainScore)
 {
     std::vector<Document*> opened;
-    for (const std::filesystem::path& path : m_dialogs.askOpenPaths(currentDirectory(mainScore))) {
+    for (const std::filesystem::path& path : m_dialogs->askOpenPaths(currentDirectory(mainScore))) {
         m_scoreFilePath = path;
         // A file that fails is reported; the others still open.
         if (Document* document = doOpenFile(path))
@@ -184,7 +184,7 @@ bool DocumentController::saveTessarel(ScoreView& score, const std::filesystem::p
 {
     std::string error;
     if (!ScoreFile::save(score, path, &error)) {
-        m_dialogs.showAlert(error);
+        m_dialogs->showAlert(error);
         return false;
     }
     m_scoreFilePath = path;
@@ -197,20 +197,20 @@ bool DocumentController::saveThisDocument(ScoreView& score)
     const std::filesystem::path own = score.scoreName();
     if (score.hasPath() && documentControllerIsScoreFile(own)) {
         if (!canWriteToPath(own)) {
-            m_dialogs.showAlert(unwritableLocation);
+            m_dialogs->showAlert(unwritableLocation);
             return false;
         }
         return saveTessarel(score, own);
     }
     const std::optional<std::filesystem::path> chosen =
-        m_dialogs.askSavePath("Tessarel Save", "qv", own.filename().string(), currentDirectory(&score));
+        m_dialogs->askSavePath("Tessarel Save", "qv", own.filename().string(), currentDirectory(&score));
     if (!chosen)
         return false;
     std::filesystem::path path = *chosen;
     if (path.extension() != ".qv")
         path += ".qv";
     if (!canWriteToPath(path)) {
-        m_dialogs.showAlert(unwritableLocation);
+        m_dialogs->showAlert(unwritableLocation);
         return false;
     }
     return saveTessarel(score, path);
@@ -220,7 +220,7 @@ bool DocumentController::saveAsDocument(ScoreView& score)
 {
     const std::filesystem::path own = score.scoreName();
     const bool keyed = own.extension() == ".qvp";
-    const std::optional<std::filesystem::path> chosen = m_dialogs.askSavePath(keyed ? "Tessarel IPad Save" : "Tessarel Save",
+    const std::optional<std::filesystem::path> chosen = m_dialogs->askSavePath(keyed ? "Tessarel IPad Save" : "Tessarel Save",
         keyed ? "qvp" : "qv", own.filename().string(), currentDirectory(&score));
     if (!chosen)
         return false;
@@ -229,7 +229,7 @@ bool DocumentController::saveAsDocument(ScoreView& score)
     if (path.extension() != extension)
         path += extension;
     if (!canWriteToPath(path)) {
-        m_dialogs.showAlert(unwritableLocation);
+        m_dialogs->showAlert(unwritableLocation);
         return false;
     }
     return saveTessarel(score, path);
@@ -246,7 +246,7 @@ bool DocumentController::shouldCloseDocument(ScoreView& score)
 {
     if (!score.dirty())
         return true;
-    switch (m_dialogs.askSaveChanges(std::filesystem::path(score.scoreName()).filename().string())) {
+    switch (m_dialogs->askSaveChanges(std::filesystem::path(score.scoreName()).filename().string())) {
     case FileDialogs::SaveChoice::Save:
         return modalSaveThisDocument(score);
     case FileDialogs::SaveChoice::DontSave:
@@ -278,16 +278,17 @@ bool DocumentController::shouldQuit()
 
 // ---- Restoration ---------------------------------------------------------------------------
 
-std::vector<DocumentController::Document*> DocumentController::restoreWindows(DefaultsStore& store)
+std::vector<std::pair<DocumentController::Document*, RestorationRecord>> DocumentController::restoreWindows(
+    DefaultsStore& store)
 {
-    std::vector<Document*> reopened;
+    std::vector<std::pair<Document*, RestorationRecord>> reopened;
     const std::vector<RestorationRecord> records = WindowRestoration::read(store);
     // Read once: a score that fails to open is not tried at every start.
     WindowRestoration::clear(store);
     store.sync();
     for (const RestorationRecord& record : records) {
         if (Document* document = doOpenFileWithDictionary(record.scoreName, record))
-            reopened.push_back(document);
+            reopened.emplace_back(document, record);
     }
     return reopened;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/WindowRestoration.h"
@@ -35,6 +36,8 @@ public:
     DocumentController& operator=(const DocumentController&) = delete;
 
     Controller& controller() const { return m_controller; }
+    // Who answers the questions from now on.
+    void setDialogs(FileDialogs& dialogs) { m_dialogs = &dialogs; }
     const std::vector<std::unique_ptr<Document>>& documents() const { return m_documents; }
     Document* documentOf(const ScoreView* score) const;
     PageDisplay* displayOf(const ScoreView* score) const;
@@ -89,8 +92,9 @@ public:
     bool shouldQuit();
 
     // ---- Restoration ----
-    // Reopens the recorded scores, then forgets the records.
-    std::vector<Document*> restoreWindows(DefaultsStore& store);
+    // Reopens the recorded scores, then forgets the records; each reopened
+    // document comes with its record (the window's frame is the window's).
+    std::vector<std::pair<Document*, RestorationRecord>> restoreWindows(DefaultsStore& store);
 
     static constexpr const char* unwritableLocation =
         "Unable to save file at the desired location.  Either the directory or the file is write-protected or you "
@@ -101,7 +105,7 @@ private:
     Document* open(const std::filesystem::path& path, bool report);
 
     Controller& m_controller;
-    FileDialogs& m_dialogs;
+    FileDialogs* m_dialogs;
     std::vector<std::unique_ptr<Document>> m_documents;
     std::filesystem::path m_scoreFilePath;
 };

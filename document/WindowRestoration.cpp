@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "document/DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/Controller.h"
 #include "app/FileDialogs.h"
-#include "document/DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 #include "document/PageDisplay.h"
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
@@ -309,17 +309,19 @@ TEST(DocumentControllerTest, WindowsOpenAgainWhereTheyWere)
     Session s;
     const auto reopened = s.documents.restoreWindows(store);
     ASSERT_EQ(reopened.size(), 2u);
-    EXPECT_EQ(reopened[0]->score->scoreName(), first.string());
-    EXPECT_EQ(reopened[0]->display->cPage(), 2);
-    EXPECT_EQ(reopened[0]->display->pageScale(), 1.5f);
-    EXPECT_FALSE(reopened[0]->display->multiPageDisplay());
-    EXPECT_EQ(reopened[0]->score->cPageView(2)->scale(), 1.5f) << "the page shown carries the scale";
-    EXPECT_EQ(reopened[1]->display->cPage(), 1);
-    EXPECT_TRUE(reopened[1]->display->multiPageDisplay());
-    EXPECT_EQ(reopened[1]->display->pageScale(), 0.75f);
-    EXPECT_EQ(reopened[1]->score->gStaffNumber(), 1);
-    EXPECT_EQ(reopened[1]->score->fields().beatCounter, 2.5f);
-    EXPECT_FALSE(reopened[0]->score->dirty());
+    EXPECT_EQ(reopened[0].first->score->scoreName(), first.string());
+    EXPECT_EQ(reopened[0].second.frameStr, "{{10, 20}, {700, 800}}");
+    EXPECT_FALSE(reopened[1].second.frameStr);
+    EXPECT_EQ(reopened[0].first->display->cPage(), 2);
+    EXPECT_EQ(reopened[0].first->display->pageScale(), 1.5f);
+    EXPECT_FALSE(reopened[0].first->display->multiPageDisplay());
+    EXPECT_EQ(reopened[0].first->score->cPageView(2)->scale(), 1.5f) << "the page shown carries the scale";
+    EXPECT_EQ(reopened[1].first->display->cPage(), 1);
+    EXPECT_TRUE(reopened[1].first->display->multiPageDisplay());
+    EXPECT_EQ(reopened[1].first->display->pageScale(), 0.75f);
+    EXPECT_EQ(reopened[1].first->score->gStaffNumber(), 1);
+    EXPECT_EQ(reopened[1].first->score->fields().beatCounter, 2.5f);
+    EXPECT_FALSE(reopened[0].first->score->dirty());
     EXPECT_TRUE(s.dialogs.alerts.empty());
     EXPECT_TRUE(WindowRestoration::read(store).empty()) << "records are read once";
 }
@@ -344,10 +346,10 @@ TEST(DocumentControllerTest, RestorationSurvivesGoneFilesAndStaleRecords)
     Session s;
     const auto reopened = s.documents.restoreWindows(store);
     ASSERT_EQ(reopened.size(), 1u);
-    EXPECT_EQ(reopened[0]->display->cPage(), 0);
-    EXPECT_EQ(reopened[0]->score->cMeasure(), 0);
-    EXPECT_EQ(reopened[0]->score->gStaffNumber(), 0);
-    EXPECT_EQ(reopened[0]->display->pageScale(), 1.0f);
+    EXPECT_EQ(reopened[0].first->display->cPage(), 0);
+    EXPECT_EQ(reopened[0].first->score->cMeasure(), 0);
+    EXPECT_EQ(reopened[0].first->score->gStaffNumber(), 0);
+    EXPECT_EQ(reopened[0].first->display->pageScale(), 1.0f);
     ASSERT_EQ(s.dialogs.alerts.size(), 1u);
     EXPECT_NE(s.dialogs.alerts[0].find("Gone.qv"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "document/DefaultsStore.h"
+#include "platform/DefaultsStore.h"
 
 namespace tessarel {
 
