@@ -110,6 +110,11 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
             m_dialogs->showAlert(error.empty() ? std::string(ScoreFile::couldNotOpen) : error);
         return nullptr;
     }
+    return &present(std::move(score), path);
+}
+
+DocumentController::Document& DocumentController::present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path)
+{
     m_scoreFilePath = path;
     score->copyTitle(path.string());
     score->setDirty(false);
@@ -118,7 +123,21 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
     Document& document = adopt(std::move(score));
     document.display->loadPageScale();
     document.display->checkScale();
-    return &document;
+    return document;
+}
+
+DocumentController::Document* DocumentController::readQVPFile(const std::filesystem::path& path)
+{
+    if (Document* shown = findDocWindow(path))
+        return shown;
+    std::vector<uint8_t> bytes;
+    if (!ScoreFile::readWholeFile(path, bytes, nullptr))
+        return nullptr;
+    // The bytes say which form they are; a typed file named qvp reads too.
+    std::unique_ptr<ScoreView> score = ScoreFile::decode(bytes, nullptr, &m_controller);
+    if (!score)
+        return nullptr;
+    return &present(std::move(score), path);
 }
 
 DocumentController::Document* DocumentController::doOpenFile(const std::filesystem::path& path)
@@ -130,7 +149,7 @@ DocumentController::Document* DocumentController::doOpenFileWithDictionary(
     const std::filesystem::path& path, const RestorationRecord& record)
 {
     const bool alreadyOpen = findDocWindow(path) != nullptr;
-    Document* document = open(path, false);
+    Document* document = path.extension() == ".qvp" ? readQVPFile(path) : open(path, false);
     if (document == nullptr) {
         m_dialogs->showAlert("The score " + path.string() + " was open when the program last quit and could not be "
                             "opened again; it is left closed.");
@@ -144,6 +163,7 @@ DocumentController::Document* DocumentController::doOpenFileWithDictionary(
 std::vector<DocumentController::Document*> DocumentController::openDocument(const ScoreView* mainScore)
 {
     std::vector<Document*> opened;
+    m_hasOpenedFiles = true;
     for (const std::filesystem::path& path : m_dialogs->askOpenPaths(currentDirectory(mainScore))) {
         m_scoreFilePath = path;
         // A file that fails is reported; the others still open.
@@ -190,6 +210,30 @@ bool DocumentController::saveTessarel(ScoreView& score, const std::filesystem::p
     m_scoreFilePath = path;
     score.copyTitle(path.string());
     return true;
+}
+
+bool DocumentController::saveTessarelIPad(ScoreView& score, const std::filesystem::path& path)
+{
+    std::filesystem::path keyed = path;
+    if (keyed.extension() != ".qvp")
+        keyed += ".qvp";
+    return saveTessarel(score, keyed);
+}
+
+bool DocumentController::exportForIPad(ScoreView& score)
+{
+    const std::optional<std::filesystem::path> chosen = m_dialogs->askSavePath("Tessarel Save For IPad", "qvp",
+        std::filesystem::path(score.scoreName()).stem().string() + ".qvp", currentDirectory(&score));
+    if (!chosen)
+        return false;
+    std::filesystem::path path = *chosen;
+    if (path.extension() != ".qvp")
+        path += ".qvp";
+    if (!canWriteToPath(path)) {
+        m_dialogs->showAlert(unwritableLocation);
+        return false;
+    }
+    return saveTessarelIPad(score, path);
 }
 
 bool DocumentController::saveThisDocument(ScoreView& score)

@@ -43,7 +43,9 @@ public:
     PageDisplay* displayOf(const ScoreView* score) const;
 
     // The path of the file last chosen, opened or written.
-    const std::filesystem::path& scoreFilePath() const { return m_scoreFilePath; }
+    const std::filesystem::path& getScoreFilePath() const { return m_scoreFilePath; }
+    // Whether the Open panel was shown, whatever was chosen in it.
+    bool hasOpenedFiles() const { return m_hasOpenedFiles; }
 
     // ---- New ----
     // A score from the set-up's defaults (the default set-up when none is
@@ -59,6 +61,8 @@ public:
     // Opens and puts the score back where the record left it (an exchange file
     // opens as it is). A file that cannot be reopened is reported and skipped.
     Document* doOpenFileWithDictionary(const std::filesystem::path& path, const RestorationRecord& record);
+    // An exchange file: nothing, without telling the user, when it gives no score.
+    Document* readQVPFile(const std::filesystem::path& path);
     // The open document of a path, compared as stored.
     Document* findDocWindow(const std::filesystem::path& path) const;
     // The Open panel: every chosen file in turn.
@@ -68,6 +72,10 @@ public:
     // Writes the score as the file's extension says ("qvp" keyed, else typed),
     // atomically; the score takes the file's name and counts as saved.
     bool saveTessarel(ScoreView& score, const std::filesystem::path& path);
+    // The same in the keyed exchange form, whatever the name says.
+    bool saveTessarelIPad(ScoreView& score, const std::filesystem::path& path);
+    // Save For IPad: an exchange file chosen in a panel; the score takes its name.
+    bool exportForIPad(ScoreView& score);
     // Save: to the score's own file, or through a save panel when it has none.
     // True when the score was written.
     bool saveThisDocument(ScoreView& score);
@@ -103,11 +111,14 @@ public:
 private:
     Document& adopt(std::unique_ptr<ScoreView> score);
     Document* open(const std::filesystem::path& path, bool report);
+    // A score just read takes its file's name and comes on screen.
+    Document& present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path);
 
     Controller& m_controller;
     FileDialogs* m_dialogs;
     std::vector<std::unique_ptr<Document>> m_documents;
     std::filesystem::path m_scoreFilePath;
+    bool m_hasOpenedFiles = false;
 };
 
 }  // namespace tessarel

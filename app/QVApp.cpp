@@ -1,6 +1,7 @@
 #include "app/QVApp.h"
 
 #include <QAction>
+#include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStringList>
@@ -166,6 +167,20 @@ ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
     return showDocument(*document->score);
 }
 
+bool QVApp::applicationOpenFile(const std::filesystem::path& path)
+{
+    return openFile(path) != nullptr;
+}
+
+bool QVApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        applicationOpenFile(static_cast<QFileOpenEvent*>(event)->file().toStdString());
+        return true;
+    }
+    return QApplication::event(event);
+}
+
 void QVApp::openDocument()
 {
     auto* active = qobject_cast<ScoreWindow*>(dialogParent());
@@ -178,7 +193,7 @@ bool QVApp::saveDocument(ScoreWindow& window)
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->saveThisDocument(*window.score());
-    window.updateTitle();
+    window.setTitle();
     return saved;
 }
 
@@ -187,7 +202,16 @@ bool QVApp::saveAsDocument(ScoreWindow& window)
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->saveAsDocument(*window.score());
-    window.updateTitle();
+    window.setTitle();
+    return saved;
+}
+
+bool QVApp::exportForIPad(ScoreWindow& window)
+{
+    if (window.score() == nullptr)
+        return false;
+    const bool saved = m_documents->exportForIPad(*window.score());
+    window.setTitle();
     return saved;
 }
 
@@ -278,15 +302,17 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* saveAs = file->addAction(QStringLiteral("Save As..."));
     saveAs->setShortcut(QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, this, [this, target] { saveAsDocument(*target); });
+    QAction* forTablet = file->addAction(QStringLiteral("Save For IPad..."));
+    connect(forTablet, &QAction::triggered, this, [this, target] { exportForIPad(*target); });
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit TessarelPro"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [this] { quitRequested(); }, Qt::QueuedConnection);
     // Only a window with a score can save it.
-    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs] {
-        save->setEnabled(target->score() != nullptr);
-        saveAs->setEnabled(target->score() != nullptr);
+    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs, forTablet] {
+        for (QAction* action : {save, saveAs, forTablet})
+            action->setEnabled(target->score() != nullptr);
     });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));

@@ -55,8 +55,12 @@ public:
     // telling the user, when it does not open.
     ScoreWindow* openFile(const std::filesystem::path& path);
     void openDocument();
+    // The platform's request to open a file (a file handed to the running
+    // program): as a file named on the command line.
+    bool applicationOpenFile(const std::filesystem::path& path);
     bool saveDocument(ScoreWindow& window);
     bool saveAsDocument(ScoreWindow& window);
+    bool exportForIPad(ScoreWindow& window);
     // Asks about unsaved changes, then closes; false when the window stays.
     bool closeScoreWindow(ScoreWindow& window);
     // Asks about every changed score, records the open windows for the next
@@ -65,6 +69,9 @@ public:
     // Records the score windows for the next start.
     void saveWindowState();
     std::vector<ScoreWindow*> restoreWindows();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus(ScoreWindow& window);

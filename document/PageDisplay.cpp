@@ -7,6 +7,7 @@
 
 #include "document/PageViewState.h"
 #include "document/ScoreView.h"
+#include "model/core/LMImage.h"
 #include "model/pages/Page.h"
 
 namespace tessarel {
@@ -134,6 +135,22 @@ void PageDisplay::resetScaleOnAllPagesTo(float scale)
     scale = clampScale(scale);
     for (const auto& view : m_score.pageViewList())
         view->setPageScale(scale);
+}
+
+void PageDisplay::savePageScale()
+{
+    m_score.fields().printPageScale = pageScale();
+    if (pageScale() != 1.0f)
+        newScale(1.0f);
+}
+
+void PageDisplay::restorePageScale()
+{
+    const float saved = m_score.fields().printPageScale;
+    if (saved == 1.0f)
+        return;
+    newScale(saved);
+    m_score.fields().printPageScale = 1.0f;
 }
 
 double PageDisplay::viewScaleOf(int32_t page) const
@@ -321,16 +338,9 @@ void PageDisplay::jumpPage(int32_t page)
         multiPageSwitchTo(page);
         return;
     }
-    // The position last used on the old page stays with it; the new page
-    // offers its own.
-    if (PageViewState* old = m_score.cPageView(cPage()))
-        old->setPageValues(m_score.gStaffNumber(), m_score.cMeasure(), m_score.fields().beatCounter);
-    const Page& shown = *m_score.pageList()[static_cast<std::size_t>(page)];
-    int32_t measure = shown.firstMeasure();
-    if (const PageViewState* view = m_score.cPageView(page);
-        view != nullptr && view->cMeasure() >= shown.firstMeasure() && view->cMeasure() <= shown.lastMeasure())
-        measure = view->cMeasure();
-    m_score.setCursor(page, measure);
+    saveOldPageValues();
+    m_score.setCursor(page, m_score.cMeasure());
+    getNewPageValues();
     checkScale();
     flushCache();
 }
@@ -355,19 +365,65 @@ void PageDisplay::multiPageSwitchTo(int32_t page)
 {
     if (page < 0 || page >= pageCount() || page == cPage())
         return;
+    saveOldPageValues();
+    m_score.setCursor(page, m_score.cMeasure());
+    getNewPageValues();
+}
+
+void PageDisplay::saveOldPageValues()
+{
     if (PageViewState* old = m_score.cPageView(cPage()))
         old->setPageValues(m_score.gStaffNumber(), m_score.cMeasure(), m_score.fields().beatCounter);
-    const Page& shown = *m_score.pageList()[static_cast<std::size_t>(page)];
-    int32_t measure = shown.firstMeasure();
-    if (const PageViewState* view = m_score.cPageView(page);
-        view != nullptr && view->cMeasure() >= shown.firstMeasure() && view->cMeasure() <= shown.lastMeasure())
-        measure = view->cMeasure();
-    m_score.setCursor(page, measure);
+}
+
+void PageDisplay::getNewPageValues()
+{
+    if (cPage() < 0 || cPage() >= pageCount())
+        return;
+    const Page& shown = *m_score.pageList()[static_cast<std::size_t>(cPage())];
+    const PageViewState* view = m_score.cPageView(cPage());
+    // A page never visited keeps the start of its first measure.
+    if (view != nullptr && view->cMeasure() >= shown.firstMeasure() && view->cMeasure() <= shown.lastMeasure()) {
+        m_score.setCursor(cPage(), view->cMeasure());
+        m_score.setGStaffNumber(view->cStaff());
+        m_score.fields().beatCounter = view->cBeatPos();
+    } else {
+        m_score.setCursor(cPage(), shown.firstMeasure());
+        m_score.fields().beatCounter = 0.0f;
+    }
+}
+
+void PageDisplay::setDocumentViewToPage(int32_t page)
+{
+    if (multiPageDisplay() || page < 0 || page >= pageCount() || page == cPage())
+        return;
+    m_score.setCursor(page, m_score.cMeasure());
+    checkScale();
+}
+
+PageViewState* PageDisplay::findPageViewOfMeasure(int32_t measure) const
+{
+    const Page* page = m_score.findPageOfMeasure(measure);
+    if (page == nullptr)
+        return nullptr;
+    const auto& pages = m_score.pageList();
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        if (pages[k].get() == page)
+            return m_score.cPageView(static_cast<int32_t>(k));
+    }
+    return nullptr;
+}
+
+bool PageDisplay::knowsPagesFirstLast(int32_t& first, int32_t& last) const
+{
+    first = 1;
+    last = static_cast<int32_t>(m_score.pageViewList().size());
+    return true;
 }
 
 void PageDisplay::followScroll(const Rect& visible, bool playing)
 {
-    if (!multiPageDisplay() || playing)
+    if (!multiPageDisplay() || playing || m_dragOverview)
         return;
     // A fast scroll passes several pages between two notifications: the
     // current page steps until it meets the visible area again.
@@ -413,6 +469,63 @@ void PageDisplay::doCacheOnPage(const Rect& rect, int32_t page)
         }
     }
     m_pending.push_back({page, rect});
+}
+
+void PageDisplay::doCacheOnPageView(const Rect& rect, const PageViewState& view)
+{
+    const auto& views = m_score.pageViewList();
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        if (views[k].get() == &view) {
+            doCacheOnPage(rect, static_cast<int32_t>(k));
+            return;
+        }
+    }
+}
+
+void PageDisplay::doCacheOnSystem(const Rect& rect, const System& system)
+{
+    if (!multiPageDisplay()) {
+        doCache(rect);
+        return;
+    }
+    const Page* page = m_score.findPageOfSystem(&system);
+    const auto& pages = m_score.pageList();
+    for (std::size_t k = 0; page != nullptr && k < pages.size(); ++k) {
+        if (pages[k].get() == page) {
+            doCacheOnPage(rect, static_cast<int32_t>(k));
+            return;
+        }
+    }
+}
+
+void PageDisplay::imageToCache(LMImage& image)
+{
+    const Rect rect = image.getExtendedEraseRect();
+    if (!multiPageDisplay()) {
+        doCache(rect);
+        return;
+    }
+    if (const PageViewState* view = findPageViewOfMeasure(image.measureNum()))
+        doCacheOnPageView(rect, *view);
+}
+
+void PageDisplay::updateImage(const LMImage& image)
+{
+    doCache(image.imageBounds());
+}
+
+void PageDisplay::undrawImageInCache(const LMImage& image)
+{
+    if (onThisPage(image.measureNum()))
+        updateImage(image);
+}
+
+bool PageDisplay::onThisPage(int32_t measure) const
+{
+    const Page* page = m_score.pageFromMeasure(measure);
+    const auto& pages = m_score.pageList();
+    return page != nullptr && cPage() >= 0 && cPage() < pageCount() &&
+           pages[static_cast<std::size_t>(cPage())].get() == page;
 }
 
 void PageDisplay::updateCache()

@@ -9,7 +9,10 @@
 
 namespace tessarel {
 
+class LMImage;
+class PageViewState;
 class ScoreView;
+class System;
 
 // How a score's pages are shown in its window, without the window: the view
 // scale, single-page or multi-page display, the strip of pages side by side,
@@ -54,6 +57,12 @@ public:
     // Single-page display: the page shown takes the display's scale.
     void checkScale();
     void resetScaleOnAllPagesTo(float scale);
+    // Printing and picture copies draw at 1.0: the scale is put aside and
+    // brought back afterwards (once; a second restore does nothing).
+    void savePageScale();
+    void restorePageScale();
+    void saveJustPageScale() { savePageScale(); }
+    void resetPageScale() { restorePageScale(); }
     // Pixels per page point of a page's view.
     double viewScaleOf(int32_t page) const;
 
@@ -94,8 +103,22 @@ public:
     // The same, except while a score plays.
     void multiPageSlideNoDisplay(int32_t direction, bool playing);
     void multiPageSwitchTo(int32_t page);
-    // The strip scrolled: the current page follows the visible area.
+    // The strip scrolled: the current page follows the visible area, except
+    // while the overview's frame is being dragged.
     void followScroll(const Rect& visible, bool playing);
+    void setDragOverview(bool dragging) { m_dragOverview = dragging; }
+    bool dragOverview() const { return m_dragOverview; }
+    // The print canvas shows each page it prints: single-page display makes
+    // it current without any other refresh.
+    void setDocumentViewToPage(int32_t page);
+    // The position last used on the current page stays with its view; the
+    // new current page offers its own (its first measure when it has none).
+    void saveOldPageValues();
+    void getNewPageValues();
+    // The view of the page holding a measure (nullptr past the score), and
+    // the pages a print job covers (1 to the page count).
+    PageViewState* findPageViewOfMeasure(int32_t measure) const;
+    bool knowsPagesFirstLast(int32_t& first, int32_t& last) const;
 
     // ---- Title ----
     // "Name Page 3 of 12 pages" in single-page display, the name alone in
@@ -112,6 +135,17 @@ public:
     // A rectangle of the current page.
     void doCache(const Rect& rect);
     void doCacheOnPage(const Rect& rect, int32_t page);
+    void doCacheOnPageView(const Rect& rect, const PageViewState& view);
+    // Multi-page display: on the page holding the system (nothing when none
+    // does); single-page display: on the page shown.
+    void doCacheOnSystem(const Rect& rect, const System& system);
+    // An object's extended erase rectangle, on the page of its measure.
+    void imageToCache(LMImage& image);
+    // An object's bounds on the current page; undrawImageInCache only when
+    // its measure lies on the current page.
+    void updateImage(const LMImage& image);
+    void undrawImageInCache(const LMImage& image);
+    bool onThisPage(int32_t measure) const;
     // The whole current page, at every scale.
     void updateCache();
     void flushCache();
@@ -128,6 +162,7 @@ private:
 
     ScoreView& m_score;
     std::vector<Invalidation> m_pending;
+    bool m_dragOverview = false;
 };
 
 }  // namespace tessarel

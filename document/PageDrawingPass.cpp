@@ -32,20 +32,27 @@ bool PageDrawingPass::draw(ScoreView& score, Canvas& canvas, Drawer& drawer, con
     // range arrows and quick-scrawl strokes come with the mouse tools and the
     // cursor bar; rulers with their guides likewise.
 
-    // The page outline: a one-point dark grey frame just outside the page.
+    drawPageOutline(canvas, bounds);
+    // Playback's flash on the page belongs to the playback display.
+    checkScoreDurations(score);
+    return true;
+}
+
+void PageDrawingPass::drawPageOutline(Canvas& canvas, const Rect& page)
+{
     canvas.saveState();
     canvas.setStrokeColor({outlineGrey, outlineGrey, outlineGrey, 1.0f});
     canvas.setLineWidth(1.0);
-    canvas.strokeRect(bounds.insetBy(-0.5, -0.5));
+    canvas.strokeRect(page.insetBy(-0.5, -0.5));
     canvas.restoreState();
+}
 
-    // Playback's flash belongs to the playback display; when nothing plays the
-    // score's times are brought up to date for the next pass.
+void PageDrawingPass::checkScoreDurations(ScoreView& score)
+{
     if (!score.isBeingPlayed() && score.fields().durationsNeedUpdating) {
         score.calcScoreDurations();
         score.fields().durationsNeedUpdating = false;
     }
-    return true;
 }
 
 }  // namespace tessarel

@@ -32,6 +32,12 @@ public:
     // Draws; false when nothing was drawn (not a screen, no such page).
     bool draw(ScoreView& score, Canvas& canvas, Drawer& drawer, const Request& request);
 
+    // The one-point dark grey frame just outside the page.
+    static void drawPageOutline(Canvas& canvas, const Rect& page);
+    // When nothing plays, the score's times are brought up to date for the
+    // next pass.
+    static void checkScoreDurations(ScoreView& score);
+
     // The passes so far.
     int32_t drawCounter() const { return m_drawCounter; }
 

@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+
+#include "document/Autosave.h"
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
@@ -23,6 +26,8 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_scrollArea->setWidget(m_pageView);
     setCentralWidget(m_scrollArea);
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
+    m_autoSaveRef = new QTimer(this);
+    connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -46,10 +51,54 @@ void ScoreWindow::setDocument(ScoreView* score, PageDisplay* display, Drawer* dr
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_pageView->setDocument(score, m_display, drawer);
-    updateTitle();
+    setTitle();
+    if (m_score != nullptr)
+        startAutoSave();
+    else
+        stopAutoSave();
 }
 
-void ScoreWindow::updateTitle()
+void ScoreWindow::setDocumentView()
+{
+    m_pageView->refreshGeometry();
+}
+
+void ScoreWindow::updateWindow()
+{
+    setTitle();
+    setDocumentView();
+    bringCurrentPageIntoView();
+}
+
+void ScoreWindow::startAutoSave()
+{
+    // The preferences keep no interval of their own yet: the default one.
+    m_autoSaveRef->start(static_cast<int>(Autosave::intervalSeconds(0) * 1000.0f));
+}
+
+void ScoreWindow::stopAutoSave()
+{
+    m_autoSaveRef->stop();
+}
+
+bool ScoreWindow::autoSaveRunning() const
+{
+    return m_autoSaveRef->isActive();
+}
+
+int ScoreWindow::autoSaveIntervalMs() const
+{
+    return m_autoSaveRef->interval();
+}
+
+bool ScoreWindow::autosave()
+{
+    if (m_score == nullptr)
+        return false;
+    return Autosave::autosave(*m_score, m_score->isBeingPlayed(), true);
+}
+
+void ScoreWindow::setTitle()
 {
     if (m_display == nullptr) {
         setWindowTitle(QStringLiteral("TessarelPro"));
@@ -60,7 +109,7 @@ void ScoreWindow::updateTitle()
 
 void ScoreWindow::refresh()
 {
-    updateTitle();
+    setTitle();
     if (m_display == nullptr)
         return;
     if (m_pageView->size() != m_pageView->sizeHint())

@@ -6,6 +6,7 @@
 #include <QMargins>
 
 class QScrollArea;
+class QTimer;
 
 namespace tessarel {
 
@@ -45,7 +46,7 @@ public:
     // After anything changed the score, its page, scale or display mode: the
     // title, the size of the pages and what was marked for redrawing.
     void refresh();
-    void updateTitle();
+    void setTitle();
 
     // Navigation and view commands; each refreshes the window.
     void showPage(int page);
@@ -53,6 +54,20 @@ public:
     void previousPage();
     void setScale(float scale);
     void setMultiPage(bool on);
+
+    // The pages as the display shows them now (after a change of mode).
+    void setDocumentView();
+    // After the page size changed: title, pages and the current page in view.
+    void updateWindow();
+
+    // The copies of an unsaved score into the autosave folder, at the
+    // preferences' interval while a score is shown.
+    void startAutoSave();
+    void stopAutoSave();
+    bool autoSaveRunning() const;
+    int autoSaveIntervalMs() const;
+    // One tick: a copy when the score changed since the last one.
+    bool autosave();
 
     // The part of the pages in view, in the display's pixels.
     QRect visibleViewRect() const;
@@ -71,6 +86,7 @@ private:
     PageView* m_pageView = nullptr;
     ScoreView* m_score = nullptr;
     PageDisplay* m_display = nullptr;
+    QTimer* m_autoSaveRef = nullptr;
     std::function<bool(ScoreWindow&)> m_closeHandler;
 };
 

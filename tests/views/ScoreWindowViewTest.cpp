@@ -312,6 +312,35 @@ TEST(ScoreWindowViewTest, AScoreOpenAtQuitOpensAgainAtItsPageAndScale)
     EXPECT_TRUE(run.dialogs.alerts.empty());
 }
 
+// While a score is shown, its window copies it at the autosave interval when
+// it changed; the copy leaves the score unsaved.
+TEST(ScoreWindowViewTest, AShownScoreIsCopiedWhileUnsaved)
+{
+    Folder folder;
+    const char* previous = std::getenv("XDG_STATE_HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("XDG_STATE_HOME", folder.path.c_str(), 1);
+    {
+        ProgramRun run;
+        ScoreWindow* window = run.app.newScore();
+        EXPECT_TRUE(window->autoSaveRunning());
+        EXPECT_EQ(window->autoSaveIntervalMs(), 300000);
+        EXPECT_TRUE(window->autosave());
+        EXPECT_FALSE(window->autosave()) << "nothing changed since the copy";
+        EXPECT_TRUE(window->score()->dirty());
+        std::size_t copies = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+            copies += entry.path().extension() == ".qv" ? 1 : 0;
+        EXPECT_EQ(copies, 1u);
+        window->setDocument(nullptr, nullptr, nullptr);
+        EXPECT_FALSE(window->autoSaveRunning());
+    }
+    if (previous != nullptr)
+        setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}
+
 // `tessarelpro score.qv` opens the score; a file that does not open is
 // reported and the program goes on with an empty window.
 TEST(ScoreWindowViewTest, TheCommandLineOpensItsFiles)

@@ -122,7 +122,7 @@ TEST(DocumentControllerTest, OpenReadsScoreAndExchangeFilesOnce)
         EXPECT_TRUE(opened->score->hasPath());
         EXPECT_EQ(opened->score->scoreName(), path.string());
         EXPECT_EQ(opened->display->title(false), path.filename().string() + " Page 1 of " + std::to_string(pages) + " pages");
-        EXPECT_EQ(s.documents.scoreFilePath(), path);
+        EXPECT_EQ(s.documents.getScoreFilePath(), path);
         EXPECT_EQ(s.documents.doOpenFile(path), opened) << "an open file is not read again";
     }
     EXPECT_EQ(s.documents.documents().size(), 2u);
@@ -211,6 +211,27 @@ TEST(DocumentControllerTest, SaveAsKeepsTheScoresOwnForm)
     opened->score->setDirty(true);
     EXPECT_FALSE(s.documents.saveAsDocument(*opened->score));
     EXPECT_TRUE(opened->score->dirty());
+}
+
+TEST(DocumentControllerTest, SaveForIPadWritesTheExchangeForm)
+{
+    Folder folder;
+    Session s;
+    ScoreView& score = *s.documents.newDocument().score;
+    s.dialogs.savePaths = {folder.path / "Tablet"};
+    ASSERT_TRUE(s.documents.exportForIPad(score));
+    EXPECT_EQ(s.dialogs.savePanels.back(), "Tessarel Save For IPad|qvp|Untitled-1.qvp");
+    const fs::path file = folder.path / "Tablet.qvp";
+    EXPECT_EQ(score.scoreName(), file.string());
+    EXPECT_FALSE(score.dirty());
+    Session other;
+    ASSERT_NE(other.documents.readQVPFile(file), nullptr);
+    EXPECT_EQ(other.documents.readQVPFile(folder.path / "Missing.qvp"), nullptr);
+    EXPECT_TRUE(other.dialogs.alerts.empty()) << "the exchange reader alone tells nothing";
+    // The Open panel counts as used even when nothing is chosen.
+    EXPECT_FALSE(other.documents.hasOpenedFiles());
+    EXPECT_TRUE(other.documents.openDocument(nullptr).empty());
+    EXPECT_TRUE(other.documents.hasOpenedFiles());
 }
 
 // Saving where nothing can be written tells the user, leaves no file and

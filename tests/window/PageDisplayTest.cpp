@@ -10,6 +10,7 @@
 #include "document/SampleScore.h"
 #include "document/ScoreView.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 namespace {
@@ -254,6 +255,78 @@ TEST(PageDisplayTest, JumpingToAPageOutsideTheScoreChangesNothing)
     EXPECT_EQ(s.score->cMeasure(), 20);
     s.display->jumpPage(3);
     EXPECT_EQ(s.score->cMeasure(), 14);
+}
+
+// Printing draws at 1.0; the scale comes back once afterwards.
+TEST(PageDisplayTest, PrintingPutsTheScaleAsideOnce)
+{
+    TwelvePages s;
+    s.display->savePageScale();
+    EXPECT_EQ(s.score->fields().printPageScale, 1.0f);
+    s.display->restorePageScale();
+    EXPECT_EQ(s.display->pageScale(), 1.0f);
+
+    s.display->newScale(1.5f);
+    s.display->savePageScale();
+    EXPECT_EQ(s.display->pageScale(), 1.0f);
+    EXPECT_EQ(s.score->fields().printPageScale, 1.5f);
+    s.display->restorePageScale();
+    EXPECT_EQ(s.display->pageScale(), 1.5f);
+    EXPECT_EQ(s.score->fields().printPageScale, 1.0f);
+    s.display->newScale(2.0f);
+    s.display->restorePageScale();
+    EXPECT_EQ(s.display->pageScale(), 2.0f) << "a second restore does nothing";
+}
+
+// Requests about systems and objects land on the page that shows them in
+// multi-page display, and on the page shown in single-page display.
+TEST(PageDisplayTest, RequestsFindThePageOfTheirSystemOrObject)
+{
+    TwelvePages s;
+    const System& onPage5 = *s.score->pageList()[5]->systemList().front();
+    const Rect rect {10, 10, 20, 20};
+    (void)s.display->takeViewInvalidations();
+    s.display->doCacheOnSystem(rect, onPage5);
+    EXPECT_EQ(s.display->pendingInvalidations(), (std::vector<PageDisplay::Invalidation> {{0, rect}}));
+    (void)s.display->takeViewInvalidations();
+    s.display->makeMultiPageDisplay();
+    (void)s.display->takeViewInvalidations();
+    s.display->doCacheOnSystem(rect, onPage5);
+    EXPECT_EQ(s.display->pendingInvalidations(), (std::vector<PageDisplay::Invalidation> {{5, rect}}));
+
+    EXPECT_TRUE(s.display->onThisPage(2));
+    EXPECT_FALSE(s.display->onThisPage(4));
+    EXPECT_EQ(s.display->findPageViewOfMeasure(21), s.score->cPageView(5));
+    EXPECT_EQ(s.display->findPageViewOfMeasure(4800), nullptr);
+    int32_t first = 0;
+    int32_t last = 0;
+    EXPECT_TRUE(s.display->knowsPagesFirstLast(first, last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 12);
+}
+
+TEST(PageDisplayTest, ThePrintCanvasShowsEachPageItPrints)
+{
+    TwelvePages s;
+    s.display->newScale(2.0f);
+    s.display->setDocumentViewToPage(6);
+    EXPECT_EQ(s.display->cPage(), 6);
+    EXPECT_EQ(s.score->cPageView(6)->scale(), 2.0f);
+    s.display->setDocumentViewToPage(-1);
+    s.display->setDocumentViewToPage(12);
+    EXPECT_EQ(s.display->cPage(), 6);
+}
+
+TEST(PageDisplayTest, DraggingTheOverviewLeavesTheCurrentPage)
+{
+    TwelvePages s;
+    s.display->makeMultiPageDisplay();
+    s.display->setDragOverview(true);
+    s.display->followScroll({612 * 5 + 10, 0, 600, 800}, false);
+    EXPECT_EQ(s.display->cPage(), 0);
+    s.display->setDragOverview(false);
+    s.display->followScroll({612 * 5 + 10, 0, 600, 800}, false);
+    EXPECT_EQ(s.display->cPage(), 5);
 }
 
 }  // namespace
