@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Controller.h"
+#include "app/DocumentController.h"
 #include "app/QVApp.h"
 #include "document/PageDisplay.h"
 #include "document/SampleScore.h"
@@ -64,6 +65,33 @@ void BM_OpenLargeScoreToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenLargeScoreToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The two halves of the above: the document read and made ready to show, and
+// the first page of it drawn.
+void BM_OpenLargeScoreDocument(benchmark::State& state)
+{
+    const fs::path& file = scoreWindowBenchLargeFile();
+    ScoreWindowBenchRun run;
+    for (auto _ : state) {
+        tessarel::DocumentController::Document* document = run.app.documents().doOpenFile(file);
+        state.PauseTiming();
+        run.app.documents().closeDocument(document->score.get());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenLargeScoreDocument)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPageOfLargeScore(benchmark::State& state)
+{
+    ScoreWindowBenchRun run;
+    tessarel::ScoreWindow* window = run.app.openFile(scoreWindowBenchLargeFile());
+    tessarel::PageView* view = window->pageView();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view->grab(view->pageRect()));
+    run.app.closeScoreWindow(*window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_FirstPageOfLargeScore)->Unit(benchmark::kMillisecond);
 
 void BM_StripPageRedraw(benchmark::State& state)
 {
