@@ -36,17 +36,28 @@ struct ScoreWindowBenchRun {
     ScoreWindowBenchRun() { app.setDefaultsStore(std::make_unique<tessarel::DefaultsStore>()); }
 };
 
-const fs::path& scoreWindowBenchLargeFile()
-{
-    static const fs::path file = [] {
-        const fs::path path = fs::temp_directory_path() / ("bench-large-" + std::to_string(::getpid()) + ".qv");
+// The large score's file, written once and removed when the run ends.
+struct ScoreWindowBenchFile {
+    fs::path path = fs::temp_directory_path() / ("bench-large-" + std::to_string(::getpid()) + ".qv");
+
+    ScoreWindowBenchFile()
+    {
         tessarel::Controller controller;
         std::string error;
         if (!tessarel::ScoreFile::save(*tessarel::SampleScore::buildLarge(80, 200, &controller), path, &error))
             std::abort();
-        return path;
-    }();
-    return file;
+    }
+    ~ScoreWindowBenchFile()
+    {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+};
+
+const fs::path& scoreWindowBenchLargeFile()
+{
+    static const ScoreWindowBenchFile file;
+    return file.path;
 }
 
 void BM_OpenLargeScoreToFirstPaint(benchmark::State& state)
