@@ -70,14 +70,31 @@ DocumentController::Document& DocumentController::newDocument(const SetupControl
     // The count names the score: the first new score is Untitled-1.
     m_controller.setDocNumber(m_controller.docNumber() + 1);
     auto score = ScoreView::initWithFrame({0.0, 0.0, setup.pageWidth(), setup.pageHeight()}, &m_controller);
-    score->setAutoFormat(m_controller.getPreferences().autoFormat());
-    score->createAllPages(setup);
-    m_controller.formatter().formatAllPages(LayoutContext::of(*score));
-    score->calcScoreDurations();
-    score->setDirty(true);
     Document& document = adopt(std::move(score));
-    document.display->jumpPage(0);
+    finishDocumentSetup(document, setup);
     return document;
+}
+
+void DocumentController::finishDocumentSetup(Document& document, const SetupController& setup)
+{
+    ScoreView& score = *document.score;
+    score.setAutoFormat(m_controller.getPreferences().autoFormat());
+    score.createAllPages(setup);
+    m_controller.formatter().formatAllPages(LayoutContext::of(score));
+    score.calcScoreDurations();
+    prepareForDisplay(document);
+    document.display->jumpPage(0);
+    score.setDirty(true);
+}
+
+void DocumentController::prepareForDisplay(Document& document)
+{
+    PageDisplay& display = *document.display;
+    document.score->addMissingPageViews();
+    if (display.multiPageDisplay())
+        display.loadMultiPages();
+    display.loadPageScale();
+    display.checkScale();
 }
 
 // ---- Open ----------------------------------------------------------------------------------
@@ -121,8 +138,7 @@ DocumentController::Document& DocumentController::present(std::unique_ptr<ScoreV
     m_controller.setDocNumber(m_controller.docNumber() + 1);
     score->calcScoreDurations();
     Document& document = adopt(std::move(score));
-    document.display->loadPageScale();
-    document.display->checkScale();
+    prepareForDisplay(document);
     return document;
 }
 

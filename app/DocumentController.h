@@ -53,6 +53,13 @@ public:
     Document& newDocument();
     Document& newDocument(const SetupController& setup);
 
+    // A document without pages gets them from the set-up, laid out, and
+    // starts unsaved on its first page.
+    void finishDocumentSetup(Document& document, const SetupController& setup);
+    // A document whose pages came from a file: the strip and the scale it
+    // was saved with.
+    void prepareForDisplay(Document& document);
+
     // ---- Open ----
     // Opens a score file ("qv") or exchange file ("qvp"); a file already open
     // answers its document and reads nothing. Nothing, after telling the

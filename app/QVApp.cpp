@@ -68,7 +68,7 @@ QVApp::~QVApp()
 {
     for (ScoreWindow* window : m_windows) {
         window->setCloseHandler({});
-        window->setDocument(nullptr, nullptr, nullptr);
+        window->setScoreDocument(nullptr, nullptr, nullptr);
         delete window;
     }
     m_windows.clear();
@@ -129,7 +129,7 @@ ScoreWindow* QVApp::showDocument(ScoreView& score)
             buildMenus(*window);
             m_windows.push_back(window);
         }
-        window->setDocument(&score, display, m_drawer.get());
+        window->setScoreDocument(&score, display, m_drawer.get());
     }
     window->refresh();
     window->show();
@@ -221,7 +221,7 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     if (score != nullptr && !m_quitting && !m_documents->shouldCloseDocument(*score))
         return false;
     window.setCloseHandler({});
-    window.setDocument(nullptr, nullptr, nullptr);
+    window.setScoreDocument(nullptr, nullptr, nullptr);
     if (score != nullptr)
         m_documents->closeDocument(score);
     std::erase(m_windows, &window);
@@ -267,7 +267,7 @@ std::vector<ScoreWindow*> QVApp::restoreWindows()
         ScoreWindow* window = showDocument(*document->score);
         if (record.frameStr) {
             if (const std::optional<Rect> frame = WindowRestoration::parseFrame(*record.frameStr))
-                window->setGeometry(QRect(static_cast<int>(frame->x), static_cast<int>(frame->y),
+                window->positionWindow(QRect(static_cast<int>(frame->x), static_cast<int>(frame->y),
                     static_cast<int>(frame->width), static_cast<int>(frame->height)));
         }
         window->refresh();

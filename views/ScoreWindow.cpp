@@ -46,7 +46,7 @@ QRect ScoreWindow::initialGeometry(const QRect& available)
     return geometry;
 }
 
-void ScoreWindow::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
+void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
@@ -56,6 +56,12 @@ void ScoreWindow::setDocument(ScoreView* score, PageDisplay* display, Drawer* dr
         startAutoSave();
     else
         stopAutoSave();
+}
+
+void ScoreWindow::positionWindow(const QRect& frame)
+{
+    if (frame.width() > 10 && frame.height() > 10)
+        setGeometry(frame);
 }
 
 void ScoreWindow::setDocumentView()

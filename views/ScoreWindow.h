@@ -39,7 +39,7 @@ public:
     static QRect initialGeometry(const QRect& available);
 
     // The score shown (null for none) with its display.
-    void setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer);
+    void setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer);
     ScoreView* score() const { return m_score; }
     PageDisplay* display() const { return m_display; }
 
@@ -54,6 +54,10 @@ public:
     void previousPage();
     void setScale(float scale);
     void setMultiPage(bool on);
+
+    // A frame kept from an earlier run; one of ten points or less a side is
+    // ignored.
+    void positionWindow(const QRect& frame);
 
     // The pages as the display shows them now (after a change of mode).
     void setDocumentView();

@@ -332,7 +332,7 @@ TEST(ScoreWindowViewTest, AShownScoreIsCopiedWhileUnsaved)
         for (const auto& entry : fs::recursive_directory_iterator(folder.path))
             copies += entry.path().extension() == ".qv" ? 1 : 0;
         EXPECT_EQ(copies, 1u);
-        window->setDocument(nullptr, nullptr, nullptr);
+        window->setScoreDocument(nullptr, nullptr, nullptr);
         EXPECT_FALSE(window->autoSaveRunning());
     }
     if (previous != nullptr)
