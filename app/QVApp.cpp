@@ -115,7 +115,7 @@ ScoreWindow* QVApp::openMainWindow()
     return m_mainWindow;
 }
 
-ScoreWindow* QVApp::showDocument(ScoreView& score)
+ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
 {
     PageDisplay* display = m_documents->displayOf(&score);
     ScoreWindow* window = windowOf(&score);
@@ -156,7 +156,7 @@ void QVApp::start(const QStringList& files)
 ScoreWindow* QVApp::newScore()
 {
     DocumentController::Document& document = m_documents->newDocument();
-    return showDocument(*document.score);
+    return initializeNewDocument(*document.score);
 }
 
 ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
@@ -164,7 +164,7 @@ ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
     DocumentController::Document* document = m_documents->doOpenFile(path);
     if (document == nullptr)
         return nullptr;
-    return showDocument(*document->score);
+    return initializeNewDocument(*document->score);
 }
 
 bool QVApp::applicationOpenFile(const std::filesystem::path& path)
@@ -185,7 +185,7 @@ void QVApp::openDocument()
 {
     auto* active = qobject_cast<ScoreWindow*>(dialogParent());
     for (DocumentController::Document* document : m_documents->openDocument(active ? active->score() : nullptr))
-        showDocument(*document->score);
+        initializeNewDocument(*document->score);
 }
 
 bool QVApp::saveDocument(ScoreWindow& window)
@@ -264,7 +264,7 @@ std::vector<ScoreWindow*> QVApp::restoreWindows()
 {
     std::vector<ScoreWindow*> restored;
     for (const auto& [document, record] : m_documents->restoreWindows(*m_defaults)) {
-        ScoreWindow* window = showDocument(*document->score);
+        ScoreWindow* window = initializeNewDocument(*document->score);
         if (record.frameStr) {
             if (const std::optional<Rect> frame = WindowRestoration::parseFrame(*record.frameStr))
                 window->positionWindow(QRect(static_cast<int>(frame->x), static_cast<int>(frame->y),

@@ -75,7 +75,9 @@ protected:
 
 private:
     void buildMenus(ScoreWindow& window);
-    ScoreWindow* showDocument(ScoreView& score);
+    // Builds the window around a score (or takes the empty first window) and
+    // brings it to the front.
+    ScoreWindow* initializeNewDocument(ScoreView& score);
     // The active score window, else the first.
     QWidget* dialogParent() const;
 
