@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -158,7 +162,7 @@ void LMCypher::copyDataTo(LMImage& target) const
     auto* note = dynamic_cast<LMCypher*>(&target);
     if (note == nullptr)
         return;
-    note->m_cypher = m_cypher;
+    note->m_cypher = m_cypher ? m_cypher->copyWithZone() : nullptr;
     note->setTupletValue(m_tupletValue);
     note->setInTimeOf(m_inTimeOf);
     note->setStartsTie(m_startsTie);
@@ -166,6 +170,48 @@ void LMCypher::copyDataTo(LMImage& target) const
     note->setDottedTie(m_dottedTie);
     note->setTiedFrom(m_tiedFrom);
     note->setTiedTo(m_tiedTo);
+}
+
+const FieldTable<LMCypher>& LMCypher::archiveFields()
+{
+    using F = FieldsOf<LMCypher>;
+    using C = LMCypher;
+    static const FieldTable<LMCypher> table {"cypherNote",
+        {
+            // Copies take a descriptor of their own (copyDataTo).
+            F::object<&C::m_cypher>(0, "cypher").notCopied(),
+            F::integer<&C::m_tupletValue>(1, "tupletValue", noTuplet),
+            F::integer<&C::m_inTimeOf>(1, "inTimeOf", 1),
+            F::flag<&C::m_startsTie>(2, "startsTie"),
+            F::flag<&C::m_endsTie>(2, "endsTie"),
+            F::flag<&C::m_dottedTie>(2, "dottedTie"),
+            F::integer<&C::m_tiedToID>(2, "tiedToID", -1),
+        },
+        {0, 0, firstVersionWithTies}};
+    return table;
+}
+
+void LMCypher::encodeWithCoder(Coder& coder)
+{
+    LMTab::encodeWithCoder(coder);
+    m_tiedToID = tiedToIDForArchive();
+    archiveFields().encode(*this, coder);
+}
+
+void LMCypher::initWithCoder(Coder& coder)
+{
+    LMTab::initWithCoder(coder);
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
+    m_tiedTo = nullptr;
+    m_tiedFrom = nullptr;
+}
+
+void LMCypher::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMCypher>("LMCypher", 0, "LMTab");
+    registry.setFieldLayout("LMCypher", archiveFields().layout());
 }
 
 }  // namespace tessarel

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <string_view>
 
 #include "model/notes/CypherStruct.h"
 #include "model/notes/LMTab.h"
@@ -22,10 +22,13 @@ public:
 
     LMCypher();
 
-    // Null until a descriptor is given.
-    const CypherStruct* cypher() const { return m_cypher ? &*m_cypher : nullptr; }
-    CypherStruct* cypher() { return m_cypher ? &*m_cypher : nullptr; }
-    void setCypher(const CypherStruct& descriptor) { m_cypher = descriptor; }
+    // The first file version whose notes carry their ties.
+    static constexpr int32_t firstVersionWithTies = 337;
+
+    // Null until a descriptor is given; the note keeps a copy of its own.
+    const CypherStruct* cypher() const { return m_cypher.get(); }
+    CypherStruct* cypher() { return m_cypher.get(); }
+    void setCypher(const CypherStruct& descriptor) { m_cypher = descriptor.copyWithZone(); }
 
     int32_t tupletValue() const { return m_tupletValue; }
     void setTupletValue(int32_t value) { m_tupletValue = value; }
@@ -84,8 +87,15 @@ public:
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
 
+    std::string_view archiveClassName() const override { return "LMCypher"; }
+    // Writes the id of the next tied note; the links come back through findTies.
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMCypher>& archiveFields();
+
 private:
-    std::optional<CypherStruct> m_cypher;
+    std::shared_ptr<CypherStruct> m_cypher;
     int32_t m_tupletValue = noTuplet;
     int32_t m_inTimeOf = 1;
     LMCypher* m_tiedTo = nullptr;

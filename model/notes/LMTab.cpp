@@ -1,9 +1,14 @@
 #include "model/notes/LMTab.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/staves/LMStaff.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/CompoundFieldsOf.h"
 
 namespace tessarel {
 
@@ -85,6 +90,47 @@ void LMTab::copyDataTo(LMImage& target) const
     tab->setQVDuration(m_noteDuration);
     tab->setTabType(m_tabType);
     tab->setRelDuration(m_relDur);
+}
+
+const FieldTable<LMTab>& LMTab::archiveFields()
+{
+    using F = CompoundFieldsOf<LMTab>;
+    using T = LMTab;
+    static const FieldTable<LMTab> table {"tab",
+        {
+            F::fixedText<"tabChar", &T::m_tabChar>(0),
+            F::integer<&T::m_string>(1, "string"),
+            F::integer<&T::m_pitch>(1, "pitch"),
+            F::real<&T::m_noteDuration>(1, "noteDuration"),
+            F::integer<&T::m_tabType>(2, "tabType", plainType),
+            F::real<&T::m_relDur>(3, "relDur", defaultRelDur),
+        },
+        {0, 0, firstVersionWithTabType, firstVersionWithRelDur}};
+    return table;
+}
+
+void LMTab::encodeWithCoder(Coder& coder)
+{
+    LMImage::encodeWithCoder(coder);
+    archiveFields().encode(*this, coder);
+}
+
+void LMTab::initWithCoder(Coder& coder)
+{
+    LMImage::initWithCoder(coder);
+    const ArchiveContext& context = ArchiveContext::current();
+    const auto carries = [&context](int32_t firstVersion) { return context.carries(firstVersion); };
+    archiveFields().decode(*this, coder, FieldReading::through(carries));
+    if (!std::isfinite(m_noteDuration))
+        m_noteDuration = 0.0f;
+    if (!std::isfinite(m_relDur))
+        m_relDur = defaultRelDur;
+}
+
+void LMTab::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMTab>("LMTab", 0, "LMImage");
+    registry.setFieldLayout("LMTab", archiveFields().layout());
 }
 
 }  // namespace tessarel

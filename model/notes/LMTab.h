@@ -76,6 +76,17 @@ public:
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
 
+    // File versions from which a character carries its tab type and the
+    // sounding part of its duration.
+    static constexpr int32_t firstVersionWithTabType = 198;
+    static constexpr int32_t firstVersionWithRelDur = 199;
+    std::string_view archiveClassName() const override { return "LMTab"; }
+    void encodeWithCoder(Coder& coder) override;
+    // The label always ends in its terminator, whatever the file held.
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMTab>& archiveFields();
+
 private:
     std::array<char, labelBytes> m_tabChar {};
     int32_t m_string = 0;

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/archive/Archivable.h"
 
 namespace tessarel {
 
+template <class Owner>
+class FieldTable;
+
+class ClassRegistry;
+
 // One small figure drawn beside a numbered-notation note: an ornament note
-// before it or the gift note after it. A plain value; copies are independent.
-class OrnStruct {
+// before it or the gift note after it. Each note owns its own figures.
+class OrnStruct : public Archivable {
 public:
     // The accidental value that means "none".
     static constexpr int32_t noAccidental = 3;
@@ -26,6 +35,16 @@ public:
     bool accBracketOn() const { return m_accBracketOn; }
     void setAccBracketOn(bool on) { m_accBracketOn = on; }
     bool hasAccidental() const { return m_cypherAccidental != noAccidental; }
+
+    std::shared_ptr<OrnStruct> copyWithZone() const;
+
+    std::string_view archiveClassName() const override { return "OrnStruct"; }
+    // The pitch goes before the accidental in the typed group.
+    void encodeWithCoder(Coder& coder) override;
+    // Reading starts from nothing: a key the keyed form lacks reads as 0.
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<OrnStruct>& archiveFields();
 
 private:
     int32_t m_scaleDegree = -1;

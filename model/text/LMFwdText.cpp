@@ -7,6 +7,9 @@
 #include "model/core/Score.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
 
 namespace tessarel {
 
@@ -104,11 +107,41 @@ void LMFwdText::copyDataTo(LMImage& target) const
     auto* other = dynamic_cast<LMFwdText*>(&target);
     if (other == nullptr)
         return;
-    other->m_fwdDuration = m_fwdDuration;
-    other->m_xBarEnd = m_xBarEnd;
-    other->m_yBarEnd = m_yBarEnd;
-    other->m_measureNum2 = m_measureNum2;
+    archiveFields().copy(*this, *other);
     other->m_lastLength = 0;
+}
+
+const FieldTable<LMFwdText>& LMFwdText::archiveFields()
+{
+    using F = FieldsOf<LMFwdText>;
+    using T = LMFwdText;
+    static const FieldTable<LMFwdText> table {"fwdText",
+        {
+            F::real<&T::m_fwdDuration>(0, "fwdDuration"),
+            F::real<&T::m_xBarEnd>(0, "xBarEnd"),
+            F::real<&T::m_yBarEnd>(0, "yBarEnd"),
+            F::integer<&T::m_measureNum2>(0, "measureNum2"),
+        }};
+    return table;
+}
+
+void LMFwdText::encodeWithCoder(Coder& coder)
+{
+    LMMaxText::encodeWithCoder(coder);
+    archiveFields().encode(*this, coder);
+}
+
+void LMFwdText::initWithCoder(Coder& coder)
+{
+    LMMaxText::initWithCoder(coder);
+    archiveFields().decode(*this, coder);
+    m_lastLength = 0;
+}
+
+void LMFwdText::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMFwdText>("LMFwdText", 0, "LMMaxText");
+    registry.setFieldLayout("LMFwdText", archiveFields().layout());
 }
 
 }  // namespace tessarel

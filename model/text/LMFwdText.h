@@ -59,6 +59,13 @@ public:
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
 
+    std::string_view archiveClassName() const override { return "LMFwdText"; }
+    void encodeWithCoder(Coder& coder) override;
+    // A read text computes its duration again only when its characters change.
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMFwdText>& archiveFields();
+
 protected:
     // Sum of the delays leading the text's lines.
     float delaySum() const;

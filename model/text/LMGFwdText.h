@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "model/text/LMFwdText.h"
 
@@ -21,6 +22,12 @@ public:
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
+
+    std::string_view archiveClassName() const override { return "LMGFwdText"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMGFwdText>& archiveFields();
 
 private:
     bool m_isLocked = false;

@@ -1,5 +1,7 @@
 #include "model/text/LMKillFwdText.h"
 
+#include "platform/archive/ClassRegistry.h"
+
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 
@@ -41,6 +43,11 @@ std::shared_ptr<LMImage> LMKillFwdText::copyWithZone() const
     auto copy = std::make_shared<LMKillFwdText>();
     copyDataTo(*copy);
     return copy;
+}
+
+void LMKillFwdText::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMKillFwdText>("LMKillFwdText", 0, "LMFwdText");
 }
 
 }  // namespace tessarel

@@ -25,6 +25,8 @@ public:
     void calculateDuration() override;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
+    std::string_view archiveClassName() const override { return "LMKillFwdText"; }
+    static void registerClass(ClassRegistry& registry);
 };
 
 }  // namespace tessarel

@@ -1,5 +1,7 @@
 #include "model/text/LMLFwdText.h"
 
+#include "platform/archive/ClassRegistry.h"
+
 #include "model/core/Score.h"
 
 namespace tessarel {
@@ -38,6 +40,11 @@ std::shared_ptr<LMImage> LMLFwdText::copyWithZone() const
     auto copy = std::make_shared<LMLFwdText>();
     copyDataTo(*copy);
     return copy;
+}
+
+void LMLFwdText::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMLFwdText>("LMLFwdText", 0, "LMGFwdText");
 }
 
 }  // namespace tessarel

@@ -26,6 +26,8 @@ public:
     void calcFWDDuration() override;
 
     std::shared_ptr<LMImage> copyWithZone() const override;
+    std::string_view archiveClassName() const override { return "LMLFwdText"; }
+    static void registerClass(ClassRegistry& registry);
 };
 
 }  // namespace tessarel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "model/text/LMFwdText.h"
 
@@ -16,6 +17,8 @@ public:
 
     bool drawsBar() const override { return false; }
     std::shared_ptr<LMImage> copyWithZone() const override;
+    std::string_view archiveClassName() const override { return "LMPFwdText"; }
+    static void registerClass(ClassRegistry& registry);
 };
 
 }  // namespace tessarel

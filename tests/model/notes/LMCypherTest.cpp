@@ -64,15 +64,18 @@ TEST(CypherStruct, OrnamentSlotsAndIndependentCopies)
     CypherSymbol symbol;
     symbol.setType(12);
     d.addSymbol(symbol);
-    CypherStruct copy = d;
+    const auto copy = d.copyWithZone();
     figure.setScaleDegree(2);
-    copy.passOrnStruct(figure, 2);
+    copy->passOrnStruct(figure, 2);
     symbol.setType(40);
-    copy.addSymbol(symbol);
+    copy->addSymbol(symbol);
+    EXPECT_EQ(copy->gift()->scaleDegree(), 6);
+    EXPECT_NE(copy->gift(), d.gift());
     EXPECT_EQ(d.orn1()->scaleDegree(), 5);
     EXPECT_EQ(d.symbols().size(), 1u);
     EXPECT_EQ(d.symbolAt(0)->type(), 12);
-    EXPECT_EQ(copy.symbolAt(1)->type(), 40);
+    EXPECT_EQ(copy->symbolAt(1)->type(), 40);
+    EXPECT_NE(copy->symbolAt(0), d.symbolAt(0));
 }
 
 TEST(LMCypher, PitchesOfDegrees)
