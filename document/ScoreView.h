@@ -756,8 +756,14 @@ public:
     void forceStaffTypeOnPage(int32_t kind, int32_t gStaffNum, const Page& page);
 
     // ---- Mute, solo and score settings (ScoreViewScoreSettings.cpp) ----------------------
+    // The flag, and the staff's toggles on every system of every page.
     void setMuteTrackTo(int32_t staff, bool on);
     void setSoloTrackTo(int32_t staff, bool on);
+    // The staff's toggles on every system of one page; the flags stay.
+    void setMuteTrackOnPageTo(int32_t staff, int32_t page, bool on);
+    void setSoloTrackOnPageTo(int32_t staff, int32_t page, bool on);
+    // A new page shows the toggles of the staves already muted or soloed.
+    void updateMuteSoloButtonsOn(int32_t page);
     bool muteIsOnStaff(int32_t staff) const;
     bool soloIsOnStaff(int32_t staff) const;
     // The output code of a sound module; 17 stays 130072, as stored per staff in files.
