@@ -4,11 +4,13 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
+#include "model/lines/BreakPoint.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur.h"
@@ -153,7 +155,9 @@ void registerModelClasses(ClassRegistry& registry)
     LMMaxText::registerClass(registry);
     LMHeaderText::registerClass(registry);
     LMTempoText::registerClass(registry);
-    // Numbered notation and the follower's action texts.
+    // Numbered notation, break-point functions and the follower's action texts.
+    BreakPoint::registerClass(registry);
+    LMImportBPF::registerClass(registry);
     OrnStruct::registerClass(registry);
     CypherSymbol::registerClass(registry);
     CypherStruct::registerClass(registry);

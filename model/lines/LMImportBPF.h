@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/lines/BreakPoint.h"
@@ -93,6 +94,31 @@ public:
 
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
+
+    // File versions that changed the record: the markers, the lock and offset,
+    // the layers 2-4 and 5-6, the id, the play flags and the height with the
+    // duration (after a first form that also kept a flag); before the last one
+    // a frame followed the path.
+    enum class ArchiveGroup { LockAndOffset, Markers, MiddleLayers, UpperLayers, ID, PlayFlags, Height, NoFrame };
+    static constexpr int32_t firstVersionOf(ArchiveGroup group)
+    {
+        switch (group) {
+        case ArchiveGroup::LockAndOffset: return 252;
+        case ArchiveGroup::Markers: return 254;
+        case ArchiveGroup::MiddleLayers: return 255;
+        case ArchiveGroup::ID: return 264;
+        case ArchiveGroup::PlayFlags: return 266;
+        case ArchiveGroup::Height: return 267;
+        case ArchiveGroup::NoFrame: return 268;
+        case ArchiveGroup::UpperLayers: return 269;
+        }
+        return 0;
+    }
+    std::string_view archiveClassName() const override { return "LMImportBPF"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMImportBPF>& archiveFields();
 
 private:
     std::optional<std::string> m_path;
