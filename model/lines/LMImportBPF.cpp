@@ -84,6 +84,36 @@ float LMImportBPF::calcBeatDuration() const
     return owner->calcDurFromToInScore(measureNum(), start, measureNum2(), end);
 }
 
+void LMImportBPF::placeEndAfter(float beats)
+{
+    Score* owner = score();
+    const LMStaff* start = staffAssoc();
+    if (owner == nullptr || start == nullptr)
+        return;
+    int32_t measure = measureNum();
+    const float x = owner->calcXPositionStartingAt(measure, beatPos(), beats);
+    setMeasureNum2(measure);
+    LMImage::setx2(start->x1() + x);
+    setBeatPos2(owner->getBeatPosFromXInMeasure(x2(), measure));
+    const LMStaff* end = endStaff();
+    LMImage::sety2(end->y1() + static_cast<float>(steps()) * start->staffSpace() + m_bpfHeight);
+    getExtendedEraseRect();
+}
+
+void LMImportBPF::autoAdjustAfterInsert()
+{
+    // A file's axis counts hundredths of a beat.
+    const float beats = m_domain / 100.0f;
+    placeEndAfter(beats);
+    m_bpfDuration = beats;
+}
+
+void LMImportBPF::adjustBPFDuration(float beats)
+{
+    placeEndAfter(beats);
+    m_bpfDuration = beats;
+}
+
 LMStaff* LMImportBPF::endStaff() const
 {
     LMStaff* start = staffAssoc();

@@ -78,6 +78,13 @@ public:
     void linkObjects(Score* score) override;
     // Beats from the start to the end as the score counts them.
     float calcBeatDuration() const;
+    // The end placed a duration after the start (at most the end of the
+    // score), on the start staff's global staff in the end's system: after the
+    // layout moved (keeping the duration), for a function just read from a file
+    // (a hundredth of a beat per unit of its domain), and for a new duration.
+    void adjustNewBPF() { placeEndAfter(m_bpfDuration); }
+    void autoAdjustAfterInsert();
+    void adjustBPFDuration(float beats);
 
     // ---- Placement after the layout moved ---------------------------------------------------
     // The end staff: the staff of the start staff's global number on the system
@@ -121,6 +128,8 @@ public:
     static const FieldTable<LMImportBPF>& archiveFields();
 
 private:
+    void placeEndAfter(float beats);
+
     std::optional<std::string> m_path;
     bool m_isHidden = false;
     bool m_lost = false;

@@ -234,5 +234,49 @@ TEST(ScoreViewBreakPoints, APlainBarEndsWhereItsDelaysEnd)
     EXPECT_EQ(text->measureNum2(), 15);
 }
 
+TEST(ScoreViewBreakPoints, FunctionsPlaceTheirEndFromTheirDuration)
+{
+    DocumentScore s(breakPointsPages(2));
+    auto function = breakPointsFunction(s, 1, 1);
+    function->setSteps(2);
+    function->setBPFHeight(20.0f);
+    struct Case {
+        const char* what;
+        float beats;
+        int32_t measure;
+        float beat;
+    };
+    const std::vector<Case> cases {
+        {"within the measure", 2.5f, 1, 2.5f},
+        {"into the next measure", 6.0f, 2, 2.0f},
+        {"onto the next system", 14.0f, 4, 2.0f},
+        {"past the end of the score", 400.0f, 15, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        function->adjustBPFDuration(c.beats);
+        EXPECT_FLOAT_EQ(function->bpfDuration(), c.beats);
+        EXPECT_EQ(function->measureNum2(), c.measure);
+        EXPECT_FLOAT_EQ(function->x2(), s.xAt(c.measure, c.beat));
+        const LMStaff& end = s.staffOf(c.measure);
+        EXPECT_FLOAT_EQ(function->y2(), end.y1() + 2.0f * end.staffSpace() + 20.0f);
+    }
+    // A file's axis counts hundredths of a beat.
+    function->setDomain(300.0f);
+    function->autoAdjustAfterInsert();
+    EXPECT_FLOAT_EQ(function->bpfDuration(), 3.0f);
+    EXPECT_EQ(function->measureNum2(), 1);
+
+    // Taken out and put back, a function is listed again and follows the layout.
+    s.score.extractImages({function});
+    s.score.removeFromBPFList(*function);
+    EXPECT_TRUE(s.score.bpfList().empty());
+    function->setBPFDuration(6.0f);
+    s.score.reinstateImages({function});
+    EXPECT_TRUE(s.score.measureMaster().measureAt(0, 1)->holds(*function));
+    EXPECT_EQ(s.score.bpfList(), std::vector<LMImportBPF*> {function.get()});
+    EXPECT_EQ(function->measureNum2(), 2);
+}
+
 }  // namespace
 }  // namespace tessarel
