@@ -16,7 +16,7 @@ using test::DocumentScore;
 struct CypherMeasure {
     DocumentScore s;
 
-    struct Spec {
+    struct Made {
         float beat;
         int32_t noteType = 6;
         float duration = 0.5f;
@@ -27,22 +27,22 @@ struct CypherMeasure {
         bool durationBar = true;
     };
 
-    std::shared_ptr<LMCypher> add(const Spec& spec)
+    std::shared_ptr<LMCypher> add(const Made& made)
     {
         auto note = std::make_shared<LMCypher>();
         CypherStruct descriptor;
-        descriptor.setNoteType(spec.noteType);
-        descriptor.setScaleDegree(spec.degree);
-        descriptor.setDurationBar(spec.durationBar);
+        descriptor.setNoteType(made.noteType);
+        descriptor.setScaleDegree(made.degree);
+        descriptor.setDurationBar(made.durationBar);
         note->setCypher(descriptor);
         note->setQVScore(&s.score);
         note->setMeasureNum(0);
         note->setVoiceNum(0);
-        note->setBeatPos(spec.beat);
-        note->setQVDuration(spec.duration);
-        note->setTupletValue(spec.tuplet);
-        note->setSteps(spec.steps);
-        note->setPitch(spec.pitch);
+        note->setBeatPos(made.beat);
+        note->setQVDuration(made.duration);
+        note->setTupletValue(made.tuplet);
+        note->setSteps(made.steps);
+        note->setPitch(made.pitch);
         s.score.measureMaster().measureAt(0, 0)->addImage(note);
         return note;
     }
