@@ -42,6 +42,12 @@ void LMCypher::findTies()
     getExtendedEraseRect();
 }
 
+void LMCypher::linkObjects(Score* score)
+{
+    LMTab::linkObjects(score);
+    findTies();
+}
+
 float LMCypher::fullDuration() const
 {
     if (m_endsTie)

@@ -53,6 +53,8 @@ public:
     int32_t tiedToIDForArchive() const;
     // Relinks the chain from the kept id, searching from this note's measure on.
     void findTies();
+    // After reading: the score, then the tie chain from the kept id.
+    void linkObjects(Score* score) override;
 
     // ---- Durations -------------------------------------------------------------------------
     using LMTab::addDuration;

@@ -214,5 +214,27 @@ TEST(ScoreViewCyphers, LookupsOutsideTheScoreFindNothing)
     EXPECT_EQ(m.s.score.checkForExtensionsPast(*note), 0.0f);
 }
 
+TEST(ScoreViewCyphers, ReadTiesFindTheirNextNoteInTheScore)
+{
+    CypherMeasure m;
+    auto first = m.add({0.0f, 4, 1.0f});
+    auto second = m.add({1.0f, 4, 1.0f});
+    second->setImageID(m.s.score.nextID());
+    first->setStartsTie(true);
+    second->setEndsTie(true);
+    first->setTiedToID(second->imageID());
+    first->linkObjects(&m.s.score);
+    EXPECT_EQ(first->tiedTo(), second.get());
+    EXPECT_EQ(second->tiedFrom(), first.get());
+    // The chain sounds once, from its first note, for both quarters.
+    EXPECT_FLOAT_EQ(first->midiDuration(), 2.0f);
+    EXPECT_FLOAT_EQ(second->midiDuration(), 0.0f);
+    // An id nothing answers to leaves the note unlinked.
+    auto lone = m.add({2.0f, 4, 1.0f});
+    lone->setTiedToID(9999);
+    lone->linkObjects(&m.s.score);
+    EXPECT_EQ(lone->tiedTo(), nullptr);
+}
+
 }  // namespace
 }  // namespace tessarel
