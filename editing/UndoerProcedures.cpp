@@ -24,7 +24,7 @@ struct UndoerProcedureRow {
 // The kinds whose procedures exist; every other kind runs nothing and is stepped
 // over. A family of changes joins undo with its procedures and rows here; the
 // kind a record takes after the procedure comes from UndoKind.
-constexpr std::array<UndoerProcedureRow, 13> undoerProcedureRows {{
+constexpr std::array<UndoerProcedureRow, 25> undoerProcedureRows {{
     {UndoKind::imageAdded, &Undoer::undoImageProc},
     {UndoKind::imageRemoved, &Undoer::redoImageProc},
     {UndoKind::paste, &Undoer::undoPasteProc},
@@ -38,6 +38,18 @@ constexpr std::array<UndoerProcedureRow, 13> undoerProcedureRows {{
     {UndoKind::changeSizeOfImage, &Undoer::undoChangeSizeProc},
     {UndoKind::removeGraphicClefs, &Undoer::removeGClefProc},
     {UndoKind::reinstateGraphicClefs, &Undoer::reinstateGClefProc},
+    {UndoKind::stemFlipped, &Undoer::undoFlipStemsProc},
+    {UndoKind::tieFlipped, &Undoer::undoFlipTiesProc},
+    {UndoKind::noteTransposed, &Undoer::undoTransposeProc},
+    {UndoKind::noteEnharmonicallyShifted, &Undoer::undoEnharmonicProc},
+    {UndoKind::accidentalChanged, &Undoer::undoAccidentalProc},
+    {UndoKind::changePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::restorePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::changeVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::restoreVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::muteNotes, &Undoer::undoMuteNotesProc},
+    {UndoKind::straightenBeam, &Undoer::straightenBeamProc},
+    {UndoKind::undoBeamStraighten, &Undoer::unstraightenBeamProc},
 }};
 
 // Undo and redo run while the controller says so (archived classes read it), and
