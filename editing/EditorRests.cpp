@@ -47,6 +47,7 @@ void editorRestsRemove(Editor::ImageList& list, const LMImage* image)
 void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
 {
     EditorCommandFrame::eraseBefore(score.editList(), score);
+    ImageList made;
     if (score.editMode() == editorRestsRangeComplete) {
         Undoer& undoer = score.undoer();
         undoer.setUndoType(UndoKind::paste);
@@ -72,13 +73,22 @@ void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
                      ++voice) {
                     if (const Measure* list = store.measureAt(voice, measure))
                         for (const auto& image : list->noteList())
-                            if (!held.contains(image.get()))
+                            if (!held.contains(image.get())) {
                                 undoer.addNextImage(image);
+                                made.push_back(image);
+                            }
                 }
             }
         }
     }
+    // A rest filed without the entry service stands nowhere yet: it takes its
+    // place from its beat and its staff, and is drawn where it stands.
+    for (const auto& rest : made) {
+        rest->adjustToStaff();
+        rest->adjustToSpine();
+    }
     EditorCommandFrame::redrawAfter(score.editList(), score);
+    EditorCommandFrame::redrawAfter(made, score);
     score.setEditMode(0);
     score.setNeedsDisplayInRect(score.docRect());
 }

@@ -58,7 +58,7 @@ float editorSlursOffset(float anchor, float staffLine, double sign)
 
 void Editor::smartSlur(ScoreView& score, std::span<const Rect> selectionRects)
 {
-    const ImageList before = score.editList();
+    ImageList redrawn = score.editList();
     score.undoer().setUndoType(UndoKind::imageAdded);
     // Without rectangles of its own the caller slurs what is selected.
     if (selectionRects.size() <= 1 || score.whatFlag() == editorSlursRangeTool) {
@@ -69,7 +69,11 @@ void Editor::smartSlur(ScoreView& score, std::span<const Rect> selectionRects)
             doSingleSlur(score);
         }
     }
-    EditorCommandFrame::redrawAfter(before, score);
+    // The objects selected when the command began, and the slurs it made,
+    // whose arcs reach beyond their notes.
+    if (const UndoRecord* record = score.undoer().undoObject())
+        redrawn.insert(redrawn.end(), record->imageList().begin(), record->imageList().end());
+    EditorCommandFrame::redrawAfter(redrawn, score);
 }
 
 void Editor::doSingleSlur(ScoreView& score)

@@ -94,10 +94,15 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
     setEraseRectInScore(images);
     undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
         const int32_t value = live.accidental();
+        const int32_t column = live.accPos();
         live.changeAccidentalTo(copy.accidental(), live.keySigInMeasure(), live.measureCheck());
         if (auto* chord = dynamic_cast<LMChord*>(live.chord()))
             chord->calcAccidentalPos();
+        // A chord's layout places only the accidentals it shows: a hidden one
+        // keeps the column it stood in, which goes back with it.
+        live.setAccPos(copy.accPos());
         copy.setAccidental(value);
+        copy.setAccPos(column);
     });
     // The copies stand where the live notes stand; the live notes' fresh bounds
     // are what is drawn now.
