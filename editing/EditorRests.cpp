@@ -7,7 +7,6 @@
 
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
-#include "editing/EditorCommandFrame.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
 #include "model/core/LMImage.h"
@@ -46,7 +45,7 @@ void editorRestsRemove(Editor::ImageList& list, const LMImage* image)
 
 void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
 {
-    EditorCommandFrame::eraseBefore(score.editList(), score);
+    setEraseRectInScore(score.editList(), score);
     ImageList made;
     if (score.editMode() == editorRestsRangeComplete) {
         Undoer& undoer = score.undoer();
@@ -87,8 +86,8 @@ void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
         rest->adjustToStaff();
         rest->adjustToSpine();
     }
-    EditorCommandFrame::redrawAfter(score.editList(), score);
-    EditorCommandFrame::redrawAfter(made, score);
+    setRedrawMeasuresInScore(score.editList(), score);
+    setRedrawMeasuresInScore(made, score);
     score.setEditMode(0);
     score.setNeedsDisplayInRect(score.docRect());
 }
@@ -96,7 +95,7 @@ void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
 void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
 {
     const ImageList selection = score.editList();
-    EditorCommandFrame::eraseBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::accidentalChanged);
     undoer.setQVScore(&score);
@@ -114,7 +113,7 @@ void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
             chord->calcAccidentalPos();
     }
-    EditorCommandFrame::redrawAfter(selection, score);
+    setRedrawMeasuresInScore(selection, score);
 }
 
 void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)

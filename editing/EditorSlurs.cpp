@@ -6,7 +6,6 @@
 
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
-#include "editing/EditorCommandFrame.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -73,7 +72,7 @@ void Editor::smartSlur(ScoreView& score, std::span<const Rect> selectionRects)
     // whose arcs reach beyond their notes.
     if (const UndoRecord* record = score.undoer().undoObject())
         redrawn.insert(redrawn.end(), record->imageList().begin(), record->imageList().end());
-    EditorCommandFrame::redrawAfter(redrawn, score);
+    setRedrawMeasuresInScore(redrawn, score);
 }
 
 void Editor::doSingleSlur(ScoreView& score)

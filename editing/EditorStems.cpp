@@ -4,7 +4,6 @@
 
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
-#include "editing/EditorCommandFrame.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -24,7 +23,7 @@ void Editor::changeImageSize(float size, ScoreView& score)
     const ImageList selection = score.editList();
     if (selection.empty())
         return;
-    EditorCommandFrame::eraseBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::changeSizeOfImage);
     undoer.emptyCopyList();
@@ -36,7 +35,7 @@ void Editor::changeImageSize(float size, ScoreView& score)
         undoer.saveCopy(image);
         image->setPointSize(size);
     }
-    EditorCommandFrame::redrawAfter(selection, score);
+    setRedrawMeasuresInScore(selection, score);
 }
 
 void Editor::doStemFlip(LMImage& image, Score& score)
@@ -65,7 +64,7 @@ void Editor::doStemFlip(LMImage& image, Score& score)
 void Editor::flipSelectedStems(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    EditorCommandFrame::eraseBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::stemFlipped);
     ImageList collapsed;
@@ -78,13 +77,13 @@ void Editor::flipSelectedStems(ScoreView& score)
         undoer.addNextImage(image);
         doStemFlip(*image, score);
     }
-    EditorCommandFrame::redrawAfter(collapsed, score);
+    setRedrawMeasuresInScore(collapsed, score);
 }
 
 void Editor::flipSelectedTies(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    EditorCommandFrame::eraseBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::tieFlipped);
     if (UndoRecord* record = undoer.undoObject())
@@ -98,7 +97,7 @@ void Editor::flipSelectedTies(ScoreView& score)
         undoer.addNextImage(image);
         note->flipTie();
     }
-    EditorCommandFrame::redrawAfter(selection, score);
+    setRedrawMeasuresInScore(selection, score);
 }
 
 void Editor::adjustNotesToNewClef(ScoreView& score)

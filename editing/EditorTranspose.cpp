@@ -6,7 +6,6 @@
 
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
-#include "editing/EditorCommandFrame.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -33,7 +32,7 @@ void Editor::editDoTranspose(ScoreView& score)
 {
     const ImageList selection = score.editList();
     const int32_t interval = m_transposer.transDirection() * m_transposer.transInterval();
-    EditorCommandFrame::eraseBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteTransposed);
     if (UndoRecord* record = undoer.undoObject()) {
@@ -45,7 +44,7 @@ void Editor::editDoTranspose(ScoreView& score)
             undoer.addNextImage(image);
     }
     performTranspose(selection, interval);
-    EditorCommandFrame::redrawAfter(selection, score);
+    setRedrawMeasuresInScore(selection, score);
 }
 
 void Editor::transposeNoteOrChord(LMNote& note, int32_t interval)
@@ -89,7 +88,7 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
 void Editor::editEnharmonic(int32_t direction, ScoreView& score)
 {
     const ImageList selection = score.editList();
-    EditorCommandFrame::eraseBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::noteEnharmonicallyShifted);
     if (UndoRecord* record = undoer.undoObject()) {
@@ -103,7 +102,7 @@ void Editor::editEnharmonic(int32_t direction, ScoreView& score)
         undoer.addNextImage(image);
         transposeNoteOrChord(*note, 2 * direction);
     }
-    EditorCommandFrame::redrawAfter(selection, score);
+    setRedrawMeasuresInScore(selection, score);
 }
 
 }  // namespace tessarel
