@@ -421,10 +421,118 @@ TEST(EditorSlurs, OneRecordHoldsEverySlurAndTheNotesNameThem)
     EXPECT_TRUE(s.measure(0, 0).holds(*slur));
     EXPECT_EQ(s.score.smartSlurs().size(), 1u);
 
+    // Undo takes the slur off its notes and out of the score's list; redo puts
+    // the same slur back on them.
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[2]->slurObject(), nullptr);
+    EXPECT_FALSE(s.run[2]->hasSlur());
+    EXPECT_TRUE(s.score.smartSlurs().empty());
+    EXPECT_FALSE(s.measure(0, 0).holds(*slur));
+    s.undoer().redoLast();
+    EXPECT_EQ(s.run[2]->slurObject(), slur);
+    EXPECT_EQ(s.score.smartSlurs().size(), 1u);
+
     // A single note makes no slur.
     select(s, {s.run[0], s.dynamic});
     editor.smartSlur(s.score);
     EXPECT_TRUE(s.undoer().recordAt(0).imageList().empty());
+}
+
+TEST(EditorSlurs, GmnSideTurnsTheSlurOnlyWhenAsked)
+{
+    for (const int32_t asked : {-1, 0, 1}) {
+        UndoSampleScore s;
+        Editor editor;
+        s.undoer().setUndoType(UndoKind::imageAdded);
+        const ImageList notes {s.run[0], s.run[1], s.run[2]};
+        Editor probe;
+        const auto computed = probe.doSmartSlurWith(notes, s.score);
+        ASSERT_NE(computed, nullptr);
+        const int32_t side = computed->direction();
+        UndoSampleScore t;
+        t.undoer().setUndoType(UndoKind::imageAdded);
+        const auto slur = editor.doSmartSlurWithAndData(ImageList {t.run[0], t.run[1], t.run[2]}, asked, t.score);
+        ASSERT_NE(slur, nullptr);
+        const int32_t expected = asked == -1 ? side : (asked == 0 ? 1 : -1);
+        EXPECT_EQ(slur->direction(), expected) << asked;
+    }
+}
+
+TEST(EditorSlurs, ThreePointSlurSpansTheNotesOfTheFirstSystemAndGivesThemFullLength)
+{
+    UndoSampleScore s;
+    Editor editor;
+    s.undoer().setUndoType(UndoKind::imageAdded);
+    ImageList list {s.run[0], s.dynamic, s.run[1], s.run[2]};
+    const auto slur = editor.doSingleSlurWith(list, s.score);
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->routineCode(), RoutineCode::Slur);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1], s.run[1]);
+    EXPECT_TRUE(s.measure(0, 0).holds(*slur));
+    EXPECT_EQ(s.run[0]->relDur(), 1.0f);
+    EXPECT_EQ(s.run[1]->relDur(), 1.0f);
+    EXPECT_EQ(s.run[2]->relDur(), LMNote::defaultRelDur);
+    // The slur goes below when no stem points down, else above.
+    const int32_t side = Editor::allNotesUp(list) ? -1 : 1;
+    EXPECT_EQ(side == 1, slur->y1() > s.run[0]->y1());
+
+    ImageList two {s.run[0], s.run[1]};
+    EXPECT_EQ(Editor::findHighestPoint(two, 0.0f, 0.0f).x, 0.0f);
+    ImageList one {s.run[0], s.dynamic};
+    EXPECT_EQ(editor.doSingleSlurWith(one, s.score), nullptr);
+    EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(EditorStems, TiesFlipOnNotesOnlyAndRespellingAlternatesItsDirection)
+{
+    UndoSampleScore s;
+    settleAccidentals(s);
+    Editor editor;
+    const int32_t side = s.run[0]->tieDirection();
+    select(s, {s.run[0], s.rest});
+    editor.flipSelectedTies(s.score);
+    EXPECT_EQ(s.run[0]->tieDirection(), -side);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+
+    // C sharp respelled one letter up is D flat; undo gives C sharp back.
+    auto note = s.run[3];
+    note->changeAccidentalTo(accidentalSharp, 0, note->measureCheck());
+    const int32_t steps = note->steps();
+    select(s, {note});
+    editor.editEnharmonic(1, s.score);
+    EXPECT_EQ(note->steps(), steps + 1);
+    EXPECT_EQ(note->accidental(), accidentalFlat);
+    EXPECT_EQ(s.undoer().recordAt(0).enharmonicDir(), 1);
+    s.undoer().undoLast();
+    EXPECT_EQ(note->steps(), steps);
+    EXPECT_EQ(note->accidental(), accidentalSharp);
+    EXPECT_EQ(s.undoer().recordAt(0).enharmonicDir(), -1);
+    s.undoer().redoLast();
+    EXPECT_EQ(note->accidental(), accidentalFlat);
+    EXPECT_EQ(s.undoer().recordAt(0).enharmonicDir(), 1);
+}
+
+TEST(EditorStems, NotesFollowAClefChangeKeepingTheirPitch)
+{
+    UndoSampleScore s;
+    Editor editor;
+    const int32_t key = s.run[0]->keyNote();
+    const int32_t steps = s.run[0]->steps();
+    select(s, {s.run[0], s.dynamic});
+    // Already under the clef in force: nothing moves.
+    Editor::adjustNotesToNewClef(s.score);
+    EXPECT_EQ(s.run[0]->steps(), steps);
+    // A note still placed under a bass clef takes the treble clef in force.
+    s.run[0]->setClef(RoutineCode::BassClef);
+    s.run[0]->calcKeyNote(0);
+    const int32_t bassKey = s.run[0]->keyNote();
+    Editor::adjustNotesToNewClef(s.score);
+    EXPECT_EQ(s.run[0]->clef(), RoutineCode::TrebleClef);
+    s.run[0]->calcKeyNote(0);
+    EXPECT_EQ(s.run[0]->keyNote(), bassKey);
+    EXPECT_NE(bassKey, key);
+    EXPECT_EQ(s.undoer().recordCount(), 0);
 }
 
 TEST(EditorRests, ChordListsAndVoiceTransfer)
