@@ -147,7 +147,7 @@ public:
     void changeImageSize(float size, ScoreView& score);
     void flipSelectedStems(ScoreView& score);
     // The flip of one note, chord or rest; its own inverse, so undo runs it again.
-    static void doStemFlip(LMImage& image, Score& score);
+    static void doStemFlipInScore(LMImage& image, Score& score);
     void flipSelectedTies(ScoreView& score);
     // After a clef change under the selected notes: each keeps its pitch under
     // the clef now in force. No undo, no redraw (the clef command redraws).
@@ -167,10 +167,10 @@ public:
     // The marked range of the page view: staves (global numbers) and measures,
     // both ends included.
     struct MarkedRange {
-        int32_t firstStaff = 0;
-        int32_t lastStaff = 0;
-        int32_t firstMeasure = 0;
-        int32_t lastMeasure = 0;
+        int32_t startStaffNum = 0;
+        int32_t endStaffNum = 0;
+        int32_t startMNum = 0;
+        int32_t endMNum = 0;
     };
     // Fills the empty time of the range with rests, in one "Paste" record; only
     // when the score's range is complete (edit mode 4).

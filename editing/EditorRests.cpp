@@ -51,13 +51,13 @@ void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
         Undoer& undoer = score.undoer();
         undoer.setUndoType(UndoKind::paste);
         const MeasureMaster& store = score.measureMaster();
-        for (int32_t measure = range.firstMeasure; measure <= range.lastMeasure; ++measure) {
+        for (int32_t measure = range.startMNum; measure <= range.endMNum; ++measure) {
             const System* system = score.findSystemFromMeasure(measure);
             if (system == nullptr)
                 continue;
             for (const auto& staff : system->staffList()) {
                 const int32_t gStaff = staff->gStaffNum();
-                if (!score.isValidStaff(gStaff, range.firstStaff, range.lastStaff))
+                if (!score.isValidStaff(gStaff, range.startStaffNum, range.endStaffNum))
                     continue;
                 // The rests the fill makes are the objects its voices did not hold before.
                 std::unordered_set<const LMImage*> held;

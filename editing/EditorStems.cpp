@@ -38,7 +38,7 @@ void Editor::changeImageSize(float size, ScoreView& score)
     setRedrawMeasuresInScore(selection, score);
 }
 
-void Editor::doStemFlip(LMImage& image, Score& score)
+void Editor::doStemFlipInScore(LMImage& image, Score& score)
 {
     const BeamMember member(&image);
     if (member.isUsable() && member.isBeamed() && member.beam()) {
@@ -75,7 +75,7 @@ void Editor::flipSelectedStems(ScoreView& score)
         if (!isAnyNoteOrRest(image->routineCode()))
             continue;
         undoer.addNextImage(image);
-        doStemFlip(*image, score);
+        doStemFlipInScore(*image, score);
     }
     setRedrawMeasuresInScore(collapsed, score);
 }

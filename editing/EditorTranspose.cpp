@@ -53,9 +53,9 @@ void Editor::transposeNoteOrChord(LMNote& note, int32_t interval)
     const Transposer transposer;
     if (auto* chord = dynamic_cast<LMChord*>(&note)) {
         for (const auto& member : chord->noteList())
-            transposer.transpose(*member, interval);
+            transposer.transposeByInterval(*member, interval);
     } else {
-        transposer.transpose(note, interval);
+        transposer.transposeByInterval(note, interval);
     }
 }
 
@@ -68,7 +68,7 @@ void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, in
         if (LMNote* note = editorTransposeNoteOf(image))
             transposeNoteOrChord(*note, interval);
         else if (image && shouldTranspose(image->routineCode()))
-            transposer.transposeOtherImage(*image, size, direction);
+            transposer.transposeOtherImageByInterval(*image, size, direction);
     }
     for (const auto& image : list) {
         LMNote* note = editorTransposeNoteOf(image);

@@ -138,7 +138,7 @@ bool Undoer::undoFlipStemsProc(const ImageList& images, const ImageList& copies)
     return runRepeatInFrame(images, [this, &images] {
         for (const auto& image : images) {
             if (image)
-                Editor::doStemFlip(*image, *m_score);
+                Editor::doStemFlipInScore(*image, *m_score);
         }
     });
 }

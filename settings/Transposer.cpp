@@ -158,7 +158,7 @@ int32_t Transposer::indexFrom(int32_t dorvels)
     return noSpelling;
 }
 
-bool Transposer::transpose(LMNote& note, int32_t interval) const
+bool Transposer::transposeByInterval(LMNote& note, int32_t interval) const
 {
     const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
     int32_t code = note.accidental();
@@ -219,7 +219,7 @@ int32_t Transposer::stepsOfInterval(int32_t size)
     return octaves * 7 + steps;
 }
 
-void Transposer::transposeOtherImage(LMImage& image, int32_t size, int32_t direction) const
+void Transposer::transposeOtherImageByInterval(LMImage& image, int32_t size, int32_t direction) const
 {
     const int32_t steps = stepsOfInterval(size);
     if (steps != 0)

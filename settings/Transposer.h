@@ -55,11 +55,11 @@ public:
     // Moves a note by a signed interval in dorvels, keeping its microtonal
     // inflection, re-placing it, its chord and its stem and recomputing its key.
     // A target without a spelling leaves the note as it was (false).
-    bool transpose(LMNote& note, int32_t interval) const;
+    bool transposeByInterval(LMNote& note, int32_t interval) const;
     // A sign that moves with the notes moves by the interval's diatonic steps in
     // the direction's sense; a size that is no interval of the table moves it by
     // the nearest whole number of steps below.
-    void transposeOtherImage(LMImage& image, int32_t size, int32_t direction) const;
+    void transposeOtherImageByInterval(LMImage& image, int32_t size, int32_t direction) const;
     // The diatonic steps of an interval size (74 gives 7, 24 gives 2).
     static int32_t stepsOfInterval(int32_t size);
 

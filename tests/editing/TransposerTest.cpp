@@ -100,7 +100,7 @@ TEST_P(TransposerNotes, MovesTheNoteKeepingItsSpelling)
     const NoteCase& row = GetParam();
     auto note = trebleNote(row.from);
     Transposer transposer;
-    transposer.transpose(*note, row.interval);
+    transposer.transposeByInterval(*note, row.interval);
     EXPECT_EQ(note->steps(), row.to.steps);
     EXPECT_EQ(note->accidental(), row.to.accidental);
 }
@@ -130,8 +130,8 @@ TEST(Transposer, AMajorThirdUpAndDownGivesEverySpellingBack)
     for (int32_t steps = -6; steps <= 10; ++steps) {
         for (int32_t accidental = -1; accidental <= 1; ++accidental) {
             auto note = trebleNote({steps, accidental});
-            ASSERT_TRUE(transposer.transpose(*note, 24));
-            ASSERT_TRUE(transposer.transpose(*note, -24));
+            ASSERT_TRUE(transposer.transposeByInterval(*note, 24));
+            ASSERT_TRUE(transposer.transposeByInterval(*note, -24));
             EXPECT_EQ(note->steps(), steps) << steps << " " << accidental;
             EXPECT_EQ(note->accidental(), accidental) << steps << " " << accidental;
         }
