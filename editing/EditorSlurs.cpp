@@ -84,6 +84,14 @@ void Editor::doSingleSlur(ScoreView& score)
     if (selection.front()->routineCode() == RoutineCode::Cypher) {
         ImageList spanned = selection;
         doSingleSlurWith(spanned, score);
+        // The selection keeps only what the slur spans.
+        if (spanned.size() != selection.size()) {
+            score.clearEditListAndUpdate();
+            for (const auto& image : spanned) {
+                image->forceSelected(true);
+                score.appendToEditList(image);
+            }
+        }
         return;
     }
     doSmartSlurWith(selection, score);

@@ -405,6 +405,13 @@ TEST(EditorStems, AChordFlipsOnceAndAMiddleBeamNoteLeavesTheBeam)
     editor.flipSelectedStems(s.score);
     s.settle();
     EXPECT_TRUE(test::sameBytes(s.archive(), before));
+
+    // The beam's first note turns every stem of the group.
+    const int32_t runDirection = s.run[2]->direction();
+    select(s, {s.run[0]});
+    editor.flipSelectedStems(s.score);
+    for (const auto& note : s.run)
+        EXPECT_EQ(note->direction(), -runDirection);
 }
 
 TEST(EditorSlurs, OneRecordHoldsEverySlurAndTheNotesNameThem)
@@ -482,6 +489,25 @@ TEST(EditorSlurs, ThreePointSlurSpansTheNotesOfTheFirstSystemAndGivesThemFullLen
     ImageList one {s.run[0], s.dynamic};
     EXPECT_EQ(editor.doSingleSlurWith(one, s.score), nullptr);
     EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(EditorSlurs, ANumberedNotationSelectionGetsAThreePointSlurAndKeepsWhatItSpans)
+{
+    UndoSampleScore s;
+    Editor editor;
+    s.run[0]->setRoutineCode(RoutineCode::Cypher);
+    select(s, {s.run[0], s.dynamic, s.run[1], s.run[2]});
+    editor.smartSlur(s.score);
+    ASSERT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList().front()->routineCode(), RoutineCode::Slur);
+    ASSERT_EQ(s.score.editList().size(), 3u);
+    EXPECT_EQ(s.score.editList()[1], s.run[1]);
+    // A numbered-notation note keeps its playing length; the notes inside get the full one.
+    EXPECT_EQ(s.run[0]->relDur(), LMNote::defaultRelDur);
+    EXPECT_EQ(s.run[1]->relDur(), 1.0f);
+    s.undoer().undoLast();
+    s.settle();
+    EXPECT_FALSE(s.measure(0, 0).holds(*s.undoer().recordAt(0).imageList().front()));
 }
 
 TEST(EditorStems, TiesFlipOnNotesOnlyAndRespellingAlternatesItsDirection)
