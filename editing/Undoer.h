@@ -171,7 +171,26 @@ public:
     // Pedal lines and their saved copies exchange markers and type; undo and redo alike.
     bool exchangePedalProc(const ImageList& images, const ImageList& copies);
 
+    // ---- Procedures of playback values, accidentals, stems, ties, beam slopes and
+    // transposition (UndoerValues.cpp) -----------------------------------------------------------
+    // The exchanges swap one value between each live object and its copy, so one
+    // procedure serves undo and redo; the repeats run the command again (a flip
+    // twice restores), transposition and respelling by the opposite interval.
+    bool undoRelDurProc(const ImageList& images, const ImageList& copies);
+    bool undoVelocityProc(const ImageList& images, const ImageList& copies);
+    bool undoMuteNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool straightenBeamProc(const ImageList& images, const ImageList& copies);
+    bool unstraightenBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipStemsProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipTiesProc(const ImageList& images, const ImageList& copies);
+    bool undoTransposeProc(const ImageList& images, const ImageList& copies);
+    bool undoEnharmonicProc(const ImageList& images, const ImageList& copies);
+
 private:
+    // The frame of the repeat procedures: cursor down, old bounds, the
+    // operation, new bounds.
+    bool runRepeatInFrame(const ImageList& images, const std::function<void()>& operation);
     void setControls(bool undoEnabled, bool redoEnabled);
     void notifyDisplay();
     // A copy of the object holding its staff association, for the copy list.

@@ -26,7 +26,7 @@ struct UndoerProcedureRow {
 // The kinds whose procedures exist; every other kind runs nothing and is stepped
 // over. A family of changes joins undo with its procedures and rows here; the
 // kind a record takes after the procedure comes from UndoKind.
-constexpr std::array<UndoerProcedureRow, 19> undoerProcedureRows {{
+constexpr auto undoerProcedureRows = std::to_array<UndoerProcedureRow>({
     {UndoKind::imageAdded, &Undoer::undoImageProc},
     {UndoKind::imageRemoved, &Undoer::redoImageProc},
     {UndoKind::paste, &Undoer::undoPasteProc},
@@ -46,7 +46,19 @@ constexpr std::array<UndoerProcedureRow, 19> undoerProcedureRows {{
     {UndoKind::addPedalMarker + 1, &Undoer::exchangePedalProc},
     {UndoKind::pedalType, &Undoer::exchangePedalProc},
     {UndoKind::pedalType + 1, &Undoer::exchangePedalProc},
-}};
+    {UndoKind::stemFlipped, &Undoer::undoFlipStemsProc},
+    {UndoKind::tieFlipped, &Undoer::undoFlipTiesProc},
+    {UndoKind::noteTransposed, &Undoer::undoTransposeProc},
+    {UndoKind::noteEnharmonicallyShifted, &Undoer::undoEnharmonicProc},
+    {UndoKind::accidentalChanged, &Undoer::undoAccidentalProc},
+    {UndoKind::changePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::restorePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::changeVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::restoreVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::muteNotes, &Undoer::undoMuteNotesProc},
+    {UndoKind::straightenBeam, &Undoer::straightenBeamProc},
+    {UndoKind::undoBeamStraighten, &Undoer::unstraightenBeamProc},
+});
 
 // Undo and redo run while the controller says so (archived classes read it), and
 // the controller is idle again afterwards, whatever it was doing before.
