@@ -8,7 +8,9 @@
 
 namespace tessarel {
 
+class Colour;
 class LMImage;
+class LMStaff;
 class LMTuplet;
 class Score;
 class ScoreView;
@@ -79,6 +81,24 @@ public:
     // measures and measures no page holds change nothing.
     static void makeNoBarlineAt(int32_t measure, ScoreView& score);
     static void reInstateBarlineAt(int32_t measure, Score& score);
+
+    // ---- Object settings (EditorObjectSettings.cpp) -------------------------------------------
+    // Fill method, line and fill colour of a drawn graphic (a curve included), or
+    // the text colour of a text; other objects stay as they are.
+    static void setGraphics(LMImage& object, int32_t fillMethod, const Colour& lineColour, const Colour& fillColour,
+        const Colour& textColour);
+    // The object joins the staff: its steps are counted from where it stands on
+    // the new staff (the second point of a graphic too), it is adjusted to the
+    // staff, and a note takes its key number and stem again.
+    static void changeToStaff(LMImage& object, LMStaff* staff, Score* score);
+    // The object (a chord note: its chord) moves to the same measure of the voice;
+    // a note or rest takes the stem side of its place in the staff.
+    static void doSwitchToWithInScore(int32_t voice, int32_t placeInStaff, const std::shared_ptr<LMImage>& object,
+        Score& score);
+    // The old object leaves the list of its voice and measure; the new one joins
+    // the list of its own voice and measure. Neither is otherwise changed.
+    static void swapImagesInScore(const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject,
+        Score& score);
 
 private:
     enum class Tolerance { Notes, Grace };

@@ -7,6 +7,7 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/notes/ExtendedData.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 
@@ -31,6 +32,23 @@ void undoKindsCopyAccidental(const LMImage& source, LMImage& target)
     to->setKeyNote(from.keyNote());
     to->setAccForce(from.accForce());
     to->setAccPos(from.accPos());
+}
+
+// The extended-note panel records its parameter changes as moves: the data
+// travel with the position, each side keeping an object of its own.
+bool undoKindsIsNote(const LMImage& image)
+{
+    return dynamic_cast<const LMNote*>(&image) != nullptr;
+}
+
+void undoKindsCopyExtendedData(const LMImage& source, LMImage& target)
+{
+    const auto& from = static_cast<const LMNote&>(source);
+    auto* to = dynamic_cast<LMNote*>(&target);
+    if (to == nullptr)
+        return;
+    to->setIsExtendedNote(from.isExtendedNote());
+    to->setExtendedData(from.getExtendedData() ? from.getExtendedData()->copy() : nullptr);
 }
 
 bool undoKindsIsChord(const LMImage& image)
@@ -83,8 +101,9 @@ void undoKindsRestoreSmartSlur(const LMImage& source, LMImage& target)
 // slur's extra points) and freehand shapes and pedal lines (points from 3 on) add
 // their rows when their kinds exist, as do split lines with their two staves and
 // texts with their text box.
-constexpr std::array<UndoObjectKinds::Row, 5> undoObjectKindRows {{
+constexpr std::array<UndoObjectKinds::Row, 6> undoObjectKindRows {{
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
+    {undoKindsIsNote, nullptr, nullptr, undoKindsCopyExtendedData, nullptr},
     {undoKindsIsChord, nullptr, nullptr, undoKindsCopyChordCoords, nullptr},
     {undoKindsIsTuplet, nullptr, nullptr, undoKindsCopyTupletOffsets, nullptr},
     {undoKindsIsSmartSlur, undoKindsRestoreSmartSlur, nullptr, nullptr, nullptr},

@@ -126,8 +126,17 @@ void Undoer::saveChord(const std::shared_ptr<LMImage>& chord)
 
 void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
 {
-    if (UndoRecord* record = undoObject())
-        record->addImageOnce(image);
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    // A move is undone by exchanging each object with its saved copy: an object
+    // registered for a move without a copy would come back unrestored.
+    if (record->undoType() == UndoKind::imageMoved) {
+        if (image)
+            saveCopyOnce(*record, image, true);
+        return;
+    }
+    record->addImageOnce(image);
 }
 
 void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image)
