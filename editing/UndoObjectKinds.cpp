@@ -5,6 +5,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/notes/ExtendedData.h"
@@ -49,6 +50,25 @@ void undoKindsCopyExtendedData(const LMImage& source, LMImage& target)
         return;
     to->setIsExtendedNote(from.isExtendedNote());
     to->setExtendedData(from.getExtendedData() ? from.getExtendedData()->copy() : nullptr);
+}
+
+bool undoKindsIsGraphic(const LMImage& image)
+{
+    return dynamic_cast<const LMGraphics*>(&image) != nullptr;
+}
+
+// The second point of a line in staff steps and beats, and a hairpin's opening:
+// the hairpin commands record their changes as moves.
+void undoKindsCopyGraphicPoints(const LMImage& source, LMImage& target)
+{
+    const auto& from = static_cast<const LMGraphics&>(source);
+    auto* to = dynamic_cast<LMGraphics*>(&target);
+    if (to == nullptr)
+        return;
+    to->setSteps2(from.steps2());
+    to->setMeasureNum2(from.measureNum2());
+    to->setBeatPos2(from.beatPos2());
+    to->setCrescMidY(from.crescMidY());
 }
 
 bool undoKindsIsChord(const LMImage& image)
@@ -97,13 +117,14 @@ void undoKindsRestoreSmartSlur(const LMImage& source, LMImage& target)
         slur->reinstateOffsetsAndCoordsFrom(static_cast<const LMSmartSlur&>(source));
 }
 
-// Graphics (second point, hairpin middle), slurs (points 3 to 5, the five-point
+// Slurs (points 3 to 5, the five-point
 // slur's extra points) and freehand shapes and pedal lines (points from 3 on) add
 // their rows when their kinds exist, as do split lines with their two staves and
 // texts with their text box.
-constexpr std::array<UndoObjectKinds::Row, 6> undoObjectKindRows {{
+constexpr std::array<UndoObjectKinds::Row, 7> undoObjectKindRows {{
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
     {undoKindsIsNote, nullptr, nullptr, undoKindsCopyExtendedData, nullptr},
+    {undoKindsIsGraphic, nullptr, nullptr, undoKindsCopyGraphicPoints, nullptr},
     {undoKindsIsChord, nullptr, nullptr, undoKindsCopyChordCoords, nullptr},
     {undoKindsIsTuplet, nullptr, nullptr, undoKindsCopyTupletOffsets, nullptr},
     {undoKindsIsSmartSlur, undoKindsRestoreSmartSlur, nullptr, nullptr, nullptr},

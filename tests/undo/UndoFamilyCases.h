@@ -130,11 +130,13 @@ inline std::shared_ptr<LMGraphics> undoCaseGraphic(UndoSampleScore& s, int32_t c
 {
     auto graphic = std::make_shared<LMGraphics>(code);
     graphic->setLineWidth(0.75f);
-    undoCasePlace(s, graphic, 3, 0.0f, -4);
-    graphic->setx2(graphic->x1() + 60.0f);
-    graphic->sety2(graphic->y1());
+    graphic->setMeasureNum2(3);
+    graphic->setBeatPos2(2.0f);
     graphic->setSteps2(-4);
+    undoCasePlace(s, graphic, 3, 0.0f, -4);
+    graphic->sety2(graphic->y1());
     graphic->setCrescMidY(graphic->y1() + 6.0f);
+    graphic->adjustToSpine();
     return graphic;
 }
 

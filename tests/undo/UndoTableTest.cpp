@@ -2,9 +2,8 @@
 // sample score: the archive of the score's measures is the oracle.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "UndoFamilyCases.h"
@@ -121,6 +120,12 @@ void removeClefChange(UndoSampleScore& s)
     ImageTransfer::extractImages(s.score, clefs);
 }
 
+// Failures name the case, not its bytes.
+void PrintTo(const KindCase& row, std::ostream* out)
+{
+    *out << row.name << " (kind " << row.kind << ")";
+}
+
 class UndoKindTable : public testing::TestWithParam<KindCase> {};
 
 TEST_P(UndoKindTable, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
@@ -142,11 +147,6 @@ TEST_P(UndoKindTable, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
     // bounds the archive carries.
     s.undoer().undoLast();
     s.settle();
-    if (const char* dump = std::getenv("UNDO_DUMP"); dump != nullptr && std::string(dump) == row.name) {
-        std::ofstream("/tmp/u44/before.bin", std::ios::binary).write(reinterpret_cast<const char*>(before.data()), static_cast<std::streamsize>(before.size()));
-        const auto undone = s.archive();
-        std::ofstream("/tmp/u44/undone.bin", std::ios::binary).write(reinterpret_cast<const char*>(undone.data()), static_cast<std::streamsize>(undone.size()));
-    }
     EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo";
     EXPECT_EQ(s.undoer().undoDisplayText(), UndoKind::undoText(UndoKind::kindAfter(row.kind)));
     s.undoer().redoLast();
@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Toggles, UndoKindTable,
                 for (const auto& note : undoCaseQuarters(s)) {
                     if (note->drawsTuplet())
                         note->tupletImage()->flipTuplet();
+                    if (note->drawsTuplet2())
+                        note->tupletImage2()->flipTuplet();
                 }
             }},
         KindCase {"HideTuplet", 33,
@@ -315,7 +317,10 @@ INSTANTIATE_TEST_SUITE_P(FixedSettings, UndoKindTable,
                     n.calcAccidental(0, n.measureCheck());
                 });
             },
-            [](UndoSampleScore& s) { undoCaseQuarters(s)[1]->setAccForce(true); }},
+            [](UndoSampleScore& s) {
+                undoCaseQuarters(s)[1]->setAccForce(true);
+                undoCaseQuarters(s)[1]->calcAccidental(0, undoCaseQuarters(s)[1]->measureCheck());
+            }},
         KindCase {"UnforceAccidental", 70,
             [](UndoSampleScore& s) {
                 undoCaseChangeQuarters(s, 70, [](LMNote& n) {
@@ -323,7 +328,10 @@ INSTANTIATE_TEST_SUITE_P(FixedSettings, UndoKindTable,
                     n.calcAccidental(0, n.measureCheck());
                 });
             },
-            [](UndoSampleScore& s) { undoCaseQuarters(s)[0]->setAccForce(true); }}),
+            [](UndoSampleScore& s) {
+                undoCaseQuarters(s)[0]->setAccForce(true);
+                undoCaseQuarters(s)[0]->calcAccidental(0, undoCaseQuarters(s)[0]->measureCheck());
+            }}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 // Exchanges of saved attributes on lines, beams, pedals, graphics and lyrics.
@@ -644,6 +652,9 @@ INSTANTIATE_TEST_SUITE_P(Marks, UndoKindTable,
             [](UndoSampleScore& s) {
                 undoCaseChangeQuarters(s, 138, [](LMNote& n) { n.makeExtendedNote(undoCaseExtendedForm()); });
             }},
+        KindCase {"Tuning", 173,
+            [](UndoSampleScore& s) { undoCaseChangeQuarters(s, 173, [](LMNote& n) { n.setTuningValue(0); }); },
+            [](UndoSampleScore& s) { undoCaseQuarters(s)[1]->setTuningValue(-14); }},
         KindCase {"ConvertFromExtended", 139,
             [](UndoSampleScore& s) { undoCaseChangeQuarters(s, 139, [](LMNote& n) { n.removeExtendedNote(); }); },
             [](UndoSampleScore& s) { undoCaseQuarters(s)[0]->makeExtendedNote(undoCaseExtendedForm()); }},
@@ -661,8 +672,8 @@ INSTANTIATE_TEST_SUITE_P(Marks, UndoKindTable,
                 auto hairpin = undoCaseFind(s, RoutineCode::Hairpin);
                 s.undoer().setUndoType(UndoKind::imageMoved);
                 s.undoer().addNextImage(hairpin);
-                hairpin->sety2(hairpin->y1() + 18.0f);
                 hairpin->setSteps2(hairpin->steps() + 2);
+                hairpin->setY2FromSteps(hairpin->steps2());
             },
             [](UndoSampleScore& s) { undoCaseGraphic(s, RoutineCode::Hairpin); }}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
@@ -692,13 +703,16 @@ INSTANTIATE_TEST_SUITE_P(Rhythms, UndoKindTable,
         KindCase {"ConvertNoteTypes", 100, [](UndoSampleScore& s) { undoCaseConvert(s, 100, true); }},
         KindCase {"BuildMeasureRests", 91,
             [](UndoSampleScore& s) {
-                const auto half = undoCaseHalfNote(s);
+                // The lower staff's first measure becomes a measure rest.
+                const UndoImages halves = s.measure(0, 3).noteList();
                 s.undoer().setUndoType(91);
-                s.undoer().addRemovedImage(half);
-                ImageTransfer::extractImages(s.score, {half});
+                for (const auto& half : halves)
+                    s.undoer().addRemovedImage(half);
+                ImageTransfer::extractImages(s.score, halves);
                 auto whole = LMRest::create(LMRest::wholeCode);
-                s.prepare(*whole, 2, 0, 0.0f, 6);
-                s.measure(2, 0).addImage(whole);
+                s.prepare(*whole, 0, 3, 0.0f, 6);
+                whole->recalcDuration();
+                s.measure(0, 3).addImage(whole);
                 s.undoer().addNextImage(whole);
             }}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });

@@ -22,7 +22,9 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
 #include "model/signs/LMDynamics.h"
+#include "model/signs/LMFermata.h"
 #include "model/signs/LMMoveableClef.h"
 
 namespace tessarel::test {
@@ -136,6 +138,13 @@ struct UndoSampleScore {
                     // A beam is drawn with its group: its bounds are cached too.
                     if (const BeamMember member(image.get()); member.isUsable() && member.beam())
                         member.beam()->getExtendedEraseRect();
+                    // So are a note's signs, which stand outside the measure's list.
+                    if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+                        if (note->fermata())
+                            note->fermata()->getExtendedEraseRect();
+                        if (note->articulation())
+                            note->articulation()->getExtendedEraseRect();
+                    }
                 }
             }
         }
