@@ -114,6 +114,17 @@ public:
     static void adjustMovedImage(LMImage& image, ScoreView& score);
     static void adjustMovedImages(const ImageList& list, ScoreView& score);
 
+    // ---- Visibility toggles (EditorVisibility.cpp) ------------------------------------------
+    // Each inverts one display flag of the fitting objects of the score's
+    // selection and leaves one undo step, also when nothing fits: stems of notes
+    // and rests (36), ledger lines (35) and accidental brackets (37) of notes,
+    // the hidden flag of imported pictures (96). The ledger and bracket steps
+    // register the whole selection, the others only what they switch.
+    static void editShowStems(ScoreView& score);
+    static void editShowLedgers(ScoreView& score);
+    static void editShowAccBrackets(ScoreView& score);
+    static void editToggleGraphics(ScoreView& score);
+
     // ---- Object settings (EditorObjectSettings.cpp) -------------------------------------------
     // Fill method, line and fill colour of a drawn graphic (a curve included), or
     // the text colour of a text; other objects stay as they are.
