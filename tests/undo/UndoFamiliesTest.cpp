@@ -187,6 +187,49 @@ TEST(UndoFamilies, AGraphicConversionRecordedWithoutTheReplacedNotesMakesThemOnc
     EXPECT_EQ(undoCaseQuarters(s), regular) << "the notes made by the first undo come back";
 }
 
+TEST(UndoFamilies, BuildingAChordIsUndoneWithTheNoteCopiesAndRedoneWithTheSameChord)
+{
+    UndoSampleScore s;
+    UndoImages notes;
+    for (const int32_t steps : {1, 5})
+        notes.push_back(s.place(s.note(LMNote::quarterCode, 3, 0, 1.0f, steps)));
+    s.undoer().setUndoType(75);
+    for (const auto& note : notes)
+        s.undoer().saveCopy(note);
+    ImageTransfer::extractImages(s.score, notes);
+    std::shared_ptr<LMImage> chord;
+    for (const auto& note : notes)
+        chord = s.measure(3, 0).addNoteOrChord(std::static_pointer_cast<LMNote>(note));
+    s.undoer().saveChord(chord);
+    const UndoImages copies = s.undoer().recordAt(0).copyList();
+
+    s.undoer().undoLast();
+    const auto& held = s.measure(3, 0).noteList();
+    EXPECT_FALSE(s.measure(3, 0).holds(*chord));
+    for (const auto& copy : copies)
+        EXPECT_TRUE(s.measure(3, 0).holds(*copy));
+    EXPECT_EQ(held.size(), 2U);
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Split Chord");
+    s.undoer().redoLast();
+    EXPECT_TRUE(s.measure(3, 0).holds(*chord));
+    EXPECT_EQ(s.measure(3, 0).noteList().size(), 1U);
+}
+
+TEST(UndoFamilies, ASlurFlippedTwiceThroughItsSegmentAndItselfKeepsItsSide)
+{
+    UndoSampleScore s;
+    const auto slur = undoCaseSlur(s);
+    const int32_t side = slur->direction();
+    s.undoer().setUndoType(143);
+    s.undoer().addNextImage(slur);
+    slur->flipSlurDirection();
+    s.undoer().undoLast();
+    EXPECT_EQ(slur->direction(), side);
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Flip Slur Direction");
+    s.undoer().redoLast();
+    EXPECT_EQ(slur->direction(), -side);
+}
+
 TEST(UndoFamilies, MovesKeepACopyOfEveryRegisteredObject)
 {
     UndoSampleScore s;

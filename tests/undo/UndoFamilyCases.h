@@ -15,6 +15,7 @@
 #include "model/beams/TupletMember.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/lines/PointData.h"
 #include "model/notes/ExtendedData.h"
 #include "model/signs/LMArticulation.h"
@@ -219,6 +220,31 @@ inline std::shared_ptr<LMChord> undoCaseTwoNoteChord(UndoSampleScore& s)
         chord = std::dynamic_pointer_cast<LMChord>(
             s.measure(3, 0).addNoteOrChord(s.note(LMNote::quarterCode, 3, 0, 3.0f, steps)));
     return chord;
+}
+
+// A note-bound slur over the quarters of measure 0, with offsets of its user's.
+inline std::shared_ptr<LMSmartSlur> undoCaseSlur(UndoSampleScore& s)
+{
+    for (const auto& image : s.measure(0, 0).noteList()) {
+        if (auto slur = std::dynamic_pointer_cast<LMSmartSlur>(image))
+            return slur;
+    }
+    const auto quarters = undoCaseQuarters(s);
+    auto slur = std::make_shared<LMSmartSlur>();
+    slur->setQVScore(&s.score);
+    slur->setImageID(s.score.nextID());
+    std::vector<LMImage*> list {quarters[0].get(), quarters[1].get()};
+    slur->transferNotes(list);
+    slur->setData();
+    slur->buildNextSlurs();
+    slur->calcCoords();
+    slur->setOtherData();
+    slur->setOffsetDataX4(3.0f);
+    slur->setOffsetDataY4(-2.0f);
+    slur->getExtendedEraseRect();
+    s.score.addSlurToScore(*slur);
+    s.measure(0, 0).addImage(slur);
+    return slur;
 }
 
 inline void undoCaseFermataOnFirstQuarter(UndoSampleScore& s)

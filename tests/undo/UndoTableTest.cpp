@@ -275,6 +275,14 @@ INSTANTIATE_TEST_SUITE_P(Toggles, UndoKindTable,
                 chord->setArtificialHarmonic();
             },
             [](UndoSampleScore& s) { undoCaseTwoNoteChord(s); }},
+        KindCase {"ResetSlurOffsets", 141,
+            [](UndoSampleScore& s) {
+                const auto slur = undoCaseSlur(s);
+                s.undoer().setUndoType(141);
+                s.undoer().saveCopy(slur);
+                slur->resetOffsets();
+            },
+            [](UndoSampleScore& s) { undoCaseSlur(s); }},
         KindCase {"PlaybackTransposition", 102, [](UndoSampleScore& s) {
             s.undoer().setUndoType(102);
             s.undoer().undoObject()->setTransInterval(3);
@@ -295,6 +303,14 @@ INSTANTIATE_TEST_SUITE_P(FixedSettings, UndoKindTable,
         KindCase {"TiesSolidOverMixedTies", 124,
             [](UndoSampleScore& s) { undoCaseChangeQuarters(s, 124, [](LMNote& n) { n.setDottedTie(false); }); },
             [](UndoSampleScore& s) { undoCaseQuarters(s)[0]->setDottedTie(true); }},
+        KindCase {"TiesDashedOnASlur", 122,
+            [](UndoSampleScore& s) {
+                const auto slur = undoCaseSlur(s);
+                s.undoer().setUndoType(122);
+                s.undoer().saveCopy(slur);
+                slur->setIsDottedLine(1);
+            },
+            [](UndoSampleScore& s) { undoCaseSlur(s); }},
         KindCase {"AddSlashOverMixedSlashes", 85,
             [](UndoSampleScore& s) { undoCaseChangeQuarters(s, 85, [](LMNote& n) { n.setHasSlash(true); }); },
             [](UndoSampleScore& s) { undoCaseQuarters(s)[1]->setHasSlash(true); }},
