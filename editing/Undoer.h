@@ -213,6 +213,10 @@ public:
     // The button goes back to the record's place and the record keeps the place it
     // left; kind and display stay.
     bool undoChangeBeatProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeStaffPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysHPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysVPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeLyricPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangePageTPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangePageBPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangePageRPosProc(const ImageList& images, const ImageList& copies);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "editing/SystemButtonUndo.h"
 #include "editing/UndoCursor.h"
 #include "editing/Undoer.h"
 #include "layout/LayoutContext.h"
@@ -10,13 +11,14 @@
 #include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 
 namespace {
 
 // What a structure answers for a button it does not have: nothing is kept then.
-constexpr float undoerLayoutNoButton = -1000.0f;
+constexpr float undoerLayoutNoButton = SystemButtonUndo::noButton;
 
 }  // namespace
 
@@ -41,6 +43,24 @@ bool Undoer::undoChangeBeatProc(const ImageList& images, const ImageList& copies
 
 namespace {
 
+using UndoerLayoutSystemButton = float (SystemButtonUndo::*)(System&, int32_t, float) const;
+
+// The system holding the record's measure takes its handle back; the record
+// keeps where the handle stood.
+bool undoerLayoutSystemButton(UndoRecord* record, Score* score, UndoerLayoutSystemButton operation)
+{
+    if (record == nullptr || score == nullptr)
+        return false;
+    System* system = score->findSystemFromMeasure(record->measureNum());
+    if (system == nullptr)
+        return false;
+    const float previous = (SystemButtonUndo(LayoutContext::of(*score)).*operation)(
+        *system, record->staffButtonNum(), record->buttonLocation());
+    if (previous != undoerLayoutNoButton)
+        record->setButtonLocation(previous);
+    return false;
+}
+
 using UndoerLayoutMargin = float (PageMarginAdjuster::*)(Page&, float) const;
 
 bool undoerLayoutMargin(UndoRecord* record, Score* score, UndoerLayoutMargin margin)
@@ -59,6 +79,52 @@ bool undoerLayoutMargin(UndoRecord* record, Score* score, UndoerLayoutMargin mar
 }
 
 }  // namespace
+
+bool Undoer::undoChangeStaffPosProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    return undoerLayoutSystemButton(undoObject(), m_score, &SystemButtonUndo::undoStaffButton);
+}
+
+bool Undoer::undoChangeLyricPosProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    return undoerLayoutSystemButton(undoObject(), m_score, &SystemButtonUndo::undoLyricButton);
+}
+
+bool Undoer::undoChangeSysHPosProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return false;
+    if (System* system = m_score->findSystemFromMeasure(record->measureNum())) {
+        const float previous =
+            SystemButtonUndo(LayoutContext::of(*m_score)).undoSystemHButton(*system, record->buttonLocation());
+        if (previous != undoerLayoutNoButton)
+            record->setButtonLocation(previous);
+    }
+    return false;
+}
+
+bool Undoer::undoChangeSysVPosProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return false;
+    if (System* system = m_score->findSystemFromMeasure(record->measureNum())) {
+        const float previous =
+            SystemButtonUndo(LayoutContext::of(*m_score)).undoSystemVButton(*system, record->buttonLocation());
+        if (previous != undoerLayoutNoButton)
+            record->setButtonLocation(previous);
+    }
+    return false;
+}
 
 bool Undoer::undoChangePageTPosProc(const ImageList& images, const ImageList& copies)
 {

@@ -9,10 +9,13 @@
 #include "UndoFamilyCases.h"
 #include "UndoTestScore.h"
 #include "editing/Editor.h"
+#include "editing/SystemButtonUndo.h"
 #include "editing/UndoKind.h"
 #include "model/lines/LMGraphics.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
 
 namespace tessarel {
@@ -352,6 +355,54 @@ TEST(UndoFamilies, TuningUndoGivesTheNotesTheirValuesAndTheCopiesZero)
     EXPECT_EQ(quarters[0]->tuningValue(), 12);
     const auto* copy = static_cast<const LMNote*>(s.undoer().recordAt(0).copyList()[0].get());
     EXPECT_EQ(copy->tuningValue(), 0);
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+using namespace test;
+
+LayoutButton& undoFamiliesSystemVButton(UndoSampleScore& s)
+{
+    if (s.system->systemButtonV() == nullptr)
+        s.system->createButtons();
+    return *s.system->systemButtonV();
+}
+
+TEST(UndoFamilies, ASystemDragIsUndoneAndRedoneByOneRecord)
+{
+    UndoSampleScore s;
+    LayoutButton& handle = undoFamiliesSystemVButton(s);
+    const float top = s.system->topStaff()->top();
+    const float start = handle.yPos();
+    s.undoer().setUndoType(130);
+    s.undoer().moveSystemVButton(0, start);
+    // The drag: the handle 24 points lower, the system following it.
+    SystemButtonUndo(LayoutContext::of(s.score)).undoSystemVButton(*s.system, start + 24.0f);
+    const float draggedTop = s.system->topStaff()->top();
+    ASSERT_NE(draggedTop, top);
+
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.system->topStaff()->top(), top);
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), start + 24.0f);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 130);
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(s.system->topStaff()->top(), draggedTop);
+}
+
+TEST(UndoFamilies, AStaffDragOfAStaffTheSystemNoLongerHasChangesNothing)
+{
+    UndoSampleScore s;
+    undoFamiliesSystemVButton(s);
+    s.undoer().setUndoType(128);
+    s.undoer().moveStaffButton(0, 9, 300.0f);
+    const float top = s.system->topStaff()->top();
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), 300.0f);
+    EXPECT_FLOAT_EQ(s.system->topStaff()->top(), top);
 }
 
 }  // namespace
