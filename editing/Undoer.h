@@ -208,6 +208,10 @@ public:
     bool undoForceAccProc(const ImageList& images, const ImageList& copies);
     bool undoUnForceAccProc(const ImageList& images, const ImageList& copies);
     bool undoTransposePlaybackProc(const ImageList& images, const ImageList& copies);
+    // The measure of the record shows its time signature again or no more; the
+    // score's layout follows as after the controller's commands.
+    bool undoShowTimeProc(const ImageList& images, const ImageList& copies);
+    bool undoHideTimeProc(const ImageList& images, const ImageList& copies);
 
     // ---- Layout-button drags and tuning (UndoerLayout.cpp) ---------------------------------------
     // The button goes back to the record's place and the record keeps the place it

@@ -23,6 +23,8 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {35, &Undoer::hideLedgersProc},
     UndoerFamilyRow {36, &Undoer::hideStemsProc},
     UndoerFamilyRow {37, &Undoer::hideAccBracketProc},
+    UndoerFamilyRow {43, &Undoer::undoShowTimeProc},
+    UndoerFamilyRow {44, &Undoer::undoHideTimeProc},
     UndoerFamilyRow {51, &Undoer::undoAddArticProc},
     UndoerFamilyRow {52, &Undoer::redoAddArticProc},
     UndoerFamilyRow {53, &Undoer::undoRemoveArticProc},

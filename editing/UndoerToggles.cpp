@@ -4,6 +4,8 @@
 #include "editing/UndoCursor.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
+#include "layout/LayoutContext.h"
+#include "layout/SignatureBuilder.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
 #include "model/core/LMImage.h"
@@ -565,6 +567,34 @@ bool Undoer::undoTransposePlaybackProc(const ImageList& images, const ImageList&
     if (images.empty())
         return false;
     undoerTogglesSwitchNotes(images, isAnyNote, [interval](LMNote& note) { note.addTransInterval(-interval); });
+    return true;
+}
+
+// The controller's show and hide commands are the signature builder's with a
+// refresh of the page cache and the cursor, which the drawing pass and the
+// cursor's owner do here.
+bool Undoer::undoShowTimeProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    const UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return true;
+    const MeasureInfo* info = m_score->measureInfo(record->measureNum());
+    if (info != nullptr && info->displayTimeSig())
+        SignatureBuilder(LayoutContext::of(*m_score)).removeTimeSigOn(record->measureNum());
+    return true;
+}
+
+bool Undoer::undoHideTimeProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    const UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return true;
+    if (m_score->measureInfo(record->measureNum()) != nullptr)
+        SignatureBuilder(LayoutContext::of(*m_score)).buildTimeSigOn(record->measureNum());
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "editing/Editor.h"
 #include "editing/SystemButtonUndo.h"
 #include "editing/UndoKind.h"
+#include "layout/SignatureBuilder.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/lines/LMGraphics.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
@@ -403,6 +405,29 @@ TEST(UndoFamilies, AStaffDragOfAStaffTheSystemNoLongerHasChangesNothing)
     s.undoer().undoLast();
     EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), 300.0f);
     EXPECT_FLOAT_EQ(s.system->topStaff()->top(), top);
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(UndoFamilies, ShowingATimeSignatureIsUndoneByHidingItAndRedoneByShowingIt)
+{
+    test::UndoSampleScore s;
+    MeasureInfo* info = s.score.measureInfo(2);
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->displayTimeSig());
+    s.undoer().setUndoType(43);
+    s.undoer().setMeasureNum(2);
+    SignatureBuilder(LayoutContext::of(s.score)).buildTimeSigOn(2);
+    ASSERT_TRUE(info->displayTimeSig());
+    s.undoer().undoLast();
+    EXPECT_FALSE(info->displayTimeSig());
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Hide Time Signature");
+    s.undoer().redoLast();
+    EXPECT_TRUE(info->displayTimeSig());
 }
 
 }  // namespace
