@@ -203,6 +203,26 @@ INSTANTIATE_TEST_SUITE_P(Toggles, UndoKindTable,
                 undoCaseSwitchTuplets(s, 34, true, [](LMTuplet& t) { t.toggleHasBracket(); });
             },
             undoCaseNestedTuplets},
+        KindCase {"StemsCommand", 36,
+            [](UndoSampleScore& s) {
+                for (const auto& note : undoCaseQuarters(s))
+                    s.score.appendToEditList(note);
+                s.score.appendToEditList(s.rest);
+                s.score.appendToEditList(s.clef);
+                Editor::editShowStems(s.score);
+            }},
+        KindCase {"LedgersCommand", 35,
+            [](UndoSampleScore& s) {
+                s.score.appendToEditList(undoCaseHalfNote(s));
+                s.score.appendToEditList(s.dynamic);
+                Editor::editShowLedgers(s.score);
+            }},
+        KindCase {"AccidentalBracketsCommand", 37,
+            [](UndoSampleScore& s) {
+                for (const auto& note : s.run)
+                    s.score.appendToEditList(note);
+                Editor::editShowAccBrackets(s.score);
+            }},
         KindCase {"Ficta", 99,
             [](UndoSampleScore& s) { undoCaseSwitchNotes(s, 99, [](LMNote& n) { n.toggleFicta(); }); }},
         KindCase {"DurationBar", 154,
