@@ -11,9 +11,10 @@
 #include "editing/Editor.h"
 #include "editing/SystemButtonUndo.h"
 #include "editing/UndoKind.h"
+#include "layout/PageMarginAdjuster.h"
 #include "layout/SignatureBuilder.h"
-#include "model/measures/MeasureInfo.h"
 #include "model/lines/LMGraphics.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -359,13 +360,6 @@ TEST(UndoFamilies, TuningUndoGivesTheNotesTheirValuesAndTheCopiesZero)
     EXPECT_EQ(copy->tuningValue(), 0);
 }
 
-}  // namespace
-}  // namespace tessarel
-
-namespace tessarel {
-namespace {
-
-using namespace test;
 
 LayoutButton& undoFamiliesSystemVButton(UndoSampleScore& s)
 {
@@ -407,15 +401,10 @@ TEST(UndoFamilies, AStaffDragOfAStaffTheSystemNoLongerHasChangesNothing)
     EXPECT_FLOAT_EQ(s.system->topStaff()->top(), top);
 }
 
-}  // namespace
-}  // namespace tessarel
-
-namespace tessarel {
-namespace {
 
 TEST(UndoFamilies, ShowingATimeSignatureIsUndoneByHidingItAndRedoneByShowingIt)
 {
-    test::UndoSampleScore s;
+    UndoSampleScore s;
     MeasureInfo* info = s.score.measureInfo(2);
     ASSERT_NE(info, nullptr);
     ASSERT_FALSE(info->displayTimeSig());
@@ -428,6 +417,63 @@ TEST(UndoFamilies, ShowingATimeSignatureIsUndoneByHidingItAndRedoneByShowingIt)
     EXPECT_EQ(s.undoer().undoDisplayText(), "Hide Time Signature");
     s.undoer().redoLast();
     EXPECT_TRUE(info->displayTimeSig());
+}
+
+
+TEST(UndoFamilies, ASystemsLeftHandleDragIsUndoneAndRedone)
+{
+    UndoSampleScore s;
+    if (s.system->systemButtonH() == nullptr)
+        s.system->createButtons();
+    const float start = s.system->systemButtonH()->xPos();
+    const float left = s.system->topStaff()->x1();
+    s.undoer().setUndoType(129);
+    s.undoer().moveSystemHButton(0, start);
+    SystemButtonUndo(LayoutContext::of(s.score)).undoSystemHButton(*s.system, start + 30.0f);
+    const float draggedLeft = s.system->topStaff()->x1();
+    ASSERT_NE(draggedLeft, left);
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.system->topStaff()->x1(), left);
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(s.system->topStaff()->x1(), draggedLeft);
+}
+
+TEST(UndoFamilies, ATopMarginDragIsUndoneAndRedone)
+{
+    UndoSampleScore s;
+    Page& page = *s.page;
+    const PageMarginAdjuster adjuster(LayoutContext::of(s.score));
+    const float start = page.topMargin();
+    s.undoer().setUndoType(131);
+    s.undoer().movePageTButton(0, start);
+    adjuster.doTopMargin(page, start + 36.0f);
+    const float dragged = page.topMargin();
+    ASSERT_NE(dragged, start);
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(page.topMargin(), start);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 131);
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(page.topMargin(), dragged);
+}
+
+// No command opens these two; a record that holds either still runs.
+TEST(UndoFamilies, ACutInAShiftPutsTheCopiesBackAndThenTakesTheObjectsOut)
+{
+    UndoSampleScore s;
+    const auto quarters = undoCaseQuarters(s);
+    const UndoImages taken(quarters.begin(), quarters.end());
+    s.undoer().setUndoType(120);
+    for (const auto& note : taken) {
+        s.undoer().undoObject()->saveImage(note);
+        s.undoer().undoObject()->appendCopy(note);
+    }
+    ImageTransfer::extractImages(s.score, taken);
+    s.undoer().undoLast();
+    EXPECT_EQ(undoCaseQuarters(s).size(), 2U);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 121);
+    s.undoer().redoLast();
+    EXPECT_TRUE(undoCaseQuarters(s).empty());
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 49);
 }
 
 }  // namespace
