@@ -31,8 +31,8 @@ float SystemButtonUndo::undoLyricButton(System& system, int32_t staffIndex, floa
     LayoutButton& button = *buttons[static_cast<std::size_t>(staffIndex)];
     const float previous = button.yPos();
     button.setYPos(y);
-    // Only this system's lyric line goes back: the drag's option for later
-    // systems is not part of the record.
+    // Only this system's lyric line goes back: the record does not keep whether
+    // the drag took later systems along.
     SystemPositioner(m_context).adjustLyrics(system, staves[static_cast<std::size_t>(staffIndex)].get(), &button, false);
     return previous;
 }

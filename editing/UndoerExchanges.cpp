@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "editing/Editor.h"
-#include "editing/ImageTransfer.h"
 #include "editing/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMSubBeam.h"
@@ -11,7 +10,6 @@
 #include "model/core/Utilities.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMGraphics.h"
-#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"

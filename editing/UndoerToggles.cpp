@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <set>
 
-#include "editing/UndoCursor.h"
-#include "editing/UndoKind.h"
 #include "editing/Undoer.h"
 #include "layout/LayoutContext.h"
 #include "layout/SignatureBuilder.h"
@@ -84,16 +82,16 @@ bool undoerTogglesSlurKind(int32_t code)
 
 void undoerTogglesSetDash(LMImage& image, int32_t dash)
 {
-    if (auto* piece = dynamic_cast<LMSlurPiece*>(&image))
-        piece->setIsDottedLine(dash);
+    if (auto* slur = dynamic_cast<LMSlurPiece*>(&image))
+        slur->setIsDottedLine(dash);
     else if (auto* graphic = dynamic_cast<LMGraphics*>(&image))
         graphic->setIsDottedLine(dash);
 }
 
 int32_t undoerTogglesDash(const LMImage& image)
 {
-    if (const auto* piece = dynamic_cast<const LMSlurPiece*>(&image))
-        return piece->dashLineType();
+    if (const auto* slur = dynamic_cast<const LMSlurPiece*>(&image))
+        return slur->dashLineType();
     if (const auto* graphic = dynamic_cast<const LMGraphics*>(&image))
         return graphic->dashLineType();
     return 0;
@@ -288,7 +286,7 @@ bool Undoer::undoClearSlurProc(const ImageList& images, const ImageList& copies)
                         slur->reinstateOffsetsFrom(*saved);
                 } else if (auto* segment = dynamic_cast<LMExtendedSlur*>(images[i].get())) {
                     // A segment listed without its slur takes its own saved
-                    // offsets, through the operation every slur piece has.
+                    // offsets, through what every slur segment has.
                     if (const auto* saved = dynamic_cast<const LMSlurPiece*>(copy)) {
                         segment->setOffsetData(saved->offsetData());
                         segment->setOffsetDataX4(saved->offsetDataX4());
@@ -314,8 +312,8 @@ bool Undoer::redoClearSlurProc(const ImageList& images, const ImageList& copies)
                 const int32_t code = image->routineCode();
                 if (code != LMSmartSlur::smartSlurCode && code != LMExtendedSlur::extendedSlurCode)
                     continue;
-                if (auto* piece = dynamic_cast<LMSlurPiece*>(image.get()))
-                    piece->resetOffsets();
+                if (auto* slur = dynamic_cast<LMSlurPiece*>(image.get()))
+                    slur->resetOffsets();
             }
         },
         !images.empty());
