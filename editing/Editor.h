@@ -11,10 +11,12 @@
 
 namespace tessarel {
 
+class Colour;
 class LMBeam;
 class LMImage;
 class LMNote;
 class LMSmartSlur;
+class LMStaff;
 class LMTuplet;
 class Score;
 class ScoreView;
@@ -184,6 +186,35 @@ public:
     // stay; other kinds drop out. The GMN form keeps every other kind.
     static void recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
     static void recreateChordsGuido(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
+
+    // ---- Visibility toggles (EditorVisibility.cpp) ------------------------------------------
+    // Each inverts one display flag of the fitting objects of the score's
+    // selection and leaves one undo step, also when nothing fits: stems of notes
+    // and rests (36), ledger lines (35) and accidental brackets (37) of notes,
+    // the hidden flag of imported pictures (96). The ledger and bracket steps
+    // register the whole selection, the others only what they switch.
+    static void editShowStems(ScoreView& score);
+    static void editShowLedgers(ScoreView& score);
+    static void editShowAccBrackets(ScoreView& score);
+    static void editToggleGraphics(ScoreView& score);
+
+    // ---- Object settings (EditorObjectSettings.cpp) -------------------------------------------
+    // Fill method, line and fill colour of a drawn graphic (a curve included), or
+    // the text colour of a text; other objects stay as they are.
+    static void setGraphics(LMImage& object, int32_t fillMethod, const Colour& lineColour, const Colour& fillColour,
+        const Colour& textColour);
+    // The object joins the staff: its steps are counted from where it stands on
+    // the new staff (the second point of a graphic too), it is adjusted to the
+    // staff, and a note takes its key number and stem again.
+    static void changeToStaff(LMImage& object, LMStaff* staff, Score* score);
+    // The object (a chord note: its chord) moves to the same measure of the voice;
+    // a note or rest takes the stem side of its place in the staff.
+    static void doSwitchToWithInScore(int32_t voice, int32_t placeInStaff, const std::shared_ptr<LMImage>& object,
+        Score& score);
+    // The old object leaves the list of its voice and measure; the new one joins
+    // the list of its own voice and measure. Neither is otherwise changed.
+    static void swapImagesInScore(const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject,
+        Score& score);
 
 private:
     enum class Tolerance { Notes, Grace };

@@ -102,7 +102,7 @@ Undoer::Procedure Undoer::procedureFor(int32_t kind)
         if (row.kind == kind)
             return row.procedure;
     }
-    return nullptr;
+    return familyProcedureFor(kind);
 }
 
 bool Undoer::chooseUndo()
