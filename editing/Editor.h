@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "editing/MeasureTimeline.h"
 
 namespace tessarel {
 
+class LMBeam;
 class LMImage;
+class LMNote;
 class LMTuplet;
 class Score;
 class ScoreView;
@@ -79,6 +82,35 @@ public:
     // measures and measures no page holds change nothing.
     static void makeNoBarlineAt(int32_t measure, ScoreView& score);
     static void reInstateBarlineAt(int32_t measure, Score& score);
+
+    // ---- The command protocol (EditorProtocol.cpp) ------------------------------------------
+    // Every command marks the areas its objects covered before it changes them
+    // and the areas they cover after, so the drawing pass repaints both.
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // Marks each object's cached bounds, as they were before the change.
+    static void setEraseRectInScore(const ImageList& list, ScoreView& score);
+    // Recomputes each object's bounds, stores and marks them; marks the score for
+    // the OpenMusic link. A lone header text refreshes the whole page instead.
+    static void setRedrawMeasuresInScore(const ImageList& list, ScoreView& score);
+    // Re-lays out the system that holds the beam's first member.
+    static void redrawBeam(const LMBeam* beam, ScoreView& score);
+    // One stem handle per chord and per beam is dragged: later notes whose
+    // chord or beam already has a member in the list give up their stem point.
+    static void cleanEditList(ImageList& editList);
+    // No other member of the beam (or of a chord in it) is in the list.
+    static bool isUnique(const LMNote& note, std::span<LMImage* const> beamMembers, const ImageList& list);
+    // No other note of the chord is in the list.
+    static bool newChord(const LMNote& note, std::span<const std::shared_ptr<LMNote>> chordNotes,
+                         const ImageList& list);
+    // Stable time order: by measure, then by beat within it.
+    static void sortNotes(ImageList& list);
+    static LMImage* firstNote(const ImageList& list);
+    static LMImage* firstNoteOrLute(const ImageList& list);
+    // Offsets recomputed from the object's points and its measure's rectangle
+    // widened to hold it.
+    static void adjustMovedImage(LMImage& image, ScoreView& score);
+    static void adjustMovedImages(const ImageList& list, ScoreView& score);
 
 private:
     enum class Tolerance { Notes, Grace };
