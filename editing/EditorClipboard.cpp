@@ -1,6 +1,8 @@
 #include "editing/EditorClipboard.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
@@ -17,6 +19,7 @@
 #include "model/lines/LMSlur5.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/lines/PointData.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
 #include "platform/RoutineCodes.h"
@@ -114,6 +117,32 @@ std::vector<LMImage*> editorClipboardRaw(const EditorClipboard::ImageList& list)
 }
 
 }  // namespace
+
+EditorClipboard::ImageList EditorClipboard::wholeChords(const ImageList& list)
+{
+    std::unordered_map<const LMChord*, std::size_t> members;
+    for (const auto& image : list) {
+        const auto* note = dynamic_cast<const LMNote*>(image.get());
+        if (note != nullptr && !isAChord(image->routineCode()))
+            if (const auto* chord = dynamic_cast<const LMChord*>(note->chord()))
+                ++members[chord];
+    }
+    ImageList result;
+    result.reserve(list.size());
+    std::unordered_set<const LMChord*> placed;
+    for (const auto& image : list) {
+        const auto* note = dynamic_cast<const LMNote*>(image.get());
+        const auto* chord =
+            note != nullptr && !isAChord(image->routineCode()) ? dynamic_cast<const LMChord*>(note->chord()) : nullptr;
+        if (chord == nullptr || members[chord] != chord->noteList().size()) {
+            result.push_back(image);
+            continue;
+        }
+        if (placed.insert(chord).second)
+            result.push_back(std::const_pointer_cast<LMImage>(chord->shared_from_this()));
+    }
+    return result;
+}
 
 // ---- Values stored for the archive ------------------------------------------------------------
 
@@ -248,9 +277,7 @@ EditorClipboard::ImageList EditorClipboard::buildCopyOf(const ImageList& list)
 
 void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool writeFirst)
 {
-    for (const auto& image : score.editList())
-        if (image)
-            score.setNeedsDisplayInRect(image->imageBounds());
+    Editor::setEraseRectInScore(score.editList(), score);
     const ImageList selection = removeTimeSig(score.editList());
     if (writeFirst) {
         m_pasteboard.declareTypes({std::string(Pasteboard::tessarelType)});
@@ -258,15 +285,13 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     }
     ImageList removed;
     removed.reserve(selection.size());
-    for (const auto& image : selection)
+    for (const auto& image : wholeChords(selection))
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
     ImageTransfer::extractImages(score, removed);
     score.clearEditListAndUpdate();
-    for (const auto& image : removed)
-        if (MeasureInfo* info = score.measureInfo(image->measureNum()))
-            score.setNeedsDisplayInRect(info->measureRect());
+    Editor::setRedrawMeasuresInScore({}, score);
     score.setDirty(true);
 }
 
@@ -289,11 +314,13 @@ void EditorClipboard::qvCopy(ScoreView& score)
 void EditorClipboard::doCopy(ScoreView& score)
 {
     qvCopy(score);
+    Editor::setRedrawMeasuresInScore(score.editList(), score);
 }
 
 void EditorClipboard::doCopyAll(ScoreView& score, const CopyTypes& types, const Rect& selectionRect)
 {
     allCopy(score, types, selectionRect);
+    Editor::setRedrawMeasuresInScore(score.editList(), score);
 }
 
 void EditorClipboard::allCopy(ScoreView& score, const CopyTypes& types, const Rect& selectionRect)

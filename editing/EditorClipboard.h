@@ -69,6 +69,9 @@ public:
     static ImageList removeTimeSigOnly(const ImageList& list);
     static ImageList removeSmartSlursFromList(const ImageList& list);
     static ImageList buildCopyOf(const ImageList& list);
+    // A chord all of whose notes are in the list stands in their place, once,
+    // so that it leaves the score and comes back whole.
+    static ImageList wholeChords(const ImageList& list);
 
     // ---- Commands on the score's selection ---------------------------------------------
     // Removes the selection (time signatures, movable clefs and tuplets stay)

@@ -110,10 +110,11 @@ void EditorInsert::shiftAllImages(const ImageList& list, float duration, ScoreVi
     }
     // The music travels in an archive of the shift's own: whatever the user's
     // pasteboard holds, and whatever changes it meanwhile, stays untouched.
+    Editor::setEraseRectInScore(moved, score);
     const std::vector<std::uint8_t> privateCopy = m_clipboard.archiveList(moved, score);
     ImageList removed;
     removed.reserve(moved.size());
-    for (const auto& image : moved)
+    for (const auto& image : EditorClipboard::wholeChords(moved))
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(UndoKind::cut, removed);
@@ -125,6 +126,7 @@ void EditorInsert::shiftAllImages(const ImageList& list, float duration, ScoreVi
         return;
     const ImageList back = EditorPaste::prepareForPaste(std::move(decoded.images));
     m_paste.pasteImagesStartingAt(back, measure, staff, offset, score);
+    Editor::setRedrawMeasuresInScore(EditorPaste::pastedObjects(score), score);
 }
 
 void EditorInsert::deleteFromTo(
@@ -151,7 +153,8 @@ void EditorInsert::deleteFromTo(
             }
         }
     }
-    doomed = EditorClipboard::removeTimeSig(doomed);
+    doomed = EditorClipboard::wholeChords(EditorClipboard::removeTimeSig(doomed));
+    Editor::setEraseRectInScore(doomed, score);
     for (const auto& image : doomed)
         score.undoer().addNextImage(image);
     ImageTransfer::extractImages(score, doomed);
@@ -199,6 +202,7 @@ EditorPaste::Outcome EditorInsert::doInsertion(ScoreView& score)
     }
     score.undoer().setUndoType(UndoKind::paste);
     EditorPaste::Outcome outcome = m_paste.pasteImages(list, score);
+    Editor::setRedrawMeasuresInScore(EditorPaste::pastedObjects(score), score);
     score.setDirty(true);
     return outcome;
 }
@@ -218,6 +222,7 @@ EditorPaste::Outcome EditorInsert::doPasteOver(ScoreView& score)
     deleteImagesFrom(low, high, static_cast<float>(static_cast<double>(span) - 0.001), score);
     score.undoer().setUndoType(UndoKind::paste);
     EditorPaste::Outcome outcome = m_paste.pasteImages(list, score);
+    Editor::setRedrawMeasuresInScore(EditorPaste::pastedObjects(score), score);
     score.setDirty(true);
     return outcome;
 }

@@ -587,6 +587,12 @@ EditorPaste::Outcome EditorPaste::exactPasteImages(const ImageList& list, ScoreV
 
 // ---- Commands -----------------------------------------------------------------------------------
 
+EditorPaste::ImageList EditorPaste::pastedObjects(const ScoreView& score)
+{
+    const UndoRecord* record = score.undoer().undoObject();
+    return record != nullptr ? record->imageList() : ImageList {};
+}
+
 PasteboardArchive::Decoded EditorPaste::readPasteboard(int32_t activity) const
 {
     PasteboardArchive::Decoded decoded;
@@ -624,6 +630,7 @@ EditorPaste::Outcome EditorPaste::doQVPasteAt(int32_t measure, int32_t staff, fl
     score.undoer().setUndoType(UndoKind::paste);
     const ImageList list = prepareForPaste(std::move(decoded.images));
     Outcome outcome = pasteImagesStartingAt(list, measure, staff, offset, score);
+    Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
     score.setDirty(true);
     return outcome;
 }
@@ -654,6 +661,7 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
     recreateBeams(chorded);
     recreateTuplets(chorded);
     Outcome outcome = exactPasteImages(chorded, score);
+    Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
     // Beams lay out their stems once all their notes stand in the score.
     std::unordered_set<LMBeam*> beams;
     for (const auto& image : chorded) {

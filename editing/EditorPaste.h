@@ -91,6 +91,8 @@ public:
     // Decoded, ties, glissandi and tremolo beams relinked, tied chains merged:
     // the list the re-entering pastes place.
     static ImageList prepareForPaste(ImageList decoded);
+    // What the paste just made: the objects of the score's open record.
+    static ImageList pastedObjects(const ScoreView& score);
 
 private:
     Outcome placeList(const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "../undo/UndoTestScore.h"
 #include "ClipboardScore.h"
 #include "editing/PasteboardArchive.h"
 #include "editing/UndoKind.h"
@@ -142,6 +143,8 @@ TEST(Cut, UndoneCutGivesBackTheScoreByteForByte)
     std::vector<LMImage*> pair {b.get(), c.get()};
     Chooser::makeBeam(pair);
     std::vector<std::shared_ptr<LMImage>> everything = on.voiceObjects(0);
+    // As the beam command ends: the notes' cached bounds become their group's.
+    Editor::setRedrawMeasuresInScore(everything, on.score);
     on.select(everything);
     const std::vector<uint8_t> before = on.bytes();
 
@@ -150,7 +153,7 @@ TEST(Cut, UndoneCutGivesBackTheScoreByteForByte)
     EXPECT_EQ(on.score.undoer().recordAt(0).undoType(), UndoKind::cut);
     EXPECT_TRUE(board.dataForType(Pasteboard::tessarelType).has_value());
     on.score.undoer().undoLast();
-    EXPECT_EQ(on.bytes(), before);
+    EXPECT_TRUE(sameBytes(on.bytes(), before));
 }
 
 TEST(Copy, CopyingLeavesTheScoreAsItWas)
@@ -158,12 +161,16 @@ TEST(Copy, CopyingLeavesTheScoreAsItWas)
     MemoryPasteboard board;
     ClipboardScore on(board);
     auto a = on.enter(1, 0.0f, 1.0f, 60);
-    auto b = on.enter(1, 2.0f, 1.0f, 62);
-    on.select({a, b});
+    auto b = on.enter(1, 2.0f, 0.5f, 62);
+    auto c = on.enter(1, 2.5f, 0.5f, 64);
+    std::vector<LMImage*> pair {b.get(), c.get()};
+    Chooser::makeBeam(pair);
+    Editor::setRedrawMeasuresInScore({a, b, c}, on.score);
+    on.select({a, b, c});
     const std::vector<uint8_t> before = on.bytes();
     on.clipboard.doCopy(on.score);
-    EXPECT_EQ(on.bytes(), before);
-    EXPECT_EQ(on.score.editList().size(), 2u);
+    EXPECT_TRUE(sameBytes(on.bytes(), before));
+    EXPECT_EQ(on.score.editList().size(), 3u);
 }
 
 TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnly)
