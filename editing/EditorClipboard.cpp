@@ -280,8 +280,8 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     Editor::setEraseRectInScore(score.editList(), score);
     const ImageList selection = removeTimeSig(score.editList());
     if (writeFirst) {
-        m_pasteboard.declareTypes({std::string(Pasteboard::tessarelType)});
-        m_pasteboard.setData(Pasteboard::tessarelType, archiveList(selection, score));
+        m_pasteboard.declareTypes({std::string(Pasteboard::TessarelPboardType)});
+        m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(selection, score));
     }
     ImageList removed;
     removed.reserve(selection.size());
@@ -307,8 +307,8 @@ void EditorClipboard::doCut(ScoreView& score)
 
 void EditorClipboard::qvCopy(ScoreView& score)
 {
-    m_pasteboard.declareTypes({std::string(Pasteboard::tessarelType)});
-    m_pasteboard.setData(Pasteboard::tessarelType, archiveList(score.editList(), score));
+    m_pasteboard.declareTypes({std::string(Pasteboard::TessarelPboardType)});
+    m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(score.editList(), score));
 }
 
 void EditorClipboard::doCopy(ScoreView& score)
@@ -329,9 +329,9 @@ void EditorClipboard::allCopy(ScoreView& score, const CopyTypes& types, const Re
     // Only forms that will be written are declared: the two tags that have no
     // form of their own declare nothing, and the text forms share one entry.
     std::vector<std::string> declared;
-    const auto on = [&types](std::size_t tag) { return types[tag]; };
+    const auto on = [&types](int32_t tag) { return copyTypeAt(types, tag); };
     if (on(0))
-        declared.emplace_back(Pasteboard::tessarelType);
+        declared.emplace_back(Pasteboard::TessarelPboardType);
     if (on(1) && m_makers.pdf)
         declared.emplace_back(Pasteboard::pdfType);
     if (on(2) && m_makers.tiff)
@@ -343,12 +343,12 @@ void EditorClipboard::allCopy(ScoreView& score, const CopyTypes& types, const Re
     m_pasteboard.declareTypes(declared);
 
     if (on(0))
-        m_pasteboard.setData(Pasteboard::tessarelType, archiveList(selection, score));
+        m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(selection, score));
     if (on(1) && m_makers.pdf)
-        if (std::vector<std::uint8_t> pdf = m_makers.pdf(selectionRect); !pdf.empty())
+        if (std::vector<std::uint8_t> pdf = copyPDFInside(selectionRect); !pdf.empty())
             m_pasteboard.setData(Pasteboard::pdfType, std::move(pdf));
     if (on(2) && m_makers.tiff)
-        if (std::vector<std::uint8_t> tiff = m_makers.tiff(selectionRect); !tiff.empty())
+        if (std::vector<std::uint8_t> tiff = newCopyTIFFInside(selectionRect); !tiff.empty())
             m_pasteboard.setData(Pasteboard::tiffType, std::move(tiff));
     // Later texts replace earlier ones: GMN over MIDI over qlist.
     if (on(6) && m_makers.qlist)
@@ -372,8 +372,28 @@ void EditorClipboard::allCopy(ScoreView& score, const CopyTypes& types, const Re
     if (on(8) && m_makers.gmn)
         m_pasteboard.setString(Pasteboard::plainTextType, m_makers.gmn(selection));
     if (on(10) && m_makers.eps)
-        if (std::vector<std::uint8_t> eps = m_makers.eps(selectionRect); !eps.empty())
+        if (std::vector<std::uint8_t> eps = copyEPSInside(selectionRect); !eps.empty())
             m_pasteboard.setData(Pasteboard::epsType, std::move(eps));
+}
+
+bool EditorClipboard::copyTypeAt(const CopyTypes& types, int32_t tag)
+{
+    return tag >= 0 && static_cast<std::size_t>(tag) < types.size() && types[static_cast<std::size_t>(tag)];
+}
+
+std::vector<std::uint8_t> EditorClipboard::copyPDFInside(const Rect& rect) const
+{
+    return m_makers.pdf ? m_makers.pdf(rect) : std::vector<std::uint8_t> {};
+}
+
+std::vector<std::uint8_t> EditorClipboard::copyEPSInside(const Rect& rect) const
+{
+    return m_makers.eps ? m_makers.eps(rect) : std::vector<std::uint8_t> {};
+}
+
+std::vector<std::uint8_t> EditorClipboard::newCopyTIFFInside(const Rect& rect) const
+{
+    return m_makers.tiff ? m_makers.tiff(rect) : std::vector<std::uint8_t> {};
 }
 
 bool EditorClipboard::looksLikeTiff(const std::vector<std::uint8_t>& bytes)
@@ -391,7 +411,7 @@ std::vector<std::uint8_t> EditorClipboard::copyPICTInside(const Rect& rect)
         systemLog("picture of the selection: no PDF renderer or converter");
         return {};
     }
-    const std::vector<std::uint8_t> pdf = m_makers.pdf(rect);
+    const std::vector<std::uint8_t> pdf = copyPDFInside(rect);
     if (pdf.empty()) {
         systemLog("picture of the selection: the PDF could not be rendered");
         return {};

@@ -86,6 +86,17 @@ public:
     void qvCopy(ScoreView& score);
     void allCopy(ScoreView& score, const CopyTypes& types, const Rect& selectionRect);
 
+    // Whether Copy All writes the form of a tag (false for tags past the panel's).
+    static bool copyTypeAt(const CopyTypes& types, int32_t tag);
+    // The page's rendering of a rectangle in each form the application makes;
+    // empty when it makes none.
+    std::vector<std::uint8_t> copyPDFInside(const Rect& rect) const;
+    std::vector<std::uint8_t> copyEPSInside(const Rect& rect) const;
+    std::vector<std::uint8_t> newCopyTIFFInside(const Rect& rect) const;
+    // The file export's TIFF: the same capture.
+    std::vector<std::uint8_t> copyTIFFInside(const Rect& rect) const { return newCopyTIFFInside(rect); }
+    // The picture form other programs take: the TIFF capture.
+    std::vector<std::uint8_t> newCopyPICTInside(const Rect& rect) const { return newCopyTIFFInside(rect); }
     // A picture of the rectangle: its PDF converted to TIFF in memory, and
     // refused (empty, with a log line) unless the result is a TIFF image.
     std::vector<std::uint8_t> copyPICTInside(const Rect& rect);

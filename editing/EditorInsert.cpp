@@ -1,6 +1,7 @@
 #include "editing/EditorInsert.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
@@ -88,7 +89,7 @@ void EditorInsert::removeImagesFromMeasures(const ImageList& list, ScoreView& sc
     ImageTransfer::extractImages(score, list);
 }
 
-void EditorInsert::shiftAllImages(const ImageList& list, float duration, ScoreView& score)
+void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, ScoreView& score)
 {
     const ImageList moved = EditorClipboard::removeTimeSig(list);
     if (moved.empty())
@@ -129,6 +130,35 @@ void EditorInsert::shiftAllImages(const ImageList& list, float duration, ScoreVi
     Editor::setRedrawMeasuresInScore(EditorPaste::pastedObjects(score), score);
 }
 
+void EditorInsert::deleteFromToExcept(
+    int32_t m1, float b1, int32_t m2, float b2, const ImageList& kept, ScoreView& score)
+{
+    if (m2 < m1 || (m2 == m1 && b2 < b1)) {
+        std::swap(m1, m2);
+        std::swap(b1, b2);
+    }
+    std::unordered_set<const LMImage*> spared;
+    for (const auto& image : kept)
+        spared.insert(image.get());
+    const MeasureMaster& store = score.measureMaster();
+    ImageList doomed;
+    for (int32_t m = std::max(m1, 0); m <= m2 && m < store.measureCount(); ++m)
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+            if (const Measure* held = store.measureAt(voice, m))
+                for (const auto& image : held->noteList())
+                    if (image && !spared.contains(image.get()) && !(m == m1 && image->beatPos() < b1) &&
+                        !(m == m2 && image->beatPos() > b2))
+                        doomed.push_back(image);
+    doomed = EditorClipboard::removeTimeSig(doomed);
+    Editor::setEraseRectInScore(doomed, score);
+    for (const auto& image : doomed) {
+        score.undoer().addNextImage(image);
+        if (Measure* held = store.measureAt(image->voiceNum(), image->measureNum()))
+            held->removeImage(*image);
+    }
+    score.clearEditListAndUpdate();
+}
+
 void EditorInsert::deleteFromTo(
     int32_t firstVoice, int32_t m1, int32_t lastVoice, int32_t m2, float b1, float b2, ScoreView& score)
 {
@@ -161,7 +191,7 @@ void EditorInsert::deleteFromTo(
     score.clearEditListAndUpdate();
 }
 
-void EditorInsert::deleteImagesFrom(int32_t lowVoice, int32_t highVoice, float duration, ScoreView& score)
+void EditorInsert::deleteImagesFromFor(int32_t lowVoice, int32_t highVoice, float duration, ScoreView& score)
 {
     const int32_t voices = Score::voicesPerStaff;
     const int32_t gStaff = score.gStaffNumber();
@@ -198,7 +228,7 @@ EditorPaste::Outcome EditorInsert::doInsertion(ScoreView& score)
     const float span = calcPasteOverDimension(list, low, high, score);
     if (span != 0.0f) {
         const EntryContext& cursor = score.entryContext();
-        shiftAllImages(collectAllImagesBeginning(cursor.cMeasure(), cursor.beatCounter(), score), span, score);
+        shiftAllImagesBy(collectAllImagesBeginning(cursor.cMeasure(), cursor.beatCounter(), score), span, score);
     }
     score.undoer().setUndoType(UndoKind::paste);
     EditorPaste::Outcome outcome = m_paste.pasteImages(list, score);
@@ -219,7 +249,7 @@ EditorPaste::Outcome EditorInsert::doPasteOver(ScoreView& score)
     // What is pasted over goes in a "Delete" record of its own, so that one
     // undo puts the paste's objects out and the next puts the old ones back.
     score.undoer().setUndoType(UndoKind::deleteImages);
-    deleteImagesFrom(low, high, static_cast<float>(static_cast<double>(span) - 0.001), score);
+    deleteImagesFromFor(low, high, static_cast<float>(static_cast<double>(span) - 0.001), score);
     score.undoer().setUndoType(UndoKind::paste);
     EditorPaste::Outcome outcome = m_paste.pasteImages(list, score);
     Editor::setRedrawMeasuresInScore(EditorPaste::pastedObjects(score), score);

@@ -36,15 +36,23 @@ public:
     static ImageList collectAllImagesBeginning(int32_t measure, float beat, const ScoreView& score);
     // Moves live objects by a duration (negative: earlier, never before the
     // start): cut in a "Cut" record, put back in a "Paste" record.
-    void shiftAllImages(const ImageList& list, float duration, ScoreView& score);
+    void shiftAllImagesBy(const ImageList& list, float duration, ScoreView& score);
     // Takes the objects of voices first..last between two positions out of the
     // score (time signatures and movable clefs stay), registered in the open record.
     void deleteFromTo(int32_t firstVoice, int32_t m1, int32_t lastVoice, int32_t m2, float b1, float b2,
         ScoreView& score);
     // From the cursor over a duration, in the cursor's staff and as many below
     // it as the voices span.
-    void deleteImagesFrom(int32_t lowVoice, int32_t highVoice, float duration, ScoreView& score);
+    void deleteImagesFromFor(int32_t lowVoice, int32_t highVoice, float duration, ScoreView& score);
+    // All voices between two positions except the objects of a list, each
+    // unlinked from its groups as it goes.
+    void deleteFromToExcept(int32_t m1, float b1, int32_t m2, float b2, const ImageList& kept, ScoreView& score);
+    // Out of their measures, reversibly; nothing is registered.
     static void removeImagesFromMeasures(const ImageList& list, ScoreView& score);
+    static void reverseRemoveImagesFromMeasures(const ImageList& list, ScoreView& score)
+    {
+        removeImagesFromMeasures(list, score);
+    }
 
     EditorPaste::Outcome doInsertion(ScoreView& score);
     EditorPaste::Outcome doPasteOver(ScoreView& score);

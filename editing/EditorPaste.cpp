@@ -38,30 +38,6 @@ namespace tessarel {
 
 namespace {
 
-// Where a note of the pasted list stands: notes that share it share a chord.
-struct EditorPastePlace {
-    int32_t measure;
-    uint32_t beatBits;
-    int32_t voice;
-    bool operator==(const EditorPastePlace&) const = default;
-};
-
-struct EditorPastePlaceHash {
-    std::size_t operator()(const EditorPastePlace& place) const
-    {
-        std::size_t hash = std::hash<int32_t>()(place.measure);
-        hash = hash * 1000003u ^ std::hash<uint32_t>()(place.beatBits);
-        return hash * 1000003u ^ std::hash<int32_t>()(place.voice);
-    }
-};
-
-EditorPastePlace editorPastePlaceOf(const LMImage& image)
-{
-    // Beat positions are compared exactly: by their bits, with -0 as 0.
-    const float beat = image.beatPos() == 0.0f ? 0.0f : image.beatPos();
-    return {image.measureNum(), std::bit_cast<uint32_t>(beat), image.voiceNum()};
-}
-
 // The first object of each archived id in the list, by position.
 std::unordered_map<int32_t, std::size_t> editorPasteIdTable(const EditorPaste::ImageList& list)
 {
@@ -99,46 +75,19 @@ LMStaff* editorPasteStaffAt(const System& system, int32_t index)
     return staves[static_cast<std::size_t>(index)].get();
 }
 
-void editorPasteRecalcGraphic(Editor& editor, LMImage& image, ScoreView& score)
-{
-    auto* graphic = dynamic_cast<LMGraphics*>(&image);
-    const MeasureInfo* info = score.measureInfo(image.measureNum());
-    if (graphic == nullptr || info == nullptr)
-        return;
-    const float base = info->realBeat(image.beatPos());
-    int32_t m2 = image.measureNum();
-    const float rest2 = editor.calcNewPosWith(m2, base + graphic->getDeltaBeat2(), score);
-    if (const MeasureInfo* at2 = score.measureInfo(m2)) {
-        graphic->setMeasureNum2(m2);
-        graphic->setBeatPos2(at2->beatsFromDuration(rest2));
-        graphic->setX2FromBeatPos();
-    }
-    if (auto* slur = dynamic_cast<LMSlur*>(&image); slur != nullptr && isASlur(image.routineCode())) {
-        int32_t m3 = image.measureNum();
-        const float rest3 = editor.calcNewPosWith(m3, base + slur->getDeltaBeat3(), score);
-        if (const MeasureInfo* at3 = score.measureInfo(m3)) {
-            slur->setMeasureNum3(m3);
-            slur->setBeatPos3(at3->beatsFromDuration(rest3));
-            slur->setX3FromBeatPos();
-        }
-    }
-}
-
 void editorPasteRegister(ScoreView& score, const std::shared_ptr<LMImage>& image)
 {
     if (image)
         score.undoer().addNextImage(image);
 }
 
-}  // namespace
-
-// ---- Relinking ----------------------------------------------------------------------------------
-
-void EditorPaste::recreateTies(const ImageList& list)
+// A link from a note to the first later object of the list with the id it
+// saved; one table of positions serves the whole list.
+template <class IdOf, class Link>
+void editorPasteLinkLater(const EditorPaste::ImageList& list, IdOf idOf, Link link)
 {
     if (list.size() < 2)
         return;
-    // Every position of each id, so that "the first later one" is one lookup.
     std::unordered_map<int32_t, std::vector<std::size_t>> positions;
     positions.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -146,22 +95,48 @@ void EditorPaste::recreateTies(const ImageList& list)
             positions[list[i]->imageID()].push_back(i);
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
         auto note = std::dynamic_pointer_cast<LMNote>(list[i]);
-        if (!note || !isAnyNote(note->routineCode()) || note->tiedToID() == -1)
+        if (!note || !isAnyNote(note->routineCode()) || idOf(*note) == -1)
             continue;
-        const auto at = positions.find(note->tiedToID());
+        const auto at = positions.find(idOf(*note));
         if (at == positions.end())
             continue;
         const auto later = std::upper_bound(at->second.begin(), at->second.end(), i);
         if (later == at->second.end())
             continue;
-        auto target = std::dynamic_pointer_cast<LMNote>(list[*later]);
-        if (!target)
-            continue;
-        note->setTiedTo(target);
-        target->setTiedFrom(note.get());
-        note->setStartsTie(true);
-        target->setEndsTie(true);
+        if (auto target = std::dynamic_pointer_cast<LMNote>(list[*later]))
+            link(note, target);
     }
+}
+
+
+}  // namespace
+
+std::size_t EditorPaste::PlaceHash::operator()(const Place& place) const
+{
+    std::size_t hash = std::hash<int32_t>()(place.measure);
+    hash = hash * 1000003u ^ std::hash<uint32_t>()(place.beatBits);
+    return hash * 1000003u ^ std::hash<int32_t>()(place.voice);
+}
+
+EditorPaste::Place EditorPaste::placeOf(const LMImage& image)
+{
+    // Compared by their bits, with -0 taken as 0.
+    const float beat = image.beatPos() == 0.0f ? 0.0f : image.beatPos();
+    return {image.measureNum(), std::bit_cast<uint32_t>(beat), image.voiceNum()};
+}
+
+// ---- Relinking ----------------------------------------------------------------------------------
+
+void EditorPaste::recreateTies(const ImageList& list)
+{
+    editorPasteLinkLater(
+        list, [](const LMNote& note) { return note.tiedToID(); },
+        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+            from->setTiedTo(to);
+            to->setTiedFrom(from.get());
+            from->setStartsTie(true);
+            to->setEndsTie(true);
+        });
 }
 
 void EditorPaste::recreateBeams(const ImageList& list)
@@ -214,6 +189,100 @@ void EditorPaste::recreateTuplets(const ImageList& list)
     }
 }
 
+
+void EditorPaste::recreateGliss(const ImageList& list)
+{
+    editorPasteLinkLater(
+        list, [](const LMNote& note) { return note.glissToID(); },
+        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+            from->setGlissTo(to);
+            to->setGlissFrom(from.get());
+            from->setStartsGliss(true);
+            to->setEndsGliss(true);
+        });
+}
+
+void EditorPaste::recreateTremoloBeam(const ImageList& list)
+{
+    editorPasteLinkLater(
+        list, [](const LMNote& note) { return note.tremoloBeamToID(); },
+        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+            from->setTremoloBeamTo(to);
+            to->setTremoloBeamFrom(from.get());
+            from->setStartsTremoloBeam(true);
+            to->setEndsTremoloBeam(true);
+        });
+}
+
+void EditorPaste::recreateBeamsSameScore(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        const BeamMember member(image.get());
+        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
+            continue;
+        const std::vector<LMImage*> found = editorPasteMembers(member.beam()->saveNotes(), table, list, SIZE_MAX);
+        if (!member.beam()->rebuildNoteListFromInScore(found, image->score())) {
+            member.setBeam(nullptr);
+            member.setIsBeamed(false);
+            member.setIsFirstNote(false);
+        }
+    }
+}
+
+void EditorPaste::recreateTupletsSameScore(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !isAnyNoteOrRest(image->routineCode()) || !note->drawsTuplet() || !note->tupletImage())
+            continue;
+        const std::vector<LMImage*> found = editorPasteMembers(note->tupletImage()->saveNotes(), table, list, 32);
+        note->tupletImage()->rebuildNoteListFromInScore(found, image->score());
+    }
+}
+
+void EditorPaste::reconnectSlurs(const ImageList& list)
+{
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
+        if (slur == nullptr)
+            continue;
+        ImageList members;
+        for (LMImage* note : editorPasteMembers(slur->saveNotes(), table, list, SIZE_MAX))
+            members.push_back(note->shared_from_this());
+        slur->rebuildNoteListIncludingChordsFrom(members);
+    }
+}
+
+void EditorPaste::reconnectSlursInWith(const ImageList& list, const ImageList& entered)
+{
+    // The entered notes carry the ids the copied notes were saved with.
+    std::unordered_map<int32_t, ImageList> bySavedId;
+    for (const auto& image : entered) {
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+            bySavedId[note->saveID()].push_back(image);
+    }
+    for (const auto& image : list) {
+        auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
+        if (slur == nullptr)
+            continue;
+        for (const auto& id : slur->saveNotes())
+            if (id)
+                if (const auto at = bySavedId.find(*id); at != bySavedId.end())
+                    slur->findAllSavedNotesInListWithID(at->second, *id);
+        if (slur->noteList().size() > 1)
+            slur->calcCoords();
+    }
+}
+
 EditorPaste::ImageList EditorPaste::swallowTies(const ImageList& list)
 {
     ImageList result;
@@ -248,6 +317,8 @@ EditorPaste::ImageList EditorPaste::swallowTies(const ImageList& list)
 EditorPaste::ImageList EditorPaste::prepareForPaste(ImageList decoded)
 {
     recreateTies(decoded);
+    recreateGliss(decoded);
+    recreateTremoloBeam(decoded);
     return swallowTies(decoded);
 }
 
@@ -281,30 +352,35 @@ std::shared_ptr<LMChord> EditorPaste::buildChordFrom(
     return chord;
 }
 
+bool EditorPaste::checkForExistingChord(
+    const std::shared_ptr<LMNote>& note, ImageList& output, const PlaceTable& places)
+{
+    if (!note || !isAnyNote(note->routineCode()))
+        return false;
+    const auto at = places.find(placeOf(*note));
+    if (at == places.end())
+        return false;
+    std::shared_ptr<LMImage>& entry = output[at->second];
+    if (auto* chord = dynamic_cast<LMChord*>(entry.get()); chord != nullptr && isAChord(entry->routineCode()))
+        addToExistingChord(note, *chord);
+    else
+        entry = buildChordFrom(std::static_pointer_cast<LMNote>(entry), note);
+    return true;
+}
+
 void EditorPaste::buildChords(const ImageList& input, ImageList& output)
 {
-    std::unordered_map<EditorPastePlace, std::size_t, EditorPastePlaceHash> notesAt;
-    notesAt.reserve(input.size());
+    PlaceTable places;
+    places.reserve(input.size());
     for (const auto& image : input) {
         if (!image)
             continue;
         auto note = std::dynamic_pointer_cast<LMNote>(image);
-        if (!note || !isAnyNote(image->routineCode())) {
-            output.push_back(image);
+        if (note && checkForExistingChord(note, output, places))
             continue;
-        }
-        const EditorPastePlace place = editorPastePlaceOf(*image);
-        const auto at = notesAt.find(place);
-        if (at == notesAt.end()) {
-            notesAt.emplace(place, output.size());
-            output.push_back(image);
-            continue;
-        }
-        std::shared_ptr<LMImage>& entry = output[at->second];
-        if (auto* chord = dynamic_cast<LMChord*>(entry.get()); chord != nullptr && isAChord(entry->routineCode()))
-            addToExistingChord(note, *chord);
-        else
-            entry = buildChordFrom(std::static_pointer_cast<LMNote>(entry), note);
+        if (note && isAnyNote(image->routineCode()))
+            places.emplace(placeOf(*image), output.size());
+        output.push_back(image);
     }
 }
 
@@ -317,7 +393,7 @@ int32_t EditorPaste::calcSteps(int32_t oldClef, int32_t steps, int32_t newClef)
     return steps + getBaseValue(from) - getBaseValue(to);
 }
 
-void EditorPaste::checkFullMeasureRest(LMImage& image, const ScoreView& score)
+void EditorPaste::checkFullMeasureRestInScore(LMImage& image, const ScoreView& score)
 {
     auto* rest = dynamic_cast<LMRest*>(&image);
     const MeasureInfo* info = score.measureInfo(image.measureNum());
@@ -329,7 +405,7 @@ void EditorPaste::checkFullMeasureRest(LMImage& image, const ScoreView& score)
     }
 }
 
-bool EditorPaste::insertImageAt(
+bool EditorPaste::insertImageAtOn(
     const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score)
 {
     const System* system = score.findSystemFromMeasureGrowing(measure);
@@ -346,8 +422,10 @@ bool EditorPaste::insertImageAt(
     image->setStaffAssoc(target);
     image->setVoiceNum(image->voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
     const int32_t code = image->routineCode();
+    if (isASlur(code))
+        m_anchors.recalcSlurInScore(*image, score);
     if (isAGraphic(code))
-        editorPasteRecalcGraphic(m_editor, *image, score);
+        m_anchors.recalcGraphicInScore(*image, score);
 
     const auto enterNote = [&](const std::shared_ptr<LMNote>& copied) {
         std::shared_ptr<LMNote> made = m_chooser.pasteNote(copied, score);
@@ -393,45 +471,71 @@ bool EditorPaste::insertImageAt(
     return true;
 }
 
-void EditorPaste::recalcPlaced(LMImage& image, ScoreView& score)
+void EditorPaste::recalcNoteOnInScore(LMNote& note, ScoreView& score)
 {
-    const int32_t code = image.routineCode();
-    const MeasureInfo* info = score.measureInfo(image.measureNum());
-    const auto recalcOne = [&](LMNote& note) {
-        const LMStaff* staff = note.staffAssoc();
+    const MeasureInfo* info = score.measureInfo(note.measureNum());
+    const auto recalcOne = [&](LMNote& one) {
+        const LMStaff* staff = one.staffAssoc();
         if (info == nullptr || staff == nullptr)
             return;
-        const int32_t clef = info->clefOnAt(staff->gStaffNum(), image.beatPos());
+        const int32_t clef = info->clefOnAt(staff->gStaffNum(), note.beatPos());
         if (clef != 0) {
-            note.setY1FromSteps(calcSteps(note.clef(), note.steps(), clef));
-            note.setClef(clef);
+            one.setY1FromSteps(calcSteps(one.clef(), one.steps(), clef));
+            one.setClef(clef);
         }
-        note.accidentalFromKeyNum();
+        one.accidentalFromKeyNum();
     };
-    if (auto* chord = dynamic_cast<LMChord*>(&image); chord != nullptr && isAChord(code)) {
+    if (auto* chord = dynamic_cast<LMChord*>(&note); chord != nullptr && isAChord(note.routineCode())) {
         for (const auto& member : chord->noteList())
             recalcOne(*member);
         chord->recalcChordInPaste();
-    } else if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && isAnyNote(code)) {
-        recalcOne(*note);
-    } else if (isAnyRest(code)) {
-        checkFullMeasureRest(image, score);
-    } else if (isAGraphic(code)) {
-        editorPasteRecalcGraphic(m_editor, image, score);
+    } else {
+        recalcOne(note);
     }
+    if (note.beam())
+        note.beam()->setQVScore(&score);
+    if (note.tupletImage())
+        note.tupletImage()->setQVScore(&score);
+    if (note.tupletImage2())
+        note.tupletImage2()->setQVScore(&score);
+}
+
+void EditorPaste::recalcRestInScore(LMImage& image, ScoreView& score)
+{
+    image.adjustToStaff();
+    image.adjustToSpine();
+    checkFullMeasureRestInScore(image, score);
     const BeamMember member(&image);
     if (member.isUsable() && member.beam())
         member.beam()->setQVScore(&score);
-    if (auto* note = dynamic_cast<LMNote*>(&image)) {
-        if (note->tupletImage())
-            note->tupletImage()->setQVScore(&score);
-        if (note->tupletImage2())
-            note->tupletImage2()->setQVScore(&score);
-    }
+    if (auto* rest = dynamic_cast<LMRest*>(&image); rest != nullptr && rest->tupletImage())
+        rest->tupletImage()->setQVScore(&score);
 }
 
-bool EditorPaste::directInsertImageAt(
+bool EditorPaste::directInsertImageAtOnInScore(
     const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    return insertItself(image, measure, staff, offset, score, true);
+}
+
+bool EditorPaste::directInsertAtOnInScore(
+    const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    return insertItself(image, measure, staff, offset, score, false);
+}
+
+void EditorPaste::exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView& score, int32_t staff)
+{
+    for (const auto& image : list) {
+        const MeasureInfo* info = image ? score.measureInfo(image->measureNum()) : nullptr;
+        if (info != nullptr)
+            directInsertImageAtOnInScore(image, image->measureNum(), staff, info->realBeat(image->beatPos()), score);
+    }
+    reconnectSlurs(list);
+}
+
+bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
+    ScoreView& score, bool registered)
 {
     const System* system = score.findSystemFromMeasureGrowing(measure);
     const MeasureInfo* info = score.measureInfo(measure);
@@ -462,7 +566,14 @@ bool EditorPaste::directInsertImageAt(
         }
     }
     image->setVoiceNum(image->voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
-    recalcPlaced(*image, score);
+    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && isAnyNote(code))
+        recalcNoteOnInScore(*note, score);
+    else if (isAnyRest(code))
+        recalcRestInScore(*image, score);
+    if (isAGraphic(code))
+        m_anchors.recalcGraphicInScore(*image, score);
+    if (isASlur(code))
+        m_anchors.recalcSlurInScore(*image, score);
     image->adjustToStaff();
     image->adjustToSpine();
 
@@ -483,12 +594,14 @@ bool EditorPaste::directInsertImageAt(
             note->setChord(nullptr);
             note->setBeatPos(image->beatPos());
             held->addNoteOrChord(note);
-            editorPasteRegister(score, note);
+            if (registered)
+                editorPasteRegister(score, note);
         }
         return true;
     }
     held->addAnyImage(image);
-    editorPasteRegister(score, image);
+    if (registered)
+        editorPasteRegister(score, image);
     return true;
 }
 
@@ -525,8 +638,8 @@ EditorPaste::Outcome EditorPaste::placeList(
             ++outcome.clamped;
         }
         const int32_t target = image->saveStaffNum() + shift;
-        const bool placed = (exact ? directInsertImageAt(image, m, target, x, score)
-                                             : insertImageAt(image, m, target, x, score));
+        const bool placed = (exact ? directInsertImageAtOnInScore(image, m, target, x, score)
+                                   : insertImageAtOn(image, m, target, x, score));
         ++(placed ? outcome.placed : outcome.skipped);
     }
     if (outcome.clamped > 0)
@@ -548,13 +661,7 @@ EditorPaste::Outcome EditorPaste::pasteImagesStartingAt(
 {
     const ImageList kept = EditorClipboard::removeTimeSig(list);
     Outcome outcome = placeList(kept, measure, staff, offset, false, score);
-    // Smart slurs find their notes among the notes just entered.
-    std::vector<std::shared_ptr<LMImage>> entered;
-    if (const UndoRecord* record = score.undoer().undoObject())
-        entered = record->imageList();
-    for (const auto& image : kept)
-        if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()))
-            slur->rebuildNoteListIncludingChordsFrom(entered);
+    reconnectSlursInWith(kept, pastedObjects(score));
     return outcome;
 }
 
@@ -565,22 +672,10 @@ EditorPaste::Outcome EditorPaste::exactPasteImages(const ImageList& list, ScoreV
     const float offset = info != nullptr ? info->realBeat(score.entryContext().beatCounter()) : 0.0f;
     // Smart slurs are linked by the ids the notes were copied with, before
     // placing gives the notes ids of this score.
-    const auto table = editorPasteIdTable(list);
-    std::vector<LMSmartSlur*> slurs;
-    for (const auto& image : list) {
-        auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
-        if (slur == nullptr)
-            continue;
-        const std::vector<LMImage*> found = editorPasteMembers(slur->saveNotes(), table, list, SIZE_MAX);
-        ImageList members;
-        for (LMImage* note : found)
-            members.push_back(note->shared_from_this());
-        slur->rebuildNoteListIncludingChordsFrom(members);
-        slurs.push_back(slur);
-    }
+    reconnectSlurs(list);
     Outcome outcome = placeList(list, measure, score.staffNumber(), offset, true, score);
-    for (LMSmartSlur* slur : slurs)
-        if (slur->noteList().size() > 1)
+    for (const auto& image : list)
+        if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()); slur != nullptr && slur->noteList().size() > 1)
             slur->calcCoords();
     return outcome;
 }
@@ -596,7 +691,7 @@ EditorPaste::ImageList EditorPaste::pastedObjects(const ScoreView& score)
 PasteboardArchive::Decoded EditorPaste::readPasteboard(int32_t activity) const
 {
     PasteboardArchive::Decoded decoded;
-    const auto bytes = m_pasteboard.dataForType(Pasteboard::tessarelType);
+    const auto bytes = m_pasteboard.dataForType(Pasteboard::TessarelPboardType);
     if (!bytes) {
         decoded.error = "The pasteboard holds no music of this program.";
         return decoded;
@@ -610,7 +705,7 @@ PasteboardArchive::Decoded EditorPaste::readPasteboard(int32_t activity) const
 EditorPaste::Outcome EditorPaste::doPaste(ScoreView& score)
 {
     const std::vector<std::string> types = m_pasteboard.types();
-    if (types.empty() || types.front() != Pasteboard::tessarelType)
+    if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
         return {.error = "The pasteboard holds no music of this program."};
     return doQVPasteAt(score.entryContext().cMeasure(), score.staffNumber(),
         score.measureInfo(score.entryContext().cMeasure()) != nullptr
@@ -622,7 +717,7 @@ EditorPaste::Outcome EditorPaste::doPaste(ScoreView& score)
 EditorPaste::Outcome EditorPaste::doQVPasteAt(int32_t measure, int32_t staff, float offset, ScoreView& score)
 {
     const std::vector<std::string> types = m_pasteboard.types();
-    if (types.empty() || types.front() != Pasteboard::tessarelType)
+    if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
         return {.error = "The pasteboard holds no music of this program."};
     PasteboardArchive::Decoded decoded = readPasteboard(InsertPaste);
     if (!decoded.ok())
@@ -655,6 +750,8 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
     score.undoer().setUndoType(UndoKind::paste);
     const ImageList list = EditorClipboard::removeTimeSig(decoded.images);
     recreateTies(list);
+    recreateGliss(list);
+    recreateTremoloBeam(list);
     ImageList chorded;
     chorded.reserve(list.size());
     buildChords(list, chorded);

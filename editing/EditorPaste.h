@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <unordered_map>
+
+#include "editing/EditorAnchors.h"
 #include "editing/PasteboardArchive.h"
 #include "model/core/ModelFwd.h"
 
@@ -40,8 +43,23 @@ public:
         std::size_t clamped = 0;
     };
 
+    // Where a note of a pasted list stands: notes that share it share a chord.
+    // Beat positions are compared exactly.
+    struct Place {
+        int32_t measure = 0;
+        uint32_t beatBits = 0;
+        int32_t voice = 0;
+        bool operator==(const Place&) const = default;
+    };
+    struct PlaceHash {
+        std::size_t operator()(const Place& place) const;
+    };
+    // The output index of the note or chord standing at each place.
+    using PlaceTable = std::unordered_map<Place, std::size_t, PlaceHash>;
+    static Place placeOf(const LMImage& image);
+
     EditorPaste(Editor& editor, Chooser& chooser, Pasteboard& pasteboard)
-        : m_editor(editor), m_chooser(chooser), m_pasteboard(pasteboard)
+        : m_editor(editor), m_chooser(chooser), m_pasteboard(pasteboard), m_anchors(editor)
     {
     }
 
@@ -52,12 +70,27 @@ public:
     static void recreateBeams(const ImageList& list);
     // A tuplet that finds fewer than two of its notes is logged and left as read.
     static void recreateTuplets(const ImageList& list);
+    // Glissandi and tremolo beams as ties are: to a later object only.
+    static void recreateGliss(const ImageList& list);
+    static void recreateTremoloBeam(const ImageList& list);
+    // As above, each group matching only objects of its own first note's score
+    // (lists that mix parts of several scores); tuplets silently.
+    static void recreateBeamsSameScore(const ImageList& list);
+    static void recreateTupletsSameScore(const ImageList& list);
+    // Smart slurs relinked by the ids their notes were copied with, among the
+    // list only; or among the notes the paste entered.
+    static void reconnectSlurs(const ImageList& list);
+    static void reconnectSlursInWith(const ImageList& list, const ImageList& entered);
     // Every tied chain becomes its first note, lasting the whole chain.
     static ImageList swallowTies(const ImageList& list);
 
     // ---- Chords --------------------------------------------------------------------------
     // The list with notes of one measure, beat and voice joined into chords.
     static void buildChords(const ImageList& input, ImageList& output);
+    // Merges the note into the note or chord of its place in the output, which
+    // a new chord may replace; false when the place is free (or it is no note).
+    static bool checkForExistingChord(
+        const std::shared_ptr<LMNote>& note, ImageList& output, const PlaceTable& places);
     static void addToExistingChord(const std::shared_ptr<LMNote>& note, LMChord& chord);
     static std::shared_ptr<LMChord> buildChordFrom(
         const std::shared_ptr<LMNote>& existing, const std::shared_ptr<LMNote>& added);
@@ -67,16 +100,25 @@ public:
     Outcome pasteImages(const ImageList& list, ScoreView& score);
     Outcome pasteImagesStartingAt(const ImageList& list, int32_t measure, int32_t staff, float offset, ScoreView& score);
     // Re-entered through the entry engine; false when it found no place.
-    bool insertImageAt(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
+    bool insertImageAtOn(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
         ScoreView& score);
     Outcome exactPasteImages(const ImageList& list, ScoreView& score);
     // Inserted itself and registered in the score's open record.
-    bool directInsertImageAt(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
-        ScoreView& score);
+    bool directInsertImageAtOnInScore(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff,
+        float offset, ScoreView& score);
+    // The same, registering nothing.
+    bool directInsertAtOnInScore(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff,
+        float offset, ScoreView& score);
+    // Each object at its own stored measure and beat, on one staff index.
+    void exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView& score, int32_t staff);
+    // A placed note or chord takes the clef of its new staff (keeping its
+    // pitch), the key's accidental and its groups' score.
+    void recalcNoteOnInScore(LMNote& note, ScoreView& score);
+    void recalcRestInScore(LMImage& rest, ScoreView& score);
     // The staff steps that keep a pitch under another clef.
     static int32_t calcSteps(int32_t oldClef, int32_t steps, int32_t newClef);
     // A rest on the barline lasting its whole measure becomes the whole rest.
-    static void checkFullMeasureRest(LMImage& rest, const ScoreView& score);
+    static void checkFullMeasureRestInScore(LMImage& rest, const ScoreView& score);
 
     // ---- Commands ------------------------------------------------------------------------
     Outcome doPaste(ScoreView& score);
@@ -97,11 +139,13 @@ public:
 private:
     Outcome placeList(const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact,
         ScoreView& score);
-    void recalcPlaced(LMImage& image, ScoreView& score);
+    bool insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
+        ScoreView& score, bool registered);
 
     Editor& m_editor;
     Chooser& m_chooser;
     Pasteboard& m_pasteboard;
+    EditorAnchors m_anchors;
 };
 
 }  // namespace tessarel

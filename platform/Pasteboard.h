@@ -18,7 +18,7 @@ namespace tessarel {
 class Pasteboard {
 public:
     // The program's own music: a typed-stream archive of the copied objects.
-    static constexpr std::string_view tessarelType = "application/x-tessarel-type2.0";
+    static constexpr std::string_view TessarelPboardType = "application/x-tessarel-type2.0";
     static constexpr std::string_view pdfType = "application/pdf";
     static constexpr std::string_view tiffType = "image/tiff";
     static constexpr std::string_view epsType = "application/postscript";

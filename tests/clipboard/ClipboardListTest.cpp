@@ -105,14 +105,14 @@ TEST(CopyAll, OnlyFormsThatAreWrittenAreDeclaredAndTheLastTextWins)
         return types;
     };
     on.clipboard.doCopyAll(on.score, tags({0, 4, 5, 6, 7, 8, 10}), Rect {});
-    EXPECT_EQ(board.types(), (std::vector<std::string> {std::string(Pasteboard::tessarelType),
+    EXPECT_EQ(board.types(), (std::vector<std::string> {std::string(Pasteboard::TessarelPboardType),
                                  std::string(Pasteboard::plainTextType), std::string(Pasteboard::epsType)}));
     EXPECT_EQ(board.text(Pasteboard::plainTextType), "[ c1/4 ]");
     EXPECT_EQ(board.text(Pasteboard::epsType), "%!");
 
     on.clipboard.doCopyAll(on.score, tags({4, 6}), Rect {});
     EXPECT_EQ(board.text(Pasteboard::plainTextType), "MThd");
-    EXPECT_FALSE(board.hasType(Pasteboard::tessarelType));
+    EXPECT_FALSE(board.hasType(Pasteboard::TessarelPboardType));
 
     // Tags 5 and 7 alone have nothing to write and declare nothing.
     on.clipboard.doCopyAll(on.score, tags({5, 7}), Rect {});
@@ -153,6 +153,32 @@ TEST(Copy, OffsetsAreStoredFromTheEarliestNoteNegativeBeforeIt)
     EXPECT_EQ(earliest->saveID(), earliest->imageID());
     on.clipboard.savePasteOffsetStartingInScore(list, 2, on.score);
     EXPECT_FLOAT_EQ(earliest->pasteOffset(), -4.0f);
+}
+
+}  // namespace
+}  // namespace tessarel::test
+
+namespace tessarel::test {
+namespace {
+
+TEST(ExactPaste, AnObjectWhosePlaceCannotBeReachedIsKeptAtTheStartAndCounted)
+{
+    MemoryPasteboard board;
+    ClipboardScore on(board);
+    auto near = looseNote(1, 0, 0.0f);
+    auto far = looseNote(2, 0, 0.0f);
+    for (const auto& note : {near, far}) {
+        note->setSaveStaffNum(0);
+        note->setPointSize(24.0f);
+    }
+    // Further than the score may grow in one step.
+    far->setPasteOffset(4.0f * static_cast<float>(Editor::maxMeasuresGrown + 10));
+    on.cursorAt(1, 0.0f);
+    const EditorPaste::Outcome outcome = on.paste.exactPasteImages({near, far}, on.score);
+    EXPECT_EQ(outcome.placed, 2u);
+    EXPECT_EQ(outcome.clamped, 1u);
+    EXPECT_EQ(far->measureNum(), 0);
+    EXPECT_EQ(near->measureNum(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "editing/PasteboardArchive.h"
 #include "editing/UndoKind.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -39,7 +41,7 @@ TEST(Insertion, CopiedQuartersInsertedAtTheCursorMoveEveryLaterObjectByTheirSpan
     on.enter(5, 2.0f, 1.0f, 57, 1);
     on.select({a, b});
     on.clipboard.doCopy(on.score);
-    const auto copied = board.dataForType(Pasteboard::tessarelType);
+    const auto copied = board.dataForType(Pasteboard::TessarelPboardType);
     const uint64_t writes = board.writeCount();
 
     on.cursorAt(3, 1.0f);
@@ -55,7 +57,7 @@ TEST(Insertion, CopiedQuartersInsertedAtTheCursorMoveEveryLaterObjectByTheirSpan
     EXPECT_EQ(std::static_pointer_cast<LMNote>(staff0[4])->keyNote(), 62);
     // The shift worked on its own copy: the user's pasteboard is as it was.
     EXPECT_EQ(board.writeCount(), writes);
-    EXPECT_EQ(board.dataForType(Pasteboard::tessarelType), copied);
+    EXPECT_EQ(board.dataForType(Pasteboard::TessarelPboardType), copied);
     // Shift's cut, shift's paste, then the inserted music.
     const Undoer& undo = on.score.undoer();
     ASSERT_GE(undo.recordCount(), 3);
@@ -78,6 +80,7 @@ TEST(Paste, ATiedChainIsEnteredAgainAndTiedAtTheBarlinesOfItsNewPlace)
     on.clipboard.doCopy(on.score);
 
     on.cursorAt(2, 3.0f);
+    const auto before = on.voiceObjects(0);
     const EditorPaste::Outcome outcome = on.paste.doPaste(on.score);
     ASSERT_TRUE(outcome.error.empty()) << outcome.error;
     std::shared_ptr<LMNote> start;
@@ -97,6 +100,9 @@ TEST(Paste, ATiedChainIsEnteredAgainAndTiedAtTheBarlinesOfItsNewPlace)
     EXPECT_FLOAT_EQ(chain[0]->noteDuration(), 1.0f);
     EXPECT_EQ(chain[1]->measureNum(), 3);
     EXPECT_EQ(chain[1]->beatPos(), 0.0f);
+    // One undo takes out every piece the paste entered.
+    on.score.undoer().undoLast();
+    EXPECT_EQ(on.voiceObjects(0), before);
 }
 
 TEST(ExactPaste, AChordPastedOntoAChordOfTheSameVoiceAndBeatJoinsIt)
@@ -151,7 +157,7 @@ TEST(Cut, UndoneCutGivesBackTheScoreByteForByte)
     on.clipboard.doCut(on.score);
     EXPECT_TRUE(on.voiceObjects(0).empty());
     EXPECT_EQ(on.score.undoer().recordAt(0).undoType(), UndoKind::cut);
-    EXPECT_TRUE(board.dataForType(Pasteboard::tessarelType).has_value());
+    EXPECT_TRUE(board.dataForType(Pasteboard::TessarelPboardType).has_value());
     on.score.undoer().undoLast();
     EXPECT_TRUE(sameBytes(on.bytes(), before));
 }
@@ -221,6 +227,68 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnl
     EXPECT_EQ(t1->tiedTo(), t2);
 }
 
+TEST(ExactPaste, CopyIntoAnotherScoreRelinksTupletsAndSlursAmongThePastedObjects)
+{
+    MemoryPasteboard board;
+    ClipboardScore from(board);
+    std::vector<std::shared_ptr<LMImage>> triplet;
+    for (int i = 0; i < 3; ++i) {
+        Chooser::NoteData data;
+        data.keyNote = 60 + 2 * i;
+        data.measureNum = 0;
+        data.beatPos = static_cast<float>(i) / 3.0f;
+        data.duration = 1.0f / 3.0f;
+        data.tupletValue = 3;
+        data.inTimeOf = 2;
+        auto note = from.chooser.createNoteFromDataInScore(data, from.score);
+        Chooser::insertNewNote(note, from.score);
+        triplet.push_back(note);
+    }
+    std::vector<LMImage*> members {triplet[0].get(), triplet[1].get(), triplet[2].get()};
+    const auto tuplet = Chooser::makeTuplet(members);
+    ASSERT_TRUE(tuplet);
+    auto s1 = from.enter(0, 2.0f, 1.0f, 65);
+    auto s2 = from.enter(0, 3.0f, 1.0f, 67);
+    auto slur = std::make_shared<LMSmartSlur>();
+    slur->setQVScore(&from.score);
+    slur->setImageID(from.score.nextID());
+    std::vector<LMImage*> slurred {s1.get(), s2.get()};
+    slur->transferNotes(slurred);
+    slur->setData();
+    slur->calcCoords();
+    slur->setOtherData();
+    from.score.addSlurToScore(*slur);
+    from.score.measureMaster().measureAt(0, slur->measureNum())->addImage(slur);
+    from.select({triplet[0], triplet[1], triplet[2], s1, s2, slur});
+    from.clipboard.doCopy(from.score);
+
+    ClipboardScore into(board);
+    into.enter(2, 2.0f, 1.0f, 72);
+    into.cursorAt(1, 0.0f);
+    const EditorPaste::Outcome outcome = into.paste.doPasteExact(into.score);
+    ASSERT_TRUE(outcome.error.empty()) << outcome.error;
+
+    std::vector<std::shared_ptr<LMNote>> pasted;
+    std::shared_ptr<LMSmartSlur> pastedSlur;
+    for (const auto& image : into.score.measureMaster().measureAt(0, 1)->noteList()) {
+        if (auto note = std::dynamic_pointer_cast<LMNote>(image); note && isAnyNote(note->routineCode()))
+            pasted.push_back(note);
+        if (auto found = std::dynamic_pointer_cast<LMSmartSlur>(image))
+            pastedSlur = found;
+    }
+    ASSERT_EQ(pasted.size(), 5u);
+    ASSERT_TRUE(pasted[0]->tupletImage());
+    EXPECT_NE(pasted[0]->tupletImage(), tuplet);
+    EXPECT_EQ(pasted[0]->tupletImage()->noteList(),
+        (std::vector<LMImage*> {pasted[0].get(), pasted[1].get(), pasted[2].get()}));
+    ASSERT_TRUE(pastedSlur);
+    EXPECT_NE(pastedSlur, slur);
+    EXPECT_EQ(pastedSlur->noteList(), (LMSmartSlur::NoteList {pasted[3].get(), pasted[4].get()}));
+    // The original groups still hold only their own notes.
+    EXPECT_EQ(tuplet->noteList(), members);
+    EXPECT_EQ(slur->noteList(), (LMSmartSlur::NoteList {s1.get(), s2.get()}));
+}
+
 TEST(Paste, ADamagedPayloadGivesAClearErrorAndChangesNothing)
 {
     MemoryPasteboard board;
@@ -228,7 +296,7 @@ TEST(Paste, ADamagedPayloadGivesAClearErrorAndChangesNothing)
     auto a = on.enter(0, 0.0f, 1.0f, 60);
     on.select({a});
     on.clipboard.doCopy(on.score);
-    std::vector<uint8_t> bytes = *board.dataForType(Pasteboard::tessarelType);
+    std::vector<uint8_t> bytes = *board.dataForType(Pasteboard::TessarelPboardType);
     const struct {
         const char* what;
         std::vector<uint8_t> payload;
@@ -241,8 +309,8 @@ TEST(Paste, ADamagedPayloadGivesAClearErrorAndChangesNothing)
     const std::vector<uint8_t> before = on.bytes();
     for (const auto& entry : damaged) {
         SCOPED_TRACE(entry.what);
-        board.declareTypes({std::string(Pasteboard::tessarelType)});
-        board.setData(Pasteboard::tessarelType, entry.payload);
+        board.declareTypes({std::string(Pasteboard::TessarelPboardType)});
+        board.setData(Pasteboard::TessarelPboardType, entry.payload);
         on.cursorAt(2, 0.0f);
         for (const auto& outcome : {on.paste.doPaste(on.score), on.paste.doPasteExact(on.score),
                  on.insert.doInsertion(on.score), on.insert.doPasteOver(on.score)}) {
