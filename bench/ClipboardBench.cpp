@@ -18,6 +18,8 @@
 #include "editing/EditorInsert.h"
 #include "editing/EditorPaste.h"
 #include "editing/EntryContext.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "settings/SetupController.h"
 
