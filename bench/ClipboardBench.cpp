@@ -33,9 +33,9 @@ struct ClipboardBenchScore {
     Chooser chooser;
     Editor editor;
     test::MemoryPasteboard board;
-    EditorClipboard clipboard {editor, board};
-    EditorPaste paste {editor, chooser, board};
-    EditorInsert insert {editor, clipboard, paste};
+    EditorClipboard clipboard { editor, board };
+    EditorPaste paste { editor, chooser, board };
+    EditorInsert insert { editor, clipboard, paste };
 
     ClipboardBenchScore(int32_t staves, int32_t measures, int32_t filledMeasures, float noteLength)
     {
@@ -108,7 +108,7 @@ void BM_InsertNearStart80Staves200Measures(benchmark::State& state)
         auto held = std::make_unique<ClipboardBenchScore>(80, 200, 200, 4.0f);
         ClipboardBenchScore& on = *held;
         // Two quarters of the first staff's voice, entered in the last measure.
-        for (float beat : {0.0f, 1.0f}) {
+        for (float beat : { 0.0f, 1.0f }) {
             Chooser::NoteData data;
             data.keyNote = 67;
             data.measureNum = 199;
@@ -132,4 +132,4 @@ void BM_InsertNearStart80Staves200Measures(benchmark::State& state)
 }
 BENCHMARK(BM_InsertNearStart80Staves200Measures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace

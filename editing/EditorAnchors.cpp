@@ -19,8 +19,7 @@ namespace tessarel {
 
 namespace {
 
-template <class WithPoints>
-void editorAnchorsEachPoint(WithPoints& graphic, const auto& each)
+template <class WithPoints> void editorAnchorsEachPoint(WithPoints& graphic, const auto& each)
 {
     const int32_t count = graphic.numCP() - 2;
     int32_t index = 0;
@@ -32,7 +31,7 @@ void editorAnchorsEachPoint(WithPoints& graphic, const auto& each)
     }
 }
 
-}  // namespace
+} // namespace
 
 int32_t EditorAnchors::findInsertMeasureInScore(int32_t measure, float& duration, Score& score)
 {
@@ -197,4 +196,4 @@ void EditorAnchors::checkClefPositions(const ImageList& list, Score& score)
     }
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -20,7 +20,10 @@ class EditorAnchors {
 public:
     using ImageList = std::vector<std::shared_ptr<LMImage>>;
 
-    explicit EditorAnchors(Editor& editor) : m_editor(editor) {}
+    explicit EditorAnchors(Editor& editor)
+        : m_editor(editor)
+    {
+    }
 
     // The measure in which a duration counted from the start of a measure
     // ends; the duration becomes the part inside it. On a barline: the next
@@ -50,4 +53,4 @@ private:
     Editor& m_editor;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

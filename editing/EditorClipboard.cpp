@@ -116,7 +116,7 @@ std::vector<LMImage*> editorClipboardRaw(const EditorClipboard::ImageList& list)
     return raw;
 }
 
-}  // namespace
+} // namespace
 
 EditorClipboard::ImageList EditorClipboard::wholeChords(const ImageList& list)
 {
@@ -132,8 +132,9 @@ EditorClipboard::ImageList EditorClipboard::wholeChords(const ImageList& list)
     std::unordered_set<const LMChord*> placed;
     for (const auto& image : list) {
         const auto* note = dynamic_cast<const LMNote*>(image.get());
-        const auto* chord =
-            note != nullptr && !isAChord(image->routineCode()) ? dynamic_cast<const LMChord*>(note->chord()) : nullptr;
+        const auto* chord = note != nullptr && !isAChord(image->routineCode())
+            ? dynamic_cast<const LMChord*>(note->chord())
+            : nullptr;
         if (chord == nullptr || members[chord] != chord->noteList().size()) {
             result.push_back(image);
             continue;
@@ -280,7 +281,7 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
     Editor::setEraseRectInScore(score.editList(), score);
     const ImageList selection = removeTimeSig(score.editList());
     if (writeFirst) {
-        m_pasteboard.declareTypes({std::string(Pasteboard::TessarelPboardType)});
+        m_pasteboard.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
         m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(selection, score));
     }
     ImageList removed;
@@ -307,7 +308,7 @@ void EditorClipboard::doCut(ScoreView& score)
 
 void EditorClipboard::qvCopy(ScoreView& score)
 {
-    m_pasteboard.declareTypes({std::string(Pasteboard::TessarelPboardType)});
+    m_pasteboard.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
     m_pasteboard.setData(Pasteboard::TessarelPboardType, archiveList(score.editList(), score));
 }
 
@@ -424,4 +425,4 @@ std::vector<std::uint8_t> EditorClipboard::copyPICTInside(const Rect& rect)
     return tiff;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -48,7 +48,11 @@ public:
         std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> pdfToTiff;
     };
 
-    EditorClipboard(Editor& editor, Pasteboard& pasteboard) : m_editor(editor), m_pasteboard(pasteboard) {}
+    EditorClipboard(Editor& editor, Pasteboard& pasteboard)
+        : m_editor(editor)
+        , m_pasteboard(pasteboard)
+    {
+    }
 
     void setFormMakers(FormMakers makers) { m_makers = std::move(makers); }
 
@@ -110,4 +114,4 @@ private:
     FormMakers m_makers;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -30,7 +30,7 @@ int32_t editorInsertGStaffOf(const LMImage& image)
     return image.staffAssoc() != nullptr ? image.staffAssoc()->gStaffNum() : image.voiceNum() / Score::voicesPerStaff;
 }
 
-}  // namespace
+} // namespace
 
 float EditorInsert::calcPasteOverDimension(
     const ImageList& list, int32_t& lowVoice, int32_t& highVoice, const ScoreView& score)
@@ -146,8 +146,8 @@ void EditorInsert::deleteFromToExcept(
         for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
             if (const Measure* held = store.measureAt(voice, m))
                 for (const auto& image : held->noteList())
-                    if (image && !spared.contains(image.get()) && !(m == m1 && image->beatPos() < b1) &&
-                        !(m == m2 && image->beatPos() > b2))
+                    if (image && !spared.contains(image.get()) && !(m == m1 && image->beatPos() < b1)
+                        && !(m == m2 && image->beatPos() > b2))
                         doomed.push_back(image);
     doomed = EditorClipboard::removeTimeSig(doomed);
     Editor::setEraseRectInScore(doomed, score);
@@ -213,15 +213,15 @@ void EditorInsert::deleteImagesFromFor(int32_t lowVoice, int32_t highVoice, floa
     const int32_t last = gStaff * voices + voices * (highVoice / voices - lowVoice / voices + 1) - 1;
     if (last < first)
         return;
-    deleteFromTo(first, measure, last, endMeasure, info->beatsFromDuration(start), endInfo->beatsFromDuration(end),
-        score);
+    deleteFromTo(
+        first, measure, last, endMeasure, info->beatsFromDuration(start), endInfo->beatsFromDuration(end), score);
 }
 
 EditorPaste::Outcome EditorInsert::doInsertion(ScoreView& score)
 {
     PasteboardArchive::Decoded decoded = m_paste.readPasteboard(InsertPaste);
     if (!decoded.ok())
-        return {.error = decoded.error};
+        return { .error = decoded.error };
     const ImageList list = EditorPaste::prepareForPaste(std::move(decoded.images));
     int32_t low = 1000;
     int32_t high = -1;
@@ -241,7 +241,7 @@ EditorPaste::Outcome EditorInsert::doPasteOver(ScoreView& score)
 {
     PasteboardArchive::Decoded decoded = m_paste.readPasteboard(InsertPaste);
     if (!decoded.ok())
-        return {.error = decoded.error};
+        return { .error = decoded.error };
     const ImageList list = EditorPaste::prepareForPaste(std::move(decoded.images));
     int32_t low = 1000;
     int32_t high = -1;
@@ -257,4 +257,4 @@ EditorPaste::Outcome EditorInsert::doPasteOver(ScoreView& score)
     return outcome;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

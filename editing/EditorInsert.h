@@ -25,7 +25,9 @@ public:
     using ImageList = std::vector<std::shared_ptr<LMImage>>;
 
     EditorInsert(Editor& editor, EditorClipboard& clipboard, EditorPaste& paste)
-        : m_editor(editor), m_clipboard(clipboard), m_paste(paste)
+        : m_editor(editor)
+        , m_clipboard(clipboard)
+        , m_paste(paste)
     {
     }
 
@@ -39,8 +41,8 @@ public:
     void shiftAllImagesBy(const ImageList& list, float duration, ScoreView& score);
     // Takes the objects of voices first..last between two positions out of the
     // score (time signatures and movable clefs stay), registered in the open record.
-    void deleteFromTo(int32_t firstVoice, int32_t m1, int32_t lastVoice, int32_t m2, float b1, float b2,
-        ScoreView& score);
+    void deleteFromTo(
+        int32_t firstVoice, int32_t m1, int32_t lastVoice, int32_t m2, float b1, float b2, ScoreView& score);
     // From the cursor over a duration, in the cursor's staff and as many below
     // it as the voices span.
     void deleteImagesFromFor(int32_t lowVoice, int32_t highVoice, float duration, ScoreView& score);
@@ -63,4 +65,4 @@ private:
     EditorPaste& m_paste;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -83,8 +83,7 @@ void editorPasteRegister(ScoreView& score, const std::shared_ptr<LMImage>& image
 
 // A link from a note to the first later object of the list with the id it
 // saved; one table of positions serves the whole list.
-template <class IdOf, class Link>
-void editorPasteLinkLater(const EditorPaste::ImageList& list, IdOf idOf, Link link)
+template <class IdOf, class Link> void editorPasteLinkLater(const EditorPaste::ImageList& list, IdOf idOf, Link link)
 {
     if (list.size() < 2)
         return;
@@ -108,8 +107,7 @@ void editorPasteLinkLater(const EditorPaste::ImageList& list, IdOf idOf, Link li
     }
 }
 
-
-}  // namespace
+} // namespace
 
 std::size_t EditorPaste::PlaceHash::operator()(const Place& place) const
 {
@@ -122,7 +120,7 @@ EditorPaste::Place EditorPaste::placeOf(const LMImage& image)
 {
     // Compared by their bits, with -0 taken as 0.
     const float beat = image.beatPos() == 0.0f ? 0.0f : image.beatPos();
-    return {image.measureNum(), std::bit_cast<uint32_t>(beat), image.voiceNum()};
+    return { image.measureNum(), std::bit_cast<uint32_t>(beat), image.voiceNum() };
 }
 
 // ---- Relinking ----------------------------------------------------------------------------------
@@ -188,7 +186,6 @@ void EditorPaste::recreateTuplets(const ImageList& list)
         }
     }
 }
-
 
 void EditorPaste::recreateGliss(const ImageList& list)
 {
@@ -283,6 +280,15 @@ void EditorPaste::reconnectSlursInWith(const ImageList& list, const ImageList& e
     }
 }
 
+void EditorPaste::adjustNestedTuplets(const ImageList& list)
+{
+    for (const auto& image : list) {
+        auto* tuplet = dynamic_cast<LMTuplet*>(image.get());
+        if (tuplet != nullptr && image->routineCode() == RoutineCode::Tuplet)
+            tuplet->adjustForNestedTuplets();
+    }
+}
+
 EditorPaste::ImageList EditorPaste::swallowTies(const ImageList& list)
 {
     ImageList result;
@@ -337,7 +343,8 @@ std::shared_ptr<LMChord> EditorPaste::buildChordFrom(
     const std::shared_ptr<LMNote>& existing, const std::shared_ptr<LMNote>& added)
 {
     const bool grace = isAGraceNote(existing->routineCode()) && isAGraceNote(added->routineCode());
-    std::shared_ptr<LMChord> chord = grace ? std::static_pointer_cast<LMChord>(LMGraceChord::create()) : LMChord::create();
+    std::shared_ptr<LMChord> chord
+        = grace ? std::static_pointer_cast<LMChord>(LMGraceChord::create()) : LMChord::create();
     chord->copyDataFromImage(existing);
     chord->addNoteToChord(existing);
     chord->giveChordDataTo(*added);
@@ -580,8 +587,8 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
     Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure);
     if (held == nullptr)
         return false;
-    const std::shared_ptr<LMImage> there =
-        isAnyNote(code) && !isAnyGraceNote(code) ? held->checkForChord(image->beatPos()) : nullptr;
+    const std::shared_ptr<LMImage> there
+        = isAnyNote(code) && !isAnyGraceNote(code) ? held->checkForChord(image->beatPos()) : nullptr;
     if (there && isAnyNote(there->routineCode())) {
         // Onto a note or chord of the same voice and beat: the pasted notes
         // join it, as notes of one place join on paste.
@@ -626,8 +633,8 @@ EditorPaste::Outcome EditorPaste::placeList(
         const bool lumora = isALumoraImage(image->routineCode());
         if (!lumora || exact) {
             x = isAGraceNote(image->routineCode()) && image->pointSize() < 24.0f
-                    ? m_editor.calcNewPosGraceWith(m, x, score)
-                    : m_editor.calcNewPosWith(m, x, score);
+                ? m_editor.calcNewPosGraceWith(m, x, score)
+                : m_editor.calcNewPosWith(m, x, score);
         } else {
             x = image->pasteOffset();
         }
@@ -643,8 +650,8 @@ EditorPaste::Outcome EditorPaste::placeList(
         ++(placed ? outcome.placed : outcome.skipped);
     }
     if (outcome.clamped > 0)
-        systemLog(std::to_string(outcome.clamped) +
-                  " pasted objects fell before the start of the score and were placed at its start");
+        systemLog(std::to_string(outcome.clamped)
+            + " pasted objects fell before the start of the score and were placed at its start");
     return outcome;
 }
 
@@ -706,7 +713,7 @@ EditorPaste::Outcome EditorPaste::doPaste(ScoreView& score)
 {
     const std::vector<std::string> types = m_pasteboard.types();
     if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
-        return {.error = "The pasteboard holds no music of this program."};
+        return { .error = "The pasteboard holds no music of this program." };
     return doQVPasteAt(score.entryContext().cMeasure(), score.staffNumber(),
         score.measureInfo(score.entryContext().cMeasure()) != nullptr
             ? score.measureInfo(score.entryContext().cMeasure())->realBeat(score.entryContext().beatCounter())
@@ -718,10 +725,10 @@ EditorPaste::Outcome EditorPaste::doQVPasteAt(int32_t measure, int32_t staff, fl
 {
     const std::vector<std::string> types = m_pasteboard.types();
     if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
-        return {.error = "The pasteboard holds no music of this program."};
+        return { .error = "The pasteboard holds no music of this program." };
     PasteboardArchive::Decoded decoded = readPasteboard(InsertPaste);
     if (!decoded.ok())
-        return {.error = decoded.error};
+        return { .error = decoded.error };
     score.undoer().setUndoType(UndoKind::paste);
     const ImageList list = prepareForPaste(std::move(decoded.images));
     Outcome outcome = pasteImagesStartingAt(list, measure, staff, offset, score);
@@ -746,7 +753,7 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
 {
     PasteboardArchive::Decoded decoded = readPasteboard(ExactPaste);
     if (!decoded.ok())
-        return {.error = decoded.error};
+        return { .error = decoded.error };
     score.undoer().setUndoType(UndoKind::paste);
     const ImageList list = EditorClipboard::removeTimeSig(decoded.images);
     recreateTies(list);
@@ -765,9 +772,10 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
         const BeamMember member(image.get());
         if (member.isUsable() && member.beam() && beams.insert(member.beam().get()).second) {
             const std::vector<LMImage*> notes = member.beam()->noteList();
+            // The group keeps the runs it was copied with; its stems reach it again.
             if (notes.size() > 1) {
                 member.beam()->smartBeam(notes);
-                member.beam()->buildBeamsFromNoteList();
+                member.beam()->clipAllStems();
             }
         }
     }
@@ -775,4 +783,4 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
     return outcome;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -59,7 +59,10 @@ public:
     static Place placeOf(const LMImage& image);
 
     EditorPaste(Editor& editor, Chooser& chooser, Pasteboard& pasteboard)
-        : m_editor(editor), m_chooser(chooser), m_pasteboard(pasteboard), m_anchors(editor)
+        : m_editor(editor)
+        , m_chooser(chooser)
+        , m_pasteboard(pasteboard)
+        , m_anchors(editor)
     {
     }
 
@@ -81,6 +84,8 @@ public:
     // list only; or among the notes the paste entered.
     static void reconnectSlurs(const ImageList& list);
     static void reconnectSlursInWith(const ImageList& list, const ImageList& entered);
+    // Every tuplet of the list makes room for the tuplets nested in it.
+    static void adjustNestedTuplets(const ImageList& list);
     // Every tied chain becomes its first note, lasting the whole chain.
     static ImageList swallowTies(const ImageList& list);
 
@@ -89,8 +94,7 @@ public:
     static void buildChords(const ImageList& input, ImageList& output);
     // Merges the note into the note or chord of its place in the output, which
     // a new chord may replace; false when the place is free (or it is no note).
-    static bool checkForExistingChord(
-        const std::shared_ptr<LMNote>& note, ImageList& output, const PlaceTable& places);
+    static bool checkForExistingChord(const std::shared_ptr<LMNote>& note, ImageList& output, const PlaceTable& places);
     static void addToExistingChord(const std::shared_ptr<LMNote>& note, LMChord& chord);
     static std::shared_ptr<LMChord> buildChordFrom(
         const std::shared_ptr<LMNote>& existing, const std::shared_ptr<LMNote>& added);
@@ -98,17 +102,18 @@ public:
     // ---- Placing -------------------------------------------------------------------------
     // At the cursor: measure, beat and staff of the score's insertion cursor.
     Outcome pasteImages(const ImageList& list, ScoreView& score);
-    Outcome pasteImagesStartingAt(const ImageList& list, int32_t measure, int32_t staff, float offset, ScoreView& score);
+    Outcome pasteImagesStartingAt(
+        const ImageList& list, int32_t measure, int32_t staff, float offset, ScoreView& score);
     // Re-entered through the entry engine; false when it found no place.
-    bool insertImageAtOn(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
-        ScoreView& score);
+    bool insertImageAtOn(
+        const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
     Outcome exactPasteImages(const ImageList& list, ScoreView& score);
     // Inserted itself and registered in the score's open record.
-    bool directInsertImageAtOnInScore(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff,
-        float offset, ScoreView& score);
+    bool directInsertImageAtOnInScore(
+        const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
     // The same, registering nothing.
-    bool directInsertAtOnInScore(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff,
-        float offset, ScoreView& score);
+    bool directInsertAtOnInScore(
+        const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
     // Each object at its own stored measure and beat, on one staff index.
     void exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView& score, int32_t staff);
     // A placed note or chord takes the clef of its new staff (keeping its
@@ -137,8 +142,8 @@ public:
     static ImageList pastedObjects(const ScoreView& score);
 
 private:
-    Outcome placeList(const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact,
-        ScoreView& score);
+    Outcome placeList(
+        const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact, ScoreView& score);
     bool insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
         ScoreView& score, bool registered);
 
@@ -148,4 +153,4 @@ private:
     EditorAnchors m_anchors;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -24,13 +24,13 @@ const ClassRegistry& pasteboardArchiveRegistry()
     return registry;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> PasteboardArchive::encode(const ImageList& images)
 {
     std::vector<ArchivablePtr> objects(images.begin(), images.end());
     auto root = std::make_shared<ArchivedArray>(std::move(objects), "NSMutableArray");
-    const ArchiveContextScope scope(ArchiveContext {CutCopyDelete, currentFileVersion, false});
+    const ArchiveContextScope scope(ArchiveContext { CutCopyDelete, currentFileVersion, false });
     return TypedStreamWriter::archivedDataWithRootObject(root, pasteboardArchiveRegistry());
 }
 
@@ -41,7 +41,7 @@ PasteboardArchive::Decoded PasteboardArchive::decode(std::span<const std::uint8_
         result.error = std::string(unreadable) + " it is empty";
         return result;
     }
-    const ArchiveContextScope scope(ArchiveContext {activity, currentFileVersion, false});
+    const ArchiveContextScope scope(ArchiveContext { activity, currentFileVersion, false });
     // A large copy holds many small objects, as a large score does.
     std::unique_ptr<TypedStreamReader> reader;
     try {
@@ -52,17 +52,17 @@ PasteboardArchive::Decoded PasteboardArchive::decode(std::span<const std::uint8_
             throw ArchiveError("data after the list of objects");
         const auto* array = dynamic_cast<const ArchivedArray*>(root.get());
         if (array == nullptr)
-            throw ArchiveError(root ? "it holds an object of class " + std::string(root->archiveClassName()) +
-                                          ", not a list of score objects"
+            throw ArchiveError(root ? "it holds an object of class " + std::string(root->archiveClassName())
+                        + ", not a list of score objects"
                                     : std::string("it holds no list"));
         result.images.reserve(array->objects().size());
         for (const ArchivablePtr& object : array->objects()) {
             auto image = std::dynamic_pointer_cast<LMImage>(object);
             if (!image)
-                throw ArchiveError("the list holds " +
-                                   (object ? "an object of class " + std::string(object->archiveClassName())
-                                           : std::string("an empty entry")) +
-                                   ", not a score object");
+                throw ArchiveError("the list holds "
+                    + (object ? "an object of class " + std::string(object->archiveClassName())
+                              : std::string("an empty entry"))
+                    + ", not a score object");
             result.images.push_back(std::move(image));
         }
     } catch (const ArchiveError& failure) {
@@ -75,4 +75,4 @@ PasteboardArchive::Decoded PasteboardArchive::decode(std::span<const std::uint8_
     return result;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -39,4 +39,4 @@ public:
     static Decoded decode(std::span<const std::uint8_t> bytes, int32_t activity);
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -17,4 +17,4 @@ bool Pasteboard::hasType(std::string_view type) const
     return std::find(declared.begin(), declared.end(), type) != declared.end();
 }
 
-}  // namespace tessarel
+} // namespace tessarel

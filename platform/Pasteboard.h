@@ -45,4 +45,4 @@ public:
     bool hasType(std::string_view type) const;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -15,7 +15,12 @@ QtPasteboard::QtPasteboard(QClipboard* clipboard)
     : m_clipboard(clipboard != nullptr ? clipboard : QGuiApplication::clipboard())
 {
     if (m_clipboard != nullptr)
-        QObject::connect(m_clipboard, &QClipboard::dataChanged, [this] { ++m_outside; });
+        m_watch = QObject::connect(m_clipboard, &QClipboard::dataChanged, [this] { ++m_outside; });
+}
+
+QtPasteboard::~QtPasteboard()
+{
+    QObject::disconnect(m_watch);
 }
 
 void QtPasteboard::declareTypes(const std::vector<std::string>& types)
@@ -55,8 +60,8 @@ void QtPasteboard::publish()
         const auto found = std::find_if(m_pending.begin(), m_pending.end(), same);
         if (found == m_pending.end())
             continue;
-        const QByteArray bytes(reinterpret_cast<const char*>(found->second.data()),
-            static_cast<qsizetype>(found->second.size()));
+        const QByteArray bytes(
+            reinterpret_cast<const char*>(found->second.data()), static_cast<qsizetype>(found->second.size()));
         mime->setData(QString::fromStdString(type), bytes);
     }
     m_clipboard->setMimeData(mime);
@@ -91,4 +96,4 @@ std::uint64_t QtPasteboard::changeCount() const
     return m_changes + m_outside;
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QMetaObject>
+
 #include "platform/Pasteboard.h"
 
 class QClipboard;
@@ -20,6 +22,9 @@ class QtPasteboard : public Pasteboard {
 public:
     // The application's clipboard, unless one is given.
     explicit QtPasteboard(QClipboard* clipboard = nullptr);
+    ~QtPasteboard() override;
+    QtPasteboard(const QtPasteboard&) = delete;
+    QtPasteboard& operator=(const QtPasteboard&) = delete;
 
     void declareTypes(const std::vector<std::string>& types) override;
     bool setData(std::string_view type, std::vector<std::uint8_t> bytes) override;
@@ -34,7 +39,8 @@ private:
     std::vector<std::string> m_declared;
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> m_pending;
     std::uint64_t m_changes = 0;
-    mutable std::uint64_t m_outside = 0;
+    std::uint64_t m_outside = 0;
+    QMetaObject::Connection m_watch;
 };
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -13,8 +13,8 @@
 namespace tessarel::test {
 namespace {
 
-std::shared_ptr<LMNote> looseNote(int32_t id, int32_t measure, float beat, int32_t voice = 0,
-    int32_t code = LMNote::quarterCode)
+std::shared_ptr<LMNote> looseNote(
+    int32_t id, int32_t measure, float beat, int32_t voice = 0, int32_t code = LMNote::quarterCode)
 {
     std::shared_ptr<LMNote> note = isAGraceNote(code) ? LMGraceNote::create(code) : LMNote::create(code);
     note->setImageID(id);
@@ -31,10 +31,10 @@ TEST(Relinking, ATieRunsOnlyToTheFirstLaterObjectWithItsId)
     auto b = looseNote(2, 0, 1.0f);
     auto c = looseNote(3, 0, 2.0f);
     auto again = looseNote(2, 0, 3.0f);
-    c->setTiedToID(1);  // its target lies earlier in the list: no tie
+    c->setTiedToID(1); // its target lies earlier in the list: no tie
     a->setTiedToID(2);
-    b->setTiedToID(9);  // not in the list
-    EditorPaste::recreateTies({a, b, c, again});
+    b->setTiedToID(9); // not in the list
+    EditorPaste::recreateTies({ a, b, c, again });
     EXPECT_EQ(a->tiedTo(), b);
     EXPECT_EQ(b->tiedFrom(), a.get());
     EXPECT_TRUE(a->startsTie());
@@ -52,22 +52,21 @@ TEST(Chords, NotesOfOneMeasureBeatAndVoiceBecomeOneChordInThePlaceOfTheFirst)
         std::vector<int32_t> outputCodes;
         std::vector<std::size_t> chordSizes;
     } cases[] = {
-        {"three notes and one of another voice",
-            {looseNote(1, 2, 1.0f), looseNote(2, 2, 1.0f), looseNote(3, 2, 1.0f), looseNote(4, 2, 1.0f, 1)},
-            {RoutineCode::Chord, LMNote::quarterCode}, {3, 0}},
-        {"beats that differ however little",
-            {looseNote(1, 0, 1.0f), looseNote(2, 0, std::nextafter(1.0f, 2.0f))},
-            {LMNote::quarterCode, LMNote::quarterCode}, {0, 0}},
-        {"a grace note and a note make a chord",
-            {looseNote(1, 0, 0.0f, 0, RoutineCode::GraceQuarterNote), looseNote(2, 0, 0.0f)},
-            {RoutineCode::Chord}, {2}},
-        {"two grace notes make a grace chord",
-            {looseNote(1, 0, 0.0f, 0, RoutineCode::GraceQuarterNote),
-                looseNote(2, 0, 0.0f, 0, RoutineCode::GraceQuarterNote)},
-            {RoutineCode::GraceChord}, {2}},
-        {"a rest between stays where it was",
-            {looseNote(1, 0, 0.0f), LMRest::create(LMRest::quarterCode), looseNote(2, 0, 0.0f)},
-            {RoutineCode::Chord, LMRest::quarterCode}, {2, 0}},
+        { "three notes and one of another voice",
+            { looseNote(1, 2, 1.0f), looseNote(2, 2, 1.0f), looseNote(3, 2, 1.0f), looseNote(4, 2, 1.0f, 1) },
+            { RoutineCode::Chord, LMNote::quarterCode }, { 3, 0 } },
+        { "beats that differ however little", { looseNote(1, 0, 1.0f), looseNote(2, 0, std::nextafter(1.0f, 2.0f)) },
+            { LMNote::quarterCode, LMNote::quarterCode }, { 0, 0 } },
+        { "a grace note and a note make a chord",
+            { looseNote(1, 0, 0.0f, 0, RoutineCode::GraceQuarterNote), looseNote(2, 0, 0.0f) }, { RoutineCode::Chord },
+            { 2 } },
+        { "two grace notes make a grace chord",
+            { looseNote(1, 0, 0.0f, 0, RoutineCode::GraceQuarterNote),
+                looseNote(2, 0, 0.0f, 0, RoutineCode::GraceQuarterNote) },
+            { RoutineCode::GraceChord }, { 2 } },
+        { "a rest between stays where it was",
+            { looseNote(1, 0, 0.0f), LMRest::create(LMRest::quarterCode), looseNote(2, 0, 0.0f) },
+            { RoutineCode::Chord, LMRest::quarterCode }, { 2, 0 } },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
@@ -82,7 +81,7 @@ TEST(Chords, NotesOfOneMeasureBeatAndVoiceBecomeOneChordInThePlaceOfTheFirst)
     }
     // The chord carries the id of the note whose place it took.
     EditorPaste::ImageList output;
-    EditorPaste::buildChords({looseNote(7, 0, 0.0f), looseNote(8, 0, 0.0f)}, output);
+    EditorPaste::buildChords({ looseNote(7, 0, 0.0f), looseNote(8, 0, 0.0f) }, output);
     EXPECT_EQ(output.front()->imageID(), 7);
 }
 
@@ -90,12 +89,12 @@ TEST(CopyAll, OnlyFormsThatAreWrittenAreDeclaredAndTheLastTextWins)
 {
     MemoryPasteboard board;
     ClipboardScore on(board);
-    on.select({on.enter(0, 0.0f)});
+    on.select({ on.enter(0, 0.0f) });
     EditorClipboard::FormMakers makers;
     makers.qlist = [](const EditorClipboard::ImageList&) { return std::string("qlist"); };
     makers.gmn = [](const EditorClipboard::ImageList&) { return std::string("[ c1/4 ]"); };
-    makers.midiFile = [](const EditorClipboard::ImageList&) { return std::vector<uint8_t> {'M', 'T', 'h', 'd'}; };
-    makers.eps = [](const Rect&) { return std::vector<uint8_t> {'%', '!'}; };
+    makers.midiFile = [](const EditorClipboard::ImageList&) { return std::vector<uint8_t> { 'M', 'T', 'h', 'd' }; };
+    makers.eps = [](const Rect&) { return std::vector<uint8_t> { '%', '!' }; };
     on.clipboard.setFormMakers(makers);
 
     const auto tags = [](std::initializer_list<int> on) {
@@ -104,18 +103,19 @@ TEST(CopyAll, OnlyFormsThatAreWrittenAreDeclaredAndTheLastTextWins)
             types[static_cast<std::size_t>(tag)] = true;
         return types;
     };
-    on.clipboard.doCopyAll(on.score, tags({0, 4, 5, 6, 7, 8, 10}), Rect {});
-    EXPECT_EQ(board.types(), (std::vector<std::string> {std::string(Pasteboard::TessarelPboardType),
-                                 std::string(Pasteboard::plainTextType), std::string(Pasteboard::epsType)}));
+    on.clipboard.doCopyAll(on.score, tags({ 0, 4, 5, 6, 7, 8, 10 }), Rect {});
+    EXPECT_EQ(board.types(),
+        (std::vector<std::string> { std::string(Pasteboard::TessarelPboardType), std::string(Pasteboard::plainTextType),
+            std::string(Pasteboard::epsType) }));
     EXPECT_EQ(board.text(Pasteboard::plainTextType), "[ c1/4 ]");
     EXPECT_EQ(board.text(Pasteboard::epsType), "%!");
 
-    on.clipboard.doCopyAll(on.score, tags({4, 6}), Rect {});
+    on.clipboard.doCopyAll(on.score, tags({ 4, 6 }), Rect {});
     EXPECT_EQ(board.text(Pasteboard::plainTextType), "MThd");
     EXPECT_FALSE(board.hasType(Pasteboard::TessarelPboardType));
 
     // Tags 5 and 7 alone have nothing to write and declare nothing.
-    on.clipboard.doCopyAll(on.score, tags({5, 7}), Rect {});
+    on.clipboard.doCopyAll(on.score, tags({ 5, 7 }), Rect {});
     EXPECT_TRUE(board.types().empty());
 }
 
@@ -124,15 +124,15 @@ TEST(Picture, TheConvertedPictureIsKeptOnlyWhenItIsATiffImage)
     MemoryPasteboard board;
     ClipboardScore on(board);
     EditorClipboard::FormMakers makers;
-    makers.pdf = [](const Rect&) { return std::vector<uint8_t> {'%', 'P', 'D', 'F'}; };
+    makers.pdf = [](const Rect&) { return std::vector<uint8_t> { '%', 'P', 'D', 'F' }; };
     std::vector<uint8_t> converted;
     makers.pdfToTiff = [&converted](const std::vector<uint8_t>&) { return converted; };
     on.clipboard.setFormMakers(makers);
-    converted = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    converted = { 'I', 'I', 42, 0, 8, 0, 0, 0 };
     EXPECT_EQ(on.clipboard.copyPICTInside(Rect {}), converted);
-    converted = {'M', 'M', 0, 42, 0, 0, 0, 8};
+    converted = { 'M', 'M', 0, 42, 0, 0, 0, 8 };
     EXPECT_EQ(on.clipboard.copyPICTInside(Rect {}), converted);
-    converted = {'%', 'P', 'D', 'F', 0, 0, 0, 0};
+    converted = { '%', 'P', 'D', 'F', 0, 0, 0, 0 };
     EXPECT_TRUE(on.clipboard.copyPICTInside(Rect {}).empty());
     converted.clear();
     EXPECT_TRUE(on.clipboard.copyPICTInside(Rect {}).empty());
@@ -145,7 +145,7 @@ TEST(Copy, OffsetsAreStoredFromTheEarliestNoteNegativeBeforeIt)
     auto later = on.enter(1, 2.0f);
     auto earliest = on.enter(1, 0.0f);
     auto next = on.enter(2, 1.0f);
-    EditorClipboard::ImageList list {later, earliest, next};
+    EditorClipboard::ImageList list { later, earliest, next };
     on.clipboard.savePasteOffsetInScore(list, on.score);
     EXPECT_EQ(earliest->pasteOffset(), 0.0f);
     EXPECT_FLOAT_EQ(later->pasteOffset(), 2.0f);
@@ -155,8 +155,8 @@ TEST(Copy, OffsetsAreStoredFromTheEarliestNoteNegativeBeforeIt)
     EXPECT_FLOAT_EQ(earliest->pasteOffset(), -4.0f);
 }
 
-}  // namespace
-}  // namespace tessarel::test
+} // namespace
+} // namespace tessarel::test
 
 namespace tessarel::test {
 namespace {
@@ -167,19 +167,19 @@ TEST(ExactPaste, AnObjectWhosePlaceCannotBeReachedIsKeptAtTheStartAndCounted)
     ClipboardScore on(board);
     auto near = looseNote(1, 0, 0.0f);
     auto far = looseNote(2, 0, 0.0f);
-    for (const auto& note : {near, far}) {
+    for (const auto& note : { near, far }) {
         note->setSaveStaffNum(0);
         note->setPointSize(24.0f);
     }
     // Further than the score may grow in one step.
     far->setPasteOffset(4.0f * static_cast<float>(Editor::maxMeasuresGrown + 10));
     on.cursorAt(1, 0.0f);
-    const EditorPaste::Outcome outcome = on.paste.exactPasteImages({near, far}, on.score);
+    const EditorPaste::Outcome outcome = on.paste.exactPasteImages({ near, far }, on.score);
     EXPECT_EQ(outcome.placed, 2u);
     EXPECT_EQ(outcome.clamped, 1u);
     EXPECT_EQ(far->measureNum(), 0);
     EXPECT_EQ(near->measureNum(), 1);
 }
 
-}  // namespace
-}  // namespace tessarel::test
+} // namespace
+} // namespace tessarel::test

@@ -23,16 +23,19 @@ namespace tessarel::test {
 struct ClipboardScore : EntryScore {
     Editor editor;
     MemoryPasteboard& board;
-    EditorClipboard clipboard {editor, board};
-    EditorPaste paste {editor, chooser, board};
-    EditorInsert insert {editor, clipboard, paste};
+    EditorClipboard clipboard { editor, board };
+    EditorPaste paste { editor, chooser, board };
+    EditorInsert insert { editor, clipboard, paste };
 
-    explicit ClipboardScore(MemoryPasteboard& pasteboard) : board(pasteboard) {}
+    explicit ClipboardScore(MemoryPasteboard& pasteboard)
+        : board(pasteboard)
+    {
+    }
 
     // A note entered at a beat of a measure (a quarter unless told), on the
     // staff and voice within it, as typed entry would make it.
-    std::shared_ptr<LMNote> enter(int32_t measure, float beat, float duration = 1.0f, int32_t key = 60,
-        int32_t staff = 0, int32_t voice = 0)
+    std::shared_ptr<LMNote> enter(
+        int32_t measure, float beat, float duration = 1.0f, int32_t key = 60, int32_t staff = 0, int32_t voice = 0)
     {
         Chooser::NoteData data;
         data.keyNote = key;
@@ -72,4 +75,4 @@ struct ClipboardScore : EntryScore {
     }
 };
 
-}  // namespace tessarel::test
+} // namespace tessarel::test

@@ -22,7 +22,7 @@ using Places = std::vector<std::pair<int32_t, float>>;
 
 std::vector<LMNote*> tiedChainFrom(LMNote* first)
 {
-    std::vector<LMNote*> chain {first};
+    std::vector<LMNote*> chain { first };
     while (chain.back()->startsTie() && chain.back()->tiedTo())
         chain.push_back(chain.back()->tiedTo().get());
     return chain;
@@ -34,12 +34,12 @@ TEST(Insertion, CopiedQuartersInsertedAtTheCursorMoveEveryLaterObjectByTheirSpan
     ClipboardScore on(board);
     auto a = on.enter(0, 0.0f, 1.0f, 60);
     auto b = on.enter(0, 1.0f, 1.0f, 62);
-    for (float beat : {0.0f, 1.0f, 2.0f, 3.0f})
+    for (float beat : { 0.0f, 1.0f, 2.0f, 3.0f })
         on.enter(3, beat, 1.0f, 64);
     on.enter(4, 0.0f, 1.0f, 65);
     on.enter(3, 1.0f, 1.0f, 55, 1);
     on.enter(5, 2.0f, 1.0f, 57, 1);
-    on.select({a, b});
+    on.select({ a, b });
     on.clipboard.doCopy(on.score);
     const auto copied = board.dataForType(Pasteboard::TessarelPboardType);
     const uint64_t writes = board.writeCount();
@@ -48,9 +48,10 @@ TEST(Insertion, CopiedQuartersInsertedAtTheCursorMoveEveryLaterObjectByTheirSpan
     const EditorPaste::Outcome outcome = on.insert.doInsertion(on.score);
     EXPECT_TRUE(outcome.error.empty()) << outcome.error;
 
-    EXPECT_EQ(on.places(0), (Places {{0, 0.0f}, {0, 1.0f}, {3, 0.0f}, {3, 1.0f}, {3, 2.0f}, {3, 3.0f}, {4, 0.0f},
-                                {4, 1.0f}, {4, 2.0f}}));
-    EXPECT_EQ(on.places(3), (Places {{3, 3.0f}, {6, 0.0f}}));
+    EXPECT_EQ(on.places(0),
+        (Places { { 0, 0.0f }, { 0, 1.0f }, { 3, 0.0f }, { 3, 1.0f }, { 3, 2.0f }, { 3, 3.0f }, { 4, 0.0f },
+            { 4, 1.0f }, { 4, 2.0f } }));
+    EXPECT_EQ(on.places(3), (Places { { 3, 3.0f }, { 6, 0.0f } }));
     // The two pasted notes stand at the cursor with their own pitches.
     const auto staff0 = on.voiceObjects(0);
     EXPECT_EQ(std::static_pointer_cast<LMNote>(staff0[3])->keyNote(), 60);
@@ -76,7 +77,7 @@ TEST(Paste, ATiedChainIsEnteredAgainAndTiedAtTheBarlinesOfItsNewPlace)
     first->setStartsTie(true);
     second->setTiedFrom(first.get());
     second->setEndsTie(true);
-    on.select({first, second});
+    on.select({ first, second });
     on.clipboard.doCopy(on.score);
 
     on.cursorAt(2, 3.0f);
@@ -113,7 +114,7 @@ TEST(ExactPaste, AChordPastedOntoAChordOfTheSameVoiceAndBeatJoinsIt)
     auto bNote = on.enter(0, 0.0f, 1.0f, 71);
     on.enter(2, 0.0f, 1.0f, 60);
     on.enter(2, 0.0f, 1.0f, 64);
-    on.select({g, bNote});
+    on.select({ g, bNote });
     EXPECT_EQ(on.score.editList().size(), 2u);
     on.clipboard.doCopy(on.score);
 
@@ -133,7 +134,7 @@ TEST(ExactPaste, AChordPastedOntoAChordOfTheSameVoiceAndBeatJoinsIt)
         EXPECT_EQ(member->chord(), chord);
     }
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<int32_t> {60, 64, 67, 71}));
+    EXPECT_EQ(keys, (std::vector<int32_t> { 60, 64, 67, 71 }));
 }
 
 TEST(Cut, UndoneCutGivesBackTheScoreByteForByte)
@@ -146,7 +147,7 @@ TEST(Cut, UndoneCutGivesBackTheScoreByteForByte)
     on.enter(0, 2.0f, 1.0f, 65);
     on.enter(0, 2.0f, 1.0f, 69);
     on.enter(1, 0.0f, 2.0f, 48, 1);
-    std::vector<LMImage*> pair {b.get(), c.get()};
+    std::vector<LMImage*> pair { b.get(), c.get() };
     Chooser::makeBeam(pair);
     std::vector<std::shared_ptr<LMImage>> everything = on.voiceObjects(0);
     // As the beam command ends: the notes' cached bounds become their group's.
@@ -169,10 +170,10 @@ TEST(Copy, CopyingLeavesTheScoreAsItWas)
     auto a = on.enter(1, 0.0f, 1.0f, 60);
     auto b = on.enter(1, 2.0f, 0.5f, 62);
     auto c = on.enter(1, 2.5f, 0.5f, 64);
-    std::vector<LMImage*> pair {b.get(), c.get()};
+    std::vector<LMImage*> pair { b.get(), c.get() };
     Chooser::makeBeam(pair);
-    Editor::setRedrawMeasuresInScore({a, b, c}, on.score);
-    on.select({a, b, c});
+    Editor::setRedrawMeasuresInScore({ a, b, c }, on.score);
+    on.select({ a, b, c });
     const std::vector<uint8_t> before = on.bytes();
     on.clipboard.doCopy(on.score);
     EXPECT_TRUE(sameBytes(on.bytes(), before));
@@ -185,7 +186,7 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnl
     ClipboardScore from(board);
     auto e1 = from.enter(0, 0.0f, 0.5f, 60);
     auto e2 = from.enter(0, 0.5f, 0.5f, 62);
-    std::vector<LMImage*> run {e1.get(), e2.get()};
+    std::vector<LMImage*> run { e1.get(), e2.get() };
     Chooser::makeBeam(run);
     auto t1 = from.enter(0, 3.0f, 1.0f, 64);
     auto t2 = from.enter(1, 0.0f, 1.0f, 64);
@@ -193,7 +194,7 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnl
     t1->setStartsTie(true);
     t2->setTiedFrom(t1.get());
     t2->setEndsTie(true);
-    from.select({e1, e2, t1, t2});
+    from.select({ e1, e2, t1, t2 });
     from.clipboard.doCopy(from.score);
 
     ClipboardScore into(board);
@@ -213,8 +214,9 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnl
     ASSERT_EQ(pasted.size(), 4u);
     ASSERT_TRUE(pasted[0]->beam());
     EXPECT_EQ(pasted[0]->beam(), pasted[1]->beam());
-    EXPECT_EQ(pasted[0]->beam()->noteList(), (std::vector<LMImage*> {pasted[0].get(), pasted[1].get()}));
+    EXPECT_EQ(pasted[0]->beam()->noteList(), (std::vector<LMImage*> { pasted[0].get(), pasted[1].get() }));
     EXPECT_NE(pasted[0]->beam(), e1->beam());
+    EXPECT_EQ(pasted[0]->beam()->subBeams().size(), e1->beam()->subBeams().size());
     EXPECT_EQ(pasted[2]->tiedTo(), pasted[3]);
     EXPECT_EQ(pasted[3]->tiedFrom(), pasted[2].get());
     EXPECT_EQ(pasted[2]->measureNum(), 1);
@@ -244,7 +246,7 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTupletsAndSlursAmongThePastedObjects
         Chooser::insertNewNote(note, from.score);
         triplet.push_back(note);
     }
-    std::vector<LMImage*> members {triplet[0].get(), triplet[1].get(), triplet[2].get()};
+    std::vector<LMImage*> members { triplet[0].get(), triplet[1].get(), triplet[2].get() };
     const auto tuplet = Chooser::makeTuplet(members);
     ASSERT_TRUE(tuplet);
     auto s1 = from.enter(0, 2.0f, 1.0f, 65);
@@ -252,14 +254,14 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTupletsAndSlursAmongThePastedObjects
     auto slur = std::make_shared<LMSmartSlur>();
     slur->setQVScore(&from.score);
     slur->setImageID(from.score.nextID());
-    std::vector<LMImage*> slurred {s1.get(), s2.get()};
+    std::vector<LMImage*> slurred { s1.get(), s2.get() };
     slur->transferNotes(slurred);
     slur->setData();
     slur->calcCoords();
     slur->setOtherData();
     from.score.addSlurToScore(*slur);
     from.score.measureMaster().measureAt(0, slur->measureNum())->addImage(slur);
-    from.select({triplet[0], triplet[1], triplet[2], s1, s2, slur});
+    from.select({ triplet[0], triplet[1], triplet[2], s1, s2, slur });
     from.clipboard.doCopy(from.score);
 
     ClipboardScore into(board);
@@ -280,13 +282,13 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTupletsAndSlursAmongThePastedObjects
     ASSERT_TRUE(pasted[0]->tupletImage());
     EXPECT_NE(pasted[0]->tupletImage(), tuplet);
     EXPECT_EQ(pasted[0]->tupletImage()->noteList(),
-        (std::vector<LMImage*> {pasted[0].get(), pasted[1].get(), pasted[2].get()}));
+        (std::vector<LMImage*> { pasted[0].get(), pasted[1].get(), pasted[2].get() }));
     ASSERT_TRUE(pastedSlur);
     EXPECT_NE(pastedSlur, slur);
-    EXPECT_EQ(pastedSlur->noteList(), (LMSmartSlur::NoteList {pasted[3].get(), pasted[4].get()}));
+    EXPECT_EQ(pastedSlur->noteList(), (LMSmartSlur::NoteList { pasted[3].get(), pasted[4].get() }));
     // The original groups still hold only their own notes.
     EXPECT_EQ(tuplet->noteList(), members);
-    EXPECT_EQ(slur->noteList(), (LMSmartSlur::NoteList {s1.get(), s2.get()}));
+    EXPECT_EQ(slur->noteList(), (LMSmartSlur::NoteList { s1.get(), s2.get() }));
 }
 
 TEST(Paste, ADamagedPayloadGivesAClearErrorAndChangesNothing)
@@ -294,26 +296,31 @@ TEST(Paste, ADamagedPayloadGivesAClearErrorAndChangesNothing)
     MemoryPasteboard board;
     ClipboardScore on(board);
     auto a = on.enter(0, 0.0f, 1.0f, 60);
-    on.select({a});
+    on.select({ a });
     on.clipboard.doCopy(on.score);
     std::vector<uint8_t> bytes = *board.dataForType(Pasteboard::TessarelPboardType);
     const struct {
         const char* what;
         std::vector<uint8_t> payload;
     } damaged[] = {
-        {"cut short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))},
-        {"empty", {}},
-        {"not an archive", {'h', 'e', 'l', 'l', 'o'}},
-        {"trailing bytes", [&] { auto more = bytes; more.push_back(0x85); return more; }()},
+        { "cut short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)) },
+        { "empty", {} },
+        { "not an archive", { 'h', 'e', 'l', 'l', 'o' } },
+        { "trailing bytes",
+            [&] {
+                auto more = bytes;
+                more.push_back(0x85);
+                return more;
+            }() },
     };
     const std::vector<uint8_t> before = on.bytes();
     for (const auto& entry : damaged) {
         SCOPED_TRACE(entry.what);
-        board.declareTypes({std::string(Pasteboard::TessarelPboardType)});
+        board.declareTypes({ std::string(Pasteboard::TessarelPboardType) });
         board.setData(Pasteboard::TessarelPboardType, entry.payload);
         on.cursorAt(2, 0.0f);
-        for (const auto& outcome : {on.paste.doPaste(on.score), on.paste.doPasteExact(on.score),
-                 on.insert.doInsertion(on.score), on.insert.doPasteOver(on.score)}) {
+        for (const auto& outcome : { on.paste.doPaste(on.score), on.paste.doPasteExact(on.score),
+                 on.insert.doInsertion(on.score), on.insert.doPasteOver(on.score) }) {
             EXPECT_EQ(outcome.error.rfind(PasteboardArchive::unreadable, 0), 0u) << outcome.error;
             EXPECT_FALSE(outcome.pasted);
         }
@@ -330,7 +337,7 @@ TEST(PasteOver, DeletionsGoInARecordOfTheirOwnBeforeThePaste)
     on.enter(3, 1.0f, 1.0f, 70);
     on.enter(3, 2.0f, 1.0f, 71);
     on.enter(3, 3.0f, 1.0f, 72);
-    on.select({a, b});
+    on.select({ a, b });
     on.clipboard.doCopy(on.score);
     on.cursorAt(3, 1.0f);
     const EditorPaste::Outcome outcome = on.insert.doPasteOver(on.score);
@@ -340,12 +347,12 @@ TEST(PasteOver, DeletionsGoInARecordOfTheirOwnBeforeThePaste)
     EXPECT_EQ(undo.recordAt(1).undoType(), UndoKind::deleteImages);
     EXPECT_EQ(undo.recordAt(1).imageList().size(), 2u);
     // The note at beat 3.0 starts on the end of the span and stays.
-    EXPECT_EQ(on.places(0), (Places {{0, 0.0f}, {0, 1.0f}, {3, 1.0f}, {3, 2.0f}, {3, 3.0f}}));
+    EXPECT_EQ(on.places(0), (Places { { 0, 0.0f }, { 0, 1.0f }, { 3, 1.0f }, { 3, 2.0f }, { 3, 3.0f } }));
     std::vector<int32_t> keys;
     for (const auto& image : on.voiceObjects(0))
         keys.push_back(std::static_pointer_cast<LMNote>(image)->keyNote());
-    EXPECT_EQ(keys, (std::vector<int32_t> {60, 62, 60, 62, 72}));
+    EXPECT_EQ(keys, (std::vector<int32_t> { 60, 62, 60, 62, 72 }));
 }
 
-}  // namespace
-}  // namespace tessarel::test
+} // namespace
+} // namespace tessarel::test

@@ -20,12 +20,12 @@ TEST(EditorAnchors, ADurationFromAMeasureStartEndsInTheMeasureThatHoldsIt)
         int32_t expectedMeasure;
         float expectedDuration;
     } cases[] = {
-        {2, 4.0f, 3, 0.0f},    // on the barline: the next measure
-        {2, 5.5f, 3, 1.5f},
-        {2, -0.1f, 2, -0.1f},  // a small step back stays
-        {5, -1.0f, 4, 3.0f},
-        {0, -0.2f, 0, 3.8f},   // never before the first measure
-        {1, 0.0f, 1, 0.0f},
+        { 2, 4.0f, 3, 0.0f }, // on the barline: the next measure
+        { 2, 5.5f, 3, 1.5f },
+        { 2, -0.1f, 2, -0.1f }, // a small step back stays
+        { 5, -1.0f, 4, 3.0f },
+        { 0, -0.2f, 0, 3.8f }, // never before the first measure
+        { 1, 0.0f, 1, 0.0f },
     };
     for (const auto& entry : cases) {
         float duration = entry.duration;
@@ -51,7 +51,7 @@ TEST(EditorAnchors, AGraphicsSecondPointFollowsItsBeatDistanceAcrossTheBarline)
     EXPECT_FLOAT_EQ(line->beatPos2(), 1.0f);
 
     // Copying stores the same distance back.
-    on.clipboard.setDeltaBeats({line}, on.score);
+    on.clipboard.setDeltaBeats({ line }, on.score);
     EXPECT_FLOAT_EQ(line->getDeltaBeat2(), 2.0f);
 }
 
@@ -63,9 +63,9 @@ TEST(Paste, ARestFillingItsMeasureFromTheBarlineBecomesTheWholeRest)
         float length;
         int32_t code;
     } cases[] = {
-        {0.0f, 3.0f, RoutineCode::WholeRest},
-        {1.0f, 3.0f, LMRest::quarterCode},
-        {0.0f, 2.0f, LMRest::quarterCode},
+        { 0.0f, 3.0f, RoutineCode::WholeRest },
+        { 1.0f, 3.0f, LMRest::quarterCode },
+        { 0.0f, 2.0f, LMRest::quarterCode },
     };
     for (const auto& entry : cases) {
         auto rest = LMRest::create(LMRest::quarterCode);
@@ -97,5 +97,5 @@ TEST(Paste, ObjectsLandOnTheStaffAtTheirDistanceFromTheCursorStaff)
         EXPECT_EQ(image->staffAssoc()->gStaffNum(), 0);
 }
 
-}  // namespace
-}  // namespace tessarel::test
+} // namespace
+} // namespace tessarel::test

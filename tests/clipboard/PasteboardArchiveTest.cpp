@@ -15,7 +15,7 @@ HandStream handList(int32_t count)
 {
     HandStream out;
     out.group("@");
-    out.beginObject({{"NSMutableArray", 0}, {"NSArray", 0}, {"NSObject", 0}});
+    out.beginObject({ { "NSMutableArray", 0 }, { "NSArray", 0 }, { "NSObject", 0 } });
     out.group("i");
     out.integer(count);
     return out;
@@ -35,12 +35,12 @@ TEST(PasteboardArchive, WhatIsNotAListOfScoreObjectsIsRefusedWithItsReason)
 {
     HandStream notAList;
     notAList.group("@");
-    notAList.beginObject({{"NSObject", 0}});
+    notAList.beginObject({ { "NSObject", 0 } });
     notAList.endObject();
 
     HandStream nested = handList(1);
     nested.group("@");
-    nested.beginObject({{"NSMutableArray", 0}});
+    nested.beginObject({ { "NSMutableArray", 0 } });
     nested.group("i");
     nested.integer(0);
     nested.endObject();
@@ -53,9 +53,9 @@ TEST(PasteboardArchive, WhatIsNotAListOfScoreObjectsIsRefusedWithItsReason)
         std::vector<uint8_t> bytes;
         const char* reason;
     } cases[] = {
-        {"another root", notAList.bytes(), "not a list of score objects"},
-        {"a list in the list", nested.bytes(), "not a score object"},
-        {"a count past what the bytes can hold", huge.bytes(), ""},
+        { "another root", notAList.bytes(), "not a list of score objects" },
+        { "a list in the list", nested.bytes(), "not a score object" },
+        { "a count past what the bytes can hold", huge.bytes(), "" },
     };
     for (const auto& entry : cases) {
         const PasteboardArchive::Decoded decoded = PasteboardArchive::decode(entry.bytes, ExactPaste);
@@ -66,5 +66,5 @@ TEST(PasteboardArchive, WhatIsNotAListOfScoreObjectsIsRefusedWithItsReason)
     }
 }
 
-}  // namespace
-}  // namespace tessarel::test
+} // namespace
+} // namespace tessarel::test

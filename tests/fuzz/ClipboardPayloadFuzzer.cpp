@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace tessarel;
     const std::span<const std::uint8_t> input(data, size);
-    for (const int32_t activity : {static_cast<int32_t>(InsertPaste), static_cast<int32_t>(ExactPaste)}) {
+    for (const int32_t activity : { static_cast<int32_t>(InsertPaste), static_cast<int32_t>(ExactPaste) }) {
         PasteboardArchive::Decoded decoded = PasteboardArchive::decode(input, activity);
         if (!decoded.ok())
             continue;

@@ -55,4 +55,4 @@ private:
     std::uint64_t m_writes = 0;
 };
 
-}  // namespace tessarel::test
+} // namespace tessarel::test
