@@ -3,10 +3,15 @@
 #include <string>
 
 #include "ClipboardScore.h"
+#include "editing/PasteboardArchive.h"
+#include "editing/UndoKind.h"
+#include "model/core/ArchiveContext.h"
+#include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMMoveableClef.h"
 #include "platform/Pasteboard.h"
 #include "platform/RoutineCodes.h"
 
@@ -179,6 +184,63 @@ TEST(ExactPaste, AnObjectWhosePlaceCannotBeReachedIsKeptAtTheStartAndCounted)
     EXPECT_EQ(outcome.clamped, 1u);
     EXPECT_EQ(far->measureNum(), 0);
     EXPECT_EQ(near->measureNum(), 1);
+}
+
+} // namespace
+} // namespace tessarel::test
+
+namespace tessarel::test {
+namespace {
+
+std::size_t holdCount(const Measure& measure, const LMImage& image)
+{
+    std::size_t count = 0;
+    for (const auto& entry : measure.noteList())
+        count += entry.get() == &image ? 1 : 0;
+    return count;
+}
+
+TEST(Cut, TimeSignaturesAndMovableClefsStayAndOnlyACopyCarriesThem)
+{
+    MemoryPasteboard board;
+    ClipboardScore on(board);
+    std::shared_ptr<LMImage> meter;
+    for (const auto& image : on.measure(0, 0).noteList())
+        if (image->routineCode() == RoutineCode::TimeSig)
+            meter = image;
+    ASSERT_TRUE(meter);
+    auto clef = LMMoveableClef::addClef(on.score, RoutineCode::FirstMoveableClef + 1, 1, 0, 24.0f, 2.0f);
+    ASSERT_TRUE(clef);
+    auto note = on.enter(1, 0.0f);
+    const auto readBack = [&board] {
+        return PasteboardArchive::decode(*board.dataForType(Pasteboard::TessarelPboardType), InsertPaste).images;
+    };
+
+    on.select({ meter, clef, note });
+    on.clipboard.doCopy(on.score);
+    EXPECT_EQ(readBack().size(), 3u);
+    EXPECT_EQ(on.score.editList().size(), 3u);
+
+    on.select({ meter, clef, note });
+    on.clipboard.doCut(on.score);
+    const auto cut = readBack();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut.front()->routineCode(), note->routineCode());
+    EXPECT_EQ(holdCount(on.measure(0, 0), *meter), 1u);
+    EXPECT_EQ(holdCount(on.measure(0, clef->measureNum()), *clef), 1u);
+    EXPECT_EQ(holdCount(on.measure(0, 1), *note), 0u);
+    EXPECT_TRUE(on.score.editList().empty());
+
+    // Delete leaves them too, and writes nothing.
+    const uint64_t writes = board.writeCount();
+    auto other = on.enter(2, 0.0f);
+    on.select({ meter, clef, other });
+    on.clipboard.doDelete(on.score);
+    EXPECT_EQ(board.writeCount(), writes);
+    EXPECT_EQ(holdCount(on.measure(0, 0), *meter), 1u);
+    EXPECT_EQ(holdCount(on.measure(0, clef->measureNum()), *clef), 1u);
+    EXPECT_EQ(on.score.undoer().recordAt(0).undoType(), UndoKind::deleteImages);
+    EXPECT_EQ(on.score.undoer().recordAt(0).imageList().size(), 1u);
 }
 
 } // namespace
