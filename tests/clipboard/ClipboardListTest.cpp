@@ -245,3 +245,45 @@ TEST(Cut, TimeSignaturesAndMovableClefsStayAndOnlyACopyCarriesThem)
 
 } // namespace
 } // namespace tessarel::test
+
+namespace tessarel::test {
+namespace {
+
+TEST(ExactPaste, EachObjectIsPlacedByItsOffsetFromTheCursorWithTheGraceNoteTolerance)
+{
+    const struct {
+        const char* what;
+        int32_t code;
+        float pointSize;
+        float offset;
+        int32_t measure;
+        float beat;
+    } cases[] = {
+        { "a small grace note just before a barline belongs to the measure after it", RoutineCode::GraceQuarterNote,
+            16.0f, -0.5f, 2, -0.5f },
+        { "a full-size grace note stays at the end of the measure before", RoutineCode::GraceQuarterNote, 24.0f, -0.5f,
+            1, 3.5f },
+        { "a note past the last measure makes the score grow", LMNote::quarterCode, 24.0f, 41.0f, 12, 1.0f },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        MemoryPasteboard board;
+        ClipboardScore on(board);
+        auto reference = looseNote(1, 0, 0.0f);
+        auto placed = looseNote(2, 0, 0.0f, 0, entry.code);
+        for (const auto& note : { reference, placed })
+            note->setSaveStaffNum(0);
+        reference->setPointSize(24.0f);
+        placed->setPointSize(entry.pointSize);
+        placed->setPasteOffset(entry.offset);
+        on.cursorAt(2, 0.0f);
+        const EditorPaste::Outcome outcome = on.paste.exactPasteImages({ reference, placed }, on.score);
+        EXPECT_EQ(outcome.placed, 2u);
+        EXPECT_EQ(placed->measureNum(), entry.measure);
+        EXPECT_FLOAT_EQ(placed->beatPos(), entry.beat);
+        EXPECT_NE(on.score.measureInfo(entry.measure), nullptr);
+    }
+}
+
+} // namespace
+} // namespace tessarel::test
