@@ -26,6 +26,10 @@ public:
     static constexpr int32_t changeSizeOfImage = 11;
     static constexpr int32_t pasteOver = 47;
     static constexpr int32_t removeGraphicClefs = 94;
+    // Pedal-line changes: markers removed (165), a marker added (167), the type (169); each with its redo.
+    static constexpr int32_t removePedalMarkers = 165;
+    static constexpr int32_t addPedalMarker = 167;
+    static constexpr int32_t pedalType = 169;
     static constexpr int32_t reinstateGraphicClefs = 95;
     static constexpr int32_t moveTuplet = 113;
     static constexpr int32_t highest = 173;

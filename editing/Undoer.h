@@ -168,6 +168,8 @@ public:
     bool undoChangeSizeProc(const ImageList& images, const ImageList& copies);
     bool removeGClefProc(const ImageList& images, const ImageList& copies);
     bool reinstateGClefProc(const ImageList& images, const ImageList& copies);
+    // Pedal lines and their saved copies exchange markers and type; undo and redo alike.
+    bool exchangePedalProc(const ImageList& images, const ImageList& copies);
 
 private:
     void setControls(bool undoEnabled, bool redoEnabled);
