@@ -31,6 +31,7 @@ std::vector<std::shared_ptr<T>> listOfArray(const ArchivablePtr& object, std::st
     if (!array) {
         throw ArchiveError(std::string(what) + " is not an array");
     }
+    list.reserve(array->objects().size());
     for (const ArchivablePtr& entry : array->objects()) {
         auto typed = std::dynamic_pointer_cast<T>(entry);
         if (!typed) {

@@ -143,6 +143,7 @@ public:
     // archive values for every object.
     template <class ValueAt>
     void encodeScalarGroup(std::string_view types, ValueAt&& valueAt);
+    // Decoding needs types whose storage outlives the coder.
     template <class Store>
     void decodeScalarGroup(std::string_view types, Store&& store);
 
@@ -163,6 +164,9 @@ protected:
     virtual void putClass(const ClassDescriptionPtr& description);
 
     virtual void beginDecodeGroup(std::string_view expectedTypes);
+    // The same for a type string whose storage outlives the coder (a field
+    // table's own), which a reader may check once per string of the archive.
+    virtual void beginDecodeStableGroup(std::string_view expectedTypes) { beginDecodeGroup(expectedTypes); }
     // A group's type string and its parse, kept by the coder while it lives.
     struct AnyGroupTypes {
         std::string types;
@@ -269,7 +273,7 @@ void Coder::encodeScalarGroup(std::string_view types, ValueAt&& valueAt)
 template <class Store>
 void Coder::decodeScalarGroup(std::string_view types, Store&& store)
 {
-    beginDecodeGroup(types);
+    beginDecodeStableGroup(types);
     // One value serves the whole group: a scalar holds nothing to release.
     ArchiveValue value;
     for (std::size_t i = 0; i < types.size(); ++i) {

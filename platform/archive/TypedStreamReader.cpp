@@ -3,6 +3,7 @@
 #include "platform/PrintableText.h"
 #include "platform/archive/GenericObject.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -235,6 +236,21 @@ void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
     if (found != expectedTypes)
         fail("type string " + quotedText(found, 80) + " where " + quotedText(expectedTypes, 80) + " was expected",
              m_groupStart);
+}
+
+void TypedStreamReader::beginDecodeStableGroup(std::string_view expectedTypes)
+{
+    const auto index = static_cast<std::size_t>(readGroupTypes());
+    const std::string& found = m_strings[index];
+    if (index < m_matchedTypes.size() && m_matchedTypes[index] == expectedTypes.data() &&
+        found.size() == expectedTypes.size())
+        return;
+    if (found != expectedTypes)
+        fail("type string " + quotedText(found, 80) + " where " + quotedText(expectedTypes, 80) + " was expected",
+             m_groupStart);
+    if (index >= m_matchedTypes.size())
+        m_matchedTypes.resize(std::max(index + 1, m_strings.size()), nullptr);
+    m_matchedTypes[index] = expectedTypes.data();
 }
 
 const Coder::AnyGroupTypes& TypedStreamReader::beginDecodeAnyGroup()

@@ -58,6 +58,7 @@ public:
 
 protected:
     void beginDecodeGroup(std::string_view expectedTypes) override;
+    void beginDecodeStableGroup(std::string_view expectedTypes) override;
     const AnyGroupTypes& beginDecodeAnyGroup() override;
     void endDecodeGroup() override {}
     std::int64_t getInteger(char code) override;
@@ -107,6 +108,10 @@ private:
     std::map<std::string, std::int32_t, std::less<>> m_classVersions;
     // Type strings parsed once, by their index in m_strings.
     std::unordered_map<std::int32_t, AnyGroupTypes> m_parsedTypes;
+    // The stable expected type string each string of the archive last matched, by
+    // its index in m_strings: a record's groups name the same few strings again
+    // and again.
+    std::vector<const char*> m_matchedTypes;
     int m_depth = 0;
     std::size_t m_groupStart = 0;
     DecodeBudget m_budget;
