@@ -119,10 +119,15 @@ void EditorAnchors::recalcGraphicInScore(LMImage& image, Score& score)
         if (const MSpine* spine = score.spineFromMeasure(at))
             point.setXPos(spine->getBeatPos(atBeat) + staffX);
     };
+    forEachListPoint(image, place);
+}
+
+void EditorAnchors::forEachListPoint(LMImage& image, const std::function<void(PointData&)>& each)
+{
     if (auto* free = dynamic_cast<LMFreeGraphic*>(&image))
-        editorAnchorsEachPoint(*free, place);
+        editorAnchorsEachPoint(*free, each);
     else if (auto* pedal = dynamic_cast<LMExtendedPedal*>(&image))
-        editorAnchorsEachPoint(*pedal, place);
+        editorAnchorsEachPoint(*pedal, each);
 }
 
 void EditorAnchors::recalcSlurInScore(LMImage& image, Score& score)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace tessarel {
 
 class Editor;
+class PointData;
 class Score;
 
 // Putting the further points of lines, slurs and point lists back after their
@@ -42,6 +44,9 @@ public:
     // Movable clefs past the last beat of their measure move onto it.
     static void checkClefPositions(const ImageList& list, Score& score);
     static void freeImageList(ImageList& list) { list.clear(); }
+    // Each list point of a freehand shape or pedal line that stands for a point
+    // of its own (not the two ends); nothing for other objects.
+    static void forEachListPoint(LMImage& image, const std::function<void(PointData&)>& each);
     // Nothing: objects put back are adjusted where they are placed.
     static void adjustImagesFrom(int32_t measure) { (void)measure; }
 

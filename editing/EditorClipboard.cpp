@@ -1,5 +1,7 @@
 #include "editing/EditorClipboard.h"
 
+#include "editing/EditorAnchors.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,27 +40,11 @@ struct EditorClipboardKept {
     std::vector<float> pointDeltas;
 };
 
-template <class WithPoints>
-void editorClipboardPointDeltas(WithPoints& graphic, const std::function<void(PointData&)>& each)
-{
-    const int32_t count = graphic.numCP() - 2;
-    int32_t index = 0;
-    for (const auto& point : graphic.pointList()) {
-        if (index++ >= count)
-            break;
-        if (point)
-            each(*point);
-    }
-}
-
 void editorClipboardEachPoint(LMImage& image, const std::function<void(PointData&)>& each)
 {
     if (image.numCP() < 3)
         return;
-    if (auto* free = dynamic_cast<LMFreeGraphic*>(&image))
-        editorClipboardPointDeltas(*free, each);
-    else if (auto* pedal = dynamic_cast<LMExtendedPedal*>(&image))
-        editorClipboardPointDeltas(*pedal, each);
+    EditorAnchors::forEachListPoint(image, each);
 }
 
 EditorClipboardKept editorClipboardKeep(const std::shared_ptr<LMImage>& image)

@@ -123,6 +123,34 @@ EditorPaste::Place EditorPaste::placeOf(const LMImage& image)
     return { image.measureNum(), std::bit_cast<uint32_t>(beat), image.voiceNum() };
 }
 
+namespace {
+
+// Each beam the pasted list starts gets the members it names among the list;
+// a beam that cannot be rebuilt lets its first member go unbeamed.
+template <class Rebuild>
+void editorPasteRebuildBeams(const EditorPaste::ImageList& list, Rebuild rebuild)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        const BeamMember member(image.get());
+        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
+            continue;
+        const std::shared_ptr<LMBeam> beam = member.beam();
+        const std::vector<LMImage*> found = editorPasteMembers(beam->saveNotes(), table, list, SIZE_MAX);
+        if (!rebuild(*beam, found, *image)) {
+            member.setBeam(nullptr);
+            member.setIsBeamed(false);
+            member.setIsFirstNote(false);
+        }
+    }
+}
+
+}  // namespace
+
 // ---- Relinking ----------------------------------------------------------------------------------
 
 void EditorPaste::recreateTies(const ImageList& list)
@@ -139,23 +167,9 @@ void EditorPaste::recreateTies(const ImageList& list)
 
 void EditorPaste::recreateBeams(const ImageList& list)
 {
-    if (list.size() < 2)
-        return;
-    const auto table = editorPasteIdTable(list);
-    for (const auto& image : list) {
-        if (!image || !isAnyNoteOrRest(image->routineCode()))
-            continue;
-        const BeamMember member(image.get());
-        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
-            continue;
-        const std::shared_ptr<LMBeam> beam = member.beam();
-        const std::vector<LMImage*> found = editorPasteMembers(beam->saveNotes(), table, list, SIZE_MAX);
-        if (!beam->rebuildNoteListFrom(found)) {
-            member.setBeam(nullptr);
-            member.setIsBeamed(false);
-            member.setIsFirstNote(false);
-        }
-    }
+    editorPasteRebuildBeams(list, [](LMBeam& beam, const std::vector<LMImage*>& found, const LMImage&) {
+        return beam.rebuildNoteListFrom(found);
+    });
 }
 
 void EditorPaste::recreateTuplets(const ImageList& list)
@@ -213,22 +227,9 @@ void EditorPaste::recreateTremoloBeam(const ImageList& list)
 
 void EditorPaste::recreateBeamsSameScore(const ImageList& list)
 {
-    if (list.size() < 2)
-        return;
-    const auto table = editorPasteIdTable(list);
-    for (const auto& image : list) {
-        if (!image || !isAnyNoteOrRest(image->routineCode()))
-            continue;
-        const BeamMember member(image.get());
-        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
-            continue;
-        const std::vector<LMImage*> found = editorPasteMembers(member.beam()->saveNotes(), table, list, SIZE_MAX);
-        if (!member.beam()->rebuildNoteListFromInScore(found, image->score())) {
-            member.setBeam(nullptr);
-            member.setIsBeamed(false);
-            member.setIsFirstNote(false);
-        }
-    }
+    editorPasteRebuildBeams(list, [](LMBeam& beam, const std::vector<LMImage*>& found, const LMImage& first) {
+        return beam.rebuildNoteListFromInScore(found, first.score());
+    });
 }
 
 void EditorPaste::recreateTupletsSameScore(const ImageList& list)

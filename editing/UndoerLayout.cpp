@@ -94,36 +94,37 @@ bool Undoer::undoChangeLyricPosProc(const ImageList& images, const ImageList& co
     return undoerLayoutSystemButton(undoObject(), m_score, &SystemButtonUndo::undoLyricButton);
 }
 
-bool Undoer::undoChangeSysHPosProc(const ImageList& images, const ImageList& copies)
+namespace {
+
+using UndoerLayoutSystemPosition = float (SystemButtonUndo::*)(System&, float) const;
+
+// The whole system's handle: no staff to name.
+bool undoerLayoutSystemPosition(UndoRecord* record, Score* score, UndoerLayoutSystemPosition operation)
 {
-    (void)images;
-    (void)copies;
-    UndoRecord* record = undoObject();
-    if (record == nullptr || m_score == nullptr)
+    if (record == nullptr || score == nullptr)
         return false;
-    if (System* system = m_score->findSystemFromMeasure(record->measureNum())) {
-        const float previous =
-            SystemButtonUndo(LayoutContext::of(*m_score)).undoSystemHButton(*system, record->buttonLocation());
+    if (System* system = score->findSystemFromMeasure(record->measureNum())) {
+        const float previous = (SystemButtonUndo(LayoutContext::of(*score)).*operation)(*system, record->buttonLocation());
         if (previous != undoerLayoutNoButton)
             record->setButtonLocation(previous);
     }
     return false;
 }
 
+}  // namespace
+
+bool Undoer::undoChangeSysHPosProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    return undoerLayoutSystemPosition(undoObject(), m_score, &SystemButtonUndo::undoSystemHButton);
+}
+
 bool Undoer::undoChangeSysVPosProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;
     (void)copies;
-    UndoRecord* record = undoObject();
-    if (record == nullptr || m_score == nullptr)
-        return false;
-    if (System* system = m_score->findSystemFromMeasure(record->measureNum())) {
-        const float previous =
-            SystemButtonUndo(LayoutContext::of(*m_score)).undoSystemVButton(*system, record->buttonLocation());
-        if (previous != undoerLayoutNoButton)
-            record->setButtonLocation(previous);
-    }
-    return false;
+    return undoerLayoutSystemPosition(undoObject(), m_score, &SystemButtonUndo::undoSystemVButton);
 }
 
 bool Undoer::undoChangePageTPosProc(const ImageList& images, const ImageList& copies)
