@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "StaffGridScore.h"
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "editing/Undoer.h"
@@ -28,47 +29,16 @@ namespace {
 constexpr int32_t staffCount = 80;
 constexpr int32_t measureCount = 200;
 
-struct CommandScore {
-    CommandScore()
+struct CommandScore : bench::StaffGridScore {
+    CommandScore() : StaffGridScore(staffCount, measureCount)
     {
-        score.setMeasureMaster(store);
-        store->createVoices(staffCount * ScoreView::voicesPerStaff);
-        std::vector<std::shared_ptr<KeySigType>> keys;
-        std::vector<std::shared_ptr<ClefType>> clefs;
         for (int32_t staff = 0; staff < staffCount; ++staff) {
-            keys.push_back(std::make_shared<KeySigType>(0));
-            clefs.push_back(std::make_shared<ClefType>(10));
-        }
-        store->addPageMeasures(measureCount, 4, 4, keys, clefs, 0, 4, 4);
-        for (int32_t staff = 0; staff < staffCount; ++staff) {
-            auto line = std::make_shared<LMStaff>();
-            line->setPointSize(24.0f);
-            line->setx1(50.0f);
-            line->setx2(550.0f);
-            line->sety1(10'000.0f - 80.0f * static_cast<float>(staff));
-            line->setGStaffNum(staff);
-            staves.push_back(line);
-            const int32_t voice = staff * ScoreView::voicesPerStaff;
             for (int32_t measure = 0; measure < measureCount; ++measure) {
                 std::vector<std::shared_ptr<LMNote>> eighths;
                 const float beats[] {0.0f, 0.5f, 2.0f, 3.0f};
                 for (int32_t i = 0; i < 4; ++i) {
-                    auto note = LMNote::create(i < 2 ? LMNote::eighthCode : LMNote::quarterCode);
-                    note->setQVScore(&score);
-                    note->setImageID(score.nextID());
-                    note->setStaffAssoc(line.get());
-                    note->setPointSize(24.0f);
-                    note->setClef(10);
-                    note->setMeasureNum(measure);
-                    note->setVoiceNum(voice);
-                    note->setBeatPos(beats[i]);
-                    note->setSteps(i + 1);
-                    note->setY1FromSteps(i + 1);
-                    note->setAccidental(i == 1 ? accidentalSharp : accidentalNone);
-                    note->calcKeyNote(0);
-                    note->chooseStemDirection();
-                    note->setDefaultStem();
-                    store->measureAt(voice, measure)->addImage(note);
+                    auto note = addNote(i < 2 ? LMNote::eighthCode : LMNote::quarterCode, staff, measure, beats[i],
+                                        i + 1, i == 1 ? accidentalSharp : accidentalNone);
                     if (i < 2)
                         eighths.push_back(note);
                 }
@@ -94,10 +64,6 @@ struct CommandScore {
         group->buildBeamsFromNoteList();
     }
 
-    Controller controller;
-    ScoreView score {&controller};
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-    std::vector<std::shared_ptr<LMStaff>> staves;
     Editor editor;
 };
 

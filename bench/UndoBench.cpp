@@ -9,16 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/Controller.h"
+#include "StaffGridScore.h"
 #include "document/ScoreView.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
-#include "model/measures/ClefType.h"
-#include "model/measures/KeySigType.h"
-#include "model/measures/Measure.h"
-#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
-#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 namespace {
@@ -27,45 +22,13 @@ constexpr int32_t staffCount = 80;
 constexpr int32_t measureCount = 200;
 constexpr int32_t notesPerMeasure = 4;
 
-struct LargeScore {
-    LargeScore()
+struct LargeScore : bench::StaffGridScore {
+    LargeScore() : StaffGridScore(staffCount, measureCount)
     {
-        score.setMeasureMaster(store);
-        store->createVoices(staffCount * ScoreView::voicesPerStaff);
-        std::vector<std::shared_ptr<KeySigType>> keys;
-        std::vector<std::shared_ptr<ClefType>> clefs;
         for (int32_t staff = 0; staff < staffCount; ++staff) {
-            keys.push_back(std::make_shared<KeySigType>(0));
-            clefs.push_back(std::make_shared<ClefType>(10));
-        }
-        store->addPageMeasures(measureCount, 4, 4, keys, clefs, 0, 4, 4);
-        for (int32_t staff = 0; staff < staffCount; ++staff) {
-            auto line = std::make_shared<LMStaff>();
-            line->setPointSize(24.0f);
-            line->setx1(50.0f);
-            line->setx2(550.0f);
-            line->sety1(10'000.0f - 80.0f * static_cast<float>(staff));
-            line->setGStaffNum(staff);
-            staves.push_back(line);
-            const int32_t voice = staff * ScoreView::voicesPerStaff;
             for (int32_t measure = 0; measure < measureCount; ++measure) {
-                for (int32_t beat = 0; beat < notesPerMeasure; ++beat) {
-                    auto note = LMNote::create(LMNote::quarterCode);
-                    note->setQVScore(&score);
-                    note->setImageID(score.nextID());
-                    note->setStaffAssoc(line.get());
-                    note->setPointSize(24.0f);
-                    note->setClef(10);
-                    note->setMeasureNum(measure);
-                    note->setVoiceNum(voice);
-                    note->setBeatPos(static_cast<float>(beat));
-                    note->setSteps(beat);
-                    note->setY1FromSteps(beat);
-                    note->chooseStemDirection();
-                    note->setDefaultStem();
-                    store->measureAt(voice, measure)->addImage(note);
-                    selection.push_back(note);
-                }
+                for (int32_t beat = 0; beat < notesPerMeasure; ++beat)
+                    selection.push_back(addNote(LMNote::quarterCode, staff, measure, static_cast<float>(beat), beat));
             }
         }
     }
@@ -79,10 +42,6 @@ struct LargeScore {
         }
     }
 
-    Controller controller;
-    ScoreView score {&controller};
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-    std::vector<std::shared_ptr<LMStaff>> staves;
     std::vector<std::shared_ptr<LMImage>> selection;
 };
 
