@@ -21,8 +21,15 @@ namespace {
 
 bool undoKindsIsNoteWithAccidental(const LMImage& image)
 {
-    return dynamic_cast<const LMNote*>(&image) != nullptr
-        && (isAnyNote(image.routineCode()) || isALumoraNote(image.routineCode()));
+    return (isAnyNote(image.routineCode()) || isALumoraNote(image.routineCode()))
+        && dynamic_cast<const LMNote*>(&image) != nullptr;
+}
+
+// Notes and rests, most of what a select-all holds, are never lines, slurs or
+// graphics: their code answers before any class test is made.
+bool undoKindsIsNoteOrRest(const LMImage& image)
+{
+    return isAnyNoteOrRest(image.routineCode());
 }
 
 void undoKindsCopyAccidental(const LMImage& source, LMImage& target)
@@ -57,7 +64,7 @@ void undoKindsCopyExtendedData(const LMImage& source, LMImage& target)
 
 bool undoKindsIsGraphic(const LMImage& image)
 {
-    return dynamic_cast<const LMGraphics*>(&image) != nullptr;
+    return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMGraphics*>(&image) != nullptr;
 }
 
 // The second point of a line in staff steps and beats, and a hairpin's opening:
@@ -98,7 +105,7 @@ void undoKindsCopyTupletOffsets(const LMImage& source, LMImage& target)
 
 bool undoKindsIsSlur(const LMImage& image)
 {
-    return dynamic_cast<const LMSlur*>(&image) != nullptr;
+    return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMSlur*>(&image) != nullptr;
 }
 
 void undoKindsCopySlurPoints(const LMImage& source, LMImage& target)
@@ -109,7 +116,7 @@ void undoKindsCopySlurPoints(const LMImage& source, LMImage& target)
 
 bool undoKindsIsSmartSlur(const LMImage& image)
 {
-    return dynamic_cast<const LMSmartSlur*>(&image) != nullptr;
+    return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMSmartSlur*>(&image) != nullptr;
 }
 
 // A note-bound slur keeps its user's offsets apart from the points it computes:
@@ -122,7 +129,7 @@ void undoKindsRestoreSmartSlur(const LMImage& source, LMImage& target)
 
 bool undoKindsIsSlur5(const LMImage& image)
 {
-    return dynamic_cast<const LMSlur5*>(&image) != nullptr;
+    return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMSlur5*>(&image) != nullptr;
 }
 
 void undoKindsCopySlur5Points(const LMImage& source, LMImage& target)
@@ -133,8 +140,8 @@ void undoKindsCopySlur5Points(const LMImage& source, LMImage& target)
 
 bool undoKindsIsPointListGraphic(const LMImage& image)
 {
-    return dynamic_cast<const LMFreeGraphic*>(&image) != nullptr
-        || dynamic_cast<const LMExtendedPedal*>(&image) != nullptr;
+    return !undoKindsIsNoteOrRest(image)
+        && (dynamic_cast<const LMFreeGraphic*>(&image) != nullptr || dynamic_cast<const LMExtendedPedal*>(&image) != nullptr);
 }
 
 // Free graphics and pedal lines: the second point's anchor and every list
@@ -157,7 +164,7 @@ void undoKindsCopyPointList(const LMImage& source, LMImage& target)
 
 bool undoKindsIsPedalLine(const LMImage& image)
 {
-    return dynamic_cast<const LMExtendedPedal*>(&image) != nullptr;
+    return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMExtendedPedal*>(&image) != nullptr;
 }
 
 // A pedal line's end stands on the staff of its own system.
