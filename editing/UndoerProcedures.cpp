@@ -24,7 +24,7 @@ struct UndoerProcedureRow {
 // The kinds whose procedures exist; every other kind runs nothing and is stepped
 // over. A family of changes joins undo with its procedures and rows here; the
 // kind a record takes after the procedure comes from UndoKind.
-constexpr std::array<UndoerProcedureRow, 13> undoerProcedureRows {{
+constexpr std::array<UndoerProcedureRow, 27> undoerProcedureRows {{
     {UndoKind::imageAdded, &Undoer::undoImageProc},
     {UndoKind::imageRemoved, &Undoer::redoImageProc},
     {UndoKind::paste, &Undoer::undoPasteProc},
@@ -38,6 +38,20 @@ constexpr std::array<UndoerProcedureRow, 13> undoerProcedureRows {{
     {UndoKind::changeSizeOfImage, &Undoer::undoChangeSizeProc},
     {UndoKind::removeGraphicClefs, &Undoer::removeGClefProc},
     {UndoKind::reinstateGraphicClefs, &Undoer::reinstateGClefProc},
+    {UndoKind::beamRemoved, &Undoer::undoUnbeamProc},
+    {UndoKind::beamReinstated, &Undoer::redoUnbeamProc},
+    {UndoKind::beamAdded, &Undoer::undoBeamProc},
+    {UndoKind::beamAddedRemoved, &Undoer::redoBeamProc},
+    {UndoKind::tupletFormed, &Undoer::undoFormTupletProc},
+    {UndoKind::tupletRemoved, &Undoer::redoFormTupletProc},
+    {UndoKind::notesTied, &Undoer::undoTieNotesProc},
+    {UndoKind::notesUntied, &Undoer::redoTieNotesProc},
+    {UndoKind::tieRemoved, &Undoer::undoRemoveTieProc},
+    {UndoKind::tieReinstated, &Undoer::redoRemoveTieProc},
+    {UndoKind::mergeNotes, &Undoer::undoMergeProc},
+    {UndoKind::splitMergedNotes, &Undoer::redoMergeProc},
+    {UndoKind::swallowTie, &Undoer::swallowTiesProc},
+    {UndoKind::swallowedTieReinstated, &Undoer::unSwallowTiesProc},
 }};
 
 // Undo and redo run while the controller says so (archived classes read it), and

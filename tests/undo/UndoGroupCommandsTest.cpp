@@ -1,0 +1,178 @@
+// The beam, tuplet, tie, merge and swallow commands done, undone and redone on
+// the undo sample score: the archive of the score's measures is the oracle.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "UndoTestScore.h"
+#include "editing/Editor.h"
+#include "editing/UndoKind.h"
+#include "model/beams/LMTuplet.h"
+#include "model/measures/MeasureInfo.h"
+
+namespace tessarel {
+namespace {
+
+using test::UndoSampleScore;
+using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+// Measure 3 of staff 0 gets four quarters C C C D; measure 2 of staff 0 beats
+// in quarter groups.
+struct GroupScore {
+    GroupScore()
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            quarters.push_back(s.place(s.note(LMNote::quarterCode, 3, 0, static_cast<float>(i), i == 3 ? 3 : 2)));
+        std::array<int32_t, 12> groups {8, 16, 24, 32};
+        for (int32_t m = 0; m < UndoSampleScore::measures; ++m)
+            s.score.measureInfo(m)->setBeatArrayWith(groups);
+        s.settle();
+    }
+    void select(ImageList list) { s.score.setEditList(std::move(list)); }
+    static void tie(LMNote& from, LMNote& to)
+    {
+        from.setTiedTo(std::static_pointer_cast<LMNote>(to.shared_from_this()));
+        from.setStartsTie(true);
+        to.setTiedFrom(&from);
+        to.setEndsTie(true);
+    }
+
+    UndoSampleScore s;
+    std::vector<std::shared_ptr<LMNote>> quarters;
+    Editor editor;
+};
+
+struct GroupCase {
+    const char* name;
+    int32_t kind;
+    // Changes the sample before its bytes are taken (ties, tuplet numbers).
+    std::function<void(GroupScore&)> prepare;
+    // Selects and runs the command.
+    std::function<void(GroupScore&)> command;
+};
+
+void nothing(GroupScore&) {}
+
+void tieFirstToThird(GroupScore& g) { GroupScore::tie(*g.quarters[0], *g.quarters[2]); }
+void tieFirstToSecond(GroupScore& g) { GroupScore::tie(*g.quarters[0], *g.quarters[1]); }
+
+void markTriplets(GroupScore& g)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        g.s.run[static_cast<std::size_t>(i)]->setTupletValue(3);
+        g.s.run[static_cast<std::size_t>(i)]->setInTimeOf(2);
+    }
+}
+
+class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(UndoGroupCommands, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
+{
+    const GroupCase& row = GetParam();
+    GroupScore g;
+    row.prepare(g);
+    g.s.settle();
+    const std::vector<uint8_t> before = g.s.archive();
+    row.command(g);
+    g.s.settle();
+    const std::vector<uint8_t> after = g.s.archive();
+    ASSERT_NE(before, after) << "the command changed nothing";
+    ASSERT_EQ(g.s.undoer().recordAt(0).undoType(), row.kind);
+
+    for (int round = 0; round < 2; ++round) {
+        g.s.undoer().undoLast();
+        g.s.settle();
+        EXPECT_TRUE(test::sameBytes(g.s.archive(), before)) << "undo " << round;
+        EXPECT_EQ(g.s.undoer().undoDisplayText(), UndoKind::undoText(UndoKind::kindAfter(row.kind)));
+        g.s.undoer().redoLast();
+        g.s.settle();
+        EXPECT_TRUE(test::sameBytes(g.s.archive(), after)) << "redo " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
+    testing::Values(
+        GroupCase {"UnbeamOneMember", UndoKind::beamRemoved, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[1]});
+                g.editor.editUnbeamNotes(g.s.score);
+            }},
+        GroupCase {"BeamNotes", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
+                g.editor.beamNotes(g.s.score);
+            }},
+        GroupCase {"BeamGroupsOneRectangle", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[2], g.quarters[3]});
+                const Rect selection {};
+                g.editor.editBeamGroups(g.s.score, std::span(&selection, 1));
+            }},
+        // Three of a four-note beam: the fourth loses the beam too and must
+        // get it back.
+        GroupCase {"BeamOnBeatPartOfABeam", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
+        GroupCase {"BeamOnBeatWholeRun", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2], g.s.run[3]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
+        GroupCase {"FormTuplet", UndoKind::tupletFormed, markTriplets,
+            [](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                g.editor.editFormTuplet(g.s.score);
+            }},
+        GroupCase {"TieRepeatedNotes", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieSingleNoteToThePreviousOne", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[1]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        // The first note was tied to the third: tying it to the second leaves
+        // the third without a tie, and undo gives the third its tie back.
+        GroupCase {"TieOverAnExistingTie", UndoKind::notesTied, tieFirstToThird,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieGroupsOneRectangle", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[1], g.quarters[2]});
+                const Rect selection {};
+                g.editor.editTieGroups(g.s.score, std::span(&selection, 1));
+            }},
+        GroupCase {"Untie", UndoKind::tieRemoved, tieFirstToSecond,
+            [](GroupScore& g) {
+                g.select({g.quarters[0]});
+                g.editor.editUntieNotes(g.s.score);
+            }},
+        GroupCase {"MergeNotes", UndoKind::mergeNotes, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editMergeNotes(g.s.score);
+            }},
+        GroupCase {"MergeKeepsTheTieOfTheLastNote", UndoKind::mergeNotes,
+            [](GroupScore& g) { GroupScore::tie(*g.quarters[1], *g.quarters[2]); },
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1]});
+                g.editor.editMergeNotes(g.s.score);
+            }},
+        // Only the chain's first note is selected: the second leaves the score
+        // all the same and comes back with undo.
+        GroupCase {"SwallowTie", UndoKind::swallowTie, tieFirstToSecond,
+            [](GroupScore& g) {
+                g.select({g.quarters[0]});
+                g.editor.editSwallowTies(g.s.score);
+            }}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessarel
