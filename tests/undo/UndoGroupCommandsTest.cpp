@@ -2,10 +2,16 @@
 // the undo sample score: the archive of the score's measures is the oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "UndoTestScore.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "editing/Editor.h"
 #include "editing/UndoKind.h"
 #include "model/beams/LMTuplet.h"
@@ -89,6 +95,95 @@ TEST_P(UndoGroupCommands, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
         g.s.settle();
         EXPECT_TRUE(test::sameBytes(g.s.archive(), after)) << "redo " << round;
     }
+}
+
+// One painted path or glyph run: its text and the area it covers.
+struct GroupMark {
+    std::string text;
+    Rect area;
+};
+
+Rect groupMarkArea(const CanvasCall& call)
+{
+    if (call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath)
+        return call.path.boundingBox();
+    Rect area;
+    bool first = true;
+    for (const Point& at : call.positions) {
+        const Rect point {at.x, at.y, 0.0, 0.0};
+        area = first ? point : Rect {std::min(area.x, at.x), std::min(area.y, at.y),
+                                     std::max(area.maxX(), at.x) - std::min(area.x, at.x),
+                                     std::max(area.maxY(), at.y) - std::min(area.y, at.y)};
+        first = false;
+    }
+    return area;
+}
+
+// What every note, rest and mark of every voice draws, one mark per painted
+// path or glyph run.
+std::vector<GroupMark> drawnMarks(UndoSampleScore& s)
+{
+    static FontFinder fonts {FontManager::shared()};
+    static Drawer drawer {fonts};
+    RecordingCanvas canvas {false};
+    const DrawContext context {canvas, drawer, Rect {-10000, -10000, 20000, 20000}, 0};
+    for (const auto& voice : s.store->voiceList()) {
+        for (const auto& measure : voice) {
+            for (const auto& image : measure->noteList())
+                image->drawImage(context);
+        }
+    }
+    std::vector<GroupMark> marks;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath
+            || call.kind == CanvasCall::Kind::DrawGlyphs)
+            marks.push_back({call.toString(), groupMarkArea(call)});
+    }
+    return marks;
+}
+
+// The marks of one drawing that the other does not have (as many times as
+// they are missing).
+std::vector<GroupMark> marksMissingFrom(const std::vector<GroupMark>& from, std::vector<GroupMark> other)
+{
+    std::vector<GroupMark> missing;
+    for (const GroupMark& mark : from) {
+        const auto found =
+            std::find_if(other.begin(), other.end(), [&mark](const GroupMark& o) { return o.text == mark.text; });
+        if (found == other.end())
+            missing.push_back(mark);
+        else
+            other.erase(found);
+    }
+    return missing;
+}
+
+// Nothing drawn outside the area the command marked for redrawing changes:
+// every mark that went or came lies inside it.
+TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
+{
+    const GroupCase& row = GetParam();
+    GroupScore g;
+    row.prepare(g);
+    g.s.settle();
+    const std::vector<GroupMark> before = drawnMarks(g.s);
+    g.s.score.takePendingRedraw();
+    row.command(g);
+    const Rect redrawn = g.s.score.takePendingRedraw();
+    g.s.settle();
+    const std::vector<GroupMark> after = drawnMarks(g.s);
+    const auto inside = [&redrawn](const Rect& area) {
+        constexpr double slack = 0.5;
+        return area.x >= redrawn.x - slack && area.y >= redrawn.y - slack
+            && area.maxX() <= redrawn.maxX() + slack && area.maxY() <= redrawn.maxY() + slack;
+    };
+    const std::vector<GroupMark> gone = marksMissingFrom(before, after);
+    const std::vector<GroupMark> came = marksMissingFrom(after, before);
+    EXPECT_FALSE(gone.empty() && came.empty()) << "nothing drawn changed";
+    for (const GroupMark& mark : gone)
+        EXPECT_TRUE(inside(mark.area)) << "gone outside the redraw: " << mark.text;
+    for (const GroupMark& mark : came)
+        EXPECT_TRUE(inside(mark.area)) << "came outside the redraw: " << mark.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
