@@ -231,6 +231,12 @@ public:
     void setTaddelGridType(int32_t kind) { m_taddelGridType = kind; }
     const Rect& pendingRedraw() const { return m_pendingRedraw; }
     Rect takePendingRedraw();
+    // The OpenMusic link re-reads a score it was told changed, and only while its
+    // automatic update is on.
+    bool omAutoUpdate() const { return m_omAutoUpdate; }
+    void setOMAutoUpdate(bool on) { m_omAutoUpdate = on; }
+    bool omDirty() const { return m_omDirty; }
+    void setOMDirty(bool dirty) { m_omDirty = dirty && m_omAutoUpdate; }
     void setShouldDrawButtons(bool draw) { m_drawButtons = draw; }
     int32_t totalNumberOfStaves() const { return static_cast<int32_t>(m_staffDataList.size()); }
 
@@ -896,6 +902,8 @@ private:
     std::optional<LabelFont> m_setupFont;
     float m_vAPosX = 0.0f;
     Rect m_pendingRedraw;
+    bool m_omAutoUpdate = false;
+    bool m_omDirty = false;
     int32_t m_taddelGridType = 0;
     int32_t m_whatFlag = 0;
     bool m_crescLocked = false;

@@ -10,6 +10,7 @@
 
 namespace tessarel {
 
+class LMBeam;
 class LMImage;
 class LMNote;
 class Undoer;
@@ -84,14 +85,40 @@ public:
     static void makeNoBarlineAt(int32_t measure, ScoreView& score);
     static void reInstateBarlineAt(int32_t measure, Score& score);
 
+    // ---- The command protocol (EditorProtocol.cpp) ------------------------------------------
+    // Every command marks the areas its objects covered before it changes them
+    // and the areas they cover after, so the drawing pass repaints both.
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // Marks each object's cached bounds, as they were before the change.
+    static void setEraseRectInScore(const ImageList& list, ScoreView& score);
+    // Recomputes each object's bounds, stores and marks them; marks the score for
+    // the OpenMusic link. A lone header text refreshes the whole page instead.
+    static void setRedrawMeasuresInScore(const ImageList& list, ScoreView& score);
+    // Re-lays out the system that holds the beam's first member.
+    static void redrawBeam(const LMBeam* beam, ScoreView& score);
+    // One stem handle per chord and per beam is dragged: later notes whose
+    // chord or beam already has a member in the list give up their stem point.
+    static void cleanEditList(ImageList& editList);
+    // No other member of the beam (or of a chord in it) is in the list.
+    static bool isUnique(const LMNote& note, std::span<LMImage* const> beamMembers, const ImageList& list);
+    // No other note of the chord is in the list.
+    static bool newChord(const LMNote& note, std::span<const std::shared_ptr<LMNote>> chordNotes,
+                         const ImageList& list);
+    // Stable time order: by measure, then by beat within it.
+    static void sortNotes(ImageList& list);
+    static LMImage* firstNote(const ImageList& list);
+    static LMImage* firstNoteOrLute(const ImageList& list);
+    // Offsets recomputed from the object's points and its measure's rectangle
+    // widened to hold it.
+    static void adjustMovedImage(LMImage& image, ScoreView& score);
+    static void adjustMovedImages(const ImageList& list, ScoreView& score);
 
     // ---- Beams, tuplets, ties, merges, swallowed ties and splits ---------------------------
     // (EditorBeams.cpp, EditorTuplets.cpp, EditorTies.cpp) Each command works on
     // the score's selection, opens its own undo record before it changes
     // anything and marks for redrawing what it changed. The selection
     // rectangles are the page view's; a list of one means the selection itself.
-    using ImageList = std::vector<std::shared_ptr<LMImage>>;
-
     void editUnbeamNotes(ScoreView& score);
     void editBeamGroups(ScoreView& score, std::span<const Rect> selectionRects);
     void doSingleBeam(ScoreView& score);
@@ -147,17 +174,14 @@ public:
     static void alterImageTo(LMImage& image, float length);
 
 private:
-    // The two ends of every command of the family above: the areas the objects
-    // covered before, and the areas they (and every object the open record took,
-    // which may lie outside the selection) cover afterwards.
-    static void eraseGroupsBefore(std::span<const std::shared_ptr<LMImage>> list, ScoreView& score);
-    static void redrawGroupsAfter(std::span<const std::shared_ptr<LMImage>> list, ScoreView& score);
+    // The redraw after a change of the family above: the list and every object
+    // the open record took besides (members of old beams, partners of old ties),
+    // which may lie outside the selection.
+    static void setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score);
     // A chord note stands for its chord (each chord once), notes, rests and
     // free-standing tuplet brackets for themselves; other objects leave.
     static ImageList collapseIntoChords(std::span<const std::shared_ptr<LMImage>> list);
-    // Time order by (measure, beat), stable among equal positions.
-    static void sortByTime(ImageList& list);
-    static std::shared_ptr<LMImage> firstNoteOrRest(std::span<const std::shared_ptr<LMImage>> list);
+    static std::shared_ptr<LMImage> firstNoteOrRest(const ImageList& list);
     // The toggles of existing tuplets share one walk.
     enum class TupletToggle { ShowRatio, ShowNoteRatio, Flip, Hide, Bracket };
     void toggleTuplets(ScoreView& score, TupletToggle toggle);

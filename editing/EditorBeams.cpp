@@ -2,6 +2,7 @@
 // along the beat groups of each measure.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "document/ScoreView.h"
 #include "editing/Chooser.h"
@@ -124,7 +125,7 @@ Editor::ImageList Editor::collapseIntoChords(std::span<const std::shared_ptr<LMI
 {
     ImageList collapsed;
     collapsed.reserve(list.size());
-    LMImage* lastChord = nullptr;
+    std::unordered_set<const LMImage*> chords;
     for (const auto& image : list) {
         if (!image)
             continue;
@@ -132,13 +133,8 @@ Editor::ImageList Editor::collapseIntoChords(std::span<const std::shared_ptr<LMI
         if (isAnyNote(code) && !isAChord(code)) {
             const auto* note = dynamic_cast<const LMNote*>(image.get());
             if (LMNote* chord = note != nullptr ? note->chord() : nullptr) {
-                // A chord's notes come together in a selection: the common case
-                // needs no search.
-                if (chord != lastChord
-                    && std::none_of(collapsed.begin(), collapsed.end(),
-                        [chord](const auto& entry) { return entry.get() == chord; }))
+                if (chords.insert(chord).second)
                     collapsed.push_back(chord->shared_from_this());
-                lastChord = chord;
                 continue;
             }
         }
@@ -148,48 +144,29 @@ Editor::ImageList Editor::collapseIntoChords(std::span<const std::shared_ptr<LMI
     return collapsed;
 }
 
-void Editor::sortByTime(ImageList& list)
+std::shared_ptr<LMImage> Editor::firstNoteOrRest(const ImageList& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (a->measureNum() != b->measureNum())
-            return a->measureNum() < b->measureNum();
-        return a->beatPos() < b->beatPos();
-    });
+    LMImage* first = firstNote(list);
+    return first != nullptr ? first->shared_from_this() : nullptr;
 }
 
-std::shared_ptr<LMImage> Editor::firstNoteOrRest(std::span<const std::shared_ptr<LMImage>> list)
+void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score)
 {
-    for (const auto& image : list) {
-        if (image && isAnyNoteOrRest(image->routineCode()))
-            return image;
+    const UndoRecord* record = score.undoer().undoObject();
+    if (record == nullptr || record->imageList().empty()) {
+        setRedrawMeasuresInScore(list, score);
+        return;
     }
-    return nullptr;
-}
-
-void Editor::eraseGroupsBefore(std::span<const std::shared_ptr<LMImage>> list, ScoreView& score)
-{
-    for (const auto& image : list) {
-        if (image)
-            score.setNeedsDisplayInRect(image->imageBounds());
+    std::unordered_set<const LMImage*> listed;
+    listed.reserve(list.size());
+    for (const auto& image : list)
+        listed.insert(image.get());
+    ImageList all = list;
+    for (const auto& image : record->imageList()) {
+        if (image && listed.insert(image.get()).second)
+            all.push_back(image);
     }
-}
-
-void Editor::redrawGroupsAfter(std::span<const std::shared_ptr<LMImage>> list, ScoreView& score)
-{
-    std::vector<const LMImage*> done;
-    const auto redraw = [&score](LMImage& image) { score.setNeedsDisplayInRect(image.getExtendedEraseRect()); };
-    for (const auto& image : list) {
-        if (image)
-            redraw(*image);
-    }
-    // What the record took besides the list changed as well (members of old
-    // beams, partners of old ties).
-    if (const UndoRecord* record = score.undoer().undoObject()) {
-        for (const auto& image : record->imageList()) {
-            if (image && std::find(list.begin(), list.end(), image) == list.end())
-                redraw(*image);
-        }
-    }
+    setRedrawMeasuresInScore(all, score);
 }
 
 // ---- Unbeam ----------------------------------------------------------------------------------------
@@ -197,7 +174,7 @@ void Editor::redrawGroupsAfter(std::span<const std::shared_ptr<LMImage>> list, S
 void Editor::editUnbeamNotes(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorBeamsBeamRemoved);
     undoer.emptyCopyList();
@@ -218,7 +195,7 @@ void Editor::editUnbeamNotes(ScoreView& score)
         undoer.saveCopy(image);
         editorBeamsRecalcStem(*image);
     }
-    redrawGroupsAfter(selection, score);
+    setRedrawMeasuresWithRecord(selection, score);
 }
 
 // ---- One beam over a list --------------------------------------------------------------------------
@@ -235,7 +212,7 @@ Editor::ImageList Editor::doSingleBeamWith(const ImageList& list, ScoreView& sco
     Undoer& undoer = score.undoer();
     undoer.addExtraImages(beamed);
     editorBeamsRemoveOldBeams(beamed, &undoer);
-    sortByTime(beamed);
+    sortNotes(beamed);
     if (beamed.size() < 2)
         return {};
     Chooser::makeBeamNoDraw(editorBeamsRaw(beamed));
@@ -251,17 +228,17 @@ void Editor::doSingleBeam(ScoreView& score)
 void Editor::beamNotes(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     score.undoer().setUndoType(editorBeamsBeamAdded);
     score.undoer().emptyCopyList();
     const ImageList beamed = doSingleBeamWith(selection, score);
-    redrawGroupsAfter(beamed, score);
+    setRedrawMeasuresWithRecord(beamed, score);
 }
 
 void Editor::editBeamGroups(ScoreView& score, std::span<const Rect> selectionRects)
 {
     const ImageList before = score.editList();
-    eraseGroupsBefore(before, score);
+    setEraseRectInScore(before, score);
     score.undoer().setUndoType(editorBeamsBeamAdded);
     score.undoer().emptyCopyList();
     if (selectionRects.size() == 1) {
@@ -272,7 +249,7 @@ void Editor::editBeamGroups(ScoreView& score, std::span<const Rect> selectionRec
             doSingleBeam(score);
         }
     }
-    redrawGroupsAfter(before, score);
+    setRedrawMeasuresWithRecord(before, score);
 }
 
 void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
@@ -284,7 +261,7 @@ void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
     if (candidates.size() < 2)
         return;
     ImageList beamed = collapseIntoChords(candidates);
-    sortByTime(beamed);
+    sortNotes(beamed);
     if (beamed.size() >= 2)
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
 }
@@ -298,7 +275,7 @@ void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
     if (candidates.size() < 2)
         return;
     ImageList beamed = collapseIntoChords(candidates);
-    sortByTime(beamed);
+    sortNotes(beamed);
     if (beamed.size() >= 2)
         Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
 }
@@ -324,11 +301,11 @@ bool Editor::checkValidBeam(const ImageList& list, const Score& score)
 void Editor::editBeamOnBeat(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     score.undoer().setUndoType(editorBeamsBeamAdded);
     score.undoer().emptyCopyList();
     beamOnBeatUsingInScore(selection, score);
-    redrawGroupsAfter(selection, score);
+    setRedrawMeasuresWithRecord(selection, score);
 }
 
 void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
@@ -390,7 +367,7 @@ void Editor::buildBeamWith(const ImageList& group, ScoreView& score)
     editorBeamsRemoveOldBeams(beamed, &undoer);
     if (beamed.size() < 2)
         return;
-    sortByTime(beamed);
+    sortNotes(beamed);
     Chooser::makeBeamNoDraw(editorBeamsRaw(beamed));
 }
 

@@ -246,7 +246,7 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 void Editor::editTieNotes(ScoreView& score)
 {
     ImageList list = score.editList();
-    eraseGroupsBefore(list, score);
+    setEraseRectInScore(list, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesNotesTied);
     undoer.emptyCopyList();
@@ -257,14 +257,14 @@ void Editor::editTieNotes(ScoreView& score)
     if (list.size() >= 2) {
         undoer.addExtraImages(list);
         doTies(list, &undoer);
-        redrawGroupsAfter(list, score);
+        setRedrawMeasuresWithRecord(list, score);
     }
 }
 
 void Editor::editTieGroups(ScoreView& score, std::span<const Rect> selectionRects)
 {
     const ImageList before = score.editList();
-    eraseGroupsBefore(before, score);
+    setEraseRectInScore(before, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesNotesTied);
     undoer.emptyCopyList();
@@ -281,7 +281,7 @@ void Editor::editTieGroups(ScoreView& score, std::span<const Rect> selectionRect
             tieSelection();
         }
     }
-    redrawGroupsAfter(before, score);
+    setRedrawMeasuresWithRecord(before, score);
 }
 
 void Editor::editUntieNotes(ScoreView& score)
@@ -291,7 +291,7 @@ void Editor::editUntieNotes(ScoreView& score)
     undoer.setUndoType(editorTiesTieRemoved);
     undoer.emptyCopyList();
     undoer.addExtraImages(selection);
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     // Only ties that start on a selected note come apart; one that only ends
     // there stays. The note it ends on changes too, and is recorded.
     for (const auto& image : selection) {
@@ -305,7 +305,7 @@ void Editor::editUntieNotes(ScoreView& score)
         target->setTiedFrom(nullptr);
         target->setEndsTie(false);
     }
-    redrawGroupsAfter(selection, score);
+    setRedrawMeasuresWithRecord(selection, score);
 }
 
 // ---- Slur to the note before --------------------------------------------------------------------
@@ -328,12 +328,12 @@ bool Editor::singleNoteSlur(const ImageList& list)
 void Editor::editMergeNotes(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesMerge);
     undoer.emptyCopyList();
     doMerge(selection, score, &undoer);
-    redrawGroupsAfter(selection, score);
+    setRedrawMeasuresWithRecord(selection, score);
 }
 
 void Editor::doMerge(const ImageList& list, Score& score, Undoer* undoer)
@@ -426,7 +426,7 @@ void Editor::editSwallowTies(ScoreView& score)
 {
     const ImageList selection = score.editList();
     ImageList working = selection;
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTiesSwallow);
     undoer.emptyCopyList();
@@ -441,7 +441,7 @@ void Editor::editSwallowTies(ScoreView& score)
             undoer.saveCopy(later->shared_from_this());
     }
     swallowTies(working, score);
-    redrawGroupsAfter(selection, score);
+    setRedrawMeasuresWithRecord(selection, score);
     score.setEditMode(0);
 }
 

@@ -1,6 +1,5 @@
 // The tuplet commands: forming tuplets from the selection and changing how the
 // tuplets the selection draws are shown.
-#include <algorithm>
 #include <optional>
 
 #include "document/ScoreView.h"
@@ -28,11 +27,7 @@ void editorTupletsBuild(Editor::ImageList& run, Undoer& undoer)
 {
     if (run.size() < 2)
         return;
-    std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) {
-        if (a->measureNum() != b->measureNum())
-            return a->measureNum() < b->measureNum();
-        return a->beatPos() < b->beatPos();
-    });
+    Editor::sortNotes(run);
     undoer.addExtraImages(run);
     std::vector<LMImage*> raw;
     raw.reserve(run.size());
@@ -55,7 +50,7 @@ void editorTupletsBuild(Editor::ImageList& run, Undoer& undoer)
 void Editor::editFormTuplet(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTupletsFormed);
     undoer.emptyCopyList();
@@ -81,13 +76,13 @@ void Editor::editFormTuplet(ScoreView& score)
             run.push_back(image);
     }
     editorTupletsBuild(run, undoer);
-    redrawGroupsAfter(working, score);
+    setRedrawMeasuresWithRecord(working, score);
 }
 
 void Editor::toggleTuplets(ScoreView& score, TupletToggle toggle)
 {
     const ImageList selection = score.editList();
-    eraseGroupsBefore(selection, score);
+    setEraseRectInScore(selection, score);
     const ImageList working = collapseIntoChords(selection);
     Undoer& undoer = score.undoer();
     int32_t kind = 29;
@@ -128,7 +123,7 @@ void Editor::toggleTuplets(ScoreView& score, TupletToggle toggle)
             apply(*bracket);
         }
     }
-    redrawGroupsAfter(working, score);
+    setRedrawMeasuresWithRecord(working, score);
 }
 
 void Editor::editShowRatio(ScoreView& score) { toggleTuplets(score, TupletToggle::ShowRatio); }
