@@ -323,6 +323,42 @@ bool Editor::singleNoteSlur(const ImageList& list)
     });
 }
 
+void Editor::editSlurLastNote(ScoreView& score)
+{
+    ImageList copy = score.editList();
+    setEraseRectInScore(copy, score);
+    if (copy.empty() || !singleNoteSlur(copy))
+        return;
+    addPreviousNote(copy, score);
+    if (copy.size() < 2)
+        return;
+    const LMNote* previous = editorTiesNote(copy.front());
+    if (previous == nullptr || !previous->hasSlur() || !previous->slurObject())
+        return;
+    // The slur of the note before takes the selected notes. The extension is a
+    // step of its own: the slur is recorded with its note list and shape.
+    const std::shared_ptr<LMSmartSlur> slur = previous->slurObject();
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::imageMoved);
+    undoer.saveCopy(slur);
+    ImageList ordered = copy;
+    sortNotes(ordered);
+    for (const auto& image : ordered) {
+        if (LMNote* note = editorTiesNote(image))
+            slur->insertNoteInListIfAbsent(note);
+    }
+    // The shape as the slur command leaves it: segments for further systems,
+    // the points, and the points anchored in steps and beats.
+    slur->buildNextSlurs();
+    slur->calcCoords();
+    slur->setOtherData();
+    slur->calcOffsets();
+    ImageList changed {slur};
+    for (LMNote* note : slur->noteList())
+        changed.push_back(note->shared_from_this());
+    setRedrawMeasuresInScore(changed, score);
+}
+
 // ---- Merging ---------------------------------------------------------------------------------------------
 
 void Editor::editMergeNotes(ScoreView& score)

@@ -15,6 +15,7 @@
 #include "editing/Editor.h"
 #include "editing/UndoKind.h"
 #include "model/beams/LMTuplet.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/MeasureInfo.h"
 
 namespace tessarel {
@@ -69,6 +70,25 @@ void markTriplets(GroupScore& g)
         g.s.run[static_cast<std::size_t>(i)]->setTupletValue(3);
         g.s.run[static_cast<std::size_t>(i)]->setInTimeOf(2);
     }
+}
+
+// A slur over the first two quarters of measure 3, made as the slur command makes it.
+void slurFirstTwo(GroupScore& g)
+{
+    auto made = std::make_shared<LMSmartSlur>();
+    made->setQVScore(&g.s.score);
+    made->setImageID(g.s.score.nextID());
+    const std::vector<LMImage*> list {g.quarters[0].get(), g.quarters[1].get()};
+    made->transferNotes(list);
+    made->setData();
+    made->buildNextSlurs();
+    made->calcCoords();
+    made->setOtherData();
+    // Anchored as an edit leaves it: its points counted in steps and beats.
+    made->calcOffsets();
+    made->getExtendedEraseRect();
+    g.s.score.addSlurToScore(*made);
+    g.s.measure(3, 0).addImage(made);
 }
 
 class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
@@ -248,6 +268,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
             [](GroupScore& g) {
                 g.select({g.quarters[0]});
                 g.editor.editUntieNotes(g.s.score);
+            }},
+        // The note before the selected one carries a slur: the slur takes the
+        // selected note, as a step of its own.
+        GroupCase {"SlurToTheNoteBefore", UndoKind::imageMoved, slurFirstTwo,
+            [](GroupScore& g) {
+                g.select({g.quarters[2]});
+                g.editor.editSlurLastNote(g.s.score);
             }},
         GroupCase {"MergeNotes", UndoKind::mergeNotes, nothing,
             [](GroupScore& g) {
