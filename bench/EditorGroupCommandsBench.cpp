@@ -1,8 +1,9 @@
 // The regrouping commands on a select-all of a large score: 80 staves of 200
-// measures in 4/4 with quarter-note beat groups, eight eighth notes in the first
-// voice of every staff and measure (128,000 notes). Each figure is the command
-// with its undo record; the undo that puts the score back for the next round is
-// not timed.
+// measures in 4/4 with quarter-note beat groups, eighth notes in the first voice
+// of every staff and measure, repeated in pairs of one pitch: four a measure
+// (64,000 notes, the density of the undo bench) and eight (128,000, a measure
+// full of eighths). Each figure is the command with its undo record; the undo
+// that puts the score back for the next round is not timed.
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +27,9 @@ namespace {
 
 constexpr int32_t staffCount = 80;
 constexpr int32_t measureCount = 200;
-constexpr int32_t eighthsPerMeasure = 8;
 
 struct GroupLargeScore {
-    GroupLargeScore()
+    explicit GroupLargeScore(int32_t eighthsPerMeasure)
     {
         score.setMeasureMaster(store);
         store->createVoices(staffCount * ScoreView::voicesPerStaff);
@@ -83,17 +83,18 @@ struct GroupLargeScore {
     Editor editor;
 };
 
-GroupLargeScore& groupLargeScore()
+GroupLargeScore& groupLargeScore(int64_t eighthsPerMeasure)
 {
-    static GroupLargeScore made;
-    return made;
+    static GroupLargeScore four(4);
+    static GroupLargeScore eight(8);
+    return eighthsPerMeasure == 4 ? four : eight;
 }
 
 // One command, timed with its record; its undo afterwards is not.
 template <class Command>
 void runGroupCommand(benchmark::State& state, Command command)
 {
-    GroupLargeScore& large = groupLargeScore();
+    GroupLargeScore& large = groupLargeScore(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         large.score.setEditList(large.selection);
@@ -110,35 +111,35 @@ void BM_BeamOnBeatSelectAll(benchmark::State& state)
 {
     runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editBeamOnBeat(large.score); });
 }
-BENCHMARK(BM_BeamOnBeatSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeamOnBeatSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_BeamNotesSelectAll(benchmark::State& state)
 {
     runGroupCommand(state, [](GroupLargeScore& large) { large.editor.beamNotes(large.score); });
 }
-BENCHMARK(BM_BeamNotesSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeamNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_TieNotesSelectAll(benchmark::State& state)
 {
     runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editTieNotes(large.score); });
 }
-BENCHMARK(BM_TieNotesSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TieNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_MergeNotesSelectAll(benchmark::State& state)
 {
     runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editMergeNotes(large.score); });
 }
-BENCHMARK(BM_MergeNotesSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_UnbeamSelectAll(benchmark::State& state)
 {
-    GroupLargeScore& large = groupLargeScore();
+    GroupLargeScore& large = groupLargeScore(state.range(0));
     large.score.setEditList(large.selection);
     large.editor.editBeamOnBeat(large.score);
     runGroupCommand(state, [](GroupLargeScore& big) { big.editor.editUnbeamNotes(big.score); });
     large.score.undoer().undoLast();
 }
-BENCHMARK(BM_UnbeamSelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnbeamSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel

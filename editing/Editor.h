@@ -143,11 +143,12 @@ public:
     void editHideTuplets(ScoreView& score);
     void editHideBracket(ScoreView& score);
 
-    // The tie-anything switch and the default tie shape of the window.
+    // The window's tie-anything switch and its default tie shape (true: dotted),
+    // which every tie made here takes.
     bool forceTie() const { return m_forceTie; }
     void setForceTie(bool on) { m_forceTie = on; }
-    bool defaultTieDotted() const { return m_defaultTieDotted; }
-    void setDefaultTieDotted(bool dotted) { m_defaultTieDotted = dotted; }
+    bool getTieType() const { return m_tieType; }
+    void setTieType(bool dotted) { m_tieType = dotted; }
 
     void editTieGroups(ScoreView& score, std::span<const Rect> selectionRects);
     void editTieNotes(ScoreView& score);
@@ -186,7 +187,7 @@ private:
     enum class TupletToggle { ShowRatio, ShowNoteRatio, Flip, Hide, Bracket };
     void toggleTuplets(ScoreView& score, TupletToggle toggle);
     bool m_forceTie = false;
-    bool m_defaultTieDotted = false;
+    bool m_tieType = false;
     enum class Tolerance { Notes, Grace };
     float normalise(int32_t& measure, float offset, Score& score, Tolerance tolerance);
     std::shared_ptr<LMTuplet> buildTupletFromData(

@@ -167,7 +167,7 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
                 continue;
             for (std::size_t j = i + 1; j < list.size(); ++j) {
                 if (LMNote* second = editorTiesNote(list[j])) {
-                    editorTiesLink(*first, *second, m_defaultTieDotted, true, undoer);
+                    editorTiesLink(*first, *second, m_tieType, true, undoer);
                     break;
                 }
             }
@@ -194,7 +194,7 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
         for (std::size_t c = at; c < candidates.size(); ++c) {
             LMNote* second = editorTiesNote(list[candidates[c]]);
             if (std::abs(second->measureNum() - first->measureNum()) < 5) {
-                editorTiesLink(*first, *second, m_defaultTieDotted, true, undoer);
+                editorTiesLink(*first, *second, m_tieType, true, undoer);
                 break;
             }
         }
@@ -213,7 +213,7 @@ void Editor::doForceTies(const ImageList& list)
             LMNote* second = editorTiesNote(list[j]);
             if (second != nullptr && second->keyNote() == first->keyNote()
                 && second->pasteOffset() - first->pasteOffset() < 20.0f) {
-                editorTiesLink(*first, *second, m_defaultTieDotted, true, nullptr);
+                editorTiesLink(*first, *second, m_tieType, true, nullptr);
                 break;
             }
         }
@@ -561,14 +561,14 @@ void Editor::doSplit(LMNote& note, float firstLength, float secondLength, ScoreV
     const std::shared_ptr<LMNote> made = chooser.createNoteFromDataInScore(data, score);
     if (!made)
         return;
-    editorTiesLink(note, *made, m_defaultTieDotted, false, nullptr);
+    editorTiesLink(note, *made, m_tieType, false, nullptr);
     Chooser::insertNewNote(made, score);
     const std::shared_ptr<LMNote> last = chooser.createTiedNotesInScore(made, score);
     if (target) {
         LMNote& from = last ? *last : *made;
         from.setTiedTo(target);
         from.setStartsTie(true);
-        from.setDottedTie(m_defaultTieDotted);
+        from.setDottedTie(m_tieType);
         target->setTiedFrom(&from);
         target->setEndsTie(true);
     }
