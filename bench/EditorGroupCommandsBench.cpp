@@ -3,7 +3,8 @@
 // of every staff and measure, repeated in pairs of one pitch: four a measure
 // (64,000 notes, the density of the undo bench) and eight (128,000, a measure
 // full of eighths). Each figure is the command with its undo record; the undo
-// that puts the score back for the next round is not timed.
+// that puts the score back for the next round, and freeing the undone record,
+// are not timed.
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,9 @@ void runGroupCommand(benchmark::State& state, Command command)
         command(large);
         state.PauseTiming();
         large.score.undoer().undoLast();
+        // An empty step drops the undone record here, so that its copies are
+        // not freed inside the next command's time.
+        large.score.undoer().setUndoType(0);
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(large.selection.size());
