@@ -1,31 +1,24 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
+
+#include "platform/IdentityMap.h"
 
 namespace tessarel {
 
-// A set of object addresses for the once-rule of undo records: open addressing
-// in one flat table, so that recording a selection of tens of thousands of
-// objects costs no allocation per object. Addresses only; never dereferenced.
+// A set of object addresses for the once-rule of undo records, kept in the flat
+// table the archivers number objects with. Addresses only; never dereferenced.
 class IdentitySet {
 public:
     // True when the address was not in the set yet.
-    bool insert(const void* address);
-    bool contains(const void* address) const;
-    void reserve(std::size_t count);
-    void clear();
-    std::size_t size() const { return m_size; }
+    bool insert(const void* address) { return m_addresses.insert(address, 0); }
+    bool contains(const void* address) const { return m_addresses.contains(address); }
+    void reserve(std::size_t count) { m_addresses.reserve(count); }
+    void clear() { m_addresses.clear(); }
+    std::size_t size() const { return m_addresses.size(); }
 
 private:
-    std::size_t slotOf(const void* address) const;
-    void rebuild(std::size_t capacity);
-
-    std::vector<const void*> m_slots;
-    std::size_t m_size = 0;
-    // 64 less the bits of the capacity: the hash's top bits pick the slot.
-    int m_shift = 64;
+    IdentityMap m_addresses;
 };
 
 }  // namespace tessarel

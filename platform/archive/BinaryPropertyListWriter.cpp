@@ -1,15 +1,14 @@
 #include "platform/archive/BinaryPropertyListWriter.h"
 
 #include "platform/archive/ArchiveError.h"
-
-#include <plist/plist.h>
+#include "platform/archive/PropertyListNode.h"
 
 #include <bit>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace tessarel {
 
@@ -73,9 +72,13 @@ void bplistWriterMarker(std::vector<std::uint8_t>& out, std::uint8_t kind, std::
 }
 
 // A node's identity for sharing: numbers, uids and strings of equal value are
-// written once; containers and data never shared.
+// written once; containers and data never shared. Keys are shared among keys
+// only (never with strings of the same text).
+enum class BplistWriterKind : std::uint8_t { Value, Key, Unshared };
+
 struct BplistWriterKey {
-    plist_type type;
+    BplistWriterKind kind;
+    PropertyListNode::Type type;
     std::uint64_t bits;
     std::string_view text;
     const void* node;
@@ -85,7 +88,8 @@ struct BplistWriterKey {
 struct BplistWriterKeyHash {
     std::size_t operator()(const BplistWriterKey& key) const
     {
-        std::size_t hash = std::hash<std::uint64_t>()(key.bits) ^ (static_cast<std::size_t>(key.type) << 1);
+        std::size_t hash = std::hash<std::uint64_t>()(key.bits) ^ (static_cast<std::size_t>(key.type) << 1) ^
+                           (static_cast<std::size_t>(key.kind) << 5);
         hash ^= std::hash<std::string_view>()(key.text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
         hash ^= std::hash<const void*>()(key.node) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
         return hash;
@@ -94,7 +98,7 @@ struct BplistWriterKeyHash {
 
 class BplistWriterRun {
 public:
-    std::vector<std::uint8_t> run(plist_t root)
+    std::vector<std::uint8_t> run(const PropertyListNode& root)
     {
         collect(root);
         const std::uint64_t count = m_objects.size();
@@ -121,49 +125,90 @@ public:
 
 private:
     struct Object {
-        plist_t node;
+        const PropertyListNode* node = nullptr;
         // Arrays: their members; dictionaries: their keys, then their values.
         std::vector<std::uint64_t> children;
-        std::string keyText;
-        bool isKey = false;
+        // Keys: their text (the tree holds it while the run lasts).
+        std::string_view keyText;
     };
 
     std::vector<Object> m_objects;
-    std::unordered_map<BplistWriterKey, std::uint64_t, BplistWriterKeyHash> m_index;
-    std::vector<std::unique_ptr<std::string>> m_keyTexts;
+    // The numbers of the shared values by their identity: open addressing over
+    // one flat table, as an archive holds millions of them. A slot keeps the
+    // hash and the object's number plus one (0: empty).
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint64_t numberPlusOne = 0;
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
     int m_refWidth = 1;
 
-    static BplistWriterKey keyOf(plist_t node)
+    BplistWriterKey keyOfObject(const Object& object) const
     {
-        const plist_type type = plist_get_node_type(node);
-        BplistWriterKey key {type, 0, {}, nullptr};
-        switch (type) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            key.bits = value;
-            break;
+        if (object.node == nullptr)
+            return {BplistWriterKind::Key, PropertyListNode::Type::String, 0, object.keyText, nullptr};
+        return keyOf(*object.node);
+    }
+
+    // The number of the value equal to the key, or next (the number the caller
+    // gives the new value) when it is the first; the bool says which.
+    std::pair<std::uint64_t, bool> numberFor(const BplistWriterKey& key, std::uint64_t next)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            growSlots();
+        // Numbers and uids hash to themselves: spread them before taking low bits.
+        std::size_t hash = BplistWriterKeyHash()(key) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            Slot& entry = m_slots[slot];
+            if (entry.numberPlusOne == 0) {
+                entry = {hash, next + 1};
+                ++m_used;
+                return {next, true};
+            }
+            if (entry.hash == hash && keyOfObject(m_objects[entry.numberPlusOne - 1]) == key)
+                return {entry.numberPlusOne - 1, false};
         }
-        case PLIST_UINT:
-            plist_get_uint_val(node, &key.bits);
-            break;
-        case PLIST_REAL: {
-            double value = 0.0;
-            plist_get_real_val(node, &value);
-            key.bits = std::bit_cast<std::uint64_t>(value);
-            break;
+    }
+
+    void growSlots()
+    {
+        std::vector<Slot> previous(m_slots.empty() ? 1024 : m_slots.size() * 2);
+        previous.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& entry : previous) {
+            if (entry.numberPlusOne == 0)
+                continue;
+            std::size_t slot = entry.hash & mask;
+            while (m_slots[slot].numberPlusOne != 0)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = entry;
         }
-        case PLIST_UID:
-            plist_get_uid_val(node, &key.bits);
+    }
+
+    static BplistWriterKey keyOf(const PropertyListNode& node)
+    {
+        using Type = PropertyListNode::Type;
+        BplistWriterKey key {BplistWriterKind::Value, node.type, 0, {}, nullptr};
+        switch (node.type) {
+        case Type::Boolean:
+        case Type::Integer:
+        case Type::Uid:
+            key.bits = node.bits;
             break;
-        case PLIST_STRING: {
-            std::uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            key.text = std::string_view(text, length);
+        case Type::Real:
+            key.bits = std::bit_cast<std::uint64_t>(node.real);
             break;
-        }
-        default:
-            key.node = node;
+        case Type::String:
+            key.text = node.text;
+            break;
+        case Type::Data:
+        case Type::Array:
+        case Type::Dictionary:
+            key.kind = BplistWriterKind::Unshared;
+            key.node = &node;
             break;
         }
         return key;
@@ -171,67 +216,48 @@ private:
 
     // Depth first, each object before its children, as the plist library
     // numbers them; an object equal to one numbered before takes its number.
-    std::uint64_t collect(plist_t node)
+    std::uint64_t collect(const PropertyListNode& node)
     {
-        const BplistWriterKey key = keyOf(node);
-        const plist_type type = key.type;
+        using Type = PropertyListNode::Type;
         // A container or data node has one parent and is never shared: only
         // values need the table.
-        const bool shared = key.node == nullptr;
+        const bool shared = node.type != Type::Data && node.type != Type::Array && node.type != Type::Dictionary;
         if (shared) {
-            if (const auto found = m_index.find(key); found != m_index.end())
-                return found->second;
+            const auto [found, inserted] = numberFor(keyOf(node), m_objects.size());
+            if (!inserted)
+                return found;
         }
         const std::uint64_t number = m_objects.size();
-        if (shared)
-            m_index.emplace(key, number);
-        m_objects.push_back(Object {node, {}, {}, false});
-        if (type == PLIST_ARRAY) {
+        m_objects.push_back(Object {&node, {}, {}});
+        if (node.type == Type::Array) {
             std::vector<std::uint64_t> children;
-            children.reserve(plist_array_get_size(node));
-            plist_array_iter iter = nullptr;
-            plist_array_new_iter(node, &iter);
-            plist_t item = nullptr;
-            for (plist_array_next_item(node, iter, &item); item; plist_array_next_item(node, iter, &item))
+            children.reserve(node.items.size());
+            for (const PropertyListNode& item : node.items)
                 children.push_back(collect(item));
-            std::free(iter);
             m_objects[number].children = std::move(children);
-        } else if (type == PLIST_DICT) {
-            std::vector<std::uint64_t> keys;
+        } else if (node.type == Type::Dictionary) {
+            std::vector<std::uint64_t> children;
+            children.reserve(2 * node.items.size());
             std::vector<std::uint64_t> values;
-            plist_dict_iter iter = nullptr;
-            plist_dict_new_iter(node, &iter);
-            char* text = nullptr;
-            plist_t value = nullptr;
-            for (plist_dict_next_item(node, iter, &text, &value); value;
-                 plist_dict_next_item(node, iter, &text, &value)) {
-                keys.push_back(collectKey(text));
-                std::free(text);
-                text = nullptr;
-                values.push_back(collect(value));
+            values.reserve(node.items.size());
+            for (std::size_t i = 0; i < node.items.size(); ++i) {
+                children.push_back(collectKey(node.keys[i]));
+                values.push_back(collect(node.items[i]));
             }
-            std::free(text);
-            std::free(iter);
-            keys.insert(keys.end(), values.begin(), values.end());
-            m_objects[number].children = std::move(keys);
+            children.insert(children.end(), values.begin(), values.end());
+            m_objects[number].children = std::move(children);
         }
         return number;
     }
 
-    // Keys are shared among keys only (never with strings of the same text).
-    std::uint64_t collectKey(const char* text)
+    std::uint64_t collectKey(std::string_view text)
     {
-        const BplistWriterKey probe {PLIST_KEY, 0, std::string_view(text), nullptr};
-        if (const auto found = m_index.find(probe); found != m_index.end())
-            return found->second;
-        const std::uint64_t number = m_objects.size();
-        m_objects.push_back(Object {nullptr, {}, std::string(text), true});
-        // The table's key needs text that stays put while objects move.
-        m_keyTexts.push_back(std::make_unique<std::string>(text));
-        m_index.emplace(BplistWriterKey {PLIST_KEY, 0, std::string_view(*m_keyTexts.back()), nullptr}, number);
-        return number;
+        const BplistWriterKey probe {BplistWriterKind::Key, PropertyListNode::Type::String, 0, text, nullptr};
+        const auto [found, inserted] = numberFor(probe, m_objects.size());
+        if (inserted)
+            m_objects.push_back(Object {nullptr, {}, text});
+        return found;
     }
-
 
     void writeRefs(std::vector<std::uint8_t>& out, const std::vector<std::uint64_t>& refs) const
     {
@@ -286,78 +312,66 @@ private:
 
     void writeObject(std::vector<std::uint8_t>& out, const Object& object) const
     {
-        if (object.isKey) {
+        using Type = PropertyListNode::Type;
+        if (object.node == nullptr) {
             writeText(out, object.keyText);
             return;
         }
-        plist_t node = object.node;
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            out.push_back(value ? bplistWriterTrue : bplistWriterFalse);
+        const PropertyListNode& node = *object.node;
+        switch (node.type) {
+        case Type::Boolean:
+            out.push_back(node.bits != 0 ? bplistWriterTrue : bplistWriterFalse);
             break;
-        }
-        case PLIST_UINT: {
-            std::uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            bplistWriterInt(out, value);
+        case Type::Integer:
+            bplistWriterInt(out, node.bits);
             break;
-        }
-        case PLIST_REAL: {
-            double value = 0.0;
-            plist_get_real_val(node, &value);
-            const auto single = static_cast<float>(value);
-            if (static_cast<double>(single) == value) {
+        case Type::Real: {
+            const auto single = static_cast<float>(node.real);
+            if (static_cast<double>(single) == node.real) {
                 out.push_back(bplistWriterReal | 2);
                 bplistWriterBigEndian(out, std::bit_cast<std::uint32_t>(single), 4);
             } else {
                 out.push_back(bplistWriterReal | 3);
-                bplistWriterBigEndian(out, std::bit_cast<std::uint64_t>(value), 8);
+                bplistWriterBigEndian(out, std::bit_cast<std::uint64_t>(node.real), 8);
             }
             break;
         }
-        case PLIST_STRING: {
-            std::uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            writeText(out, std::string_view(text, length));
+        case Type::String:
+            writeText(out, node.text);
             break;
-        }
-        case PLIST_DATA: {
-            std::uint64_t length = 0;
-            const char* bytes = plist_get_data_ptr(node, &length);
-            bplistWriterMarker(out, bplistWriterData, length);
-            out.insert(out.end(), bytes, bytes + length);
+        case Type::Data:
+            bplistWriterMarker(out, bplistWriterData, node.text.size());
+            out.insert(out.end(), node.text.begin(), node.text.end());
             break;
-        }
-        case PLIST_UID: {
-            std::uint64_t value = 0;
-            plist_get_uid_val(node, &value);
-            value = static_cast<std::uint32_t>(value);
+        case Type::Uid: {
+            const std::uint64_t value = static_cast<std::uint32_t>(node.bits);
             const int width = bplistWriterValueWidth(value);
             out.push_back(static_cast<std::uint8_t>(bplistWriterUid | (width - 1)));
             bplistWriterBigEndian(out, value, width);
             break;
         }
-        case PLIST_ARRAY:
+        case Type::Array:
             bplistWriterMarker(out, bplistWriterArray, object.children.size());
             writeRefs(out, object.children);
             break;
-        case PLIST_DICT:
+        case Type::Dictionary:
             bplistWriterMarker(out, bplistWriterDictionary, object.children.size() / 2);
             writeRefs(out, object.children);
             break;
-        default:
-            throw ArchiveError("a property-list node of a kind the archive does not write");
         }
     }
 };
 
 }  // namespace
 
+std::vector<std::uint8_t> BinaryPropertyListWriter::write(const PropertyListNode& root)
+{
+    return BplistWriterRun().run(root);
+}
+
 std::vector<std::uint8_t> BinaryPropertyListWriter::write(void* root)
 {
-    return BplistWriterRun().run(static_cast<plist_t>(root));
+    return write(PropertyListNode::fromPlist(root));
 }
 
 }  // namespace tessarel

@@ -137,6 +137,15 @@ public:
     virtual void encodeValueForKey(const ArchiveValue& value, std::string_view key);
     // Kind::Nil when the key is missing.
     virtual ArchiveValue decodeValueForKey(std::string_view key);
+    // One group of scalars whose type string has one code per value: the i-th
+    // value is valueAt(i) going out and store(i, value) coming in. The record
+    // classes' field tables go through here, without building a whole group of
+    // archive values for every object.
+    template <class ValueAt>
+    void encodeScalarGroup(std::string_view types, ValueAt&& valueAt);
+    template <class Store>
+    void decodeScalarGroup(std::string_view types, Store&& store);
+
     // The keys of the object being decoded, in archive order.
     virtual std::vector<std::string> allKeys() const;
     template <class T>
@@ -240,6 +249,43 @@ void Coder::encodeValuesOfObjCTypes(std::string_view types, const Values&... val
     (encodeValue(takeObjCTypeEncoding(rest), values), ...);
     checkNoTypesLeft(rest);
     endEncodeGroup();
+}
+
+template <class ValueAt>
+void Coder::encodeScalarGroup(std::string_view types, ValueAt&& valueAt)
+{
+    beginEncodeGroup(types);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        const ArchiveValue value = valueAt(i);
+        if (code == 'f' || code == 'd')
+            putReal(code, value.kind == ArchiveValue::Kind::Integer ? static_cast<double>(value.integer) : value.real);
+        else
+            putInteger(code, value.integer);
+    }
+    endEncodeGroup();
+}
+
+template <class Store>
+void Coder::decodeScalarGroup(std::string_view types, Store&& store)
+{
+    beginDecodeGroup(types);
+    // One value serves the whole group: a scalar holds nothing to release.
+    ArchiveValue value;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        if (code == 'f' || code == 'd') {
+            value.kind = ArchiveValue::Kind::Real;
+            value.integer = 0;
+            value.real = getReal(code);
+        } else {
+            value.kind = ArchiveValue::Kind::Integer;
+            value.integer = getInteger(code);
+            value.real = 0.0;
+        }
+        store(i, value);
+    }
+    endDecodeGroup();
 }
 
 template <class... Values>

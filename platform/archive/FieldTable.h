@@ -177,7 +177,16 @@ struct FieldsOf {
         field.set = [](Owner& owner, const ArchiveValue& value) {
             field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value.integer);
         };
+        field.copy = copyMember<Member, Path...>;
         return field;
+    }
+
+    // Copying a member straight across gives what a trip through an archive value
+    // gives, without building one for every field of every copied object.
+    template <auto Member, auto... Path>
+    static void copyMember(const Owner& from, Owner& to)
+    {
+        field_detail::reach<Member, Path...>(to) = field_detail::reach<Member, Path...>(from);
     }
 
     // A bool stored as 'c', keyed as a boolean.
@@ -219,6 +228,7 @@ struct FieldsOf {
         field.fallback = fallback;
         field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(field_detail::reach<Member, Path...>(owner))); };
         field.set = [](Owner& owner, const ArchiveValue& value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value.real); };
+        field.copy = copyMember<Member, Path...>;
         return field;
     }
 
@@ -335,6 +345,7 @@ public:
     FieldTable(std::string_view context, std::vector<Field> fields, std::vector<std::int32_t> gates = {})
         : m_context(context), m_fields(std::move(fields)), m_gates(std::move(gates))
     {
+        buildTypedRuns();
     }
 
     const std::vector<Field>& fields() const { return m_fields; }
@@ -352,21 +363,17 @@ public:
                     writeKeyed(owner, field, coder);
             return;
         }
-        forEachTypedRun(0, m_fields.size(), [&](std::size_t first, std::size_t end, const std::string& types) {
-            const Field& head = m_fields[first];
+        for (const TypedRun& run : m_typedRuns) {
+            const Field& head = m_fields[run.first];
             if (head.type == FieldType::Custom) {
                 head.encodeTyped(owner, coder);
             } else if (head.type == FieldType::Object) {
                 if (isWritten(owner, head))
                     coder.encodeObject(objectOf(owner, head));
             } else {
-                ValueGroup values {types, {}};
-                for (std::size_t i = first; i < end; ++i)
-                    if (m_fields[i].inTyped())
-                        values.values.push_back(m_fields[i].get(owner));
-                coder.encodeGroup(values);
+                coder.encodeScalarGroup(run.types, [&](std::size_t i) { return m_fields[run.typed[i]].get(owner); });
             }
-        });
+        }
     }
 
     // afterGroup(group) runs once each group has been read (or given its fallbacks).
@@ -375,6 +382,7 @@ public:
     {
         const bool keyed = coder.allowsKeyedCoding();
         std::size_t index = 0;
+        std::size_t nextRun = 0;
         while (index < m_fields.size()) {
             const std::int32_t group = m_fields[index].group;
             std::size_t end = index;
@@ -393,9 +401,10 @@ public:
                         setFallback(owner, m_fields[i]);
                 }
             } else {
-                forEachTypedRun(index, end, [&](std::size_t first, std::size_t runEnd, const std::string&) {
-                    readTypedRun(owner, coder, first, runEnd, reading);
-                });
+                for (; nextRun < m_typedRuns.size() && m_typedRuns[nextRun].first < end; ++nextRun) {
+                    if (m_typedRuns[nextRun].first >= index)
+                        readTypedRun(owner, coder, m_typedRuns[nextRun], reading);
+                }
             }
             afterGroup(group);
             index = end;
@@ -536,8 +545,11 @@ private:
         }
     }
 
-    void readTypedRun(Owner& owner, Coder& coder, std::size_t first, std::size_t end, const FieldReading& reading) const
+    struct TypedRun;
+    void readTypedRun(Owner& owner, Coder& coder, const TypedRun& run, const FieldReading& reading) const
     {
+        const std::size_t first = run.first;
+        const std::size_t end = run.end;
         const Field& head = m_fields[first];
         if (!head.isScalar() && !reading.carries(head.since)) {
             setFallback(owner, head);
@@ -549,6 +561,17 @@ private:
         }
         if (head.type == FieldType::Object) {
             setObject(owner, head, isWritten(owner, head) ? coder.decodeObject() : nullptr);
+            return;
+        }
+        if (carriesWholeRun(run, reading)) {
+            try {
+                coder.decodeScalarGroup(
+                    run.types, [&](std::size_t i, const ArchiveValue& value) { m_fields[run.typed[i]].set(owner, value); });
+            } catch (const ArchiveError& error) {
+                throw ArchiveError(std::string(m_context) + " record, group " + std::to_string(head.group) + ": " +
+                                       error.message(),
+                                   error.offset());
+            }
             return;
         }
         // The values the file's version wrote; the later ones take their fallbacks.
@@ -575,33 +598,67 @@ private:
 
     // The typed value groups among fields [from, to): runs of scalars of one
     // group, and each object or custom field alone. Keyed-only fields are skipped.
+    // Runs never cross a group, so the runs of any group range are those that
+    // start inside it; they are worked out once, with the table.
     template <class Visit>
     void forEachTypedRun(std::size_t from, std::size_t to, Visit&& visit) const
     {
-        std::size_t index = from;
-        while (index < to) {
+        for (const TypedRun& run : m_typedRuns) {
+            if (run.first >= from && run.first < to)
+                visit(run.first, run.end, run.types);
+        }
+    }
+
+    struct TypedRun {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::string types;
+        // The fields the type codes stand for, in order.
+        std::vector<std::size_t> typed;
+    };
+
+    void buildTypedRuns()
+    {
+        std::size_t index = 0;
+        while (index < m_fields.size()) {
             if (!m_fields[index].inTyped()) {
                 ++index;
                 continue;
             }
+            TypedRun run;
+            run.first = index;
+            run.types.assign(1, m_fields[index].typeCode());
+            run.typed.push_back(index);
             std::size_t end = index + 1;
-            std::string types(1, m_fields[index].typeCode());
             if (m_fields[index].isScalar()) {
-                while (end < to && m_fields[end].group == m_fields[index].group &&
+                while (end < m_fields.size() && m_fields[end].group == m_fields[index].group &&
                        (m_fields[end].isScalar() || !m_fields[end].inTyped())) {
-                    if (m_fields[end].inTyped())
-                        types += m_fields[end].typeCode();
+                    if (m_fields[end].inTyped()) {
+                        run.types += m_fields[end].typeCode();
+                        run.typed.push_back(end);
+                    }
                     ++end;
                 }
             }
-            visit(index, end, types);
+            run.end = end;
+            m_typedRuns.push_back(std::move(run));
             index = end;
         }
+    }
+
+    bool carriesWholeRun(const TypedRun& run, const FieldReading& reading) const
+    {
+        for (const std::size_t field : run.typed) {
+            if (m_fields[field].since != 0 && !reading.carries(m_fields[field].since))
+                return false;
+        }
+        return true;
     }
 
     std::string_view m_context;
     std::vector<Field> m_fields;
     std::vector<std::int32_t> m_gates;
+    std::vector<TypedRun> m_typedRuns;
 };
 
 } // namespace tessarel

@@ -5,9 +5,7 @@
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/BinaryPropertyListWriter.h"
 
-#include <plist/plist.h>
-
-#include <cstdlib>
+#include <optional>
 
 namespace tessarel {
 
@@ -15,26 +13,22 @@ namespace {
 
 constexpr int maximumDepth = 2000;
 
+// Text goes into the property list as a C string, as the platform's archiver
+// writes it: an embedded NUL ends it.
+std::string_view stringValue(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 } // namespace
 
 KeyedArchiver::KeyedArchiver(const ClassRegistry& registry) : m_registry(registry)
 {
-    m_objects.push_back(plist_new_string("$null"));
-    m_frames.push_back(Frame{plist_new_dict(), 0, nullptr});
+    m_objects.push_back(Node::string("$null"));
+    m_frames.emplace_back();
 }
 
-KeyedArchiver::~KeyedArchiver()
-{
-    for (Node node : m_objects)
-        if (node)
-            plist_free(node);
-    for (Frame& frame : m_frames) {
-        if (frame.group)
-            plist_free(frame.group);
-        if (frame.dictionary)
-            plist_free(frame.dictionary);
-    }
-}
+KeyedArchiver::~KeyedArchiver() = default;
 
 std::vector<std::uint8_t> KeyedArchiver::archivedDataWithRootObject(const ArchivablePtr& root,
                                                                     const ClassRegistry& registry)
@@ -54,58 +48,54 @@ std::vector<std::uint8_t> KeyedArchiver::finishEncoding()
     if (m_finished || m_frames.size() != 1)
         throw ArchiveError("keyed archive finished twice or inside an object");
     m_finished = true;
-    for (auto& [node, object] : m_conditionalReferences) {
-        auto found = m_uids.find(object);
-        plist_set_uid_val(node, found == m_uids.end() ? 0 : found->second);
-    }
 
-    Node root = plist_new_dict();
-    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root, "$version", plist_new_uint(100000));
-    plist_dict_set_item(root, "$top", m_frames.front().dictionary);
-    m_frames.front().dictionary = nullptr;
-    Node objects = plist_new_array();
-    for (Node& node : m_objects) {
-        plist_array_append_item(objects, node);
-        node = nullptr;
-    }
-    plist_dict_set_item(root, "$objects", objects);
+    m_frames.front().dictionary.mergeRepeatedKeys();
+    Node root = Node::dictionary();
+    root.set("$archiver", Node::string("NSKeyedArchiver"));
+    root.set("$version", Node::integer(100000));
+    root.set("$top", std::move(m_frames.front().dictionary));
+    Node objects = Node::array();
+    objects.items = std::move(m_objects);
+    root.set("$objects", std::move(objects));
+    if (!m_conditionalObjects.empty())
+        resolvePending(root);
+    return BinaryPropertyListWriter::write(root);
+}
 
-    // Our own writer: the library's slows with the square of the object count.
-    std::vector<std::uint8_t> result;
-    try {
-        result = BinaryPropertyListWriter::write(root);
-    } catch (...) {
-        plist_free(root);
-        throw;
+void KeyedArchiver::resolvePending(Node& node) const
+{
+    if (node.type == Node::Type::Uid && (node.bits & pendingReference) != 0) {
+        const Archivable* object = m_conditionalObjects[static_cast<std::size_t>(node.bits & ~pendingReference)];
+        const std::int32_t* uid = m_uids.find(object);
+        node.bits = uid == nullptr ? 0 : static_cast<std::uint64_t>(*uid);
+        return;
     }
-    plist_free(root);
-    return result;
+    for (Node& item : node.items)
+        resolvePending(item);
 }
 
 void KeyedArchiver::set(std::string_view key, Node value)
 {
     if (m_finished)
         throw ArchiveError("keyed archive already finished");
-    std::string name(key);
-    plist_dict_set_item(m_frames.back().dictionary, name.c_str(), value);
+    m_frames.back().dictionary.appendEntry(stringValue(key), std::move(value));
 }
 
 void KeyedArchiver::encodeIntForKey(std::int32_t value, std::string_view key)
 {
-    set(key, plist_new_uint(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))));
+    set(key, Node::integer(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))));
 }
 
 void KeyedArchiver::encodeInt64ForKey(std::int64_t value, std::string_view key)
 {
-    set(key, plist_new_uint(static_cast<std::uint64_t>(value)));
+    set(key, Node::integer(static_cast<std::uint64_t>(value)));
 }
 
-void KeyedArchiver::encodeFloatForKey(float value, std::string_view key) { set(key, plist_new_real(value)); }
+void KeyedArchiver::encodeFloatForKey(float value, std::string_view key) { set(key, Node::realNumber(value)); }
 
-void KeyedArchiver::encodeDoubleForKey(double value, std::string_view key) { set(key, plist_new_real(value)); }
+void KeyedArchiver::encodeDoubleForKey(double value, std::string_view key) { set(key, Node::realNumber(value)); }
 
-void KeyedArchiver::encodeBoolForKey(bool value, std::string_view key) { set(key, plist_new_bool(value ? 1 : 0)); }
+void KeyedArchiver::encodeBoolForKey(bool value, std::string_view key) { set(key, Node::boolean(value)); }
 
 void KeyedArchiver::encodeObjectForKey(const ArchivablePtr& object, std::string_view key)
 {
@@ -119,7 +109,7 @@ void KeyedArchiver::encodeConditionalObjectForKey(const ArchivablePtr& object, s
 
 void KeyedArchiver::encodeBytesForKey(std::span<const std::uint8_t> bytes, std::string_view key)
 {
-    set(key, plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    set(key, Node::data(bytes.data(), bytes.size()));
 }
 
 void KeyedArchiver::encodeValueForKey(const ArchiveValue& value, std::string_view key)
@@ -135,98 +125,97 @@ KeyedArchiver::Node KeyedArchiver::nodeFor(const ArchiveValue& value, int depth)
         throw ArchiveError("keyed value nested too deeply");
     switch (value.kind) {
     case Kind::Integer:
-        return plist_new_uint(static_cast<std::uint64_t>(value.integer));
+        return Node::integer(static_cast<std::uint64_t>(value.integer));
     case Kind::Real:
-        return plist_new_real(value.real);
+        return Node::realNumber(value.real);
     case Kind::Boolean:
-        return plist_new_bool(value.integer != 0);
+        return Node::boolean(value.integer != 0);
     case Kind::Bytes:
-        return plist_new_data(value.text.data(), value.text.size());
+        return Node::data(value.text.data(), value.text.size());
     case Kind::CString:
     case Kind::Symbol:
-        return plist_new_string(value.text.c_str());
+        return Node::string(stringValue(value.text));
     case Kind::Class:
-        return plist_new_string(value.classDescription ? value.classDescription->name.c_str() : "");
+        return Node::string(value.classDescription ? stringValue(value.classDescription->name) : std::string_view());
     case Kind::Object:
         return reference(value.object, false);
     case Kind::List: {
-        Node list = plist_new_array();
+        Node list = Node::array();
         for (const ArchiveValue& item : value.items)
             if (item.kind != Kind::Skipped)
-                plist_array_append_item(list, nodeFor(item, depth + 1));
+                list.append(nodeFor(item, depth + 1));
         return list;
     }
     case Kind::Dictionary: {
-        Node dictionary = plist_new_dict();
+        Node dictionary = Node::dictionary();
         for (std::size_t i = 0; i + 1 < value.items.size(); i += 2)
-            plist_dict_set_item(dictionary, value.items[i].text.c_str(), nodeFor(value.items[i + 1], depth + 1));
+            dictionary.set(stringValue(value.items[i].text), nodeFor(value.items[i + 1], depth + 1));
         return dictionary;
     }
     case Kind::Nil:
     case Kind::Skipped:
         break;
     }
-    return plist_new_uid(0);
+    return Node::uid(0);
 }
 
 KeyedArchiver::Node KeyedArchiver::reference(const ArchivablePtr& object, bool conditional)
 {
     if (!object)
-        return plist_new_uid(0);
+        return Node::uid(0);
     // Objects are known by address; one made only to be written must stay alive so
     // that no later object takes its address and becomes a reference to it.
     m_retained.push_back(object);
-    if (auto found = m_uids.find(object.get()); found != m_uids.end())
-        return plist_new_uid(found->second);
+    if (const std::int32_t* found = m_uids.find(object.get()))
+        return Node::uid(static_cast<std::uint64_t>(*found));
     if (conditional) {
-        Node node = plist_new_uid(0);
-        m_conditionalReferences.emplace_back(node, object.get());
-        return node;
+        m_conditionalObjects.push_back(object.get());
+        return Node::uid(pendingReference | (m_conditionalObjects.size() - 1));
     }
-    return plist_new_uid(uidFor(object));
+    return Node::uid(uidFor(object));
 }
 
 std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
 {
     const Archivable* key = object.get();
-    std::uint64_t uid = m_objects.size();
-    Node bare = nullptr;
+    const std::uint64_t uid = m_objects.size();
+    if (uid > static_cast<std::uint64_t>(INT32_MAX))
+        throw ArchiveError("too many objects for a keyed archive");
+    std::optional<Node> bare;
     if (const auto* text = dynamic_cast<const ArchivedString*>(key); text && !text->isMutable()) {
-        bare = plist_new_string(text->string().c_str());
+        bare = Node::string(stringValue(text->string()));
     } else if (const auto* data = dynamic_cast<const ArchivedData*>(key); data && data->archiveClassName() == "NSData") {
-        bare = plist_new_data(reinterpret_cast<const char*>(data->bytes().data()), data->bytes().size());
+        bare = Node::data(data->bytes().data(), data->bytes().size());
     } else if (const auto* number = dynamic_cast<const ArchivedValue*>(key); number && number->isNumber()) {
         const std::string& type = number->objCType();
         if (type == "c" || type == "B")
-            bare = plist_new_bool(number->int64Value() != 0);
+            bare = Node::boolean(number->int64Value() != 0);
         else if (number->isRealNumber())
-            bare = plist_new_real(number->doubleValue());
+            bare = Node::realNumber(number->doubleValue());
         else
-            bare = plist_new_uint(static_cast<std::uint64_t>(number->int64Value()));
+            bare = Node::integer(static_cast<std::uint64_t>(number->int64Value()));
     }
-    m_uids.emplace(key, uid);
+    m_uids.insert(key, static_cast<std::int32_t>(uid));
     if (bare) {
-        m_objects.push_back(bare);
+        m_objects.push_back(std::move(*bare));
         return uid;
     }
 
     if (m_frames.size() > maximumDepth)
         throw ArchiveError("object graph nested too deeply to archive");
-    m_objects.push_back(nullptr);
-    m_frames.push_back(Frame{plist_new_dict(), 0, nullptr});
+    m_objects.emplace_back();
+    m_frames.emplace_back();
     try {
         object->encodeWithCoder(*this);
     } catch (...) {
-        plist_free(m_frames.back().dictionary);
-        if (m_frames.back().group)
-            plist_free(m_frames.back().group);
         m_frames.pop_back();
         throw;
     }
-    Node dictionary = m_frames.back().dictionary;
+    Node dictionary = std::move(m_frames.back().dictionary);
     m_frames.pop_back();
-    plist_dict_set_item(dictionary, "$class", plist_new_uid(classUid(*object)));
-    m_objects[uid] = dictionary;
+    dictionary.set("$class", Node::uid(classUid(*object)));
+    dictionary.mergeRepeatedKeys();
+    m_objects[uid] = std::move(dictionary);
     return uid;
 }
 
@@ -240,14 +229,14 @@ std::uint64_t KeyedArchiver::classUid(const Archivable& object)
     }
     if (auto found = m_classUids.find(description->name); found != m_classUids.end())
         return found->second;
-    Node classes = plist_new_array();
+    Node classes = Node::array();
     for (const ClassDescription* link = description; link; link = link->superclass.get())
-        plist_array_append_item(classes, plist_new_string(link->name.c_str()));
-    Node dictionary = plist_new_dict();
-    plist_dict_set_item(dictionary, "$classname", plist_new_string(description->name.c_str()));
-    plist_dict_set_item(dictionary, "$classes", classes);
+        classes.append(Node::string(stringValue(link->name)));
+    Node dictionary = Node::dictionary();
+    dictionary.set("$classname", Node::string(stringValue(description->name)));
+    dictionary.set("$classes", std::move(classes));
     std::uint64_t uid = m_objects.size();
-    m_objects.push_back(dictionary);
+    m_objects.push_back(std::move(dictionary));
     m_classUids.emplace(description->name, uid);
     return uid;
 }
@@ -263,44 +252,45 @@ std::string KeyedArchiver::groupKey(int index)
 void KeyedArchiver::beginEncodeGroup(std::string_view)
 {
     Frame& frame = m_frames.back();
-    if (frame.group)
+    if (frame.groupOpen)
         throw ArchiveError("groups cannot nest");
-    frame.group = plist_new_array();
+    frame.groupOpen = true;
+    frame.group = Node::array();
 }
 
 void KeyedArchiver::endEncodeGroup()
 {
     Frame& frame = m_frames.back();
-    Node group = frame.group;
-    frame.group = nullptr;
-    std::string key = groupKey(frame.nextGroupKey++);
-    plist_dict_set_item(frame.dictionary, key.c_str(), group);
+    frame.groupOpen = false;
+    const std::string key = groupKey(frame.nextGroupKey++);
+    frame.dictionary.appendEntry(key, std::move(frame.group));
+    frame.group = Node::array();
 }
 
 void KeyedArchiver::add(Node value)
 {
-    plist_array_append_item(m_frames.back().group, value);
+    m_frames.back().group.append(std::move(value));
 }
 
-void KeyedArchiver::putInteger(char, std::int64_t value) { add(plist_new_uint(static_cast<std::uint64_t>(value))); }
+void KeyedArchiver::putInteger(char, std::int64_t value) { add(Node::integer(static_cast<std::uint64_t>(value))); }
 
-void KeyedArchiver::putReal(char, double value) { add(plist_new_real(value)); }
+void KeyedArchiver::putReal(char, double value) { add(Node::realNumber(value)); }
 
 void KeyedArchiver::putString(char, const std::string* value)
 {
-    add(value ? plist_new_string(value->c_str()) : plist_new_uid(0));
+    add(value ? Node::string(stringValue(*value)) : Node::uid(0));
 }
 
 void KeyedArchiver::putObject(const ArchivablePtr& object, bool conditional)
 {
     // A new object fills a frame of its own, so the open group waits in this one.
     Node node = reference(object, conditional);
-    add(node);
+    add(std::move(node));
 }
 
 void KeyedArchiver::putClass(const ClassDescriptionPtr& description)
 {
-    add(description ? plist_new_string(description->name.c_str()) : plist_new_uid(0));
+    add(description ? Node::string(stringValue(description->name)) : Node::uid(0));
 }
 
 } // namespace tessarel

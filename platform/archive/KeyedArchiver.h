@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/archive/ClassRegistry.h"
+#include "platform/IdentityMap.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/PropertyListNode.h"
 
 #include <cstdint>
 #include <map>
@@ -56,12 +58,12 @@ protected:
     void putClass(const ClassDescriptionPtr& description) override;
 
 private:
-    // libplist nodes (plist_t) are kept as void* so this header needs no libplist.
-    using Node = void*;
+    using Node = PropertyListNode;
     struct Frame {
-        Node dictionary = nullptr;
+        Node dictionary = Node::dictionary();
         int nextGroupKey = 0;
-        Node group = nullptr;
+        Node group = Node::array();
+        bool groupOpen = false;
     };
 
     void set(std::string_view key, Node value);
@@ -70,17 +72,21 @@ private:
     std::uint64_t uidFor(const ArchivablePtr& object);
     std::uint64_t classUid(const Archivable& object);
     Node nodeFor(const ArchiveValue& value, int depth);
+    // Conditional references wait as uids marked with this bit and the index of
+    // their object until every object that will be archived is known.
+    static constexpr std::uint64_t pendingReference = 1ULL << 63;
+    void resolvePending(Node& node) const;
 
     const ClassRegistry& m_registry;
     std::vector<Node> m_objects;
     std::vector<Frame> m_frames;
-    std::unordered_map<const Archivable*, std::uint64_t> m_uids;
+    IdentityMap m_uids;
     // Objects are known by address; holding them keeps a temporary object made
     // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;
     std::map<std::string, std::uint64_t, std::less<>> m_classUids;
-    // UID nodes of conditional references to objects not archived yet.
-    std::vector<std::pair<Node, const Archivable*>> m_conditionalReferences;
+    // The objects of conditional references, by the index their uid waits with.
+    std::vector<const Archivable*> m_conditionalObjects;
     bool m_finished = false;
 };
 

@@ -264,8 +264,8 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
         writeByte(tagNil);
         return;
     }
-    if (auto found = m_objects.find(object.get()); found != m_objects.end()) {
-        writeReference(found->second);
+    if (const std::int32_t* found = m_objects.find(object.get())) {
+        writeReference(*found);
         return;
     }
     if (conditional) {
@@ -279,7 +279,7 @@ void TypedStreamWriter::putObject(const ArchivablePtr& object, bool conditional)
     if (++m_depth > maximumDepth)
         throw ArchiveError("object graph nested too deeply to archive");
     writeByte(tagNew);
-    m_objects.emplace(object.get(), m_nextObjectIndex++);
+    m_objects.insert(object.get(), m_nextObjectIndex++);
     writeClassChain(classOf(*object));
     object->encodeWithCoder(*this);
     writeByte(tagEnd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IdentityMap.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
@@ -66,7 +67,7 @@ private:
     StringTable m_strings;
     StringTable m_cStrings;
     StringTable m_classes;
-    std::unordered_map<const Archivable*, std::int32_t> m_objects;
+    IdentityMap m_objects;
     // Objects are known by address; holding them keeps a temporary object made
     // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;

@@ -1,0 +1,79 @@
+#include "platform/IdentityMap.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr std::size_t identityMapMinimumCapacity = 16;
+
+// Fibonacci hashing: the top bits of the product depend on every bit of the
+// address, so objects allocated one after another spread over the table.
+std::uint64_t identityMapHash(const void* address)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * 0x9E3779B97F4A7C15ull;
+}
+
+}  // namespace
+
+std::size_t IdentityMap::slotOf(const void* address) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(identityMapHash(address) >> m_shift);
+    while (m_slots[slot].address != nullptr && m_slots[slot].address != address)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+const std::int32_t* IdentityMap::find(const void* address) const
+{
+    if (address == nullptr || m_slots.empty())
+        return nullptr;
+    const Slot& slot = m_slots[slotOf(address)];
+    return slot.address == address ? &slot.value : nullptr;
+}
+
+bool IdentityMap::insert(const void* address, std::int32_t value)
+{
+    if (address == nullptr)
+        return false;
+    // At most half full, so probes stay short.
+    if ((m_size + 1) * 2 > m_slots.size())
+        rebuild(m_slots.empty() ? identityMapMinimumCapacity : m_slots.size() * 2);
+    Slot& slot = m_slots[slotOf(address)];
+    if (slot.address == address)
+        return false;
+    slot = {address, value};
+    ++m_size;
+    return true;
+}
+
+void IdentityMap::reserve(std::size_t count)
+{
+    std::size_t capacity = m_slots.empty() ? identityMapMinimumCapacity : m_slots.size();
+    while (capacity < count * 2)
+        capacity *= 2;
+    if (capacity > m_slots.size())
+        rebuild(capacity);
+}
+
+void IdentityMap::clear()
+{
+    m_slots.clear();
+    m_size = 0;
+    m_shift = 64;
+}
+
+void IdentityMap::rebuild(std::size_t capacity)
+{
+    std::vector<Slot> previous(capacity);
+    previous.swap(m_slots);
+    m_shift = 64;
+    for (std::size_t bits = capacity; bits > 1; bits >>= 1)
+        --m_shift;
+    for (const Slot& slot : previous) {
+        if (slot.address != nullptr)
+            m_slots[slotOf(slot.address)] = slot;
+    }
+}
+
+}  // namespace tessarel

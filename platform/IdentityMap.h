@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tessarel {
+
+// Object addresses to small integers, in one flat open-addressing table: the
+// archivers number every object they write and the undo records remember every
+// object they took, tens of thousands at a time, and a node per entry costs an
+// allocation and a cache miss each. Addresses only; never dereferenced.
+class IdentityMap {
+public:
+    // The value kept for the address; nullptr when it has none.
+    const std::int32_t* find(const void* address) const;
+    bool contains(const void* address) const { return find(address) != nullptr; }
+    // Keeps the value unless the address has one already; true when it was new.
+    bool insert(const void* address, std::int32_t value);
+    void reserve(std::size_t count);
+    void clear();
+    std::size_t size() const { return m_size; }
+
+private:
+    struct Slot {
+        const void* address = nullptr;
+        std::int32_t value = 0;
+    };
+
+    std::size_t slotOf(const void* address) const;
+    void rebuild(std::size_t capacity);
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    // 64 less the bits of the capacity: the hash's top bits pick the slot.
+    int m_shift = 64;
+};
+
+}  // namespace tessarel
