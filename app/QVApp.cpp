@@ -1,13 +1,48 @@
 #include "app/QVApp.h"
 
 #include <QAction>
+#include <QFileOpenEvent>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStringList>
 
+#include "app/DocumentController.h"
+#include "document/PageDisplay.h"
+#include "document/ScoreView.h"
+#include "document/WindowRestoration.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
 #include "model/core/ModelClasses.h"
 #include "platform/archive/ClassRegistry.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "platform/qt/QtDefaultsStore.h"
+#include "views/PageView.h"
+#include "views/QtFileDialogs.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
+
+namespace {
+
+// The zoom steps of the window menu, through the scale menu's fixed scales.
+float qvAppNextScale(float scale, int direction)
+{
+    if (direction > 0) {
+        for (int32_t item = 0; item < PageDisplay::scaleMenuCount; ++item) {
+            if (PageDisplay::scaleConvert(item) > scale)
+                return PageDisplay::scaleConvert(item);
+        }
+        return scale;
+    }
+    for (int32_t item = PageDisplay::scaleMenuCount - 1; item >= 0; --item) {
+        if (PageDisplay::scaleConvert(item) < scale)
+            return PageDisplay::scaleConvert(item);
+    }
+    return scale;
+}
+
+}  // namespace
 
 QVApp::QVApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -18,39 +53,267 @@ QVApp::QVApp(int& argc, char** argv)
     // Score files name their classes; every archived model class must be known
     // before the first file is read.
     registerModelClasses(ClassRegistry::shared());
+    m_ownDialogs = std::make_unique<QtFileDialogs>([this] { return dialogParent(); });
+    m_documents = std::make_unique<DocumentController>(*m_controller, *m_ownDialogs);
+    // The windows draw pages with the music font the PDF and picture exports use.
+    m_fonts = std::make_unique<FontFinder>(FontManager::shared());
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Bravura;
+    m_drawer = std::make_unique<Drawer>(*m_fonts, preferences);
+    m_drawer->newLoadFontGlyphs(MusicFontIndex::Bravura);
+    m_defaults = std::make_unique<QtDefaultsStore>();
 }
 
 QVApp::~QVApp()
 {
-    delete m_mainWindow;
+    for (ScoreWindow* window : m_windows) {
+        window->setCloseHandler({});
+        window->setScoreDocument(nullptr, nullptr, nullptr);
+        delete window;
+    }
+    m_windows.clear();
+    // Windows closed earlier wait for the event loop to delete them.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QVApp::setFileDialogs(FileDialogs& dialogs)
+{
+    m_documents->setDialogs(dialogs);
+}
+
+void QVApp::setDefaultsStore(std::unique_ptr<DefaultsStore> store)
+{
+    if (store)
+        m_defaults = std::move(store);
+}
+
+QWidget* QVApp::dialogParent() const
+{
+    if (auto* active = qobject_cast<ScoreWindow*>(activeWindow()))
+        return active;
+    return m_windows.empty() ? nullptr : m_windows.front();
+}
+
+ScoreWindow* QVApp::windowOf(const ScoreView* score) const
+{
+    for (ScoreWindow* window : m_windows) {
+        if (score != nullptr && window->score() == score)
+            return window;
+    }
+    return nullptr;
 }
 
 ScoreWindow* QVApp::openMainWindow()
 {
     if (!m_mainWindow) {
         m_mainWindow = new ScoreWindow();
+        m_mainWindow->setCloseHandler([this](ScoreWindow& window) { return closeScoreWindow(window); });
         buildMenus(*m_mainWindow);
+        m_windows.push_back(m_mainWindow);
     }
     m_mainWindow->show();
     return m_mainWindow;
 }
 
-void QVApp::buildMenus(QMainWindow& window)
+ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
+{
+    PageDisplay* display = m_documents->displayOf(&score);
+    ScoreWindow* window = windowOf(&score);
+    if (window == nullptr) {
+        // The empty first window takes the first score.
+        if (m_mainWindow != nullptr && m_mainWindow->score() == nullptr) {
+            window = m_mainWindow;
+        } else {
+            window = new ScoreWindow();
+            window->setCloseHandler([this](ScoreWindow& closing) { return closeScoreWindow(closing); });
+            buildMenus(*window);
+            m_windows.push_back(window);
+        }
+        window->setScoreDocument(&score, display, m_drawer.get());
+    }
+    window->refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void QVApp::start(const QStringList& files)
+{
+    restoreWindows();
+    for (const QString& file : files) {
+        std::error_code ignored;
+        // Kept whole: the window's title and its restoration name the file.
+        const std::filesystem::path path = std::filesystem::absolute(file.toStdString(), ignored);
+        openFile(path.empty() ? std::filesystem::path(file.toStdString()) : path);
+    }
+    if (m_windows.empty())
+        openMainWindow();
+}
+
+// ---- File commands -------------------------------------------------------------------------
+
+ScoreWindow* QVApp::newScore()
+{
+    DocumentController::Document& document = m_documents->newDocument();
+    return initializeNewDocument(*document.score);
+}
+
+ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
+{
+    DocumentController::Document* document = m_documents->doOpenFile(path);
+    if (document == nullptr)
+        return nullptr;
+    return initializeNewDocument(*document->score);
+}
+
+bool QVApp::applicationOpenFile(const std::filesystem::path& path)
+{
+    return openFile(path) != nullptr;
+}
+
+bool QVApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        applicationOpenFile(static_cast<QFileOpenEvent*>(event)->file().toStdString());
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+void QVApp::openDocument()
+{
+    auto* active = qobject_cast<ScoreWindow*>(dialogParent());
+    for (DocumentController::Document* document : m_documents->openDocument(active ? active->score() : nullptr))
+        initializeNewDocument(*document->score);
+}
+
+bool QVApp::saveDocument(ScoreWindow& window)
+{
+    if (window.score() == nullptr)
+        return false;
+    const bool saved = m_documents->saveThisDocument(*window.score());
+    window.setTitle();
+    return saved;
+}
+
+bool QVApp::saveAsDocument(ScoreWindow& window)
+{
+    if (window.score() == nullptr)
+        return false;
+    const bool saved = m_documents->saveAsDocument(*window.score());
+    window.setTitle();
+    return saved;
+}
+
+bool QVApp::exportForIPad(ScoreWindow& window)
+{
+    if (window.score() == nullptr)
+        return false;
+    const bool saved = m_documents->exportForIPad(*window.score());
+    window.setTitle();
+    return saved;
+}
+
+bool QVApp::closeScoreWindow(ScoreWindow& window)
+{
+    ScoreView* score = window.score();
+    if (score != nullptr && !m_quitting && !m_documents->shouldCloseDocument(*score))
+        return false;
+    window.setCloseHandler({});
+    window.setScoreDocument(nullptr, nullptr, nullptr);
+    if (score != nullptr)
+        m_documents->closeDocument(score);
+    std::erase(m_windows, &window);
+    if (&window == m_mainWindow)
+        m_mainWindow = nullptr;
+    window.hide();
+    window.deleteLater();
+    return true;
+}
+
+bool QVApp::quitRequested()
+{
+    if (!m_documents->shouldQuit())
+        return false;
+    saveWindowState();
+    m_quitting = true;
+    for (ScoreWindow* window : std::vector<ScoreWindow*>(m_windows))
+        closeScoreWindow(*window);
+    quit();
+    return true;
+}
+
+void QVApp::saveWindowState()
+{
+    std::vector<RestorationRecord> records;
+    for (const ScoreWindow* window : m_windows) {
+        const ScoreView* score = window->score();
+        // An untitled score has no file to open again.
+        if (score == nullptr || !score->hasPath() || window->display() == nullptr)
+            continue;
+        const QRect frame = window->geometry();
+        records.push_back(WindowRestoration::recordOf(*score, *window->display(),
+            {static_cast<double>(frame.x()), static_cast<double>(frame.y()), static_cast<double>(frame.width()),
+                static_cast<double>(frame.height())}));
+    }
+    WindowRestoration::write(*m_defaults, records);
+}
+
+std::vector<ScoreWindow*> QVApp::restoreWindows()
+{
+    std::vector<ScoreWindow*> restored;
+    for (const auto& [document, record] : m_documents->restoreWindows(*m_defaults)) {
+        ScoreWindow* window = initializeNewDocument(*document->score);
+        if (record.frameStr) {
+            if (const std::optional<Rect> frame = WindowRestoration::parseFrame(*record.frameStr))
+                window->positionWindow(QRect(static_cast<int>(frame->x), static_cast<int>(frame->y),
+                    static_cast<int>(frame->width), static_cast<int>(frame->height)));
+        }
+        window->refresh();
+        restored.push_back(window);
+    }
+    return restored;
+}
+
+// ---- Menus ---------------------------------------------------------------------------------
+
+void QVApp::buildMenus(ScoreWindow& window)
 {
     QMenuBar* bar = window.menuBar();
+    ScoreWindow* target = &window;
 
     // Items whose commands are not built yet stay disabled rather than doing nothing.
     auto addDisabled = [](QMenu* menu, const QString& title) { menu->addAction(title)->setEnabled(false); };
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
-    addDisabled(file, QStringLiteral("New"));
-    addDisabled(file, QStringLiteral("Open..."));
-    addDisabled(file, QStringLiteral("Save"));
+    QAction* newScore = file->addAction(QStringLiteral("New"));
+    newScore->setShortcut(QKeySequence::New);
+    connect(newScore, &QAction::triggered, this, [this] { this->newScore(); });
+    QAction* open = file->addAction(QStringLiteral("Open..."));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { openDocument(); });
+    QAction* close = file->addAction(QStringLiteral("Close"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, target, &QWidget::close);
+    QAction* save = file->addAction(QStringLiteral("Save"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this, target] { saveDocument(*target); });
+    QAction* saveAs = file->addAction(QStringLiteral("Save As..."));
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    connect(saveAs, &QAction::triggered, this, [this, target] { saveAsDocument(*target); });
+    QAction* forTablet = file->addAction(QStringLiteral("Save For IPad..."));
+    connect(forTablet, &QAction::triggered, this, [this, target] { exportForIPad(*target); });
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit TessarelPro"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this, &QApplication::quit, Qt::QueuedConnection);
+    connect(quit, &QAction::triggered, this, [this] { quitRequested(); }, Qt::QueuedConnection);
+    // Only a window with a score can save it.
+    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs, forTablet] {
+        for (QAction* action : {save, saveAs, forTablet})
+            action->setEnabled(target->score() != nullptr);
+    });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     addDisabled(edit, QStringLiteral("Undo"));
@@ -63,6 +326,36 @@ void QVApp::buildMenus(QMainWindow& window)
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));
     connect(minimize, &QAction::triggered, &window, &QWidget::showMinimized);
+    windowMenu->addSeparator();
+    QAction* multiPage = windowMenu->addAction(QStringLiteral("Multi-Page Display"));
+    multiPage->setCheckable(true);
+    connect(multiPage, &QAction::triggered, target, [target](bool on) { target->setMultiPage(on); });
+    QAction* zoomIn = windowMenu->addAction(QStringLiteral("Zoom In"));
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    connect(zoomIn, &QAction::triggered, target, [target] {
+        if (target->display() != nullptr)
+            target->setScale(qvAppNextScale(target->display()->pageScale(), 1));
+    });
+    QAction* zoomOut = windowMenu->addAction(QStringLiteral("Zoom Out"));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    connect(zoomOut, &QAction::triggered, target, [target] {
+        if (target->display() != nullptr)
+            target->setScale(qvAppNextScale(target->display()->pageScale(), -1));
+    });
+    QAction* actualSize = windowMenu->addAction(QStringLiteral("Actual Size"));
+    connect(actualSize, &QAction::triggered, target, [target] { target->setScale(1.0f); });
+    QAction* next = windowMenu->addAction(QStringLiteral("Next Page"));
+    next->setShortcut(QKeySequence::MoveToNextPage);
+    connect(next, &QAction::triggered, target, &ScoreWindow::nextPage);
+    QAction* previous = windowMenu->addAction(QStringLiteral("Previous Page"));
+    previous->setShortcut(QKeySequence::MoveToPreviousPage);
+    connect(previous, &QAction::triggered, target, &ScoreWindow::previousPage);
+    connect(windowMenu, &QMenu::aboutToShow, target, [target, multiPage, zoomIn, zoomOut, actualSize, next, previous] {
+        const bool shown = target->display() != nullptr;
+        multiPage->setChecked(shown && target->display()->multiPageDisplay());
+        for (QAction* action : {multiPage, zoomIn, zoomOut, actualSize, next, previous})
+            action->setEnabled(shown);
+    });
 }
 
 }  // namespace tessarel

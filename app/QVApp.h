@@ -1,18 +1,28 @@
 #pragma once
 
 #include <QApplication>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/Controller.h"
 
 class QMainWindow;
+#include <QStringList>
 
 namespace tessarel {
 
+class DefaultsStore;
+class DocumentController;
+class Drawer;
+class FileDialogs;
+class FontFinder;
+class ScoreView;
 class ScoreWindow;
 
-// The application object: owns the application controller and builds the menu
-// bar shared by the score windows.
+// The application object: owns the application controller, the document life
+// cycle, the drawing service the windows draw with and the score windows, and
+// builds each window's menus.
 class QVApp : public QApplication {
     Q_OBJECT
 public:
@@ -20,16 +30,66 @@ public:
     ~QVApp() override;
 
     Controller& controller() { return *m_controller; }
+    DocumentController& documents() { return *m_documents; }
+    Drawer& drawer() { return *m_drawer; }
 
     // Opens the first, empty score window.
     ScoreWindow* openMainWindow();
     ScoreWindow* mainWindow() const { return m_mainWindow; }
+    const std::vector<ScoreWindow*>& scoreWindows() const { return m_windows; }
+    ScoreWindow* windowOf(const ScoreView* score) const;
+
+    // Who answers file panels and alerts (the windows' own dialogs unless told),
+    // and where window restoration keeps its records (the user's settings
+    // unless told). Tests hand in their own.
+    void setFileDialogs(FileDialogs& dialogs);
+    void setDefaultsStore(std::unique_ptr<DefaultsStore> store);
+
+    // The start: the windows open at the last quit come back, then each file
+    // named on the command line opens; without any, one empty window.
+    void start(const QStringList& files);
+
+    // ---- File commands ----
+    ScoreWindow* newScore();
+    // Opens a score file (or brings its window to the front); null, after
+    // telling the user, when it does not open.
+    ScoreWindow* openFile(const std::filesystem::path& path);
+    void openDocument();
+    // The platform's request to open a file (a file handed to the running
+    // program): as a file named on the command line.
+    bool applicationOpenFile(const std::filesystem::path& path);
+    bool saveDocument(ScoreWindow& window);
+    bool saveAsDocument(ScoreWindow& window);
+    bool exportForIPad(ScoreWindow& window);
+    // Asks about unsaved changes, then closes; false when the window stays.
+    bool closeScoreWindow(ScoreWindow& window);
+    // Asks about every changed score, records the open windows for the next
+    // start and quits; false when the user kept a score open.
+    bool quitRequested();
+    // Records the score windows for the next start.
+    void saveWindowState();
+    std::vector<ScoreWindow*> restoreWindows();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
-    void buildMenus(QMainWindow& window);
+    void buildMenus(ScoreWindow& window);
+    // Builds the window around a score (or takes the empty first window) and
+    // brings it to the front.
+    ScoreWindow* initializeNewDocument(ScoreView& score);
+    // The active score window, else the first.
+    QWidget* dialogParent() const;
 
     std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<FileDialogs> m_ownDialogs;
+    std::unique_ptr<DocumentController> m_documents;
+    std::unique_ptr<FontFinder> m_fonts;
+    std::unique_ptr<Drawer> m_drawer;
+    std::unique_ptr<DefaultsStore> m_defaults;
     ScoreWindow* m_mainWindow = nullptr;
+    std::vector<ScoreWindow*> m_windows;
+    bool m_quitting = false;
 };
 
 }  // namespace tessarel

@@ -1,8 +1,15 @@
+#include <QStringList>
+
 #include "app/QVApp.h"
 
+// tessarelpro [SCORE.qv ...]: the windows open at the last quit come back, and
+// each score named opens in its own window.
 int main(int argc, char** argv)
 {
     tessarel::QVApp app(argc, argv);
-    app.openMainWindow();
+    QStringList files = tessarel::QVApp::arguments();
+    if (!files.isEmpty())
+        files.removeFirst();
+    app.start(files);
     return app.exec() == 0 ? 0 : 1;
 }

@@ -6,7 +6,10 @@
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/beams/LMBeam.h"
+#include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMSlur5.h"
 #include "model/beams/LMTuplet.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
@@ -269,6 +272,68 @@ public:
         else
             line->checkSecondSystemTrillLine();
         return line;
+    }
+
+    // The graphics anchored point by point: a five-point slur over the upper
+    // staff, an arrow drawn by hand towards a note, and a pedal line with two
+    // changes under the lower staff, over the system break.
+    void addPointGraphics(int32_t first, int32_t perSystem)
+    {
+        const auto setUp = [this](LMImage& image, int32_t code, int32_t measure, float beat, int32_t staff) {
+            image.setRoutineCode(code);
+            image.setPointSize(staffSize);
+            image.setQVScore(&m_score);
+            image.setStaffAssoc(&staffOf(measure, staff));
+            image.setImageID(m_score.nextID());
+            image.setMeasureNum(measure);
+            image.setBeatPos(beat);
+            image.setVoiceNum(staff * ScoreView::voicesPerStaff);
+        };
+        const int32_t m = first + 2;
+        auto slur = std::make_shared<LMSlur5>();
+        setUp(*slur, LMSlur5::slur5Code, m, 0.0f, 0);
+        slur->setSteps(12);
+        slur->setMeasureNum2(m);
+        slur->setBeatPos2(0.8f);
+        slur->setSteps2(15);
+        slur->setMeasureNum3(m);
+        slur->setBeatPos3(1.6f);
+        slur->setSteps3(13);
+        slur->setMeasureNumE1(m);
+        slur->setBeatPosE1(2.4f);
+        slur->setStepsE1(16);
+        slur->setMeasureNumE2(m);
+        slur->setBeatPosE2(3.2f);
+        slur->setStepsE2(12);
+        slur->adjustToSpine();
+        slur->adjustToStaff();
+        m_score.measureMaster().measureAt(0, m)->addImage(slur);
+
+        const int32_t a = first + 1;
+        auto arrow = std::make_shared<LMFreeGraphic>();
+        setUp(*arrow, LMFreeGraphic::freeGraphicCode, a, 0.1f, 0);
+        arrow->setGraphicsType(LMFreeGraphic::curveFlag | LMFreeGraphic::endArrowFlag);
+        arrow->setLineWidth(1.0f);
+        arrow->setCoords(xAt(a, 0.1f), yAt(a, 0, 12), xAt(a, 0.9f), yAt(a, 0, 14));
+        arrow->countSteps();
+        arrow->setMeasureNum2(a);
+        arrow->setBeatPos2(0.9f);
+        arrow->countSteps2();
+        arrow->addNewPoint({xAt(a, 1.7f), yAt(a, 0, 11)});
+        m_score.measureMaster().measureAt(0, a)->addImage(arrow);
+
+        auto pedal = std::make_shared<LMExtendedPedal>();
+        setUp(*pedal, LMGraphics::pedalLineCode, first + 1, 0.0f, 1);
+        pedal->setPedalType(3);
+        pedal->setMeasureNum2(first + perSystem);
+        pedal->setBeatPos2(3.0f);
+        pedal->setStaffAssoc2(&staffOf(first + perSystem, 1));
+        pedal->setCoords(xAt(first + 1, 0.0f), 0.0f, xAt(first + perSystem, 3.0f), 0.0f);
+        pedal->adjustToStaff();
+        pedal->addNewPoint(first + 2, 0.0f, xAt(first + 2, 0.0f));
+        pedal->addNewPoint(first + 3, 2.0f, xAt(first + 3, 2.0f));
+        m_score.measureMaster().measureAt(ScoreView::voicesPerStaff, first + 1)->addImage(pedal);
+        m_score.addSplitGraphic(*pedal);
     }
 
     // A page text (a title) centred over the page's width, kept by a measure
@@ -641,6 +706,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     builder.addLine(LMGraphics::hairpinCode, lines + 2, 3.0f, -5, lines + 1, 2.0f, -3, 0);
     builder.addLine(LMGraphics::octavaCode, lines + perSystem, 0.0f, 12, lines + perSystem + 1, 3.0f, 12, 0);
     builder.addLine(LMGraphics::octavaBassoCode, lines + perSystem + 1, 0.0f, -6, lines + perSystem + 2, 3.0f, -6, 1);
+    builder.addPointGraphics(lines, perSystem);
     builder.finish();
     // The score as its file gives it back: the bounds and links that reading
     // makes (a beamed note's bounds, for one, are its own once read), so that

@@ -7,6 +7,7 @@
 #include <span>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/MeasureIndex.h"
@@ -22,6 +23,7 @@ class Controller;
 class Editor;
 class EntryContext;
 class GNumArray;
+class LMFwdText;
 class MeasureTimeline;
 class ScoreBuilder;
 struct PartExtractionSettings;
@@ -635,14 +637,17 @@ public:
     System* systemFrom(float y) const;
     // Nearest middle line, ties to the upper staff; nullptr without staves.
     LMStaff* closestStaff(float y) const override;
-    static LMStaff* closestStaffInSystem(const System& system, float y);
+    LMStaff* closestStaffInSystem(const System& system, float y) const;
     LMStaff* closestStaffOnAnyPage(int32_t measure, float y) const;
     // The lowest staff whose top lies at or above y, in the system whose band
     // holds y; the first staff above the system, the last below it.
     LMStaff* closestStaffAbove(float y) const override;
     LMStaff* closestStaffAboveOnAnyPage(int32_t measure, float y) const;
     // The same by top lines, in a given system.
-    static LMStaff* closestStaffAboveInSystem(const System& system, float y);
+    LMStaff* closestStaffAboveInSystem(const System& system, float y) const;
+    // Lumora scores: the page's imported staff whose middle line is nearest y,
+    // in whole points; nullptr when the page has none.
+    static LMStaff* findLMStaff(const Page& page, float y);
     LMStaff* topStaffOnPage(int32_t page) const;
     LMStaff* topStaffOnThisPage() const;
     // Re-filing of a moved object under the measure and staff its first point
@@ -757,8 +762,14 @@ public:
     void forceStaffTypeOnPage(int32_t kind, int32_t gStaffNum, const Page& page);
 
     // ---- Mute, solo and score settings (ScoreViewScoreSettings.cpp) ----------------------
+    // The flag, and the staff's toggles on every system of every page.
     void setMuteTrackTo(int32_t staff, bool on);
     void setSoloTrackTo(int32_t staff, bool on);
+    // The staff's toggles on every system of one page; the flags stay.
+    void setMuteTrackOnPageTo(int32_t staff, int32_t page, bool on);
+    void setSoloTrackOnPageTo(int32_t staff, int32_t page, bool on);
+    // A new page shows the toggles of the staves already muted or soloed.
+    void updateMuteSoloButtonsOn(int32_t page);
     bool muteIsOnStaff(int32_t staff) const;
     bool soloIsOnStaff(int32_t staff) const;
     // The output code of a sound module; 17 stays 130072, as stored per staff in files.
@@ -864,6 +875,35 @@ public:
     ArchivablePtr getNoteHeadAt(int32_t slot) const;
     void setCustomNoteHead(ArchivablePtr head, int32_t slot);
 
+    // ---- Numbered notation, break-point functions, follower texts ---------------------------
+    // (ScoreViewCyphers.cpp, ScoreViewBreakPoints.cpp)
+    // Appends the numbered notes beamed with the note: those of its voice's
+    // measure on its line in its beat (two beats from the even one for a long
+    // enough quintuplet) that carry duration lines, in time order.
+    void collectCyphersIncluding(std::vector<LMCypher*>& list, int32_t measure, int32_t voice, float beat,
+        const LMCypher& note) const;
+    // Fills the list with the note's tuplet group of the value, or leaves it empty.
+    void findTupletsIncluding(int32_t tupletValue, std::vector<LMCypher*>& list, const LMCypher& note) const;
+    float checkForExtensionsPast(const LMCypher& note) const override;
+    float calcXPositionStartingAt(int32_t& measure, float beat, float duration) const override;
+    void addBPF(LMImportBPF& function) override;
+    void removeFromBPFList(const LMImportBPF& function) override;
+    std::vector<LMImportBPF*> bpfList() const;
+    // Every function places its end again from its beat and its height.
+    void quickBPFCheck();
+    // A function begun on an earlier page and ending on this one, hit by its end.
+    void checkBFPFromPreviousPageInRect(const Rect& rect);
+    // What a page continues from earlier pages: the functions and the bars of
+    // the plain, group and loop texts.
+    std::vector<LMImportBPF*> checkBPFsCrossingPage(int32_t page) const;
+    std::vector<LMFwdText*> checkFWDsCrossingPage(int32_t page) const;
+    void findKillForwardWith(std::string_view loopText, int32_t& measure, float& beat) const override;
+    void checkKillFwdMove(std::string_view stopText) override;
+    // The group or loop text being typed is locked to its library entry.
+    void lockThisObject(const LMText& edited);
+    // Group and loop texts of the current page recompute their durations.
+    void updateGFWDsThisPage();
+
 private:
     ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
@@ -939,6 +979,7 @@ private:
     int32_t m_gStaffNumber = 0;
     int32_t m_version = 0;
     int32_t m_enabledTracks = 0;
+    std::vector<std::weak_ptr<LMImportBPF>> m_bpfList;
 };
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

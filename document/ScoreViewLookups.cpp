@@ -13,6 +13,7 @@
 #include "layout/LayoutContext.h"
 #include "layout/PageBuilder.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -494,9 +495,18 @@ void ScoreView::reinstateImages(const std::vector<std::shared_ptr<LMImage>>& ima
         filed.push_back(image);
     }
     ImageTransfer::reinstateImages(*this, filed);
-    for (const auto& image : filed)
-        if (image && image->isSplitGraphic())
+    for (const auto& image : filed) {
+        if (!image)
+            continue;
+        // A function back in its measure follows the layout it returns to.
+        if (auto* function = dynamic_cast<LMImportBPF*>(image.get())) {
+            function->adjustNewBPF();
+            addBPF(*function);
+            continue;
+        }
+        if (image->isSplitGraphic())
             addSplitGraphic(*image);
+    }
 }
 
 void ScoreView::addImages(const std::vector<std::shared_ptr<LMImage>>& images)

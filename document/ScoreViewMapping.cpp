@@ -92,18 +92,33 @@ System* ScoreView::systemFrom(float y) const
     return m_pageList[static_cast<std::size_t>(m_cPage)]->findSystemFromY(y);
 }
 
-LMStaff* ScoreView::closestStaff(float y) const
+LMStaff* ScoreView::findLMStaff(const Page& page, float y)
 {
-    const System* system = systemFrom(y);
-    return system != nullptr ? closestStaffInSystem(*system, y) : nullptr;
+    const int32_t at = static_cast<int32_t>(y);
+    LMStaff* best = nullptr;
+    auto bestDistance = static_cast<int32_t>(scoreViewMappingFarAway);
+    for (const auto& system : page.systemList()) {
+        for (const auto& staff : system->staffList()) {
+            if (!staff->isLumoraStaff())
+                continue;
+            const auto distance = static_cast<int32_t>(std::fabs(staff->midLine() - static_cast<float>(at)));
+            if (distance < bestDistance) {
+                best = staff.get();
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
 }
 
-LMStaff* ScoreView::closestStaffInSystem(const System& system, float y)
+namespace {
+
+// Strictly nearer only: half way between two staves stays with the upper.
+LMStaff* scoreViewMappingNearestMidLine(const System& system, float y)
 {
     LMStaff* best = nullptr;
     float bestDistance = scoreViewMappingFarAway;
     for (const auto& staff : system.staffList()) {
-        // Strictly nearer only: half way between two staves stays with the upper.
         const float distance = std::fabs(staff->midLine() - y);
         if (distance < bestDistance) {
             best = staff.get();
@@ -113,11 +128,42 @@ LMStaff* ScoreView::closestStaffInSystem(const System& system, float y)
     return best;
 }
 
+const Page* scoreViewMappingCurrentPage(const ScoreView& score)
+{
+    const auto& pages = score.pageList();
+    if (score.cPage() < 0 || static_cast<std::size_t>(score.cPage()) >= pages.size())
+        return nullptr;
+    return pages[static_cast<std::size_t>(score.cPage())].get();
+}
+
+}  // namespace
+
+LMStaff* ScoreView::closestStaff(float y) const
+{
+    if (const Page* page = m_isLumoraScore ? scoreViewMappingCurrentPage(*this) : nullptr)
+        if (LMStaff* imported = findLMStaff(*page, y))
+            return imported;
+    const System* system = systemFrom(y);
+    return system != nullptr ? scoreViewMappingNearestMidLine(*system, y) : nullptr;
+}
+
+LMStaff* ScoreView::closestStaffInSystem(const System& system, float y) const
+{
+    // Staves read from Lumora files answer first; the system's own otherwise.
+    if (const Page* page = m_isLumoraScore ? scoreViewMappingCurrentPage(*this) : nullptr)
+        if (LMStaff* imported = findLMStaff(*page, y))
+            return imported;
+    return scoreViewMappingNearestMidLine(system, y);
+}
+
 LMStaff* ScoreView::closestStaffOnAnyPage(int32_t measure, float y) const
 {
     const Page* page = findPageOfMeasure(measure);
+    if (page != nullptr && m_isLumoraScore)
+        if (LMStaff* imported = findLMStaff(*page, y))
+            return imported;
     const System* system = page != nullptr ? page->findSystemFromY(y) : nullptr;
-    return system != nullptr ? closestStaffInSystem(*system, y) : nullptr;
+    return system != nullptr ? scoreViewMappingNearestMidLine(*system, y) : nullptr;
 }
 
 namespace {
@@ -148,8 +194,13 @@ LMStaff* ScoreView::closestStaffAboveOnAnyPage(int32_t measure, float y) const
     return page != nullptr ? scoreViewMappingStaffAboveByTop(page->findSystemAboveFromY(y), y) : nullptr;
 }
 
-LMStaff* ScoreView::closestStaffAboveInSystem(const System& system, float y)
+LMStaff* ScoreView::closestStaffAboveInSystem(const System& system, float y) const
 {
+    // A Lumora score answers from its imported staves alone, none included.
+    if (m_isLumoraScore) {
+        const Page* page = scoreViewMappingCurrentPage(*this);
+        return page != nullptr ? findLMStaff(*page, y) : nullptr;
+    }
     const auto& staves = system.staffList();
     for (auto it = staves.rbegin(); it != staves.rend(); ++it)
         if ((*it)->topLine() >= y)

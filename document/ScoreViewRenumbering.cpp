@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "editing/ImageTransfer.h"
+#include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -30,8 +31,13 @@ void scoreViewRenumberingPedals(const MeasureMaster& store, Shift shift)
                 continue;
             for (const auto& image : measure->noteList())
                 if (image->routineCode() == LMGraphics::pedalLineCode)
-                    if (auto* pedal = dynamic_cast<LMGraphics*>(image.get()))
+                    if (auto* pedal = dynamic_cast<LMGraphics*>(image.get())) {
                         pedal->setMeasureNum2(shift(pedal->measureNum2()));
+                        // Each change marker is anchored to a measure of its own.
+                        if (auto* line = dynamic_cast<LMExtendedPedal*>(pedal))
+                            for (const auto& marker : line->pointList())
+                                marker->setMeasureNum(shift(marker->measureNum()));
+                    }
         }
 }
 

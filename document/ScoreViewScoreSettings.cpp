@@ -43,6 +43,43 @@ void scoreViewScoreSettingsEachObject(const MeasureMaster& store, Visit visit)
 
 }  // namespace
 
+namespace {
+
+enum class ScoreViewScoreSettingsToggle { Mute, Solo };
+
+// The staff's mute or solo toggle on every system of a page takes the state;
+// a toggle that changes is redrawn.
+void scoreViewScoreSettingsSetToggles(
+    ScoreView& score, const Page& page, int32_t staff, ScoreViewScoreSettingsToggle which, bool on)
+{
+    for (const auto& system : page.systemList()) {
+        const auto& buttons =
+            which == ScoreViewScoreSettingsToggle::Mute ? system->muteButtons() : system->soloButtons();
+        for (const auto& button : buttons) {
+            if (!button || button->tag() != staff || button->isOn() == on)
+                continue;
+            button->setOn(on);
+            score.setNeedsDisplayInRect({button->x(), button->y(), button->width(), button->height()});
+        }
+    }
+}
+
+}  // namespace
+
+void ScoreView::setMuteTrackOnPageTo(int32_t staff, int32_t page, bool on)
+{
+    if (page >= 0 && static_cast<std::size_t>(page) < m_pageList.size() && m_pageList[static_cast<std::size_t>(page)])
+        scoreViewScoreSettingsSetToggles(
+            *this, *m_pageList[static_cast<std::size_t>(page)], staff, ScoreViewScoreSettingsToggle::Mute, on);
+}
+
+void ScoreView::setSoloTrackOnPageTo(int32_t staff, int32_t page, bool on)
+{
+    if (page >= 0 && static_cast<std::size_t>(page) < m_pageList.size() && m_pageList[static_cast<std::size_t>(page)])
+        scoreViewScoreSettingsSetToggles(
+            *this, *m_pageList[static_cast<std::size_t>(page)], staff, ScoreViewScoreSettingsToggle::Solo, on);
+}
+
 void ScoreView::setMuteTrackTo(int32_t staff, bool on)
 {
     if (!scoreViewScoreSettingsStaffInRange(staff))
@@ -50,8 +87,14 @@ void ScoreView::setMuteTrackTo(int32_t staff, bool on)
     const auto s = static_cast<std::size_t>(staff);
     m_muteTracks[s] = on ? 1 : 0;
     // A staff is never muted and soloed at once.
-    if (on)
+    const bool unsolo = on && m_soloTracks[s] == 1;
+    if (unsolo)
         m_soloTracks[s] = 0;
+    for (int32_t page = 0; page < static_cast<int32_t>(m_pageList.size()); ++page) {
+        setMuteTrackOnPageTo(staff, page, on);
+        if (unsolo)
+            setSoloTrackOnPageTo(staff, page, false);
+    }
 }
 
 void ScoreView::setSoloTrackTo(int32_t staff, bool on)
@@ -60,8 +103,25 @@ void ScoreView::setSoloTrackTo(int32_t staff, bool on)
         return;
     const auto s = static_cast<std::size_t>(staff);
     m_soloTracks[s] = on ? 1 : 0;
-    if (on)
+    const bool unmute = on && m_muteTracks[s] == 1;
+    if (unmute)
         m_muteTracks[s] = 0;
+    for (int32_t page = 0; page < static_cast<int32_t>(m_pageList.size()); ++page) {
+        setSoloTrackOnPageTo(staff, page, on);
+        if (unmute)
+            setMuteTrackOnPageTo(staff, page, false);
+    }
+}
+
+void ScoreView::updateMuteSoloButtonsOn(int32_t page)
+{
+    for (int32_t staff = 0; staff < maxStaves; ++staff) {
+        const auto s = static_cast<std::size_t>(staff);
+        if (m_soloTracks[s] == 1)
+            setSoloTrackOnPageTo(staff, page, true);
+        if (m_muteTracks[s] == 1)
+            setMuteTrackOnPageTo(staff, page, true);
+    }
 }
 
 bool ScoreView::muteIsOnStaff(int32_t staff) const

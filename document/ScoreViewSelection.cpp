@@ -136,12 +136,13 @@ void ScoreView::findImage(const Point& point)
     scoreViewSelectionTitles(*this, [&](LMText& title) {
         addObjectIfAbsent(scoreViewSelectionHeld(title.checkCPAgainstPt(point)), m_editList);
     });
+    const Rect square {point.x - 3.0, point.y - 3.0, 6.0, 6.0};
+    if (m_editList.empty())
+        checkBFPFromPreviousPageInRect(square);
     if (m_editList.empty())
         checkSmartSlursFromPreviousPageAtPoint(point);
-    if (m_editList.empty()) {
-        const Rect square {point.x - 3.0, point.y - 3.0, 6.0, 6.0};
+    if (m_editList.empty())
         checkSplitImagesInRect(square);
-    }
     if (m_editList.size() < 2)
         return;
     // A note wins over the signs and lines drawn over it; otherwise the first hit.
@@ -191,6 +192,8 @@ void ScoreView::findImageFromRect(const Rect& rect)
     checkSmartSlursFromPreviousPageInRect(rect);
     if (m_editList.empty())
         checkSplitImagesInRect(rect);
+    if (m_editList.empty())
+        checkBFPFromPreviousPageInRect(rect);
 }
 
 void ScoreView::addImageFromRect(const Rect& rect)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/Click1.h"
+#include "platform/Colour.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -233,6 +234,26 @@ public:
     // note or rest waiting for its measure.
     std::shared_ptr<LMImage> placeCreatedImage(ScoreView& score);
 
+    // ---- Slurs and shapes drawn on the page (ChooserGraphics.cpp) -------------------------
+    // What new free graphics take: width, line and fill colours, dash type (0 solid).
+    struct LineSettings {
+        float width = 1.0f;
+        Colour lineColour = Colour::black();
+        Colour fillColour = Colour::calibratedWhite(1.0f, 1.0f);
+        int32_t dashType = 0;
+    };
+    LineSettings& lineSettings() { return m_lineSettings; }
+    const LineSettings& lineSettings() const { return m_lineSettings; }
+    // A five-point slur through the first three points (the first two kept in
+    // time order); the last two go to the inner points of the slur it is, so
+    // that E1 and E2 stay 0 until the tool places them. Added to its measure in
+    // an "Image Added" record; nullptr when no measure lies under the first point.
+    std::shared_ptr<LMImage> createSlur5(int32_t, int32_t, int32_t, int32_t, float x1, float y1, float x2, float y2,
+        float x3, float y3, float x4, float y4, float x5, float y5, ScoreView& score);
+    // A free graphic of the type (curve and arrow flags) from (x1, y1) to (x2, y2)
+    // with the line settings, added and recorded the same way.
+    std::shared_ptr<LMImage> createFreehand(int32_t type, float x1, float y1, float x2, float y2, ScoreView& score);
+
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
     // The object of a routine code at the pointed location (notes and rests at
     // the given measure, beat and global staff); nullptr for a code no kind has.
@@ -335,6 +356,7 @@ private:
     int32_t m_inTimeOf = 0;
     int32_t m_tieRule = 0;
     DurList m_gDurData {};
+    LineSettings m_lineSettings;
 };
 
 }  // namespace tessarel

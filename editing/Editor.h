@@ -7,13 +7,17 @@
 
 #include "editing/MeasureTimeline.h"
 #include "platform/graphics/Geometry.h"
+#include "settings/Transposer.h"
 
 namespace tessarel {
 
+class Colour;
 class LMBeam;
 class LMImage;
 class LMNote;
 class Undoer;
+class LMSmartSlur;
+class LMStaff;
 class LMTuplet;
 class Score;
 class ScoreView;
@@ -113,6 +117,105 @@ public:
     // widened to hold it.
     static void adjustMovedImage(LMImage& image, ScoreView& score);
     static void adjustMovedImages(const ImageList& list, ScoreView& score);
+    // ---- Commands on the selection: slurs, stems, ties, sizes, clefs, transposition,
+    // enharmonics, rests, accidentals and voices (EditorSlurs.cpp, EditorStems.cpp,
+    // EditorTranspose.cpp, EditorRests.cpp) ----------------------------------------------
+    // Each works on the score's selection, opens its own undo record on the
+    // score's list, and marks for redrawing what the objects covered before and
+    // cover after.
+    Transposer& transposer() { return m_transposer; }
+    const Transposer& transposer() const { return m_transposer; }
+
+    // Slur: one smart slur over the selection, or one over the objects of each
+    // selection rectangle when there are several (and the tool is not the range
+    // tool); every slur in one "Image Added" record.
+    void smartSlur(ScoreView& score, std::span<const Rect> selectionRects = {});
+    // One slur over the score's present selection.
+    void doSingleSlur(ScoreView& score);
+    // A smart slur over the notes of the list, placed, listed with the score and
+    // registered in the open record; nullptr when the list holds no note.
+    std::shared_ptr<LMSmartSlur> doSmartSlurWith(std::span<const std::shared_ptr<LMImage>> list, ScoreView& score);
+    // The same, then turned to the side a GMN slur asked for (-1 none, 0 above, 1 below).
+    std::shared_ptr<LMSmartSlur> doSmartSlurWithAndData(
+        std::span<const std::shared_ptr<LMImage>> list, int32_t aboveOrBelow, ScoreView& score);
+    // The three-point slur over numbered-notation notes; the list keeps only what
+    // the slur spans.
+    std::shared_ptr<LMImage> doSingleSlurWith(ImageList& list, ScoreView& score);
+    static Point findHighestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
+    static Point findLowestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
+    static bool allNotesUp(std::span<const std::shared_ptr<LMImage>> list);
+    static void setRelDurs(std::span<const std::shared_ptr<LMImage>> list);
+
+    // Size, stems, ties and clefs.
+    void changeImageSize(float size, ScoreView& score);
+    void flipSelectedStems(ScoreView& score);
+    // The flip of one note, chord or rest; its own inverse, so undo runs it again.
+    static void doStemFlipInScore(LMImage& image, Score& score);
+    void flipSelectedTies(ScoreView& score);
+    // After a clef change under the selected notes: each keeps its pitch under
+    // the clef now in force. No undo, no redraw (the clef command redraws).
+    static void adjustNotesToNewClef(ScoreView& score);
+
+    // Transposition by the transposer's interval and direction, and enharmonic
+    // respelling one letter up (1) or down (-1).
+    void editDoTranspose(ScoreView& score);
+    // The transposition of a list (the command's, undo's and the remote
+    // command's): notes by the interval, the signs that go with them by its
+    // diatonic steps, then their chords and beams. Needs none of the panel's state.
+    static void performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval);
+    // One note, or a chord's notes, moved by a spelled interval.
+    static void transposeNoteOrChord(LMNote& note, int32_t interval);
+    void editEnharmonic(int32_t direction, ScoreView& score);
+
+    // The marked range of the page view: staves (global numbers) and measures,
+    // both ends included.
+    struct MarkedRange {
+        int32_t startStaffNum = 0;
+        int32_t endStaffNum = 0;
+        int32_t startMNum = 0;
+        int32_t endMNum = 0;
+    };
+    // Fills the empty time of the range with rests, in one "Paste" record; only
+    // when the score's range is complete (edit mode 4).
+    void editInsertRests(ScoreView& score, const MarkedRange& range);
+    void editAddAccidental(int32_t accidental, ScoreView& score);
+    // The notes and rests of the list moved into a voice of their staff; out
+    // receives what now stands for them there (chords in place of notes).
+    static void transferImagesToVoice(std::span<const std::shared_ptr<LMImage>> list, ImageList& out, int32_t voice,
+        Score& score);
+    // Chords in place of their notes, once each; rests and moveable tuplets
+    // stay; other kinds drop out. The GMN form keeps every other kind.
+    static void recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
+    static void recreateChordsGuido(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
+
+    // ---- Visibility toggles (EditorVisibility.cpp) ------------------------------------------
+    // Each inverts one display flag of the fitting objects of the score's
+    // selection and leaves one undo step, also when nothing fits: stems of notes
+    // and rests (36), ledger lines (35) and accidental brackets (37) of notes,
+    // the hidden flag of imported pictures (96). The ledger and bracket steps
+    // register the whole selection, the others only what they switch.
+    static void editShowStems(ScoreView& score);
+    static void editShowLedgers(ScoreView& score);
+    static void editShowAccBrackets(ScoreView& score);
+    static void editToggleGraphics(ScoreView& score);
+
+    // ---- Object settings (EditorObjectSettings.cpp) -------------------------------------------
+    // Fill method, line and fill colour of a drawn graphic (a curve included), or
+    // the text colour of a text; other objects stay as they are.
+    static void setGraphics(LMImage& object, int32_t fillMethod, const Colour& lineColour, const Colour& fillColour,
+        const Colour& textColour);
+    // The object joins the staff: its steps are counted from where it stands on
+    // the new staff (the second point of a graphic too), it is adjusted to the
+    // staff, and a note takes its key number and stem again.
+    static void changeToStaff(LMImage& object, LMStaff* staff, Score* score);
+    // The object (a chord note: its chord) moves to the same measure of the voice;
+    // a note or rest takes the stem side of its place in the staff.
+    static void doSwitchToWithInScore(int32_t voice, int32_t placeInStaff, const std::shared_ptr<LMImage>& object,
+        Score& score);
+    // The old object leaves the list of its voice and measure; the new one joins
+    // the list of its own voice and measure. Neither is otherwise changed.
+    static void swapImagesInScore(const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject,
+        Score& score);
 
     // ---- Beams, tuplets, ties, merges, swallowed ties and splits ---------------------------
     // (EditorBeams.cpp, EditorTuplets.cpp, EditorTies.cpp) Each command works on
@@ -194,6 +297,7 @@ private:
         const TupletData& data, std::span<LMImage* const> events, bool nested);
 
     MeasureTimeline m_timeline;
+    Transposer m_transposer;
 };
 
 }  // namespace tessarel

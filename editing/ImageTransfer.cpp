@@ -7,6 +7,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
@@ -48,6 +49,8 @@ void ImageTransfer::extractImages(Score& score, const ImageList& images)
         const std::shared_ptr<LMChord> chord =
             note != nullptr && !isAChord(image->routineCode()) ? imageTransferChordHolding(*measure, *note) : nullptr;
         measure->reversibleRemoveImage(*image);
+        if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()))
+            takeSlurOffNotes(score, *slur);
         // The note still belongs to its chord on the way back; a chord that left
         // with its last note is not kept, so the note then stands alone.
         if (chord && measure->holds(*chord))
@@ -91,6 +94,8 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
         }
     } else {
         measure->addImage(image);
+        if (auto slur = std::dynamic_pointer_cast<LMSmartSlur>(image))
+            putSlurOnNotes(score, slur);
     }
     if (note)
         restorePartnerFlags(*note);
@@ -100,6 +105,27 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
         if (std::find(list.begin(), list.end(), image.get()) == list.end())
             member.beam()->insertNoteInList(image.get());
     }
+}
+
+void ImageTransfer::takeSlurOffNotes(Score& score, LMSmartSlur& slur)
+{
+    // The slur keeps its note list for the way back; the notes go back to the
+    // slur they were in before, or to none.
+    slur.removeSlur();
+    score.removeSlurFromScore(slur);
+}
+
+void ImageTransfer::putSlurOnNotes(Score& score, const std::shared_ptr<LMSmartSlur>& slur)
+{
+    for (LMNote* member : slur->noteList()) {
+        const std::shared_ptr<LMSmartSlur>& present = member->slurObject();
+        if (member->hasSlur() && present && present != slur) {
+            present->removeNoteFromSlurNoRecalc(member);
+            member->setWasInSlur(present);
+        }
+        member->setSlur(slur);
+    }
+    score.addSlurToScore(*slur);
 }
 
 void ImageTransfer::restorePartnerFlags(LMNote& note)

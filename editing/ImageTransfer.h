@@ -38,6 +38,10 @@ public:
 private:
     static void reinstateOne(Score& score, const std::shared_ptr<LMImage>& image);
     static void restorePartnerFlags(LMNote& note);
+    // A note-bound slur leaves its notes and the score's slur list with its
+    // measure, and comes back onto them.
+    static void takeSlurOffNotes(Score& score, LMSmartSlur& slur);
+    static void putSlurOnNotes(Score& score, const std::shared_ptr<LMSmartSlur>& slur);
 };
 
 }  // namespace tessarel

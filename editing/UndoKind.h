@@ -38,8 +38,24 @@ public:
     static constexpr int32_t splitMergedNotes = 28;
     static constexpr int32_t swallowTie = 30;
     static constexpr int32_t swallowedTieReinstated = 31;
+    static constexpr int32_t stemFlipped = 12;
+    static constexpr int32_t tieFlipped = 13;
+    static constexpr int32_t noteTransposed = 14;
+    static constexpr int32_t noteEnharmonicallyShifted = 15;
+    static constexpr int32_t accidentalChanged = 20;
+    static constexpr int32_t changePlaybackDuration = 38;
+    static constexpr int32_t changeVelocityValues = 39;
+    static constexpr int32_t restorePlaybackDuration = 40;
+    static constexpr int32_t restoreVelocityValues = 41;
+    static constexpr int32_t muteNotes = 42;
     static constexpr int32_t pasteOver = 47;
     static constexpr int32_t removeGraphicClefs = 94;
+    // Pedal-line changes: markers removed (165), a marker added (167), the type (169); each with its redo.
+    static constexpr int32_t removePedalMarkers = 165;
+    static constexpr int32_t addPedalMarker = 167;
+    static constexpr int32_t pedalType = 169;
+    static constexpr int32_t straightenBeam = 97;
+    static constexpr int32_t undoBeamStraighten = 98;
     static constexpr int32_t reinstateGraphicClefs = 95;
     static constexpr int32_t moveTuplet = 113;
     static constexpr int32_t highest = 173;

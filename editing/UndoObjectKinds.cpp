@@ -6,8 +6,13 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
+#include "model/lines/LMGraphics.h"
 #include "model/lines/LMSlur.h"
+#include "model/lines/LMSlur5.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/notes/ExtendedData.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 
@@ -32,6 +37,42 @@ void undoKindsCopyAccidental(const LMImage& source, LMImage& target)
     to->setKeyNote(from.keyNote());
     to->setAccForce(from.accForce());
     to->setAccPos(from.accPos());
+}
+
+// The extended-note panel records its parameter changes as moves: the data
+// travel with the position, each side keeping an object of its own.
+bool undoKindsIsNote(const LMImage& image)
+{
+    return dynamic_cast<const LMNote*>(&image) != nullptr;
+}
+
+void undoKindsCopyExtendedData(const LMImage& source, LMImage& target)
+{
+    const auto& from = static_cast<const LMNote&>(source);
+    auto* to = dynamic_cast<LMNote*>(&target);
+    if (to == nullptr)
+        return;
+    to->setIsExtendedNote(from.isExtendedNote());
+    to->setExtendedData(from.getExtendedData() ? from.getExtendedData()->copy() : nullptr);
+}
+
+bool undoKindsIsGraphic(const LMImage& image)
+{
+    return dynamic_cast<const LMGraphics*>(&image) != nullptr;
+}
+
+// The second point of a line in staff steps and beats, and a hairpin's opening:
+// the hairpin commands record their changes as moves.
+void undoKindsCopyGraphicPoints(const LMImage& source, LMImage& target)
+{
+    const auto& from = static_cast<const LMGraphics&>(source);
+    auto* to = dynamic_cast<LMGraphics*>(&target);
+    if (to == nullptr)
+        return;
+    to->setSteps2(from.steps2());
+    to->setMeasureNum2(from.measureNum2());
+    to->setBeatPos2(from.beatPos2());
+    to->setCrescMidY(from.crescMidY());
 }
 
 bool undoKindsIsChord(const LMImage& image)
@@ -116,17 +157,68 @@ void undoKindsRestoreSmartSlur(const LMImage& source, LMImage& target)
         slur->reinstateOffsetsAndCoordsFrom(static_cast<const LMSmartSlur&>(source));
 }
 
-// Graphics (second point, hairpin middle), slurs (points 3 to 5, the five-point
-// slur's extra points) and freehand shapes and pedal lines (points from 3 on) add
-// their rows when their kinds exist, as do split lines with their two staves and
-// texts with their text box.
-constexpr std::array<UndoObjectKinds::Row, 5> undoObjectKindRows {{
+bool undoKindsIsSlur5(const LMImage& image)
+{
+    return dynamic_cast<const LMSlur5*>(&image) != nullptr;
+}
+
+void undoKindsCopySlur5Points(const LMImage& source, LMImage& target)
+{
+    if (auto* slur = dynamic_cast<LMSlur5*>(&target))
+        slur->copyExtraPointsFrom(static_cast<const LMSlur5&>(source));
+}
+
+bool undoKindsIsPointListGraphic(const LMImage& image)
+{
+    return dynamic_cast<const LMFreeGraphic*>(&image) != nullptr
+        || dynamic_cast<const LMExtendedPedal*>(&image) != nullptr;
+}
+
+// Free graphics and pedal lines: the second point's anchor and every list
+// point with both its sides, as copies of the records.
+void undoKindsCopyPointList(const LMImage& source, LMImage& target)
+{
+    const auto& from = static_cast<const LMGraphics&>(source);
+    auto* to = dynamic_cast<LMGraphics*>(&target);
+    if (to == nullptr)
+        return;
+    to->setMeasureNum2(from.measureNum2());
+    to->setBeatPos2(from.beatPos2());
+    to->setSteps2(from.steps2());
+    if (auto* free = dynamic_cast<LMFreeGraphic*>(to); free != nullptr && dynamic_cast<const LMFreeGraphic*>(&from))
+        free->copyPointList(static_cast<const LMFreeGraphic&>(from).pointList());
+    else if (auto* pedal = dynamic_cast<LMExtendedPedal*>(to); pedal != nullptr && dynamic_cast<const LMExtendedPedal*>(&from))
+        pedal->copyPointList(static_cast<const LMExtendedPedal&>(from).pointList());
+    to->setNumCP(from.numCP());
+}
+
+bool undoKindsIsPedalLine(const LMImage& image)
+{
+    return dynamic_cast<const LMExtendedPedal*>(&image) != nullptr;
+}
+
+// A pedal line's end stands on the staff of its own system.
+void undoKindsCopyPedalStaves(const LMImage& source, LMImage& target)
+{
+    target.setStaffAssoc(source.staffAssoc());
+    if (auto* pedal = dynamic_cast<LMExtendedPedal*>(&target))
+        pedal->setStaffAssoc2(static_cast<const LMExtendedPedal&>(source).staffAssoc2());
+}
+
+// Split lines with their two staves and texts with their text box add their rows
+// when their kinds exist.
+constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
+    {undoKindsIsNote, nullptr, nullptr, undoKindsCopyExtendedData, nullptr},
+    {undoKindsIsGraphic, nullptr, nullptr, undoKindsCopyGraphicPoints, nullptr},
     {undoKindsIsChord, nullptr, nullptr, undoKindsCopyChordCoords, nullptr},
     {undoKindsIsTuplet, nullptr, nullptr, undoKindsCopyTupletOffsets, nullptr},
     {undoKindsIsSmartSlur, undoKindsRestoreSmartSlur, nullptr, undoKindsCopySlurNotes, undoKindsLinkSlurNotes},
     {undoKindsIsSlur, nullptr, nullptr, undoKindsCopySlurPoints, nullptr},
-}};
+    {undoKindsIsSlur5, nullptr, nullptr, undoKindsCopySlur5Points, nullptr},
+    {undoKindsIsPointListGraphic, nullptr, nullptr, undoKindsCopyPointList, nullptr},
+    {undoKindsIsPedalLine, nullptr, undoKindsCopyPedalStaves, nullptr, nullptr},
+});
 
 void undoKindsCopyPoints(const LMImage& source, LMImage& target)
 {

@@ -31,6 +31,24 @@ void UndoRecord::appendCopy(std::shared_ptr<LMImage> copy)
     m_copyList.push_back(std::move(copy));
 }
 
+void UndoRecord::replaceImageList(ImageList images)
+{
+    m_imageSet.clear();
+    for (const auto& image : images)
+        m_imageSet.insert(image.get());
+    m_imageList = std::move(images);
+}
+
+void UndoRecord::replaceCopyList(ImageList copies)
+{
+    if (m_copySetKept) {
+        m_copySet.clear();
+        for (const auto& copy : copies)
+            m_copySet.insert(copy.get());
+    }
+    m_copyList = std::move(copies);
+}
+
 void UndoRecord::reserve(std::size_t count)
 {
     m_imageList.reserve(m_imageList.size() + count);

@@ -92,6 +92,9 @@ public:
     bool chooseUndo();
     // The procedure of a kind, nullptr for a kind without one (yet).
     static Procedure procedureFor(int32_t kind);
+    // The procedures of toggles, exchanges, marks, layout drags and rhythms
+    // (UndoerFamilies.cpp); nullptr for a kind none of them serves.
+    static Procedure familyProcedureFor(int32_t kind);
 
     // ---- Recording (UndoerRecording.cpp) ----------------------------------------------------------
     // Each works on the current record and does nothing when there is none.
@@ -168,6 +171,164 @@ public:
     bool undoChangeSizeProc(const ImageList& images, const ImageList& copies);
     bool removeGClefProc(const ImageList& images, const ImageList& copies);
     bool reinstateGClefProc(const ImageList& images, const ImageList& copies);
+    // Pedal lines and their saved copies exchange markers and type; undo and redo alike.
+    bool exchangePedalProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Procedures of playback values, accidentals, stems, ties, beam slopes and
+    // transposition (UndoerValues.cpp) -----------------------------------------------------------
+    // The exchanges swap one value between each live object and its copy, so one
+    // procedure serves undo and redo; the repeats run the command again (a flip
+    // twice restores), transposition and respelling by the opposite interval.
+    bool undoRelDurProc(const ImageList& images, const ImageList& copies);
+    bool undoVelocityProc(const ImageList& images, const ImageList& copies);
+    bool undoMuteNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool straightenBeamProc(const ImageList& images, const ImageList& copies);
+    bool unstraightenBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipStemsProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipTiesProc(const ImageList& images, const ImageList& copies);
+    bool undoTransposeProc(const ImageList& images, const ImageList& copies);
+    bool undoEnharmonicProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Procedures of display toggles, fixed settings and recomputed states (UndoerToggles.cpp) --
+    // A switched flag is switched again; the record keeps its kind.
+    bool undoToggleProc(const ImageList& images, const ImageList& copies);
+    bool undoToggleNoteProc(const ImageList& images, const ImageList& copies);
+    bool flipTupletProc(const ImageList& images, const ImageList& copies);
+    bool hideTupletProc(const ImageList& images, const ImageList& copies);
+    bool hideBracketProc(const ImageList& images, const ImageList& copies);
+    bool toggleFictaProc(const ImageList& images, const ImageList& copies);
+    bool toggleDurationBarProc(const ImageList& images, const ImageList& copies);
+    bool hideLedgersProc(const ImageList& images, const ImageList& copies);
+    bool hideStemsProc(const ImageList& images, const ImageList& copies);
+    bool hideAccBracketProc(const ImageList& images, const ImageList& copies);
+    bool hideNoteBracketProc(const ImageList& images, const ImageList& copies);
+    bool undoNienteProc(const ImageList& images, const ImageList& copies);
+    bool undoHideRestsProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipSlurProc(const ImageList& images, const ImageList& copies);
+    bool undoClearSlurProc(const ImageList& images, const ImageList& copies);
+    bool redoClearSlurProc(const ImageList& images, const ImageList& copies);
+    bool undoDottedTiesProc(const ImageList& images, const ImageList& copies);
+    bool redoDottedTiesProc(const ImageList& images, const ImageList& copies);
+    bool undoSolidTiesProc(const ImageList& images, const ImageList& copies);
+    bool redoSolidTiesProc(const ImageList& images, const ImageList& copies);
+    bool addSlashProc(const ImageList& images, const ImageList& copies);
+    bool removeSlashProc(const ImageList& images, const ImageList& copies);
+    bool addDotProc(const ImageList& images, const ImageList& copies);
+    bool removeDotProc(const ImageList& images, const ImageList& copies);
+    bool undoGlobalTextProc(const ImageList& images, const ImageList& copies);
+    bool undoFrameTextProc(const ImageList& images, const ImageList& copies);
+    bool undoOvalTextProc(const ImageList& images, const ImageList& copies);
+    bool undoAnnotationTextProc(const ImageList& images, const ImageList& copies);
+    bool toggleGraphicsProc(const ImageList& images, const ImageList& copies);
+    bool undoArtHarmProc(const ImageList& images, const ImageList& copies);
+    bool redoArtHarmProc(const ImageList& images, const ImageList& copies);
+    bool undoForceAccProc(const ImageList& images, const ImageList& copies);
+    bool undoUnForceAccProc(const ImageList& images, const ImageList& copies);
+    bool undoTransposePlaybackProc(const ImageList& images, const ImageList& copies);
+    // The measure of the record shows its time signature again or no more; the
+    // score's layout follows as after the controller's commands.
+    bool undoShowTimeProc(const ImageList& images, const ImageList& copies);
+    bool undoHideTimeProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Layout-button drags and tuning (UndoerLayout.cpp) ---------------------------------------
+    // The button goes back to the record's place and the record keeps the place it
+    // left; kind and display stay.
+    bool undoChangeBeatProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeStaffPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysHPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysVPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeLyricPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageTPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageBPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageRPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageLPosProc(const ImageList& images, const ImageList& copies);
+    bool undoTuningProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Exchanges of saved attributes (UndoerExchanges.cpp) ---------------------------------------
+    // Each live object and its copy trade the attributes the change touched, so
+    // one body serves undo and redo.
+    bool undoStraightenCrescProc(const ImageList& images, const ImageList& copies);
+    bool redoStraightenCrescProc(const ImageList& images, const ImageList& copies);
+    bool undoPedalTypeProc(const ImageList& images, const ImageList& copies);
+    bool redoPedalTypeProc(const ImageList& images, const ImageList& copies);
+    bool undoAddPedalProc(const ImageList& images, const ImageList& copies);
+    bool redoAddPedalProc(const ImageList& images, const ImageList& copies);
+    bool undoPedalMarkersProc(const ImageList& images, const ImageList& copies);
+    bool redoPedalMarkersProc(const ImageList& images, const ImageList& copies);
+    bool undoExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool redoExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoClearExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool redoClearExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoTrillAccProc(const ImageList& images, const ImageList& copies);
+    bool redoTrillAccProc(const ImageList& images, const ImageList& copies);
+    bool undoFeatherProc(const ImageList& images, const ImageList& copies);
+    bool redoFeatherProc(const ImageList& images, const ImageList& copies);
+    bool undoClearFeatherProc(const ImageList& images, const ImageList& copies);
+    bool redoClearFeatherProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeGraphicsProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeLinesProc(const ImageList& images, const ImageList& copies);
+    bool undoLineWidthProc(const ImageList& images, const ImageList& copies);
+    bool undoLyricFontProc(const ImageList& images, const ImageList& copies);
+    bool undoLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoUnLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoUnLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoUnExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoUnExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeFermataProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeArticProc(const ImageList& images, const ImageList& copies);
+    bool shiftGlissStartProc(const ImageList& images, const ImageList& copies);
+    bool shiftGlissEndProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeGlissProc(const ImageList& images, const ImageList& copies);
+    bool undoGlissNotesProc(const ImageList& images, const ImageList& copies);
+    bool redoGlissNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveGlissProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveGlissProc(const ImageList& images, const ImageList& copies);
+    bool undoCancelTransposeProc(const ImageList& images, const ImageList& copies);
+    bool redoCancelTransposeProc(const ImageList& images, const ImageList& copies);
+    bool showAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool shiftAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool shiftDotProc(const ImageList& images, const ImageList& copies);
+    bool addTremoloProc(const ImageList& images, const ImageList& copies);
+    bool removeTremoloProc(const ImageList& images, const ImageList& copies);
+    bool adjustTremoloProc(const ImageList& images, const ImageList& copies);
+    bool forceTremoloProc(const ImageList& images, const ImageList& copies);
+    bool changeNoteheadProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
+    bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
+    // The whole glissando state of a note and its copy, traded.
+    void replaceGlissInWith(LMImage& live, LMImage& copy);
+
+    // ---- Marks moved between live notes and their copies (UndoerMarks.cpp) -------------------------
+    bool undoAddFermataProc(const ImageList& images, const ImageList& copies);
+    bool redoAddFermataProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveFermataProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveFermataProc(const ImageList& images, const ImageList& copies);
+    bool undoAddArticProc(const ImageList& images, const ImageList& copies);
+    bool redoAddArticProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveArticProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveArticProc(const ImageList& images, const ImageList& copies);
+    bool removeTupletProc(const ImageList& images, const ImageList& copies);
+    bool addTupletProc(const ImageList& images, const ImageList& copies);
+    bool undoConvertToExtendedProc(const ImageList& images, const ImageList& copies);
+    bool undoConvertToRegularProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Rhythm changes and replaced objects (UndoerRhythms.cpp) -----------------------------------
+    bool changeRhythmProc(const ImageList& images, const ImageList& copies);
+    bool undoDoubleRhythmProc(const ImageList& images, const ImageList& copies);
+    bool redoDoubleRhythmProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeToGraphicProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeToRegularProc(const ImageList& images, const ImageList& copies);
+    bool convertImagesProc(const ImageList& images, const ImageList& copies);
+    bool buildMRestsProc(const ImageList& images, const ImageList& copies);
+    bool unbuildMRestsProc(const ImageList& images, const ImageList& copies);
+    bool undoBuildChordProc(const ImageList& images, const ImageList& copies);
+    bool redoBuildChordProc(const ImageList& images, const ImageList& copies);
+    bool undoCutShiftProc(const ImageList& images, const ImageList& copies);
+    bool redoCutShiftProc(const ImageList& images, const ImageList& copies);
 
     // ---- Procedures of beams, tuplets, ties, merges and swallowed ties (UndoerGroups.cpp) -----------
     bool undoBeamProc(const ImageList& images, const ImageList& copies);
@@ -192,6 +353,9 @@ private:
     // Live objects take the saved lengths, codes, dots (and ties) of their
     // copies and go back into their measures where they left.
     void restoreLengthsWith(const ImageList& images, const ImageList& copies);
+    // The frame of the repeat procedures: cursor down, old bounds, the
+    // operation, new bounds.
+    bool runRepeatInFrame(const ImageList& images, const std::function<void()>& operation);
     void setControls(bool undoEnabled, bool redoEnabled);
     void notifyDisplay();
     // A copy of the object holding its staff association, for the copy list.
@@ -205,6 +369,13 @@ private:
     // Every procedure of added, removed, moved and resized objects shares its
     // frame: cursor down, old bounds, the restore, new bounds.
     bool runInFrame(const ImageList& images, const std::function<void()>& restore);
+    // The frame of the exchange, toggle, mark and rhythm procedures: old bounds,
+    // the change, then (when asked) the measures of the listed objects redrawn.
+    // Unlike runInFrame it runs for an empty list too.
+    bool runEditFrame(const ImageList& images, const std::function<void()>& change, bool redraw = true);
+    void redrawImages(const ImageList& images) const;
+    // The record's objects at index i of both lists, or nothing past the copies.
+    static LMImage* copyAt(const ImageList& copies, std::size_t index);
 
     int32_t m_currentUndoPos = 0;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMExtendedPedal.h"
 #include "model/measures/MeasureInfo.h"
 
 namespace tessarel {
@@ -24,7 +26,7 @@ struct UndoerProcedureRow {
 // The kinds whose procedures exist; every other kind runs nothing and is stepped
 // over. A family of changes joins undo with its procedures and rows here; the
 // kind a record takes after the procedure comes from UndoKind.
-constexpr std::array<UndoerProcedureRow, 27> undoerProcedureRows {{
+constexpr auto undoerProcedureRows = std::to_array<UndoerProcedureRow>({
     {UndoKind::imageAdded, &Undoer::undoImageProc},
     {UndoKind::imageRemoved, &Undoer::redoImageProc},
     {UndoKind::paste, &Undoer::undoPasteProc},
@@ -52,7 +54,25 @@ constexpr std::array<UndoerProcedureRow, 27> undoerProcedureRows {{
     {UndoKind::splitMergedNotes, &Undoer::redoMergeProc},
     {UndoKind::swallowTie, &Undoer::swallowTiesProc},
     {UndoKind::swallowedTieReinstated, &Undoer::unSwallowTiesProc},
-}};
+    {UndoKind::removePedalMarkers, &Undoer::exchangePedalProc},
+    {UndoKind::removePedalMarkers + 1, &Undoer::exchangePedalProc},
+    {UndoKind::addPedalMarker, &Undoer::exchangePedalProc},
+    {UndoKind::addPedalMarker + 1, &Undoer::exchangePedalProc},
+    {UndoKind::pedalType, &Undoer::exchangePedalProc},
+    {UndoKind::pedalType + 1, &Undoer::exchangePedalProc},
+    {UndoKind::stemFlipped, &Undoer::undoFlipStemsProc},
+    {UndoKind::tieFlipped, &Undoer::undoFlipTiesProc},
+    {UndoKind::noteTransposed, &Undoer::undoTransposeProc},
+    {UndoKind::noteEnharmonicallyShifted, &Undoer::undoEnharmonicProc},
+    {UndoKind::accidentalChanged, &Undoer::undoAccidentalProc},
+    {UndoKind::changePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::restorePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::changeVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::restoreVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::muteNotes, &Undoer::undoMuteNotesProc},
+    {UndoKind::straightenBeam, &Undoer::straightenBeamProc},
+    {UndoKind::undoBeamStraighten, &Undoer::unstraightenBeamProc},
+});
 
 // Undo and redo run while the controller says so (archived classes read it), and
 // the controller is idle again afterwards, whatever it was doing before.
@@ -96,7 +116,7 @@ Undoer::Procedure Undoer::procedureFor(int32_t kind)
         if (row.kind == kind)
             return row.procedure;
     }
-    return nullptr;
+    return familyProcedureFor(kind);
 }
 
 bool Undoer::chooseUndo()
@@ -241,6 +261,28 @@ bool Undoer::reinstateGClefProc(const ImageList& images, const ImageList& copies
 {
     (void)copies;
     return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+}
+
+bool Undoer::exchangePedalProc(const ImageList& images, const ImageList& copies)
+{
+    return runInFrame(images, [&images, &copies] {
+        const std::size_t pairs = std::min(images.size(), copies.size());
+        for (std::size_t i = 0; i < pairs; ++i) {
+            auto* live = dynamic_cast<LMExtendedPedal*>(images[i].get());
+            auto* saved = dynamic_cast<LMExtendedPedal*>(copies[i].get());
+            if (live == nullptr || saved == nullptr)
+                continue;
+            // The record keeps what the live line had, for the step back.
+            const LMExtendedPedal::PointList had = live->pointList();
+            const int32_t type = live->pedalType();
+            live->copyPointList(saved->pointList());
+            live->setPedalType(saved->pedalType());
+            live->clearSelectedCP();
+            saved->copyPointList(had);
+            saved->setPedalType(type);
+            live->getExtendedEraseRect();
+        }
+    });
 }
 
 }  // namespace tessarel

@@ -6,14 +6,21 @@
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 
 namespace tessarel {
 
 std::shared_ptr<LMImage> Undoer::copyWithStaff(const LMImage& image)
 {
     std::shared_ptr<LMImage> copy = image.copyWithZone();
-    if (copy)
-        copy->setStaffAssoc(image.staffAssoc());
+    if (!copy)
+        return copy;
+    copy->setStaffAssoc(image.staffAssoc());
+    // A note's copy for other uses starts untuned; the one kept for undo holds
+    // the tuning the tuning commands' undo gives back.
+    const auto* note = dynamic_cast<const LMNote*>(&image);
+    if (auto* noteCopy = dynamic_cast<LMNote*>(copy.get()); note != nullptr && noteCopy != nullptr)
+        noteCopy->setTuningValue(note->tuningValue());
     return copy;
 }
 
@@ -126,8 +133,17 @@ void Undoer::saveChord(const std::shared_ptr<LMImage>& chord)
 
 void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
 {
-    if (UndoRecord* record = undoObject())
-        record->addImageOnce(image);
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    // A move is undone by exchanging each object with its saved copy: an object
+    // registered for a move without a copy would come back unrestored.
+    if (record->undoType() == UndoKind::imageMoved) {
+        if (image)
+            saveCopyOnce(*record, image, true);
+        return;
+    }
+    record->addImageOnce(image);
 }
 
 void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image)

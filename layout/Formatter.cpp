@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/ObjectReplacer.h"
 #include "layout/SystemFitter.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
@@ -248,6 +249,10 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         system.recalcImages();
     }
     system.checkStaffBreaks();
+    // Lines filed in another system that run into this one follow its spacing.
+    const ObjectReplacer replacer(context);
+    replacer.spineAdjustAllSplitGraphicsCrossingSystem(system);
+    replacer.staffAdjustAllSplitGraphicsCrossingSystem(system);
     // The notes stand where they will stay: the slurs over them take their shape
     // again, and only those of this system.
     const System* placed[] = {&system};

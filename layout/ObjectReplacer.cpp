@@ -1,6 +1,10 @@
 #include "layout/ObjectReplacer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/core/LMImage.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
@@ -64,6 +68,37 @@ void ObjectReplacer::adjustCodeEndingInMeasure(int32_t measure, int32_t code) co
                 image.adjustToSpine();
         });
     }
+}
+
+namespace {
+
+// Whether a graphic's measures, earlier to later whatever its direction, reach
+// into the system.
+bool objectReplacerCrossesSystem(const LMImage& image, const System& system)
+{
+    const auto* graphic = dynamic_cast<const LMGraphics*>(&image);
+    if (graphic == nullptr)
+        return false;
+    const int32_t earlier = std::min(graphic->measureNum(), graphic->measureNum2());
+    const int32_t later = std::max(graphic->measureNum(), graphic->measureNum2());
+    return earlier <= system.lastMeasure() && later >= system.firstMeasure();
+}
+
+}  // namespace
+
+void ObjectReplacer::spineAdjustAllSplitGraphicsCrossingSystem(const System& system) const
+{
+    const std::vector<LMImage*> listed = m_context.score.splitGraphics();
+    for (LMImage* image : listed)
+        if (image != nullptr && objectReplacerCrossesSystem(*image, system))
+            image->adjustToSpine();
+}
+
+void ObjectReplacer::staffAdjustAllSplitGraphicsCrossingSystem(const System& system) const
+{
+    for (LMImage* image : m_context.score.splitGraphics())
+        if (image != nullptr && objectReplacerCrossesSystem(*image, system))
+            image->adjustToStaff();
 }
 
 void ObjectReplacer::checkClefsFromTo(System* first, System* last) const

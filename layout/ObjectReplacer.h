@@ -32,6 +32,11 @@ public:
     // system of m, and in m itself; nothing when m begins its system.
     void adjustAllDoubleSlursEndingInMeasure(int32_t measure) const;
     void adjustAllFreeGraphicsInMeasure(int32_t measure) const;
+    // Graphics of the score's split list that cross the system (lines, hairpins
+    // and pedal lines filed in another system) are placed again on its spines,
+    // then on its staves. The list is walked as a copy: placing may split or join.
+    void spineAdjustAllSplitGraphicsCrossingSystem(const System& system) const;
+    void staffAdjustAllSplitGraphicsCrossingSystem(const System& system) const;
     // From system a through the systems after it up to b, every system
     // re-checks its start clefs; b must be a or a later system.
     void checkClefsFromTo(System* first, System* last) const;

@@ -1,6 +1,7 @@
 #include "playback/PerformanceVoice.h"
 
 #include "model/core/ArchiveContext.h"
+#include "model/core/Score.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/signs/LMControllerData.h"
 #include "model/signs/LMKeySwitch.h"
@@ -118,6 +119,19 @@ void PerformanceVoice::addMarkInVoice(const LMImage& mark, int32_t voice, double
     case RoutineCode::KeySwitch:
         if (const auto* keySwitch = dynamic_cast<const LMPatchChange*>(&mark))
             sendKeySwitchInVoiceAt(keySwitch->patchNumber(), voice, time, channel);
+        break;
+    case RoutineCode::ClosedFreeGraphic:
+        // A pedal line plays from its start through its markers; the score
+        // counts the time from there to each later point.
+        if (const auto* pedal = dynamic_cast<const LMExtendedPedal*>(&mark); pedal != nullptr && pedal->score()) {
+            const Score* score = pedal->score();
+            buildPedalWithBeginningWithInVoice(
+                *pedal, time,
+                [score](int32_t m1, float b1, int32_t m2, float b2) {
+                    return static_cast<double>(score->calcDurFromToInScore(m1, b1, m2, b2));
+                },
+                voice, channel);
+        }
         break;
     default: break;
     }

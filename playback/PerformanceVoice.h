@@ -58,13 +58,14 @@ public:
     // A key switch is a short note: on with velocity 10, off 0.1 beat later;
     // keys below 0 send nothing.
     void sendKeySwitchInVoiceAt(int32_t key, int32_t voice, double time, int32_t channel);
-    // A MIDI-event mark of a voice's measure that starts at measureStart (beats):
-    // it sounds at its beat position times the measure's beat multiplier after
-    // that. Objects that are no such mark add nothing.
     // A pedal line of a voice starting at t0 (beats): its sustain-pedal values,
     // each at t0 plus the duration to its point.
     void buildPedalWithBeginningWithInVoice(const LMExtendedPedal& pedal, double t0,
         const std::function<double(int32_t, float, int32_t, float)>& durationFrom, int32_t voice, int32_t channel);
+    // A MIDI-event mark of a voice's measure that starts at measureStart (beats):
+    // it sounds at its beat position times the measure's beat multiplier after
+    // that. A pedal line plays its sustain values from there. Objects that are
+    // no such mark add nothing.
     void addMarkInVoice(const LMImage& mark, int32_t voice, double measureStart, double beatMultiplier,
         int32_t channel, int32_t activity);
 

@@ -1,9 +1,27 @@
 #include "views/PageView.h"
 
+#include <cmath>
+
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "document/PageDisplay.h"
+#include "document/ScoreView.h"
+#include "model/pages/Page.h"
+#include "platform/qt/QtPainterCanvas.h"
+
 namespace tessarel {
+
+namespace {
+
+QRect pageViewPixels(const Rect& rect)
+{
+    return QRect(static_cast<int>(std::floor(rect.x)) + PageView::margin,
+        static_cast<int>(std::floor(rect.y)) + PageView::margin, static_cast<int>(std::ceil(rect.width)),
+        static_cast<int>(std::ceil(rect.height)));
+}
+
+}  // namespace
 
 PageView::PageView(QWidget* parent)
     : QWidget(parent)
@@ -15,32 +33,108 @@ PageView::PageView(QWidget* parent)
     setFixedSize(sizeHint());
 }
 
+void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
+{
+    m_score = score;
+    m_display = score != nullptr ? display : nullptr;
+    m_drawer = drawer;
+    refreshGeometry();
+}
+
 void PageView::setPageSize(QSizeF points)
 {
     m_pageSize = points;
-    setFixedSize(sizeHint());
-    update();
+    refreshGeometry();
+}
+
+QSizeF PageView::pageSize() const
+{
+    if (m_display == nullptr || m_display->pageCount() == 0)
+        return m_pageSize;
+    const Page& page = *m_score->pageList()[static_cast<std::size_t>(m_display->cPage())];
+    return QSizeF(page.pageWidth(), page.pageHeight());
 }
 
 QRect PageView::pageRect() const
 {
-    return QRect(margin, margin, qRound(m_pageSize.width()), qRound(m_pageSize.height()));
+    if (m_display == nullptr)
+        return QRect(margin, margin, qRound(m_pageSize.width()), qRound(m_pageSize.height()));
+    return pageRectOf(m_display->cPage());
+}
+
+QRect PageView::pageRectOf(int32_t page) const
+{
+    if (m_display == nullptr)
+        return page == 0 ? pageRect() : QRect();
+    const Rect frame = m_display->pageFrame(page);
+    return frame.isEmpty() ? QRect() : pageViewPixels(frame);
 }
 
 QSize PageView::sizeHint() const
 {
-    return QSize(qRound(m_pageSize.width()) + 2 * margin, qRound(m_pageSize.height()) + 2 * margin);
+    if (m_display == nullptr)
+        return QSize(qRound(m_pageSize.width()) + 2 * margin, qRound(m_pageSize.height()) + 2 * margin);
+    const Size size = m_display->documentSize();
+    return QSize(static_cast<int>(std::ceil(size.width)) + 2 * margin,
+        static_cast<int>(std::ceil(size.height)) + 2 * margin);
+}
+
+void PageView::refreshGeometry()
+{
+    setFixedSize(sizeHint());
+    if (m_display != nullptr)
+        (void)m_display->takeViewInvalidations();
+    update();
+}
+
+void PageView::redrawMarked()
+{
+    if (m_display == nullptr)
+        return;
+    for (const Rect& rect : m_display->takeViewInvalidations())
+        // One pixel more on every side for the outline drawn just outside a page.
+        update(pageViewPixels(rect).adjusted(-1, -1, 1, 1));
 }
 
 void PageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    const QRect page = pageRect();
-    painter.fillRect(page, Qt::white);
-    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(page.adjusted(-1, -1, 0, 0));
+    m_lastPainted.clear();
+    if (m_display == nullptr || m_drawer == nullptr) {
+        const QRect page = pageRect();
+        painter.fillRect(page, Qt::white);
+        painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(page.adjusted(-1, -1, 0, 0));
+        return;
+    }
+    const QRect exposed = event->rect();
+    // The exposed area in the display's pixels, widened by the outline's pixel.
+    const Rect area {static_cast<double>(exposed.x() - margin - 1), static_cast<double>(exposed.y() - margin - 1),
+        static_cast<double>(exposed.width() + 2), static_cast<double>(exposed.height() + 2)};
+    const QRect shown = visibleRegion().boundingRect();
+    const Rect visible {static_cast<double>(shown.x() - margin), static_cast<double>(shown.y() - margin),
+        static_cast<double>(shown.width()), static_cast<double>(shown.height())};
+    const auto [first, last] = m_display->pagesIn(area);
+    for (int32_t page = first; page <= last; ++page) {
+        const Rect frame = m_display->pageFrame(page);
+        const double scale = m_display->viewScaleOf(page);
+        const Page& drawn = *m_score->pageList()[static_cast<std::size_t>(page)];
+        // Page points of the exposed part, so that only what it meets draws.
+        const Rect update = m_display->pageRectFromView(page, area);
+        const Rect inPage = m_display->pageRectFromView(page, visible);
+        painter.save();
+        painter.translate(margin + frame.x, margin + frame.y);
+        painter.scale(scale, scale);
+        painter.fillRect(QRectF(0.0, 0.0, drawn.pageWidth(), drawn.pageHeight()), Qt::white);
+        {
+            QtPainterCanvas canvas(painter, drawn.pageHeight(), true);
+            m_pass.draw(*m_score, canvas, *m_drawer, {page, update, inPage, page == m_display->cPage()});
+        }
+        painter.restore();
+        m_lastPainted.push_back(page);
+    }
 }
 
 }  // namespace tessarel

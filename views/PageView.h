@@ -1,21 +1,52 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <QWidget>
+
+#include "document/PageDrawingPass.h"
 
 namespace tessarel {
 
-// One page of a score on screen: the page (612 x 792 points unless told otherwise)
-// drawn white with a thin frame, one point to one pixel at 100 %.
+class Drawer;
+class PageDisplay;
+class ScoreView;
+
+// The pages of a score on screen: one canvas the size of what the display
+// shows (the current page, or the strip of all pages side by side) inside a
+// grey surround. A paint draws only the pages its exposed area meets, each
+// through the page drawing pass with the exposed part as its update
+// rectangle, so a strip of hundreds of pages costs what the window shows.
+// Without a score it shows a blank page (612 x 792 points unless told).
 class PageView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int margin = 20;
+
     explicit PageView(QWidget* parent = nullptr);
 
-    void setPageSize(QSizeF points);
-    QSizeF pageSize() const { return m_pageSize; }
+    // The score to show, its display and the drawing service; null to show none.
+    void setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer);
+    ScoreView* score() const { return m_score; }
+    PageDisplay* display() const { return m_display; }
 
-    // The page's rectangle in widget pixels.
+    void setPageSize(QSizeF points);
+    // The current page's size in points.
+    QSizeF pageSize() const;
+
+    // The current page's rectangle in widget pixels, and any page's.
     QRect pageRect() const;
+    QRect pageRectOf(int32_t page) const;
+
+    // Takes the size the display asks for now (scale or mode changed).
+    void refreshGeometry();
+    // Schedules the redraw of what the score and its display marked.
+    void redrawMarked();
+
+    // The pages the last paint drew, first to last.
+    const std::vector<int32_t>& lastPaintedPages() const { return m_lastPainted; }
+    int32_t drawCounter() const { return m_pass.drawCounter(); }
 
     QSize sizeHint() const override;
 
@@ -23,8 +54,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static constexpr int margin = 20;
-    QSizeF m_pageSize{612.0, 792.0};
+    ScoreView* m_score = nullptr;
+    PageDisplay* m_display = nullptr;
+    Drawer* m_drawer = nullptr;
+    QSizeF m_pageSize {612.0, 792.0};
+    PageDrawingPass m_pass;
+    std::vector<int32_t> m_lastPainted;
 };
 
 }  // namespace tessarel

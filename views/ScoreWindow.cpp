@@ -1,9 +1,16 @@
 #include "views/ScoreWindow.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
+#include "document/Autosave.h"
+
+#include "document/PageDisplay.h"
+#include "document/ScoreView.h"
 #include "views/PageView.h"
 
 namespace tessarel {
@@ -18,6 +25,9 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_pageView = new PageView();
     m_scrollArea->setWidget(m_pageView);
     setCentralWidget(m_scrollArea);
+    connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
+    m_autoSaveRef = new QTimer(this);
+    connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -34,6 +44,172 @@ QRect ScoreWindow::initialGeometry(const QRect& available)
     QRect geometry(QPoint(0, 0), preferredSize.boundedTo(inside.size()).expandedTo(QSize(1, 1)));
     geometry.moveCenter(inside.center());
     return geometry;
+}
+
+void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
+{
+    m_score = score;
+    m_display = score != nullptr ? display : nullptr;
+    m_pageView->setDocument(score, m_display, drawer);
+    setTitle();
+    if (m_score != nullptr)
+        startAutoSave();
+    else
+        stopAutoSave();
+}
+
+void ScoreWindow::positionWindow(const QRect& frame)
+{
+    if (frame.width() > 10 && frame.height() > 10)
+        setGeometry(frame);
+}
+
+void ScoreWindow::setDocumentView()
+{
+    m_pageView->refreshGeometry();
+}
+
+void ScoreWindow::updateWindow()
+{
+    setTitle();
+    setDocumentView();
+    bringCurrentPageIntoView();
+}
+
+void ScoreWindow::startAutoSave()
+{
+    // The preferences keep no interval of their own yet: the default one.
+    m_autoSaveRef->start(static_cast<int>(Autosave::intervalSeconds(0) * 1000.0f));
+}
+
+void ScoreWindow::stopAutoSave()
+{
+    m_autoSaveRef->stop();
+}
+
+bool ScoreWindow::autoSaveRunning() const
+{
+    return m_autoSaveRef->isActive();
+}
+
+int ScoreWindow::autoSaveIntervalMs() const
+{
+    return m_autoSaveRef->interval();
+}
+
+bool ScoreWindow::autosave()
+{
+    if (m_score == nullptr)
+        return false;
+    return Autosave::autosave(*m_score, m_score->isBeingPlayed(), true);
+}
+
+void ScoreWindow::setTitle()
+{
+    if (m_display == nullptr) {
+        setWindowTitle(QStringLiteral("TessarelPro"));
+        return;
+    }
+    setWindowTitle(QString::fromStdString(m_display->title(false)));
+}
+
+void ScoreWindow::refresh()
+{
+    setTitle();
+    if (m_display == nullptr)
+        return;
+    if (m_pageView->size() != m_pageView->sizeHint())
+        m_pageView->refreshGeometry();
+    else
+        m_pageView->redrawMarked();
+}
+
+void ScoreWindow::showPage(int page)
+{
+    if (m_display == nullptr)
+        return;
+    m_display->jumpPage(page);
+    refresh();
+    bringCurrentPageIntoView();
+}
+
+void ScoreWindow::nextPage()
+{
+    if (m_display != nullptr)
+        showPage(m_display->cPage() + 1);
+}
+
+void ScoreWindow::previousPage()
+{
+    if (m_display != nullptr)
+        showPage(m_display->cPage() - 1);
+}
+
+void ScoreWindow::setScale(float scale)
+{
+    if (m_display == nullptr)
+        return;
+    m_display->newScale(scale);
+    refresh();
+    bringCurrentPageIntoView();
+}
+
+void ScoreWindow::setMultiPage(bool on)
+{
+    if (m_display == nullptr || on == m_display->multiPageDisplay())
+        return;
+    if (on)
+        m_display->makeMultiPageDisplay();
+    else
+        m_display->makeSinglePageDisplay();
+    refresh();
+    bringCurrentPageIntoView();
+}
+
+QRect ScoreWindow::visibleViewRect() const
+{
+    const QScrollBar* across = m_scrollArea->horizontalScrollBar();
+    const QScrollBar* down = m_scrollArea->verticalScrollBar();
+    const QSize viewport = m_scrollArea->viewport()->size();
+    return QRect(across->value() - PageView::margin, down->value() - PageView::margin, viewport.width(),
+        viewport.height());
+}
+
+void ScoreWindow::bringCurrentPageIntoView()
+{
+    if (m_display == nullptr)
+        return;
+    const QRect visible = visibleViewRect();
+    const Rect wanted = m_display->locatePage(m_display->cPage(),
+        {static_cast<double>(visible.x()), static_cast<double>(visible.y()), static_cast<double>(visible.width()),
+            static_cast<double>(visible.height())});
+    if (m_display->multiPageDisplay()) {
+        m_scrollArea->horizontalScrollBar()->setValue(static_cast<int>(wanted.x) + PageView::margin);
+        m_scrollArea->verticalScrollBar()->setValue(static_cast<int>(wanted.y));
+    } else {
+        // The top left corner of the page shown.
+        m_scrollArea->horizontalScrollBar()->setValue(0);
+        m_scrollArea->verticalScrollBar()->setValue(0);
+    }
+}
+
+void ScoreWindow::scrolled()
+{
+    if (m_display == nullptr || !m_display->multiPageDisplay())
+        return;
+    const QRect visible = visibleViewRect();
+    m_display->followScroll({static_cast<double>(visible.x()), static_cast<double>(visible.y()),
+                                static_cast<double>(visible.width()), static_cast<double>(visible.height())},
+        m_score != nullptr && m_score->isBeingPlayed());
+}
+
+void ScoreWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeHandler && !m_closeHandler(*this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 }  // namespace tessarel

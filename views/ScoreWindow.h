@@ -1,15 +1,23 @@
 #pragma once
 
+#include <functional>
+
 #include <QMainWindow>
 #include <QMargins>
 
 class QScrollArea;
+class QTimer;
 
 namespace tessarel {
 
+class Drawer;
+class PageDisplay;
 class PageView;
+class ScoreView;
 
-// A score's window: its pages in a scroll view.
+// A score's window: its pages in a scroll view, titled by the score's name and
+// page. The window shows what the score's page display says and asks its
+// owner before it closes.
 class ScoreWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,9 +38,60 @@ public:
     // centred in the free area. What does not fit is reached by scrolling.
     static QRect initialGeometry(const QRect& available);
 
+    // The score shown (null for none) with its display.
+    void setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer);
+    ScoreView* score() const { return m_score; }
+    PageDisplay* display() const { return m_display; }
+
+    // After anything changed the score, its page, scale or display mode: the
+    // title, the size of the pages and what was marked for redrawing.
+    void refresh();
+    void setTitle();
+
+    // Navigation and view commands; each refreshes the window.
+    void showPage(int page);
+    void nextPage();
+    void previousPage();
+    void setScale(float scale);
+    void setMultiPage(bool on);
+
+    // A frame kept from an earlier run; one of ten points or less a side is
+    // ignored.
+    void positionWindow(const QRect& frame);
+
+    // The pages as the display shows them now (after a change of mode).
+    void setDocumentView();
+    // After the page size changed: title, pages and the current page in view.
+    void updateWindow();
+
+    // The copies of an unsaved score into the autosave folder, at the
+    // preferences' interval while a score is shown.
+    void startAutoSave();
+    void stopAutoSave();
+    bool autoSaveRunning() const;
+    int autoSaveIntervalMs() const;
+    // One tick: a copy when the score changed since the last one.
+    bool autosave();
+
+    // The part of the pages in view, in the display's pixels.
+    QRect visibleViewRect() const;
+
+    // Asked before the window closes; false keeps it open.
+    void setCloseHandler(std::function<bool(ScoreWindow&)> handler) { m_closeHandler = std::move(handler); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void scrolled();
+    void bringCurrentPageIntoView();
+
     QScrollArea* m_scrollArea = nullptr;
     PageView* m_pageView = nullptr;
+    ScoreView* m_score = nullptr;
+    PageDisplay* m_display = nullptr;
+    QTimer* m_autoSaveRef = nullptr;
+    std::function<bool(ScoreWindow&)> m_closeHandler;
 };
 
 }  // namespace tessarel

@@ -33,10 +33,7 @@ void LMExtendedPedal::drawSplitPedal(const DrawContext& context)
         PointList markers;
         markers.reserve(2);
         // Markers a quarter beat outside a system's measures still belong to its piece.
-        const auto beatsOf = [this](int32_t measure) {
-            const MSpine* spine = score()->spineFromMeasure(measure);
-            return spine != nullptr ? spine->calBeatPos(spine->endMeasure()) : 0.0f;
-        };
+        const auto beatsOf = [this](int32_t measure) { return beatsInMeasure(measure); };
         if (first == last) {
             buildTempListFromTo(markers, measureNum(), measureNum2(), beatPos(), beatPos2());
             drawPedalSegment(context, static_cast<int32_t>(PedalPiece::Complete), markers, x1(), y0, x2());
@@ -86,6 +83,51 @@ void LMExtendedPedal::drawPedalSegment(
     case PedalPiece::Complete: d.PSPianoHumpComplete(c, startX, y, endX, y, ps, w, pedalType(), changes); break;
     default: break;
     }
+}
+
+bool LMExtendedPedal::pointOnDrawnPage(int32_t point) const
+{
+    if (point == 1)
+        return pointOnPage(measureNum());
+    if (point == 2)
+        return pointOnPage(measureNum2());
+    const PointData* found = pointAt(point);
+    return found != nullptr && pointOnPage(found->measureNum());
+}
+
+void LMExtendedPedal::drawSelectedCP3(Drawer& drawer, Canvas& canvas) const
+{
+    if (pointOnDrawnPage(3))
+        drawHandle(drawer, canvas, x3(), y3(), 3);
+}
+
+void LMExtendedPedal::drawSelectedCP4(Drawer& drawer, Canvas& canvas) const
+{
+    if (pointOnDrawnPage(4))
+        drawHandle(drawer, canvas, x4(), y4(), 4);
+}
+
+void LMExtendedPedal::drawSelectedCP5(Drawer& drawer, Canvas& canvas) const
+{
+    if (pointOnDrawnPage(5))
+        drawHandle(drawer, canvas, x5(), y5(), 5);
+}
+
+void LMExtendedPedal::drawSelectedCPExtra(Drawer& drawer, Canvas& canvas) const
+{
+    for (int32_t point = 6; point <= numCP(); ++point)
+        if (pointOnDrawnPage(point))
+            drawExtraHandle(drawer, canvas, point);
+}
+
+void LMExtendedPedal::drawSelectedExtra(Drawer& drawer, Canvas& canvas) const
+{
+    // Only a mask from bit 5 on can name a marker past the third.
+    if (selectedCP() < 32)
+        return;
+    for (int32_t point = 6; point <= numCP(); ++point)
+        if ((selectedCP() & maskBitForPoint(point)) != 0 && pointOnDrawnPage(point))
+            drawExtraHandle(drawer, canvas, point);
 }
 
 }  // namespace tessarel

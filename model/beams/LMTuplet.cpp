@@ -119,9 +119,9 @@ void LMTuplet::unlinkEvent(LMImage* event, int32_t atLevel) const
 void LMTuplet::preRelease()
 {
     // Both levels: a tuplet whose level changed after linking still lets go of
-    // every link that points at it. The members' links may be the last owners
-    // (the others live in undo copies that went first).
-    const std::shared_ptr<LMTuplet> keep = self();
+    // every link that points at it. Its events may hold the last references to
+    // it: it stays alive until it has let go of all of them.
+    const std::shared_ptr<LMTuplet> keptAlive = self();
     for (LMImage* event : noteList()) {
         unlinkEvent(event, 1);
         unlinkEvent(event, 2);

@@ -248,12 +248,12 @@ public:
     virtual void drawSelectedCP1(Drawer& drawer, Canvas& canvas) const;
     virtual void drawSelectedCP2(Drawer& drawer, Canvas& canvas) const;
     virtual void drawSelectedCP3(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedCP4(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedCP5(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedCPExtra(Drawer& drawer, Canvas& canvas) const;
-    void drawSelectedExtra(Drawer& drawer, Canvas& canvas) const;
+    virtual void drawSelectedCP4(Drawer& drawer, Canvas& canvas) const;
+    virtual void drawSelectedCP5(Drawer& drawer, Canvas& canvas) const;
+    virtual void drawSelectedCPExtra(Drawer& drawer, Canvas& canvas) const;
+    virtual void drawSelectedExtra(Drawer& drawer, Canvas& canvas) const;
     // Erases (fills white) small squares at points 1 and 2.
-    void clearCP(Drawer& drawer, Canvas& canvas) const;
+    virtual void clearCP(Drawer& drawer, Canvas& canvas) const;
     // Whether the second handle is shown; rests show it only under a beam.
     virtual bool showsSecondHandle() const;
 
@@ -305,10 +305,11 @@ public:
 protected:
     // Whether the score's hairpins are locked against dragging their third point.
     bool hairpinsLocked() const;
-
-private:
+    // The handle disc of point n at (x, y), and the disc of a point from 6 on.
     void drawHandle(Drawer& drawer, Canvas& canvas, float x, float y, int32_t point) const;
     void drawExtraHandle(Drawer& drawer, Canvas& canvas, int32_t point) const;
+
+private:
     bool handleHit(int32_t point, std::span<const Rect> rects) const;
     // Sets the bits of the points from 2 on whose handles meet any rectangle.
     void markHitsFromPoint2(std::span<const Rect> rects, bool respectLock);

@@ -4,11 +4,13 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
+#include "model/lines/BreakPoint.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMExtendedSlur.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur.h"
@@ -26,14 +28,19 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/MeasureNumber.h"
 #include "model/measures/RBMarker.h"
+#include "model/notes/CypherStruct.h"
+#include "model/notes/CypherSymbol.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/notes/LMGraceRest.h"
 #include "model/notes/LMLute.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/LMTab.h"
 #include "model/notes/LMTolvekNote.h"
+#include "model/notes/OrnStruct.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/Page.h"
@@ -65,8 +72,13 @@
 #include "model/staves/StaffData.h"
 #include "model/staves/StaffSwitch.h"
 #include "model/text/LMDimText.h"
+#include "model/text/LMFwdText.h"
+#include "model/text/LMGFwdText.h"
 #include "model/text/LMHeaderText.h"
+#include "model/text/LMKillFwdText.h"
+#include "model/text/LMLFwdText.h"
 #include "model/text/LMMaxText.h"
+#include "model/text/LMPFwdText.h"
 #include "model/text/LMTempoText.h"
 #include "model/text/LMText.h"
 #include "platform/archive/ClassRegistry.h"
@@ -143,6 +155,19 @@ void registerModelClasses(ClassRegistry& registry)
     LMMaxText::registerClass(registry);
     LMHeaderText::registerClass(registry);
     LMTempoText::registerClass(registry);
+    // Numbered notation, break-point functions and the follower's action texts.
+    BreakPoint::registerClass(registry);
+    LMImportBPF::registerClass(registry);
+    OrnStruct::registerClass(registry);
+    CypherSymbol::registerClass(registry);
+    CypherStruct::registerClass(registry);
+    LMTab::registerClass(registry);
+    LMCypher::registerClass(registry);
+    LMFwdText::registerClass(registry);
+    LMPFwdText::registerClass(registry);
+    LMGFwdText::registerClass(registry);
+    LMLFwdText::registerClass(registry);
+    LMKillFwdText::registerClass(registry);
 }
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "model/core/LabelFont.h"
@@ -16,6 +17,8 @@ namespace tessarel {
 
 class Preferences;
 class LMText;
+class LMCypher;
+class LMImportBPF;
 struct DrawContext;
 
 // The score as its objects see it: the structure lookups, the score's set-up
@@ -234,6 +237,40 @@ public:
         (void)b2;
         return 0.0f;
     }
+
+    // The x, from the staff's left edge, of the point a duration after beat b of
+    // measure m, which moves to the measure of that point (never past the last);
+    // 0 for a score that has no editor.
+    virtual float calcXPositionStartingAt(int32_t& measure, float beat, float duration) const
+    {
+        (void)measure;
+        (void)beat;
+        (void)duration;
+        return 0.0f;
+    }
+
+    // ---- Numbered notation, break-point functions and follower texts -----------------------
+    // Quarters the extender dashes after a numbered note add to it (0 for a
+    // score that cannot tell).
+    virtual float checkForExtensionsPast(const LMCypher& note) const
+    {
+        (void)note;
+        return 0.0f;
+    }
+    // The score's list of break-point functions (not owned; the measures own
+    // them), each listed once. A score that keeps no list ignores the changes.
+    virtual void addBPF(LMImportBPF& function) { (void)function; }
+    virtual void removeFromBPFList(const LMImportBPF& function) { (void)function; }
+    // Where the stop text of a loop text ends the loop; the outs are left alone
+    // when the loop names no period.
+    virtual void findKillForwardWith(std::string_view loopText, int32_t& measure, float& beat) const
+    {
+        (void)loopText;
+        (void)measure;
+        (void)beat;
+    }
+    // A stop text was placed: the loop text it ends recomputes its duration.
+    virtual void checkKillFwdMove(std::string_view stopText) { (void)stopText; }
 
     // ---- Texts and the tempo map ---------------------------------------------------------
     // The score's lists of page texts and of every other text kind (header texts

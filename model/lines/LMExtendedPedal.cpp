@@ -105,6 +105,15 @@ float LMExtendedPedal::calculateYPosAt(int32_t measure, float beat) const
     return lyricYOnSystemOf(measure, staffAssoc()->gStaffNum());
 }
 
+const LayoutButton* LMExtendedPedal::lyricButtonOf(int32_t measure) const
+{
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
+    if (system == nullptr || staffAssoc() == nullptr)
+        return nullptr;
+    const LMStaff* staff = system->findStaffObjIfPresentWithGNum(staffAssoc()->gStaffNum());
+    return staff != nullptr ? system->lyricButtonOn(staff) : nullptr;
+}
+
 float LMExtendedPedal::lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const
 {
     const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
@@ -125,18 +134,17 @@ float LMExtendedPedal::xOfBeat(int32_t measure, float beat) const
     return (staff ? staff->x1() : 0.0f) + (spine ? spine->getBeatPos(beat) : 0.0f);
 }
 
+// Without a lyric line (a score not laid out) the given y stands.
 void LMExtendedPedal::sety1(float y)
 {
-    (void)y;
-    if (staffAssoc() != nullptr)
-        LMGraphics::sety1(lyricYOnSystemOf(measureNum(), staffAssoc()->gStaffNum()));
+    const LayoutButton* button = staffAssoc() != nullptr ? lyricButtonOf(measureNum()) : nullptr;
+    LMGraphics::sety1(button != nullptr ? button->yPos() : y);
 }
 
 void LMExtendedPedal::sety2(float y)
 {
-    (void)y;
-    if (staffAssoc() != nullptr)
-        LMGraphics::sety2(lyricYOnSystemOf(measureNum2(), staffAssoc()->gStaffNum()));
+    const LayoutButton* button = staffAssoc() != nullptr ? lyricButtonOf(measureNum2()) : nullptr;
+    LMGraphics::sety2(button != nullptr ? button->yPos() : y);
 }
 
 void LMExtendedPedal::adjustToSpine()
@@ -153,6 +161,80 @@ void LMExtendedPedal::adjustToStaff()
     LMGraphics::adjustToStaff();
     for (const auto& marker : m_pointList)
         marker->setYPos(calculateYPosAt(marker->measureNum(), marker->beatPos()));
+}
+
+void LMExtendedPedal::adjustToNewPoint2(const Point& point)
+{
+    const auto x = static_cast<float>(point.x);
+    setx2(x);
+    if (score() != nullptr) {
+        setMeasureNum2(score()->findMeasureSameSystemFromCoords(measureNum2(), x, static_cast<float>(point.y)));
+        setBeatPos2(score()->getBeatPosFromXInMeasure(x, measureNum2()));
+    }
+    sety2(static_cast<float>(point.y));
+    countSteps2();
+}
+
+void LMExtendedPedal::moveMarkerTo(int32_t point, float x, float y)
+{
+    PointData* found = pointAt(point);
+    if (found == nullptr || score() == nullptr)
+        return;
+    found->setXPos(x);
+    int32_t measure = score()->findMeasureSameSystemFromCoords(found->measureNum(), x, y);
+    float beat = score()->getBeatPosFromXInMeasure(x, measure);
+    constrainAdjustment(*found, measure, beat);
+    found->setMeasureNum(measure);
+    found->setBeatPos(beat);
+}
+
+void LMExtendedPedal::adjustToNewPointExtraBy(int32_t point, const Point& offset)
+{
+    const PointData* found = pointAt(point);
+    if (found == nullptr)
+        return;
+    // Markers stay on the lyric line: the vertical part of the move is dropped.
+    moveMarkerTo(point, found->xPos() + static_cast<float>(offset.x), found->yPos());
+}
+
+float LMExtendedPedal::beatsInMeasure(int32_t measure) const
+{
+    const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measure) : nullptr;
+    return spine != nullptr ? spine->calBeatPos(spine->endMeasure()) : 0.0f;
+}
+
+void LMExtendedPedal::constrainAdjustment(PointData& marker, int32_t& measure, float& beat)
+{
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measure) : nullptr;
+    if (system == nullptr)
+        return;
+    const int32_t first = system->firstMeasure();
+    const int32_t last = system->lastMeasure();
+    // A marker a quarter beat before a system's first measure still belongs to it.
+    constexpr float slack = 0.25f;
+    if (measure == measureNum() && beatPos() > beat) {
+        beat = beatPos();
+        marker.setXPos(xOfBeat(measure, beat));
+    } else if (measure == measureNum2() && beat > beatPos2()) {
+        beat = beatPos2();
+        marker.setXPos(xOfBeat(measure, beat));
+    } else if (measure == first && beat < -slack) {
+        if (measureNum() >= first)
+            return;
+        measure = first - 1;
+        beat = beatsInMeasure(measure) - slack;
+        marker.setXPos(xOfBeat(measure, beat));
+        marker.setYPos(calculateYPosAt(measure, beat));
+        clearSelectedCP();
+    } else if (measure == last && beat > beatsInMeasure(last)) {
+        if (measureNum2() <= last)
+            return;
+        measure = last + 1;
+        beat = 0.0f;
+        marker.setXPos(xOfBeat(measure, beat));
+        marker.setYPos(calculateYPosAt(measure, beat));
+        clearSelectedCP();
+    }
 }
 
 void LMExtendedPedal::buildTempListFromTo(
@@ -247,14 +329,22 @@ PointData* LMExtendedPedal::marker(int32_t n) const
     return n < 1 ? nullptr : pointOfList(m_pointList, n + 2);
 }
 
-float LMExtendedPedal::x3() const
+float LMExtendedPedal::getXPosAt(int32_t point) const
 {
-    return xExtra(3);
+    if (point == 1)
+        return x1();
+    if (point == 2)
+        return x2();
+    return xExtra(point);
 }
 
-float LMExtendedPedal::y3() const
+float LMExtendedPedal::getYPosAt(int32_t point) const
 {
-    return yExtra(3);
+    if (point == 1)
+        return y1();
+    if (point == 2)
+        return y2();
+    return yExtra(point);
 }
 
 float LMExtendedPedal::xExtra(int32_t point) const

@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "model/lines/LMGraphics.h"
+#include "model/lines/NamedListPoints.h"
 #include "model/lines/PointData.h"
 
 namespace tessarel {
 
+class LayoutButton;
+
 // The sustain-pedal line of a staff: from point 1 to point 2 on the staff's
 // lyric line, over any number of system breaks, with pedal-change markers
 // (points 3, 4, ...) that each play as a brief release and re-press.
-class LMExtendedPedal : public LMGraphics {
+class LMExtendedPedal : public LMGraphics, public NamedListPoints<LMExtendedPedal> {
 public:
     using PointList = std::vector<std::shared_ptr<PointData>>;
 
@@ -59,6 +62,21 @@ public:
     void sety2(float y) override;
     void adjustToSpine() override;
     void adjustToStaff() override;
+    // The end point moves within the end system and stays on its lyric line.
+    void adjustToNewPoint2(const Point& point);
+    // Markers move only along the lyric line: markers 1 to 3 to a page point's x,
+    // any marker from point 3 on by a horizontal offset; nothing for an absent one.
+    void adjustToNewPoint3(const Point& point) { moveMarkerTo(3, static_cast<float>(point.x), static_cast<float>(point.y)); }
+    void adjustToNewPoint4(const Point& point) { moveMarkerTo(4, static_cast<float>(point.x), static_cast<float>(point.y)); }
+    void adjustToNewPoint5(const Point& point) { moveMarkerTo(5, static_cast<float>(point.x), static_cast<float>(point.y)); }
+    void adjustToNewPointExtraBy(int32_t point, const Point& offset);
+    void adjustToNewPointExtra(int32_t point, float dx, float dy) override { adjustToNewPointExtraBy(point, {dx, dy}); }
+    // Keeps a dragged marker inside the line: not before its start or after its
+    // end, and over a system break only where the line goes on. Corrects the
+    // candidate measure and beat (and the marker's page position with them).
+    void constrainAdjustment(PointData& marker, int32_t& measure, float& beat);
+    // The beats of a measure as its spine counts them; 0 without one.
+    float beatsInMeasure(int32_t measure) const;
     // The markers of the list within a time range, in list order.
     void buildTempListFromTo(PointList& list, int32_t firstMeasure, int32_t lastMeasure, float firstBeat,
         float lastBeat) const;
@@ -70,6 +88,12 @@ public:
     void drawSplitPedal(const DrawContext& context);
     void drawPedalSegment(const DrawContext& context, int32_t piece, const PointList& markers, float startX, float y,
         float endX);
+    // Handles of the points on the page being drawn only.
+    void drawSelectedCP3(Drawer& drawer, Canvas& canvas) const override;
+    void drawSelectedCP4(Drawer& drawer, Canvas& canvas) const override;
+    void drawSelectedCP5(Drawer& drawer, Canvas& canvas) const override;
+    void drawSelectedCPExtra(Drawer& drawer, Canvas& canvas) const override;
+    void drawSelectedExtra(Drawer& drawer, Canvas& canvas) const override;
 
     // Hit tests over the points on the page; a marker past the selection mask
     // takes part in none.
@@ -85,8 +109,14 @@ public:
     // Marker n (1-based) of the list, or null.
     PointData* marker(int32_t n) const;
     PointData* pointAt(int32_t point) const { return marker(point - 2); }
-    float x3() const override;
-    float y3() const override;
+    float x3() const override { return xExtra(3); }
+    float y3() const override { return yExtra(3); }
+    float x4() const override { return xExtra(4); }
+    float y4() const override { return yExtra(4); }
+    float x5() const override { return xExtra(5); }
+    float y5() const override { return yExtra(5); }
+    float getXPosAt(int32_t point) const override;
+    float getYPosAt(int32_t point) const override;
     float xExtra(int32_t point) const;
     float yExtra(int32_t point) const;
     void setXExtra(int32_t point, float x);
@@ -119,6 +149,10 @@ private:
     // Whether point n can be hit on the page being drawn.
     bool pointTakesPart(int32_t point) const;
     float lyricYOnSystemOf(int32_t measure, int32_t gStaffNum) const;
+    // The lyric button of the line's staff in the system of the measure, or null.
+    const LayoutButton* lyricButtonOf(int32_t measure) const;
+    void moveMarkerTo(int32_t point, float x, float y);
+    bool pointOnDrawnPage(int32_t point) const;
     float xOfBeat(int32_t measure, float beat) const;
 
     int32_t m_pedalType = 0;

@@ -37,7 +37,7 @@ void LMFreeGraphic::anchorPoint(PointData& point, int32_t systemMeasure) const
 
 void LMFreeGraphic::addNewPoint(const Point& point)
 {
-    auto made = std::make_shared<PointData>(point.x, point.y);
+    auto made = PointData::initWithPoint(point);
     anchorPoint(*made, measureNum());
     m_pointList.push_back(std::move(made));
     setNumCP(static_cast<int32_t>(m_pointList.size()) + 2);
@@ -272,6 +272,48 @@ void LMFreeGraphic::adjustToNewPointExtraBy(int32_t point, const Point& offset)
     found->setXPos(found->xPos() + static_cast<float>(offset.x));
     found->setYPos(found->yPos() + static_cast<float>(offset.y));
     anchorPoint(*found, found->measureNum());
+}
+
+void LMFreeGraphic::adjustListPointTo(int32_t point, const Point& to)
+{
+    PointData* found = pointOfList(m_pointList, point);
+    if (found == nullptr)
+        return;
+    found->setXPos(static_cast<float>(to.x));
+    found->setYPos(static_cast<float>(to.y));
+    anchorPoint(*found, found->measureNum());
+}
+
+void LMFreeGraphic::adjustToNewPoint(const Point& point)
+{
+    setx1(static_cast<float>(point.x));
+    sety1(static_cast<float>(point.y));
+}
+
+void LMFreeGraphic::adjustToNewPoint2(const Point& point)
+{
+    setx2(static_cast<float>(point.x));
+    sety2(static_cast<float>(point.y));
+    calcOffsets2();
+}
+
+void LMFreeGraphic::calcOffsets()
+{
+    if (score() != nullptr) {
+        setMeasureNum(score()->findMeasureSameSystemFromCoords(measureNum(), x1(), y1()));
+        setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
+    }
+    countSteps();
+}
+
+void LMFreeGraphic::calcOffsets2()
+{
+    if (score() != nullptr) {
+        // Point 2 stays on the system of point 1.
+        setMeasureNum2(score()->findMeasureSameSystemFromCoords(measureNum(), x2(), y2()));
+        setBeatPos2(score()->getBeatPosFromXInMeasure(x2(), measureNum2()));
+    }
+    countSteps2();
 }
 
 std::shared_ptr<LMImage> LMFreeGraphic::copyWithZone() const

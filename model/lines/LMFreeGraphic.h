@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/lines/LMGraphics.h"
+#include "model/lines/NamedListPoints.h"
 #include "model/lines/PointData.h"
 
 namespace tessarel {
@@ -12,7 +15,7 @@ namespace tessarel {
 // curve, open or closed, stroked and/or filled, with optional arrowheads.
 // Points 1 and 2 are the inherited ones, points 3 onward the list; every point
 // is anchored to a measure, beat and step so the drawing follows re-layout.
-class LMFreeGraphic : public LMGraphics {
+class LMFreeGraphic : public LMGraphics, public NamedListPoints<LMFreeGraphic> {
 public:
     static constexpr int32_t freeGraphicCode = RoutineCode::FreeGraphic;
     // graphicsType flags.
@@ -75,6 +78,18 @@ public:
     // Moves list point n (from 3) by the offset and re-anchors it in the system
     // of the measure it had; nothing for an absent point.
     void adjustToNewPointExtraBy(int32_t point, const Point& offset);
+    void adjustToNewPointExtra(int32_t point, float dx, float dy) override { adjustToNewPointExtraBy(point, {dx, dy}); }
+    // Point 1 moves alone; its anchor follows in calcValuesInMove.
+    void adjustToNewPoint(const Point& point) override;
+    // Point 2, anchored at once in the system of point 1.
+    void adjustToNewPoint2(const Point& point);
+    // List points 1 to 3 to a page point, anchored in the system they had.
+    void adjustToNewPoint3(const Point& point) { adjustListPointTo(3, point); }
+    void adjustToNewPoint4(const Point& point) { adjustListPointTo(4, point); }
+    void adjustToNewPoint5(const Point& point) { adjustListPointTo(5, point); }
+    // Both points searched in the system of point 1.
+    void calcOffsets() override;
+    void calcOffsets2();
 
     void adjustToSpine() override;
     void adjustToStaff() override;
@@ -89,6 +104,15 @@ public:
     float getLargestY() const;
     Rect getEraseRect() const override;
 
+    // ---- Drawing (drawing/score/LMFreeGraphicDrawing.cpp) ----------------------------------
+    void drawImage(const DrawContext& context) override;
+    // The page positions of the list, in order.
+    std::vector<Point> listPoints() const;
+
+    // ---- Exports (interchange/score/LMFreeGraphicExport.cpp) --------------------------------
+    bool buildQList(std::string& text) const override;
+    void writeLMImage(LumoraRecordWriter& out) const;
+
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
     std::string_view archiveClassName() const override { return "LMFreeGraphic"; }
@@ -102,6 +126,7 @@ private:
     // The anchor of a list point from its page position, searched in the
     // system of the given measure.
     void anchorPoint(PointData& point, int32_t systemMeasure) const;
+    void adjustListPointTo(int32_t point, const Point& to);
 
     int32_t m_graphicsType = 0;
     bool m_isClosed = false;

@@ -231,6 +231,11 @@ void LMGraphics::setSplitTrillLineCoords()
 {
     if (m_staffAssoc2 == nullptr)
         return;
+    // A pedal line's end stays on the lyric line of its own system.
+    if (routineCode() == pedalLineCode) {
+        sety2(m_staffAssoc2->y1() + m_staffAssoc2->staffSpace() * static_cast<float>(m_steps2));
+        return;
+    }
     setCoords(x1(), y1(), x2(), m_staffAssoc2->y1() + m_staffAssoc2->staffSpace() * static_cast<float>(m_steps2));
 }
 

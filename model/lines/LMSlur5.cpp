@@ -255,6 +255,11 @@ void LMSlur5::copyDataTo(LMImage& target) const
     }
 }
 
+void LMSlur5::copyExtraPointsFrom(const LMSlur5& source)
+{
+    archiveFields().copy(source, *this);
+}
+
 void LMSlur5::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMSlur5>("LMSlur5", 0, "LMSlur");

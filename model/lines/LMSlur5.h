@@ -80,7 +80,20 @@ public:
     // The page whose points the hit tests answer for.
     void setSlur5HitPage(int32_t page) { setHitPage(page); }
 
+    // ---- Drawing (drawing/score/LMSlur5Drawing.cpp) ----------------------------------------
+    void drawImage(const DrawContext& context) override;
+    // While placing: circles on the points placed so far and straight lines between them.
+    void drawConstruction(const DrawContext& context) const;
+    // Erases a small square on each of the five points.
+    void clearCP(Drawer& drawer, Canvas& canvas) const override;
+
+    // ---- Exports (interchange/score/LMSlur5Export.cpp) --------------------------------------
+    // No Lumora record: the format has no two-arc slur.
+    void writeLMImage(LumoraRecordWriter& out) const;
+
     // ---- Copy and archive ---------------------------------------------------------------------
+    // E1 and E2 with their anchors, as undo restores them from a saved copy.
+    void copyExtraPointsFrom(const LMSlur5& source);
     std::shared_ptr<LMImage> copyWithZone() const override;
     void copyDataTo(LMImage& target) const override;
     std::string_view archiveClassName() const override { return "LMSlur5"; }

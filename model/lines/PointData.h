@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/archive/Archivable.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
@@ -24,6 +25,11 @@ public:
 
     PointData() = default;
     PointData(double x, double y) : m_xPos(static_cast<float>(x)), m_yPos(static_cast<float>(y)) {}
+    // A record at a page point, narrowed to float; every other field 0.
+    static std::shared_ptr<PointData> initWithPoint(const Point& point)
+    {
+        return std::make_shared<PointData>(point.x, point.y);
+    }
 
     float xPos() const { return m_xPos; }
     void setXPos(float x) { m_xPos = x; }

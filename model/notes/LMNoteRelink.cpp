@@ -103,12 +103,14 @@ void LMNote::preRelease()
         m_articulation->preRelease();
     if (m_hasFermata && m_fermata)
         m_fermata->preRelease();
-    if (m_isFirstNote && m_beam)
-        m_beam->preRelease();
-    if (m_drawsTuplet && m_tupletImage)
-        m_tupletImage->preRelease();
-    if (m_drawsTuplet2 && m_tupletImage2)
-        m_tupletImage2->preRelease();
+    // Held here while they let go: a group that only its notes own would
+    // otherwise go with the last link it drops, in the middle of dropping them.
+    if (const std::shared_ptr<LMBeam> beam = m_beam; m_isFirstNote && beam)
+        beam->preRelease();
+    if (const std::shared_ptr<LMTuplet> tuplet = m_tupletImage; m_drawsTuplet && tuplet)
+        tuplet->preRelease();
+    if (const std::shared_ptr<LMTuplet> inner = m_tupletImage2; m_drawsTuplet2 && inner)
+        inner->preRelease();
 
     unlinkLeaving(tieLink);
     unlinkArriving(tieLink);

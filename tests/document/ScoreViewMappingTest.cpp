@@ -120,7 +120,7 @@ TEST(ScoreViewMapping, StaffRules)
     const System& first = built.systemOf(0);
     // Above the whole system both staff-above rules give the first staff.
     EXPECT_EQ(score.closestStaffAbove(upper.top() + 30.0f), &upper);
-    EXPECT_EQ(ScoreView::closestStaffAboveInSystem(first, upper.top() + 30.0f), &upper);
+    EXPECT_EQ(score.closestStaffAboveInSystem(first, upper.top() + 30.0f), &upper);
     // Just below the lower staff's top it is the lower staff, above it the upper.
     EXPECT_EQ(score.closestStaffAbove(lower.top() - 1.0f), &lower);
     EXPECT_EQ(score.closestStaffAbove(lower.top() + 1.0f), &upper);
@@ -182,6 +182,59 @@ TEST(ScoreViewMapping, ADraggedDynamicFilesItselfThroughTheScore)
     EXPECT_EQ(dynamic->staffAssoc(), &upper);
     EXPECT_NEAR(dynamic->beatPos(), 1.0f, 1e-4);
     EXPECT_TRUE(score.measureMaster().measureAt(0, 2)->holds(*dynamic));
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// A staff read from a Lumora file.
+class MappingLumoraStaff : public LMStaff {
+public:
+    bool isLumoraStaff() const override { return true; }
+};
+
+TEST(ScoreViewMapping, LumoraScoresAskTheirImportedStavesFirst)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    LMStaff& upper = built.staffOf(0, 0);
+    const LMStaff& lower = built.staffOf(0, 1);
+    System& first = built.systemOf(0);
+    const LMStaff& nextTop = built.staffOf(4, 0);
+    auto imported = std::make_shared<MappingLumoraStaff>();
+    imported->setRoutineCode(upper.routineCode());
+    imported->setPointSize(upper.pointSize());
+    imported->setx1(upper.x1());
+    imported->sety1(lower.y1() - 60.0f);
+
+    // Before the staff is read, and outside a Lumora score, the systems answer.
+    score.setIsLumoraScore(true);
+    EXPECT_EQ(score.closestStaff(lower.midLine()), &lower);
+    EXPECT_EQ(score.closestStaffAboveInSystem(first, lower.midLine()), nullptr);
+    first.addThisStaff(imported);
+    score.setIsLumoraScore(false);
+    EXPECT_EQ(score.closestStaff(lower.midLine()), &lower);
+    EXPECT_EQ(score.closestStaffAboveInSystem(first, upper.top() + 30.0f), &upper);
+
+    score.setIsLumoraScore(true);
+    struct Case {
+        const char* what;
+        LMStaff* answer;
+    };
+    const std::vector<Case> cases {
+        {"the nearest middle line", score.closestStaff(imported->midLine() + 0.9f)},
+        {"however far the point", score.closestStaff(nextTop.midLine())},
+        {"within a system", score.closestStaffInSystem(first, lower.midLine())},
+        {"on the page of a measure", score.closestStaffOnAnyPage(5, lower.midLine())},
+        {"the staff-above rule by top lines", score.closestStaffAboveInSystem(first, lower.midLine())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, imported.get()) << c.what;
+    // The staff-above rule by staff tops has no Lumora branch.
+    EXPECT_EQ(score.closestStaffAbove(lower.top() - 1.0f), &lower);
 }
 
 }  // namespace

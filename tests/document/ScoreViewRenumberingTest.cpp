@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureInfo.h"
@@ -117,6 +119,52 @@ TEST(ScoreViewCrossing, GraphicsCrossingSpans)
     EXPECT_FALSE(score.imageCrossesMeasure(*line, 6));
     EXPECT_TRUE(score.imageCrossesSystem(*line, built.systemOf(4)));
     EXPECT_FALSE(score.imageCrossesSpan(*LMNote::create(LMNote::quarterCode), 0, 9)) << "not a graphic";
+}
+
+// The states of a staff's mute and solo toggles on every system of a page.
+std::vector<bool> renumberingToggles(const ScoreView& score, int32_t page, int32_t staff, bool mute)
+{
+    std::vector<bool> states;
+    for (const auto& system : score.pageList()[static_cast<std::size_t>(page)]->systemList())
+        for (const auto& button : mute ? system->muteButtons() : system->soloButtons())
+            if (button->tag() == staff)
+                states.push_back(button->isOn());
+    return states;
+}
+
+TEST(ScoreViewSettings, MuteAndSoloTogglesFollowTheirFlagsOnEveryPage)
+{
+    DocumentShape shape;
+    shape.pages = 2;
+    DocumentScore built(shape);
+    ScoreView& score = built.score;
+    ASSERT_EQ(renumberingToggles(score, 1, 1, true).size(), 2u) << "one toggle per system";
+    const std::vector<bool> on {true, true};
+    const std::vector<bool> off {false, false};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<bool> mute0, solo0, mute1, solo1;
+    };
+    const std::vector<Step> steps {
+        {"solo", [&] { score.setSoloTrackTo(1, true); }, off, on, off, on},
+        {"muting a soloed staff", [&] { score.setMuteTrackTo(1, true); }, on, off, on, off},
+        {"soloing a muted staff", [&] { score.setSoloTrackTo(1, true); }, off, on, off, on},
+        {"one page only", [&] { score.setSoloTrackOnPageTo(1, 1, false); }, off, on, off, off},
+        {"a new page shows the flags", [&] { score.updateMuteSoloButtonsOn(1); }, off, on, off, on},
+        {"solo off leaves mute off", [&] { score.setSoloTrackTo(1, false); }, off, off, off, off},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(renumberingToggles(score, 0, 1, true), step.mute0);
+        EXPECT_EQ(renumberingToggles(score, 0, 1, false), step.solo0);
+        EXPECT_EQ(renumberingToggles(score, 1, 1, true), step.mute1);
+        EXPECT_EQ(renumberingToggles(score, 1, 1, false), step.solo1);
+        // The other staff is never touched.
+        EXPECT_EQ(renumberingToggles(score, 0, 0, false), off);
+        EXPECT_EQ(renumberingToggles(score, 0, 0, true), off);
+    }
 }
 
 TEST(ScoreViewSettings, MuteSoloOutcodesAndPortions)

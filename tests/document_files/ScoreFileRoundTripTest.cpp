@@ -83,7 +83,13 @@ TEST_P(ScoreFileRoundTrip, SavedReopenedAndSavedAgainGivesTheSameBytes)
                     lineCodes.push_back(image->routineCode());
     std::sort(lineCodes.begin(), lineCodes.end());
     EXPECT_EQ(lineCodes, (std::vector<int32_t> {LMGraphics::hairpinCode, LMGraphics::hairpinCode,
-                             LMGraphics::octavaCode, LMGraphics::octavaBassoCode}));
+                             LMGraphics::octavaCode, LMGraphics::octavaBassoCode, RoutineCode::FivePointSlur,
+                             RoutineCode::FreeGraphic, LMGraphics::pedalLineCode}));
+    // The pedal line over the system break is listed again once read, so every page draws it.
+    const auto split = reopened->splitGraphics();
+    EXPECT_EQ(std::count_if(split.begin(), split.end(),
+                  [](const LMImage* image) { return image->routineCode() == LMGraphics::pedalLineCode; }),
+        1);
     const std::vector<uint8_t> second = ScoreFile::encode(*reopened, kind);
     EXPECT_TRUE(first == second) << "the files differ; see " << scratch("first").string() << " and second";
     if (first != second) {

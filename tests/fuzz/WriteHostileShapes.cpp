@@ -29,5 +29,7 @@ int main(int argc, char** argv)
     write("ModelArchiveFuzzer", typed);
     write("ModelArchiveFuzzer", keyed);
     write("RtfCodecFuzzer", tessarel::hostile::rtfShapes(std::size_t {1} << 20));
+    // A settings file is text, but nothing stops it holding any bytes.
+    write("WindowRestorationFuzzer", typed);
     return 0;
 }

@@ -1,8 +1,12 @@
 // Writes the seed corpus of the score-file fuzz targets: the sample score in
-// each form and cuts of it spread over the whole file.
+// each form and cuts of it spread over the whole file; and for the clipboard
+// target, the whole sample score copied to the pasteboard, and cuts of that.
 // Usage: fuzz_write_score_seeds FOLDER
 
 #include "document/SampleScore.h"
+#include "editing/Editor.h"
+#include "editing/EditorClipboard.h"
+#include "tests/support/MemoryPasteboard.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 
@@ -24,8 +28,15 @@ int main(int argc, char** argv)
         {"ExchangeFileFuzzer", tessarel::ScoreFile::Kind::Keyed},
     };
     constexpr std::size_t cuts = 12;
-    for (const auto& [target, kind] : targets) {
-        const std::vector<std::uint8_t> whole = tessarel::ScoreFile::encode(*score, kind);
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> wholes;
+    for (const auto& [target, kind] : targets)
+        wholes.emplace_back(target, tessarel::ScoreFile::encode(*score, kind));
+    tessarel::Editor editor;
+    tessarel::test::MemoryPasteboard board;
+    tessarel::EditorClipboard clipboard(editor, board);
+    score->selectEntireDocument();
+    wholes.emplace_back("ClipboardPayloadFuzzer", clipboard.archiveList(score->editList(), *score));
+    for (const auto& [target, whole] : wholes) {
         std::filesystem::create_directories(folder / target);
         for (std::size_t k = 0; k <= cuts; ++k) {
             const std::size_t length = whole.size() * k / cuts;

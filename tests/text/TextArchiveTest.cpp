@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "model/text/LMGFwdText.h"
 #include "model/text/LMHeaderText.h"
+#include "model/text/LMLFwdText.h"
 #include "model/text/LMMaxText.h"
 #include "model/text/LMTempoText.h"
 #include "platform/archive/ArchivedArray.h"
@@ -119,12 +121,19 @@ struct HandText {
 // The groups after the base: "if" page and grey, the frame, "i" and the RTFD
 // bytes, "*f" the font, five "c" flags (isGlobal from 64, hasBox 83, hidden 94,
 // isAnnotation 217, hasCircle 283) and from 305 the colour object.
+void writeHandTextPart(HandStream& out, const HandText& text, int32_t version);
+
 void writeHandText(HandStream& out, const HandText& text, int32_t version, const std::string& className = "LMText")
 {
     if (className == "LMText")
         out.beginObject({{"LMText", 0}, {"LMImage", 0}, {"NSObject", 0}});
     else
         out.beginObject({{className, 0}, {"LMDimText", 0}, {"LMText", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandTextPart(out, text, version);
+}
+
+void writeHandTextPart(HandStream& out, const HandText& text, int32_t version)
+{
     test::writeHandImage(out, text.image, version);
     out.group("if");
     out.integer(text.onPage);
@@ -316,6 +325,69 @@ TEST(TextArchive, FuzzSeedsReadAsTexts)
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->archiveClassName(), text->archiveClassName());
         }
+    }
+}
+
+// The follower's action texts after the text part: "fffi" duration, bar end x
+// and y and the bar's last measure; group and loop texts then "c" the lock.
+std::vector<uint8_t> handActionText(const HandText& text, bool loop, bool ownPart = true)
+{
+    HandStream out;
+    out.group("@");
+    if (loop)
+        out.beginObject({{"LMLFwdText", 0}, {"LMGFwdText", 0}, {"LMFwdText", 0}, {"LMMaxText", 0}, {"LMDimText", 0},
+            {"LMText", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    else
+        out.beginObject(
+            {{"LMFwdText", 0}, {"LMMaxText", 0}, {"LMDimText", 0}, {"LMText", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandTextPart(out, text, 353);
+    if (!ownPart)
+        return out.bytes();
+    out.group("fffi");
+    for (float value : {6.5f, 420.0f, 310.0f})
+        out.real(value);
+    out.integer(9);
+    if (loop) {
+        out.group("c");
+        out.append({1});
+    }
+    out.endObject();
+    return out.bytes();
+}
+
+TEST(TextArchive, ActionTextsKeepTheirBarAndLock)
+{
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop);
+        HandText hand;
+        hand.image.routineCode = loop ? LMFwdText::lFwdTextCode : LMFwdText::fwdTextCode;
+        const auto read = test::readTypedArchive(handActionText(hand, loop), test::readingScore(353));
+        const auto text = std::dynamic_pointer_cast<LMFwdText>(read);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->string(), "Largo");
+        EXPECT_EQ(text->fwdDuration(), 6.5f);
+        EXPECT_EQ(text->xBarEnd(), 420.0f);
+        EXPECT_EQ(text->yBarEnd(), 310.0f);
+        EXPECT_EQ(text->measureNum2(), 9);
+        EXPECT_EQ(text->lastLength(), 0);
+        const auto group = std::dynamic_pointer_cast<LMLFwdText>(read);
+        EXPECT_EQ(group != nullptr, loop);
+        if (group) {
+            EXPECT_TRUE(group->isLocked());
+        }
+        // The text part is written from the frame it was read into; what follows
+        // it is exactly the action text's own groups.
+        const auto written = test::typedArchive(read, test::saving);
+        const auto expected = handActionText(hand, loop);
+        const std::size_t tail = expected.size() - handActionText(hand, loop, false).size();
+        ASSERT_GE(written.size(), tail);
+        EXPECT_EQ(std::vector<uint8_t>(written.end() - static_cast<std::ptrdiff_t>(tail), written.end()),
+            std::vector<uint8_t>(expected.end() - static_cast<std::ptrdiff_t>(tail), expected.end()));
+        const auto keyed = test::keyedRoundTrip(text);
+        ASSERT_TRUE(keyed);
+        EXPECT_EQ(keyed->archiveClassName(), text->archiveClassName());
+        EXPECT_EQ(keyed->fwdDuration(), 6.5f);
+        EXPECT_EQ(keyed->measureNum2(), 9);
     }
 }
 

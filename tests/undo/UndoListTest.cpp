@@ -308,10 +308,12 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         EXPECT_EQ(UndoKind::undoText(row.kind), row.text) << row.kind;
         EXPECT_EQ(UndoKind::kindAfter(row.kind), row.after) << row.kind;
     }
-    // Every kind that has a procedure names the kind of its opposite step.
+    // Every kind that has a procedure names the kind of its opposite step, or,
+    // as the layout-button drags do, keeps its label.
     for (int32_t kind = 1; kind <= UndoKind::highest; ++kind) {
         if (Undoer::procedureFor(kind) != nullptr) {
-            EXPECT_GE(UndoKind::kindAfter(kind), 0) << kind;
+            const int32_t after = UndoKind::kindAfter(kind);
+            EXPECT_TRUE(after >= 0 || after == UndoKind::keepsLabel) << kind;
         }
     }
 }

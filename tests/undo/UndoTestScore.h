@@ -15,13 +15,16 @@
 #include "../support/SystemTestSupport.h"
 #include "editing/UndoCursor.h"
 #include "editing/Undoer.h"
+#include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
 #include "model/signs/LMDynamics.h"
+#include "model/signs/LMFermata.h"
 #include "model/signs/LMMoveableClef.h"
 
 namespace tessarel::test {
@@ -108,6 +111,7 @@ struct UndoSampleScore {
             chord = std::dynamic_pointer_cast<LMChord>(measure(1, 0).addNoteOrChord(member));
         auto restMade = LMRest::create(LMRest::quarterCode);
         prepare(*restMade, 1, 0, 1.0f, 4);
+        restMade->recalcDuration();
         rest = restMade;
         measure(1, 0).addImage(rest);
         // Measure 2: a dynamic under a half note.
@@ -129,8 +133,19 @@ struct UndoSampleScore {
     {
         for (const auto& voice : store->voiceList()) {
             for (const auto& measure : voice) {
-                for (const auto& image : measure->noteList())
+                for (const auto& image : measure->noteList()) {
                     image->getExtendedEraseRect();
+                    // A beam is drawn with its group: its bounds are cached too.
+                    if (const BeamMember member(image.get()); member.isUsable() && member.beam())
+                        member.beam()->getExtendedEraseRect();
+                    // So are a note's signs, which stand outside the measure's list.
+                    if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+                        if (note->fermata())
+                            note->fermata()->getExtendedEraseRect();
+                        if (note->articulation())
+                            note->articulation()->getExtendedEraseRect();
+                    }
+                }
             }
         }
         for (const auto& info : store->measureInfoList())
@@ -160,6 +175,7 @@ struct UndoSampleScore {
         made->setClef(10);
         prepare(*made, measureIndex, voice, beat, steps);
         made->calcKeyNote(0);
+        made->recalcDuration();
         made->chooseStemDirection();
         made->setDefaultStem();
         return made;

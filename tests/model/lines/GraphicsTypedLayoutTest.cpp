@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/core/ArchiveContext.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
+#include "model/measures/RBMarker.h"
 #include "platform/archive/ArchiveError.h"
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/HandStream.h"
@@ -446,6 +450,203 @@ TEST(GraphicsTypedLayout, PedalLineReadsItsTypeAndMarkers)
     const auto read = std::dynamic_pointer_cast<LMExtendedPedal>(readTypedArchive(handPedalLine(353), readingScore(353)));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(typedArchive(read, saving), handPedalLine(353));
+}
+
+// ---- Break-point functions ----------------------------------------------------------------------
+
+void writeHandString(HandStream& out, const std::string& text)
+{
+    out.group("@");
+    out.beginObject({{"NSString", 1}, {"NSObject", 0}});
+    out.group("+");
+    out.integer(static_cast<int64_t>(text.size()));
+    for (char c : text)
+        out.append({static_cast<uint8_t>(c)});
+    out.endObject();
+}
+
+void writeHandPoints(HandStream& out, const std::vector<std::pair<float, float>>& points)
+{
+    out.group("@");
+    out.beginObject({{"NSMutableArray", 0}, {"NSArray", 0}, {"NSObject", 0}});
+    out.group("i");
+    out.integer(static_cast<int64_t>(points.size()));
+    for (const auto& [x, y] : points) {
+        out.group("@");
+        out.beginObject({{"BreakPoint", 0}, {"NSObject", 0}});
+        out.group("ff");
+        out.real(x);
+        out.real(y);
+        out.endObject();
+    }
+    out.endObject();
+}
+
+// After the graphic: the path; a frame before 268; "ccff" hidden, lost, domain,
+// range; layer 1; the title; "cf" lock and offset from 252; the markers from
+// 254; layers 2-4 from 255 and 5-6 from 269; "i" the id from 264; "cc" the play
+// flags from 266; the height and duration from 267, after a flag in 267 only.
+std::vector<uint8_t> handBreakPoints(int32_t version, const GraphicsPart& graphics = sample)
+{
+    HandStream out;
+    out.group("@");
+    out.beginObject({{"LMImportBPF", 0}, {"LMGraphics", 0}, {"LMImage", 0}, {"NSObject", 0}});
+    writeHandImage(out, imageOf(LMImportBPF::bpfCode), version);
+    writeGraphicsPart(out, LMImportBPF::bpfCode, graphics, version);
+    writeHandString(out, "/tmp/vol.bpf");
+    if (version < 268) {
+        out.group("{_NSRect={_NSPoint=ff}{_NSSize=ff}}");
+        for (float value : {1.0f, 2.0f, 3.0f, 4.0f})
+            out.real(value);
+    }
+    out.group("ccff");
+    out.append({1, 0});
+    out.real(400.0f);
+    out.real(1.5f);
+    writeHandPoints(out, {{0.0f, 0.25f}, {400.0f, 1.0f}});
+    writeHandString(out, "vol");
+    if (version >= 252) {
+        out.group("cf");
+        out.append({1});
+        out.real(-0.5f);
+    }
+    if (version >= 254) {
+        out.group("@");
+        out.beginObject({{"NSMutableArray", 0}, {"NSArray", 0}, {"NSObject", 0}});
+        out.group("i");
+        out.integer(1);
+        out.group("@");
+        out.beginObject({{"RBMarker", 0}, {"NSObject", 0}});
+        out.group("ff");
+        out.real(150.0f);
+        out.real(0.0f);
+        writeHandString(out, "a");
+        out.endObject();
+        out.endObject();
+    }
+    if (version >= 255) {
+        writeHandPoints(out, {{0.0f, 2.0f}});
+        writeHandPoints(out, {});
+        writeHandPoints(out, {});
+    }
+    if (version >= 269) {
+        writeHandPoints(out, {});
+        writeHandPoints(out, {{0.0f, 6.0f}});
+    }
+    if (version >= 264) {
+        out.group("i");
+        out.integer(12);
+    }
+    if (version >= 266) {
+        out.group("cc");
+        out.append({0, 1});
+    }
+    if (version == 267) {
+        out.group("cff");
+        out.append({1});
+    } else if (version > 267) {
+        out.group("ff");
+    }
+    if (version >= 267) {
+        out.real(40.0f);
+        out.real(6.5f);
+    }
+    out.endObject();
+    return out.bytes();
+}
+
+TEST(GraphicsTypedLayout, BreakPointFunctionAtEachVersion)
+{
+    struct Case {
+        int32_t version;
+        bool locked;
+        std::size_t markers;
+        int32_t layers;
+        int32_t id;
+        bool playsMarkers;
+        float height;
+        float duration;
+    };
+    const std::vector<Case> cases {
+        {251, false, 0, 1, -1, true, 32.0f, -1.0f},
+        {253, true, 0, 1, -1, true, 32.0f, -1.0f},
+        {260, true, 1, 2, -1, true, 32.0f, -1.0f},
+        {266, true, 1, 2, 12, true, 32.0f, -1.0f},
+        {267, true, 1, 2, 12, true, 40.0f, 6.5f},
+        {268, true, 1, 2, 12, true, 40.0f, 6.5f},
+        {353, true, 1, 6, 12, true, 40.0f, 6.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::shared_ptr<LMImportBPF> function;
+        ASSERT_NO_THROW(function = std::dynamic_pointer_cast<LMImportBPF>(
+                            readTypedArchive(handBreakPoints(c.version), readingScore(c.version))));
+        ASSERT_NE(function, nullptr);
+        EXPECT_EQ(function->routineCode(), LMImportBPF::bpfCode);
+        EXPECT_EQ(function->measureNum2(), sample.measureNum2);
+        EXPECT_EQ(function->path(), std::optional<std::string>("/tmp/vol.bpf"));
+        EXPECT_EQ(function->title(), std::optional<std::string>("vol"));
+        EXPECT_TRUE(function->isHidden());
+        EXPECT_FALSE(function->lost());
+        EXPECT_FLOAT_EQ(function->domain(), 400.0f);
+        EXPECT_FLOAT_EQ(function->range(), 1.5f);
+        EXPECT_EQ(function->bpfArray(), (std::vector<BreakPoint> {{0.0f, 0.25f}, {400.0f, 1.0f}}));
+        EXPECT_EQ(function->isLocked(), c.locked);
+        EXPECT_FLOAT_EQ(function->rangeOffset(), c.locked ? -0.5f : 0.0f);
+        ASSERT_EQ(function->markerArray().size(), c.markers);
+        if (c.markers > 0) {
+            EXPECT_FLOAT_EQ(function->markerArray()[0]->startPos(), 150.0f);
+            EXPECT_EQ(function->markerArray()[0]->markerName(), "a");
+        }
+        EXPECT_EQ(function->numLayers(), c.layers);
+        EXPECT_EQ(function->bpfID(), c.id);
+        EXPECT_EQ(function->shouldPlayBPF(), c.version < 266);
+        EXPECT_EQ(function->shouldPlayMarkers(), c.playsMarkers);
+        EXPECT_FLOAT_EQ(function->bpfHeight(), c.height);
+        EXPECT_FLOAT_EQ(function->bpfDuration(), c.duration);
+    }
+    // The writer puts down the current layout byte for byte.
+    const auto read = readTypedArchive(handBreakPoints(353), readingScore(353));
+    EXPECT_EQ(typedArchive(read, saving), handBreakPoints(353));
+    // Paste and undo read every group whatever the score's version (a pasted
+    // graphic also carries its width).
+    GraphicsPart copied = sample;
+    copied.savedWidth = 40.0f;
+    const auto pasted = std::dynamic_pointer_cast<LMImportBPF>(readTypedArchive(handBreakPoints(353, copied), pasting));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->bpfID(), 12);
+}
+
+TEST(GraphicsTypedLayout, BreakPointFunctionKeyedFormAndCopies)
+{
+    auto function = std::make_shared<LMImportBPF>();
+    function->setBPFTitle("pan");
+    function->copyLayerFrom(1, {{0.0f, 0.5f}, {100.0f, 1.0f}});
+    function->copyLayerFrom(4, {{0.0f, 4.0f}});
+    auto marker = std::make_shared<RBMarker>();
+    marker->setStartPos(50.0f);
+    marker->setMarkerName("m");
+    function->copyMarkerArrayFrom({marker});
+    function->setbpfID(5);
+    function->setBPFHeight(24.0f);
+    function->setBPFDuration(3.0f);
+    function->setShouldPlayMarkers(false);
+    for (int32_t version : {353, 266}) {
+        SCOPED_TRACE(version);
+        const auto read = test::keyedRoundTrip(function, version);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->title(), std::optional<std::string>("pan"));
+        EXPECT_FALSE(read->path());
+        EXPECT_EQ(read->bpfArray(), function->bpfArray());
+        EXPECT_EQ(read->layer(4), function->layer(4));
+        ASSERT_EQ(read->markerArray().size(), 1u);
+        EXPECT_EQ(read->markerArray()[0]->markerName(), "m");
+        EXPECT_EQ(read->bpfID(), 5);
+        EXPECT_FALSE(read->shouldPlayMarkers());
+        // Before 267 the height and duration are the ones linking fills in.
+        EXPECT_FLOAT_EQ(read->bpfHeight(), version >= 267 ? 24.0f : 32.0f);
+        EXPECT_FLOAT_EQ(read->bpfDuration(), version >= 267 ? 3.0f : -1.0f);
+    }
 }
 
 }  // namespace

@@ -322,6 +322,11 @@ TEST(PointData, StartsFromAPagePoint)
     EXPECT_EQ(point.beatPos(), 0.0f);
     EXPECT_EQ(point.measureNum(), 0);
     EXPECT_EQ(point.other(), 0);
+    const auto made = PointData::initWithPoint({10.25, -3.5});
+    EXPECT_FLOAT_EQ(made->xPos(), 10.25f);
+    EXPECT_FLOAT_EQ(made->yPos(), -3.5f);
+    EXPECT_EQ(made->steps(), 0);
+    EXPECT_EQ(made->deltaBeat(), 0.0f);
 }
 
 }  // namespace

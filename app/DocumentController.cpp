@@ -1,0 +1,356 @@
+#include "app/DocumentController.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/Controller.h"
+#include "app/FileDialogs.h"
+#include "platform/DefaultsStore.h"
+#include "document/PageDisplay.h"
+#include "document/ScoreFile.h"
+#include "document/ScoreView.h"
+#include "layout/LayoutContext.h"
+#include "settings/SetupController.h"
+
+namespace tessarel {
+
+namespace {
+
+bool documentControllerIsScoreFile(const std::filesystem::path& path)
+{
+    // Exact, as the file kinds are told apart: "QV" is not a score file.
+    return path.extension() == ".qv" || path.extension() == ".qvp";
+}
+
+}  // namespace
+
+DocumentController::DocumentController(Controller& controller, FileDialogs& dialogs)
+    : m_controller(controller)
+    , m_dialogs(&dialogs)
+{
+}
+
+DocumentController::~DocumentController() = default;
+
+DocumentController::Document* DocumentController::documentOf(const ScoreView* score) const
+{
+    for (const auto& document : m_documents) {
+        if (document->score.get() == score)
+            return document.get();
+    }
+    return nullptr;
+}
+
+PageDisplay* DocumentController::displayOf(const ScoreView* score) const
+{
+    Document* document = documentOf(score);
+    return document != nullptr ? document->display.get() : nullptr;
+}
+
+DocumentController::Document& DocumentController::adopt(std::unique_ptr<ScoreView> score)
+{
+    auto document = std::make_unique<Document>();
+    document->score = std::move(score);
+    document->display = std::make_unique<PageDisplay>(*document->score);
+    m_documents.push_back(std::move(document));
+    return *m_documents.back();
+}
+
+// ---- New -----------------------------------------------------------------------------------
+
+DocumentController::Document& DocumentController::newDocument()
+{
+    const SetupController setup;
+    return newDocument(setup);
+}
+
+DocumentController::Document& DocumentController::newDocument(const SetupController& setup)
+{
+    // The count names the score: the first new score is Untitled-1.
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    auto score = ScoreView::initWithFrame({0.0, 0.0, setup.pageWidth(), setup.pageHeight()}, &m_controller);
+    Document& document = adopt(std::move(score));
+    finishDocumentSetup(document, setup);
+    return document;
+}
+
+void DocumentController::finishDocumentSetup(Document& document, const SetupController& setup)
+{
+    ScoreView& score = *document.score;
+    score.setAutoFormat(m_controller.getPreferences().autoFormat());
+    score.createAllPages(setup);
+    m_controller.formatter().formatAllPages(LayoutContext::of(score));
+    score.calcScoreDurations();
+    prepareForDisplay(document);
+    document.display->jumpPage(0);
+    score.setDirty(true);
+}
+
+void DocumentController::prepareForDisplay(Document& document)
+{
+    PageDisplay& display = *document.display;
+    document.score->addMissingPageViews();
+    if (display.multiPageDisplay())
+        display.loadMultiPages();
+    display.loadPageScale();
+    display.checkScale();
+}
+
+// ---- Open ----------------------------------------------------------------------------------
+
+DocumentController::Document* DocumentController::findDocWindow(const std::filesystem::path& path) const
+{
+    for (const auto& document : m_documents) {
+        if (document->score->hasPath() && document->score->scoreName() == path.string())
+            return document.get();
+    }
+    return nullptr;
+}
+
+DocumentController::Document* DocumentController::open(const std::filesystem::path& path, bool report)
+{
+    if (path.empty())
+        return nullptr;
+    if (Document* shown = findDocWindow(path))
+        return shown;
+    if (!documentControllerIsScoreFile(path)) {
+        if (report)
+            m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() +
+                                " is not a score file (qv or qvp).");
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreFile::open(path, &error, &m_controller);
+    if (!score) {
+        if (report)
+            m_dialogs->showAlert(error.empty() ? std::string(ScoreFile::couldNotOpen) : error);
+        return nullptr;
+    }
+    return &present(std::move(score), path);
+}
+
+DocumentController::Document& DocumentController::present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path)
+{
+    m_scoreFilePath = path;
+    score->copyTitle(path.string());
+    score->setDirty(false);
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    score->calcScoreDurations();
+    Document& document = adopt(std::move(score));
+    prepareForDisplay(document);
+    return document;
+}
+
+DocumentController::Document* DocumentController::readQVPFile(const std::filesystem::path& path)
+{
+    if (Document* shown = findDocWindow(path))
+        return shown;
+    std::vector<uint8_t> bytes;
+    if (!ScoreFile::readWholeFile(path, bytes, nullptr))
+        return nullptr;
+    // The bytes say which form they are; a typed file named qvp reads too.
+    std::unique_ptr<ScoreView> score = ScoreFile::decode(bytes, nullptr, &m_controller);
+    if (!score)
+        return nullptr;
+    return &present(std::move(score), path);
+}
+
+DocumentController::Document* DocumentController::doOpenFile(const std::filesystem::path& path)
+{
+    return open(path, true);
+}
+
+DocumentController::Document* DocumentController::doOpenFileWithDictionary(
+    const std::filesystem::path& path, const RestorationRecord& record)
+{
+    const bool alreadyOpen = findDocWindow(path) != nullptr;
+    Document* document = path.extension() == ".qvp" ? readQVPFile(path) : open(path, false);
+    if (document == nullptr) {
+        m_dialogs->showAlert("The score " + path.string() + " was open when the program last quit and could not be "
+                            "opened again; it is left closed.");
+        return nullptr;
+    }
+    if (!alreadyOpen && path.extension() == ".qv")
+        WindowRestoration::apply(record, *document->score, *document->display);
+    return document;
+}
+
+std::vector<DocumentController::Document*> DocumentController::openDocument(const ScoreView* mainScore)
+{
+    std::vector<Document*> opened;
+    m_hasOpenedFiles = true;
+    for (const std::filesystem::path& path : m_dialogs->askOpenPaths(currentDirectory(mainScore))) {
+        m_scoreFilePath = path;
+        // A file that fails is reported; the others still open.
+        if (Document* document = doOpenFile(path))
+            opened.push_back(document);
+    }
+    return opened;
+}
+
+// ---- Save ----------------------------------------------------------------------------------
+
+bool DocumentController::canWriteToPath(const std::filesystem::path& path)
+{
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    if (std::filesystem::exists(path, error))
+        return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+std::filesystem::path DocumentController::currentDirectory(const ScoreView* mainScore)
+{
+    if (mainScore != nullptr) {
+        m_scoreFilePath = mainScore->scoreName();
+        const std::filesystem::path folder = std::filesystem::path(mainScore->scoreName()).parent_path();
+        if (mainScore->hasPath() && !folder.empty() && canWriteToPath(folder / "."))
+            return folder.lexically_normal();
+    }
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' ? std::filesystem::path(home) : std::filesystem::current_path();
+}
+
+bool DocumentController::saveTessarel(ScoreView& score, const std::filesystem::path& path)
+{
+    std::string error;
+    if (!ScoreFile::save(score, path, &error)) {
+        m_dialogs->showAlert(error);
+        return false;
+    }
+    m_scoreFilePath = path;
+    score.copyTitle(path.string());
+    return true;
+}
+
+bool DocumentController::saveTessarelIPad(ScoreView& score, const std::filesystem::path& path)
+{
+    std::filesystem::path keyed = path;
+    if (keyed.extension() != ".qvp")
+        keyed += ".qvp";
+    return saveTessarel(score, keyed);
+}
+
+bool DocumentController::exportForIPad(ScoreView& score)
+{
+    const std::optional<std::filesystem::path> chosen = m_dialogs->askSavePath("Tessarel Save For IPad", "qvp",
+        std::filesystem::path(score.scoreName()).stem().string() + ".qvp", currentDirectory(&score));
+    if (!chosen)
+        return false;
+    std::filesystem::path path = *chosen;
+    if (path.extension() != ".qvp")
+        path += ".qvp";
+    if (!canWriteToPath(path)) {
+        m_dialogs->showAlert(unwritableLocation);
+        return false;
+    }
+    return saveTessarelIPad(score, path);
+}
+
+bool DocumentController::saveThisDocument(ScoreView& score)
+{
+    const std::filesystem::path own = score.scoreName();
+    if (score.hasPath() && documentControllerIsScoreFile(own)) {
+        if (!canWriteToPath(own)) {
+            m_dialogs->showAlert(unwritableLocation);
+            return false;
+        }
+        return saveTessarel(score, own);
+    }
+    const std::optional<std::filesystem::path> chosen =
+        m_dialogs->askSavePath("Tessarel Save", "qv", own.filename().string(), currentDirectory(&score));
+    if (!chosen)
+        return false;
+    std::filesystem::path path = *chosen;
+    if (path.extension() != ".qv")
+        path += ".qv";
+    if (!canWriteToPath(path)) {
+        m_dialogs->showAlert(unwritableLocation);
+        return false;
+    }
+    return saveTessarel(score, path);
+}
+
+bool DocumentController::saveAsDocument(ScoreView& score)
+{
+    const std::filesystem::path own = score.scoreName();
+    const bool keyed = own.extension() == ".qvp";
+    const std::optional<std::filesystem::path> chosen = m_dialogs->askSavePath(keyed ? "Tessarel IPad Save" : "Tessarel Save",
+        keyed ? "qvp" : "qv", own.filename().string(), currentDirectory(&score));
+    if (!chosen)
+        return false;
+    std::filesystem::path path = *chosen;
+    const char* extension = keyed ? ".qvp" : ".qv";
+    if (path.extension() != extension)
+        path += extension;
+    if (!canWriteToPath(path)) {
+        m_dialogs->showAlert(unwritableLocation);
+        return false;
+    }
+    return saveTessarel(score, path);
+}
+
+bool DocumentController::modalSaveThisDocument(ScoreView& score)
+{
+    return saveThisDocument(score);
+}
+
+// ---- Close ---------------------------------------------------------------------------------
+
+bool DocumentController::shouldCloseDocument(ScoreView& score)
+{
+    if (!score.dirty())
+        return true;
+    switch (m_dialogs->askSaveChanges(std::filesystem::path(score.scoreName()).filename().string())) {
+    case FileDialogs::SaveChoice::Save:
+        return modalSaveThisDocument(score);
+    case FileDialogs::SaveChoice::DontSave:
+        return true;
+    case FileDialogs::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentController::closeDocument(const ScoreView* score)
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if ((*it)->score.get() == score) {
+            m_documents.erase(it);
+            return;
+        }
+    }
+}
+
+bool DocumentController::shouldQuit()
+{
+    for (const auto& document : m_documents) {
+        if (!shouldCloseDocument(*document->score))
+            return false;
+    }
+    return true;
+}
+
+// ---- Restoration ---------------------------------------------------------------------------
+
+std::vector<std::pair<DocumentController::Document*, RestorationRecord>> DocumentController::restoreWindows(
+    DefaultsStore& store)
+{
+    std::vector<std::pair<Document*, RestorationRecord>> reopened;
+    const std::vector<RestorationRecord> records = WindowRestoration::read(store);
+    // Read once: a score that fails to open is not tried at every start.
+    WindowRestoration::clear(store);
+    store.sync();
+    for (const RestorationRecord& record : records) {
+        if (Document* document = doOpenFileWithDictionary(record.scoreName, record))
+            reopened.emplace_back(document, record);
+    }
+    return reopened;
+}
+
+}  // namespace tessarel

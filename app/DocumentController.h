@@ -1,0 +1,131 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/WindowRestoration.h"
+
+namespace tessarel {
+
+class Controller;
+class FileDialogs;
+class PageDisplay;
+class ScoreView;
+class SetupController;
+
+// The life of score documents, without the windows: New, Open, Save, Save As,
+// closing and reopening at start. Each open score comes with its page display;
+// the window system shows them and puts the questions through FileDialogs.
+// Every step that can fail tells the user why and leaves the program as it
+// was: a file that does not read opens nothing, a save that fails leaves the
+// old file whole and the score unsaved.
+class DocumentController {
+public:
+    struct Document {
+        std::unique_ptr<ScoreView> score;
+        std::unique_ptr<PageDisplay> display;
+    };
+
+    DocumentController(Controller& controller, FileDialogs& dialogs);
+    ~DocumentController();
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
+
+    Controller& controller() const { return m_controller; }
+    // Who answers the questions from now on.
+    void setDialogs(FileDialogs& dialogs) { m_dialogs = &dialogs; }
+    const std::vector<std::unique_ptr<Document>>& documents() const { return m_documents; }
+    Document* documentOf(const ScoreView* score) const;
+    PageDisplay* displayOf(const ScoreView* score) const;
+
+    // The path of the file last chosen, opened or written.
+    const std::filesystem::path& getScoreFilePath() const { return m_scoreFilePath; }
+    // Whether the Open panel was shown, whatever was chosen in it.
+    bool hasOpenedFiles() const { return m_hasOpenedFiles; }
+
+    // ---- New ----
+    // A score from the set-up's defaults (the default set-up when none is
+    // given), laid out, named Untitled-n and shown on its first page.
+    Document& newDocument();
+    Document& newDocument(const SetupController& setup);
+
+    // A document without pages gets them from the set-up, laid out, and
+    // starts unsaved on its first page.
+    void finishDocumentSetup(Document& document, const SetupController& setup);
+    // A document whose pages came from a file: the strip and the scale it
+    // was saved with.
+    void prepareForDisplay(Document& document);
+
+    // ---- Open ----
+    // Opens a score file ("qv") or exchange file ("qvp"); a file already open
+    // answers its document and reads nothing. Nothing, after telling the
+    // user, for a file that does not read or is no score file.
+    Document* doOpenFile(const std::filesystem::path& path);
+    // Opens and puts the score back where the record left it (an exchange file
+    // opens as it is). A file that cannot be reopened is reported and skipped.
+    Document* doOpenFileWithDictionary(const std::filesystem::path& path, const RestorationRecord& record);
+    // An exchange file: nothing, without telling the user, when it gives no score.
+    Document* readQVPFile(const std::filesystem::path& path);
+    // The open document of a path, compared as stored.
+    Document* findDocWindow(const std::filesystem::path& path) const;
+    // The Open panel: every chosen file in turn.
+    std::vector<Document*> openDocument(const ScoreView* mainScore);
+
+    // ---- Save ----
+    // Writes the score as the file's extension says ("qvp" keyed, else typed),
+    // atomically; the score takes the file's name and counts as saved.
+    bool saveTessarel(ScoreView& score, const std::filesystem::path& path);
+    // The same in the keyed exchange form, whatever the name says.
+    bool saveTessarelIPad(ScoreView& score, const std::filesystem::path& path);
+    // Save For IPad: an exchange file chosen in a panel; the score takes its name.
+    bool exportForIPad(ScoreView& score);
+    // Save: to the score's own file, or through a save panel when it has none.
+    // True when the score was written.
+    bool saveThisDocument(ScoreView& score);
+    // Save As: always through a save panel, in the score's own form.
+    bool saveAsDocument(ScoreView& score);
+    // The save of a changed score that is closing: true when it may close.
+    bool modalSaveThisDocument(ScoreView& score);
+    // A file may be written there: the file and its folder are writable, or
+    // no file exists and the folder is.
+    static bool canWriteToPath(const std::filesystem::path& path);
+    // Where panels start: the main score's folder when it can be written, else
+    // the home folder.
+    std::filesystem::path currentDirectory(const ScoreView* mainScore);
+
+    // ---- Close ----
+    // Whether the score may close: a changed score asks to be saved first;
+    // saving that fails, or Cancel, keeps it open.
+    bool shouldCloseDocument(ScoreView& score);
+    // Forgets the document (after shouldCloseDocument agreed).
+    void closeDocument(const ScoreView* score);
+    // Every changed score asked in turn; false when one stays open.
+    bool shouldQuit();
+
+    // ---- Restoration ----
+    // Reopens the recorded scores, then forgets the records; each reopened
+    // document comes with its record (the window's frame is the window's).
+    std::vector<std::pair<Document*, RestorationRecord>> restoreWindows(DefaultsStore& store);
+
+    static constexpr const char* unwritableLocation =
+        "Unable to save file at the desired location.  Either the directory or the file is write-protected or you "
+        "do not have permission to save the file in this location";
+
+private:
+    Document& adopt(std::unique_ptr<ScoreView> score);
+    Document* open(const std::filesystem::path& path, bool report);
+    // A score just read takes its file's name and comes on screen.
+    Document& present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path);
+
+    Controller& m_controller;
+    FileDialogs* m_dialogs;
+    std::vector<std::unique_ptr<Document>> m_documents;
+    std::filesystem::path m_scoreFilePath;
+    bool m_hasOpenedFiles = false;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,7 @@
+#include "app/FileDialogs.h"
+
+namespace tessarel {
+
+FileDialogs::~FileDialogs() = default;
+
+}  // namespace tessarel

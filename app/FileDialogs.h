@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+
+// The questions the document life cycle puts to the user: file panels, alerts
+// and whether to save a changed score. The window system answers them; tests
+// answer them from a script.
+class FileDialogs {
+public:
+    enum class SaveChoice { Save, DontSave, Cancel };
+
+    virtual ~FileDialogs();
+
+    // A save panel titled `title` for files of one extension ("qv", "qvp"),
+    // starting in `directory` with `presetName` in its name field; nothing when
+    // cancelled.
+    virtual std::optional<std::filesystem::path> askSavePath(const std::string& title, const std::string& extension,
+        const std::string& presetName, const std::filesystem::path& directory) = 0;
+    // An open panel for score files ("qv", "qvp"); several may be chosen.
+    virtual std::vector<std::filesystem::path> askOpenPaths(const std::filesystem::path& directory) = 0;
+    // A warning with one button "OK".
+    virtual void showAlert(const std::string& informativeText) = 0;
+    // Whether to save the changes of a score before it closes.
+    virtual SaveChoice askSaveChanges(const std::string& scoreName) = 0;
+};
+
+}  // namespace tessarel

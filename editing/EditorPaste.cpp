@@ -1,0 +1,786 @@
+#include "editing/EditorPaste.h"
+
+#include <bit>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/ScoreView.h"
+#include "editing/Chooser.h"
+#include "editing/Editor.h"
+#include "editing/EditorClipboard.h"
+#include "editing/EntryContext.h"
+#include "editing/UndoKind.h"
+#include "editing/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMSlur.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMGraceChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "platform/Pasteboard.h"
+#include "platform/RoutineCodes.h"
+#include "platform/SystemLog.h"
+
+namespace tessarel {
+
+namespace {
+
+// The first object of each archived id in the list, by position.
+std::unordered_map<int32_t, std::size_t> editorPasteIdTable(const EditorPaste::ImageList& list)
+{
+    std::unordered_map<int32_t, std::size_t> table;
+    table.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i])
+            table.try_emplace(list[i]->imageID(), i);
+    return table;
+}
+
+// The members a group saved, found in the pasted list (a chord's notes stand
+// for it when the chord itself is not in the list).
+std::vector<LMImage*> editorPasteMembers(const std::vector<std::optional<int32_t>>& ids,
+    const std::unordered_map<int32_t, std::size_t>& table, const EditorPaste::ImageList& list, std::size_t limit)
+{
+    std::vector<LMImage*> found;
+    std::size_t looked = 0;
+    for (const auto& id : ids) {
+        if (looked++ >= limit)
+            break;
+        if (!id)
+            continue;
+        if (const auto at = table.find(*id); at != table.end())
+            found.push_back(list[at->second].get());
+    }
+    return found;
+}
+
+LMStaff* editorPasteStaffAt(const System& system, int32_t index)
+{
+    const auto& staves = system.staffList();
+    if (index < 0 || index >= static_cast<int32_t>(staves.size()))
+        return nullptr;
+    return staves[static_cast<std::size_t>(index)].get();
+}
+
+void editorPasteRegister(ScoreView& score, const std::shared_ptr<LMImage>& image)
+{
+    if (image)
+        score.undoer().addNextImage(image);
+}
+
+// A link from a note to the first later object of the list with the id it
+// saved; one table of positions serves the whole list.
+template <class IdOf, class Link> void editorPasteLinkLater(const EditorPaste::ImageList& list, IdOf idOf, Link link)
+{
+    if (list.size() < 2)
+        return;
+    std::unordered_map<int32_t, std::vector<std::size_t>> positions;
+    positions.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i])
+            positions[list[i]->imageID()].push_back(i);
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        auto note = std::dynamic_pointer_cast<LMNote>(list[i]);
+        if (!note || !isAnyNote(note->routineCode()) || idOf(*note) == -1)
+            continue;
+        const auto at = positions.find(idOf(*note));
+        if (at == positions.end())
+            continue;
+        const auto later = std::upper_bound(at->second.begin(), at->second.end(), i);
+        if (later == at->second.end())
+            continue;
+        if (auto target = std::dynamic_pointer_cast<LMNote>(list[*later]))
+            link(note, target);
+    }
+}
+
+} // namespace
+
+std::size_t EditorPaste::PlaceHash::operator()(const Place& place) const
+{
+    std::size_t hash = std::hash<int32_t>()(place.measure);
+    hash = hash * 1000003u ^ std::hash<uint32_t>()(place.beatBits);
+    return hash * 1000003u ^ std::hash<int32_t>()(place.voice);
+}
+
+EditorPaste::Place EditorPaste::placeOf(const LMImage& image)
+{
+    // Compared by their bits, with -0 taken as 0.
+    const float beat = image.beatPos() == 0.0f ? 0.0f : image.beatPos();
+    return { image.measureNum(), std::bit_cast<uint32_t>(beat), image.voiceNum() };
+}
+
+// ---- Relinking ----------------------------------------------------------------------------------
+
+void EditorPaste::recreateTies(const ImageList& list)
+{
+    editorPasteLinkLater(
+        list, [](const LMNote& note) { return note.tiedToID(); },
+        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+            from->setTiedTo(to);
+            to->setTiedFrom(from.get());
+            from->setStartsTie(true);
+            to->setEndsTie(true);
+        });
+}
+
+void EditorPaste::recreateBeams(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        const BeamMember member(image.get());
+        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
+            continue;
+        const std::shared_ptr<LMBeam> beam = member.beam();
+        const std::vector<LMImage*> found = editorPasteMembers(beam->saveNotes(), table, list, SIZE_MAX);
+        if (!beam->rebuildNoteListFrom(found)) {
+            member.setBeam(nullptr);
+            member.setIsBeamed(false);
+            member.setIsFirstNote(false);
+        }
+    }
+}
+
+void EditorPaste::recreateTuplets(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    const auto rebuild = [&](const std::shared_ptr<LMTuplet>& tuplet, const LMImage& note) {
+        const std::vector<LMImage*> found = editorPasteMembers(tuplet->saveNotes(), table, list, 32);
+        if (!tuplet->rebuildNoteListFrom(found)) {
+            char line[96];
+            std::snprintf(line, sizeof line, "bad tuplet in measure %d on voice %d\n", note.measureNum() + 1,
+                note.voiceNum() + 1);
+            systemLog(line);
+        }
+    };
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+            if (note->drawsTuplet() && note->tupletImage())
+                rebuild(note->tupletImage(), *note);
+            if (note->drawsTuplet2() && note->tupletImage2())
+                rebuild(note->tupletImage2(), *note);
+        } else if (auto* rest = dynamic_cast<LMRest*>(image.get())) {
+            if (rest->drawsTuplet() && rest->tupletImage())
+                rebuild(rest->tupletImage(), *rest);
+        }
+    }
+}
+
+void EditorPaste::recreateGliss(const ImageList& list)
+{
+    editorPasteLinkLater(
+        list, [](const LMNote& note) { return note.glissToID(); },
+        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+            from->setGlissTo(to);
+            to->setGlissFrom(from.get());
+            from->setStartsGliss(true);
+            to->setEndsGliss(true);
+        });
+}
+
+void EditorPaste::recreateTremoloBeam(const ImageList& list)
+{
+    editorPasteLinkLater(
+        list, [](const LMNote& note) { return note.tremoloBeamToID(); },
+        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+            from->setTremoloBeamTo(to);
+            to->setTremoloBeamFrom(from.get());
+            from->setStartsTremoloBeam(true);
+            to->setEndsTremoloBeam(true);
+        });
+}
+
+void EditorPaste::recreateBeamsSameScore(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        const BeamMember member(image.get());
+        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
+            continue;
+        const std::vector<LMImage*> found = editorPasteMembers(member.beam()->saveNotes(), table, list, SIZE_MAX);
+        if (!member.beam()->rebuildNoteListFromInScore(found, image->score())) {
+            member.setBeam(nullptr);
+            member.setIsBeamed(false);
+            member.setIsFirstNote(false);
+        }
+    }
+}
+
+void EditorPaste::recreateTupletsSameScore(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !isAnyNoteOrRest(image->routineCode()) || !note->drawsTuplet() || !note->tupletImage())
+            continue;
+        const std::vector<LMImage*> found = editorPasteMembers(note->tupletImage()->saveNotes(), table, list, 32);
+        note->tupletImage()->rebuildNoteListFromInScore(found, image->score());
+    }
+}
+
+void EditorPaste::reconnectSlurs(const ImageList& list)
+{
+    const auto table = editorPasteIdTable(list);
+    for (const auto& image : list) {
+        auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
+        if (slur == nullptr)
+            continue;
+        ImageList members;
+        for (LMImage* note : editorPasteMembers(slur->saveNotes(), table, list, SIZE_MAX))
+            members.push_back(note->shared_from_this());
+        slur->rebuildNoteListIncludingChordsFrom(members);
+    }
+}
+
+void EditorPaste::reconnectSlursInWith(const ImageList& list, const ImageList& entered)
+{
+    // The entered notes carry the ids the copied notes were saved with.
+    std::unordered_map<int32_t, ImageList> bySavedId;
+    for (const auto& image : entered) {
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+            bySavedId[note->saveID()].push_back(image);
+    }
+    for (const auto& image : list) {
+        auto* slur = dynamic_cast<LMSmartSlur*>(image.get());
+        if (slur == nullptr)
+            continue;
+        for (const auto& id : slur->saveNotes())
+            if (id)
+                if (const auto at = bySavedId.find(*id); at != bySavedId.end())
+                    slur->findAllSavedNotesInListWithID(at->second, *id);
+        if (slur->noteList().size() > 1)
+            slur->calcCoords();
+    }
+}
+
+void EditorPaste::adjustNestedTuplets(const ImageList& list)
+{
+    for (const auto& image : list) {
+        auto* tuplet = dynamic_cast<LMTuplet*>(image.get());
+        if (tuplet != nullptr && image->routineCode() == RoutineCode::Tuplet)
+            tuplet->adjustForNestedTuplets();
+    }
+}
+
+EditorPaste::ImageList EditorPaste::swallowTies(const ImageList& list)
+{
+    ImageList result;
+    result.reserve(list.size());
+    std::unordered_set<const LMImage*> swallowed;
+    for (const auto& image : list) {
+        if (!image || swallowed.contains(image.get()))
+            continue;
+        auto note = std::dynamic_pointer_cast<LMNote>(image);
+        if (note && isAnyNote(note->routineCode()) && note->startsTie() && note->tiedTo() && !note->endsTie()) {
+            // The chain's whole length on its first note; the paste ties anew.
+            float total = note->noteDuration();
+            std::shared_ptr<LMNote> next = note->tiedTo();
+            while (next && !swallowed.contains(next.get()) && next.get() != note.get()) {
+                swallowed.insert(next.get());
+                total += next->noteDuration();
+                std::shared_ptr<LMNote> after = next->startsTie() ? next->tiedTo() : nullptr;
+                next->setTiedFrom(nullptr);
+                next->setTiedTo(nullptr);
+                next = std::move(after);
+            }
+            note->setTiedTo(nullptr);
+            note->setStartsTie(false);
+            note->setTiedToID(-1);
+            note->setQVDuration(total);
+        }
+        result.push_back(image);
+    }
+    return result;
+}
+
+EditorPaste::ImageList EditorPaste::prepareForPaste(ImageList decoded)
+{
+    recreateTies(decoded);
+    recreateGliss(decoded);
+    recreateTremoloBeam(decoded);
+    return swallowTies(decoded);
+}
+
+// ---- Chords -------------------------------------------------------------------------------------
+
+void EditorPaste::addToExistingChord(const std::shared_ptr<LMNote>& note, LMChord& chord)
+{
+    chord.giveChordDataTo(*note);
+    chord.addNoteToChord(note);
+    chord.setMainNoteSimple();
+    chord.checkDirection();
+    note->setChord(&chord);
+}
+
+std::shared_ptr<LMChord> EditorPaste::buildChordFrom(
+    const std::shared_ptr<LMNote>& existing, const std::shared_ptr<LMNote>& added)
+{
+    const bool grace = isAGraceNote(existing->routineCode()) && isAGraceNote(added->routineCode());
+    std::shared_ptr<LMChord> chord
+        = grace ? std::static_pointer_cast<LMChord>(LMGraceChord::create()) : LMChord::create();
+    chord->copyDataFromImage(existing);
+    chord->addNoteToChord(existing);
+    chord->giveChordDataTo(*added);
+    chord->addNoteToChord(added);
+    chord->setImageID(existing->imageID());
+    chord->setSaveStaffNum(existing->saveStaffNum());
+    chord->setPasteOffset(existing->pasteOffset());
+    chord->setMainNoteSimple();
+    chord->checkDirection();
+    existing->setChord(chord.get());
+    added->setChord(chord.get());
+    return chord;
+}
+
+bool EditorPaste::checkForExistingChord(
+    const std::shared_ptr<LMNote>& note, ImageList& output, const PlaceTable& places)
+{
+    if (!note || !isAnyNote(note->routineCode()))
+        return false;
+    const auto at = places.find(placeOf(*note));
+    if (at == places.end())
+        return false;
+    std::shared_ptr<LMImage>& entry = output[at->second];
+    if (auto* chord = dynamic_cast<LMChord*>(entry.get()); chord != nullptr && isAChord(entry->routineCode()))
+        addToExistingChord(note, *chord);
+    else
+        entry = buildChordFrom(std::static_pointer_cast<LMNote>(entry), note);
+    return true;
+}
+
+void EditorPaste::buildChords(const ImageList& input, ImageList& output)
+{
+    PlaceTable places;
+    places.reserve(input.size());
+    for (const auto& image : input) {
+        if (!image)
+            continue;
+        auto note = std::dynamic_pointer_cast<LMNote>(image);
+        if (note && checkForExistingChord(note, output, places))
+            continue;
+        if (note && isAnyNote(image->routineCode()))
+            places.emplace(placeOf(*image), output.size());
+        output.push_back(image);
+    }
+}
+
+// ---- Placing ------------------------------------------------------------------------------------
+
+int32_t EditorPaste::calcSteps(int32_t oldClef, int32_t steps, int32_t newClef)
+{
+    const int32_t from = oldClef == 0 ? RoutineCode::TrebleClef : oldClef;
+    const int32_t to = newClef == 0 ? RoutineCode::TrebleClef : newClef;
+    return steps + getBaseValue(from) - getBaseValue(to);
+}
+
+void EditorPaste::checkFullMeasureRestInScore(LMImage& image, const ScoreView& score)
+{
+    auto* rest = dynamic_cast<LMRest*>(&image);
+    const MeasureInfo* info = score.measureInfo(image.measureNum());
+    if (rest == nullptr || info == nullptr)
+        return;
+    if (rest->beatPos() == 0.0f && rest->noteDuration() > 1.0f && rest->noteDuration() == info->fullMeasureDur()) {
+        rest->setRoutineCode(RoutineCode::WholeRest);
+        rest->setDotted(0);
+    }
+}
+
+bool EditorPaste::insertImageAtOn(
+    const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    const System* system = score.findSystemFromMeasureGrowing(measure);
+    const MeasureInfo* info = score.measureInfo(measure);
+    if (system == nullptr || info == nullptr)
+        return false;
+    LMStaff* target = editorPasteStaffAt(*system, staff >= 100 ? 0 : staff);
+    if (target == nullptr)
+        return false;
+    image->setMeasureNum(measure);
+    image->setBeatPos(info->beatsFromDuration(offset));
+    image->setQVScore(&score);
+    image->setImageID(score.nextID());
+    image->setStaffAssoc(target);
+    image->setVoiceNum(image->voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
+    const int32_t code = image->routineCode();
+    if (isASlur(code))
+        m_anchors.recalcSlurInScore(*image, score);
+    if (isAGraphic(code))
+        m_anchors.recalcGraphicInScore(*image, score);
+
+    const auto enterNote = [&](const std::shared_ptr<LMNote>& copied) {
+        std::shared_ptr<LMNote> made = m_chooser.pasteNote(copied, score);
+        if (!made)
+            return;
+        editorPasteRegister(score, made);
+        if (isAnyGraceNote(made->routineCode())) {
+            Chooser::insertNewGraceNote(made, score);
+            return;
+        }
+        Chooser::insertNewNote(made, score);
+        m_chooser.createTiedNotesInScore(made, score);
+    };
+    if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(code)) {
+        // Each note of the chord is entered anew; the measure joins them.
+        for (const auto& member : chord->noteList()) {
+            member->setMeasureNum(measure);
+            member->setBeatPos(image->beatPos());
+            member->setStaffAssocOnly(target);
+            member->setVoiceNum(image->voiceNum());
+            enterNote(member);
+        }
+        return true;
+    }
+    if (auto note = std::dynamic_pointer_cast<LMNote>(image); note && (isANoteOrTolvek(code) || isAnyGraceNote(code))) {
+        enterNote(note);
+        return true;
+    }
+    if (auto* rest = dynamic_cast<LMRest*>(image.get()); rest != nullptr && isARest(code)) {
+        std::shared_ptr<LMRest> made = m_chooser.pasteRest(*rest, score);
+        if (!made)
+            return false;
+        editorPasteRegister(score, made);
+        Chooser::insertNewRest(made, score);
+        m_chooser.createOtherRestsInScore(made, score);
+        return true;
+    }
+    image->adjustToStaff();
+    image->adjustToSpine();
+    editorPasteRegister(score, image);
+    if (Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure))
+        held->addImage(image);
+    return true;
+}
+
+void EditorPaste::recalcNoteOnInScore(LMNote& note, ScoreView& score)
+{
+    const MeasureInfo* info = score.measureInfo(note.measureNum());
+    const auto recalcOne = [&](LMNote& one) {
+        const LMStaff* staff = one.staffAssoc();
+        if (info == nullptr || staff == nullptr)
+            return;
+        const int32_t clef = info->clefOnAt(staff->gStaffNum(), note.beatPos());
+        if (clef != 0) {
+            one.setY1FromSteps(calcSteps(one.clef(), one.steps(), clef));
+            one.setClef(clef);
+        }
+        one.accidentalFromKeyNum();
+    };
+    if (auto* chord = dynamic_cast<LMChord*>(&note); chord != nullptr && isAChord(note.routineCode())) {
+        for (const auto& member : chord->noteList())
+            recalcOne(*member);
+        chord->recalcChordInPaste();
+    } else {
+        recalcOne(note);
+    }
+    if (note.beam())
+        note.beam()->setQVScore(&score);
+    if (note.tupletImage())
+        note.tupletImage()->setQVScore(&score);
+    if (note.tupletImage2())
+        note.tupletImage2()->setQVScore(&score);
+}
+
+void EditorPaste::recalcRestInScore(LMImage& image, ScoreView& score)
+{
+    image.adjustToStaff();
+    image.adjustToSpine();
+    checkFullMeasureRestInScore(image, score);
+    const BeamMember member(&image);
+    if (member.isUsable() && member.beam())
+        member.beam()->setQVScore(&score);
+    if (auto* rest = dynamic_cast<LMRest*>(&image); rest != nullptr && rest->tupletImage())
+        rest->tupletImage()->setQVScore(&score);
+}
+
+bool EditorPaste::directInsertImageAtOnInScore(
+    const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    return insertItself(image, measure, staff, offset, score, true);
+}
+
+bool EditorPaste::directInsertAtOnInScore(
+    const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    return insertItself(image, measure, staff, offset, score, false);
+}
+
+void EditorPaste::exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView& score, int32_t staff)
+{
+    for (const auto& image : list) {
+        const MeasureInfo* info = image ? score.measureInfo(image->measureNum()) : nullptr;
+        if (info != nullptr)
+            directInsertImageAtOnInScore(image, image->measureNum(), staff, info->realBeat(image->beatPos()), score);
+    }
+    reconnectSlurs(list);
+}
+
+bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
+    ScoreView& score, bool registered)
+{
+    const System* system = score.findSystemFromMeasureGrowing(measure);
+    const MeasureInfo* info = score.measureInfo(measure);
+    if (system == nullptr || info == nullptr)
+        return false;
+    LMStaff* target = editorPasteStaffAt(*system, staff);
+    if (target == nullptr)
+        return false;
+    const int32_t code = image->routineCode();
+    auto* chord = isAChord(code) ? dynamic_cast<LMChord*>(image.get()) : nullptr;
+    image->setMeasureNum(measure);
+    image->setBeatPos(info->beatsFromDuration(offset));
+    image->setQVScore(&score);
+    if (chord != nullptr)
+        for (const auto& member : chord->noteList()) {
+            member->setQVScore(&score);
+            member->setImageID(score.nextID());
+        }
+    image->setImageID(score.nextID());
+    image->setStaffAssoc(target);
+    if (chord != nullptr) {
+        // A chord across staves keeps the distances of its notes' staves.
+        for (const auto& member : chord->noteList()) {
+            if (member->saveStaffNum() == chord->saveStaffNum())
+                continue;
+            if (LMStaff* other = editorPasteStaffAt(*system, member->saveStaffNum() + staff - chord->saveStaffNum()))
+                member->setStaffAssocOnly(other);
+        }
+    }
+    image->setVoiceNum(image->voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
+    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && isAnyNote(code))
+        recalcNoteOnInScore(*note, score);
+    else if (isAnyRest(code))
+        recalcRestInScore(*image, score);
+    if (isAGraphic(code))
+        m_anchors.recalcGraphicInScore(*image, score);
+    if (isASlur(code))
+        m_anchors.recalcSlurInScore(*image, score);
+    image->adjustToStaff();
+    image->adjustToSpine();
+
+    Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure);
+    if (held == nullptr)
+        return false;
+    const std::shared_ptr<LMImage> there
+        = isAnyNote(code) && !isAnyGraceNote(code) ? held->checkForChord(image->beatPos()) : nullptr;
+    if (there && isAnyNote(there->routineCode())) {
+        // Onto a note or chord of the same voice and beat: the pasted notes
+        // join it, as notes of one place join on paste.
+        std::vector<std::shared_ptr<LMNote>> notes;
+        if (chord != nullptr)
+            notes.assign(chord->noteList().begin(), chord->noteList().end());
+        else
+            notes.push_back(std::static_pointer_cast<LMNote>(image));
+        for (const auto& note : notes) {
+            note->setChord(nullptr);
+            note->setBeatPos(image->beatPos());
+            held->addNoteOrChord(note);
+            if (registered)
+                editorPasteRegister(score, note);
+        }
+        return true;
+    }
+    held->addAnyImage(image);
+    if (registered)
+        editorPasteRegister(score, image);
+    return true;
+}
+
+EditorPaste::Outcome EditorPaste::placeList(
+    const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact, ScoreView& score)
+{
+    Outcome outcome;
+    outcome.pasted = true;
+    std::vector<LMImage*> raw;
+    raw.reserve(list.size());
+    for (const auto& image : list)
+        raw.push_back(image.get());
+    const LMImage* reference = Editor::findFirstNote(raw);
+    if (reference == nullptr)
+        return outcome;
+    const int32_t shift = staff - reference->saveStaffNum();
+    for (const auto& image : list) {
+        if (!image)
+            continue;
+        int32_t m = measure;
+        float x = offset + image->pasteOffset();
+        const bool lumora = isALumoraImage(image->routineCode());
+        if (!lumora || exact) {
+            x = isAGraceNote(image->routineCode()) && image->pointSize() < 24.0f
+                ? m_editor.calcNewPosGraceWith(m, x, score)
+                : m_editor.calcNewPosWith(m, x, score);
+        } else {
+            x = image->pasteOffset();
+        }
+        if (m < 0) {
+            // Kept, at the start of the score, rather than lost.
+            m = 0;
+            x = 0.0f;
+            ++outcome.clamped;
+        }
+        const int32_t target = image->saveStaffNum() + shift;
+        const bool placed = (exact ? directInsertImageAtOnInScore(image, m, target, x, score)
+                                   : insertImageAtOn(image, m, target, x, score));
+        ++(placed ? outcome.placed : outcome.skipped);
+    }
+    if (outcome.clamped > 0)
+        systemLog(std::to_string(outcome.clamped)
+            + " pasted objects fell before the start of the score and were placed at its start");
+    return outcome;
+}
+
+EditorPaste::Outcome EditorPaste::pasteImages(const ImageList& list, ScoreView& score)
+{
+    const int32_t measure = score.entryContext().cMeasure();
+    const MeasureInfo* info = score.measureInfo(measure);
+    const float offset = info != nullptr ? info->realBeat(score.entryContext().beatCounter()) : 0.0f;
+    return pasteImagesStartingAt(list, measure, score.staffNumber(), offset, score);
+}
+
+EditorPaste::Outcome EditorPaste::pasteImagesStartingAt(
+    const ImageList& list, int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    const ImageList kept = EditorClipboard::removeTimeSig(list);
+    Outcome outcome = placeList(kept, measure, staff, offset, false, score);
+    reconnectSlursInWith(kept, pastedObjects(score));
+    return outcome;
+}
+
+EditorPaste::Outcome EditorPaste::exactPasteImages(const ImageList& list, ScoreView& score)
+{
+    const int32_t measure = score.entryContext().cMeasure();
+    const MeasureInfo* info = score.measureInfo(measure);
+    const float offset = info != nullptr ? info->realBeat(score.entryContext().beatCounter()) : 0.0f;
+    // Smart slurs are linked by the ids the notes were copied with, before
+    // placing gives the notes ids of this score.
+    reconnectSlurs(list);
+    Outcome outcome = placeList(list, measure, score.staffNumber(), offset, true, score);
+    for (const auto& image : list)
+        if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()); slur != nullptr && slur->noteList().size() > 1)
+            slur->calcCoords();
+    return outcome;
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+EditorPaste::ImageList EditorPaste::pastedObjects(const ScoreView& score)
+{
+    const UndoRecord* record = score.undoer().undoObject();
+    return record != nullptr ? record->imageList() : ImageList {};
+}
+
+PasteboardArchive::Decoded EditorPaste::readPasteboard(int32_t activity) const
+{
+    PasteboardArchive::Decoded decoded;
+    const auto bytes = m_pasteboard.dataForType(Pasteboard::TessarelPboardType);
+    if (!bytes) {
+        decoded.error = "The pasteboard holds no music of this program.";
+        return decoded;
+    }
+    decoded = PasteboardArchive::decode(*bytes, activity);
+    if (!decoded.ok())
+        systemLog(decoded.error);
+    return decoded;
+}
+
+EditorPaste::Outcome EditorPaste::doPaste(ScoreView& score)
+{
+    const std::vector<std::string> types = m_pasteboard.types();
+    if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
+        return { .error = "The pasteboard holds no music of this program." };
+    return doQVPasteAt(score.entryContext().cMeasure(), score.staffNumber(),
+        score.measureInfo(score.entryContext().cMeasure()) != nullptr
+            ? score.measureInfo(score.entryContext().cMeasure())->realBeat(score.entryContext().beatCounter())
+            : 0.0f,
+        score);
+}
+
+EditorPaste::Outcome EditorPaste::doQVPasteAt(int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
+    const std::vector<std::string> types = m_pasteboard.types();
+    if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
+        return { .error = "The pasteboard holds no music of this program." };
+    PasteboardArchive::Decoded decoded = readPasteboard(InsertPaste);
+    if (!decoded.ok())
+        return { .error = decoded.error };
+    score.undoer().setUndoType(UndoKind::paste);
+    const ImageList list = prepareForPaste(std::move(decoded.images));
+    Outcome outcome = pasteImagesStartingAt(list, measure, staff, offset, score);
+    Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
+    score.setDirty(true);
+    return outcome;
+}
+
+EditorPaste::Outcome EditorPaste::doPasteAndSelect(ScoreView& score)
+{
+    Outcome outcome = doPaste(score);
+    if (!outcome.pasted)
+        return outcome;
+    score.clearEditListAndUpdate();
+    if (const UndoRecord* record = score.undoer().undoObject())
+        for (const auto& image : EditorClipboard::removeSmartSlursFromList(record->imageList()))
+            score.appendToEditList(image);
+    return outcome;
+}
+
+EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
+{
+    PasteboardArchive::Decoded decoded = readPasteboard(ExactPaste);
+    if (!decoded.ok())
+        return { .error = decoded.error };
+    score.undoer().setUndoType(UndoKind::paste);
+    const ImageList list = EditorClipboard::removeTimeSig(decoded.images);
+    recreateTies(list);
+    recreateGliss(list);
+    recreateTremoloBeam(list);
+    ImageList chorded;
+    chorded.reserve(list.size());
+    buildChords(list, chorded);
+    recreateBeams(chorded);
+    recreateTuplets(chorded);
+    Outcome outcome = exactPasteImages(chorded, score);
+    Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
+    // Beams lay out their stems once all their notes stand in the score.
+    std::unordered_set<LMBeam*> beams;
+    for (const auto& image : chorded) {
+        const BeamMember member(image.get());
+        if (member.isUsable() && member.beam() && beams.insert(member.beam().get()).second) {
+            const std::vector<LMImage*> notes = member.beam()->noteList();
+            // The group keeps the runs it was copied with; its stems reach it again.
+            if (notes.size() > 1) {
+                member.beam()->smartBeam(notes);
+                member.beam()->clipAllStems();
+            }
+        }
+    }
+    score.setDirty(true);
+    return outcome;
+}
+
+} // namespace tessarel

@@ -1,0 +1,70 @@
+#include "views/QtFileDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tessarel {
+
+QtFileDialogs::QtFileDialogs(std::function<QWidget*()> parent)
+    : m_parent(std::move(parent))
+{
+}
+
+QWidget* QtFileDialogs::parentWidget() const
+{
+    return m_parent ? m_parent() : nullptr;
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::askSavePath(const std::string& title, const std::string& extension,
+    const std::string& presetName, const std::filesystem::path& directory)
+{
+    const QString start = QString::fromStdString((directory / presetName).string());
+    const QString filter = QStringLiteral("TessarelPro score (*.%1)").arg(QString::fromStdString(extension));
+    const QString chosen =
+        QFileDialog::getSaveFileName(parentWidget(), QString::fromStdString(title), start, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
+std::vector<std::filesystem::path> QtFileDialogs::askOpenPaths(const std::filesystem::path& directory)
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(parentWidget(), QStringLiteral("Open"),
+        QString::fromStdString(directory.string()), QStringLiteral("TessarelPro scores (*.qv *.qvp)"));
+    std::vector<std::filesystem::path> paths;
+    for (const QString& path : chosen)
+        paths.emplace_back(path.toStdString());
+    return paths;
+}
+
+void QtFileDialogs::showAlert(const std::string& informativeText)
+{
+    QMessageBox alert(parentWidget());
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(QString());
+    alert.setInformativeText(QString::fromStdString(informativeText));
+    alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert.exec();
+}
+
+FileDialogs::SaveChoice QtFileDialogs::askSaveChanges(const std::string& scoreName)
+{
+    QMessageBox question(parentWidget());
+    question.setIcon(QMessageBox::Warning);
+    question.setText(QStringLiteral("Do you want to save the changes you made to %1?")
+                         .arg(QString::fromStdString(scoreName)));
+    question.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    QPushButton* save = question.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = question.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    question.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    question.setDefaultButton(save);
+    question.exec();
+    if (question.clickedButton() == save)
+        return SaveChoice::Save;
+    if (question.clickedButton() == discard)
+        return SaveChoice::DontSave;
+    return SaveChoice::Cancel;
+}
+
+}  // namespace tessarel

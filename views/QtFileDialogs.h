@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include "app/FileDialogs.h"
+
+class QWidget;
+
+namespace tessarel {
+
+// The questions of the document life cycle as Qt's file panels and message
+// boxes, shown over the window the parent function names (the active score
+// window).
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(std::function<QWidget*()> parent = {});
+
+    std::optional<std::filesystem::path> askSavePath(const std::string& title, const std::string& extension,
+        const std::string& presetName, const std::filesystem::path& directory) override;
+    std::vector<std::filesystem::path> askOpenPaths(const std::filesystem::path& directory) override;
+    void showAlert(const std::string& informativeText) override;
+    SaveChoice askSaveChanges(const std::string& scoreName) override;
+
+private:
+    QWidget* parentWidget() const;
+
+    std::function<QWidget*()> m_parent;
+};
+
+}  // namespace tessarel
