@@ -282,9 +282,6 @@ private:
     // the open record took besides (members of old beams, partners of old ties),
     // which may lie outside the selection.
     static void setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score);
-    // A chord note stands for its chord (each chord once), notes, rests and
-    // free-standing tuplet brackets for themselves; other objects leave.
-    static ImageList collapseIntoChords(std::span<const std::shared_ptr<LMImage>> list);
     static std::shared_ptr<LMImage> firstNoteOrRest(const ImageList& list);
     // The toggles of existing tuplets share one walk.
     enum class TupletToggle { ShowRatio, ShowNoteRatio, Flip, Hide, Bracket };

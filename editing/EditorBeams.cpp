@@ -26,8 +26,6 @@ namespace {
 
 constexpr int32_t editorBeamsBeamRemoved = UndoKind::beamRemoved;
 constexpr int32_t editorBeamsBeamAdded = UndoKind::beamAdded;
-// A free-standing tuplet bracket, linked to no notes.
-constexpr int32_t editorBeamsFreeBracketCode = 152;
 
 std::vector<LMImage*> editorBeamsRaw(const Editor::ImageList& list)
 {
@@ -121,29 +119,6 @@ void editorBeamsRecalcStem(LMImage& image)
 
 // ---- Shared by the group commands ----------------------------------------------------------------
 
-Editor::ImageList Editor::collapseIntoChords(std::span<const std::shared_ptr<LMImage>> list)
-{
-    ImageList collapsed;
-    collapsed.reserve(list.size());
-    std::unordered_set<const LMImage*> chords;
-    for (const auto& image : list) {
-        if (!image)
-            continue;
-        const int32_t code = image->routineCode();
-        if (isAnyNote(code) && !isAChord(code)) {
-            const auto* note = dynamic_cast<const LMNote*>(image.get());
-            if (LMNote* chord = note != nullptr ? note->chord() : nullptr) {
-                if (chords.insert(chord).second)
-                    collapsed.push_back(chord->shared_from_this());
-                continue;
-            }
-        }
-        if (isAnyNoteOrRest(code) || code == editorBeamsFreeBracketCode)
-            collapsed.push_back(image);
-    }
-    return collapsed;
-}
-
 std::shared_ptr<LMImage> Editor::firstNoteOrRest(const ImageList& list)
 {
     LMImage* first = firstNote(list);
@@ -208,7 +183,8 @@ Editor::ImageList Editor::doSingleBeamWith(const ImageList& list, ScoreView& sco
     const ImageList candidates = editorBeamsCandidates(list, *first, score);
     if (candidates.size() < 2)
         return {};
-    ImageList beamed = collapseIntoChords(candidates);
+    ImageList beamed;
+    recreateChords(candidates, beamed);
     Undoer& undoer = score.undoer();
     undoer.addExtraImages(beamed);
     editorBeamsRemoveOldBeams(beamed, &undoer);
@@ -260,7 +236,8 @@ void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
     const ImageList candidates = editorBeamsCandidates(list, *first, score);
     if (candidates.size() < 2)
         return;
-    ImageList beamed = collapseIntoChords(candidates);
+    ImageList beamed;
+    recreateChords(candidates, beamed);
     sortNotes(beamed);
     if (beamed.size() >= 2)
         Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
@@ -274,7 +251,8 @@ void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
     const ImageList candidates = editorBeamsCandidates(list, *first, score);
     if (candidates.size() < 2)
         return;
-    ImageList beamed = collapseIntoChords(candidates);
+    ImageList beamed;
+    recreateChords(candidates, beamed);
     sortNotes(beamed);
     if (beamed.size() >= 2)
         Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
@@ -361,7 +339,8 @@ void Editor::buildBeamWith(const ImageList& group, ScoreView& score)
 {
     if (group.size() < 2)
         return;
-    ImageList beamed = collapseIntoChords(group);
+    ImageList beamed;
+    recreateChords(group, beamed);
     Undoer& undoer = score.undoer();
     undoer.addExtraImages(beamed);
     editorBeamsRemoveOldBeams(beamed, &undoer);

@@ -54,7 +54,8 @@ void Editor::editFormTuplet(ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorTupletsFormed);
     undoer.emptyCopyList();
-    const ImageList working = collapseIntoChords(selection);
+    ImageList working;
+    recreateChords(selection, working);
     std::optional<int32_t> previous;
     int32_t runVoice = 0;
     ImageList run;
@@ -83,7 +84,8 @@ void Editor::toggleTuplets(ScoreView& score, TupletToggle toggle)
 {
     const ImageList selection = score.editList();
     setEraseRectInScore(selection, score);
-    const ImageList working = collapseIntoChords(selection);
+    ImageList working;
+    recreateChords(selection, working);
     Undoer& undoer = score.undoer();
     int32_t kind = 29;
     switch (toggle) {
