@@ -91,6 +91,33 @@ void slurFirstTwo(GroupScore& g)
     g.s.measure(3, 0).addImage(made);
 }
 
+// A triplet over the first three eighths, formed as the command forms it.
+void formTriplet(GroupScore& g)
+{
+    markTriplets(g);
+    g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+    g.editor.editFormTuplet(g.s.score);
+}
+
+// The same triplet already turned above the notes: flipping twice gives a forced
+// direction back, not a free one (undo flips again).
+void formForcedTriplet(GroupScore& g)
+{
+    formTriplet(g);
+    const auto& tuplet = g.s.run[0]->tupletImage();
+    tuplet->setDirection(1);
+    tuplet->setForceDirection(1);
+}
+
+GroupCase tupletToggle(const char* name, int32_t kind, void (Editor::*command)(ScoreView&),
+    void (*prepare)(GroupScore&) = formTriplet)
+{
+    return {name, kind, prepare, [command](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                (g.editor.*command)(g.s.score);
+            }};
+}
+
 class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(UndoGroupCommands, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
@@ -241,6 +268,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
                 g.editor.editFormTuplet(g.s.score);
             }},
+        tupletToggle("ShowRatio", 29, &Editor::editShowRatio),
+        tupletToggle("ShowNoteRatio", 153, &Editor::editShowNoteRatio),
+        tupletToggle("FlipTuplet", 32, &Editor::editFlipTuplet, formForcedTriplet),
+        tupletToggle("HideTuplets", 33, &Editor::editHideTuplets),
+        tupletToggle("HideBracket", 34, &Editor::editHideBracket),
         GroupCase {"TieRepeatedNotes", UndoKind::notesTied, nothing,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
