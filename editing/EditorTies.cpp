@@ -327,13 +327,28 @@ void Editor::editSlurLastNote(ScoreView& score)
 {
     ImageList copy = score.editList();
     setEraseRectInScore(copy, score);
-    if (copy.empty() || !singleNoteSlur(copy))
+    if (copy.empty())
         return;
+    const auto slurAll = [this, &score](const ImageList& notes) {
+        score.undoer().setUndoType(UndoKind::imageAdded);
+        doSmartSlurWith(notes, score);
+        setRedrawMeasuresInScore(notes, score);
+    };
+    if (!singleNoteSlur(copy)) {
+        slurAll(copy);
+        return;
+    }
     addPreviousNote(copy, score);
     if (copy.size() < 2)
         return;
     const LMNote* previous = editorTiesNote(copy.front());
-    if (previous == nullptr || !previous->hasSlur() || !previous->slurObject())
+    if (previous == nullptr)
+        return;
+    if (!previous->hasSlur()) {
+        slurAll(copy);
+        return;
+    }
+    if (!previous->slurObject())
         return;
     // The slur of the note before takes the selected notes. The extension is a
     // step of its own: the slur is recorded with its note list and shape.

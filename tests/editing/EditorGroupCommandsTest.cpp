@@ -11,6 +11,7 @@
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMRest.h"
 
@@ -411,6 +412,26 @@ TEST(EditorTies, SingleNoteSlurWantsNotesOfOneKey)
     EXPECT_FALSE(Editor::singleNoteSlur({r}));
     EXPECT_FALSE(Editor::singleNoteSlur({c1, d}));
     EXPECT_FALSE(Editor::singleNoteSlur({}));
+}
+
+TEST(EditorTies, SlurToTheNoteBeforeMakesANewSlurWhereThereIsNone)
+{
+    GroupsScore g;
+    const auto c1 = g.note(0, 0.0f, 1.0f, 60);
+    const auto c2 = g.note(0, 1.0f, 1.0f, 60);
+    g.select({c2});
+    g.editor.editSlurLastNote(g.score);
+    ASSERT_TRUE(c1->slurObject());
+    EXPECT_EQ(c1->slurObject(), c2->slurObject());
+    EXPECT_EQ(g.score.undoer().recordAt(0).undoType(), UndoKind::imageAdded);
+
+    // A selection of several pitches is slurred as it stands.
+    const auto d = g.note(1, 0.0f, 1.0f, 62);
+    const auto e = g.note(1, 1.0f, 1.0f, 64);
+    g.select({d, e});
+    g.editor.editSlurLastNote(g.score);
+    ASSERT_TRUE(d->slurObject());
+    EXPECT_EQ(d->slurObject(), e->slurObject());
 }
 
 // ---- Merging, swallowing, splitting -------------------------------------------------------------------
