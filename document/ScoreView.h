@@ -800,6 +800,9 @@ public:
     // The score's own selection, in the order its operations build it.
     using ImageList = std::vector<std::shared_ptr<LMImage>>;
     const ImageList& editList() const { return m_editList; }
+    // For commands that grow the selection they work on (the note before a
+    // single tied note joins it); nothing is selected or redrawn here.
+    void setEditList(ImageList list) { m_editList = std::move(list); }
     // Deselects every selected object, marks its bounds for redrawing, empties the list.
     void clearEditListAndUpdate();
     // A point: at most one object, a note winning over what overlaps it.

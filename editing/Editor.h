@@ -15,6 +15,7 @@ class Colour;
 class LMBeam;
 class LMImage;
 class LMNote;
+class Undoer;
 class LMSmartSlur;
 class LMStaff;
 class LMTuplet;
@@ -216,7 +217,77 @@ public:
     static void swapImagesInScore(const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject,
         Score& score);
 
+    // ---- Beams, tuplets, ties, merges, swallowed ties and splits ---------------------------
+    // (EditorBeams.cpp, EditorTuplets.cpp, EditorTies.cpp) Each command works on
+    // the score's selection, opens its own undo record before it changes
+    // anything and marks for redrawing what it changed. The selection
+    // rectangles are the page view's; a list of one means the selection itself.
+    void editUnbeamNotes(ScoreView& score);
+    void editBeamGroups(ScoreView& score, std::span<const Rect> selectionRects);
+    void doSingleBeam(ScoreView& score);
+    // Answers the objects beamed (empty when no beam was made).
+    ImageList doSingleBeamWith(const ImageList& list, ScoreView& score);
+    void beamNotes(ScoreView& score);
+    // Neither records undo nor takes old beams away.
+    void doVariableSingleBeamWith(const ImageList& list, Score& score);
+    void doFixedSingleBeamWith(const ImageList& list, Score& score);
+    static bool checkValidBeam(const ImageList& list, const Score& score);
+    void editBeamOnBeat(ScoreView& score);
+    void beamOnBeatUsingInScore(const ImageList& list, ScoreView& score);
+    // Every object that loses its old beam is recorded, members outside the
+    // group included, so undo gives each back the beam it had.
+    void buildBeamWith(const ImageList& group, ScoreView& score);
+
+    void editFormTuplet(ScoreView& score);
+    void editFormNestedTuplet(ScoreView& score) { (void)score; }
+    void editShowRatio(ScoreView& score);
+    void editShowNoteRatio(ScoreView& score);
+    void editFlipTuplet(ScoreView& score);
+    void editHideTuplets(ScoreView& score);
+    void editHideBracket(ScoreView& score);
+
+    // The window's tie-anything switch and its default tie shape (true: dotted),
+    // which every tie made here takes.
+    bool forceTie() const { return m_forceTie; }
+    void setForceTie(bool on) { m_forceTie = on; }
+    bool getTieType() const { return m_tieType; }
+    void setTieType(bool dotted) { m_tieType = dotted; }
+
+    void editTieGroups(ScoreView& score, std::span<const Rect> selectionRects);
+    void editTieNotes(ScoreView& score);
+    // A tie that either note had to a third note is taken from that note too,
+    // and the third note is recorded in the undoer's open record when one is given.
+    void doTies(const ImageList& list, Undoer* undoer = nullptr);
+    void doForceTies(const ImageList& list);
+    static void addPreviousNote(ImageList& list, const Score& score);
+    void editUntieNotes(ScoreView& score);
+    void editSlurLastNote(ScoreView& score);
+    static bool singleNoteSlur(const ImageList& list);
+    void editMergeNotes(ScoreView& score);
+    void doMerge(const ImageList& list, Score& score, Undoer* undoer = nullptr);
+    void mergeTheseNotes(const ImageList& run, Score& score, Undoer* undoer);
+    void mergeTheseRests(const ImageList& run, Score& score, Undoer* undoer);
+    void editSwallowTies(ScoreView& score);
+    // Consumes the list; answers it without the notes swallowed.
+    ImageList swallowTies(ImageList& list, Score& score);
+    void removeNextTie(LMNote& note, ImageList& list, ImageList& result, Score& score);
+    void splitNoteBy(LMImage& image, float length, ScoreView& score);
+    void doSplit(LMNote& note, float firstLength, float secondLength, ScoreView& score);
+    // A note or rest takes a new sounding length: its written value, dots and
+    // tuplet follow it, and its beam re-shapes.
+    static void alterImageTo(LMImage& image, float length);
+
 private:
+    // The redraw after a change of the family above: the list and every object
+    // the open record took besides (members of old beams, partners of old ties),
+    // which may lie outside the selection.
+    static void setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score);
+    static std::shared_ptr<LMImage> firstNoteOrRest(const ImageList& list);
+    // The toggles of existing tuplets share one walk.
+    enum class TupletToggle { ShowRatio, ShowNoteRatio, Flip, Hide, Bracket };
+    void toggleTuplets(ScoreView& score, TupletToggle toggle);
+    bool m_forceTie = false;
+    bool m_tieType = false;
     enum class Tolerance { Notes, Grace };
     float normalise(int32_t& measure, float offset, Score& score, Tolerance tolerance);
     std::shared_ptr<LMTuplet> buildTupletFromData(

@@ -1,5 +1,6 @@
 #include "editing/UndoObjectKinds.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/beams/LMTuplet.h"
@@ -103,6 +104,42 @@ void undoKindsCopyTupletOffsets(const LMImage& source, LMImage& target)
         tuplet->setOffsetsFrom(static_cast<const LMTuplet&>(source));
 }
 
+// A slur extended by notes gets its earlier note list back: notes that leave it
+// lose their link here, notes that come back regain it once the live slur is
+// restored (copies never link notes).
+void undoKindsCopySlurNotes(const LMImage& source, LMImage& target)
+{
+    auto* slur = dynamic_cast<LMSmartSlur*>(&target);
+    if (slur == nullptr)
+        return;
+    const LMSmartSlur::NoteList& kept = static_cast<const LMSmartSlur&>(source).noteList();
+    for (LMNote* note : slur->noteList()) {
+        if (note != nullptr && note->slurObject().get() == slur
+            && std::find(kept.begin(), kept.end(), note) == kept.end())
+            note->clearSlur();
+    }
+    slur->setNoteList(kept);
+}
+
+void undoKindsLinkSlurNotes(LMImage& live)
+{
+    auto* slur = dynamic_cast<LMSmartSlur*>(&live);
+    if (slur == nullptr)
+        return;
+    for (LMNote* note : slur->noteList()) {
+        if (note != nullptr && note->slurObject() == nullptr)
+            note->setSlur(std::static_pointer_cast<LMSmartSlur>(slur->shared_from_this()));
+    }
+    // Its shape follows its notes and the user's offsets, as the slur command
+    // left it: restored points snapped to staff steps would not.
+    if (!slur->noteList().empty()) {
+        slur->buildNextSlurs();
+        slur->calcCoords();
+        slur->setOtherData();
+        slur->calcOffsets();
+    }
+}
+
 bool undoKindsIsSlur(const LMImage& image)
 {
     return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMSlur*>(&image) != nullptr;
@@ -183,7 +220,7 @@ constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsGraphic, nullptr, nullptr, undoKindsCopyGraphicPoints, nullptr},
     {undoKindsIsChord, nullptr, nullptr, undoKindsCopyChordCoords, nullptr},
     {undoKindsIsTuplet, nullptr, nullptr, undoKindsCopyTupletOffsets, nullptr},
-    {undoKindsIsSmartSlur, undoKindsRestoreSmartSlur, nullptr, nullptr, nullptr},
+    {undoKindsIsSmartSlur, undoKindsRestoreSmartSlur, nullptr, undoKindsCopySlurNotes, undoKindsLinkSlurNotes},
     {undoKindsIsSlur, nullptr, nullptr, undoKindsCopySlurPoints, nullptr},
     {undoKindsIsSlur5, nullptr, nullptr, undoKindsCopySlur5Points, nullptr},
     {undoKindsIsPointListGraphic, nullptr, nullptr, undoKindsCopyPointList, nullptr},

@@ -330,7 +330,29 @@ public:
     bool undoCutShiftProc(const ImageList& images, const ImageList& copies);
     bool redoCutShiftProc(const ImageList& images, const ImageList& copies);
 
+    // ---- Procedures of beams, tuplets, ties, merges and swallowed ties (UndoerGroups.cpp) -----------
+    bool undoBeamProc(const ImageList& images, const ImageList& copies);
+    bool redoBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoUnbeamProc(const ImageList& images, const ImageList& copies);
+    bool redoUnbeamProc(const ImageList& images, const ImageList& copies);
+    bool undoFormTupletProc(const ImageList& images, const ImageList& copies);
+    bool redoFormTupletProc(const ImageList& images, const ImageList& copies);
+    bool undoTieNotesProc(const ImageList& images, const ImageList& copies);
+    bool redoTieNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveTieProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveTieProc(const ImageList& images, const ImageList& copies);
+    bool undoMergeProc(const ImageList& images, const ImageList& copies);
+    bool redoMergeProc(const ImageList& images, const ImageList& copies);
+    bool swallowTiesProc(const ImageList& images, const ImageList& copies);
+    bool unSwallowTiesProc(const ImageList& images, const ImageList& copies);
+
 private:
+    // The frame of the group procedures: old areas, the change, new areas. It
+    // runs also for empty lists.
+    void runGroupFrame(const ImageList& images, const std::function<void()>& change);
+    // Live objects take the saved lengths, codes, dots (and ties) of their
+    // copies and go back into their measures where they left.
+    void restoreLengthsWith(const ImageList& images, const ImageList& copies);
     // The frame of the repeat procedures: cursor down, old bounds, the
     // operation, new bounds.
     bool runRepeatInFrame(const ImageList& images, const std::function<void()>& operation);

@@ -37,6 +37,10 @@ public:
     // "AutoFormat": edits end by formatting the systems they touched.
     bool autoFormat() const { return m_autoFormat; }
     void setAutoFormat(bool on) { m_autoFormat = on; }
+    // "IncludeRestsInBeams": beaming by beat lets rests start, continue and end a
+    // beam instead of closing the group.
+    bool includeRestsInBeams() const { return m_includeRestsInBeams; }
+    void setIncludeRestsInBeams(bool on) { m_includeRestsInBeams = on; }
     // "FormatNotes", "FormatLyrics": after spacing, notes and rests (syllables)
     // that overlap their left neighbours are pushed apart.
     bool shouldFormatNotes() const { return m_formatNotes; }
@@ -244,6 +248,7 @@ private:
     bool m_inPerformanceMode = false;
     float m_firstBeatDistance = 0.6f;
     bool m_autoFormat = true;
+    bool m_includeRestsInBeams = false;
     bool m_formatNotes = true;
     bool m_formatLyrics = true;
     float m_compression = 0.4f;

@@ -28,6 +28,8 @@ public:
 
     // ---- Building and the note list -----------------------------------------------------------
     const NoteList& noteList() const { return m_noteList; }
+    // The list alone, no note's link changes (undo exchanges lists with a copy).
+    void setNoteList(NoteList list) { m_noteList = std::move(list); }
     void transferNotes(std::span<LMImage* const> list);
     void insertNoteInList(LMNote* note);
     void insertNoteInListIfAbsent(LMNote* note);

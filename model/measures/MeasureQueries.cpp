@@ -325,6 +325,20 @@ bool Measure::checkTiedFrom(const LMNote& note)
 {
     if (note.tiedFrom() == nullptr)
         return false;
+    // Ties run forward in time, so the chain began in another measure as soon as
+    // an earlier note of it lies in one: only this measure's part of the chain is
+    // walked, which keeps tying long runs of repeated notes linear. A walk longer
+    // than a measure holds is a damaged chain and takes the guarded walk.
+    constexpr int32_t longestWalk = 1024;
+    const LMNote* current = &note;
+    for (int32_t step = 0; step < longestWalk; ++step) {
+        const LMNote* previous = current->tiedFrom();
+        if (previous == nullptr)
+            return false;
+        if (previous->measureNum() != note.measureNum())
+            return true;
+        current = previous;
+    }
     return firstOfTieChain(note).measureNum() != note.measureNum();
 }
 

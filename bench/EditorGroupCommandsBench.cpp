@@ -1,0 +1,149 @@
+// The regrouping commands on a select-all of a large score: 80 staves of 200
+// measures in 4/4 with quarter-note beat groups, eighth notes in the first voice
+// of every staff and measure, repeated in pairs of one pitch: four a measure
+// (64,000 notes, the density of the undo bench) and eight (128,000, a measure
+// full of eighths). Each figure is the command with its undo record; the undo
+// that puts the score back for the next round, and freeing the undone record,
+// are not timed.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "editing/Editor.h"
+#include "editing/Undoer.h"
+#include "model/measures/ClefType.h"
+#include "model/measures/KeySigType.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+namespace {
+
+constexpr int32_t staffCount = 80;
+constexpr int32_t measureCount = 200;
+
+struct GroupLargeScore {
+    explicit GroupLargeScore(int32_t eighthsPerMeasure)
+    {
+        score.setMeasureMaster(store);
+        store->createVoices(staffCount * ScoreView::voicesPerStaff);
+        std::vector<std::shared_ptr<KeySigType>> keys;
+        std::vector<std::shared_ptr<ClefType>> clefs;
+        for (int32_t staff = 0; staff < staffCount; ++staff) {
+            keys.push_back(std::make_shared<KeySigType>(0));
+            clefs.push_back(std::make_shared<ClefType>(10));
+        }
+        store->addPageMeasures(measureCount, 4, 4, keys, clefs, 0, 4, 4);
+        for (int32_t measure = 0; measure < measureCount; ++measure)
+            score.measureInfo(measure)->setBeatArrayWith({8, 16, 24, 32});
+        for (int32_t staff = 0; staff < staffCount; ++staff) {
+            auto line = std::make_shared<LMStaff>();
+            line->setPointSize(24.0f);
+            line->setx1(50.0f);
+            line->setx2(550.0f);
+            line->sety1(10'000.0f - 80.0f * static_cast<float>(staff));
+            line->setGStaffNum(staff);
+            staves.push_back(line);
+            const int32_t voice = staff * ScoreView::voicesPerStaff;
+            for (int32_t measure = 0; measure < measureCount; ++measure) {
+                for (int32_t i = 0; i < eighthsPerMeasure; ++i) {
+                    auto note = LMNote::create(LMNote::eighthCode);
+                    note->setQVScore(&score);
+                    note->setImageID(score.nextID());
+                    note->setStaffAssoc(line.get());
+                    note->setPointSize(24.0f);
+                    note->setClef(10);
+                    note->setMeasureNum(measure);
+                    note->setVoiceNum(voice);
+                    note->setBeatPos(0.5f * static_cast<float>(i));
+                    note->setQVDuration(0.5f);
+                    note->setSteps((i / 2) % 5);
+                    note->setY1FromSteps((i / 2) % 5);
+                    note->calcKeyNote(0);
+                    note->chooseStemDirection();
+                    note->setDefaultStem();
+                    store->measureAt(voice, measure)->addImage(note);
+                    selection.push_back(note);
+                }
+            }
+        }
+    }
+
+    Controller controller;
+    ScoreView score {&controller};
+    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
+    std::vector<std::shared_ptr<LMStaff>> staves;
+    std::vector<std::shared_ptr<LMImage>> selection;
+    Editor editor;
+};
+
+GroupLargeScore& groupLargeScore(int64_t eighthsPerMeasure)
+{
+    static GroupLargeScore four(4);
+    static GroupLargeScore eight(8);
+    return eighthsPerMeasure == 4 ? four : eight;
+}
+
+// One command, timed with its record; its undo afterwards is not.
+template <class Command>
+void runGroupCommand(benchmark::State& state, Command command)
+{
+    GroupLargeScore& large = groupLargeScore(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        large.score.setEditList(large.selection);
+        state.ResumeTiming();
+        command(large);
+        state.PauseTiming();
+        large.score.undoer().undoLast();
+        // An empty step drops the undone record here, so that its copies are
+        // not freed inside the next command's time.
+        large.score.undoer().setUndoType(0);
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(large.selection.size());
+}
+
+void BM_BeamOnBeatSelectAll(benchmark::State& state)
+{
+    runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editBeamOnBeat(large.score); });
+}
+BENCHMARK(BM_BeamOnBeatSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_BeamNotesSelectAll(benchmark::State& state)
+{
+    runGroupCommand(state, [](GroupLargeScore& large) { large.editor.beamNotes(large.score); });
+}
+BENCHMARK(BM_BeamNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_TieNotesSelectAll(benchmark::State& state)
+{
+    runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editTieNotes(large.score); });
+}
+BENCHMARK(BM_TieNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_MergeNotesSelectAll(benchmark::State& state)
+{
+    runGroupCommand(state, [](GroupLargeScore& large) { large.editor.editMergeNotes(large.score); });
+}
+BENCHMARK(BM_MergeNotesSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_UnbeamSelectAll(benchmark::State& state)
+{
+    GroupLargeScore& large = groupLargeScore(state.range(0));
+    large.score.setEditList(large.selection);
+    large.editor.editBeamOnBeat(large.score);
+    runGroupCommand(state, [](GroupLargeScore& big) { big.editor.editUnbeamNotes(big.score); });
+    large.score.undoer().undoLast();
+}
+BENCHMARK(BM_UnbeamSelectAll)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessarel
