@@ -253,6 +253,9 @@ public:
     // A free graphic of the type (curve and arrow flags) from (x1, y1) to (x2, y2)
     // with the line settings, added and recorded the same way.
     std::shared_ptr<LMImage> createFreehand(int32_t type, float x1, float y1, float x2, float y2, ScoreView& score);
+    // A line (code 140) from (x1, y1) to (x2, y2) with the line settings,
+    // added and recorded the same way; the line tool draws its second point.
+    std::shared_ptr<LMImage> createLine(float x1, float y1, float x2, float y2, ScoreView& score);
 
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
     // The object of a routine code at the pointed location (notes and rests at
