@@ -6,6 +6,9 @@
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
 #include "document/SelectionDisplay.h"
+#include "document/WindowToolbar.h"
+#include "editing/ControlPointDrag.h"
+#include "editing/Scrawl.h"
 #include "editing/Chooser.h"
 #include "editing/Undoer.h"
 #include "model/lines/LMSlur.h"
@@ -191,6 +194,195 @@ TEST(MouseTools, SyntheticGestures)
         MouseBench bench;
         c.run(bench);
     }
+}
+
+TEST(MouseTools, ScrawlStrokesAndDirections)
+{
+    struct Stroke {
+        const char* what;
+        std::vector<Point> points;
+        int32_t expected;
+    };
+    const std::vector<Stroke> strokes {
+        {"a click", {{0, 0}, {3, -4}}, 0},
+        {"down", {{0, 0}, {0, -10}, {0, -20}}, 3},
+        {"right", {{0, 0}, {10, 0}, {20, 0}}, 7},
+        {"down-right, template 3 first", {{0, 0}, {10, -10}, {20, -20}}, 3},
+        {"down, then up-right", {{0, 0}, {0, -20}, {10, -5}}, 4},
+        {"down, right-up, down, right-up", {{0, 0}, {0, -20}, {10, -5}, {10, -25}, {20, -10}}, 5},
+        {"right drifting up-right records one step", {{0, 0}, {10, 0}, {20, 6}, {30, 6}}, 7},
+        {"right, up, down", {{0, 0}, {20, 0}, {20, 20}, {20, 0}}, 17},
+        {"right, up, down, up", {{0, 0}, {20, 0}, {20, 20}, {20, 0}, {20, 20}}, 16},
+        {"nine reversals keep eight steps and match nothing",
+            {{0, 0}, {20, 0}, {0, 0}, {20, 0}, {0, 0}, {20, 0}, {0, 0}, {20, 0}, {0, 0}, {20, 0}, {0, 0}}, 0},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.what);
+        Scrawl scrawl;
+        scrawl.begin(stroke.points.front());
+        for (std::size_t i = 1; i < stroke.points.size(); ++i)
+            scrawl.move(stroke.points[i]);
+        EXPECT_EQ(scrawl.finish(), stroke.expected);
+        EXPECT_LE(scrawl.vectorCount(), Scrawl::maxSteps);
+    }
+    struct Direction {
+        Point to;
+        int32_t expected;
+    };
+    for (const Direction& d : std::vector<Direction> {
+             {{10, 5}, 3}, {{5, 10}, 2}, {{-10, -5}, 7}, {{0, -6}, 5}, {{5, -10}, 5}, {{-5, 10}, 1}, {{0, 0}, 7}})
+        EXPECT_EQ(Scrawl::findVectorDirection({0, 0}, d.to), d.expected) << d.to.x << ", " << d.to.y;
+    EXPECT_EQ(Scrawl::quickScrawlImage(3), 67);
+    EXPECT_EQ(Scrawl::quickScrawlImage(17), 1001);
+    EXPECT_EQ(Scrawl::quickScrawlImage(18), 0);
+}
+
+TEST(MouseTools, LinesKeepToEightDirectionsAndModifiersChooseTheTool)
+{
+    struct Case {
+        Point end;
+        Point expected;
+    };
+    const Point start {100, 100};
+    for (const Case& c : std::vector<Case> {{{130, 110}, {130, 100}}, {{110, 130}, {100, 130}},
+             {{120, 115}, {115, 115}}, {{120, 110}, {110, 110}}, {{80, 85}, {85, 85}}, {{100, 140}, {100, 140}},
+             {{60, 100}, {60, 100}}}) {
+        Point end = c.end;
+        PageTools::constrainLine(end, start);
+        EXPECT_EQ(end, c.expected) << c.end.x << ", " << c.end.y;
+    }
+    using M = MouseModifiers;
+    struct Dispatch {
+        int32_t mode;
+        uint32_t modifiers;
+        int32_t expected;
+    };
+    for (const Dispatch& d : std::vector<Dispatch> {{2, M::command, 1}, {0, M::option, 2}, {16, M::option | M::command, 20},
+             {2, M::option, 2}, {2, M::option | M::command, 20}, {5, 0, 5}, {16, M::shift, 16}})
+        EXPECT_EQ(PageTools::effectiveMode(d.mode, d.modifiers), d.expected) << d.mode << " " << d.modifiers;
+}
+
+TEST(MouseTools, EditRectanglesOfTheRubberBand)
+{
+    MouseBench b;
+    SelectionDisplay& shown = b.shown();
+    b.score().setWhatFlag(PageTools::Select);
+    b.click({300, 300});
+    ASSERT_EQ(shown.numRects(), 1);
+    EXPECT_EQ(shown.rectAt(0), (Rect {300, 300, 0, 0})) << "released where pressed";
+    b.score().clearEditListAndUpdate();
+    shown.removeEditRectAndReset();
+    b.stroke({{300, 300}, {250, 240}});
+    EXPECT_EQ(shown.rectAt(0), (Rect {250, 240, 50, 60})) << "dragged up-left, stored positive";
+    // A range start waits for its end; a completed range is cleared.
+    b.score().setEditMode(SelectionDisplay::RangeStarted);
+    shown.removeEditRectAndReset();
+    EXPECT_EQ(b.score().editMode(), SelectionDisplay::RangeStarted);
+    b.score().setEditMode(SelectionDisplay::RangeComplete);
+    shown.removeEditRectAndReset();
+    EXPECT_EQ(b.score().editMode(), 0);
+    EXPECT_EQ(shown.numRects(), 0);
+    // Shift adds rectangles up to 127; the 128th slot only ever holds a band.
+    for (int32_t i = 0; i < SelectionDisplay::maxCompleted; ++i)
+        b.click({10.0 + i, 10}, MouseModifiers::shift);
+    EXPECT_EQ(shown.numRects(), SelectionDisplay::maxCompleted);
+    b.click({300, 10}, MouseModifiers::shift);
+    EXPECT_EQ(shown.numRects(), 1) << "with 127 shown a Shift click is a plain click";
+}
+
+TEST(MouseTools, EditRectanglesAndFlashBelongToOneScore)
+{
+    MouseBench one;
+    MouseBench other;
+    one.score().setWhatFlag(PageTools::Select);
+    one.stroke({{100, 100}, {200, 200}});
+    one.shown().flashState().flashMeasure = 3;
+    EXPECT_EQ(one.shown().numRects(), 1);
+    EXPECT_EQ(other.shown().numRects(), 0);
+    EXPECT_EQ(other.shown().flashState().flashMeasure, -1);
+    EXPECT_EQ(other.score().editMode(), 0);
+    other.score().setWhatFlag(PageTools::Select);
+    other.click({50, 50});
+    other.shown().removeEditRectAndReset();
+    EXPECT_EQ(one.shown().numRects(), 1) << "an edit on one score leaves the other's rectangles";
+    EXPECT_EQ(one.score().editMode(), SelectionDisplay::RectsShown);
+}
+
+TEST(MouseTools, SelectionDragRefusalsAndGrid)
+{
+    MouseBench b;
+    auto note = b.built.place(67, 1, 1.0f, 0, 0, 4);
+    b.score().setWhatFlag(PageTools::Select);
+    b.click({note->x1(), note->y1()});
+    ASSERT_EQ(b.score().editMode(), SelectionDisplay::RectsShown);
+    const float y = note->y1();
+    const int32_t records = b.score().undoer().recordCount();
+    // A press far outside the shown rectangle drags nothing and starts anew.
+    b.stroke({{20, 20}, {20, 60}});
+    EXPECT_FLOAT_EQ(note->y1(), y);
+    EXPECT_EQ(b.score().undoer().recordCount(), records + 1) << "the refused drag kept its prepared step";
+    EXPECT_TRUE(b.score().editList().empty());
+    // Grid: one staff step of a 24-point staff, halves toward zero.
+    double v = 7.4;
+    ControlPointDrag::adjustToGrid(v, 3.0);
+    EXPECT_DOUBLE_EQ(v, 6.0);
+    v = 4.5;
+    ControlPointDrag::adjustToGrid(v, 3.0);
+    EXPECT_DOUBLE_EQ(v, 3.0);
+    EXPECT_DOUBLE_EQ(ControlPointDrag::imageGrid(*note), 3.0);
+    // With Control held a note follows sideways, within half its size.
+    const float x = note->x1();
+    b.tools.setGridOn(true);
+    b.score().clearEditListAndUpdate();
+    b.shown().removeEditRectAndReset();
+    b.stroke({{note->x1(), note->y1()}, {note->x1() + 40, note->y1() + 4}}, MouseModifiers::control);
+    EXPECT_GT(note->x1(), x);
+    EXPECT_LE(note->x1(), x + note->pointSize() / 2.0f);
+    EXPECT_EQ(static_cast<int>(note->y1()) % 3, 0) << "snapped to the grid";
+}
+
+TEST(MouseTools, ToolbarModesAndScale)
+{
+    MouseBench b;
+    WindowToolbar bar(b.score(), b.display);
+    std::vector<bool> editable;
+    bar.setTextEditingHandler([&editable](bool on) { editable.push_back(on); });
+    auto note = b.built.place(67, 1, 1.0f, 0, 0, 4);
+    bar.setWhatFlag(2);
+    b.click({note->x1(), note->y1()});
+    ASSERT_EQ(b.score().editList().size(), 1u);
+    bar.setWhatFlag(0);
+    EXPECT_TRUE(b.score().editList().empty()) << "leaving select clears";
+    EXPECT_EQ(b.shown().numRects(), 0);
+    b.score().appendToEditList(note);
+    bar.setWhatFlag(1);
+    EXPECT_EQ(b.score().editList().size(), 1u) << "0 to 1 keeps the selection";
+    bar.setWhatFlag(4);
+    bar.setWhatFlag(6);
+    bar.setWhatFlag(0);
+    bar.setWhatFlag(21);
+    EXPECT_EQ(editable, (std::vector<bool> {true, true, false, true}));
+    EXPECT_EQ(WindowToolbar::defaultItemIdentifiers()[2], "Page Controls Item Indentifier");
+    EXPECT_FALSE(WindowToolbar::itemForIdentifier("Page Controls Item Identifier"));
+    EXPECT_EQ(WindowToolbar::itemForIdentifier("All Tools Item Identifier")->maxWidth, 480);
+    EXPECT_EQ(WindowToolbar::paletteOrder(2)[5], 9);
+    EXPECT_EQ(WindowToolbar::paletteOrder(7), WindowToolbar::paletteOrder(0));
+    EXPECT_EQ(WindowToolbar::toolImage(20), "");
+    // Scale: the custom item is held to 10, and 0 or below has no scale to show.
+    EXPECT_FLOAT_EQ(bar.setScale(WindowToolbar::customScaleItem, 1500.0f), 10.0f);
+    EXPECT_FLOAT_EQ(bar.setScale(WindowToolbar::customScaleItem, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(bar.setScale(WindowToolbar::customScaleItem, -50.0f), 1.0f);
+    EXPECT_FLOAT_EQ(bar.setScale(16, 0.0f), 2.5f);
+    EXPECT_FLOAT_EQ(bar.zoom(1), 2.5f) << "nothing past the last item";
+    bar.setScale(0, 0.0f);
+    EXPECT_FLOAT_EQ(bar.zoom(-1), 0.25f);
+    EXPECT_FLOAT_EQ(bar.zoom(1), 0.375f);
+    EXPECT_EQ(WindowToolbar::alterScale(1.3f), 17);
+    EXPECT_EQ(WindowToolbar::alterScale(1.25f), 8);
+    bar.setHotButton(4);
+    EXPECT_EQ(bar.hotButtons(), (std::array<bool, 4> {}));
+    bar.setHotButton(1);
+    EXPECT_TRUE(bar.hotButtons()[1]);
 }
 
 }  // namespace
