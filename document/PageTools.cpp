@@ -6,7 +6,10 @@
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
 #include "editing/Chooser.h"
+#include "app/Controller.h"
 #include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
@@ -63,7 +66,7 @@ void PageTools::constrainLine(Point& end, Point start)
     }
 }
 
-PageTools::StaffPosition PageTools::getPosition(Point point) const
+PageTools::StaffPosition PageTools::getPositionFrom(Point point) const
 {
     StaffPosition position;
     position.measure = m_score.findMeasureFromCoords(static_cast<float>(point.x), static_cast<float>(point.y));
@@ -87,17 +90,20 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     m_start = event.point;
     m_previous = event.point;
     switch (mode) {
+    case Insert:
+        insertProc(event);
+        break;
     case Select:
-        selectDown(event);
+        selectProc(event);
         break;
     case SelectRange:
-        rangeDown(event);
+        selectScoreProc(event);
         break;
     case Line:
-        lineDown(event);
+        drawLineProc(event);
         break;
     case QuickScrawl:
-        scrawlDown(event);
+        quickScrawlProc(event);
         break;
     default:
         break;
@@ -108,6 +114,9 @@ void PageTools::mouseDragged(const ToolMouseEvent& event)
 {
     SelectionDisplay& shown = m_display.selectionDisplay();
     switch (m_gesture) {
+    case Gesture::Insert:
+        insertDragged(event);
+        break;
     case Gesture::AddRect:
     case Gesture::RubberBand:
         shown.drawEditRect(event.point);
@@ -121,7 +130,7 @@ void PageTools::mouseDragged(const ToolMouseEvent& event)
         m_selectionDrag->move(event.point, event.modifiers);
         break;
     case Gesture::Range: {
-        const StaffPosition position = getPosition(event.point);
+        const StaffPosition position = getPositionFrom(event.point);
         auto& marks = shown.rangeMarks();
         if (m_score.editMode() == SelectionDisplay::RangeComplete) {
             marks.endMNum = position.measure;
@@ -162,6 +171,9 @@ void PageTools::mouseUp(const ToolMouseEvent& event)
     m_gesture = Gesture::None;
     SelectionDisplay& shown = m_display.selectionDisplay();
     switch (ended) {
+    case Gesture::Insert:
+        insertUp();
+        break;
     case Gesture::AddRect:
         shown.endEditRect();
         m_score.addImageFromRect(shown.lastRect());
@@ -196,6 +208,79 @@ void PageTools::mouseUp(const ToolMouseEvent& event)
     }
 }
 
+// ---- Insert tool ----
+
+void PageTools::insertProc(const ToolMouseEvent& event)
+{
+    if (m_chooser == nullptr)
+        return;
+    Point p = event.point;
+    m_chooser->collectPoints(p, m_score);
+    Controller* controller = m_score.controller();
+    if (controller != nullptr)
+        controller->setActivity(7);
+    auto image = m_chooser->chooseImage(m_score);
+    if (image == nullptr) {
+        if (controller != nullptr)
+            controller->setActivity(0);
+        return;
+    }
+    takeActiveImage(image);
+    m_insertLastNote = 0;
+    ControlPointDrag::adjustToImageGrid(*image, p, m_gridOn);
+    if (isAnyNote(image->routineCode())) {
+        p.x = image->x1();
+        moveAndPlayAndAdjust(p);
+    }
+    m_previous = p;
+    m_gesture = Gesture::Insert;
+}
+
+void PageTools::moveAndPlayAndAdjust(Point q)
+{
+    LMImage& image = *m_activeImage;
+    const Rect old = image.getExtendedEraseRect();
+    image.adjustToNewPoint(q);
+    image.calcOffsets();
+    ControlPointDrag::calcValuesInMove(image);
+    if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && isAnyNote(note->routineCode())) {
+        if (note->keyNote() != m_insertLastNote && m_sound.changeNote)
+            m_sound.changeNote(note->keyNote());
+        m_insertLastNote = note->keyNote();
+    }
+    m_score.setNeedsDisplayInRect(old.united(image.getExtendedEraseRect()));
+}
+
+void PageTools::insertDragged(const ToolMouseEvent& event)
+{
+    LMImage& image = *m_activeImage;
+    Point q = event.point;
+    ControlPointDrag::adjustToImageGridY(image, q, m_gridOn);
+    if (isANoteOrRest(image.routineCode()))
+        q.x = m_previous.x;
+    if (q == m_previous)
+        return;
+    moveAndPlayAndAdjust(q);
+    m_previous = q;
+}
+
+void PageTools::insertUp()
+{
+    const std::shared_ptr<LMImage> image = std::move(m_activeImage);
+    m_activeImage = nullptr;
+    if (isAnyNote(image->routineCode()) && m_sound.noteOff)
+        m_sound.noteOff();
+    if (Controller* controller = m_score.controller())
+        controller->setActivity(0);
+    m_score.setNeedsDisplayInRect(image->getExtendedEraseRect());
+    if (isANoteOrRest(image->routineCode()) && m_chooser != nullptr) {
+        // The engine files it, ties or fills its length and moves the cursor.
+        m_chooser->placeCreatedImage(m_score);
+        return;
+    }
+    m_display.imageToCache(*image);
+}
+
 // ---- Select tool ----
 
 void PageTools::startRubberBand(Point point)
@@ -204,7 +289,7 @@ void PageTools::startRubberBand(Point point)
         m_gesture = Gesture::RubberBand;
 }
 
-void PageTools::selectDown(const ToolMouseEvent& event)
+void PageTools::selectProc(const ToolMouseEvent& event)
 {
     SelectionDisplay& shown = m_display.selectionDisplay();
     const Point p = event.point;
@@ -272,14 +357,14 @@ void PageTools::selectUp(const ToolMouseEvent& event)
 
 // ---- Range tool ----
 
-void PageTools::rangeDown(const ToolMouseEvent& event)
+void PageTools::selectScoreProc(const ToolMouseEvent& event)
 {
     SelectionDisplay& shown = m_display.selectionDisplay();
     if (m_score.editMode() == SelectionDisplay::RangeStarted) {
         m_score.setEditMode(SelectionDisplay::RangeComplete);
     } else {
         m_score.clearEditListAndUpdate();
-        shown.removeEditRectAndReset();
+        shown.removeEditRect();
         m_score.setEditMode(SelectionDisplay::RangeStarted);
     }
     m_gesture = Gesture::Range;
@@ -297,7 +382,7 @@ void PageTools::takeActiveImage(const std::shared_ptr<LMImage>& image)
     image->setIsSelected(true);
 }
 
-void PageTools::lineDown(const ToolMouseEvent& event)
+void PageTools::drawLineProc(const ToolMouseEvent& event)
 {
     if (m_chooser == nullptr)
         return;
@@ -331,7 +416,7 @@ void PageTools::lineDragged(const ToolMouseEvent& event)
 
 // ---- Quick scrawl ----
 
-void PageTools::scrawlDown(const ToolMouseEvent& event)
+void PageTools::quickScrawlProc(const ToolMouseEvent& event)
 {
     m_score.setEditMode(SelectionDisplay::Scrawling);
     if (m_chooser != nullptr)
@@ -344,7 +429,7 @@ void PageTools::scrawlDown(const ToolMouseEvent& event)
 void PageTools::scrawlUp()
 {
     m_lastScrawl = m_scrawl.finish();
-    const int32_t value = Scrawl::quickScrawlImage(m_lastScrawl);
+    const int32_t value = Scrawl::quickScrawlImages(m_lastScrawl);
     m_score.setEditMode(SelectionDisplay::None);
     Rect area;
     for (const Point& point : m_scrawlPath)

@@ -83,17 +83,22 @@ public:
         int32_t gStaffNum = 0;
         bool found = false;
     };
-    StaffPosition getPosition(Point point) const;
+    StaffPosition getPositionFrom(Point point) const;
 
 private:
-    enum class Gesture { None, AddRect, RubberBand, DragImage, DragSelection, Range, Line, Scrawl, Cursor };
+    enum class Gesture { None, Insert, AddRect, RubberBand, DragImage, DragSelection, Range, Line, Scrawl, Cursor };
 
-    void selectDown(const ToolMouseEvent& event);
+    void insertProc(const ToolMouseEvent& event);
+    void insertDragged(const ToolMouseEvent& event);
+    void insertUp();
+    // The inserted object's first point to q (moveAndPlayAndAdjust::).
+    void moveAndPlayAndAdjust(Point q);
+    void selectProc(const ToolMouseEvent& event);
     void selectUp(const ToolMouseEvent& event);
-    void rangeDown(const ToolMouseEvent& event);
-    void lineDown(const ToolMouseEvent& event);
+    void selectScoreProc(const ToolMouseEvent& event);
+    void drawLineProc(const ToolMouseEvent& event);
     void lineDragged(const ToolMouseEvent& event);
-    void scrawlDown(const ToolMouseEvent& event);
+    void quickScrawlProc(const ToolMouseEvent& event);
     void scrawlUp();
     void startRubberBand(Point point);
     void takeActiveImage(const std::shared_ptr<LMImage>& image);
@@ -114,6 +119,7 @@ private:
     std::optional<ControlPointDrag> m_imageDrag;
     std::optional<SelectionDrag> m_selectionDrag;
     bool m_imageMoved = false;
+    int32_t m_insertLastNote = 0;
     Scrawl m_scrawl;
     std::vector<Point> m_scrawlPath;
     int32_t m_lastScrawl = 0;

@@ -81,6 +81,9 @@ public:
     void undrawEditRect();
     void clearRects() { m_numRects = 0; }
     void removeEditRectAndReset();
+    // The common end of an edit; the pop-up edit menus hide with it once the
+    // score has them.
+    void removeEditRect() { removeEditRectAndReset(); }
     // The area undrawEditRect would redraw; then the rectangles and the edit
     // mode are reset without redrawing.
     Rect calcEditRects(int32_t page);

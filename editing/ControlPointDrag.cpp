@@ -57,6 +57,12 @@ double ControlPointDrag::imageGrid(const LMImage& image)
     return staff == nullptr ? 3.0 : static_cast<double>(staff->pointSize() * 0.125f);
 }
 
+void ControlPointDrag::adjustToImageGrid(const LMImage& image, Point& point, bool gridOn)
+{
+    adjustToImageGridX(image, point, gridOn);
+    adjustToImageGridY(image, point, gridOn);
+}
+
 void ControlPointDrag::adjustToImageGridX(const LMImage& image, Point& point, bool gridOn)
 {
     if (gridOn)

@@ -50,6 +50,7 @@ public:
     static void adjustToGrid(double& value, double grid);
     // One staff step of the object's staff, or 3 points without a staff.
     static double imageGrid(const LMImage& image);
+    static void adjustToImageGrid(const LMImage& image, Point& point, bool gridOn);
     static void adjustToImageGridX(const LMImage& image, Point& point, bool gridOn);
     static void adjustToImageGridY(const LMImage& image, Point& point, bool gridOn);
     // Point n (2 to 5; 4 and 5 are the extra points of a five-point slur) of

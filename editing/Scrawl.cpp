@@ -104,7 +104,7 @@ const Scrawl::Template& Scrawl::pencilTemplate(int32_t number)
     return scrawlTemplates[static_cast<std::size_t>(number - 1)];
 }
 
-int32_t Scrawl::quickScrawlImage(int32_t number)
+int32_t Scrawl::quickScrawlImages(int32_t number)
 {
     if (number < 0 || number > templateCount)
         return 0;

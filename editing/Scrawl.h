@@ -33,7 +33,7 @@ public:
     static const Template& pencilTemplate(int32_t number);
     // What a template number stands for: a routine code of a note or rest
     // below 1000, 1000 play, 1001-1003 accidental -1, 0, +1; 0 nothing.
-    static int32_t quickScrawlImage(int32_t number);
+    static int32_t quickScrawlImages(int32_t number);
 
     // The stroke as the page view feeds it.
     void begin(Point start);

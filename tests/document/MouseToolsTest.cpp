@@ -232,9 +232,9 @@ TEST(MouseTools, ScrawlStrokesAndDirections)
     for (const Direction& d : std::vector<Direction> {
              {{10, 5}, 3}, {{5, 10}, 2}, {{-10, -5}, 7}, {{0, -6}, 5}, {{5, -10}, 5}, {{-5, 10}, 1}, {{0, 0}, 7}})
         EXPECT_EQ(Scrawl::findVectorDirection({0, 0}, d.to), d.expected) << d.to.x << ", " << d.to.y;
-    EXPECT_EQ(Scrawl::quickScrawlImage(3), 67);
-    EXPECT_EQ(Scrawl::quickScrawlImage(17), 1001);
-    EXPECT_EQ(Scrawl::quickScrawlImage(18), 0);
+    EXPECT_EQ(Scrawl::quickScrawlImages(3), 67);
+    EXPECT_EQ(Scrawl::quickScrawlImages(17), 1001);
+    EXPECT_EQ(Scrawl::quickScrawlImages(18), 0);
 }
 
 TEST(MouseTools, LinesKeepToEightDirectionsAndModifiersChooseTheTool)
@@ -383,6 +383,58 @@ TEST(MouseTools, ToolbarModesAndScale)
     EXPECT_EQ(bar.hotButtons(), (std::array<bool, 4> {}));
     bar.setHotButton(1);
     EXPECT_TRUE(bar.hotButtons()[1]);
+}
+
+TEST(MouseTools, TheRangeToolTakesTwoClicks)
+{
+    MouseBench b;
+    auto first = b.built.place(67, 0, 1.0f);
+    auto second = b.built.place(67, 1, 1.0f);
+    auto below = b.built.place(67, 1, 1.0f, 1);
+    b.score().setWhatFlag(PageTools::SelectRange);
+    const float y = b.built.staffOf(0, 0).midLine();
+    b.click({b.built.xAt(0, 0.5f), y});
+    EXPECT_EQ(b.score().editMode(), SelectionDisplay::RangeStarted);
+    const auto& marks = b.shown().rangeMarks();
+    EXPECT_EQ(marks.startMNum, 0);
+    EXPECT_EQ(marks.startStaffNum, 0);
+    EXPECT_TRUE(b.score().editList().empty());
+    b.stroke({{b.built.xAt(1, 2.0f), y}, {b.built.xAt(1, 3.0f), y}});
+    EXPECT_EQ(b.score().editMode(), SelectionDisplay::RangeComplete);
+    EXPECT_EQ(marks.endMNum, 1);
+    EXPECT_FLOAT_EQ(marks.endX, b.built.xAt(1, 3.0f)) << "the end follows the drag";
+    ASSERT_EQ(b.score().editList().size(), 2u);
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_TRUE(second->isSelected());
+    EXPECT_FALSE(below->isSelected());
+    // A further click starts a new range.
+    b.click({b.built.xAt(0, 0.5f), y});
+    EXPECT_EQ(b.score().editMode(), SelectionDisplay::RangeStarted);
+    EXPECT_TRUE(b.score().editList().empty());
+}
+
+TEST(MouseTools, TheInsertToolPlacesTheCommandsNoteWhereItIsDragged)
+{
+    MouseBench b;
+    b.score().setWhatFlag(PageTools::Insert);
+    b.chooser.setCommand("q");
+    const LMStaff& staff = b.built.staffOf(1, 0);
+    const Point at {b.built.xAt(1, 1.0f), staff.midLine()};
+    const double step = staff.staffSpace();
+    b.tools.mouseDown({at, 0, 1});
+    auto* note = dynamic_cast<LMNote*>(b.tools.activeImage());
+    ASSERT_NE(note, nullptr);
+    const float x = note->x1();
+    b.tools.mouseDragged({{at.x + 20, at.y + step}, 0, 1});
+    b.tools.mouseUp({{at.x + 30, at.y + 2 * step}, 0, 1});
+    EXPECT_EQ(b.tools.activeImage(), nullptr);
+    EXPECT_FLOAT_EQ(note->x1(), x) << "an inserted note keeps its x";
+    EXPECT_FLOAT_EQ(note->y1(), static_cast<float>(at.y + 2 * step));
+    ASSERT_EQ(b.score().editList().size(), 1u);
+    EXPECT_EQ(b.score().editList().front().get(), note);
+    EXPECT_TRUE(b.score().measureMaster().measureAt(note->voiceNum(), note->measureNum())->holds(*note));
+    b.score().undoer().undoLast();
+    EXPECT_FALSE(b.score().measureMaster().measureAt(note->voiceNum(), note->measureNum())->holds(*note));
 }
 
 }  // namespace
