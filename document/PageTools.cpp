@@ -1,5 +1,6 @@
 #include "document/PageTools.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/PageDisplay.h"
@@ -8,6 +9,7 @@
 #include "editing/Chooser.h"
 #include "app/Controller.h"
 #include "model/core/LMImage.h"
+#include "model/lines/LMGraphics.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
@@ -100,7 +102,12 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
         selectScoreProc(event);
         break;
     case Line:
-        drawLineProc(event);
+    case Box:
+    case Oval:
+    case Arpeggio:
+    case Trill:
+    case Octava:
+        drawLineProc(event, mode);
         break;
     case QuickScrawl:
         quickScrawlProc(event);
@@ -382,7 +389,7 @@ void PageTools::takeActiveImage(const std::shared_ptr<LMImage>& image)
     image->setIsSelected(true);
 }
 
-void PageTools::drawLineProc(const ToolMouseEvent& event)
+void PageTools::drawLineProc(const ToolMouseEvent& event, int32_t mode)
 {
     if (m_chooser == nullptr)
         return;
@@ -390,11 +397,36 @@ void PageTools::drawLineProc(const ToolMouseEvent& event)
     start.y = pageToolsSnapY(m_score, start.y);
     const auto x = static_cast<float>(start.x);
     const auto y = static_cast<float>(start.y);
-    auto line = m_chooser->createLine(x, y, x, y, m_score);
+    const bool shift = (event.modifiers & MouseModifiers::shift) != 0;
+    int32_t code = LMGraphics::lineCode;
+    switch (mode) {
+    case Box:
+        code = LMGraphics::rectangleCode;
+        break;
+    case Oval:
+        code = LMGraphics::ovalCode;
+        break;
+    case Arpeggio:
+        code = LMGraphics::arpeggioCode;
+        break;
+    case Trill:
+        code = LMGraphics::trillCode;
+        break;
+    case Octava:
+        code = shift ? LMGraphics::octavaCode + 1 : LMGraphics::octavaCode;
+        break;
+    default:
+        break;
+    }
+    auto line = m_chooser->createLine(x, y, x, y, m_score, code);
     if (line == nullptr)
         return;
+    m_shapeMode = mode;
     m_start = start;
     m_previous = start;
+    m_orderFirst = mode == Arpeggio ? start.y : start.x;
+    m_orderPrevious = mode == Arpeggio ? start.x : start.y;
+    m_lastBox = Rect {start.x, start.y, 0.0, 0.0};
     takeActiveImage(line);
     m_gesture = Gesture::Line;
 }
@@ -402,7 +434,17 @@ void PageTools::drawLineProc(const ToolMouseEvent& event)
 void PageTools::lineDragged(const ToolMouseEvent& event)
 {
     Point q = event.point;
-    q.y = pageToolsSnapY(m_score, q.y);
+    // The arpeggio follows the pointer unsnapped.
+    if (m_shapeMode != Arpeggio)
+        q.y = pageToolsSnapY(m_score, q.y);
+    if (m_shapeMode == Box || m_shapeMode == Oval) {
+        boxDragged(q);
+        return;
+    }
+    if (m_shapeMode != Line) {
+        orderedDragged(q, m_shapeMode != Arpeggio);
+        return;
+    }
     if (q == m_previous)
         return;
     const Rect old = m_activeImage->getExtendedEraseRect();
@@ -412,6 +454,61 @@ void PageTools::lineDragged(const ToolMouseEvent& event)
     ControlPointDrag::calcValuesInMove(*m_activeImage);
     m_score.setNeedsDisplayInRect(old.united(m_activeImage->getExtendedEraseRect()));
     m_previous = q;
+}
+
+void PageTools::boxDragged(Point q)
+{
+    Point lo {std::min(m_start.x, q.x), std::min(m_start.y, q.y)};
+    Point hi {std::max(m_start.x, q.x), std::max(m_start.y, q.y)};
+    if ((m_downModifiers & MouseModifiers::shift) != 0) {
+        // A square or circle: the longer side is cut to the shorter, the
+        // start corner kept.
+        const double width = hi.x - lo.x;
+        const double height = hi.y - lo.y;
+        if (width > height) {
+            const double far = q.x < m_start.x ? m_start.x - height : m_start.x + height;
+            lo.x = std::min(m_start.x, far);
+            hi.x = std::max(m_start.x, far);
+        } else {
+            const double far = q.y < m_start.y ? m_start.y - width : m_start.y + width;
+            lo.y = std::min(m_start.y, far);
+            hi.y = std::max(m_start.y, far);
+        }
+    }
+    const Rect box = Rect::fromCorners(lo, hi);
+    if (box == m_lastBox)
+        return;
+    m_lastBox = box;
+    const Rect old = m_activeImage->getExtendedEraseRect();
+    m_activeImage->adjustToNewPoint(lo);
+    ControlPointDrag::movePoint(*m_activeImage, 2, hi);
+    ControlPointDrag::calcValuesInMove(*m_activeImage);
+    m_score.setNeedsDisplayInRect(old.united(m_activeImage->getExtendedEraseRect()));
+}
+
+void PageTools::orderedDragged(Point q, bool byX)
+{
+    // An unchanged point does nothing, as in every drawing tool.
+    if (q == m_previous)
+        return;
+    m_previous = q;
+    // The first point stays the left end (by x) or the lower end (by y).
+    const double along = byX ? q.x : q.y;
+    const double across = byX ? q.y : q.x;
+    const Rect old = m_activeImage->getExtendedEraseRect();
+    if (along < m_orderFirst) {
+        const Point first = byX ? Point {along, m_orderPrevious} : Point {m_orderPrevious, along};
+        const double formerFirst = byX ? m_orderFirst : m_activeImage->y1();
+        const Point second = byX ? Point {formerFirst, across} : Point {across, formerFirst};
+        m_activeImage->adjustToNewPoint(first);
+        ControlPointDrag::movePoint(*m_activeImage, 2, second);
+        m_orderFirst = along;
+    } else {
+        ControlPointDrag::movePoint(*m_activeImage, 2, q);
+    }
+    m_orderPrevious = across;
+    ControlPointDrag::calcValuesInMove(*m_activeImage);
+    m_score.setNeedsDisplayInRect(old.united(m_activeImage->getExtendedEraseRect()));
 }
 
 // ---- Quick scrawl ----

@@ -39,7 +39,12 @@ public:
         Select = 2,
         SelectRange = 3,
         Lyrics = 5,
+        Arpeggio = 7,
+        Trill = 12,
+        Octava = 14,
         Line = 16,
+        Box = 17,
+        Oval = 18,
         QuickScrawl = 20,
     };
 
@@ -96,8 +101,12 @@ private:
     void selectProc(const ToolMouseEvent& event);
     void selectUp(const ToolMouseEvent& event);
     void selectScoreProc(const ToolMouseEvent& event);
-    void drawLineProc(const ToolMouseEvent& event);
+    // Line, box, oval, arpeggio, trill and octava: a two-point graphic made
+    // at the press whose points follow the mouse by the tool's rule.
+    void drawLineProc(const ToolMouseEvent& event, int32_t mode);
     void lineDragged(const ToolMouseEvent& event);
+    void boxDragged(Point q);
+    void orderedDragged(Point q, bool byX);
     void quickScrawlProc(const ToolMouseEvent& event);
     void scrawlUp();
     void startRubberBand(Point point);
@@ -120,6 +129,12 @@ private:
     std::optional<SelectionDrag> m_selectionDrag;
     bool m_imageMoved = false;
     int32_t m_insertLastNote = 0;
+    int32_t m_shapeMode = Line;
+    // The ordering rules' running values: the end that stays first, and the
+    // pointer's other coordinate of the previous event.
+    double m_orderFirst = 0.0;
+    double m_orderPrevious = 0.0;
+    Rect m_lastBox;
     Scrawl m_scrawl;
     std::vector<Point> m_scrawlPath;
     int32_t m_lastScrawl = 0;

@@ -115,10 +115,11 @@ std::shared_ptr<LMImage> Chooser::createFreehand(int32_t type, float x1, float y
     return graphic;
 }
 
-std::shared_ptr<LMImage> Chooser::createLine(float x1, float y1, float x2, float y2, ScoreView& score)
+std::shared_ptr<LMImage> Chooser::createLine(
+    float x1, float y1, float x2, float y2, ScoreView& score, int32_t code)
 {
-    auto line = std::make_shared<LMGraphics>(LMGraphics::lineCode);
-    if (!chooserGraphicsSetUp(*line, LMGraphics::lineCode, y1, score))
+    auto line = std::make_shared<LMGraphics>(code);
+    if (!chooserGraphicsSetUp(*line, code, y1, score))
         return nullptr;
     line->setCoords(x1, y1, x2, y2);
     const int32_t first = score.findMeasureFromCoords(x1, y1);

@@ -437,5 +437,40 @@ TEST(MouseTools, TheInsertToolPlacesTheCommandsNoteWhereItIsDragged)
     EXPECT_FALSE(b.score().measureMaster().measureAt(note->voiceNum(), note->measureNum())->holds(*note));
 }
 
+TEST(MouseTools, BoxesAndOrderedLinesFollowTheirRules)
+{
+    MouseBench b;
+    const LMStaff& staff = b.built.staffOf(1, 0);
+    const double y = 3.0 * std::round(staff.midLine() / 3.0);
+    const double x = b.built.xAt(1, 1.0f);
+    b.score().setWhatFlag(PageTools::Box);
+    b.stroke({{x, y}, {x + 40, y + 21}}, MouseModifiers::shift);
+    LMImage& square = *b.score().editList().front();
+    EXPECT_EQ(square.routineCode(), LMGraphics::rectangleCode);
+    EXPECT_FLOAT_EQ(square.x1(), static_cast<float>(x));
+    EXPECT_FLOAT_EQ(square.y1(), static_cast<float>(y));
+    EXPECT_FLOAT_EQ(square.x2(), static_cast<float>(x + 21)) << "cut to a square";
+    EXPECT_FLOAT_EQ(square.y2(), static_cast<float>(y + 21));
+    b.stroke({{x, y}, {x - 30, y - 12}});
+    LMImage& box = *b.score().editList().front();
+    EXPECT_FLOAT_EQ(box.x1(), static_cast<float>(x - 30)) << "lower left first";
+    EXPECT_FLOAT_EQ(box.y1(), static_cast<float>(y - 12));
+    EXPECT_FLOAT_EQ(box.x2(), static_cast<float>(x));
+    EXPECT_FLOAT_EQ(box.y2(), static_cast<float>(y));
+    // A trill dragged left keeps its first point the left end; the right end
+    // trails one event behind.
+    b.score().setWhatFlag(PageTools::Trill);
+    b.stroke({{x, y}, {x - 20, y + 3}, {x - 30, y + 6}});
+    LMImage& trill = *b.score().editList().front();
+    EXPECT_EQ(trill.routineCode(), LMGraphics::trillCode);
+    EXPECT_FLOAT_EQ(trill.x1(), static_cast<float>(x - 30));
+    EXPECT_FLOAT_EQ(trill.x2(), static_cast<float>(x - 20));
+    EXPECT_FLOAT_EQ(trill.y2(), static_cast<float>(y + 6));
+    b.score().setWhatFlag(PageTools::Octava);
+    b.stroke({{x, y}, {x + 50, y}}, MouseModifiers::shift);
+    EXPECT_EQ(b.score().editList().front()->routineCode(), LMGraphics::octavaCode + 1) << "Shift draws an octava below";
+    EXPECT_FLOAT_EQ(b.score().editList().front()->x2(), static_cast<float>(x + 50));
+}
+
 }  // namespace
 }  // namespace tessarel
