@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScrollArea>
 
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
@@ -180,6 +181,19 @@ bool PageView::pagePointAt(QPointF widgetPoint, int32_t& page, Point& point) con
     return true;
 }
 
+void PageView::checkScroll(QPointF widgetPoint)
+{
+    const QRect shown = visibleRegion().boundingRect();
+    if (shown == rect() || shown.contains(widgetPoint.toPoint()))
+        return;
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureVisible(qRound(widgetPoint.x()), qRound(widgetPoint.y()), 5, 5);
+            return;
+        }
+    }
+}
+
 void PageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_score == nullptr) {
@@ -208,6 +222,7 @@ void PageView::mouseMoveEvent(QMouseEvent* event)
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
     const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
     m_tools->mouseDragged({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
+    checkScroll(event->position());
     redrawMarked();
 }
 
