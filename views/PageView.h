@@ -59,7 +59,7 @@ public:
     // A widget point as the page under it sees it: its page number and the
     // point in page points; false off every page.
     bool pagePointAt(QPointF widgetPoint, int32_t& page, Point& point) const;
-    // A tracked point outside the part of the pages in view scrolls it into
+    // A tracked point outside the area of the pages in view scrolls it into
     // view (the 10 x 10 square around it).
     void checkScroll(QPointF widgetPoint);
 
