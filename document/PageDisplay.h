@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/SelectionDisplay.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -41,6 +42,9 @@ public:
     explicit PageDisplay(ScoreView& score);
 
     ScoreView& score() const { return m_score; }
+    // This score's edit rectangles, range marks and flash.
+    SelectionDisplay& selectionDisplay() { return m_selection; }
+    const SelectionDisplay& selectionDisplay() const { return m_selection; }
     int32_t pageCount() const;
 
     // ---- Scale ----
@@ -163,6 +167,7 @@ private:
     ScoreView& m_score;
     std::vector<Invalidation> m_pending;
     bool m_dragOverview = false;
+    SelectionDisplay m_selection {*this};
 };
 
 }  // namespace tessarel

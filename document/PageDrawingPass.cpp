@@ -1,6 +1,7 @@
 #include "document/PageDrawingPass.h"
 
 #include "document/ScoreView.h"
+#include "document/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/Canvas.h"
@@ -28,9 +29,12 @@ bool PageDrawingPass::draw(ScoreView& score, Canvas& canvas, Drawer& drawer, con
     // Structure, objects, texts of the page and the header texts, crossing
     // pieces, score times, page number, buttons: the page's own pass.
     page.drawPage(context);
-    // The object being inserted, edit rectangles, the insertion cursor bar,
-    // range arrows and quick-scrawl strokes come with the mouse tools and the
-    // cursor bar; rulers with their guides likewise.
+    // The object being inserted, the insertion cursor bar and range arrows
+    // come with the cursor bar; rulers with their guides likewise.
+    if (request.selection != nullptr)
+        request.selection->drawAllEditRects(canvas, request.page);
+    if (request.scrawlPath != nullptr && request.scrawlPath->size() > 1)
+        drawScrawlPath(canvas, *request.scrawlPath);
 
     drawPageOutline(canvas, bounds);
     // Playback's flash on the page belongs to the playback display.
@@ -44,6 +48,16 @@ void PageDrawingPass::drawPageOutline(Canvas& canvas, const Rect& page)
     canvas.setStrokeColor({outlineGrey, outlineGrey, outlineGrey, 1.0f});
     canvas.setLineWidth(1.0);
     canvas.strokeRect(page.insetBy(-0.5, -0.5));
+    canvas.restoreState();
+}
+
+void PageDrawingPass::drawScrawlPath(Canvas& canvas, const std::vector<Point>& path)
+{
+    canvas.saveState();
+    canvas.setStrokeColor({0.0f, 0.0f, 0.0f, 1.0f});
+    canvas.setLineWidth(1.0);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        canvas.strokeLine(path[i - 1], path[i]);
     canvas.restoreState();
 }
 

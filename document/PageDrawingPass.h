@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 
@@ -9,6 +10,7 @@ namespace tessarel {
 class Canvas;
 class Drawer;
 class ScoreView;
+class SelectionDisplay;
 
 // One page view's drawing pass over one page of a score: what the screen shows
 // of a page, always drawn anew from the model, limited to the rectangle being
@@ -27,6 +29,10 @@ public:
         // Whether this is the score's current page (the cursor bar is drawn
         // there only, in multi-page display).
         bool currentPage = true;
+        // The score's edit rectangles, and the quick-scrawl stroke being
+        // drawn on this page; none when absent.
+        const SelectionDisplay* selection = nullptr;
+        const std::vector<Point>* scrawlPath = nullptr;
     };
 
     // Draws; false when nothing was drawn (not a screen, no such page).
@@ -34,6 +40,8 @@ public:
 
     // The one-point dark grey frame just outside the page.
     static void drawPageOutline(Canvas& canvas, const Rect& page);
+    // The pen stroke of a quick scrawl, as drawn so far.
+    static void drawScrawlPath(Canvas& canvas, const std::vector<Point>& path);
     // When nothing plays, the score's times are brought up to date for the
     // next pass.
     static void checkScoreDurations(ScoreView& score);

@@ -253,6 +253,12 @@ public:
     // A free graphic of the type (curve and arrow flags) from (x1, y1) to (x2, y2)
     // with the line settings, added and recorded the same way.
     std::shared_ptr<LMImage> createFreehand(int32_t type, float x1, float y1, float x2, float y2, ScoreView& score);
+    // A line (code 140, or another two-point graphic: box 142, oval 141,
+    // arpeggio 143, trill 146, octava 148 and 149) from (x1, y1) to (x2, y2)
+    // with the line settings, added and recorded the same way; the drawing
+    // tools then shape it with the mouse.
+    std::shared_ptr<LMImage> createLine(
+        float x1, float y1, float x2, float y2, ScoreView& score, int32_t code = 140);
 
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
     // The object of a routine code at the pointed location (notes and rests at

@@ -7,6 +7,7 @@
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
 #include "model/lines/LMFreeGraphic.h"
+#include "model/lines/LMGraphics.h"
 #include "model/lines/LMSlur5.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -112,6 +113,29 @@ std::shared_ptr<LMImage> Chooser::createFreehand(int32_t type, float x1, float y
     if (!chooserGraphicsAdd(graphic, score))
         return nullptr;
     return graphic;
+}
+
+std::shared_ptr<LMImage> Chooser::createLine(
+    float x1, float y1, float x2, float y2, ScoreView& score, int32_t code)
+{
+    auto line = std::make_shared<LMGraphics>(code);
+    if (!chooserGraphicsSetUp(*line, code, y1, score))
+        return nullptr;
+    line->setCoords(x1, y1, x2, y2);
+    const int32_t first = score.findMeasureFromCoords(x1, y1);
+    line->setMeasureNum(first);
+    line->setBeatPos(getBeatPosFromXInMeasure(x1, first, score));
+    line->setMeasureNum2(score.findMeasureFromCoords(x2, y2));
+    line->setBeatPos2(getBeatPosFromXInMeasure(x2, line->measureNum2(), score));
+    line->countSteps();
+    line->countSteps2();
+    line->setLineWidth(m_lineSettings.width);
+    line->setLineColor(m_lineSettings.lineColour);
+    line->setIsDottedLine(m_lineSettings.dashType);
+    line->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(line, score))
+        return nullptr;
+    return line;
 }
 
 }  // namespace tessarel

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScrollArea>
 
 #include "document/PageDisplay.h"
+#include "document/PageTools.h"
 #include "document/ScoreView.h"
 #include "model/pages/Page.h"
 #include "platform/qt/QtPainterCanvas.h"
@@ -33,8 +36,12 @@ PageView::PageView(QWidget* parent)
     setFixedSize(sizeHint());
 }
 
+PageView::~PageView() = default;
+
 void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
+    m_tools.reset();
+    m_trackedPage = -1;
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_drawer = drawer;
@@ -130,11 +137,104 @@ void PageView::paintEvent(QPaintEvent* event)
         painter.fillRect(QRectF(0.0, 0.0, drawn.pageWidth(), drawn.pageHeight()), Qt::white);
         {
             QtPainterCanvas canvas(painter, drawn.pageHeight(), true);
-            m_pass.draw(*m_score, canvas, *m_drawer, {page, update, inPage, page == m_display->cPage()});
+            const bool scrawling = m_tools != nullptr && m_tools->pageNumber() == page;
+            m_pass.draw(*m_score, canvas, *m_drawer,
+                {page, update, inPage, page == m_display->cPage(), &m_display->selectionDisplay(),
+                    scrawling ? &m_tools->quickScrawlPath() : nullptr});
         }
         painter.restore();
         m_lastPainted.push_back(page);
     }
+}
+
+namespace {
+
+// Qt's keys as the tools know them: Ctrl (the platform's command key) places
+// the cursor, Alt is Option, Meta is Control.
+uint32_t pageViewModifiers(Qt::KeyboardModifiers keys)
+{
+    uint32_t flags = 0;
+    if (keys & Qt::ShiftModifier)
+        flags |= MouseModifiers::shift;
+    if (keys & Qt::ControlModifier)
+        flags |= MouseModifiers::command;
+    if (keys & Qt::AltModifier)
+        flags |= MouseModifiers::option;
+    if (keys & Qt::MetaModifier)
+        flags |= MouseModifiers::control;
+    return flags;
+}
+
+}  // namespace
+
+bool PageView::pagePointAt(QPointF widgetPoint, int32_t& page, Point& point) const
+{
+    if (m_display == nullptr || m_display->pageCount() == 0)
+        return false;
+    const Rect probe {widgetPoint.x() - margin, widgetPoint.y() - margin, 0.0, 0.0};
+    const auto [first, last] = m_display->pagesIn({probe.x, probe.y, 1.0, 1.0});
+    if (first > last)
+        return false;
+    page = first;
+    const Rect inPage = m_display->pageRectFromView(page, probe);
+    point = {inPage.x, inPage.y};
+    return true;
+}
+
+void PageView::checkScroll(QPointF widgetPoint)
+{
+    const QRect shown = visibleRegion().boundingRect();
+    if (shown == rect() || shown.contains(widgetPoint.toPoint()))
+        return;
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureVisible(qRound(widgetPoint.x()), qRound(widgetPoint.y()), 5, 5);
+            return;
+        }
+    }
+}
+
+void PageView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_score == nullptr) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    int32_t page = 0;
+    Point point;
+    if (!pagePointAt(event->position(), page, point))
+        return;
+    if (m_tools == nullptr)
+        m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
+    if (m_tools->tracking())
+        return;
+    m_tools->setPageNumber(page);
+    m_trackedPage = page;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    m_tools->mouseDown({point, pageViewModifiers(event->modifiers()), doubleClick ? 2 : 1});
+    redrawMarked();
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_tools == nullptr || !m_tools->tracking() || m_display == nullptr)
+        return;
+    const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+    const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+    m_tools->mouseDragged({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
+    checkScroll(event->position());
+    redrawMarked();
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_tools == nullptr || !m_tools->tracking() || m_display == nullptr)
+        return;
+    const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+    const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+    m_tools->mouseUp({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
+    m_trackedPage = -1;
+    redrawMarked();
 }
 
 }  // namespace tessarel

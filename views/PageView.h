@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QWidget>
@@ -11,6 +12,7 @@ namespace tessarel {
 
 class Drawer;
 class PageDisplay;
+class PageTools;
 class ScoreView;
 
 // The pages of a score on screen: one canvas the size of what the display
@@ -25,6 +27,7 @@ public:
     static constexpr int margin = 20;
 
     explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
 
     // The score to show, its display and the drawing service; null to show none.
     void setDocument(ScoreView* score, PageDisplay* display, Drawer* drawer);
@@ -50,8 +53,21 @@ public:
 
     QSize sizeHint() const override;
 
+    // ---- Mouse ----
+    // The tools of the page last pressed on (made on the first press).
+    PageTools* pageTools() const { return m_tools.get(); }
+    // A widget point as the page under it sees it: its page number and the
+    // point in page points; false off every page.
+    bool pagePointAt(QPointF widgetPoint, int32_t& page, Point& point) const;
+    // A tracked point outside the area of the pages in view scrolls it into
+    // view (the 10 x 10 square around it).
+    void checkScroll(QPointF widgetPoint);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     ScoreView* m_score = nullptr;
@@ -60,6 +76,9 @@ private:
     QSizeF m_pageSize {612.0, 792.0};
     PageDrawingPass m_pass;
     std::vector<int32_t> m_lastPainted;
+    std::unique_ptr<PageTools> m_tools;
+    // The page a gesture began on: its points stay in that page's points.
+    int32_t m_trackedPage = -1;
 };
 
 }  // namespace tessarel

@@ -1,16 +1,20 @@
 #include "views/ScoreWindow.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include "document/Autosave.h"
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "document/WindowToolbar.h"
 #include "views/PageView.h"
 
 namespace tessarel {
@@ -28,6 +32,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
+    buildToolsBar();
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -46,10 +51,50 @@ QRect ScoreWindow::initialGeometry(const QRect& available)
     return geometry;
 }
 
+ScoreWindow::~ScoreWindow() = default;
+
+void ScoreWindow::buildToolsBar()
+{
+    const auto item = WindowToolbar::itemForIdentifier("All Tools Item Identifier");
+    m_toolsBar = addToolBar(QString::fromUtf8(item->label.data(), static_cast<qsizetype>(item->label.size())));
+    m_toolsBar->setObjectName(QStringLiteral("All Tools Item Identifier"));
+    m_toolActions = new QActionGroup(this);
+    m_toolActions->setExclusive(true);
+    for (const auto& entry : WindowToolbar::toolEntries()) {
+        auto* action = new QAction(
+            QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())), m_toolActions);
+        action->setCheckable(true);
+        action->setData(entry.tag);
+        const int mode = entry.tag;
+        connect(action, &QAction::triggered, this, [this, mode] { setTool(mode); });
+        m_toolsBar->addAction(action);
+    }
+    m_toolsBar->setEnabled(false);
+}
+
+void ScoreWindow::setTool(int mode)
+{
+    if (m_toolbar == nullptr)
+        return;
+    m_toolbar->setWhatFlag(mode);
+    showToolMode();
+    refresh();
+}
+
+void ScoreWindow::showToolMode()
+{
+    const int mode = m_score != nullptr ? m_score->whatFlag() : -1;
+    for (QAction* action : m_toolActions->actions())
+        action->setChecked(action->data().toInt() == mode);
+}
+
 void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
+    m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;
+    m_toolsBar->setEnabled(m_toolbar != nullptr);
+    showToolMode();
     m_pageView->setDocument(score, m_display, drawer);
     setTitle();
     if (m_score != nullptr)

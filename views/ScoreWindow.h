@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMainWindow>
 #include <QMargins>
 
+class QActionGroup;
 class QScrollArea;
 class QTimer;
+class QToolBar;
 
 namespace tessarel {
 
@@ -14,6 +17,7 @@ class Drawer;
 class PageDisplay;
 class PageView;
 class ScoreView;
+class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
 // page. The window shows what the score's page display says and asks its
@@ -29,6 +33,7 @@ public:
     static constexpr QMargins frameAllowance {8, 40, 8, 8};
 
     explicit ScoreWindow(QWidget* parent = nullptr);
+    ~ScoreWindow() override;
 
     PageView* pageView() const { return m_pageView; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
@@ -76,6 +81,15 @@ public:
     // The part of the pages in view, in the display's pixels.
     QRect visibleViewRect() const;
 
+    // ---- Toolbar ----
+    // The "Tools" item: one checkable entry per tool mode, its tag the mode.
+    QToolBar* toolsBar() const { return m_toolsBar; }
+    QActionGroup* toolActions() const { return m_toolActions; }
+    // The toolbar's rules for the score shown; null without a score.
+    WindowToolbar* toolbar() const { return m_toolbar.get(); }
+    // The tool entry's action: changes the score's tool mode.
+    void setTool(int mode);
+
     // Asked before the window closes; false keeps it open.
     void setCloseHandler(std::function<bool(ScoreWindow&)> handler) { m_closeHandler = std::move(handler); }
 
@@ -92,6 +106,11 @@ private:
     PageDisplay* m_display = nullptr;
     QTimer* m_autoSaveRef = nullptr;
     std::function<bool(ScoreWindow&)> m_closeHandler;
+    QToolBar* m_toolsBar = nullptr;
+    QActionGroup* m_toolActions = nullptr;
+    std::unique_ptr<WindowToolbar> m_toolbar;
+    void buildToolsBar();
+    void showToolMode();
 };
 
 }  // namespace tessarel

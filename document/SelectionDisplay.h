@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+class Canvas;
+class PageDisplay;
+class ScoreView;
+
+// What one score's pages show of its selection besides the selected objects'
+// own colour: the edit rectangles the user swept, the range marks of the range
+// tool and the playback flash. Each score's display owns one, so an edit on one
+// score never replaces the rectangles or the flash of another.
+//
+// Rectangle i (0 <= i < numRects) lies on page pageList[i]; while a rubber band
+// is dragged (edit mode 7) it lives in slot numRects and counts only once the
+// button is released, so 127 rectangles can be completed.
+class SelectionDisplay {
+public:
+    static constexpr int32_t slotCount = 128;
+    static constexpr int32_t maxCompleted = slotCount - 1;
+
+    // Edit modes of the score (what the page views show).
+    enum EditMode : int32_t {
+        None = 0,
+        ClickOutside = 2,
+        RangeStarted = 3,
+        RangeComplete = 4,
+        Dragged = 5,
+        RectsShown = 6,
+        RubberBand = 7,
+        Scrawling = 8,
+    };
+
+    // The range tool's marks.
+    struct RangeMarks {
+        int32_t startMNum = 0;
+        int32_t startStaffNum = 0;
+        float startX = 0.0f;
+        int32_t endMNum = 0;
+        int32_t endStaffNum = 0;
+        float endX = 0.0f;
+    };
+
+    // Which measure and beat playback shows flashed; -1 for none.
+    struct FlashState {
+        int32_t flashMeasure = -1;
+        int32_t prevFlashMeasure = -1;
+        float flashBeat = -1.0f;
+        float prevFlashBeat = -1.0f;
+        float flashSubBeat = -1.0f;
+    };
+
+    explicit SelectionDisplay(PageDisplay& display);
+
+    int32_t numRects() const { return m_numRects; }
+    const Rect& rectAt(int32_t slot) const { return m_rectList[static_cast<std::size_t>(slot)]; }
+    int32_t pageAt(int32_t slot) const { return m_pageList[static_cast<std::size_t>(slot)]; }
+    Point startPoint() const { return m_startPoint; }
+    void setStartPoint(Point point) { m_startPoint = point; }
+    // The last completed rectangle, empty without one.
+    Rect lastRect() const;
+    RangeMarks& rangeMarks() { return m_range; }
+    const RangeMarks& rangeMarks() const { return m_range; }
+    FlashState& flashState() { return m_flash; }
+    const FlashState& flashState() const { return m_flash; }
+
+    // ---- Rubber band: createEditRect: as press, drag steps and release ----
+    // False when no slot is left for another rectangle.
+    bool beginEditRect(Point start, int32_t page);
+    // One step (drawEditRect:): the band spans the start and the point, its
+    // corners taken in single precision.
+    void drawEditRect(Point point);
+    void endEditRect();
+
+    // ---- Erasing and leaving the edit mode ----
+    void undrawEditRect();
+    void clearRects() { m_numRects = 0; }
+    void removeEditRectAndReset();
+    // The common end of an edit; the pop-up edit menus hide with it once the
+    // score has them.
+    void removeEditRect() { removeEditRectAndReset(); }
+    // The area undrawEditRect would redraw; then the rectangles and the edit
+    // mode are reset without redrawing.
+    Rect calcEditRects(int32_t page);
+
+    // ---- Marking the selection ----
+    void grayNotes(int32_t page);
+    void graySelectedNotes(int32_t page) { grayNotes(page); }
+    void ungrayNotes();
+    void regrayNotes();
+    // The selection as one rectangle on the page.
+    void showSelectedNotes(int32_t page);
+    void unShowSelectedNotes();
+    void selectEntirePage(int32_t page);
+
+    // Drawing pass: the rectangles of a page (the band too while dragging).
+    void drawAllEditRects(Canvas& canvas, int32_t page) const;
+    static void fillEditRect(Canvas& canvas, const Rect& rect);
+
+private:
+    ScoreView& score() const;
+    // rectList[0] and every further rectangle of the page.
+    Rect unionOnPage(int32_t page) const;
+
+    PageDisplay& m_display;
+    std::array<Rect, slotCount> m_rectList {};
+    std::array<int32_t, slotCount> m_pageList {};
+    int32_t m_numRects = 0;
+    Point m_startPoint;
+    RangeMarks m_range;
+    FlashState m_flash;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tessarel {
+
+class PageDisplay;
+class ScoreView;
+
+// The toolkit-free side of a score window's toolbar: which items it offers
+// (identifiers as they are persisted with the toolbar configuration, sizes and
+// text-only menus), the tool palette with its orders, the rules applied when
+// the score's tool mode changes, and the scale controls.
+class WindowToolbar {
+public:
+    struct MenuEntry {
+        std::string_view title;
+        std::string_view action;
+        int32_t tag = 0;
+    };
+    struct Item {
+        std::string_view identifier;
+        std::string_view label;
+        std::string_view paletteLabel;
+        int32_t minWidth = 0;
+        int32_t minHeight = 0;
+        int32_t maxWidth = 0;
+        int32_t maxHeight = 0;
+        std::span<const MenuEntry> menu;
+    };
+    static constexpr int32_t paletteColumns = 27;
+    static constexpr int32_t toolEntryCount = 25;
+    static constexpr int32_t customScaleItem = 17;
+    static constexpr float maxCustomScale = 10.0f;
+
+    WindowToolbar(ScoreView& score, PageDisplay& display);
+
+    // ---- Items ----
+    static std::span<const std::string_view> defaultItemIdentifiers();
+    static std::span<const std::string_view> allowedItemIdentifiers();
+    // The item of an identifier; none for an identifier it does not know.
+    static std::optional<Item> itemForIdentifier(std::string_view identifier);
+    // The "Tools" menu: title, setTool:, the tool mode as tag.
+    static std::span<const MenuEntry> toolEntries();
+
+    // ---- Tool modes ----
+    // Modes whose page texts are editable: 4, 6, 9 and every mode above 20.
+    static bool isTextMode(int32_t mode);
+    static bool isSelectMode(int32_t mode) { return mode == 2 || mode == 3; }
+    // The palette's modes by column for the tool-order preference.
+    static const std::array<int32_t, paletteColumns>& paletteOrder(int32_t toolOrder);
+    // The palette image of a mode, empty for a mode without one.
+    static std::string_view toolImage(int32_t mode);
+    // Changes the score's tool mode with what goes with it: texts editable or
+    // not, the selection and edit rectangles cleared when a select mode is
+    // left or entered.
+    void setWhatFlag(int32_t mode);
+    // Nothing when the mode is the current one.
+    void changeMode(int32_t mode);
+    // Told when the page texts become editable (true) or not (false).
+    void setTextEditingHandler(std::function<void(bool)> handler) { m_textEditing = std::move(handler); }
+
+    // ---- Scale ----
+    // The scale-menu item t (17: the custom percentage / 100), at most 10;
+    // answers the scale the display took.
+    float setScale(int32_t tag, float customPercent);
+    // 1 zooms in one item, other values out; nothing past either end.
+    float zoom(int32_t direction);
+    // The menu item showing a scale, 17 for a scale not in the menu.
+    static int32_t alterScale(float scale);
+    int32_t scaleItem() const { return m_scaleItem; }
+    void setScaleItem(int32_t item) { m_scaleItem = item; }
+
+    // ---- Hot buttons ----
+    // Button n (0-3) alone on; other values leave all off.
+    void setHotButton(int32_t n);
+    const std::array<bool, 4>& hotButtons() const { return m_hotButtons; }
+
+private:
+    ScoreView& m_score;
+    PageDisplay& m_display;
+    std::function<void(bool)> m_textEditing;
+    int32_t m_scaleItem = 6;
+    std::array<bool, 4> m_hotButtons {};
+};
+
+}  // namespace tessarel
