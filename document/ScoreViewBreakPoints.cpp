@@ -8,6 +8,7 @@
 #include "editing/Editor.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMGFwdText.h"

@@ -1,0 +1,238 @@
+#include "editing/StepEntry.h"
+
+#include <array>
+#include <string>
+
+#include "document/KeyEvent.h"
+#include "document/Navigation.h"
+#include "document/ScoreView.h"
+#include "document/ScoreWindowControls.h"
+#include "editing/Chooser.h"
+#include "editing/EntryContext.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t stepEntryKeypadZero = 82;
+
+void stepEntryAppendUtf8(std::string& text, char32_t ch)
+{
+    if (ch < 0x80) {
+        text += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        text += static_cast<char>(0xC0 | (ch >> 6));
+        text += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        text += static_cast<char>(0xE0 | (ch >> 12));
+        text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (ch >> 18));
+        text += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+// The length in quarters an entered note or rest takes up; 0 for other objects.
+float stepEntryDuration(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->noteDuration();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->noteDuration();
+    return 0.0f;
+}
+
+}  // namespace
+
+std::optional<int32_t> StepEntry::quickKeyInterval(int32_t keyCode, bool shift)
+{
+    // The standard layout skips 90 between keypad 7 and keypad 8.
+    int32_t digit = 0;
+    if (keyCode >= 83 && keyCode <= 89)
+        digit = keyCode - 82;
+    else if (keyCode == 91 || keyCode == 92)
+        digit = keyCode - 83;
+    else
+        return std::nullopt;
+    const int32_t interval = digit - 1;
+    return shift ? -interval : interval;
+}
+
+void StepEntry::processKey(const KeyEvent& event)
+{
+    const char32_t b = event.character;
+    const char32_t c = event.charactersIgnoringModifiers;
+    if (m_chooser->clearCommand() && b != KeyEvent::spaceCharacter && b != KeyEvent::tabCharacter &&
+        b != KeyEvent::returnCharacter && b != KeyEvent::escapeCharacter)
+        m_chooser->setCommandField({});
+    if (b == 0 && event.option()) {
+        m_saveMod = c;
+        return;
+    }
+    if (b == KeyEvent::backspaceCharacter || b == KeyEvent::deleteCharacter) {
+        std::string text = m_chooser->commandField();
+        if (!text.empty()) {
+            // Whole characters: a composed accent is more than one byte.
+            std::size_t end = text.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                --end;
+            text.erase(end);
+        }
+        m_chooser->setCommandField(std::move(text));
+        return;
+    }
+    if (b == KeyEvent::tabCharacter)
+        return;
+    if (b == KeyEvent::returnCharacter) {
+        m_chooser->parseCommand();
+        m_chooser->setClearCommand(true);
+        return;
+    }
+    if (b == KeyEvent::spaceCharacter && !event.option() && !event.command()) {
+        m_navigation->scoreNextSubBeat(event.shift() ? 1 : -1);
+        return;
+    }
+    std::string text = m_chooser->commandField();
+    if (m_saveMod != 0) {
+        // Only the low eight bits of the composed character are kept.
+        stepEntryAppendUtf8(text, b & 0xFF);
+    } else {
+        stepEntryAppendUtf8(text, b);
+    }
+    m_saveMod = 0;
+    m_chooser->setCommand(text);
+}
+
+void StepEntry::enterQuickKey(int32_t keyCode, bool shift)
+{
+    if (const auto interval = quickKeyInterval(keyCode, shift)) {
+        m_chooser->setLastQKSteps(m_chooser->lastQKSteps() + *interval);
+        noteFromQuickKeys(m_chooser->lastQKSteps());
+        return;
+    }
+    if (keyCode == stepEntryKeypadZero)
+        autoRest();
+    // Keypad + and - (69, 78) are to rotate the selection's accidentals once the
+    // editor offers that; the other keypad keys do nothing.
+}
+
+std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
+{
+    ScoreView& score = *m_score;
+    score.entryContext().setCursor(score.cMeasure(), score.fields().beatCounter);
+    if (!m_chooser->createImage(code, score))
+        return nullptr;
+    auto last = m_chooser->placeCreatedImage(score);
+    if (last)
+        incrementCursorPast(*last);
+    m_chooser->setClearCommand(true);
+    return last;
+}
+
+std::shared_ptr<LMImage> StepEntry::noteFromQuickKeys(int32_t steps)
+{
+    if (!m_controls->alignmentOn())
+        return nullptr;
+    ScoreView& score = *m_score;
+    const int32_t measure = score.cMeasure();
+    const float beat = score.fields().beatCounter;
+    const LMStaff* staff = Chooser::findGStaffOfMeasure(measure, score.gStaffNumber(), score);
+    if (staff == nullptr)
+        return nullptr;
+    const float x = Chooser::getXPosFromBeatPosInMeasure(beat, measure, score);
+    const float y = staff->y1() + staff->staffSpace() * static_cast<float>(steps);
+    m_chooser->collectPoints({ x, y }, score);
+    m_chooser->parseCommand();
+    const int32_t code = m_chooser->check1Click();
+    if (!isANote(code))
+        return nullptr;
+    score.entryContext().setAccidental(EntryContext::keyAccidental);
+    const auto& values = m_chooser->parseDuration(score.entryContext());
+    if (!(values[0].duration > 0.0f))
+        return nullptr;
+    return enterAtCursor(code);
+}
+
+std::shared_ptr<LMImage> StepEntry::autoRest()
+{
+    m_chooser->parseCommand();
+    int32_t code = m_chooser->check1Click();
+    if (isANote(code))
+        code += 16;
+    if (!isARest(code)) {
+        m_chooser->setClearCommand(true);
+        return nullptr;
+    }
+    return enterAtCursor(code);
+}
+
+void StepEntry::setCursorPosition(int32_t measure, float beat)
+{
+    m_score->setCursor(m_score->pageIndexOfMeasure(measure), measure);
+    m_score->fields().beatCounter = beat;
+    m_score->entryContext().setCursor(measure, beat);
+}
+
+void StepEntry::incrementCursorPast(const LMImage& image)
+{
+    if (!m_controls->alignmentOn() || !m_controls->autoIncrement() || isAnyGraceNote(image.routineCode()))
+        return;
+    ScoreView& score = *m_score;
+    if (const LMStaff* staff = image.staffAssoc())
+        score.setGStaffNumber(staff->gStaffNum());
+    auto& fields = score.fields();
+    fields.prevBeatCounter = fields.beatCounter;
+    fields.prevMeasure = score.cMeasure();
+    int32_t measure = image.measureNum();
+    const MeasureInfo* info = score.measureInfo(measure);
+    if (info == nullptr)
+        return;
+    const float end =
+        Chooser::nextBeatPosInScore(info->realBeat(image.beatPos()), stepEntryDuration(image), measure, score);
+    const MeasureInfo* landing = score.measureInfo(measure);
+    if (landing == nullptr)
+        return;
+    const float beat = Chooser::roundCounter(landing->beatsFromDuration(end));
+    const int32_t page = score.cPage();
+    setCursorPosition(measure, beat);
+    // Without automatic page turns the cursor does not leave its page.
+    if (!m_controls->autoPageTurns() && score.cPage() != page)
+        setCursorPosition(fields.prevMeasure, fields.prevBeatCounter);
+}
+
+void StepEntry::incrementCursorBy(float quarters)
+{
+    if (!m_controls->alignmentOn())
+        return;
+    ScoreView& score = *m_score;
+    auto& fields = score.fields();
+    fields.prevMeasure = score.cMeasure();
+    fields.prevBeatCounter = fields.beatCounter;
+    const MeasureInfo* info = score.measureInfo(score.cMeasure());
+    if (info == nullptr)
+        return;
+    setCursorPosition(score.cMeasure(), Chooser::roundCounter(fields.beatCounter + info->beatsFromDuration(quarters)));
+    checkForBarline();
+}
+
+void StepEntry::checkForBarline()
+{
+    const float beats = m_navigation->getBeatMax(m_score->cMeasure());
+    // A measure without beats has nothing to carry over.
+    if (beats <= 0.0f || m_score->fields().beatCounter < beats)
+        return;
+    const float beat = m_score->fields().beatCounter - beats;
+    m_navigation->checkNextMeasure(m_controls->autoPageTurns());
+    if (m_score->cMeasure() != m_score->fields().prevMeasure)
+        setCursorPosition(m_score->cMeasure(), beat);
+}
+
+}  // namespace tessarel
