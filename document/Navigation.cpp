@@ -7,6 +7,8 @@
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
 #include "model/core/Utilities.h"
+#include "model/core/LMImage.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
@@ -172,6 +174,34 @@ void Navigation::shiftVADown()
     fields.cVoice = m_score->gStaffNumber() * Score::voicesPerStaff + fields.stemDir;
 }
 
+void Navigation::scoreNextStaff(int32_t direction)
+{
+    if (direction == -1)
+        shiftVADown();
+    else
+        shiftVAUp();
+}
+
+void Navigation::scoreCrossStaff(int32_t direction)
+{
+    auto& fields = m_score->fields();
+    const int32_t voice = fields.cVoice;
+    const int32_t stem = fields.stemDir;
+    scoreNextStaff(direction);
+    fields.cVoice = voice;
+    fields.stemDir = stem;
+}
+
+void Navigation::setScoreMeasure(int32_t fieldMeasure) { setMeasure(std::max(fieldMeasure - 1, 0)); }
+
+void Navigation::setScoreStaff(int32_t fieldStaff)
+{
+    const int32_t staves = std::max(m_score->maxVoices() / Score::voicesPerStaff, 1);
+    m_score->setGStaffNumber(std::clamp(fieldStaff - 1, 0, staves - 1));
+    auto& fields = m_score->fields();
+    fields.cVoice = m_score->gStaffNumber() * Score::voicesPerStaff + fields.stemDir;
+}
+
 void Navigation::setScoreBeat(float fieldBeat)
 {
     const float beats = getBeatMax(cMeasure());
@@ -192,6 +222,44 @@ void Navigation::scoreStepBack()
     if (fields.prevMeasure != cMeasure())
         setMeasure(fields.prevMeasure);
     setBeat(beat);
+}
+
+Measure* Navigation::voiceMeasure(int32_t measure) const
+{
+    return m_score->measureMaster().measureAt(m_score->fields().cVoice, measure);
+}
+
+std::shared_ptr<LMImage> Navigation::findNextNote() const
+{
+    if (const Measure* here = voiceMeasure(cMeasure())) {
+        if (auto next = here->nextNoteAfter(beatCounter()))
+            return next;
+    }
+    const Measure* following = voiceMeasure(cMeasure() + 1);
+    return following == nullptr ? nullptr : following->firstNoteInMeasure();
+}
+
+void Navigation::moveToNextNote()
+{
+    auto& fields = m_score->fields();
+    fields.prevBeatCounter = beatCounter();
+    const Measure* here = voiceMeasure(cMeasure());
+    const float next = here == nullptr ? -1.0f : here->nextBeatPositionAfter(beatCounter());
+    if (next >= 0.0f) {
+        setBeat(next);
+        return;
+    }
+    goToNextMeasure();
+    const Measure* following = voiceMeasure(cMeasure());
+    const float first = following == nullptr ? -1.0f : following->firstBeatInMeasure();
+    if (first >= 0.0f) {
+        setBeat(first);
+        return;
+    }
+    // An empty measure: one beat of the measure the cursor came from.
+    goToPreviousMeasure();
+    setBeat(fields.prevBeatCounter);
+    nextBeat();
 }
 
 void Navigation::scoreNextVoice(int32_t direction)

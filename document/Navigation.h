@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tessarel {
 
+class LMImage;
+class Measure;
 class ScoreView;
 
 // Steps the score's current position (measure, beat, voice) the way the
@@ -38,10 +41,26 @@ public:
     // its place within the staff.
     void shiftVAUp();
     void shiftVADown();
+    void scoreNextStaff(int32_t direction);
+    // The cursor goes to the neighbouring staff while the voice stays that of
+    // the staff it came from: a voice written across two staves.
+    void scoreCrossStaff(int32_t direction);
+    // The window's measure and staff fields count from 1; the measure has no
+    // upper bound (the caller clamps it to the score), the staff stays on the
+    // score's staves.
+    void setScoreMeasure(int32_t fieldMeasure);
+    void setScoreStaff(int32_t fieldStaff);
     // The beat field counts from 1; below 0 stands before the first beat.
     void setScoreBeat(float fieldBeat);
     void setBeatCounter(float beat);
     void scoreStepBack();
+    // The Tab key: on to the next beat where the current voice has something;
+    // past the last, to the first in the next measure (an empty measure is
+    // stepped through a beat at a time).
+    void moveToNextNote();
+    // The next note of the current voice after the cursor, in this measure or
+    // the next; nullptr when there is none.
+    std::shared_ptr<LMImage> findNextNote() const;
     void scoreNextVoice(int32_t direction);
     void setScoreVoice(int32_t fieldVoice);
 
@@ -57,6 +76,7 @@ private:
     void setMeasure(int32_t measure);
     void setBeat(float beat);
     void syncEntry();
+    Measure* voiceMeasure(int32_t measure) const;
 
     ScoreView* m_score;
 };

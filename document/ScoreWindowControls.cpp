@@ -36,6 +36,35 @@ std::optional<int32_t> ScoreWindowControls::noteButtonForDuration(int32_t durati
     return 13 - k;
 }
 
+void ScoreWindowControls::setScoreNoteKind(int32_t tag, Chooser& chooser)
+{
+    if (tag < 0 || tag >= static_cast<int32_t>(paletteCom.size()))
+        return;
+    chooser.setCommand(paletteCom[static_cast<std::size_t>(tag)]);
+    changeScoreNoteButtonsTo(tag);
+}
+
+void ScoreWindowControls::setScoreNoteKindFrom(int32_t duration, Chooser& chooser)
+{
+    const auto command = commandForDuration(duration);
+    if (!command)
+        return;
+    chooser.setCommand(*command);
+    clearScoreDots();
+}
+
+void ScoreWindowControls::changeScoreNoteButtonsTo(int32_t tag)
+{
+    m_noteButton = tag;
+    clearScoreDots();
+}
+
+void ScoreWindowControls::doScoreDotButton(Chooser& chooser)
+{
+    m_dot = true;
+    chooser.addCommand(".");
+}
+
 int32_t ScoreWindowControls::tempoFromSlider(int32_t position)
 {
     if (position < 29)

@@ -26,9 +26,21 @@ public:
     // The command of a duration in 1/1024 of a quarter; none outside 128th to
     // double whole.
     static std::optional<std::string_view> commandForDuration(int32_t duration);
-    // The tag of the note button a duration selects; none for the lengths the
-    // buttons do not have (128th, 64th and double whole).
+    // The tag a duration selects in the application's own note palette (which
+    // counts from the short end); none for the lengths it does not have
+    // (128th, 64th and double whole).
     static std::optional<int32_t> noteButtonForDuration(int32_t duration);
+
+    // The note-value buttons and the dot: a button replaces the typed command
+    // with its letter, a duration from the tuplet panel does the same through
+    // its command letter, and the dot extends the command.
+    void setScoreNoteKind(int32_t tag, Chooser& chooser);
+    void setScoreNoteKindFrom(int32_t duration, Chooser& chooser);
+    void changeScoreNoteButtonsTo(int32_t tag);
+    int32_t currentNoteButton() const { return m_noteButton; }
+    void doScoreDotButton(Chooser& chooser);
+    void clearScoreDots() { m_dot = false; }
+    bool scoreDotButton() const { return m_dot; }
 
     // The slider's integer positions against tempi: four straight pieces.
     static int32_t tempoFromSlider(int32_t position);
@@ -40,6 +52,8 @@ public:
     void toggleTuplet(int32_t kind);
     // Turns everything off when any button is on, else the triplet on.
     void clearScoreTuplets();
+    int32_t scoreTuplet1Form() const { return m_tuplet1Form; }
+    int32_t scoreTuplet2Form() const { return m_tuplet2Form; }
     void setTupletForms(int32_t count, int32_t inTimeOfCount)
     {
         m_tuplet1Form = count;
@@ -61,6 +75,8 @@ public:
     void setAutoPageTurns(bool on) { m_autoPageTurn = on; }
 
 private:
+    int32_t m_noteButton = 2;
+    bool m_dot = false;
     std::array<bool, 3> m_tuplets {};
     int32_t m_tuplet1Form = 0;
     int32_t m_tuplet2Form = 0;

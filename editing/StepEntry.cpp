@@ -89,11 +89,12 @@ void StepEntry::processKey(const KeyEvent& event)
         m_chooser->setCommandField(std::move(text));
         return;
     }
-    if (b == KeyEvent::tabCharacter)
+    if (b == KeyEvent::tabCharacter) {
+        processTab();
         return;
+    }
     if (b == KeyEvent::returnCharacter) {
-        m_chooser->parseCommand();
-        m_chooser->setClearCommand(true);
+        processReturn();
         return;
     }
     if (b == KeyEvent::spaceCharacter && !event.option() && !event.command()) {
@@ -110,6 +111,16 @@ void StepEntry::processKey(const KeyEvent& event)
     m_saveMod = 0;
     m_chooser->setCommand(text);
 }
+
+void StepEntry::processReturn()
+{
+    // Lyrics and figured bass typed into the field are entered here once the
+    // text services exist; any other command just ends.
+    m_chooser->parseCommand();
+    m_chooser->setClearCommand(true);
+}
+
+void StepEntry::processTab() { m_navigation->moveToNextNote(); }
 
 void StepEntry::enterQuickKey(int32_t keyCode, bool shift)
 {

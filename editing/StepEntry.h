@@ -32,6 +32,9 @@ public:
 
     // A key that reached the typed command.
     void processKey(const KeyEvent& event);
+    // Return ends the typed command; Tab moves to the next note.
+    void processReturn();
+    void processTab();
     // A numeric-keypad key with quick keys on.
     void enterQuickKey(int32_t keyCode, bool shift);
     // One note at a staff position (steps above the bottom line) of the

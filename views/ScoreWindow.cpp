@@ -1,6 +1,7 @@
 #include "views/ScoreWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -8,10 +9,12 @@
 #include <QTimer>
 
 #include "document/Autosave.h"
+#include "document/KeyboardEntry.h"
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "views/PageView.h"
+#include "views/QtKeyMapping.h"
 
 namespace tessarel {
 
@@ -25,6 +28,8 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_pageView = new PageView();
     m_scrollArea->setWidget(m_pageView);
     setCentralWidget(m_scrollArea);
+    m_pageView->setFocusPolicy(Qt::StrongFocus);
+    m_pageView->installEventFilter(this);
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
@@ -46,8 +51,29 @@ QRect ScoreWindow::initialGeometry(const QRect& available)
     return geometry;
 }
 
+ScoreWindow::~ScoreWindow() = default;
+
+bool ScoreWindow::typeKey(const QKeyEvent& event)
+{
+    if (m_keyboardEntry == nullptr)
+        return false;
+    m_keyboardEntry->keyDown(QtKeyMapping::fromQt(event));
+    refresh();
+    m_pageView->update();
+    return true;
+}
+
+bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pageView && event->type() == QEvent::KeyPress)
+        return typeKey(static_cast<const QKeyEvent&>(*event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
+    if (score != m_score)
+        m_keyboardEntry = score != nullptr ? std::make_unique<KeyboardEntry>(*score) : nullptr;
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_pageView->setDocument(score, m_display, drawer);

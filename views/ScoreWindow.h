@@ -1,16 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMainWindow>
 #include <QMargins>
 
+class QKeyEvent;
 class QScrollArea;
 class QTimer;
 
 namespace tessarel {
 
 class Drawer;
+class KeyboardEntry;
 class PageDisplay;
 class PageView;
 class ScoreView;
@@ -29,6 +32,7 @@ public:
     static constexpr QMargins frameAllowance {8, 40, 8, 8};
 
     explicit ScoreWindow(QWidget* parent = nullptr);
+    ~ScoreWindow() override;
 
     PageView* pageView() const { return m_pageView; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
@@ -79,8 +83,17 @@ public:
     // Asked before the window closes; false keeps it open.
     void setCloseHandler(std::function<bool(ScoreWindow&)> handler) { m_closeHandler = std::move(handler); }
 
+    // Music typed on the keyboard: the score's key rules, cursor and command.
+    // Null while no score is shown.
+    KeyboardEntry* keyboardEntry() const { return m_keyboardEntry.get(); }
+    // One key typed on the pages; false when no score takes keys.
+    bool typeKey(const QKeyEvent& event);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keys typed on the pages reach the score before the scroll view can take
+    // the arrows and page keys for scrolling.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrolled();
@@ -92,6 +105,7 @@ private:
     PageDisplay* m_display = nullptr;
     QTimer* m_autoSaveRef = nullptr;
     std::function<bool(ScoreWindow&)> m_closeHandler;
+    std::unique_ptr<KeyboardEntry> m_keyboardEntry;
 };
 
 }  // namespace tessarel

@@ -136,5 +136,28 @@ TEST(NavigationTest, OptionArrowsMoveBetweenStavesAndBeatPoints)
     EXPECT_FLOAT_EQ(s.where().beat, before.beat);
 }
 
+TEST(NavigationTest, CrossingAStaffKeepsTheVoice)
+{
+    NavigationScore s;
+    auto& fields = s.doc.score.fields();
+    fields.cVoice = 1;
+    fields.stemDir = 1;
+    s.nav.scoreCrossStaff(-1);
+    EXPECT_EQ(s.doc.score.gStaffNumber(), 1);
+    EXPECT_EQ(fields.cVoice, 1) << "the voice is still the upper staff's";
+    s.nav.scoreNextStaff(1);
+    EXPECT_EQ(s.doc.score.gStaffNumber(), 0);
+
+    s.nav.setScoreStaff(9);
+    EXPECT_EQ(s.doc.score.gStaffNumber(), 1);
+    s.nav.setScoreStaff(-2);
+    EXPECT_EQ(s.doc.score.gStaffNumber(), 0);
+    s.nav.setScoreMeasure(0);
+    EXPECT_EQ(s.where().measure, 0);
+    s.nav.setScoreMeasure(6);
+    EXPECT_EQ(s.where().measure, 5);
+    EXPECT_EQ(s.doc.score.cPage(), s.doc.score.pageIndexOfMeasure(5));
+}
+
 }  // namespace
 }  // namespace tessarel

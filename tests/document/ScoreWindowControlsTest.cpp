@@ -39,6 +39,25 @@ TEST(ScoreWindowControlsTest, DurationsPickCommandsAndButtons)
     EXPECT_EQ(Controls::noteButtonForDuration(1024), 3);
 }
 
+TEST(ScoreWindowControlsTest, NoteButtonsAndTheDotWriteTheCommand)
+{
+    ScoreWindowControls controls;
+    Chooser chooser;
+    controls.setScoreNoteKind(3, chooser);
+    EXPECT_EQ(chooser.commandField(), "e");
+    EXPECT_EQ(controls.currentNoteButton(), 3);
+    controls.doScoreDotButton(chooser);
+    EXPECT_EQ(chooser.commandField(), "e.");
+    EXPECT_TRUE(controls.scoreDotButton());
+    controls.setScoreNoteKindFrom(8192, chooser);
+    EXPECT_EQ(chooser.commandField(), "d");
+    EXPECT_FALSE(controls.scoreDotButton());
+    controls.setScoreNoteKindFrom(16, chooser);
+    EXPECT_EQ(chooser.commandField(), "d");
+    controls.setScoreNoteKindFrom(4096, chooser);
+    EXPECT_EQ(chooser.commandField(), "w");
+}
+
 TEST(ScoreWindowControlsTest, TupletButtonsExcludeEachOther)
 {
     ScoreWindowControls controls;

@@ -116,6 +116,27 @@ TEST(StepEntryTest, TheCursorCrossesBarlinesOnlyWhenItShould)
     EXPECT_EQ(by.entry.score.fields().prevMeasure, 0);
 }
 
+TEST(StepEntryTest, TabMovesToTheNextNoteOfTheVoice)
+{
+    StepScore s;
+    s.type("q");
+    s.steps.enterQuickKey(83, false);
+    s.steps.enterQuickKey(83, false);
+    s.navigation.setBeatCounter(0.0f);
+    const KeyEvent tab { KeyEvent::tabCharacter, KeyEvent::tabCharacter, 48, 0 };
+    s.steps.processKey(tab);
+    EXPECT_EQ(s.measure(), 0);
+    EXPECT_FLOAT_EQ(s.beat(), 1.0f);
+    // Nothing follows in the voice: the next measure is empty, so one beat on.
+    s.steps.processKey(tab);
+    EXPECT_EQ(s.measure(), 0);
+    EXPECT_FLOAT_EQ(s.beat(), 2.0f);
+    EXPECT_EQ(s.navigation.findNextNote(), nullptr);
+    s.navigation.setBeatCounter(0.5f);
+    ASSERT_NE(s.navigation.findNextNote(), nullptr);
+    EXPECT_FLOAT_EQ(s.navigation.findNextNote()->beatPos(), 1.0f);
+}
+
 TEST(StepEntryTest, TheCarryStopsAtAMeasureWithoutLength)
 {
     // A measure whose meter never arrived (as from a damaged file) has no length.
