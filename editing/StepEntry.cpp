@@ -11,6 +11,9 @@
 #include "editing/EntryContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/staves/LMStaff.h"
@@ -50,7 +53,130 @@ float stepEntryDuration(const LMImage& image)
     return 0.0f;
 }
 
+// The object as filed: a note that joined a chord is found as the chord.
+int32_t stepEntryTuplet(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->tupletImage() ? 1 : note->tuplet();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->tupletImage() ? 1 : rest->tuplet();
+    return 1;
+}
+
+bool stepEntryBeamed(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->beam() != nullptr;
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->isBeamed();
+    return false;
+}
+
 }  // namespace
+
+bool StepEntry::checkBeamedNote(const LMImage& image)
+{
+    int32_t code = image.routineCode();
+    if (const auto* chord = dynamic_cast<const LMChord*>(&image)) {
+        if (chord->noteList().empty())
+            return false;
+        code = chord->noteList().front()->routineCode();
+    }
+    return !stepEntryBeamed(image) && code >= RoutineCode::EighthNote && code <= RoutineCode::HundredTwentyEighthNote;
+}
+
+void StepEntry::addToBeamArray(const LMImage& image)
+{
+    if (!isAnyNoteOrRest(image.routineCode()) || isAnyGraceNote(image.routineCode()))
+        return;
+    const MeasureInfo* info = m_score->measureInfo(image.measureNum());
+    if (info == nullptr)
+        return;
+    const float start = info->realBeat(image.beatPos());
+    const float end = durRound(start + stepEntryDuration(image));
+    float previous = 0.0f;
+    if (checkBeamedNote(image)) {
+        // The group stays open until a note ends it.
+        if (!info->shouldBeamNow(end, previous))
+            return;
+        buildBeamListUpTo(image.voiceNum(), image.measureNum(), end);
+    } else {
+        // A longer value ends what came before it.
+        buildBeamListUpTo(image.voiceNum(), image.measureNum(), start);
+    }
+}
+
+void StepEntry::buildBeamListUpTo(int32_t voice, int32_t measure, float end)
+{
+    const Measure* home = m_score->measureMaster().measureAt(voice, measure);
+    const MeasureInfo* info = m_score->measureInfo(measure);
+    if (home == nullptr || info == nullptr)
+        return;
+    // Runs are cut at anything already beamed, so no note gets a second beam.
+    std::vector<LMImage*> run;
+    auto close = [&] {
+        Chooser::beamByBeatInScore(run, *m_score);
+        run.clear();
+    };
+    for (const auto& object : home->noteList()) {
+        const int32_t code = object->routineCode();
+        if (!isAnyNoteOrRest(code) || isAnyGraceNote(code))
+            continue;
+        if (info->realBeat(object->beatPos()) >= end - 0.001f)
+            break;
+        if (stepEntryBeamed(*object)) {
+            close();
+            continue;
+        }
+        run.push_back(object.get());
+    }
+    close();
+}
+
+void StepEntry::checkTuplets(const LMImage& image)
+{
+    if (!isAnyNoteOrRest(image.routineCode()))
+        return;
+    const MeasureInfo* info = m_score->measureInfo(image.measureNum());
+    if (info == nullptr)
+        return;
+    const float end = Chooser::roundCounter(info->realBeat(image.beatPos()) + stepEntryDuration(image));
+    float previous = 0.0f;
+    if (info->shouldBeamNow(end, previous))
+        buildTupletUpTo(image.voiceNum(), image.measureNum(), end);
+}
+
+void StepEntry::buildTupletUpTo(int32_t voice, int32_t measure, float end)
+{
+    const Measure* home = m_score->measureMaster().measureAt(voice, measure);
+    const MeasureInfo* info = m_score->measureInfo(measure);
+    if (home == nullptr || info == nullptr)
+        return;
+    int32_t current = 0;
+    for (const auto& object : home->noteList()) {
+        if (object->beatPos() * info->beatMultiplier() >= end) {
+            doTuplet();
+            continue;
+        }
+        if (!isANoteOrRest(object->routineCode()))
+            continue;
+        const int32_t number = stepEntryTuplet(*object);
+        if (number == 1)
+            continue;
+        if (!m_tupletList.empty() && number != current)
+            doTuplet();
+        current = number;
+        m_tupletList.push_back(object.get());
+    }
+    doTuplet();
+}
+
+void StepEntry::doTuplet()
+{
+    if (m_tupletList.size() >= 2)
+        Chooser::makeTuplet(m_tupletList);
+    m_tupletList.clear();
+}
 
 std::optional<int32_t> StepEntry::quickKeyInterval(int32_t keyCode, bool shift)
 {
@@ -141,9 +267,15 @@ std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
     score.entryContext().setCursor(score.cMeasure(), score.fields().beatCounter);
     if (!m_chooser->createImage(code, score))
         return nullptr;
+    const std::shared_ptr<LMImage> first = score.entryContext().cImage();
     auto last = m_chooser->placeCreatedImage(score);
-    if (last)
+    if (last) {
+        if (first && isAnyNote(first->routineCode()))
+            m_recentList.push_back(first);
+        addToBeamArray(*last);
+        checkTuplets(*last);
         incrementCursorPast(*last);
+    }
     m_chooser->setClearCommand(true);
     return last;
 }

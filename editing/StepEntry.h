@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tessarel {
 
@@ -53,18 +54,36 @@ public:
     void incrementCursorBy(float quarters);
     void checkForBarline();
 
+    // After a note or rest was filed at the cursor: the notes of its beat
+    // group are beamed once the group is complete, and a run of tuplet notes
+    // is bracketed once it ends on a beat group's end.
+    void addToBeamArray(const LMImage& image);
+    void checkTuplets(const LMImage& image);
+    // Whether an object can carry a beam: an unbeamed eighth to 128th (a
+    // chord by its notes' value); grace notes and rests never.
+    static bool checkBeamedNote(const LMImage& image);
+
+    // The notes entered since the last click on a page.
+    const std::vector<std::shared_ptr<LMImage>>& recentNotes() const { return m_recentList; }
+    void clearRecentNotes() { m_recentList.clear(); }
+
     // The key of a pending dead key (Option with a letter that made nothing).
     char32_t saveMod() const { return m_saveMod; }
 
 private:
     std::shared_ptr<LMImage> enterAtCursor(int32_t code);
     void setCursorPosition(int32_t measure, float beat);
+    void buildBeamListUpTo(int32_t voice, int32_t measure, float end);
+    void buildTupletUpTo(int32_t voice, int32_t measure, float end);
+    void doTuplet();
 
     ScoreView* m_score;
     Chooser* m_chooser;
     Navigation* m_navigation;
     const ScoreWindowControls* m_controls;
     char32_t m_saveMod = 0;
+    std::vector<std::shared_ptr<LMImage>> m_recentList;
+    std::vector<LMImage*> m_tupletList;
 };
 
 }  // namespace tessarel

@@ -137,6 +137,48 @@ TEST(StepEntryTest, TabMovesToTheNextNoteOfTheVoice)
     EXPECT_FLOAT_EQ(s.navigation.findNextNote()->beatPos(), 1.0f);
 }
 
+TEST(StepEntryTest, BeatGroupsAreBeamedAsTheyFillAndTripletsBracketed)
+{
+    StepScore s;
+    s.type("e");
+    s.steps.enterQuickKey(83, false);
+    auto notes = s.entry.voiceObjects(0);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(dynamic_cast<LMNote&>(*notes[0]).beam(), nullptr) << "the group is still open";
+    s.entry.chooser.setClearCommand(false);
+    s.steps.enterQuickKey(84, false);
+    notes = s.entry.voiceObjects(0);
+    ASSERT_EQ(notes.size(), 2u);
+    const auto firstBeam = dynamic_cast<LMNote&>(*notes[0]).beam();
+    ASSERT_NE(firstBeam, nullptr);
+    EXPECT_EQ(dynamic_cast<LMNote&>(*notes[1]).beam(), firstBeam);
+
+    // A quarter has no beam and closes nothing.
+    s.entry.chooser.setCommand("q");
+    s.steps.enterQuickKey(83, false);
+    notes = s.entry.voiceObjects(0);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(dynamic_cast<LMNote&>(*notes[2]).beam(), nullptr);
+
+    // Triplet eighths: a bracket only once the third ends the beat.
+    s.entry.chooser.setCommand("e3");
+    s.steps.enterQuickKey(83, false);
+    s.steps.enterQuickKey(83, false);
+    notes = s.entry.voiceObjects(0);
+    ASSERT_EQ(notes.size(), 5u);
+    EXPECT_EQ(dynamic_cast<LMNote&>(*notes[3]).tupletImage(), nullptr);
+    s.steps.enterQuickKey(83, false);
+    notes = s.entry.voiceObjects(0);
+    ASSERT_EQ(notes.size(), 6u);
+    const auto bracket = dynamic_cast<LMNote&>(*notes[3]).tupletImage();
+    ASSERT_NE(bracket, nullptr);
+    EXPECT_EQ(dynamic_cast<LMNote&>(*notes[5]).tupletImage(), bracket);
+    EXPECT_FLOAT_EQ(s.beat(), 3.0f);
+    EXPECT_EQ(s.steps.recentNotes().size(), 6u);
+    s.steps.clearRecentNotes();
+    EXPECT_TRUE(s.steps.recentNotes().empty());
+}
+
 TEST(StepEntryTest, TheCarryStopsAtAMeasureWithoutLength)
 {
     // A measure whose meter never arrived (as from a damaged file) has no length.
