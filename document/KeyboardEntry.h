@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/InsertionCursor.h"
 #include "document/KeyHandler.h"
 #include "document/Navigation.h"
 #include "document/ScoreWindowControls.h"
@@ -25,8 +26,10 @@ public:
     Navigation& navigation() { return m_navigation; }
     StepEntry& stepEntry() { return m_stepEntry; }
     KeyHandler& keyHandler() { return m_keyHandler; }
+    InsertionCursor& insertionCursor() { return m_cursor; }
 
-    // One key: the tuplet buttons are read first, as every note takes them.
+    // One key: the tuplet buttons are read first, as every note takes them;
+    // afterwards the bar stands where the cursor went.
     KeyHandler::Rule keyDown(const KeyEvent& event);
 
 private:
@@ -35,6 +38,7 @@ private:
     Navigation m_navigation;
     StepEntry m_stepEntry;
     KeyHandler m_keyHandler;
+    InsertionCursor m_cursor;
 };
 
 }  // namespace tessarel
