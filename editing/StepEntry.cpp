@@ -3,12 +3,15 @@
 #include <array>
 #include <string>
 
+#include "app/Controller.h"
 #include "document/KeyEvent.h"
 #include "document/Navigation.h"
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
 #include "editing/Chooser.h"
 #include "editing/EntryContext.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/Measure.h"
@@ -16,6 +19,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
@@ -345,6 +349,12 @@ void StepEntry::incrementCursorPast(const LMImage& image)
         return;
     const float beat = Chooser::roundCounter(landing->beatsFromDuration(end));
     const int32_t page = score.cPage();
+    // A system the cursor leaves is complete for now: it is spaced before the
+    // entry goes on in the next one.
+    System* left = score.findSystemFromMeasure(fields.prevMeasure);
+    if (measure != fields.prevMeasure && left != nullptr && left != score.findSystemFromMeasure(measure) &&
+        score.preferences().autoFormat() && score.controller() != nullptr)
+        score.controller()->formatter().formatTheSystem(LayoutContext::of(score), *left);
     setCursorPosition(measure, beat);
     // Without automatic page turns the cursor does not leave its page.
     if (!m_controls->autoPageTurns() && score.cPage() != page)

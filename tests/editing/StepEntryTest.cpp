@@ -8,6 +8,9 @@
 #include "editing/StepEntry.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/MSpine.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "tests/editing/EntryTestScore.h"
 
 namespace tessarel {
@@ -114,6 +117,29 @@ TEST(StepEntryTest, TheCursorCrossesBarlinesOnlyWhenItShould)
     EXPECT_EQ(by.measure(), 1);
     EXPECT_FLOAT_EQ(by.beat(), 0.0f);
     EXPECT_EQ(by.entry.score.fields().prevMeasure, 0);
+}
+
+TEST(StepEntryTest, LeavingASystemSpacesIt)
+{
+    // The same eighth entered at the end of the first system in two scores;
+    // the second system's first measure takes the cursor.
+    StepScore typed;
+    StepScore spaced;
+    for (StepScore* s : { &typed, &spaced }) {
+        s->type("e");
+        s->navigation.setScoreMeasure(4);
+        s->navigation.setBeatCounter(3.5f);
+        s->steps.enterQuickKey(83, false);
+        EXPECT_EQ(s->measure(), 4) << "the cursor went on into the next system";
+    }
+    spaced.entry.controller.formatter().formatTheSystem(
+        LayoutContext::of(spaced.entry.score), *spaced.entry.score.findSystemFromMeasure(0));
+    for (int32_t m = 0; m < 4; ++m) {
+        // A second formatting moves nothing by more than a rounding.
+        EXPECT_NEAR(typed.entry.score.spineFromMeasure(m)->getBeatPos(3.5f),
+            spaced.entry.score.spineFromMeasure(m)->getBeatPos(3.5f), 0.05f)
+            << "measure " << m << " is spaced as its system's formatting spaces it";
+    }
 }
 
 TEST(StepEntryTest, TabMovesToTheNextNoteOfTheVoice)
