@@ -1,5 +1,7 @@
 #include "views/ScoreWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -58,9 +60,46 @@ bool ScoreWindow::typeKey(const QKeyEvent& event)
     if (m_keyboardEntry == nullptr)
         return false;
     m_keyboardEntry->keyDown(QtKeyMapping::fromQt(event));
-    refresh();
-    m_pageView->update();
+    // Page turns refresh the window themselves; a key otherwise changes only
+    // what it marked, and the scroll position it chose must stay.
+    setTitle();
+    m_pageView->redrawMarked();
     return true;
+}
+
+void ScoreWindow::processHomeKey(char32_t key, bool shift)
+{
+    QScrollBar* vertical = m_scrollArea->verticalScrollBar();
+    QScrollBar* horizontal = m_scrollArea->horizontalScrollBar();
+    const int step = std::max(m_scrollArea->viewport()->height() - 24, 0);
+    switch (key) {
+    case KeyEvent::homeFunctionKey:
+    case KeyEvent::beginFunctionKey:
+        if (shift)
+            showPage(0);
+        horizontal->setValue(horizontal->minimum());
+        vertical->setValue(vertical->minimum());
+        break;
+    case KeyEvent::endFunctionKey:
+        if (shift && m_display != nullptr)
+            showPage(m_display->pageCount() - 1);
+        horizontal->setValue(horizontal->maximum());
+        vertical->setValue(vertical->maximum());
+        break;
+    case KeyEvent::pageUpFunctionKey:
+        if (shift)
+            previousPage();
+        else
+            vertical->setValue(vertical->value() - step);
+        break;
+    case KeyEvent::pageDownFunctionKey:
+        if (shift)
+            nextPage();
+        else
+            vertical->setValue(vertical->value() + step);
+        break;
+    default: break;
+    }
 }
 
 bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
@@ -72,8 +111,13 @@ bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
-    if (score != m_score)
+    if (score != m_score) {
         m_keyboardEntry = score != nullptr ? std::make_unique<KeyboardEntry>(*score) : nullptr;
+        if (m_keyboardEntry != nullptr)
+            m_keyboardEntry->keyHandler().services().processHomeKey = [this](char32_t key, bool shift) {
+                processHomeKey(key, shift);
+            };
+    }
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_pageView->setDocument(score, m_display, drawer);

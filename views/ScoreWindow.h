@@ -88,6 +88,10 @@ public:
     KeyboardEntry* keyboardEntry() const { return m_keyboardEntry.get(); }
     // One key typed on the pages; false when no score takes keys.
     bool typeKey(const QKeyEvent& event);
+    // Home, End, Page Up and Page Down: with Shift they turn pages (first,
+    // last, previous, next), without it they scroll the page in view, by the
+    // visible height less 24 pixels of overlap for the page keys.
+    void processHomeKey(char32_t key, bool shift);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

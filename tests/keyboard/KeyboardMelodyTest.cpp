@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "app/FileDialogs.h"
 #include "app/QVApp.h"
 #include "document/KeyboardEntry.h"
+#include "document/PageDisplay.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
@@ -183,6 +186,36 @@ TEST(KeyboardMelodyTest, AMelodyTypedOnTheKeyboardIsTheScoreAndSurvivesTheFile)
     ASSERT_NE(again, nullptr) << decodeError;
     EXPECT_EQ(describeVoice(*again), expected);
     EXPECT_TRUE(ScoreFile::encode(*again, ScoreFile::Kind::Typed) == first);
+}
+
+TEST(KeyboardMelodyTest, PageKeysScrollAndWithShiftTurnPages)
+{
+    KeyboardRun run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    window->resize(500, 400);
+    QApplication::processEvents();
+    QWidget& page = *window->pageView();
+    QScrollBar* vertical = window->scrollArea()->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    vertical->setValue(vertical->minimum());
+    // The menus take the plain page keys as their shortcuts, so the rules are
+    // handed these keys as the window's key handling would be.
+    KeyboardEntry& entry = *window->keyboardEntry();
+    entry.keyDown(QtKeyMapping::fromQt(Qt::Key_PageUp, Qt::NoModifier, {}));
+    EXPECT_EQ(vertical->value(), vertical->minimum()) << "nothing above the top";
+    entry.keyDown(QtKeyMapping::fromQt(Qt::Key_PageDown, Qt::NoModifier, {}));
+    EXPECT_EQ(vertical->value(), window->scrollArea()->viewport()->height() - 24);
+    press(page, Qt::Key_End, {});
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    press(page, Qt::Key_Home, {});
+    EXPECT_EQ(vertical->value(), vertical->minimum());
+
+    const int32_t pages = window->display()->pageCount();
+    press(page, Qt::Key_End, {}, Qt::ShiftModifier);
+    EXPECT_EQ(window->display()->cPage(), pages - 1);
+    press(page, Qt::Key_Home, {}, Qt::ShiftModifier);
+    EXPECT_EQ(window->display()->cPage(), 0);
 }
 
 TEST(KeyboardMelodyTest, QtKeysBecomeTheKeysTheRulesRead)
