@@ -54,6 +54,8 @@ void InsertionCursor::positionCursor(Point point)
         *staff, measure, Navigation::beatFromClick(beat, m_navigation->getBeatMax(measure)));
 }
 
+void InsertionCursor::scoreInsertRest() { m_entry->autoRest(); }
+
 bool InsertionCursor::checkVABox(Point point)
 {
     if (!m_controls->alignmentOn() || !m_placed)
@@ -63,7 +65,7 @@ bool InsertionCursor::checkVABox(Point point)
     case VABar::Box::up: m_navigation->shiftVAUp(); break;
     case VABar::Box::down: m_navigation->shiftVADown(); break;
     case VABar::Box::back: m_navigation->scoreStepBack(); break;
-    case VABar::Box::rest: m_entry->autoRest(); break;
+    case VABar::Box::rest: scoreInsertRest(); break;
     case VABar::Box::undo: m_score->undoer().undoLast(); break;
     // The accidental buttons wait for the editor's accidental rotation; the
     // grab box is dragged by the page view.

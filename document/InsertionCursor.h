@@ -37,6 +37,8 @@ public:
     // Runs the bar button under the point; false when none was hit or the bar
     // is hidden, so the click goes on to the page's tool.
     bool checkVABox(Point point);
+    // The bar's rest button: a rest of the command's length at the cursor.
+    void scoreInsertRest();
 
 private:
     ScoreView* m_score;

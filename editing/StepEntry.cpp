@@ -330,7 +330,26 @@ void StepEntry::setCursorPosition(int32_t measure, float beat)
 
 void StepEntry::incrementCursorPast(const LMImage& image)
 {
-    if (!m_controls->alignmentOn() || !m_controls->autoIncrement() || isAnyGraceNote(image.routineCode()))
+    if (isAnyGraceNote(image.routineCode()))
+        return;
+    advancePast(image);
+}
+
+void StepEntry::incrementCursorPastTies(const LMImage& image)
+{
+    const LMImage* last = &image;
+    if (const auto* note = dynamic_cast<const LMNote*>(&image)) {
+        // A chain never returns to its start; the bound keeps a damaged one finite.
+        for (int32_t links = 0; note->tiedTo() && links < 1024; ++links)
+            note = note->tiedTo().get();
+        last = note;
+    }
+    advancePast(*last);
+}
+
+void StepEntry::advancePast(const LMImage& image)
+{
+    if (!m_controls->alignmentOn() || !m_controls->autoIncrement())
         return;
     ScoreView& score = *m_score;
     if (const LMStaff* staff = image.staffAssoc())

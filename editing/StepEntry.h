@@ -50,6 +50,8 @@ public:
     // barlines; only with the cursor bar and automatic increment on, and
     // never past a grace note.
     void incrementCursorPast(const LMImage& image);
+    // Past the last note of the tie chain a note starts (grace notes too).
+    void incrementCursorPastTies(const LMImage& image);
     // The cursor forward by a duration in quarters, at most one barline.
     void incrementCursorBy(float quarters);
     void checkForBarline();
@@ -73,6 +75,7 @@ public:
 private:
     std::shared_ptr<LMImage> enterAtCursor(int32_t code);
     void setCursorPosition(int32_t measure, float beat);
+    void advancePast(const LMImage& image);
     void buildBeamListUpTo(int32_t voice, int32_t measure, float end);
     void buildTupletUpTo(int32_t voice, int32_t measure, float end);
     void doTuplet();

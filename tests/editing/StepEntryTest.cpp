@@ -142,6 +142,23 @@ TEST(StepEntryTest, LeavingASystemSpacesIt)
     }
 }
 
+TEST(StepEntryTest, PastATieChainTheCursorStandsAfterItsLastNote)
+{
+    StepScore s;
+    s.type("qq");
+    s.navigation.setBeatCounter(3.0f);
+    s.steps.enterQuickKey(83, false);
+    ASSERT_EQ(s.measure(), 1);
+    const auto notes = s.entry.voiceObjects(0);
+    ASSERT_EQ(notes.size(), 2u);
+    ASSERT_NE(dynamic_cast<LMNote&>(*notes[0]).tiedTo(), nullptr);
+    s.navigation.setScoreMeasure(1);
+    s.navigation.setBeatCounter(0.0f);
+    s.steps.incrementCursorPastTies(*notes[0]);
+    EXPECT_EQ(s.measure(), 1);
+    EXPECT_FLOAT_EQ(s.beat(), 1.0f);
+}
+
 TEST(StepEntryTest, TabMovesToTheNextNoteOfTheVoice)
 {
     StepScore s;
