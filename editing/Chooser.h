@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editing/Click1.h"
@@ -94,6 +95,8 @@ public:
     // Only ASCII characters keep their code; any other character becomes
     // Click1::foreignCharacter, which no reader takes for a command character.
     void parseCommand();
+    // The field's text alone: the buffer keeps the last parse until parseCommand.
+    void setCommandField(std::string text) { m_commandField = std::move(text); }
     void setCommand(std::string_view text);
     void addCommand(std::string_view text);
     // Replaces the command after a creation, else extends it.

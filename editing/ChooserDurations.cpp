@@ -494,7 +494,10 @@ float Chooser::nextBeatPosInScore(float position, float duration, int32_t& measu
     if (!std::isfinite(pos))
         return static_cast<float>(pos);
     int32_t grown = 0;
-    while (full > 0.0 && pos >= full - 0.001) {
+    // A measure no longer than the carry's own tolerance would take every
+    // position over its barline without using any of it up, measure after
+    // measure: nothing is carried across such a measure.
+    while (full > 0.001 && pos >= full - 0.001) {
         if (measure + 1 >= score.measureMaster().measureCount()) {
             // Growth one measure at a time has a limit of its own: a duration no
             // score could hold would otherwise add measures without end.

@@ -1,8 +1,11 @@
 #include "views/ScoreWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -11,11 +14,13 @@
 #include <QToolBar>
 
 #include "document/Autosave.h"
+#include "document/KeyboardEntry.h"
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/WindowToolbar.h"
 #include "views/PageView.h"
+#include "views/QtKeyMapping.h"
 
 namespace tessarel {
 
@@ -29,6 +34,8 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_pageView = new PageView();
     m_scrollArea->setWidget(m_pageView);
     setCentralWidget(m_scrollArea);
+    m_pageView->setFocusPolicy(Qt::StrongFocus);
+    m_pageView->installEventFilter(this);
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
@@ -88,8 +95,71 @@ void ScoreWindow::showToolMode()
         action->setChecked(action->data().toInt() == mode);
 }
 
+bool ScoreWindow::typeKey(const QKeyEvent& event)
+{
+    if (m_keyboardEntry == nullptr)
+        return false;
+    m_keyboardEntry->keyDown(QtKeyMapping::fromQt(event));
+    // Page turns refresh the window themselves; a key otherwise changes only
+    // what it marked, and the scroll position it chose must stay. A key may
+    // change the tool (Escape, a letter in a drawing mode).
+    setTitle();
+    showToolMode();
+    m_pageView->redrawMarked();
+    return true;
+}
+
+void ScoreWindow::processHomeKey(char32_t key, bool shift)
+{
+    QScrollBar* vertical = m_scrollArea->verticalScrollBar();
+    QScrollBar* horizontal = m_scrollArea->horizontalScrollBar();
+    const int step = std::max(m_scrollArea->viewport()->height() - 24, 0);
+    switch (key) {
+    case KeyEvent::homeFunctionKey:
+    case KeyEvent::beginFunctionKey:
+        if (shift)
+            showPage(0);
+        horizontal->setValue(horizontal->minimum());
+        vertical->setValue(vertical->minimum());
+        break;
+    case KeyEvent::endFunctionKey:
+        if (shift && m_display != nullptr)
+            showPage(m_display->pageCount() - 1);
+        horizontal->setValue(horizontal->maximum());
+        vertical->setValue(vertical->maximum());
+        break;
+    case KeyEvent::pageUpFunctionKey:
+        if (shift)
+            previousPage();
+        else
+            vertical->setValue(vertical->value() - step);
+        break;
+    case KeyEvent::pageDownFunctionKey:
+        if (shift)
+            nextPage();
+        else
+            vertical->setValue(vertical->value() + step);
+        break;
+    default: break;
+    }
+}
+
+bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pageView && event->type() == QEvent::KeyPress)
+        return typeKey(static_cast<const QKeyEvent&>(*event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawer* drawer)
 {
+    if (score != m_score) {
+        m_keyboardEntry = score != nullptr ? std::make_unique<KeyboardEntry>(*score) : nullptr;
+        if (m_keyboardEntry != nullptr)
+            m_keyboardEntry->keyHandler().services().processHomeKey = [this](char32_t key, bool shift) {
+                processHomeKey(key, shift);
+            };
+    }
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;

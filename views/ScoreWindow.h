@@ -7,6 +7,7 @@
 #include <QMargins>
 
 class QActionGroup;
+class QKeyEvent;
 class QScrollArea;
 class QTimer;
 class QToolBar;
@@ -14,6 +15,7 @@ class QToolBar;
 namespace tessarel {
 
 class Drawer;
+class KeyboardEntry;
 class PageDisplay;
 class PageView;
 class ScoreView;
@@ -93,8 +95,21 @@ public:
     // Asked before the window closes; false keeps it open.
     void setCloseHandler(std::function<bool(ScoreWindow&)> handler) { m_closeHandler = std::move(handler); }
 
+    // Music typed on the keyboard: the score's key rules, cursor and command.
+    // Null while no score is shown.
+    KeyboardEntry* keyboardEntry() const { return m_keyboardEntry.get(); }
+    // One key typed on the pages; false when no score takes keys.
+    bool typeKey(const QKeyEvent& event);
+    // Home, End, Page Up and Page Down: with Shift they turn pages (first,
+    // last, previous, next), without it they scroll the page in view, by the
+    // visible height less 24 pixels of overlap for the page keys.
+    void processHomeKey(char32_t key, bool shift);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keys typed on the pages reach the score before the scroll view can take
+    // the arrows and page keys for scrolling.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrolled();
@@ -111,6 +126,7 @@ private:
     std::unique_ptr<WindowToolbar> m_toolbar;
     void buildToolsBar();
     void showToolMode();
+    std::unique_ptr<KeyboardEntry> m_keyboardEntry;
 };
 
 }  // namespace tessarel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "document/VABar.h"
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+class LMStaff;
+class Navigation;
+class ScoreView;
+class ScoreWindowControls;
+class StepEntry;
+
+// Where the score's input cursor stands on the page: the insertion bar on the
+// cursor's staff at the x of its beat, placed again after every step, and the
+// bar's buttons. Only the bar's old and new areas are marked for redrawing.
+// While the window's alignment toggle is off nothing is placed or drawn.
+class InsertionCursor {
+public:
+    InsertionCursor(ScoreView& score, Navigation& navigation, StepEntry& entry, const ScoreWindowControls& controls)
+        : m_score(&score), m_navigation(&navigation), m_entry(&entry), m_controls(&controls)
+    {
+    }
+
+    const VABar& vABar() const { return m_bar; }
+    bool placed() const { return m_placed; }
+
+    // Places the bar for the current position; a staff the measure's system
+    // does not show (hidden there) leaves the bar where it was.
+    void setCursor();
+    void positionCursorOnStaffAtMeasureAtBeat(const LMStaff& staff, int32_t measure, float beat);
+    // The score position under a point of the current page, its beat inside
+    // the measure and on a quarter of a beat.
+    void positionCursor(Point point);
+    // Runs the bar button under the point; false when none was hit or the bar
+    // is hidden, so the click goes on to the page's tool.
+    bool checkVABox(Point point);
+    // The bar's rest button: a rest of the command's length at the cursor.
+    void scoreInsertRest();
+
+private:
+    ScoreView* m_score;
+    Navigation* m_navigation;
+    StepEntry* m_entry;
+    const ScoreWindowControls* m_controls;
+    VABar m_bar;
+    bool m_placed = false;
+};
+
+}  // namespace tessarel

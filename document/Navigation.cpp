@@ -1,0 +1,284 @@
+#include "document/Navigation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/ScoreView.h"
+#include "editing/Editor.h"
+#include "editing/EntryContext.h"
+#include "model/core/Utilities.h"
+#include "model/core/LMImage.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
+
+namespace tessarel {
+
+int32_t Navigation::cMeasure() const { return m_score->cMeasure(); }
+
+float Navigation::beatCounter() const { return m_score->fields().beatCounter; }
+
+float Navigation::getBeatMax(int32_t measure) const
+{
+    const MeasureInfo* info = m_score->measureInfo(measure);
+    return info == nullptr ? 0.0f : static_cast<float>(info->numBeats());
+}
+
+float Navigation::beatFromClick(float beat, float beatMax)
+{
+    if (beat < 0.0f)
+        beat = 0.0f;
+    else if (beat > beatMax)
+        beat = beatMax - 0.25f;
+    return rbRound(beat * 4.0f) / 4.0f;
+}
+
+void Navigation::syncEntry() { m_score->entryContext().setCursor(cMeasure(), beatCounter()); }
+
+void Navigation::setMeasure(int32_t measure)
+{
+    // The page follows the measure, so stepping off a page turns it.
+    m_score->setCursor(m_score->pageIndexOfMeasure(measure), measure);
+    syncEntry();
+}
+
+void Navigation::setBeat(float beat)
+{
+    m_score->fields().beatCounter = beat;
+    syncEntry();
+}
+
+void Navigation::goToNextMeasure()
+{
+    const int32_t next = cMeasure() + 1;
+    // There is no upper bound: stepping past the last measure grows the score.
+    if (next >= m_score->measureMaster().measureCount() && !Editor::appendMeasuresThrough(*m_score, next))
+        return;
+    setMeasure(next);
+}
+
+void Navigation::goToPreviousMeasure()
+{
+    if (cMeasure() <= 0)
+        return;
+    setMeasure(cMeasure() - 1);
+}
+
+void Navigation::checkNextMeasure(bool autoPageTurns)
+{
+    const int32_t page = m_score->cPage();
+    goToNextMeasure();
+    if (!autoPageTurns && m_score->cPage() != page) {
+        setMeasure(m_score->fields().prevMeasure);
+        setBeat(m_score->fields().prevBeatCounter);
+    }
+}
+
+void Navigation::nextBeat()
+{
+    float beat = std::floor(beatCounter()) + 1.0f;
+    const float beats = getBeatMax(cMeasure());
+    if (beat >= beats) {
+        beat -= beats;
+        goToNextMeasure();
+    }
+    setBeat(beat);
+}
+
+void Navigation::previousBeat()
+{
+    const float current = beatCounter();
+    const float whole = std::floor(current);
+    float beat = whole == current ? current - 1.0f : whole;
+    if (beat < 0.0f) {
+        // On measure 0 the measure stays, so the cursor wraps to its own last beat.
+        goToPreviousMeasure();
+        beat = getBeatMax(cMeasure()) - 1.0f;
+    }
+    setBeat(beat);
+}
+
+void Navigation::scoreNextBeat(int32_t direction)
+{
+    m_score->fields().prevBeatCounter = beatCounter();
+    if (direction == -1)
+        nextBeat();
+    else
+        previousBeat();
+}
+
+void Navigation::scoreNextMeasure(int32_t direction)
+{
+    m_score->fields().prevMeasure = cMeasure();
+    if (direction == -1)
+        goToNextMeasure();
+    else
+        goToPreviousMeasure();
+    setBeat(0.0f);
+}
+
+void Navigation::scoreNextSubBeat(int32_t direction)
+{
+    m_score->fields().prevBeatCounter = beatCounter();
+    const MSpine* spine = m_score->spineFromMeasure(cMeasure());
+    if (direction == -1) {
+        const float after = spine == nullptr ? -1.0f : spine->beatPointAfter(beatCounter());
+        if (after < 0.0f)
+            nextBeat();
+        else
+            setBeat(after);
+        return;
+    }
+    if (beatCounter() == 0.0f) {
+        previousBeat();
+        const MSpine* previous = m_score->spineFromMeasure(cMeasure());
+        if (previous != nullptr && previous->lastPointInMeasure() >= 0.0f)
+            setBeat(previous->lastPointInMeasure());
+        return;
+    }
+    const float before = spine == nullptr ? -1.0f : spine->beatPointBefore(beatCounter());
+    if (before < 0.0f)
+        previousBeat();
+    else
+        setBeat(before);
+}
+
+void Navigation::vaAdjust(int32_t arrow)
+{
+    switch (arrow) {
+    case 1: shiftVAUp(); break;
+    case 2: shiftVADown(); break;
+    case 3: scoreNextSubBeat(1); break;
+    case 4: scoreNextSubBeat(-1); break;
+    default: break;
+    }
+}
+
+void Navigation::shiftVAUp()
+{
+    if (m_score->gStaffNumber() <= 0)
+        return;
+    m_score->setGStaffNumber(m_score->gStaffNumber() - 1);
+    auto& fields = m_score->fields();
+    fields.cVoice = m_score->gStaffNumber() * Score::voicesPerStaff + fields.stemDir;
+}
+
+void Navigation::shiftVADown()
+{
+    const int32_t staves = m_score->maxVoices() / Score::voicesPerStaff;
+    if (m_score->gStaffNumber() >= staves - 1)
+        return;
+    m_score->setGStaffNumber(m_score->gStaffNumber() + 1);
+    auto& fields = m_score->fields();
+    fields.cVoice = m_score->gStaffNumber() * Score::voicesPerStaff + fields.stemDir;
+}
+
+void Navigation::scoreNextStaff(int32_t direction)
+{
+    if (direction == -1)
+        shiftVADown();
+    else
+        shiftVAUp();
+}
+
+void Navigation::scoreCrossStaff(int32_t direction)
+{
+    auto& fields = m_score->fields();
+    const int32_t voice = fields.cVoice;
+    const int32_t stem = fields.stemDir;
+    scoreNextStaff(direction);
+    fields.cVoice = voice;
+    fields.stemDir = stem;
+}
+
+void Navigation::setScoreMeasure(int32_t fieldMeasure) { setMeasure(std::max(fieldMeasure - 1, 0)); }
+
+void Navigation::setScoreStaff(int32_t fieldStaff)
+{
+    const int32_t staves = std::max(m_score->maxVoices() / Score::voicesPerStaff, 1);
+    m_score->setGStaffNumber(std::clamp(fieldStaff - 1, 0, staves - 1));
+    auto& fields = m_score->fields();
+    fields.cVoice = m_score->gStaffNumber() * Score::voicesPerStaff + fields.stemDir;
+}
+
+void Navigation::setScoreBeat(float fieldBeat)
+{
+    const float beats = getBeatMax(cMeasure());
+    if (fieldBeat < 0.0f)
+        setBeat(-1.0f);
+    else if (fieldBeat > beats + 1.0f)
+        setBeat(beats);
+    else
+        setBeat(fieldBeat - 1.0f);
+}
+
+void Navigation::setBeatCounter(float beat) { setBeat(std::max(beat, 0.0f)); }
+
+void Navigation::scoreStepBack()
+{
+    auto& fields = m_score->fields();
+    const float beat = fields.prevBeatCounter;
+    if (fields.prevMeasure != cMeasure())
+        setMeasure(fields.prevMeasure);
+    setBeat(beat);
+}
+
+Measure* Navigation::voiceMeasure(int32_t measure) const
+{
+    return m_score->measureMaster().measureAt(m_score->fields().cVoice, measure);
+}
+
+std::shared_ptr<LMImage> Navigation::findNextNote() const
+{
+    if (const Measure* here = voiceMeasure(cMeasure())) {
+        if (auto next = here->nextNoteAfter(beatCounter()))
+            return next;
+    }
+    const Measure* following = voiceMeasure(cMeasure() + 1);
+    return following == nullptr ? nullptr : following->firstNoteInMeasure();
+}
+
+void Navigation::moveToNextNote()
+{
+    auto& fields = m_score->fields();
+    fields.prevBeatCounter = beatCounter();
+    const Measure* here = voiceMeasure(cMeasure());
+    const float next = here == nullptr ? -1.0f : here->nextBeatPositionAfter(beatCounter());
+    if (next >= 0.0f) {
+        setBeat(next);
+        return;
+    }
+    goToNextMeasure();
+    const Measure* following = voiceMeasure(cMeasure());
+    const float first = following == nullptr ? -1.0f : following->firstBeatInMeasure();
+    if (first >= 0.0f) {
+        setBeat(first);
+        return;
+    }
+    // An empty measure: one beat of the measure the cursor came from.
+    goToPreviousMeasure();
+    setBeat(fields.prevBeatCounter);
+    nextBeat();
+}
+
+void Navigation::scoreNextVoice(int32_t direction)
+{
+    auto& fields = m_score->fields();
+    const int32_t perStaff = Score::voicesPerStaff;
+    const int32_t base = fields.cVoice - fields.cVoice % perStaff;
+    int32_t within = fields.cVoice % perStaff + (direction == -1 ? 1 : -1);
+    within = (within + perStaff) % perStaff;
+    fields.cVoice = base + within;
+    m_score->setStemDirFromVoice();
+}
+
+void Navigation::setScoreVoice(int32_t fieldVoice)
+{
+    auto& fields = m_score->fields();
+    const int32_t last = std::max(m_score->maxVoices() - 1, 0);
+    fields.cVoice = std::clamp(fieldVoice - 1, 0, last);
+    m_score->setStemDirFromVoice();
+}
+
+}  // namespace tessarel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace tessarel {
+
+class LMImage;
+class Measure;
+class ScoreView;
+
+// Steps the score's current position (measure, beat, voice) the way the
+// window's arrows, menu items and the space bar do. A direction of -1 steps
+// forward; any other value steps back, because the value is the tag of the
+// control that was pressed. Every step leaves the entry engine's cursor on the
+// same place, so the next typed note lands where the cursor is shown.
+class Navigation {
+public:
+    explicit Navigation(ScoreView& score) : m_score(&score) {}
+
+    // The numerator of a measure's meter; 0 for a measure that does not exist.
+    float getBeatMax(int32_t measure) const;
+
+    void goToNextMeasure();
+    void goToPreviousMeasure();
+    // Like goToNextMeasure, but with automatic page turns off the cursor stays
+    // on its page: it returns to where it stood before the last step.
+    void checkNextMeasure(bool autoPageTurns);
+
+    void nextBeat();
+    void previousBeat();
+    void scoreNextBeat(int32_t direction);
+    void scoreNextMeasure(int32_t direction);
+    // To the neighbouring beat point of the measure's spine; past the last or
+    // before the first it steps a whole beat into the next or previous measure.
+    void scoreNextSubBeat(int32_t direction);
+    // The arrow keys with Option: 1 staff up, 2 down, 3 back a beat point,
+    // 4 forward a beat point; any other code does nothing.
+    void vaAdjust(int32_t arrow);
+    // One staff up or down within the staves of the score; the voice keeps
+    // its place within the staff.
+    void shiftVAUp();
+    void shiftVADown();
+    void scoreNextStaff(int32_t direction);
+    // The cursor goes to the neighbouring staff while the voice stays that of
+    // the staff it came from: a voice written across two staves.
+    void scoreCrossStaff(int32_t direction);
+    // The window's measure and staff fields count from 1; the measure has no
+    // upper bound (the caller clamps it to the score), the staff stays on the
+    // score's staves.
+    void setScoreMeasure(int32_t fieldMeasure);
+    void setScoreStaff(int32_t fieldStaff);
+    // The beat field counts from 1; below 0 stands before the first beat.
+    void setScoreBeat(float fieldBeat);
+    void setBeatCounter(float beat);
+    void scoreStepBack();
+    // The Tab key: on to the next beat where the current voice has something;
+    // past the last, to the first in the next measure (an empty measure is
+    // stepped through a beat at a time).
+    void moveToNextNote();
+    // The next note of the current voice after the cursor, in this measure or
+    // the next; nullptr when there is none.
+    std::shared_ptr<LMImage> findNextNote() const;
+    void scoreNextVoice(int32_t direction);
+    void setScoreVoice(int32_t fieldVoice);
+
+    // The beat a click at a beat position stands for: inside the measure and on
+    // the nearest quarter of a beat, so a click never lands between entry points.
+    static float beatFromClick(float beat, float beatMax);
+
+    // The current position, read back for callers and tests.
+    int32_t cMeasure() const;
+    float beatCounter() const;
+
+private:
+    void setMeasure(int32_t measure);
+    void setBeat(float beat);
+    void syncEntry();
+    Measure* voiceMeasure(int32_t measure) const;
+
+    ScoreView* m_score;
+};
+
+}  // namespace tessarel

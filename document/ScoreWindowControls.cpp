@@ -1,0 +1,132 @@
+#include "document/ScoreWindowControls.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "editing/Chooser.h"
+#include "model/core/Utilities.h"
+
+namespace tessarel {
+
+namespace {
+
+// log2 of a positive duration, truncated; -1 for none.
+int32_t scoreWindowControlsLog2(int32_t duration)
+{
+    if (duration <= 0)
+        return -1;
+    return static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(duration))) - 1;
+}
+
+}  // namespace
+
+std::optional<std::string_view> ScoreWindowControls::commandForDuration(int32_t duration)
+{
+    const int32_t k = scoreWindowControlsLog2(duration);
+    if (k < 5 || k > 13)
+        return std::nullopt;
+    return transCom[static_cast<std::size_t>(k - 5)];
+}
+
+std::optional<int32_t> ScoreWindowControls::noteButtonForDuration(int32_t duration)
+{
+    const int32_t k = scoreWindowControlsLog2(duration);
+    if (k < 6 || k > 12)
+        return std::nullopt;
+    return 13 - k;
+}
+
+void ScoreWindowControls::setScoreNoteKind(int32_t tag, Chooser& chooser)
+{
+    if (tag < 0 || tag >= static_cast<int32_t>(paletteCom.size()))
+        return;
+    chooser.setCommand(paletteCom[static_cast<std::size_t>(tag)]);
+    changeScoreNoteButtonsTo(tag);
+}
+
+void ScoreWindowControls::setScoreNoteKindFrom(int32_t duration, Chooser& chooser)
+{
+    const auto command = commandForDuration(duration);
+    if (!command)
+        return;
+    chooser.setCommand(*command);
+    clearScoreDots();
+}
+
+void ScoreWindowControls::changeScoreNoteButtonsTo(int32_t tag)
+{
+    m_noteButton = tag;
+    clearScoreDots();
+}
+
+void ScoreWindowControls::doScoreDotButton(Chooser& chooser)
+{
+    m_dot = true;
+    chooser.addCommand(".");
+}
+
+int32_t ScoreWindowControls::tempoFromSlider(int32_t position)
+{
+    if (position < 29)
+        return 2 * position + 4;
+    if (position <= 48)
+        return 3 * position - 24;
+    if (position <= 68)
+        return 5 * position - 120;
+    return 10 * position - 460;
+}
+
+int32_t ScoreWindowControls::sliderFromTempo(int32_t tempo) { return tempoSliderFromValue(tempo); }
+
+void ScoreWindowControls::changeScoreTupletTo(int32_t kind, bool state)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    m_tuplets = {};
+    m_tuplets[static_cast<std::size_t>(kind)] = state;
+}
+
+void ScoreWindowControls::toggleTuplet(int32_t kind)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    changeScoreTupletTo(kind, !m_tuplets[static_cast<std::size_t>(kind)]);
+}
+
+void ScoreWindowControls::clearScoreTuplets()
+{
+    if (std::ranges::any_of(m_tuplets, [](bool on) { return on; }))
+        m_tuplets = {};
+    else
+        m_tuplets[0] = true;
+}
+
+int32_t ScoreWindowControls::getTuplet() const
+{
+    if (tupletOn(TupletKind::triplet))
+        return 3;
+    if (tupletOn(TupletKind::quintuplet))
+        return 5;
+    if (tupletOn(TupletKind::free))
+        return m_tuplet1Form;
+    return 0;
+}
+
+int32_t ScoreWindowControls::inTimeOf() const
+{
+    if (tupletOn(TupletKind::triplet))
+        return 2;
+    if (tupletOn(TupletKind::quintuplet))
+        return 4;
+    if (tupletOn(TupletKind::free))
+        return std::max(m_tuplet2Form, 1);
+    return 2;
+}
+
+void ScoreWindowControls::applyTupletTo(Chooser& chooser) const
+{
+    const int32_t tuplet = getTuplet();
+    chooser.setTuplet(tuplet, tuplet == 0 ? 0 : inTimeOf());
+}
+
+}  // namespace tessarel

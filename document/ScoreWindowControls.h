@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tessarel {
+
+class Chooser;
+
+// What the controls beside a score's pages mean to the score, without the
+// toolkit: the tuplet buttons and their two count fields, the tempo slider's
+// scale, the note-value command letters, and the toggles that entry reads
+// (alignment cursor, automatic increment, automatic page turns). The window
+// mirrors its widgets into one of these and reads it back.
+class ScoreWindowControls {
+public:
+    enum class TupletKind : int32_t { triplet = 0, quintuplet = 1, free = 2 };
+
+    // Command letters by note-value button tag (0 whole .. 5 thirty-second; 6 none).
+    static constexpr std::array<std::string_view, 7> paletteCom { "w", "h", "q", "e", "s", "t", "" };
+    // Command letters by log2(duration) - 5, duration in 1/1024 of a quarter.
+    static constexpr std::array<std::string_view, 9> transCom { "v", "x", "t", "s", "e", "q", "h", "w", "d" };
+
+    // The command of a duration in 1/1024 of a quarter; none outside 128th to
+    // double whole.
+    static std::optional<std::string_view> commandForDuration(int32_t duration);
+    // The tag a duration selects in the application's own note palette (which
+    // counts from the short end); none for the lengths it does not have
+    // (128th, 64th and double whole).
+    static std::optional<int32_t> noteButtonForDuration(int32_t duration);
+
+    // The note-value buttons and the dot: a button replaces the typed command
+    // with its letter, a duration from the tuplet panel does the same through
+    // its command letter, and the dot extends the command.
+    void setScoreNoteKind(int32_t tag, Chooser& chooser);
+    void setScoreNoteKindFrom(int32_t duration, Chooser& chooser);
+    void changeScoreNoteButtonsTo(int32_t tag);
+    int32_t currentNoteButton() const { return m_noteButton; }
+    void doScoreDotButton(Chooser& chooser);
+    void clearScoreDots() { m_dot = false; }
+    bool scoreDotButton() const { return m_dot; }
+
+    // The slider's integer positions against tempi: four straight pieces.
+    static int32_t tempoFromSlider(int32_t position);
+    static int32_t sliderFromTempo(int32_t tempo);
+
+    bool tupletOn(TupletKind kind) const { return m_tuplets[static_cast<std::size_t>(kind)]; }
+    // Sets one tuplet button; the other two go off, as the buttons exclude each other.
+    void changeScoreTupletTo(int32_t kind, bool state);
+    void toggleTuplet(int32_t kind);
+    // Turns everything off when any button is on, else the triplet on.
+    void clearScoreTuplets();
+    int32_t scoreTuplet1Form() const { return m_tuplet1Form; }
+    int32_t scoreTuplet2Form() const { return m_tuplet2Form; }
+    void setTupletForms(int32_t count, int32_t inTimeOfCount)
+    {
+        m_tuplet1Form = count;
+        m_tuplet2Form = inTimeOfCount;
+    }
+    // 3, 5, the free count, or 0 for no tuplet.
+    int32_t getTuplet() const;
+    // 2, 4, the free tuplet's second field, or 2 with no tuplet. A free field
+    // below 1 would divide by zero or flip a length's sign, so it counts as 1.
+    int32_t inTimeOf() const;
+    // Entry reads the tuplet from the chooser; the window's buttons decide it.
+    void applyTupletTo(Chooser& chooser) const;
+
+    bool alignmentOn() const { return m_alignment; }
+    void setAlignmentOn(bool on) { m_alignment = on; }
+    bool autoIncrement() const { return m_increment; }
+    void setAutoIncrement(bool on) { m_increment = on; }
+    bool autoPageTurns() const { return m_autoPageTurn; }
+    void setAutoPageTurns(bool on) { m_autoPageTurn = on; }
+
+private:
+    int32_t m_noteButton = 2;
+    bool m_dot = false;
+    std::array<bool, 3> m_tuplets {};
+    int32_t m_tuplet1Form = 0;
+    int32_t m_tuplet2Form = 0;
+    bool m_alignment = true;
+    bool m_increment = true;
+    bool m_autoPageTurn = true;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include <utility>
+
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+// The geometry of a score's insertion cursor bar: a framed box of three
+// columns and eight rows of cells, each three quarters of the staff's point
+// size, standing on the cursor's staff so that its middle is the staff's
+// middle line. The bar only answers where it and its buttons are; the score
+// decides where it stands and what a button does.
+class VABar {
+public:
+    // The buttons in the order a click is tested against them; the first that
+    // holds the point wins, so a point in both the up box and the grab box is
+    // the up box's.
+    enum class Box { none, up, down, back, sharp, flat, rest, undo, grab };
+
+    // Takes the staff's point size; a size of 0 or less would shrink the bar
+    // to nothing, so it becomes 4.
+    void vANewStaff(float staffPointSize);
+    // Places the bar's lower-left corner at the entry x, 2.5 point sizes below
+    // the staff's bottom line.
+    void vANewPos(float x, float staffBottom);
+
+    float pointSize() const { return m_pointSize; }
+    float vAPosX() const { return m_vAPosX; }
+    float top() const;
+    float bottom() const;
+    // The bar grown by 2 points on every side: what callers redraw and scroll to.
+    Rect bounds() const;
+
+    const Rect& getVABox() const { return m_vABox; }
+    const Rect& getVABoxUp() const { return m_vABoxUp; }
+    const Rect& getVABoxDown() const { return m_vABoxDown; }
+    const Rect& getSharpBox() const { return m_sharpBox; }
+    const Rect& getFlatBox() const { return m_flatBox; }
+    const Rect& getRestBox() const { return m_restBox; }
+    const Rect& getUndoBox() const { return m_undoBox; }
+    const Rect& getGrabBox() const { return m_iosGrabBox; }
+    const Rect& getBackBox() const { return m_iosBackBox; }
+
+    // The button under a point; none for a point inside the bar but on no button.
+    Box boxAt(Point point) const;
+
+    bool selected() const { return m_selected; }
+    void setSelected(bool selected) { m_selected = selected; }
+
+private:
+    void setVABox();
+
+    float m_pointSize = 24.0f;
+    float m_vAPosX = 0.0f;
+    float m_vAPosY = 0.0f;
+    Rect m_vABox;
+    Rect m_vABoxUp;
+    Rect m_vABoxDown;
+    Rect m_sharpBox;
+    Rect m_flatBox;
+    Rect m_restBox;
+    Rect m_undoBox;
+    Rect m_iosGrabBox;
+    Rect m_iosBackBox;
+    bool m_selected = false;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessarel {
+
+class Chooser;
+class LMImage;
+class Navigation;
+class ScoreView;
+class ScoreWindowControls;
+struct KeyEvent;
+
+// Entering one object after another at the insertion cursor from the
+// keyboard: typed characters build the command, the space bar steps the
+// cursor, the numeric keypad's quick keys enter a note an interval from the
+// last one (keypad 0 a rest), and after every entry the cursor moves past what
+// was entered. Objects are created through the chooser, which records the undo
+// step; nothing here records undo itself.
+class StepEntry {
+public:
+    StepEntry(ScoreView& score, Chooser& chooser, Navigation& navigation, const ScoreWindowControls& controls)
+        : m_score(&score), m_chooser(&chooser), m_navigation(&navigation), m_controls(&controls)
+    {
+    }
+
+    // The interval in staff steps of a keypad digit key (1 the unison .. 9 a
+    // ninth), downwards with Shift; none for any other key code.
+    static std::optional<int32_t> quickKeyInterval(int32_t keyCode, bool shift);
+
+    // A key that reached the typed command.
+    void processKey(const KeyEvent& event);
+    // Return ends the typed command; Tab moves to the next note.
+    void processReturn();
+    void processTab();
+    // A numeric-keypad key with quick keys on.
+    void enterQuickKey(int32_t keyCode, bool shift);
+    // One note at a staff position (steps above the bottom line) of the
+    // cursor's staff, with the command's duration; nullptr when the cursor bar
+    // is off or the command gives no duration.
+    std::shared_ptr<LMImage> noteFromQuickKeys(int32_t steps);
+    // A rest of the command's duration at the cursor (a note command gives
+    // the rest of its length); nullptr when the command names neither.
+    std::shared_ptr<LMImage> autoRest();
+
+    // The cursor to the end of an object just entered, carried across
+    // barlines; only with the cursor bar and automatic increment on, and
+    // never past a grace note.
+    void incrementCursorPast(const LMImage& image);
+    // Past the last note of the tie chain a note starts (grace notes too).
+    void incrementCursorPastTies(const LMImage& image);
+    // The cursor forward by a duration in quarters, at most one barline.
+    void incrementCursorBy(float quarters);
+    void checkForBarline();
+
+    // After a note or rest was filed at the cursor: the notes of its beat
+    // group are beamed once the group is complete, and a run of tuplet notes
+    // is bracketed once it ends on a beat group's end.
+    void addToBeamArray(const LMImage& image);
+    void checkTuplets(const LMImage& image);
+    // Whether an object can carry a beam: an unbeamed eighth to 128th (a
+    // chord by its notes' value); grace notes and rests never.
+    static bool checkBeamedNote(const LMImage& image);
+
+    // The notes entered since the last click on a page.
+    const std::vector<std::shared_ptr<LMImage>>& recentNotes() const { return m_recentList; }
+    void clearRecentNotes() { m_recentList.clear(); }
+
+    // The key of a pending dead key (Option with a letter that made nothing).
+    char32_t saveMod() const { return m_saveMod; }
+
+private:
+    std::shared_ptr<LMImage> enterAtCursor(int32_t code);
+    void setCursorPosition(int32_t measure, float beat);
+    void advancePast(const LMImage& image);
+    void buildBeamListUpTo(int32_t voice, int32_t measure, float end);
+    void buildTupletUpTo(int32_t voice, int32_t measure, float end);
+    void doTuplet();
+
+    ScoreView* m_score;
+    Chooser* m_chooser;
+    Navigation* m_navigation;
+    const ScoreWindowControls* m_controls;
+    char32_t m_saveMod = 0;
+    std::vector<std::shared_ptr<LMImage>> m_recentList;
+    std::vector<LMImage*> m_tupletList;
+};
+
+}  // namespace tessarel

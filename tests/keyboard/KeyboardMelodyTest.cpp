@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/Controller.h"
+#include "app/FileDialogs.h"
+#include "app/QVApp.h"
+#include "document/KeyboardEntry.h"
+#include "document/PageDisplay.h"
+#include "document/ScoreFile.h"
+#include "document/ScoreView.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "platform/DefaultsStore.h"
+#include "views/PageView.h"
+#include "views/QtKeyMapping.h"
+#include "views/ScoreWindow.h"
+
+namespace tessarel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeyboardDialogs : public FileDialogs {
+public:
+    std::optional<fs::path> askSavePath(const std::string&, const std::string&, const std::string&, const fs::path&) override
+    {
+        return std::nullopt;
+    }
+    std::vector<fs::path> askOpenPaths(const fs::path&) override { return {}; }
+    void showAlert(const std::string&) override {}
+    SaveChoice askSaveChanges(const std::string&) override { return SaveChoice::DontSave; }
+};
+
+struct KeyboardRun {
+    static inline int argc = 1;
+    static inline char name[] = "tessarelpro";
+    static inline char* argv[] = { name, nullptr };
+    QVApp app { argc, argv };
+    KeyboardDialogs dialogs;
+
+    KeyboardRun()
+    {
+        app.setFileDialogs(dialogs);
+        app.setDefaultsStore(std::make_unique<DefaultsStore>());
+    }
+};
+
+// The keys a musician presses, as the window receives them.
+void press(QWidget& target, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(&target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(&target, &up);
+}
+
+void typeText(QWidget& target, const char* text)
+{
+    for (const char* at = text; *at != '\0'; ++at) {
+        const char ch = *at;
+        const int key = ch >= 'a' && ch <= 'z' ? Qt::Key_A + (ch - 'a') : Qt::Key_0 + (ch - '0');
+        press(target, key, QString(QChar(ch)));
+    }
+}
+
+void keypad(QWidget& target, int digit, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    press(target, Qt::Key_0 + digit, QString::number(digit), modifiers | Qt::KeypadModifier);
+}
+
+// One line per sounding object of the first voice: measure, beat, kind,
+// length in quarters, staff steps (a chord lists its notes) and a tie mark.
+std::string describeVoice(const ScoreView& score)
+{
+    std::ostringstream out;
+    out.precision(4);
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        for (const auto& image : store.measureAt(0, m)->noteList()) {
+            if (!isAnyNoteOrRest(image->routineCode()))
+                continue;
+            out << m << " @" << image->beatPos() << " ";
+            if (const auto* rest = dynamic_cast<const LMRest*>(image.get())) {
+                out << "rest " << rest->noteDuration();
+            } else if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+                out << "chord " << chord->noteDuration();
+                std::vector<int32_t> steps;
+                for (const auto& member : chord->noteList())
+                    steps.push_back(member->steps());
+                std::ranges::sort(steps);
+                for (int32_t step : steps)
+                    out << " " << step;
+            } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+                out << "note " << note->noteDuration() << " " << note->steps();
+                if (note->tuplet() != 1)
+                    out << " in " << note->tuplet() << (note->tupletImage() ? " bracketed" : "");
+                if (note->beam())
+                    out << " beamed";
+                if (note->tiedTo())
+                    out << " tied";
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+TEST(KeyboardMelodyTest, AMelodyTypedOnTheKeyboardIsTheScoreAndSurvivesTheFile)
+{
+    KeyboardRun run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->keyboardEntry(), nullptr);
+    ScoreView& score = *window->score();
+    QWidget& page = *window->pageView();
+
+    // Measure 1: a quarter on the middle line, a quarter rest, a chord of a
+    // third and a fifth above, and a quarter tied over the barline.
+    typeText(page, "q");
+    keypad(page, 1);
+    keypad(page, 0);
+    keypad(page, 3);
+    press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+    keypad(page, 3);
+    typeText(page, "qq");
+    keypad(page, 1);
+    // Measure 2, after the tied quarter: a triplet of eighths stepping down,
+    // then a half rest.
+    typeText(page, "e3");
+    keypad(page, 1);
+    keypad(page, 2, Qt::ShiftModifier);
+    keypad(page, 2, Qt::ShiftModifier);
+    typeText(page, "h");
+    keypad(page, 0);
+
+    const std::string expected = "0 @0 note 1 4\n"
+                                 "0 @1 rest 1\n"
+                                 "0 @2 chord 1 6 8\n"
+                                 "0 @3 note 1 8 tied\n"
+                                 "1 @0 note 1 8\n"
+                                 "1 @1 note 0.3333 8 in 3 bracketed beamed\n"
+                                 "1 @1.333 note 0.3333 7 in 3 bracketed beamed\n"
+                                 "1 @1.667 note 0.3333 6 in 3 bracketed beamed\n"
+                                 "1 @2 rest 2\n";
+    EXPECT_EQ(describeVoice(score), expected);
+    EXPECT_EQ(score.cMeasure(), 2) << "the cursor waits at the start of the third measure";
+    EXPECT_FLOAT_EQ(score.fields().beatCounter, 0.0f);
+
+    run.app.controller().formatter().formatAllPages(LayoutContext::of(score));
+    EXPECT_EQ(describeVoice(score), expected) << "formatting keeps the music";
+
+    const fs::path file = fs::temp_directory_path() / ("tessarel-keyboard-" + std::to_string(::getpid()) + ".qv");
+    std::string error;
+    ASSERT_TRUE(ScoreFile::save(score, file, &error)) << error;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ScoreFile::readWholeFile(file, saved, &error)) << error;
+    const auto reopened = ScoreFile::open(file, &error, &run.app.controller());
+    fs::remove(file);
+    ASSERT_NE(reopened, nullptr) << error;
+    EXPECT_EQ(describeVoice(*reopened), expected);
+    // Reading lays out again what entry left to the drawing pass (a joined
+    // chord's second x, the bracket of a triplet moved by formatting), so the
+    // first file's geometry may differ; the music may not, and from the first
+    // reading on the file keeps its bytes.
+    const std::vector<uint8_t> first = ScoreFile::encode(*reopened, ScoreFile::Kind::Typed);
+    std::string decodeError;
+    const auto again = ScoreFile::decode(first, &decodeError, &run.app.controller());
+    ASSERT_NE(again, nullptr) << decodeError;
+    EXPECT_EQ(describeVoice(*again), expected);
+    EXPECT_TRUE(ScoreFile::encode(*again, ScoreFile::Kind::Typed) == first);
+}
+
+TEST(KeyboardMelodyTest, PageKeysScrollAndWithShiftTurnPages)
+{
+    KeyboardRun run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    window->resize(500, 400);
+    QApplication::processEvents();
+    QWidget& page = *window->pageView();
+    QScrollBar* vertical = window->scrollArea()->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    vertical->setValue(vertical->minimum());
+    // The menus take the plain page keys as their shortcuts, so the rules are
+    // handed these keys as the window's key handling would be.
+    KeyboardEntry& entry = *window->keyboardEntry();
+    entry.keyDown(QtKeyMapping::fromQt(Qt::Key_PageUp, Qt::NoModifier, {}));
+    EXPECT_EQ(vertical->value(), vertical->minimum()) << "nothing above the top";
+    entry.keyDown(QtKeyMapping::fromQt(Qt::Key_PageDown, Qt::NoModifier, {}));
+    EXPECT_EQ(vertical->value(), window->scrollArea()->viewport()->height() - 24);
+    press(page, Qt::Key_End, {});
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    press(page, Qt::Key_Home, {});
+    EXPECT_EQ(vertical->value(), vertical->minimum());
+
+    const int32_t pages = window->display()->pageCount();
+    press(page, Qt::Key_End, {}, Qt::ShiftModifier);
+    EXPECT_EQ(window->display()->cPage(), pages - 1);
+    press(page, Qt::Key_Home, {}, Qt::ShiftModifier);
+    EXPECT_EQ(window->display()->cPage(), 0);
+}
+
+TEST(KeyboardMelodyTest, QtKeysBecomeTheKeysTheRulesRead)
+{
+    const KeyEvent keypad5 = QtKeyMapping::fromQt(Qt::Key_5, Qt::KeypadModifier | Qt::AltModifier, "5");
+    EXPECT_EQ(keypad5.keyCode, 87);
+    EXPECT_TRUE(keypad5.option());
+    const KeyEvent plain5 = QtKeyMapping::fromQt(Qt::Key_5, Qt::NoModifier, "5");
+    EXPECT_EQ(plain5.keyCode, -1) << "the digit row is no keypad";
+    EXPECT_EQ(QtKeyMapping::fromQt(Qt::Key_8, Qt::KeypadModifier, "8").keyCode, 91);
+    EXPECT_EQ(QtKeyMapping::fromQt(Qt::Key_Enter, Qt::KeypadModifier, "\r").character, KeyEvent::enterCharacter);
+    const KeyEvent left = QtKeyMapping::fromQt(Qt::Key_Left, Qt::ControlModifier, {});
+    EXPECT_EQ(left.character, leftArrowFunctionKey);
+    EXPECT_TRUE(left.control());
+    const KeyEvent dead = QtKeyMapping::fromQt(Qt::Key_Dead_Acute, Qt::AltModifier, {});
+    EXPECT_EQ(dead.character, 0U);
+    EXPECT_NE(dead.charactersIgnoringModifiers, 0U);
+    const KeyEvent optionE = QtKeyMapping::fromQt(Qt::Key_E, Qt::AltModifier, QStringLiteral("\u00e9"));
+    EXPECT_EQ(optionE.character, 0xE9U);
+    EXPECT_EQ(optionE.charactersIgnoringModifiers, U'e');
+    EXPECT_EQ(QtKeyMapping::fromQt(Qt::Key_PageDown, Qt::ShiftModifier, {}).character, KeyEvent::pageDownFunctionKey);
+}
+
+}  // namespace
+}  // namespace tessarel
