@@ -1,5 +1,6 @@
 #include "editing/EditorAnchors.h"
 
+#include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
@@ -10,7 +11,10 @@
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSlur5.h"
 #include "model/lines/PointData.h"
+#include "model/notes/LMNote.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
 #include "model/staves/LMStaff.h"
 #include "platform/RoutineCodes.h"
@@ -198,6 +202,32 @@ void EditorAnchors::checkClefPositions(const ImageList& list, Score& score)
                                                              : image->voiceNum() / Score::voicesPerStaff;
         info->adjustClefPointOnAtTo(staff, image->beatPos(), last);
         image->setBeatPos(last);
+    }
+}
+
+void EditorAnchors::checkTiesInMeasure(int32_t measure, ScoreView& score)
+{
+    const MeasureInfo* info = score.measureInfo(measure);
+    if (info == nullptr)
+        return;
+    const float full = info->fullMeasureDur();
+    for (const auto& voice : score.measureMaster().voiceList()) {
+        if (measure < 0 || static_cast<std::size_t>(measure) >= voice.size() || !voice[static_cast<std::size_t>(measure)])
+            continue;
+        // Splitting puts the rest into the next measure and shortens the note in
+        // place, so the list walked is a copy of what the measure held.
+        const auto images = voice[static_cast<std::size_t>(measure)]->noteList();
+        for (const auto& image : images) {
+            if (!image || !isAnyNoteOrCypher(image->routineCode()))
+                continue;
+            const auto* note = dynamic_cast<const LMNote*>(image.get());
+            if (note == nullptr)
+                continue;
+            const float excess = info->realBeat(image->beatPos()) + note->noteDuration() - full;
+            // Below the entry engine's own tolerance a note ends on the barline.
+            if (excess > 0.001f)
+                m_editor.splitNoteBy(*image, excess, score);
+        }
     }
 }
 

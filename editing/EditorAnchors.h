@@ -12,6 +12,7 @@ namespace tessarel {
 class Editor;
 class PointData;
 class Score;
+class ScoreView;
 
 // Putting the further points of lines, slurs and point lists back after their
 // first point moved (a paste, a re-barring): each point stands at its stored
@@ -41,6 +42,9 @@ public:
     void recalcSlurInScore(LMImage& slur, Score& score);
     // Both, for every slur and graphic of a list, each in its own score.
     void calcFromDeltaBeats(const ImageList& list);
+    // Every note of the measure (a chord with its notes) that sounds past its
+    // barline is split there, the rest tied on into the next measure.
+    void checkTiesInMeasure(int32_t measure, ScoreView& score);
     // Movable clefs past the last beat of their measure move onto it.
     static void checkClefPositions(const ImageList& list, Score& score);
     static void freeImageList(ImageList& list) { list.clear(); }

@@ -55,6 +55,34 @@ TEST(EditorAnchors, AGraphicsSecondPointFollowsItsBeatDistanceAcrossTheBarline)
     EXPECT_FLOAT_EQ(line->getDeltaBeat2(), 2.0f);
 }
 
+TEST(EditorAnchors, ANoteSoundingPastItsBarlineIsSplitThereAndTiedOn)
+{
+    MemoryPasteboard board;
+    ClipboardScore on(board);
+    auto fits = on.enter(1, 2.0f, 1.0f, 62);
+    // A half note on the last beat, as a re-barring leaves it.
+    auto longNote = on.enter(1, 3.0f, 1.0f, 64);
+    Editor::alterImageTo(*longNote, 2.0f);
+    ASSERT_FLOAT_EQ(longNote->noteDuration(), 2.0f);
+    EditorAnchors anchors(on.editor);
+    anchors.checkTiesInMeasure(1, on.score);
+
+    EXPECT_FLOAT_EQ(fits->noteDuration(), 1.0f);
+    EXPECT_FALSE(fits->startsTie());
+    EXPECT_FLOAT_EQ(longNote->noteDuration(), 1.0f);
+    ASSERT_TRUE(longNote->startsTie());
+    const auto rest = longNote->tiedTo();
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->measureNum(), 2);
+    EXPECT_FLOAT_EQ(rest->beatPos(), 0.0f);
+    EXPECT_FLOAT_EQ(rest->noteDuration(), 1.0f);
+    EXPECT_EQ(rest->keyNote(), 64);
+
+    // Measures outside the score change nothing.
+    anchors.checkTiesInMeasure(-1, on.score);
+    anchors.checkTiesInMeasure(100000, on.score);
+}
+
 TEST(Paste, ARestFillingItsMeasureFromTheBarlineBecomesTheWholeRest)
 {
     EntryScore waltz(3, 4);
