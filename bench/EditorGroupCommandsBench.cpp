@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "StaffGridScore.h"
+#include "model/notes/Pitch.h"
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "editing/Undoer.h"
@@ -29,57 +31,23 @@ namespace {
 constexpr int32_t staffCount = 80;
 constexpr int32_t measureCount = 200;
 
-struct GroupLargeScore {
-    explicit GroupLargeScore(int32_t eighthsPerMeasure)
+struct GroupLargeScore : bench::StaffGridScore {
+    explicit GroupLargeScore(int32_t eighthsPerMeasure) : StaffGridScore(staffCount, measureCount)
     {
-        score.setMeasureMaster(store);
-        store->createVoices(staffCount * ScoreView::voicesPerStaff);
-        std::vector<std::shared_ptr<KeySigType>> keys;
-        std::vector<std::shared_ptr<ClefType>> clefs;
-        for (int32_t staff = 0; staff < staffCount; ++staff) {
-            keys.push_back(std::make_shared<KeySigType>(0));
-            clefs.push_back(std::make_shared<ClefType>(10));
-        }
-        store->addPageMeasures(measureCount, 4, 4, keys, clefs, 0, 4, 4);
         for (int32_t measure = 0; measure < measureCount; ++measure)
             score.measureInfo(measure)->setBeatArrayWith({8, 16, 24, 32});
         for (int32_t staff = 0; staff < staffCount; ++staff) {
-            auto line = std::make_shared<LMStaff>();
-            line->setPointSize(24.0f);
-            line->setx1(50.0f);
-            line->setx2(550.0f);
-            line->sety1(10'000.0f - 80.0f * static_cast<float>(staff));
-            line->setGStaffNum(staff);
-            staves.push_back(line);
-            const int32_t voice = staff * ScoreView::voicesPerStaff;
             for (int32_t measure = 0; measure < measureCount; ++measure) {
                 for (int32_t i = 0; i < eighthsPerMeasure; ++i) {
-                    auto note = LMNote::create(LMNote::eighthCode);
-                    note->setQVScore(&score);
-                    note->setImageID(score.nextID());
-                    note->setStaffAssoc(line.get());
-                    note->setPointSize(24.0f);
-                    note->setClef(10);
-                    note->setMeasureNum(measure);
-                    note->setVoiceNum(voice);
-                    note->setBeatPos(0.5f * static_cast<float>(i));
+                    auto note = addNote(LMNote::eighthCode, staff, measure, 0.5f * static_cast<float>(i), (i / 2) % 5,
+                                        accidentalNone);
                     note->setQVDuration(0.5f);
-                    note->setSteps((i / 2) % 5);
-                    note->setY1FromSteps((i / 2) % 5);
-                    note->calcKeyNote(0);
-                    note->chooseStemDirection();
-                    note->setDefaultStem();
-                    store->measureAt(voice, measure)->addImage(note);
                     selection.push_back(note);
                 }
             }
         }
     }
 
-    Controller controller;
-    ScoreView score {&controller};
-    std::shared_ptr<MeasureMaster> store = std::make_shared<MeasureMaster>();
-    std::vector<std::shared_ptr<LMStaff>> staves;
     std::vector<std::shared_ptr<LMImage>> selection;
     Editor editor;
 };
