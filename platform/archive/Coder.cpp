@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view pointTypes = "{_NSPoint=ff}";
 constexpr std::string_view sizeTypes = "{_NSSize=ff}";
 constexpr std::string_view rectTypes = "{_NSRect={_NSPoint=ff}{_NSSize=ff}}";
+constexpr std::string_view objectTypes = "@";
 
 } // namespace
 
@@ -28,8 +29,11 @@ void Coder::encodeConditionalObject(const ArchivablePtr& object)
 
 ArchivablePtr Coder::decodeObject()
 {
-    ArchivablePtr object;
-    decodeValuesOfObjCTypes("@", object);
+    // The most common group of all: its type string is a literal, so a reader
+    // may check it once per archived string.
+    beginDecodeStableGroup(objectTypes);
+    ArchivablePtr object = getObject();
+    endDecodeGroup();
     return object;
 }
 
