@@ -62,18 +62,6 @@ public:
     float y5() const override { return yExtra(5); }
     float getXPosAt(int32_t point) const override;
     float getYPosAt(int32_t point) const override;
-    float xExtra(int32_t point) const;
-    float yExtra(int32_t point) const;
-    void setXExtra(int32_t point, float x);
-    void setYExtra(int32_t point, float y);
-    int32_t measureNumExtra(int32_t point) const;
-    void setMeasureNumExtra(int32_t point, int32_t measure);
-    int32_t stepsExtra(int32_t point) const;
-    void setStepsExtra(int32_t point, int32_t steps);
-    float beatPosExtra(int32_t point) const;
-    void setBeatPosExtra(int32_t point, float beat);
-    float deltaBeatExtra(int32_t point) const;
-    void setDeltaBeatExtra(int32_t point, float beats);
 
     // Moves list point n (from 3) by the offset and re-anchors it in the system
     // of the measure it had; nothing for an absent point.

@@ -2,14 +2,29 @@
 
 #include <cstdint>
 
+#include "model/lines/PointData.h"
+
 namespace tessarel {
 
-// Points 3 to 5 of a point-list graphic by name, over the numbered accessors
-// of the graphic (xExtra, setXExtra and the rest), which answer 0 and change
-// nothing for a point the list does not hold.
+// The points from 3 on of a graphic whose list holds them (freehand shapes,
+// pedal lines), by number and, for 3 to 5, by name. A point the list does not
+// hold answers 0 and takes no change.
 template <class Graphic>
 class NamedListPoints {
 public:
+    float xExtra(int32_t point) const { return valueOf(point, &PointData::xPos); }
+    float yExtra(int32_t point) const { return valueOf(point, &PointData::yPos); }
+    void setXExtra(int32_t point, float x) { change(point, &PointData::setXPos, x); }
+    void setYExtra(int32_t point, float y) { change(point, &PointData::setYPos, y); }
+    int32_t measureNumExtra(int32_t point) const { return valueOf(point, &PointData::measureNum); }
+    void setMeasureNumExtra(int32_t point, int32_t measure) { change(point, &PointData::setMeasureNum, measure); }
+    int32_t stepsExtra(int32_t point) const { return valueOf(point, &PointData::steps); }
+    void setStepsExtra(int32_t point, int32_t steps) { change(point, &PointData::setSteps, steps); }
+    float beatPosExtra(int32_t point) const { return valueOf(point, &PointData::beatPos); }
+    void setBeatPosExtra(int32_t point, float beat) { change(point, &PointData::setBeatPos, beat); }
+    float deltaBeatExtra(int32_t point) const { return valueOf(point, &PointData::deltaBeat); }
+    void setDeltaBeatExtra(int32_t point, float beats) { change(point, &PointData::setDeltaBeat, beats); }
+
     void setx3(float x) { self().setXExtra(3, x); }
     void sety3(float y) { self().setYExtra(3, y); }
     void setx4(float x) { self().setXExtra(4, x); }
@@ -42,6 +57,19 @@ public:
     void setDeltaBeat5(float beats) { self().setDeltaBeatExtra(5, beats); }
 
 private:
+    template <class Value>
+    Value valueOf(int32_t point, Value (PointData::*get)() const) const
+    {
+        const PointData* found = pointOfList(self().pointList(), point);
+        return found != nullptr ? (found->*get)() : Value {};
+    }
+    template <class Value>
+    void change(int32_t point, void (PointData::*set)(Value), Value value)
+    {
+        if (PointData* found = pointOfList(self().pointList(), point))
+            (found->*set)(value);
+    }
+
     Graphic& self() { return static_cast<Graphic&>(*this); }
     const Graphic& self() const { return static_cast<const Graphic&>(*this); }
 };
