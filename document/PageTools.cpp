@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/InsertionCursor.h"
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
 #include "editing/Chooser.h"
 #include "app/Controller.h"
 #include "model/core/LMImage.h"
+#include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMSlur5.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -81,6 +85,11 @@ PageTools::StaffPosition PageTools::getPositionFrom(Point point) const
 
 void PageTools::mouseDown(const ToolMouseEvent& event)
 {
+    if (m_gesture == Gesture::Shape) {
+        mouseDragged(event);
+        shapePressed(event);
+        return;
+    }
     if (tracking())
         return;
     m_score.setOMDirty(false);
@@ -95,11 +104,25 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     case Insert:
         insertProc(event);
         break;
+    case PlaceCursor:
+    case Lyrics:
+        placeCursorProcWithOffset(event, 0.0);
+        break;
     case Select:
         selectProc(event);
         break;
     case SelectRange:
         selectScoreProc(event);
+        break;
+    case PageText:
+    case MeasureText:
+    case MaxText:
+    case FwdText:
+    case PFwdText:
+    case GFwdText:
+    case LFwdText:
+    case KillFwdText:
+        insertTextProc(event, mode);
         break;
     case Line:
     case Box:
@@ -107,7 +130,18 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     case Arpeggio:
     case Trill:
     case Octava:
+    case Hairpin:
+    case GraphicBeam:
+    case MeasureRest:
+    case Tuplet:
         drawLineProc(event, mode);
+        break;
+    case Slur:
+    case Curve:
+    case Slur5:
+    case OpenFreehand:
+    case ClosedFreehand:
+        drawShapeProc(event, mode);
         break;
     case QuickScrawl:
         quickScrawlProc(event);
@@ -154,6 +188,12 @@ void PageTools::mouseDragged(const ToolMouseEvent& event)
     case Gesture::Line:
         lineDragged(event);
         break;
+    case Gesture::Shape:
+        shapeMoved(event);
+        break;
+    case Gesture::Cursor:
+        cursorDragged(event);
+        break;
     case Gesture::Scrawl:
         if (event.point != m_scrawlPath.back()) {
             m_scrawlPath.push_back(event.point);
@@ -164,7 +204,6 @@ void PageTools::mouseDragged(const ToolMouseEvent& event)
         m_scrawl.move(event.point);
         break;
     case Gesture::None:
-    case Gesture::Cursor:
         break;
     }
 }
@@ -174,6 +213,10 @@ void PageTools::mouseUp(const ToolMouseEvent& event)
     if (!tracking())
         return;
     mouseDragged(event);
+    if (m_gesture == Gesture::Shape) {
+        shapeReleased(event);
+        return;
+    }
     const Gesture ended = m_gesture;
     m_gesture = Gesture::None;
     SelectionDisplay& shown = m_display.selectionDisplay();
@@ -201,17 +244,90 @@ void PageTools::mouseUp(const ToolMouseEvent& event)
         }
         break;
     case Gesture::Line:
-        if (m_activeImage != nullptr)
-            m_score.setNeedsDisplayInRect(m_activeImage->getExtendedEraseRect());
-        m_activeImage = nullptr;
-        m_score.setEditMode(SelectionDisplay::None);
+        endDrawing();
+        break;
+    case Gesture::Cursor:
+        // The score shows the cursor where the drag left it.
+        if (m_cursor != nullptr)
+            m_cursor->setCursor();
         break;
     case Gesture::Scrawl:
         scrawlUp();
         break;
+    case Gesture::Shape:
     case Gesture::None:
-    case Gesture::Cursor:
         break;
+    }
+}
+
+// ---- Cursor tool ----
+
+bool PageTools::hitsCursorBar(Point point)
+{
+    if (m_cursor == nullptr)
+        return false;
+    const bool grab = m_cursor->vABar().boxAt(point) == VABar::Box::grab;
+    if (!m_cursor->checkVABox(point))
+        return false;
+    if (grab)
+        dragVABar({point, m_downModifiers, 1});
+    return true;
+}
+
+void PageTools::dragVABar(const ToolMouseEvent& event)
+{
+    if (m_gesture != Gesture::None && m_gesture != Gesture::Cursor)
+        return;
+    m_gesture = Gesture::None;
+    placeCursorProcWithOffset(event, barDragOffset);
+}
+
+void PageTools::placeCursorProcWithOffset(const ToolMouseEvent& event, double offset)
+{
+    if (m_cursor == nullptr)
+        return;
+    m_cursorOffset = offset;
+    m_previous = {event.point.x + offset, event.point.y};
+    m_cursor->positionCursor(m_previous);
+    m_gesture = Gesture::Cursor;
+}
+
+void PageTools::cursorDragged(const ToolMouseEvent& event)
+{
+    const Point q {event.point.x + m_cursorOffset, event.point.y};
+    if (q == m_previous)
+        return;
+    m_previous = q;
+    m_cursor->positionCursor(q);
+}
+
+bool PageTools::checkVerticalPos(Point point)
+{
+    if (m_chooser == nullptr || !isANoteOrTolvek(m_chooser->check1Click()))
+        return true;
+    if (m_cursor == nullptr || !m_cursor->placed())
+        return true;
+    const double top = m_cursor->vABar().top();
+    const double bottom = m_cursor->vABar().bottom();
+    return point.y >= std::min(top, bottom) && point.y <= std::max(top, bottom);
+}
+
+// ---- Text tools ----
+
+void PageTools::insertTextProc(const ToolMouseEvent& event, int32_t mode)
+{
+    if (m_chooser == nullptr || hitsCursorBar(event.point))
+        return;
+    switch (mode) {
+    case PageText: m_chooser->createTextWithInView(event.point, m_pageNumber, m_score); break;
+    case MeasureText: m_chooser->createDimTextWithInView(event.point, m_pageNumber, m_score); break;
+    case MaxText: m_chooser->createMaxTextWithInView(event.point, m_pageNumber, m_score); break;
+    case FwdText: m_chooser->createFWDTextWithInView(event.point, m_pageNumber, m_score); break;
+    case PFwdText: m_chooser->createPFWDTextWithInView(event.point, m_pageNumber, m_score); break;
+    case GFwdText: m_chooser->createGFWDTextWithInView(event.point, m_pageNumber, m_score); break;
+    case LFwdText: m_chooser->createLFWDTextWithInView(event.point, m_pageNumber, m_score); break;
+    case KillFwdText: m_chooser->createKillFWDTextWithInView(event.point, m_pageNumber, m_score); break;
+    default: break;
     }
 }
 
@@ -222,6 +338,9 @@ void PageTools::insertProc(const ToolMouseEvent& event)
     if (m_chooser == nullptr)
         return;
     Point p = event.point;
+    if (hitsCursorBar(p) || !checkVerticalPos(p))
+        return;
+    m_chooser->setGShift((event.modifiers & MouseModifiers::shift) != 0);
     m_chooser->collectPoints(p, m_score);
     Controller* controller = m_score.controller();
     if (controller != nullptr)
@@ -300,6 +419,8 @@ void PageTools::selectProc(const ToolMouseEvent& event)
 {
     SelectionDisplay& shown = m_display.selectionDisplay();
     const Point p = event.point;
+    if (hitsCursorBar(p))
+        return;
     if ((event.modifiers & MouseModifiers::shift) != 0 && shown.numRects() <= SelectionDisplay::maxCompleted - 1) {
         if (shown.beginEditRect(p, m_pageNumber))
             m_gesture = Gesture::AddRect;
@@ -366,6 +487,8 @@ void PageTools::selectUp(const ToolMouseEvent& event)
 
 void PageTools::selectScoreProc(const ToolMouseEvent& event)
 {
+    if (hitsCursorBar(event.point))
+        return;
     SelectionDisplay& shown = m_display.selectionDisplay();
     if (m_score.editMode() == SelectionDisplay::RangeStarted) {
         m_score.setEditMode(SelectionDisplay::RangeComplete);
@@ -389,36 +512,35 @@ void PageTools::takeActiveImage(const std::shared_ptr<LMImage>& image)
     image->setIsSelected(true);
 }
 
+std::shared_ptr<LMImage> PageTools::createShape(int32_t mode, Point start, bool shift)
+{
+    Chooser& chooser = *m_chooser;
+    const auto x = static_cast<float>(start.x);
+    const auto y = static_cast<float>(start.y);
+    switch (mode) {
+    case Box: return chooser.createRect(x, y, x, y, m_score);
+    case Oval: return chooser.createOval(x, y, x, y, m_score);
+    case Arpeggio: return chooser.createArp(x, y, x, y, m_score);
+    case Trill: return chooser.createTrill(x, y, x, y, m_score);
+    case Octava: return chooser.createOct(x, y, x, y, shift ? -1 : 1, m_score);
+    case Hairpin: return chooser.createCresc(x, y, x, y, shift, m_score);
+    case GraphicBeam: return chooser.createMoveableBeam(x, y, x, y, m_score);
+    case MeasureRest: return chooser.createMRest(x, y, x, y, shift, m_score);
+    case Tuplet: return chooser.createTuplet(x, y, x, y, shift ? -1 : 1, m_score);
+    default: return chooser.createLine(x, y, x, y, m_score);
+    }
+}
+
 void PageTools::drawLineProc(const ToolMouseEvent& event, int32_t mode)
 {
-    if (m_chooser == nullptr)
+    if (m_chooser == nullptr || hitsCursorBar(event.point))
         return;
     Point start = event.point;
     start.y = pageToolsSnapY(m_score, start.y);
-    const auto x = static_cast<float>(start.x);
-    const auto y = static_cast<float>(start.y);
-    const bool shift = (event.modifiers & MouseModifiers::shift) != 0;
-    int32_t code = LMGraphics::lineCode;
-    switch (mode) {
-    case Box:
-        code = LMGraphics::rectangleCode;
-        break;
-    case Oval:
-        code = LMGraphics::ovalCode;
-        break;
-    case Arpeggio:
-        code = LMGraphics::arpeggioCode;
-        break;
-    case Trill:
-        code = LMGraphics::trillCode;
-        break;
-    case Octava:
-        code = shift ? LMGraphics::octavaCode + 1 : LMGraphics::octavaCode;
-        break;
-    default:
-        break;
-    }
-    auto line = m_chooser->createLine(x, y, x, y, m_score, code);
+    // A beam stands half a grid step below the pointer.
+    if (mode == GraphicBeam)
+        start.y -= m_score.currentImageSize() * 0.0625;
+    auto line = createShape(mode, start, (event.modifiers & MouseModifiers::shift) != 0);
     if (line == nullptr)
         return;
     m_shapeMode = mode;
@@ -437,23 +559,208 @@ void PageTools::lineDragged(const ToolMouseEvent& event)
     // The arpeggio follows the pointer unsnapped.
     if (m_shapeMode != Arpeggio)
         q.y = pageToolsSnapY(m_score, q.y);
-    if (m_shapeMode == Box || m_shapeMode == Oval) {
+    switch (m_shapeMode) {
+    case Box:
+    case Oval:
         boxDragged(q);
         return;
-    }
-    if (m_shapeMode != Line) {
+    case Arpeggio:
+    case Trill:
+    case Octava:
         orderedDragged(q, m_shapeMode != Arpeggio);
         return;
+    case Tuplet:
+        tupletDragged(q);
+        return;
+    default:
+        break;
     }
     if (q == m_previous)
         return;
-    const Rect old = m_activeImage->getExtendedEraseRect();
-    if ((m_downModifiers & MouseModifiers::shift) != 0)
+    m_previous = q;
+    LMImage& image = *m_activeImage;
+    const Rect old = image.getExtendedEraseRect();
+    if (m_shapeMode == GraphicBeam) {
+        q.y -= m_score.currentImageSize() * 0.0625;
+    } else if (m_shapeMode == Hairpin) {
+        // The opening is the preference's, whatever the pointer's height.
+        q.y = image.y1() + m_score.currentImageSize() * 0.125f * m_score.preferences().crescWidth();
+    } else if (m_shapeMode == Line && (m_downModifiers & MouseModifiers::shift) != 0) {
         constrainLine(q, m_start);
-    ControlPointDrag::movePoint(*m_activeImage, 2, q);
+        m_previous = q;
+    }
+    ControlPointDrag::movePoint(image, 2, q);
+    if (m_shapeMode == Hairpin)
+        static_cast<LMGraphics&>(image).setCrescMidY(image.y1());
+    ControlPointDrag::calcValuesInMove(image);
+    m_score.setNeedsDisplayInRect(old.united(image.getExtendedEraseRect()));
+}
+
+void PageTools::tupletDragged(Point q)
+{
+    if (q == m_previous)
+        return;
+    m_previous = q;
+    const Rect old = m_activeImage->getExtendedEraseRect();
+    // The first point never moves; the second keeps to the leftmost x seen
+    // while the pointer is left of it.
+    Point second = q;
+    if (q.x < m_orderFirst) {
+        second.x = m_orderFirst;
+        m_orderFirst = q.x;
+    }
+    ControlPointDrag::movePoint(*m_activeImage, 2, second);
     ControlPointDrag::calcValuesInMove(*m_activeImage);
     m_score.setNeedsDisplayInRect(old.united(m_activeImage->getExtendedEraseRect()));
-    m_previous = q;
+}
+
+void PageTools::endDrawing()
+{
+    if (m_activeImage != nullptr)
+        m_score.setNeedsDisplayInRect(m_activeImage->getExtendedEraseRect());
+    m_activeImage = nullptr;
+    m_gesture = Gesture::None;
+    m_score.setEditMode(SelectionDisplay::None);
+}
+
+// ---- Slur, curve, five-point slur and freehand tools ----
+
+namespace {
+
+// A slur never has zero width: a pointer at the start x is 1 point right of it.
+Point pageToolsSlurPoint(Point q, Point start)
+{
+    if (static_cast<float>(q.x) == static_cast<float>(start.x))
+        q.x += 1.0;
+    return q;
+}
+
+}  // namespace
+
+void PageTools::drawShapeProc(const ToolMouseEvent& event, int32_t mode)
+{
+    if (m_chooser == nullptr || hitsCursorBar(event.point))
+        return;
+    const Point start = event.point;
+    const auto x = static_cast<float>(start.x);
+    const auto y = static_cast<float>(start.y);
+    const bool shift = (event.modifiers & MouseModifiers::shift) != 0;
+    std::shared_ptr<LMImage> shape;
+    switch (mode) {
+    case Slur: shape = m_chooser->createSlur(x, y, x + 1.0f, y, x + 1.0f, y, m_score); break;
+    case Curve: shape = m_chooser->createCurve(x, y, x + 1.0f, y, x + 1.0f, y, shift, m_score); break;
+    case Slur5:
+        shape = m_chooser->createSlur5(
+            0, 0, 0, 0, x, y, x + 1.0f, y, x + 1.0f, y, x + 1.0f, y, x + 1.0f, y, m_score);
+        break;
+    default:
+        shape = m_chooser->createFreehand(0, x, y, x, y, m_score);
+        break;
+    }
+    if (shape == nullptr)
+        return;
+    if (auto* slur = dynamic_cast<LMSlur*>(shape.get()))
+        slur->setDrawing(true);
+    if (auto* free = dynamic_cast<LMFreeGraphic*>(shape.get())) {
+        free->setIsClosed(mode == ClosedFreehand);
+        free->setDrawing(true);
+        free->setDrawingPoint(start);
+    }
+    m_shapeMode = mode;
+    m_start = start;
+    m_previous = start;
+    m_phase = 1;
+    m_fixedPoints = 1;
+    m_lastFixed = start;
+    takeActiveImage(shape);
+    m_gesture = Gesture::Shape;
+}
+
+void PageTools::shapeMoved(const ToolMouseEvent& event)
+{
+    LMImage& image = *m_activeImage;
+    const Rect old = image.getExtendedEraseRect();
+    if (auto* free = dynamic_cast<LMFreeGraphic*>(&image)) {
+        Point q = event.point;
+        if ((event.modifiers & MouseModifiers::shift) != 0)
+            constrainLine(q, m_lastFixed);
+        m_previous = q;
+        free->setDrawingPoint(q);
+    } else {
+        const Point q = pageToolsSlurPoint(event.point, m_start);
+        if (q == m_previous)
+            return;
+        m_previous = q;
+        switch (m_phase) {
+        case 1:
+            ControlPointDrag::movePoint(image, 2, q);
+            ControlPointDrag::movePoint(image, 3, q);
+            break;
+        case 2: ControlPointDrag::movePoint(image, 3, q); break;
+        case 3: ControlPointDrag::movePoint(image, 4, q); break;
+        default: ControlPointDrag::movePoint(image, 5, q); break;
+        }
+        ControlPointDrag::calcValuesInMove(image);
+    }
+    m_score.setNeedsDisplayInRect(old.united(image.getExtendedEraseRect()));
+}
+
+void PageTools::shapePressed(const ToolMouseEvent& event)
+{
+    if (m_shapeMode == OpenFreehand || m_shapeMode == ClosedFreehand) {
+        // The first click of a double click fixed its point already.
+        if (event.clickCount > 1)
+            endShape();
+        return;
+    }
+    // Each press ends a phase: two for a slur or curve, four for the
+    // five-point slur.
+    ++m_phase;
+    if (m_phase > (m_shapeMode == Slur5 ? 4 : 2))
+        endShape();
+}
+
+void PageTools::shapeReleased(const ToolMouseEvent& event)
+{
+    if (m_shapeMode == Slur || m_shapeMode == Curve) {
+        // The release fixes the apex; the end then follows the mouse alone.
+        if (m_phase == 1)
+            m_phase = 2;
+        return;
+    }
+    auto* free = dynamic_cast<LMFreeGraphic*>(m_activeImage.get());
+    if (free == nullptr)
+        return;
+    (void)event;
+    const Point q = m_previous;
+    const Rect old = free->getExtendedEraseRect();
+    if (m_fixedPoints == 1) {
+        free->setx2(static_cast<float>(q.x));
+        free->sety2(static_cast<float>(q.y));
+        free->calcOffsets2();
+    } else {
+        free->addNewPoint(q);
+    }
+    ++m_fixedPoints;
+    m_lastFixed = q;
+    m_score.setNeedsDisplayInRect(old.united(free->getExtendedEraseRect()));
+    if (m_fixedPoints >= maxFreehandPoints)
+        endShape();
+}
+
+void PageTools::endShape()
+{
+    LMImage* image = m_activeImage.get();
+    if (auto* slur = dynamic_cast<LMSlur*>(image)) {
+        // A five-point slur has its inner points from the clicks themselves.
+        if (dynamic_cast<LMSlur5*>(image) == nullptr)
+            slur->calcExtraPointsOnNew();
+        slur->setDrawing(false);
+    } else if (auto* free = dynamic_cast<LMFreeGraphic*>(image)) {
+        free->setDrawing(false);
+    }
+    m_phase = 0;
+    endDrawing();
 }
 
 void PageTools::boxDragged(Point q)

@@ -14,6 +14,7 @@
 namespace tessarel {
 
 class Chooser;
+class InsertionCursor;
 class LMImage;
 class PageDisplay;
 class ScoreView;
@@ -38,15 +39,36 @@ public:
         PlaceCursor = 1,
         Select = 2,
         SelectRange = 3,
+        PageText = 4,
         Lyrics = 5,
+        MeasureText = 6,
         Arpeggio = 7,
+        GraphicBeam = 8,
+        MaxText = 9,
+        Slur = 10,
+        Hairpin = 11,
         Trill = 12,
+        MeasureRest = 13,
         Octava = 14,
+        Tuplet = 15,
         Line = 16,
         Box = 17,
         Oval = 18,
+        Curve = 19,
         QuickScrawl = 20,
+        FwdText = 21,
+        PFwdText = 22,
+        GFwdText = 23,
+        LFwdText = 24,
+        KillFwdText = 25,
+        Slur5 = 26,
+        OpenFreehand = 27,
+        ClosedFreehand = 28,
     };
+    // A freehand shape takes no more points than this.
+    static constexpr int32_t maxFreehandPoints = 32;
+    // How far left of the pointer the cursor bar is dragged by its grab box.
+    static constexpr double barDragOffset = -40.0;
 
     PageTools(ScoreView& score, PageDisplay& display, int32_t pageNumber);
     ~PageTools();
@@ -59,6 +81,11 @@ public:
     // The object-entry engine the insert, line and quick-scrawl tools create
     // through; without one they create nothing.
     void setChooser(Chooser* chooser) { m_chooser = chooser; }
+    Chooser* chooser() const { return m_chooser; }
+    // The score's insertion cursor: the cursor tools place it, its bar's boxes
+    // take the clicks that hit them, and a note is inserted only within its
+    // height. Without one every click goes to the tool.
+    void setInsertionCursor(InsertionCursor* cursor) { m_cursor = cursor; }
     // What a recognised scrawl asks for: a note or rest code to enter at the
     // cursor, or a command 1000-1003 (play, accidental -1, 0, +1).
     void setScrawlAction(std::function<void(int32_t)> action) { m_scrawlAction = std::move(action); }
@@ -69,10 +96,22 @@ public:
     // The end point held to the eight compass directions around the start.
     static void constrainLine(Point& end, Point start);
 
+    // A press while a gesture is still tracking (the slur, curve, five-point
+    // slur and freehand tools span several clicks) goes to that gesture.
     void mouseDown(const ToolMouseEvent& event);
+    // Moves with the button down, and for the gestures that follow the mouse
+    // after a release (followsMouseMoved) moves with the button up as well.
     void mouseDragged(const ToolMouseEvent& event);
     void mouseUp(const ToolMouseEvent& event);
     bool tracking() const { return m_gesture != Gesture::None; }
+    // Whether the window should send the moves of the mouse without a button.
+    bool followsMouseMoved() const { return m_gesture == Gesture::Shape; }
+    // Drags the cursor bar by its grab box (dragVABar): the cursor tool with
+    // the pointer taken 40 points left of where it is.
+    void dragVABar(const ToolMouseEvent& event);
+    // Whether an insert click may create at that height: anything but a note
+    // anywhere, a note only within the height of the cursor bar.
+    bool checkVerticalPos(Point point);
 
     // The object being drawn or inserted, while the button is down.
     LMImage* activeImage() const { return m_activeImage.get(); }
@@ -91,7 +130,7 @@ public:
     StaffPosition getPositionFrom(Point point) const;
 
 private:
-    enum class Gesture { None, Insert, AddRect, RubberBand, DragImage, DragSelection, Range, Line, Scrawl, Cursor };
+    enum class Gesture { None, Insert, AddRect, RubberBand, DragImage, DragSelection, Range, Line, Shape, Scrawl, Cursor };
 
     void insertProc(const ToolMouseEvent& event);
     void insertDragged(const ToolMouseEvent& event);
@@ -101,12 +140,31 @@ private:
     void selectProc(const ToolMouseEvent& event);
     void selectUp(const ToolMouseEvent& event);
     void selectScoreProc(const ToolMouseEvent& event);
-    // Line, box, oval, arpeggio, trill and octava: a two-point graphic made
-    // at the press whose points follow the mouse by the tool's rule.
+    // A click on a box of the cursor bar is the bar's: the tool does nothing.
+    bool hitsCursorBar(Point point);
+    // Modes 1 and 5: the cursor follows the pointer until the release.
+    void placeCursorProcWithOffset(const ToolMouseEvent& event, double offset);
+    void cursorDragged(const ToolMouseEvent& event);
+    // The text tools: a text at the click, ready for typing, no tracking.
+    void insertTextProc(const ToolMouseEvent& event, int32_t mode);
+    // Line, box, oval, arpeggio, trill, octava, hairpin, graphic beam, measure
+    // rest and tuplet: a two-point graphic made at the press whose points
+    // follow the mouse by the tool's rule.
     void drawLineProc(const ToolMouseEvent& event, int32_t mode);
+    std::shared_ptr<LMImage> createShape(int32_t mode, Point start, bool shift);
     void lineDragged(const ToolMouseEvent& event);
     void boxDragged(Point q);
     void orderedDragged(Point q, bool byX);
+    void tupletDragged(Point q);
+    // The end of every drawing gesture: the object stays the selection.
+    void endDrawing();
+    // Slur, curve, five-point slur and freehand shape: gestures of several
+    // phases, each ended by a release or a further press.
+    void drawShapeProc(const ToolMouseEvent& event, int32_t mode);
+    void shapeMoved(const ToolMouseEvent& event);
+    void shapePressed(const ToolMouseEvent& event);
+    void shapeReleased(const ToolMouseEvent& event);
+    void endShape();
     void quickScrawlProc(const ToolMouseEvent& event);
     void scrawlUp();
     void startRubberBand(Point point);
@@ -117,6 +175,7 @@ private:
     int32_t m_pageNumber = 0;
     bool m_gridOn = false;
     Chooser* m_chooser = nullptr;
+    InsertionCursor* m_cursor = nullptr;
     std::function<void(int32_t)> m_scrawlAction;
     ControlPointDrag::Sound m_sound;
 
@@ -135,6 +194,12 @@ private:
     double m_orderFirst = 0.0;
     double m_orderPrevious = 0.0;
     Rect m_lastBox;
+    // The shape tools' phase (from 1) and, for freehand shapes, the points
+    // fixed so far and the last of them.
+    int32_t m_phase = 0;
+    int32_t m_fixedPoints = 0;
+    Point m_lastFixed;
+    double m_cursorOffset = 0.0;
     Scrawl m_scrawl;
     std::vector<Point> m_scrawlPath;
     int32_t m_lastScrawl = 0;

@@ -262,6 +262,50 @@ public:
     // tools then shape it with the mouse.
     std::shared_ptr<LMImage> createLine(
         float x1, float y1, float x2, float y2, ScoreView& score, int32_t code = 140);
+    // The two-point graphics of the drawing tools, each made and recorded as
+    // createLine makes a line: box, oval, arpeggio and trill line.
+    std::shared_ptr<LMImage> createRect(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMImage> createOval(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMImage> createArp(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMImage> createTrill(float x1, float y1, float x2, float y2, ScoreView& score);
+    // An octava line above for direction 1, below for any other.
+    std::shared_ptr<LMImage> createOct(float x1, float y1, float x2, float y2, int32_t direction, ScoreView& score);
+    // A hairpin on the staff above its first point (on that staff's dynamics
+    // line while dynamics are aligned, the whole hairpin shifted with it); its
+    // middle line starts at its first point.
+    std::shared_ptr<LMImage> createCresc(float x1, float y1, float x2, float y2, bool niente, ScoreView& score);
+    // A measure-rest sign (147, or 157 when fixed) counting the measures the
+    // command types, one when it types none.
+    std::shared_ptr<LMImage> createMRest(float x1, float y1, float x2, float y2, bool fixed, ScoreView& score);
+    // A free-standing beam with the number of beams the command types.
+    std::shared_ptr<LMImage> createMoveableBeam(float x1, float y1, float x2, float y2, ScoreView& score);
+    // A free-standing tuplet bracket of the window's tuplet (3 in the time of 2
+    // while none is chosen), above for direction 1.
+    std::shared_ptr<LMImage> createTuplet(float x1, float y1, float x2, float y2, int32_t direction, ScoreView& score);
+    // A slur, and a curve (with an arrow head at its end when asked), through
+    // three points anchored on the first point's system.
+    std::shared_ptr<LMImage> createSlur(float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score);
+    std::shared_ptr<LMImage> createCurve(
+        float x1, float y1, float x2, float y2, float x3, float y3, bool arrow, ScoreView& score);
+    // The first whole number the command types; fallback when it types none.
+    int32_t commandNumber(int32_t fallback) const;
+
+    // ---- Texts made by the text tools (ChooserTexts.cpp) ----------------------------------
+    // A text of its kind at a point of a page (the page whose view holds it),
+    // empty and ready for typing: filed in the measure under the point in the
+    // voice of the staff nearest its frame, registered with the score's text
+    // lists, the only selection, and recorded in an "Image Added" record of its
+    // own. nullptr where no measure or staff lies under the point.
+    std::shared_ptr<LMImage> createTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createDimTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createMaxTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createPFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createGFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createLFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createKillFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    // The text of a routine code (101-103, 472-476) as the tools make it.
+    std::shared_ptr<LMImage> createTextOfKind(int32_t code, Point point, int32_t page, ScoreView& score);
 
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
     // The object of a routine code at the pointed location (notes and rests at

@@ -8,6 +8,7 @@
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/text/LMText.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
@@ -51,6 +52,10 @@ void ImageTransfer::extractImages(Score& score, const ImageList& images)
         measure->reversibleRemoveImage(*image);
         if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()))
             takeSlurOffNotes(score, *slur);
+        // A text taken out must stop drawing: the score draws its texts from
+        // its own lists, not from the measures.
+        if (auto* text = dynamic_cast<LMText*>(image.get()))
+            score.removeFromTextList(*text);
         // The note still belongs to its chord on the way back; a chord that left
         // with its last note is not kept, so the note then stands alone.
         if (chord && measure->holds(*chord))
@@ -96,6 +101,10 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
         measure->addImage(image);
         if (auto slur = std::dynamic_pointer_cast<LMSmartSlur>(image))
             putSlurOnNotes(score, slur);
+        if (auto* text = dynamic_cast<LMText*>(image.get())) {
+            text->attachToScore(&score);
+            text->insertNewTempo();
+        }
     }
     if (note)
         restorePartnerFlags(*note);

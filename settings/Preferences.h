@@ -126,6 +126,10 @@ public:
     void setDynamicSteps(int32_t steps) { m_dynamicSteps = steps; }
     bool shouldAlignDynamics() const { return m_alignDynamics; }
     void setAlignDynamics(bool on) { m_alignDynamics = on; }
+    // "CrescWidth" (tag 0-4, else 2): a drawn hairpin opens this many staff
+    // steps, tag x 0.5 + 1.
+    float crescWidth() const { return static_cast<float>(m_crescWidthTag) * 0.5f + 1.0f; }
+    void setCrescWidthTag(int32_t tag) { m_crescWidthTag = tag >= 0 && tag <= 4 ? tag : 2; }
 
     // The barline style switches of the set-up: new system barlines are drawn
     // as mensurstriche / tick barlines.
@@ -233,6 +237,7 @@ private:
     int32_t m_underscorePosition = 2;
     int32_t m_dynamicSteps = -8;
     bool m_alignDynamics = false;
+    int32_t m_crescWidthTag = 2;
     bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;
