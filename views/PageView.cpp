@@ -48,6 +48,16 @@ void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawe
     refreshGeometry();
 }
 
+void PageView::setObjectEntry(Chooser* chooser, InsertionCursor* cursor)
+{
+    m_chooser = chooser;
+    m_cursor = cursor;
+    if (m_tools != nullptr) {
+        m_tools->setChooser(chooser);
+        m_tools->setInsertionCursor(cursor);
+    }
+}
+
 void PageView::setPageSize(QSizeF points)
 {
     m_pageSize = points;
@@ -200,19 +210,36 @@ void PageView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    // The slur, curve and freehand tools take further clicks on their page.
+    if (m_tools != nullptr && m_tools->tracking()) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        m_tools->mouseDown({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), doubleClick ? 2 : 1});
+        followMouse();
+        redrawMarked();
+        return;
+    }
     int32_t page = 0;
     Point point;
     if (!pagePointAt(event->position(), page, point))
         return;
-    if (m_tools == nullptr)
+    if (m_tools == nullptr) {
         m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
-    if (m_tools->tracking())
-        return;
+        m_tools->setChooser(m_chooser);
+        m_tools->setInsertionCursor(m_cursor);
+    }
     m_tools->setPageNumber(page);
     m_trackedPage = page;
-    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
     m_tools->mouseDown({point, pageViewModifiers(event->modifiers()), doubleClick ? 2 : 1});
+    followMouse();
     redrawMarked();
+}
+
+void PageView::followMouse()
+{
+    // Moves without a button reach the page only while a gesture follows them.
+    setMouseTracking(m_tools != nullptr && m_tools->followsMouseMoved());
 }
 
 void PageView::mouseMoveEvent(QMouseEvent* event)
@@ -233,7 +260,9 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
     const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
     m_tools->mouseUp({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
-    m_trackedPage = -1;
+    if (!m_tools->tracking())
+        m_trackedPage = -1;
+    followMouse();
     redrawMarked();
 }
 

@@ -10,7 +10,9 @@
 
 namespace tessarel {
 
+class Chooser;
 class Drawer;
+class InsertionCursor;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -56,6 +58,11 @@ public:
     // ---- Mouse ----
     // The tools of the page last pressed on (made on the first press).
     PageTools* pageTools() const { return m_tools.get(); }
+    // The object-entry engine the insert, text and drawing tools create
+    // through, and the score's insertion cursor the cursor tools place; the
+    // window's keyboard entry owns both. Null for none: the tools then create
+    // and place nothing.
+    void setObjectEntry(Chooser* chooser, InsertionCursor* cursor);
     // A widget point as the page under it sees it: its page number and the
     // point in page points; false off every page.
     bool pagePointAt(QPointF widgetPoint, int32_t& page, Point& point) const;
@@ -70,6 +77,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void followMouse();
+
     ScoreView* m_score = nullptr;
     PageDisplay* m_display = nullptr;
     Drawer* m_drawer = nullptr;
@@ -77,6 +86,8 @@ private:
     PageDrawingPass m_pass;
     std::vector<int32_t> m_lastPainted;
     std::unique_ptr<PageTools> m_tools;
+    Chooser* m_chooser = nullptr;
+    InsertionCursor* m_cursor = nullptr;
     // The page a gesture began on: its points stay in that page's points.
     int32_t m_trackedPage = -1;
 };

@@ -166,6 +166,11 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_toolsBar->setEnabled(m_toolbar != nullptr);
     showToolMode();
     m_pageView->setDocument(score, m_display, drawer);
+    // The mouse creates through the same engine and cursor the keys use.
+    if (m_keyboardEntry != nullptr)
+        m_pageView->setObjectEntry(&m_keyboardEntry->chooser(), &m_keyboardEntry->insertionCursor());
+    else
+        m_pageView->setObjectEntry(nullptr, nullptr);
     setTitle();
     if (m_score != nullptr)
         startAutoSave();

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "document/KeyboardEntry.h"
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
 #include "document/SelectionDisplay.h"
 #include "drawing/Drawer.h"
+#include "editing/Chooser.h"
+#include "model/lines/LMSlur.h"
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
@@ -56,7 +59,8 @@ struct MouseWindow {
     void send(QEvent::Type type, Point at, Qt::MouseButtons buttons)
     {
         const QPointF local = widgetPoint(at);
-        QMouseEvent event(type, local, view().mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, view().mapToGlobal(local), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(&view(), &event);
     }
     void drag(Point from, Point to)
@@ -142,6 +146,44 @@ TEST(PageMouse, TheToolbarSwitchesToolModes)
     w.toolAction(26)->trigger();
     EXPECT_EQ(w.score().whatFlag(), 26);
     EXPECT_FALSE(w.toolAction(0)->isChecked());
+}
+
+TEST(PageMouse, TheInsertAndShapeToolsCreateInTheWindow)
+{
+    MouseWindow w;
+    const LMStaff& staff = w.built.staffOf(1, 0);
+    const Point at {w.built.xAt(1, 1.0f), staff.midLine()};
+    // A line dragged on the page.
+    w.score().setWhatFlag(PageTools::Line);
+    w.drag(at, {at.x + 40, at.y});
+    ASSERT_EQ(w.score().editList().size(), 1u);
+    EXPECT_EQ(w.score().editList().front()->routineCode(), LMGraphics::lineCode);
+    // Whole pixels of the window: within one point of where the pointer went.
+    EXPECT_NEAR(w.score().editList().front()->x2(), at.x + 40, 1.0);
+    // The typed command's note, clicked within the cursor bar's height.
+    ASSERT_NE(w.window.keyboardEntry(), nullptr);
+    w.window.keyboardEntry()->chooser().setCommand("q");
+    w.score().setWhatFlag(PageTools::Insert);
+    w.drag(at, at);
+    ASSERT_EQ(w.score().editList().size(), 1u);
+    const auto note = w.score().editList().front();
+    EXPECT_EQ(note->routineCode(), 67);
+    EXPECT_TRUE(w.score().measureMaster().measureAt(note->voiceNum(), note->measureNum())->holds(*note));
+    // A slur takes its end from a move with the button up and a second click.
+    w.score().setWhatFlag(PageTools::Slur);
+    w.send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    w.send(QEvent::MouseMove, {at.x + 20, at.y + 15}, Qt::LeftButton);
+    w.send(QEvent::MouseButtonRelease, {at.x + 20, at.y + 15}, Qt::NoButton);
+    EXPECT_TRUE(w.view().hasMouseTracking()) << "moves without a button follow the slur's end";
+    w.send(QEvent::MouseMove, {at.x + 60, at.y}, Qt::NoButton);
+    w.send(QEvent::MouseButtonPress, {at.x + 60, at.y}, Qt::LeftButton);
+    w.send(QEvent::MouseButtonRelease, {at.x + 60, at.y}, Qt::NoButton);
+    EXPECT_FALSE(w.view().pageTools()->tracking());
+    EXPECT_FALSE(w.view().hasMouseTracking());
+    ASSERT_EQ(w.score().editList().size(), 1u);
+    const auto& slur = dynamic_cast<const LMSlur&>(*w.score().editList().front());
+    EXPECT_NEAR(slur.x3(), at.x + 60, 1.0);
+    EXPECT_NEAR(slur.x1(), at.x, 1.0);
 }
 
 }  // namespace
