@@ -4,13 +4,17 @@
 #include <cmath>
 
 #include "document/InsertionCursor.h"
+#include "document/Navigation.h"
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
 #include "editing/Chooser.h"
+#include "editing/Editor.h"
+#include "editing/EntryContext.h"
 #include "app/Controller.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMFreeGraphic.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMSlur5.h"
 #include "model/core/Utilities.h"
@@ -342,6 +346,16 @@ void PageTools::insertProc(const ToolMouseEvent& event)
         return;
     m_chooser->setGShift((event.modifiers & MouseModifiers::shift) != 0);
     m_chooser->collectPoints(p, m_score);
+    // A note or rest goes to the measure and the quarter beat clicked; the
+    // engine builds them at its cursor.
+    if (isANoteOrRest(m_chooser->check1Click())) {
+        const auto x = static_cast<float>(p.x);
+        const int32_t measure = m_score.findMeasureFromCoords(x, static_cast<float>(p.y));
+        if (const MeasureInfo* info = m_score.measureInfo(measure))
+            m_score.entryContext().setCursor(measure,
+                Navigation::beatFromClick(
+                    m_score.getBeatPosFromXInMeasure(x, measure), static_cast<float>(info->numBeats())));
+    }
     Controller* controller = m_score.controller();
     if (controller != nullptr)
         controller->setActivity(7);
@@ -840,8 +854,20 @@ void PageTools::scrawlUp()
         area = area.united(Rect {point.x, point.y, 0.0, 0.0}.insetBy(-1.0, -1.0));
     m_display.doCacheOnPage(area, m_pageNumber);
     m_scrawlPath.clear();
-    if (value != 0 && m_scrawlAction)
+    if (value == 0)
+        return;
+    if (m_scrawlAction) {
         m_scrawlAction(value);
+        return;
+    }
+    // Without an action of the window's own: notes and rests through the
+    // engine, the accidentals through the editor; playing needs the player.
+    if (value < 1000 && m_chooser != nullptr) {
+        m_chooser->scrawlImage(value, m_score);
+    } else if (value >= 1001 && value <= 1003) {
+        Editor editor;
+        editor.editAddAccidental(value == 1003 ? 1 : value == 1002 ? 0 : -1, m_score);
+    }
 }
 
 }  // namespace tessarel

@@ -87,7 +87,9 @@ public:
     // height. Without one every click goes to the tool.
     void setInsertionCursor(InsertionCursor* cursor) { m_cursor = cursor; }
     // What a recognised scrawl asks for: a note or rest code to enter at the
-    // cursor, or a command 1000-1003 (play, accidental -1, 0, +1).
+    // cursor, or a command 1000-1003 (play, accidental -1, 0, +1). Without
+    // one the engine enters the note or rest and the editor sets the
+    // accidentals.
     void setScrawlAction(std::function<void(int32_t)> action) { m_scrawlAction = std::move(action); }
     void setSound(ControlPointDrag::Sound sound) { m_sound = std::move(sound); }
 

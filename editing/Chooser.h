@@ -236,6 +236,12 @@ public:
     // last piece. Answers the last piece; nullptr when the current image is no
     // note or rest waiting for its measure.
     std::shared_ptr<LMImage> placeCreatedImage(ScoreView& score);
+    // What a recognised quick scrawl enters: a note or rest of the code's
+    // value at the cursor, as if its palette button had been pressed and the
+    // note entered there (one record, ties or filling rests built, the cursor
+    // moved past them, the object the selection); any other code's object at
+    // the collected point. nullptr when nothing was made.
+    std::shared_ptr<LMImage> scrawlImage(int32_t code, ScoreView& score);
 
     // ---- Slurs and shapes drawn on the page (ChooserGraphics.cpp) -------------------------
     // What new free graphics take: width, line and fill colours, dash type (0 solid).

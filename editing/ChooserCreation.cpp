@@ -2,6 +2,7 @@
 // of its own, and what the page view does once the mouse is released.
 #include "document/ScoreView.h"
 #include "editing/Chooser.h"
+#include "editing/Click1.h"
 #include "editing/EntryContext.h"
 #include "editing/ObjectFactory.h"
 #include "editing/Undoer.h"
@@ -126,6 +127,31 @@ std::shared_ptr<LMImage> Chooser::placeCreatedImage(ScoreView& score)
             context.setCursor(measure, next->beatsFromDuration(end));
     }
     return last;
+}
+
+std::shared_ptr<LMImage> Chooser::scrawlImage(int32_t code, ScoreView& score)
+{
+    // The palette's command of a plain note or rest value, which the note and
+    // rest builders read their length from.
+    std::string_view value;
+    if (code >= 64 && code <= 71)
+        value = Click1::commandText[static_cast<std::size_t>(code - 64)];
+    else if (code >= 80 && code <= 87)
+        value = Click1::commandText[static_cast<std::size_t>(code - 80 + 12)];
+    if (value.empty())
+        return createImage(code, score);
+    setCommand(value);
+    score.entryContext().setCursor(score.cMeasure(), score.fields().beatCounter);
+    score.clearEditListAndUpdate();
+    auto image = createImage(code, score);
+    if (!image)
+        return nullptr;
+    placeCreatedImage(score);
+    setClearCommand(true);
+    score.setNeedsDisplayInRect(image->getExtendedEraseRect());
+    score.appendToEditList(image);
+    image->setIsSelected(true);
+    return image;
 }
 
 }  // namespace tessarel

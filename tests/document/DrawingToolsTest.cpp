@@ -369,6 +369,45 @@ TEST(DrawingTools, CursorToolsAndTheCursorBar)
         << "anything but a note goes anywhere";
 }
 
+// An inserted note goes where it was clicked; a scrawled one goes to the
+// cursor, wherever it was drawn, and a scrawled accidental changes the selection.
+TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
+{
+    DrawingBench b;
+    b.entry.chooser().setCommand("q");
+    b.score().setWhatFlag(PageTools::Insert);
+    // The cursor bar's staff, measure 2, a little right of beat 2.
+    const LMStaff& staff = b.built.staffOf(2, 0);
+    const Point at {b.built.xAt(2, 2.0f) + 2.0, staff.midLine()};
+    b.run({{ToolStep::Down, {at.x - b.start.x, at.y - b.start.y}}, {ToolStep::Up, {at.x - b.start.x, at.y - b.start.y}}});
+    ASSERT_EQ(b.score().editList().size(), 1u);
+    const auto inserted = b.score().editList().front();
+    EXPECT_EQ(inserted->routineCode(), 67);
+    EXPECT_EQ(inserted->measureNum(), 2);
+    EXPECT_FLOAT_EQ(inserted->beatPos(), 2.0f) << "on the quarter beat clicked";
+
+    // "Down" is a quarter note: entered at the cursor (measure 0, beat 0)
+    // although it was drawn over measure 1.
+    const int32_t records = b.score().undoer().recordCount();
+    const uint32_t scrawl = MouseModifiers::option | MouseModifiers::command;
+    b.run({{ToolStep::Down, {0, 0}, scrawl}, {ToolStep::Move, {0, -10}, scrawl}, {ToolStep::Move, {0, -20}, scrawl},
+        {ToolStep::Up, {0, -20}, scrawl}});
+    EXPECT_EQ(b.tools.lastScrawl(), 3);
+    ASSERT_EQ(b.score().editList().size(), 1u);
+    const auto scrawled = b.score().editList().front();
+    EXPECT_EQ(scrawled->routineCode(), 67);
+    EXPECT_EQ(scrawled->measureNum(), 0);
+    EXPECT_FLOAT_EQ(scrawled->beatPos(), 0.0f);
+    EXPECT_TRUE(b.filed(*scrawled));
+    EXPECT_EQ(b.score().undoer().recordCount(), records + 1);
+
+    // "Right, then up" sharpens the selection.
+    b.run({{ToolStep::Down, {0, 0}, scrawl}, {ToolStep::Move, {12, 1}, scrawl}, {ToolStep::Move, {24, 0}, scrawl},
+        {ToolStep::Move, {25, 12}, scrawl}, {ToolStep::Move, {24, 26}, scrawl}, {ToolStep::Up, {24, 26}, scrawl}});
+    EXPECT_EQ(b.tools.lastScrawl(), 15);
+    EXPECT_EQ(dynamic_cast<LMNote&>(*scrawled).accidental(), 1);
+}
+
 TEST(DrawingTools, HairpinsFollowTheDynamicsLineAndTheOpeningPreference)
 {
     DrawingBench b;
