@@ -19,6 +19,7 @@
 #include "model/lines/LMSlur5.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
+#include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
@@ -316,6 +317,20 @@ bool PageTools::checkVerticalPos(Point point)
     return point.y >= std::min(top, bottom) && point.y <= std::max(top, bottom);
 }
 
+void PageTools::checkLyric()
+{
+    if (m_chooser == nullptr || m_score.editList().empty() || !m_score.preferences().shouldEditLyrics())
+        return;
+    const auto* lyric = dynamic_cast<const LMLyric*>(m_score.editList().front().get());
+    if (lyric == nullptr)
+        return;
+    m_chooser->setCommand(lyric->getText());
+    if (lyric->hasDash())
+        m_chooser->addCommand("-");
+    else if (lyric->hasUnderscore())
+        m_chooser->addCommand("_");
+}
+
 // ---- Text tools ----
 
 void PageTools::insertTextProc(const ToolMouseEvent& event, int32_t mode)
@@ -489,6 +504,7 @@ void PageTools::selectUp(const ToolMouseEvent& event)
         shown.endEditRect();
         m_score.findImageFromRect(shown.lastRect());
         shown.graySelectedNotes(m_pageNumber);
+        checkLyric();
         return;
     }
     if (m_score.editMode() == SelectionDisplay::Dragged) {

@@ -114,6 +114,9 @@ public:
     // Whether an insert click may create at that height: anything but a note
     // anywhere, a note only within the height of the cursor bar.
     bool checkVerticalPos(Point point);
+    // A lyric selected alone (first) goes into the command for editing, with
+    // "-" for its dash or "_" for its extender, while lyrics are edited.
+    void checkLyric();
 
     // The object being drawn or inserted, while the button is down.
     LMImage* activeImage() const { return m_activeImage.get(); }

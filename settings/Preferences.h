@@ -126,6 +126,9 @@ public:
     void setDynamicSteps(int32_t steps) { m_dynamicSteps = steps; }
     bool shouldAlignDynamics() const { return m_alignDynamics; }
     void setAlignDynamics(bool on) { m_alignDynamics = on; }
+    // "EditLyrics": a selected lyric is loaded into the command for editing.
+    bool shouldEditLyrics() const { return m_editLyrics; }
+    void setEditLyrics(bool on) { m_editLyrics = on; }
     // "CrescWidth" (tag 0-4, else 2): a drawn hairpin opens this many staff
     // steps, tag x 0.5 + 1.
     float crescWidth() const { return static_cast<float>(m_crescWidthTag) * 0.5f + 1.0f; }
@@ -238,6 +241,7 @@ private:
     int32_t m_dynamicSteps = -8;
     bool m_alignDynamics = false;
     int32_t m_crescWidthTag = 2;
+    bool m_editLyrics = true;
     bool m_useTickBarlines = false;
     int32_t m_currentVel = 64;
     bool m_performGlissando = false;

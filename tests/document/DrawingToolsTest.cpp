@@ -17,6 +17,7 @@
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur5.h"
+#include "model/signs/LMLyric.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMText.h"
 #include "settings/Preferences.h"
@@ -406,6 +407,28 @@ TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
         {ToolStep::Move, {25, 12}, scrawl}, {ToolStep::Move, {24, 26}, scrawl}, {ToolStep::Up, {24, 26}, scrawl}});
     EXPECT_EQ(b.tools.lastScrawl(), 15);
     EXPECT_EQ(dynamic_cast<LMNote&>(*scrawled).accidental(), 1);
+}
+
+TEST(DrawingTools, ASelectedLyricGoesIntoTheCommand)
+{
+    struct Case {
+        const char* typed;
+        bool edit;
+        const char* command;
+    };
+    for (const Case& c : std::vector<Case> {{"la-", true, "la-"}, {"sun_", true, "sun_"}, {"so", true, "so"},
+             {"la-", false, "e"}}) {
+        SCOPED_TRACE(c.typed);
+        DrawingBench b;
+        b.built.controller.getPreferences().setEditLyrics(c.edit);
+        b.entry.chooser().setCommand("e");
+        auto lyric = std::make_shared<LMLyric>();
+        lyric->setQVScore(&b.score());
+        lyric->setLyricText(c.typed);
+        b.score().appendToEditList(lyric);
+        b.tools.checkLyric();
+        EXPECT_EQ(b.entry.chooser().commandField(), c.command);
+    }
 }
 
 TEST(DrawingTools, HairpinsFollowTheDynamicsLineAndTheOpeningPreference)
