@@ -119,35 +119,29 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     case SelectRange:
         selectScoreProc(event);
         break;
-    case PageText:
-    case MeasureText:
-    case MaxText:
-    case FwdText:
-    case PFwdText:
-    case GFwdText:
-    case LFwdText:
-    case KillFwdText:
-        insertTextProc(event, mode);
-        break;
-    case Line:
-    case Box:
-    case Oval:
-    case Arpeggio:
-    case Trill:
-    case Octava:
-    case Hairpin:
-    case GraphicBeam:
-    case MeasureRest:
-    case Tuplet:
-        drawLineProc(event, mode);
-        break;
-    case Slur:
-    case Curve:
-    case Slur5:
-    case OpenFreehand:
-    case ClosedFreehand:
-        drawShapeProc(event, mode);
-        break;
+    case PageText: insertTextProc(event, PageText); break;
+    case MeasureText: insertDimProc(event); break;
+    case MaxText: insertMaxProc(event); break;
+    case FwdText: insertFWDProc(event); break;
+    case PFwdText: insertPFWDProc(event); break;
+    case GFwdText: insertGFWDProc(event); break;
+    case LFwdText: insertLFWDProc(event); break;
+    case KillFwdText: insertKillFWDProc(event); break;
+    case Arpeggio: drawArpProc(event); break;
+    case GraphicBeam: drawBeamProc(event); break;
+    case Hairpin: drawCrescProc(event); break;
+    case Trill: drawTrillProc(event); break;
+    case MeasureRest: drawMRestProc(event); break;
+    case Octava: drawOctProc(event); break;
+    case Tuplet: drawTupletProc(event); break;
+    case Line: drawLineProc(event, Line); break;
+    case Box: drawRectProc(event); break;
+    case Oval: drawCircleProc(event); break;
+    case Slur: drawSlurProc(event); break;
+    case Curve: drawCurveProc(event); break;
+    case Slur5: drawSlur5Proc(event); break;
+    case OpenFreehand: drawFreehandProc(event, false); break;
+    case ClosedFreehand: drawFreehandProc(event, true); break;
     case QuickScrawl:
         quickScrawlProc(event);
         break;

@@ -166,6 +166,30 @@ private:
     // Slur, curve, five-point slur and freehand shape: gestures of several
     // phases, each ended by a release or a further press.
     void drawShapeProc(const ToolMouseEvent& event, int32_t mode);
+    // The procedure of each tool mode, by the name the tool tables know it by.
+    void insertDimProc(const ToolMouseEvent& e) { insertTextProc(e, MeasureText); }
+    void insertMaxProc(const ToolMouseEvent& e) { insertTextProc(e, MaxText); }
+    void insertFWDProc(const ToolMouseEvent& e) { insertTextProc(e, FwdText); }
+    void insertPFWDProc(const ToolMouseEvent& e) { insertTextProc(e, PFwdText); }
+    void insertGFWDProc(const ToolMouseEvent& e) { insertTextProc(e, GFwdText); }
+    void insertLFWDProc(const ToolMouseEvent& e) { insertTextProc(e, LFwdText); }
+    void insertKillFWDProc(const ToolMouseEvent& e) { insertTextProc(e, KillFwdText); }
+    void drawArpProc(const ToolMouseEvent& e) { drawLineProc(e, Arpeggio); }
+    void drawBeamProc(const ToolMouseEvent& e) { drawLineProc(e, GraphicBeam); }
+    void drawCrescProc(const ToolMouseEvent& e) { drawLineProc(e, Hairpin); }
+    void drawTrillProc(const ToolMouseEvent& e) { drawLineProc(e, Trill); }
+    void drawMRestProc(const ToolMouseEvent& e) { drawLineProc(e, MeasureRest); }
+    void drawOctProc(const ToolMouseEvent& e) { drawLineProc(e, Octava); }
+    void drawTupletProc(const ToolMouseEvent& e) { drawLineProc(e, Tuplet); }
+    void drawRectProc(const ToolMouseEvent& e) { drawLineProc(e, Box); }
+    void drawCircleProc(const ToolMouseEvent& e) { drawLineProc(e, Oval); }
+    void drawSlurProc(const ToolMouseEvent& e) { drawShapeProc(e, Slur); }
+    void drawCurveProc(const ToolMouseEvent& e) { drawShapeProc(e, Curve); }
+    void drawSlur5Proc(const ToolMouseEvent& e) { drawShapeProc(e, Slur5); }
+    void drawFreehandProc(const ToolMouseEvent& e, bool closed)
+    {
+        drawShapeProc(e, closed ? ClosedFreehand : OpenFreehand);
+    }
     void shapeMoved(const ToolMouseEvent& event);
     void shapePressed(const ToolMouseEvent& event);
     void shapeReleased(const ToolMouseEvent& event);
