@@ -11,6 +11,7 @@
 #include "editing/Chooser.h"
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
+#include "editing/StepEntry.h"
 #include "app/Controller.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMFreeGraphic.h"
@@ -423,11 +424,23 @@ void PageTools::insertUp()
         controller->setActivity(0);
     m_score.setNeedsDisplayInRect(image->getExtendedEraseRect());
     if (isANoteOrRest(image->routineCode()) && m_chooser != nullptr) {
-        // The engine files it, ties or fills its length and moves the cursor.
-        m_chooser->placeCreatedImage(m_score);
+        // The engine files it and ties or fills its length; Shift keeps the
+        // cursor for a note, a rest always moves it on.
+        const bool stay = !isARest(image->routineCode()) && (m_downModifiers & MouseModifiers::shift) != 0;
+        advanceCursorPast(m_chooser->placeCreatedImage(m_score), stay);
         return;
     }
     m_display.imageToCache(*image);
+}
+
+void PageTools::advanceCursorPast(const std::shared_ptr<LMImage>& last, bool stay)
+{
+    if (last == nullptr || !isANoteOrRest(last->routineCode()))
+        return;
+    if (m_stepEntry != nullptr && !stay)
+        m_stepEntry->incrementCursorPast(*last);
+    if (m_cursor != nullptr)
+        m_cursor->setCursor();
 }
 
 // ---- Select tool ----
@@ -873,7 +886,7 @@ void PageTools::scrawlUp()
     // Without an action of the window's own: notes and rests through the
     // engine, the accidentals through the editor; playing needs the player.
     if (value < 1000 && m_chooser != nullptr) {
-        m_chooser->scrawlImage(value, m_score);
+        advanceCursorPast(m_chooser->scrawlImage(value, m_score), false);
     } else if (value >= 1001 && value <= 1003) {
         Editor editor;
         editor.editAddAccidental(value == 1003 ? 1 : value == 1002 ? 0 : -1, m_score);

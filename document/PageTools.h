@@ -16,6 +16,7 @@ namespace tessarel {
 class Chooser;
 class InsertionCursor;
 class LMImage;
+class StepEntry;
 class PageDisplay;
 class ScoreView;
 
@@ -86,6 +87,9 @@ public:
     // take the clicks that hit them, and a note is inserted only within its
     // height. Without one every click goes to the tool.
     void setInsertionCursor(InsertionCursor* cursor) { m_cursor = cursor; }
+    // Step entry moves the cursor past what the insert tool and the quick
+    // scrawls entered; without it the cursor stays.
+    void setStepEntry(StepEntry* entry) { m_stepEntry = entry; }
     // What a recognised scrawl asks for: a note or rest code to enter at the
     // cursor, or a command 1000-1003 (play, accidental -1, 0, +1). Without
     // one the engine enters the note or rest and the editor sets the
@@ -196,6 +200,9 @@ private:
     void endShape();
     void quickScrawlProc(const ToolMouseEvent& event);
     void scrawlUp();
+    // After a note or rest was filed: the cursor past the last piece entered
+    // (unless asked to stay) and the bar where the cursor now is.
+    void advanceCursorPast(const std::shared_ptr<LMImage>& last, bool stay);
     void startRubberBand(Point point);
     void takeActiveImage(const std::shared_ptr<LMImage>& image);
 
@@ -205,6 +212,7 @@ private:
     bool m_gridOn = false;
     Chooser* m_chooser = nullptr;
     InsertionCursor* m_cursor = nullptr;
+    StepEntry* m_stepEntry = nullptr;
     std::function<void(int32_t)> m_scrawlAction;
     ControlPointDrag::Sound m_sound;
 

@@ -240,7 +240,8 @@ public:
     // value at the cursor, as if its palette button had been pressed and the
     // note entered there (one record, ties or filling rests built, the cursor
     // moved past them, the object the selection); any other code's object at
-    // the collected point. nullptr when nothing was made.
+    // the collected point. Answers the last piece entered (the object itself
+    // for any other code), nullptr when nothing was made.
     std::shared_ptr<LMImage> scrawlImage(int32_t code, ScoreView& score);
 
     // ---- Slurs and shapes drawn on the page (ChooserGraphics.cpp) -------------------------

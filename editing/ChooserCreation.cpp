@@ -146,12 +146,12 @@ std::shared_ptr<LMImage> Chooser::scrawlImage(int32_t code, ScoreView& score)
     auto image = createImage(code, score);
     if (!image)
         return nullptr;
-    placeCreatedImage(score);
+    auto last = placeCreatedImage(score);
     setClearCommand(true);
     score.setNeedsDisplayInRect(image->getExtendedEraseRect());
     score.appendToEditList(image);
     image->setIsSelected(true);
-    return image;
+    return last != nullptr ? last : image;
 }
 
 }  // namespace tessarel

@@ -48,13 +48,15 @@ void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawe
     refreshGeometry();
 }
 
-void PageView::setObjectEntry(Chooser* chooser, InsertionCursor* cursor)
+void PageView::setObjectEntry(Chooser* chooser, InsertionCursor* cursor, StepEntry* stepEntry)
 {
     m_chooser = chooser;
     m_cursor = cursor;
+    m_stepEntry = stepEntry;
     if (m_tools != nullptr) {
         m_tools->setChooser(chooser);
         m_tools->setInsertionCursor(cursor);
+        m_tools->setStepEntry(stepEntry);
     }
 }
 
@@ -228,6 +230,7 @@ void PageView::mousePressEvent(QMouseEvent* event)
         m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
         m_tools->setChooser(m_chooser);
         m_tools->setInsertionCursor(m_cursor);
+        m_tools->setStepEntry(m_stepEntry);
     }
     m_tools->setPageNumber(page);
     m_trackedPage = page;

@@ -16,6 +16,7 @@ class InsertionCursor;
 class PageDisplay;
 class PageTools;
 class ScoreView;
+class StepEntry;
 
 // The pages of a score on screen: one canvas the size of what the display
 // shows (the current page, or the strip of all pages side by side) inside a
@@ -59,10 +60,11 @@ public:
     // The tools of the page last pressed on (made on the first press).
     PageTools* pageTools() const { return m_tools.get(); }
     // The object-entry engine the insert, text and drawing tools create
-    // through, and the score's insertion cursor the cursor tools place; the
-    // window's keyboard entry owns both. Null for none: the tools then create
-    // and place nothing.
-    void setObjectEntry(Chooser* chooser, InsertionCursor* cursor);
+    // through, the score's insertion cursor the cursor tools place, and the
+    // step entry that moves it past inserted notes; the window's keyboard
+    // entry owns all three. Null for none: the tools then create and place
+    // nothing.
+    void setObjectEntry(Chooser* chooser, InsertionCursor* cursor, StepEntry* stepEntry);
     // A widget point as the page under it sees it: its page number and the
     // point in page points; false off every page.
     bool pagePointAt(QPointF widgetPoint, int32_t& page, Point& point) const;
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<PageTools> m_tools;
     Chooser* m_chooser = nullptr;
     InsertionCursor* m_cursor = nullptr;
+    StepEntry* m_stepEntry = nullptr;
     // The page a gesture began on: its points stay in that page's points.
     int32_t m_trackedPage = -1;
 };

@@ -168,9 +168,10 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_pageView->setDocument(score, m_display, drawer);
     // The mouse creates through the same engine and cursor the keys use.
     if (m_keyboardEntry != nullptr)
-        m_pageView->setObjectEntry(&m_keyboardEntry->chooser(), &m_keyboardEntry->insertionCursor());
+        m_pageView->setObjectEntry(
+            &m_keyboardEntry->chooser(), &m_keyboardEntry->insertionCursor(), &m_keyboardEntry->stepEntry());
     else
-        m_pageView->setObjectEntry(nullptr, nullptr);
+        m_pageView->setObjectEntry(nullptr, nullptr, nullptr);
     setTitle();
     if (m_score != nullptr)
         startAutoSave();

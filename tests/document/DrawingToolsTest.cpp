@@ -55,6 +55,7 @@ struct DrawingBench {
     {
         tools.setChooser(&entry.chooser());
         tools.setInsertionCursor(&entry.insertionCursor());
+        tools.setStepEntry(&entry.stepEntry());
         // Measure 1, beat 1 of the top staff, on the drawing tools' grid.
         const LMStaff& staff = built.staffOf(1, 0);
         start = {built.xAt(1, 1.0f), 3.0 * std::round(staff.midLine() / 3.0)};
@@ -370,25 +371,35 @@ TEST(DrawingTools, CursorToolsAndTheCursorBar)
         << "anything but a note goes anywhere";
 }
 
-// An inserted note goes where it was clicked; a scrawled one goes to the
-// cursor, wherever it was drawn, and a scrawled accidental changes the selection.
+// An inserted note goes where it was clicked and the cursor moves past it
+// (not with Shift); a scrawled one goes to the cursor, wherever it was drawn,
+// and a scrawled accidental changes the selection.
 TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
 {
     DrawingBench b;
     b.entry.chooser().setCommand("q");
     b.score().setWhatFlag(PageTools::Insert);
-    // The cursor bar's staff, measure 2, a little right of beat 2.
-    const LMStaff& staff = b.built.staffOf(2, 0);
-    const Point at {b.built.xAt(2, 2.0f) + 2.0, staff.midLine()};
-    b.run({{ToolStep::Down, {at.x - b.start.x, at.y - b.start.y}}, {ToolStep::Up, {at.x - b.start.x, at.y - b.start.y}}});
-    ASSERT_EQ(b.score().editList().size(), 1u);
-    const auto inserted = b.score().editList().front();
+    // The cursor bar's staff, a little right of beat 2 of measure 2, then of
+    // beat 1 of measure 1.
+    const auto clickAt = [&b](int32_t measure, float beat, uint32_t modifiers) {
+        const Point at {b.built.xAt(measure, beat) + 2.0, b.built.staffOf(measure, 0).midLine()};
+        const Point offset {at.x - b.start.x, at.y - b.start.y};
+        b.run({{ToolStep::Down, offset, modifiers}, {ToolStep::Up, offset, modifiers}});
+        EXPECT_EQ(b.score().editList().size(), 1u);
+        return b.score().editList().front();
+    };
+    const auto inserted = clickAt(2, 2.0f, 0);
     EXPECT_EQ(inserted->routineCode(), 67);
     EXPECT_EQ(inserted->measureNum(), 2);
     EXPECT_FLOAT_EQ(inserted->beatPos(), 2.0f) << "on the quarter beat clicked";
+    EXPECT_EQ(b.score().cMeasure(), 2);
+    EXPECT_FLOAT_EQ(b.score().fields().beatCounter, 3.0f) << "the cursor past the note";
+    b.entry.chooser().setCommand("q");
+    const auto kept = clickAt(1, 1.0f, MouseModifiers::shift);
+    EXPECT_EQ(kept->measureNum(), 1);
+    EXPECT_FLOAT_EQ(b.score().fields().beatCounter, 3.0f) << "Shift keeps the cursor";
 
-    // "Down" is a quarter note: entered at the cursor (measure 0, beat 0)
-    // although it was drawn over measure 1.
+    // "Down" is a quarter note: entered at the cursor although drawn elsewhere.
     const int32_t records = b.score().undoer().recordCount();
     const uint32_t scrawl = MouseModifiers::option | MouseModifiers::command;
     b.run({{ToolStep::Down, {0, 0}, scrawl}, {ToolStep::Move, {0, -10}, scrawl}, {ToolStep::Move, {0, -20}, scrawl},
@@ -397,10 +408,12 @@ TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
     ASSERT_EQ(b.score().editList().size(), 1u);
     const auto scrawled = b.score().editList().front();
     EXPECT_EQ(scrawled->routineCode(), 67);
-    EXPECT_EQ(scrawled->measureNum(), 0);
-    EXPECT_FLOAT_EQ(scrawled->beatPos(), 0.0f);
+    EXPECT_EQ(scrawled->measureNum(), 2);
+    EXPECT_FLOAT_EQ(scrawled->beatPos(), 3.0f);
     EXPECT_TRUE(b.filed(*scrawled));
     EXPECT_EQ(b.score().undoer().recordCount(), records + 1);
+    EXPECT_EQ(b.score().cMeasure(), 3) << "the cursor past it, into the next measure";
+    EXPECT_FLOAT_EQ(b.score().fields().beatCounter, 0.0f);
 
     // "Right, then up" sharpens the selection.
     b.run({{ToolStep::Down, {0, 0}, scrawl}, {ToolStep::Move, {12, 1}, scrawl}, {ToolStep::Move, {24, 0}, scrawl},
