@@ -11,6 +11,7 @@
 #include "editing/Chooser.h"
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
+#include "editing/GraphicsEditor.h"
 #include "editing/StepEntry.h"
 #include "app/Controller.h"
 #include "model/core/LMImage.h"
@@ -99,6 +100,10 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     if (tracking())
         return;
     m_score.setOMDirty(false);
+    // A double click on an extended pedal line marks a pedal change there
+    // and is nothing else.
+    if (event.clickCount == 2 && GraphicsEditor::findClosestPedal(event.point, m_score))
+        return;
     const int32_t mode = effectiveMode(m_score.whatFlag(), event.modifiers);
     m_score.setDirty(true);
     if (m_display.cPage() != m_pageNumber)

@@ -10,9 +10,11 @@
 #include "document/PageTools.h"
 #include "document/SelectionDisplay.h"
 #include "editing/ControlPointDrag.h"
+#include "editing/GraphicsEditor.h"
 #include "editing/ObjectFactory.h"
 #include "editing/Undoer.h"
 #include "model/lines/LMCurve.h"
+#include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
@@ -420,6 +422,28 @@ TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
         {ToolStep::Move, {25, 12}, scrawl}, {ToolStep::Move, {24, 26}, scrawl}, {ToolStep::Up, {24, 26}, scrawl}});
     EXPECT_EQ(b.tools.lastScrawl(), 15);
     EXPECT_EQ(dynamic_cast<LMNote&>(*scrawled).accidental(), 1);
+}
+
+TEST(DrawingTools, ADoubleClickOnAPedalLineMarksAChangeInsteadOfRunningTheTool)
+{
+    DrawingBench b;
+    auto pedal = GraphicsEditor::editBuildNewPedal(
+        2, {0, 2, 0, b.built.xAt(0, 1.0f), b.built.xAt(2, 2.0f)}, b.score());
+    ASSERT_NE(pedal, nullptr);
+    b.score().setWhatFlag(PageTools::Line);
+    const int32_t records = b.score().undoer().recordCount();
+    const Point on {b.built.xAt(1, 1.0f), pedal->y1() + 3.0};
+    b.tools.mouseDown({on, 0, 2});
+    b.tools.mouseUp({on, 0, 1});
+    EXPECT_EQ(pedal->pointList().size(), 1u);
+    EXPECT_TRUE(b.score().editList().empty()) << "no line drawn";
+    EXPECT_EQ(b.score().undoer().recordCount(), records + 1);
+    // Outside every pedal line's time a double click is a click.
+    const Point off {b.built.xAt(3, 1.0f), b.start.y};
+    b.tools.mouseDown({off, 0, 2});
+    b.tools.mouseUp({{off.x + 20, off.y}, 0, 1});
+    ASSERT_EQ(b.score().editList().size(), 1u);
+    EXPECT_EQ(b.score().editList().front()->routineCode(), LMGraphics::lineCode);
 }
 
 TEST(DrawingTools, ASelectedLyricGoesIntoTheCommand)
