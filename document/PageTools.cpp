@@ -219,7 +219,7 @@ void PageTools::mouseUp(const ToolMouseEvent& event)
         return;
     mouseDragged(event);
     if (m_gesture == Gesture::Shape) {
-        shapeReleased(event);
+        shapeReleased();
         return;
     }
     const Gesture ended = m_gesture;
@@ -762,7 +762,7 @@ void PageTools::shapePressed(const ToolMouseEvent& event)
         endShape();
 }
 
-void PageTools::shapeReleased(const ToolMouseEvent& event)
+void PageTools::shapeReleased()
 {
     if (m_shapeMode == Slur || m_shapeMode == Curve) {
         // The release fixes the apex; the end then follows the mouse alone.
@@ -773,7 +773,6 @@ void PageTools::shapeReleased(const ToolMouseEvent& event)
     auto* free = dynamic_cast<LMFreeGraphic*>(m_activeImage.get());
     if (free == nullptr)
         return;
-    (void)event;
     const Point q = m_previous;
     const Rect old = free->getExtendedEraseRect();
     if (m_fixedPoints == 1) {
@@ -794,7 +793,8 @@ void PageTools::endShape()
 {
     LMImage* image = m_activeImage.get();
     if (auto* slur = dynamic_cast<LMSlur*>(image)) {
-        // A five-point slur has its inner points from the clicks themselves.
+        // The three-point kinds derive their curve's inner points once drawn;
+        // the five-point slur's shape is all in the points its clicks placed.
         if (dynamic_cast<LMSlur5*>(image) == nullptr)
             slur->calcExtraPointsOnNew();
         slur->setDrawing(false);

@@ -196,7 +196,7 @@ private:
     }
     void shapeMoved(const ToolMouseEvent& event);
     void shapePressed(const ToolMouseEvent& event);
-    void shapeReleased(const ToolMouseEvent& event);
+    void shapeReleased();
     void endShape();
     void quickScrawlProc(const ToolMouseEvent& event);
     void scrawlUp();
