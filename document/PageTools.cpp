@@ -411,6 +411,9 @@ void PageTools::insertDragged(const ToolMouseEvent& event)
     LMImage& image = *m_activeImage;
     Point q = event.point;
     ControlPointDrag::adjustToImageGridY(image, q, m_gridOn);
+    // Aligned dynamics stay on their line; notes and rests stay on their beat.
+    if (isADynamicOrCresc(image.routineCode()) && m_score.preferences().shouldAlignDynamics())
+        q.y = m_previous.y = image.y1();
     if (isANoteOrRest(image.routineCode()))
         q.x = m_previous.x;
     if (q == m_previous)

@@ -13,6 +13,7 @@
 #include "editing/GraphicsEditor.h"
 #include "editing/ObjectFactory.h"
 #include "editing/Undoer.h"
+#include "model/core/Utilities.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
@@ -484,6 +485,16 @@ TEST(DrawingTools, HairpinsFollowTheDynamicsLineAndTheOpeningPreference)
     EXPECT_FLOAT_EQ(hairpin.y1(), line);
     EXPECT_FLOAT_EQ(hairpin.crescMidY(), line);
     EXPECT_FLOAT_EQ(hairpin.y2(), line + 6.0f);
+
+    // A dynamic inserted while dynamics are aligned keeps its line when dragged.
+    b.entry.chooser().setCommand("mf");
+    b.score().setWhatFlag(PageTools::Insert);
+    b.run(dragTo({30, 24}));
+    ASSERT_EQ(b.score().editList().size(), 1u);
+    LMImage& dynamic = *b.score().editList().front();
+    EXPECT_TRUE(isADynamic(dynamic.routineCode()));
+    EXPECT_FLOAT_EQ(dynamic.y1(), ObjectFactory::getDynamicLine(*dynamic.staffAssoc(), preferences.dynamicSteps()));
+    EXPECT_GT(dynamic.x1(), b.start.x + 20) << "it follows sideways";
 }
 
 }  // namespace
