@@ -436,6 +436,15 @@ void PageTools::insertUp()
         // cursor for a note, a rest always moves it on.
         const bool stay = !isARest(image->routineCode()) && (m_downModifiers & MouseModifiers::shift) != 0;
         advanceCursorPast(m_chooser->placeCreatedImage(m_score), stay);
+        // The whole tie chain the note became is the selection.
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+            // A chain never returns to its start; the bound keeps a damaged one finite.
+            int32_t links = 0;
+            for (auto tied = note->tiedTo(); tied != nullptr && links < 1024; tied = tied->tiedTo(), ++links) {
+                m_score.appendToEditList(tied);
+                tied->setIsSelected(true);
+            }
+        }
         return;
     }
     m_display.imageToCache(*image);

@@ -388,7 +388,7 @@ TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
         const Point at {b.built.xAt(measure, beat) + 2.0, b.built.staffOf(measure, 0).midLine()};
         const Point offset {at.x - b.start.x, at.y - b.start.y};
         b.run({{ToolStep::Down, offset, modifiers}, {ToolStep::Up, offset, modifiers}});
-        EXPECT_EQ(b.score().editList().size(), 1u);
+        EXPECT_FALSE(b.score().editList().empty());
         return b.score().editList().front();
     };
     const auto inserted = clickAt(2, 2.0f, 0);
@@ -401,6 +401,21 @@ TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
     const auto kept = clickAt(1, 1.0f, MouseModifiers::shift);
     EXPECT_EQ(kept->measureNum(), 1);
     EXPECT_FLOAT_EQ(b.score().fields().beatCounter, 3.0f) << "Shift keeps the cursor";
+
+    // A half note clicked on the last beat is tied over the barline, the
+    // whole chain selected and the cursor past its last note.
+    b.entry.chooser().setCommand("h");
+    clickAt(0, 3.0f, 0);
+    ASSERT_EQ(b.score().editList().size(), 2u);
+    const auto& tied = dynamic_cast<const LMNote&>(*b.score().editList().front());
+    EXPECT_EQ(tied.tiedTo(), b.score().editList().back());
+    EXPECT_EQ(b.score().editList().back()->measureNum(), 1);
+    EXPECT_TRUE(b.score().editList().back()->isSelected());
+    EXPECT_EQ(b.score().cMeasure(), 1);
+    EXPECT_FLOAT_EQ(b.score().fields().beatCounter, 1.0f);
+    b.score().clearEditListAndUpdate();
+    b.entry.navigation().setScoreMeasure(3);
+    b.entry.navigation().setBeatCounter(3.0f);
 
     // "Down" is a quarter note: entered at the cursor although drawn elsewhere.
     const int32_t records = b.score().undoer().recordCount();
