@@ -1,11 +1,13 @@
 #include "document/InsertionCursor.h"
 
 #include "document/Navigation.h"
+#include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
 #include "editing/Chooser.h"
 #include "editing/StepEntry.h"
 #include "editing/Undoer.h"
+#include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 
@@ -56,6 +58,77 @@ void InsertionCursor::positionCursor(Point point)
 
 void InsertionCursor::scoreInsertRest() { m_entry->autoRest(); }
 
+void InsertionCursor::scoreAccidentalUp() { m_entry->rotateAccidental(1); }
+
+void InsertionCursor::scoreAccidentalDown() { m_entry->rotateAccidental(-1); }
+
+void InsertionCursor::dragVABar(Point point)
+{
+    m_dragging = true;
+    m_bar.setSelected(true);
+    m_lastDrag = {point.x + dragOffset, point.y};
+    positionCursor(m_lastDrag);
+}
+
+void InsertionCursor::dragTo(Point point)
+{
+    if (!m_dragging)
+        return;
+    const Point at {point.x + dragOffset, point.y};
+    if (at == m_lastDrag)
+        return;
+    m_lastDrag = at;
+    positionCursor(at);
+}
+
+void InsertionCursor::endDrag(Point point)
+{
+    if (!m_dragging)
+        return;
+    dragTo(point);
+    m_dragging = false;
+    m_bar.setSelected(false);
+    // The held look is drawn over once more.
+    m_score->setNeedsDisplayInRect(m_bar.bounds());
+    setCursor();
+}
+
+bool InsertionCursor::checkPageBoundaries(PageDisplay& display, int32_t& page, Point& mouse) const
+{
+    const auto& pages = m_score->pageList();
+    if (!display.multiPageDisplay() || page < 0 || static_cast<std::size_t>(page) >= pages.size())
+        return false;
+    if (mouse.x < 0.0) {
+        if (page == 0)
+            return false;
+        display.multiPageSlide(-1);
+        page = display.cPage();
+        mouse.x = pages[static_cast<std::size_t>(page)]->pageWidth() - 4.0;
+        return true;
+    }
+    if (mouse.x > pages[static_cast<std::size_t>(page)]->pageWidth()) {
+        if (static_cast<std::size_t>(page) + 1 >= pages.size())
+            return false;
+        display.multiPageSlide(1);
+        page = display.cPage();
+        mouse.x = 4.0;
+        return true;
+    }
+    return false;
+}
+
+void InsertionCursor::drawVABar(Canvas& canvas, Drawer& drawer) const
+{
+    if (!m_controls->alignmentOn() || !m_placed)
+        return;
+    VABar::Look look;
+    look.beat = m_score->fields().beatCounter;
+    look.tuplet = m_controls->getTuplet();
+    look.lumoraStaff = m_score->isLumoraScore();
+    look.ownScorePlaying = m_score->isBeingPlayed();
+    m_bar.drawVABar(canvas, drawer, look);
+}
+
 bool InsertionCursor::checkVABox(Point point)
 {
     if (!m_controls->alignmentOn() || !m_placed)
@@ -67,11 +140,12 @@ bool InsertionCursor::checkVABox(Point point)
     case VABar::Box::back: m_navigation->scoreStepBack(); break;
     case VABar::Box::rest: scoreInsertRest(); break;
     case VABar::Box::undo: m_score->undoer().undoLast(); break;
-    // The accidental buttons wait for the editor's accidental rotation; the
-    // grab box is dragged by the page view.
-    case VABar::Box::sharp:
-    case VABar::Box::flat:
-    case VABar::Box::grab: break;
+    case VABar::Box::sharp: scoreAccidentalUp(); break;
+    case VABar::Box::flat: scoreAccidentalDown(); break;
+    case VABar::Box::grab:
+        // The page view feeds the drag its moves until the release.
+        dragVABar(point);
+        return true;
     }
     setCursor();
     return true;

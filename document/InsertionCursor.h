@@ -7,8 +7,11 @@
 
 namespace tessarel {
 
+class Canvas;
+class Drawer;
 class LMStaff;
 class Navigation;
+class PageDisplay;
 class ScoreView;
 class ScoreWindowControls;
 class StepEntry;
@@ -39,6 +42,32 @@ public:
     bool checkVABox(Point point);
     // The bar's rest button: a rest of the command's length at the cursor.
     void scoreInsertRest();
+    // The bar's sharp and flat buttons: the selected notes' accidentals a step
+    // up or down.
+    void scoreAccidentalUp();
+    void scoreAccidentalDown();
+
+    // ---- Dragging the bar by its grab box ----
+    // The bar stands this far left of the mouse while it is dragged, so the
+    // hand holding it does not hide the staff under it.
+    static constexpr double dragOffset = -40.0;
+    // The grab box was pressed at a point: the bar shows it is held and
+    // follows the mouse from here.
+    void dragVABar(Point point);
+    bool dragging() const { return m_dragging; }
+    // The mouse moved or was released while held; the release lets go and
+    // places the cursor for good.
+    void dragTo(Point point);
+    void endDrag(Point point);
+    // In multi-page display, a mouse (a point of the tracked page) that
+    // leaves its page sideways slides to the neighbouring page: the mouse
+    // continues 4 points inside it and the page becomes the one tracked.
+    // False, and nothing changed, at the first and the last page or inside
+    // the page. The y never changes.
+    bool checkPageBoundaries(PageDisplay& display, int32_t& page, Point& mouse) const;
+
+    // The bar in the page's drawing pass, while it is shown.
+    void drawVABar(Canvas& canvas, Drawer& drawer) const;
 
 private:
     ScoreView* m_score;
@@ -47,6 +76,8 @@ private:
     const ScoreWindowControls* m_controls;
     VABar m_bar;
     bool m_placed = false;
+    bool m_dragging = false;
+    Point m_lastDrag;
 };
 
 }  // namespace tessarel

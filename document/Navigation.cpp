@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/PageDisplay.h"
+#include "document/PageViewState.h"
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
@@ -12,6 +14,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
 
 namespace tessarel {
 
@@ -38,9 +41,47 @@ void Navigation::syncEntry() { m_score->entryContext().setCursor(cMeasure(), bea
 
 void Navigation::setMeasure(int32_t measure)
 {
+    m_score->setCursor(m_score->cPage(), measure);
     // The page follows the measure, so stepping off a page turns it.
-    m_score->setCursor(m_score->pageIndexOfMeasure(measure), measure);
+    checkScroll();
     syncEntry();
+}
+
+void Navigation::setPosition(int32_t measure, float beat)
+{
+    setMeasure(measure);
+    setBeat(beat);
+}
+
+bool Navigation::checkScroll()
+{
+    const auto& pages = m_score->pageList();
+    const int32_t from = m_score->cPage();
+    const int32_t measure = cMeasure();
+    const int32_t to = m_score->pageIndexOfMeasure(measure);
+    // A measure no page holds yet (past the score) turns nothing.
+    if (to < 0 || to == from || static_cast<std::size_t>(to) >= pages.size())
+        return false;
+    const int32_t staff = m_score->gStaffNumber();
+    const float beat = beatCounter();
+    if (from >= 0 && static_cast<std::size_t>(from) < pages.size()) {
+        const Page& left = *pages[static_cast<std::size_t>(from)];
+        // Turning back to the page finds the cursor where it left the page.
+        if (PageViewState* view = m_score->cPageView(from))
+            view->setPageValues(staff, measure > left.lastMeasure() ? left.lastMeasure() : left.firstMeasure(), 0.0f);
+    }
+    if (m_display != nullptr)
+        m_display->selectionDisplay().removeEditRect();
+    m_score->setCursor(to, measure);
+    m_score->setGStaffNumber(staff);
+    m_score->fields().beatCounter = beat;
+    if (m_display != nullptr) {
+        m_display->checkScale();
+        m_display->flushCache();
+    }
+    if (m_pageTurned)
+        m_pageTurned();
+    return true;
 }
 
 void Navigation::setBeat(float beat)
@@ -211,6 +252,12 @@ void Navigation::setScoreBeat(float fieldBeat)
         setBeat(beats);
     else
         setBeat(fieldBeat - 1.0f);
+}
+
+void Navigation::jumpMeasure(int32_t fieldMeasure)
+{
+    const int32_t last = std::max(m_score->measureMaster().measureCount() - 1, 0);
+    setPosition(std::clamp(fieldMeasure - 1, 0, last), 0.0f);
 }
 
 void Navigation::setBeatCounter(float beat) { setBeat(std::max(beat, 0.0f)); }

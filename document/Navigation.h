@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tessarel {
 
 class LMImage;
 class Measure;
+class PageDisplay;
 class ScoreView;
 
 // Steps the score's current position (measure, beat, voice) the way the
@@ -52,6 +54,10 @@ public:
     void setScoreStaff(int32_t fieldStaff);
     // The beat field counts from 1; below 0 stands before the first beat.
     void setScoreBeat(float fieldBeat);
+    // The window's measure field: a number from 1, held to the score's
+    // measures; the page holding it is shown and the cursor stands on its
+    // first beat.
+    void jumpMeasure(int32_t fieldMeasure);
     void setBeatCounter(float beat);
     void scoreStepBack();
     // The Tab key: on to the next beat where the current voice has something;
@@ -68,6 +74,18 @@ public:
     // the nearest quarter of a beat, so a click never lands between entry points.
     static float beatFromClick(float beat, float beatMax);
 
+    // The cursor to a measure and beat, the page following the measure.
+    void setPosition(int32_t measure, float beat);
+    // When the cursor's measure has left the current page: the page it left
+    // keeps the nearest measure of its own (beat 0) as its position, the page
+    // holding the measure becomes current, and the display shows it; the
+    // cursor keeps its measure, beat and staff. False when nothing turned.
+    bool checkScroll();
+    // The display that shows the score's pages, and who hears of a page turn
+    // (the window, to bring the new page into view); either may be absent.
+    void setPageDisplay(PageDisplay* display) { m_display = display; }
+    void setPageTurnHandler(std::function<void()> handler) { m_pageTurned = std::move(handler); }
+
     // The current position, read back for callers and tests.
     int32_t cMeasure() const;
     float beatCounter() const;
@@ -79,6 +97,8 @@ private:
     Measure* voiceMeasure(int32_t measure) const;
 
     ScoreView* m_score;
+    PageDisplay* m_display = nullptr;
+    std::function<void()> m_pageTurned;
 };
 
 }  // namespace tessarel

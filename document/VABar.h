@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
-
+#include <string>
 #include <utility>
 
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
+
+class Canvas;
+class Drawer;
 
 // The geometry of a score's insertion cursor bar: a framed box of three
 // columns and eight rows of cells, each three quarters of the staff's point
@@ -50,8 +53,30 @@ public:
     bool selected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
+    // What the bar shows besides its place: the cursor's beat, the tuplet the
+    // next note takes (0 none), whether the staff is a Lumora staff (no
+    // numbers there) and whether its own score is playing (then it hides).
+    struct Look {
+        float beat = 0.0f;
+        int32_t tuplet = 0;
+        bool lumoraStaff = false;
+        bool ownScorePlaying = false;
+    };
+    // The whole bar, in page points; called from the page's drawing pass.
+    void drawVABar(Canvas& canvas, Drawer& drawer, const Look& look) const;
+    // The beat as the bar writes it (beat 0 is "1.00"), at most five
+    // characters; the tuplet count, at most three digits, empty for none.
+    static std::string beatText(float beat);
+    static std::string tupletText(int32_t tuplet);
+
 private:
     void setVABox();
+    void drawLedgers(Canvas& canvas) const;
+    void drawArrows(Canvas& canvas) const;
+    void drawColourBar(Canvas& canvas, Drawer& drawer, float beat) const;
+    void drawGrabBox(Canvas& canvas, Drawer& drawer) const;
+    void drawAccidentals(Canvas& canvas, Drawer& drawer) const;
+    void drawVAText(Canvas& canvas, Drawer& drawer, float beat, int32_t tuplet) const;
 
     float m_pointSize = 24.0f;
     float m_vAPosX = 0.0f;

@@ -9,6 +9,7 @@
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
 #include "editing/Chooser.h"
+#include "editing/Editor.h"
 #include "editing/EntryContext.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
@@ -27,6 +28,8 @@ namespace tessarel {
 namespace {
 
 constexpr int32_t stepEntryKeypadZero = 82;
+constexpr int32_t stepEntryKeypadPlus = 69;
+constexpr int32_t stepEntryKeypadMinus = 78;
 
 void stepEntryAppendUtf8(std::string& text, char32_t ch)
 {
@@ -261,8 +264,36 @@ void StepEntry::enterQuickKey(int32_t keyCode, bool shift)
     }
     if (keyCode == stepEntryKeypadZero)
         autoRest();
-    // Keypad + and - (69, 78) are to rotate the selection's accidentals once the
-    // editor offers that; the other keypad keys do nothing.
+    else if (keyCode == stepEntryKeypadPlus)
+        rotateAccidental(1);
+    else if (keyCode == stepEntryKeypadMinus)
+        rotateAccidental(-1);
+    // The other keypad keys do nothing.
+}
+
+void StepEntry::rotateAccidental(int32_t step)
+{
+    Editor editor;
+    editor.rotateAccidental(step, *m_score);
+}
+
+void StepEntry::selectEntered(const std::shared_ptr<LMImage>& first)
+{
+    ScoreView& score = *m_score;
+    score.clearEditListAndUpdate();
+    ScoreView::ImageList selection;
+    // The note and every note tied on from it, so that an accidental typed next
+    // changes the whole held pitch.
+    const LMImage* link = first.get();
+    for (int32_t links = 0; link != nullptr && links < 1024; ++links) {
+        auto held = std::const_pointer_cast<LMImage>(link->shared_from_this());
+        held->setIsSelected(true);
+        score.setNeedsDisplayInRect(held->imageBounds());
+        selection.push_back(std::move(held));
+        const auto* note = dynamic_cast<const LMNote*>(link);
+        link = note != nullptr ? note->tiedTo().get() : nullptr;
+    }
+    score.setEditList(std::move(selection));
 }
 
 std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
@@ -276,6 +307,8 @@ std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
     if (last) {
         if (first && isAnyNote(first->routineCode()))
             m_recentList.push_back(first);
+        if (first)
+            selectEntered(first);
         addToBeamArray(*last);
         checkTuplets(*last);
         incrementCursorPast(*last);
@@ -321,12 +354,7 @@ std::shared_ptr<LMImage> StepEntry::autoRest()
     return enterAtCursor(code);
 }
 
-void StepEntry::setCursorPosition(int32_t measure, float beat)
-{
-    m_score->setCursor(m_score->pageIndexOfMeasure(measure), measure);
-    m_score->fields().beatCounter = beat;
-    m_score->entryContext().setCursor(measure, beat);
-}
+void StepEntry::setCursorPosition(int32_t measure, float beat) { m_navigation->setPosition(measure, beat); }
 
 void StepEntry::incrementCursorPast(const LMImage& image)
 {

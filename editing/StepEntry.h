@@ -45,6 +45,9 @@ public:
     // A rest of the command's duration at the cursor (a note command gives
     // the rest of its length); nullptr when the command names neither.
     std::shared_ptr<LMImage> autoRest();
+    // Keypad + and - and the cursor bar's sharp and flat buttons: the selected
+    // notes' accidentals one step up or down, as one undoable edit.
+    void rotateAccidental(int32_t step);
 
     // The cursor to the end of an object just entered, carried across
     // barlines; only with the cursor bar and automatic increment on, and
@@ -74,6 +77,8 @@ public:
 
 private:
     std::shared_ptr<LMImage> enterAtCursor(int32_t code);
+    // What was just entered becomes the selection.
+    void selectEntered(const std::shared_ptr<LMImage>& first);
     void setCursorPosition(int32_t measure, float beat);
     void advancePast(const LMImage& image);
     void buildBeamListUpTo(int32_t voice, int32_t measure, float end);

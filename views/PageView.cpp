@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QScrollArea>
 
+#include "document/InsertionCursor.h"
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
 #include "document/ScoreView.h"
@@ -42,6 +43,7 @@ void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawe
 {
     m_tools.reset();
     m_trackedPage = -1;
+    m_draggingBar = false;
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_drawer = drawer;
@@ -140,7 +142,7 @@ void PageView::paintEvent(QPaintEvent* event)
             const bool scrawling = m_tools != nullptr && m_tools->pageNumber() == page;
             m_pass.draw(*m_score, canvas, *m_drawer,
                 {page, update, inPage, page == m_display->cPage(), &m_display->selectionDisplay(),
-                    scrawling ? &m_tools->quickScrawlPath() : nullptr});
+                    scrawling ? &m_tools->quickScrawlPath() : nullptr, m_cursorBar});
         }
         painter.restore();
         m_lastPainted.push_back(page);
@@ -204,10 +206,12 @@ void PageView::mousePressEvent(QMouseEvent* event)
     Point point;
     if (!pagePointAt(event->position(), page, point))
         return;
+    if (m_draggingBar || (m_tools != nullptr && m_tools->tracking()))
+        return;
+    if (cursorBarPressed(page, point))
+        return;
     if (m_tools == nullptr)
         m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
-    if (m_tools->tracking())
-        return;
     m_tools->setPageNumber(page);
     m_trackedPage = page;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
@@ -215,8 +219,31 @@ void PageView::mousePressEvent(QMouseEvent* event)
     redrawMarked();
 }
 
+bool PageView::cursorBarPressed(int32_t page, Point point)
+{
+    // The bar stands on the current page only.
+    if (m_cursorBar == nullptr || page != m_display->cPage() || !m_cursorBar->checkVABox(point))
+        return false;
+    m_draggingBar = m_cursorBar->dragging();
+    m_trackedPage = page;
+    redrawMarked();
+    if (!m_draggingBar)
+        emit pressEnded();
+    return true;
+}
+
 void PageView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_draggingBar && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        Point point {inPage.x, inPage.y};
+        m_cursorBar->checkPageBoundaries(*m_display, m_trackedPage, point);
+        m_cursorBar->dragTo(point);
+        checkScroll(event->position());
+        redrawMarked();
+        return;
+    }
     if (m_tools == nullptr || !m_tools->tracking() || m_display == nullptr)
         return;
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
@@ -228,6 +255,16 @@ void PageView::mouseMoveEvent(QMouseEvent* event)
 
 void PageView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_draggingBar && event->button() == Qt::LeftButton && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        m_cursorBar->endDrag({inPage.x, inPage.y});
+        m_draggingBar = false;
+        m_trackedPage = -1;
+        redrawMarked();
+        emit pressEnded();
+        return;
+    }
     if (event->button() != Qt::LeftButton || m_tools == nullptr || !m_tools->tracking() || m_display == nullptr)
         return;
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
@@ -235,6 +272,7 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     m_tools->mouseUp({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
     m_trackedPage = -1;
     redrawMarked();
+    emit pressEnded();
 }
 
 }  // namespace tessarel

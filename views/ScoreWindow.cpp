@@ -5,6 +5,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +23,7 @@
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "document/ScoreWindowControls.h"
 #include "document/WindowToolbar.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
@@ -36,10 +42,15 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     setCentralWidget(m_scrollArea);
     m_pageView->setFocusPolicy(Qt::StrongFocus);
     m_pageView->installEventFilter(this);
+    connect(m_pageView, &PageView::pressEnded, this, [this] {
+        setAllControls();
+        setTitle();
+    });
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
     buildToolsBar();
+    buildPositionBar();
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -79,6 +90,95 @@ void ScoreWindow::buildToolsBar()
     m_toolsBar->setEnabled(false);
 }
 
+void ScoreWindow::buildPositionBar()
+{
+    m_positionBar = addToolBar(QStringLiteral("Position"));
+    m_positionBar->setObjectName(QStringLiteral("Position"));
+    const auto field = [this](const QString& label, QWidget* widget) {
+        m_positionBar->addWidget(new QLabel(label, m_positionBar));
+        m_positionBar->addWidget(widget);
+    };
+    m_measureOutlet = new QSpinBox(m_positionBar);
+    m_measureOutlet->setRange(1, 99999);
+    field(QStringLiteral("Measure"), m_measureOutlet);
+    m_staffOutlet = new QSpinBox(m_positionBar);
+    m_staffOutlet->setRange(1, 80);
+    field(QStringLiteral("Staff"), m_staffOutlet);
+    m_beatOutlet = new QDoubleSpinBox(m_positionBar);
+    m_beatOutlet->setRange(0.0, 1000.0);
+    m_beatOutlet->setDecimals(2);
+    m_beatOutlet->setSingleStep(0.25);
+    field(QStringLiteral("Beat"), m_beatOutlet);
+    for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(m_measureOutlet),
+             static_cast<QAbstractSpinBox*>(m_staffOutlet), static_cast<QAbstractSpinBox*>(m_beatOutlet)}) {
+        // A field's value counts once it is entered, not at every digit.
+        box->setKeyboardTracking(false);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    connect(m_measureOutlet, &QSpinBox::valueChanged, this, [this] { positionEdited(); });
+    connect(m_staffOutlet, &QSpinBox::valueChanged, this, [this] { positionEdited(); });
+    connect(m_beatOutlet, &QDoubleSpinBox::valueChanged, this, [this] { positionEdited(); });
+
+    m_tempoOutlet = new QSpinBox(m_positionBar);
+    m_tempoOutlet->setRange(1, 1000);
+    m_tempoOutlet->setKeyboardTracking(false);
+    m_tempoOutlet->setFocusPolicy(Qt::ClickFocus);
+    field(QStringLiteral("Tempo"), m_tempoOutlet);
+    m_tempoSlider = new QSlider(Qt::Horizontal, m_positionBar);
+    m_tempoSlider->setRange(0, 146);
+    m_tempoSlider->setFocusPolicy(Qt::NoFocus);
+    m_positionBar->addWidget(m_tempoSlider);
+    connect(m_tempoSlider, &QSlider::valueChanged, this, [this](int position) {
+        if (m_showingControls || m_keyboardEntry == nullptr)
+            return;
+        ScoreWindowControls& controls = m_keyboardEntry->controls();
+        controls.setScoreTempoFromSlider(position);
+        const QSignalBlocker quiet(m_tempoOutlet);
+        m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
+    });
+    connect(m_tempoOutlet, &QSpinBox::valueChanged, this, [this](int tempo) {
+        if (m_showingControls || m_keyboardEntry == nullptr)
+            return;
+        ScoreWindowControls& controls = m_keyboardEntry->controls();
+        controls.setScoreTempoFromField(static_cast<float>(tempo));
+        const QSignalBlocker quiet(m_tempoSlider);
+        m_tempoSlider->setValue(controls.scoreTempoSlider());
+    });
+    m_positionBar->setEnabled(false);
+}
+
+void ScoreWindow::positionEdited()
+{
+    if (m_showingControls || m_keyboardEntry == nullptr || m_score == nullptr)
+        return;
+    Navigation& navigation = m_keyboardEntry->navigation();
+    const QObject* field = sender();
+    if (field == m_measureOutlet)
+        navigation.jumpMeasure(m_measureOutlet->value());
+    else if (field == m_staffOutlet)
+        navigation.setScoreStaff(m_staffOutlet->value());
+    else if (field == m_beatOutlet)
+        navigation.setScoreBeat(static_cast<float>(m_beatOutlet->value()));
+    m_keyboardEntry->insertionCursor().setCursor();
+    setAllControls();
+    setTitle();
+    m_pageView->redrawMarked();
+}
+
+void ScoreWindow::setAllControls()
+{
+    if (m_score == nullptr || m_keyboardEntry == nullptr)
+        return;
+    m_showingControls = true;
+    m_measureOutlet->setValue(m_score->cMeasure() + 1);
+    m_staffOutlet->setValue(m_score->gStaffNumber() + 1);
+    m_beatOutlet->setValue(static_cast<double>(m_score->fields().beatCounter) + 1.0);
+    const ScoreWindowControls& controls = m_keyboardEntry->controls();
+    m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
+    m_tempoSlider->setValue(controls.scoreTempoSlider());
+    m_showingControls = false;
+}
+
 void ScoreWindow::setTool(int mode)
 {
     if (m_toolbar == nullptr)
@@ -105,6 +205,7 @@ bool ScoreWindow::typeKey(const QKeyEvent& event)
     // change the tool (Escape, a letter in a drawing mode).
     setTitle();
     showToolMode();
+    setAllControls();
     m_pageView->redrawMarked();
     return true;
 }
@@ -155,10 +256,17 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
 {
     if (score != m_score) {
         m_keyboardEntry = score != nullptr ? std::make_unique<KeyboardEntry>(*score) : nullptr;
-        if (m_keyboardEntry != nullptr)
+        if (m_keyboardEntry != nullptr) {
             m_keyboardEntry->keyHandler().services().processHomeKey = [this](char32_t key, bool shift) {
                 processHomeKey(key, shift);
             };
+            // The window follows the cursor onto the page it stepped to.
+            m_keyboardEntry->navigation().setPageTurnHandler([this] {
+                refresh();
+                bringCurrentPageIntoView();
+            });
+            m_keyboardEntry->controls().updateTempo(score->scoreTempo());
+        }
     }
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
@@ -166,6 +274,11 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_toolsBar->setEnabled(m_toolbar != nullptr);
     showToolMode();
     m_pageView->setDocument(score, m_display, drawer);
+    if (m_keyboardEntry != nullptr)
+        m_keyboardEntry->navigation().setPageDisplay(m_display);
+    m_pageView->setInsertionCursor(m_keyboardEntry != nullptr ? &m_keyboardEntry->insertionCursor() : nullptr);
+    m_positionBar->setEnabled(m_keyboardEntry != nullptr);
+    setAllControls();
     setTitle();
     if (m_score != nullptr)
         startAutoSave();

@@ -7,7 +7,10 @@
 #include <QMargins>
 
 class QActionGroup;
+class QDoubleSpinBox;
 class QKeyEvent;
+class QSlider;
+class QSpinBox;
 class QScrollArea;
 class QTimer;
 class QToolBar;
@@ -105,6 +108,18 @@ public:
     // visible height less 24 pixels of overlap for the page keys.
     void processHomeKey(char32_t key, bool shift);
 
+    // ---- Position and tempo fields ----
+    // The cursor's measure, staff (global) and beat, from 1, and the tempo
+    // field with its slider; typing into one moves the cursor or sets the
+    // tempo shown.
+    QSpinBox* measureOutlet() const { return m_measureOutlet; }
+    QSpinBox* staffOutlet() const { return m_staffOutlet; }
+    QDoubleSpinBox* beatOutlet() const { return m_beatOutlet; }
+    QSpinBox* scoreTempoOutlet() const { return m_tempoOutlet; }
+    QSlider* scoreTempoSlider() const { return m_tempoSlider; }
+    // The fields show where the cursor stands now.
+    void setAllControls();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -127,6 +142,18 @@ private:
     void buildToolsBar();
     void showToolMode();
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
+    void buildPositionBar();
+    // A field was edited: the cursor goes there and the bar follows.
+    void positionEdited();
+    QToolBar* m_positionBar = nullptr;
+    QSpinBox* m_measureOutlet = nullptr;
+    QSpinBox* m_staffOutlet = nullptr;
+    QDoubleSpinBox* m_beatOutlet = nullptr;
+    QSpinBox* m_tempoOutlet = nullptr;
+    QSlider* m_tempoSlider = nullptr;
+    // Set while the fields are filled from the score, so filling them is not
+    // taken for typing.
+    bool m_showingControls = false;
 };
 
 }  // namespace tessarel
