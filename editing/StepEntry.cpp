@@ -20,6 +20,9 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/Page.h"
+#include "model/signs/LMFiguredBass.h"
+#include "model/signs/LMLyric.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 
@@ -247,10 +250,101 @@ void StepEntry::processKey(const KeyEvent& event)
 
 void StepEntry::processReturn()
 {
-    // Lyrics and figured bass typed into the field are entered here once the
-    // text services exist; any other command just ends.
+    const std::string text = m_chooser->commandField();
     m_chooser->parseCommand();
+    if (!text.empty()) {
+        constexpr int32_t lyricMode = 5;
+        // A closing underscore asks for an extender line to the next note.
+        const bool extender = text.back() == '_';
+        bool entered = true;
+        if (m_score->whatFlag() == lyricMode)
+            createLyricFrom(text, extender);
+        else if (text.front() == 'L')
+            createLyricFrom(std::string_view(text).substr(1), extender);
+        else if (text.front() == 'F')
+            createFiguredBassFrom(std::string_view(text).substr(1));
+        else
+            entered = false;
+        // The next syllable goes under the next note.
+        if (entered)
+            processTab();
+    }
     m_chooser->setClearCommand(true);
+}
+
+bool StepEntry::placeLyric(LMLyric& lyric, const LMStaff*& staff)
+{
+    ScoreView& score = *m_score;
+    const int32_t measure = score.cMeasure();
+    auto& fields = score.fields();
+    staff = Chooser::findGStaffOfMeasure(measure, score.gStaffNumber(), score);
+    const auto& pages = score.pageList();
+    if (staff == nullptr || score.cPage() < 0 || static_cast<std::size_t>(score.cPage()) >= pages.size())
+        return false;
+    fields.prevMeasure = measure;
+    fields.prevBeatCounter = fields.beatCounter;
+    lyric.setQVScore(&score);
+    lyric.setImageID(score.nextID());
+    lyric.setPageNum(score.cPage());
+    lyric.setStaffAssoc(const_cast<LMStaff*>(staff));
+    lyric.setMeasureNum(measure);
+    lyric.setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
+    lyric.setBeatPos(fields.beatCounter);
+    lyric.setx1(Chooser::getXPosFromBeatPosInMeasure(fields.beatCounter, measure, score));
+    float y = pages[static_cast<std::size_t>(score.cPage())]->lyricPositionOnStaff(staff);
+    // A system without a lyric line: two point sizes under the staff.
+    if (y == 0.0f)
+        y = staff->bottom() - 2.0f * staff->pointSize();
+    lyric.sety1(y);
+    return true;
+}
+
+void StepEntry::fileLyric(const std::shared_ptr<LMLyric>& lyric)
+{
+    ScoreView& score = *m_score;
+    if (auto previous = m_prevLyric.lock(); previous && previous->hasDash())
+        previous->setDashTo(lyric.get());
+    Measure* home = score.measureMaster().measureAt(lyric->voiceNum(), lyric->measureNum());
+    if (home == nullptr)
+        return;
+    home->addImage(lyric);
+    score.addLyric(*lyric);
+    m_prevLyric = lyric;
+    score.setNeedsDisplayInRect(lyric->getEraseRect());
+    selectEntered(lyric);
+    Chooser::imageToUndoer(lyric, score);
+}
+
+std::shared_ptr<LMLyric> StepEntry::createLyricFrom(std::string_view text, bool extender)
+{
+    auto lyric = std::make_shared<LMLyric>();
+    // The verse first: it sets the syllable's line under the staff.
+    lyric->setLyricVerse(m_score->fields().cVerse);
+    lyric->setLyricFont(m_score->lyricFont());
+    const LMStaff* staff = nullptr;
+    if (!placeLyric(*lyric, staff))
+        return nullptr;
+    lyric->setLyricText(text);
+    if (extender) {
+        lyric->setUnderscoreTo(m_navigation->findNextNote().get());
+        lyric->setHasUnderscore(true);
+    }
+    fileLyric(lyric);
+    return lyric;
+}
+
+std::shared_ptr<LMFiguredBass> StepEntry::createFiguredBassFrom(std::string_view text)
+{
+    auto figure = std::make_shared<LMFiguredBass>();
+    const LMStaff* staff = nullptr;
+    if (!placeLyric(*figure, staff))
+        return nullptr;
+    figure->setFBText(text);
+    // A stack takes no lyric font; without a size of its own it takes its staff's.
+    if (figure->pointSize() <= 0.0f)
+        figure->setPointSize(staff->pointSize());
+    fileLyric(figure);
+    return figure;
 }
 
 void StepEntry::processTab() { m_navigation->moveToNextNote(); }

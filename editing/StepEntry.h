@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tessarel {
 
 class Chooser;
+class LMFiguredBass;
 class LMImage;
+class LMLyric;
+class LMStaff;
 class Navigation;
 class ScoreView;
 class ScoreWindowControls;
@@ -33,7 +37,10 @@ public:
 
     // A key that reached the typed command.
     void processKey(const KeyEvent& event);
-    // Return ends the typed command; Tab moves to the next note.
+    // Return enters what the command field holds as a syllable (in the lyric
+    // tool, or after "L") or a figured-bass stack (after "F") at the cursor
+    // and moves on to the next note; any other command just ends. Tab moves to
+    // the next note.
     void processReturn();
     void processTab();
     // A numeric-keypad key with quick keys on.
@@ -48,6 +55,15 @@ public:
     // Keypad + and - and the cursor bar's sharp and flat buttons: the selected
     // notes' accidentals one step up or down, as one undoable edit.
     void rotateAccidental(int32_t step);
+
+    // A syllable or a figured-bass stack at the cursor, on the cursor's staff,
+    // linked by its hyphen from the syllable entered before it; it becomes the
+    // selection and one undoable addition. A syllable typed with a closing
+    // "_" holds an extender line to the next note. nullptr off the score.
+    std::shared_ptr<LMLyric> createLyricFrom(std::string_view text, bool extender = false);
+    std::shared_ptr<LMFiguredBass> createFiguredBassFrom(std::string_view text);
+    // The syllable or stack entered last, while the score still holds it.
+    std::shared_ptr<LMLyric> prevLyric() const { return m_prevLyric.lock(); }
 
     // The cursor to the end of an object just entered, carried across
     // barlines; only with the cursor bar and automatic increment on, and
@@ -84,6 +100,9 @@ private:
     void buildBeamListUpTo(int32_t voice, int32_t measure, float end);
     void buildTupletUpTo(int32_t voice, int32_t measure, float end);
     void doTuplet();
+    // Places a new syllable or stack at the cursor; false off the score.
+    bool placeLyric(LMLyric& lyric, const LMStaff*& staff);
+    void fileLyric(const std::shared_ptr<LMLyric>& lyric);
 
     ScoreView* m_score;
     Chooser* m_chooser;
@@ -92,6 +111,7 @@ private:
     char32_t m_saveMod = 0;
     std::vector<std::shared_ptr<LMImage>> m_recentList;
     std::vector<LMImage*> m_tupletList;
+    std::weak_ptr<LMLyric> m_prevLyric;
 };
 
 }  // namespace tessarel
