@@ -13,7 +13,22 @@
 
 namespace tessarel {
 
-void InsertionCursor::setCursor()
+void InsertionCursor::setCursor() { place(true); }
+
+void InsertionCursor::setCursorNoScroll() { place(false); }
+
+std::optional<Rect> InsertionCursor::scrollTarget(const Rect& visible, const Rect& bar)
+{
+    if (visible.isEmpty())
+        return std::nullopt;
+    // Room on either side, so that the notes about to be entered show too.
+    const Rect widened {bar.x - 60.0, bar.y, bar.width + 120.0, bar.height};
+    if (visible.contains(Point {widened.x, widened.y}) && visible.contains(Point {widened.maxX(), widened.maxY()}))
+        return std::nullopt;
+    return widened;
+}
+
+void InsertionCursor::place(bool scroll)
 {
     if (!m_controls->alignmentOn())
         return;
@@ -26,11 +41,31 @@ void InsertionCursor::setCursor()
     fields.cVoice = score.gStaffNumber() * Score::voicesPerStaff + fields.stemDir;
     const float x = Chooser::getXPosFromBeatPosInMeasure(fields.beatCounter, measure, score);
     const Rect before = m_bar.bounds();
-    m_bar.vANewStaff(staff->pointSize());
-    m_bar.vANewPos(x, staff->bottom());
+    const int32_t beforePage = m_bar.prevPageView();
+    m_bar.vANewPosOnStaffOnPage(x, *staff, score.cPage());
     fields.scoreCursorPos = x;
-    score.setNeedsDisplayInRect(m_placed ? before.united(m_bar.bounds()) : m_bar.bounds());
+    const Rect after = m_bar.bounds();
+    PageDisplay* display = m_navigation->pageDisplay();
+    if (m_placed && display != nullptr && beforePage >= 0 && beforePage != score.cPage()) {
+        // The bar left another page: its old place is drawn over there.
+        display->doCacheOnPage(before, beforePage);
+        display->doCacheOnPage(after, score.cPage());
+    } else {
+        score.setNeedsDisplayInRect(m_placed ? before.united(after) : after);
+    }
     m_placed = true;
+    if (!scroll || !m_jumpToVABar || score.isBeingPlayed() || !m_visible || !m_scrollRectToVisible)
+        return;
+    if (const auto target = scrollTarget(m_visible(), after))
+        m_scrollRectToVisible(*target);
+}
+
+void InsertionCursor::repositionCursorOnStaffAtMeasureAtBeat(const LMStaff& staff, int32_t measure, float beat)
+{
+    if (beat == m_score->fields().beatCounter && measure == m_score->cMeasure() &&
+        staff.gStaffNum() == m_score->gStaffNumber())
+        return;
+    positionCursorOnStaffAtMeasureAtBeat(staff, measure, beat);
 }
 
 void InsertionCursor::positionCursorOnStaffAtMeasureAtBeat(const LMStaff& staff, int32_t measure, float beat)
@@ -52,7 +87,7 @@ void InsertionCursor::positionCursor(Point point)
         return;
     const int32_t measure = ScoreView::findMeasureFromOnSystem(static_cast<float>(point.x), *system);
     const float beat = m_score->getBeatPosFromXInMeasure(static_cast<float>(point.x), measure);
-    positionCursorOnStaffAtMeasureAtBeat(
+    repositionCursorOnStaffAtMeasureAtBeat(
         *staff, measure, Navigation::beatFromClick(beat, m_navigation->getBeatMax(measure)));
 }
 
@@ -115,6 +150,12 @@ bool InsertionCursor::checkPageBoundaries(PageDisplay& display, int32_t& page, P
         return true;
     }
     return false;
+}
+
+void InsertionCursor::redrawBar() const
+{
+    if (m_placed)
+        m_score->setNeedsDisplayInRect(m_bar.bounds());
 }
 
 void InsertionCursor::drawVABar(Canvas& canvas, Drawer& drawer) const

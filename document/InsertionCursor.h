@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "document/VABar.h"
 #include "platform/graphics/Geometry.h"
@@ -30,9 +32,27 @@ public:
     const VABar& vABar() const { return m_bar; }
     bool placed() const { return m_placed; }
 
-    // Places the bar for the current position; a staff the measure's system
-    // does not show (hidden there) leaves the bar where it was.
+    // Places the bar for the current position and scrolls it into view; a
+    // staff the measure's system does not show (hidden there) leaves the bar
+    // where it was. The NoScroll form never scrolls.
     void setCursor();
+    void setCursorNoScroll();
+    // The part of the page to scroll into view for a bar: the bar widened by
+    // 60 points on either side, none when the visible part (page points)
+    // already holds it or is empty.
+    static std::optional<Rect> scrollTarget(const Rect& visible, const Rect& bar);
+    // The window's visible part of the current page and its scrolling, both
+    // in page points; without them the bar never scrolls.
+    void setScrolling(std::function<Rect()> visible, std::function<void(const Rect&)> scrollRectToVisible)
+    {
+        m_visible = std::move(visible);
+        m_scrollRectToVisible = std::move(scrollRectToVisible);
+    }
+    // The control panel's follow-cursor option.
+    void setJumpToVABar(bool on) { m_jumpToVABar = on; }
+    // As positionCursorOnStaffAtMeasureAtBeat, but nothing when the cursor
+    // already stands there.
+    void repositionCursorOnStaffAtMeasureAtBeat(const LMStaff& staff, int32_t measure, float beat);
     void positionCursorOnStaffAtMeasureAtBeat(const LMStaff& staff, int32_t measure, float beat);
     // The score position under a point of the current page, its beat inside
     // the measure and on a quarter of a beat.
@@ -66,6 +86,10 @@ public:
     // the page. The y never changes.
     bool checkPageBoundaries(PageDisplay& display, int32_t& page, Point& mouse) const;
 
+    // The bar's place is drawn again (after its toggle or the tuplet it
+    // shows changed).
+    void redrawBar() const;
+
     // The bar in the page's drawing pass, while it is shown.
     void drawVABar(Canvas& canvas, Drawer& drawer) const;
 
@@ -78,6 +102,10 @@ private:
     bool m_placed = false;
     bool m_dragging = false;
     Point m_lastDrag;
+    std::function<Rect()> m_visible;
+    std::function<void(const Rect&)> m_scrollRectToVisible;
+    bool m_jumpToVABar = true;
+    void place(bool scroll);
 };
 
 }  // namespace tessarel

@@ -67,6 +67,33 @@ public:
     // The next note of the current voice after the cursor, in this measure or
     // the next; nullptr when there is none.
     std::shared_ptr<LMImage> findNextNote() const;
+    // The next note after an object on its staff, in any of the staff's three
+    // voices (the earliest wins, the lower voice on a tie), in its measure or
+    // the first later measure that has one; nullptr when none does. The
+    // "OrRest" forms take rests too.
+    std::shared_ptr<LMImage> findNextNoteAfter(const LMImage& image) const;
+    std::shared_ptr<LMImage> findNextNoteOrRestAfter(const LMImage& image) const;
+    // A measure's first untied note (or first note or rest) on a global staff.
+    std::shared_ptr<LMImage> findFirstNoteInOnStaff(int32_t measure, int32_t gStaff) const;
+    std::shared_ptr<LMImage> findFirstNoteOrRestInOnStaff(int32_t measure, int32_t gStaff) const;
+
+    // Pages. Each is held to the score's pages; the position last used on the
+    // page left stays with it and the page turned to offers its own.
+    // shiftPage and moveToPage do nothing for the current page, setScorePage
+    // shows it again; scoreNextPage steps forward for a negative direction.
+    void shiftPage(int32_t page);
+    void setScorePage(int32_t page);
+    void moveToPage(int32_t page);
+    void scoreNextPage(int32_t direction);
+    // The page that holds a measure, when it is not the current one.
+    void forcePageFromMeasure(int32_t measure);
+    // After the cursor moved to another system: it keeps its global staff
+    // when the new system shows that staff, else the staff stays as it was
+    // (a staff hidden there).
+    void setStaffNumberFromPrevious(int32_t measure);
+    PageDisplay* pageDisplay() const { return m_display; }
+    ScoreView& score() const { return *m_score; }
+
     void scoreNextVoice(int32_t direction);
     void setScoreVoice(int32_t fieldVoice);
 
@@ -86,6 +113,10 @@ public:
     void setPageDisplay(PageDisplay* display) { m_display = display; }
     void setPageTurnHandler(std::function<void()> handler) { m_pageTurned = std::move(handler); }
 
+    // The number the measure field beside the index shows for the cursor's
+    // measure: its counted number from the score's first measure number.
+    int32_t displayMeasureNum() const;
+
     // The current position, read back for callers and tests.
     int32_t cMeasure() const;
     float beatCounter() const;
@@ -95,6 +126,9 @@ private:
     void setBeat(float beat);
     void syncEntry();
     Measure* voiceMeasure(int32_t measure) const;
+    void turnTo(int32_t page, bool always);
+    template <class Pick>
+    std::shared_ptr<LMImage> firstOnStaff(int32_t measure, int32_t gStaff, Pick pick) const;
 
     ScoreView* m_score;
     PageDisplay* m_display = nullptr;

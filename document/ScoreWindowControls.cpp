@@ -121,6 +121,21 @@ void ScoreWindowControls::toggleTuplet(int32_t kind)
     changeScoreTupletTo(kind, !m_tuplets[static_cast<std::size_t>(kind)]);
 }
 
+void ScoreWindowControls::doScoreTuplet(int32_t tag, bool state)
+{
+    if (tag < 0 || tag > 2)
+        return;
+    changeScoreTupletTo(tag, state);
+}
+
+void ScoreWindowControls::scoreUpdateTuplet(int32_t tag, int32_t value)
+{
+    if (tag != 0)
+        m_tuplet2Form = value;
+    else
+        m_tuplet1Form = value;
+}
+
 void ScoreWindowControls::clearScoreTuplets()
 {
     if (std::ranges::any_of(m_tuplets, [](bool on) { return on; }))

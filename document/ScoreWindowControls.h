@@ -65,6 +65,12 @@ public:
     // Sets one tuplet button; the other two go off, as the buttons exclude each other.
     void changeScoreTupletTo(int32_t kind, bool state);
     void toggleTuplet(int32_t kind);
+    // A tuplet button of the window was set (tag 0 triplet, 1 quintuplet,
+    // 2 free): the other two go off; other tags change no button.
+    void doScoreTuplet(int32_t tag, bool state);
+    // One of the free tuplet's fields was typed into: tag 0 the count, any
+    // other tag the count it stands in the time of.
+    void scoreUpdateTuplet(int32_t tag, int32_t value);
     // Turns everything off when any button is on, else the triplet on.
     void clearScoreTuplets();
     int32_t scoreTuplet1Form() const { return m_tuplet1Form; }
@@ -83,6 +89,8 @@ public:
     void applyTupletTo(Chooser& chooser) const;
 
     bool alignmentOn() const { return m_alignment; }
+    // The alignment toggle: the bar shows or goes at the next redraw of its place.
+    void toggleAlignment(bool on) { m_alignment = on; }
     void setAlignmentOn(bool on) { m_alignment = on; }
     bool autoIncrement() const { return m_increment; }
     void setAutoIncrement(bool on) { m_increment = on; }

@@ -12,11 +12,6 @@ namespace tessarel {
 
 namespace {
 
-// The look shared by every bar: blue frames and marks, deeper blue symbols, a
-// translucent yellow behind a bar being dragged.
-constexpr Color vaBarLightBlue {0.065f, 0.6f, 0.8f, 1.0f};
-constexpr Color vaBarMedBlue {0.2f, 0.2f, 1.0f, 1.0f};
-constexpr Color vaBarLightYellow {1.0f, 1.0f, 0.5f, 0.5f};
 // The platform's own blue and red, for the dragged outline and the whole-beat dot.
 constexpr Color vaBarSystemBlue {0.0f, 0.478f, 1.0f, 1.0f};
 constexpr Color vaBarSystemRed {1.0f, 0.231f, 0.188f, 1.0f};
@@ -36,10 +31,10 @@ void VABar::drawVABar(Canvas& canvas, Drawer& drawer, const Look& look) const
         return;
     canvas.saveState();
     if (m_selected) {
-        canvas.setFillColor(vaBarLightYellow);
+        canvas.setFillColor(lightYellowColor);
         canvas.fillRect(m_vABox);
     }
-    const Color outline = m_selected ? vaBarSystemBlue : vaBarLightBlue;
+    const Color outline = m_selected ? vaBarSystemBlue : lightBlueColor;
     canvas.setStrokeColor(outline);
     canvas.setFillColor(outline);
     canvas.setLineWidth(0.5);
@@ -94,8 +89,8 @@ void VABar::drawArrows(Canvas& canvas) const
 void VABar::drawColourBar(Canvas& canvas, Drawer& drawer, float beat) const
 {
     const float p = m_pointSize;
-    canvas.setFillColor(vaBarMedBlue);
-    canvas.setStrokeColor(vaBarMedBlue);
+    canvas.setFillColor(medBlueColor);
+    canvas.setStrokeColor(medBlueColor);
     drawGrabBox(canvas, drawer);
     const Point back = m_iosBackBox.center();
     drawer.PSBackArrow(canvas, static_cast<float>(back.x), static_cast<float>(back.y), p);
@@ -117,15 +112,15 @@ void VABar::drawGrabBox(Canvas& canvas, Drawer& drawer) const
 void VABar::drawAccidentals(Canvas& canvas, Drawer& drawer) const
 {
     const Rect* buttons[] = {&m_sharpBox, &m_flatBox, &m_restBox, &m_undoBox};
-    canvas.setFillColor(vaBarLightBlue);
+    canvas.setFillColor(lightBlueColor);
     for (const Rect* rect : buttons)
         canvas.fillRect(*rect);
     canvas.setStrokeColor(Color::black());
     canvas.setLineWidth(0.5);
     for (const Rect* rect : buttons)
         vaBarFrame(canvas, *rect);
-    canvas.setFillColor(vaBarMedBlue);
-    canvas.setStrokeColor(vaBarMedBlue);
+    canvas.setFillColor(medBlueColor);
+    canvas.setStrokeColor(medBlueColor);
     drawer.PSSharpButton(canvas, m_sharpBox.center(), m_pointSize);
     drawer.PSFlatButton(canvas, m_flatBox.center(), m_pointSize);
     drawer.PSRestButton(canvas, m_restBox.center(), m_pointSize);

@@ -5,11 +5,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
-#include <QLabel>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QSpinBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +19,7 @@
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
+#include "views/ScoreWindowControlsBar.h"
 #include "document/WindowToolbar.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
@@ -50,7 +46,12 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
     buildToolsBar();
-    buildPositionBar();
+    m_controlsBar = new ScoreWindowControlsBar(this);
+    addToolBar(m_controlsBar);
+    connect(m_controlsBar, &ScoreWindowControlsBar::cursorMoved, this, [this] {
+        setTitle();
+        m_pageView->redrawMarked();
+    });
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -90,93 +91,29 @@ void ScoreWindow::buildToolsBar()
     m_toolsBar->setEnabled(false);
 }
 
-void ScoreWindow::buildPositionBar()
-{
-    m_positionBar = addToolBar(QStringLiteral("Position"));
-    m_positionBar->setObjectName(QStringLiteral("Position"));
-    const auto field = [this](const QString& label, QWidget* widget) {
-        m_positionBar->addWidget(new QLabel(label, m_positionBar));
-        m_positionBar->addWidget(widget);
-    };
-    m_measureOutlet = new QSpinBox(m_positionBar);
-    m_measureOutlet->setRange(1, 99999);
-    field(QStringLiteral("Measure"), m_measureOutlet);
-    m_staffOutlet = new QSpinBox(m_positionBar);
-    m_staffOutlet->setRange(1, 80);
-    field(QStringLiteral("Staff"), m_staffOutlet);
-    m_beatOutlet = new QDoubleSpinBox(m_positionBar);
-    m_beatOutlet->setRange(0.0, 1000.0);
-    m_beatOutlet->setDecimals(2);
-    m_beatOutlet->setSingleStep(0.25);
-    field(QStringLiteral("Beat"), m_beatOutlet);
-    for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(m_measureOutlet),
-             static_cast<QAbstractSpinBox*>(m_staffOutlet), static_cast<QAbstractSpinBox*>(m_beatOutlet)}) {
-        // A field's value counts once it is entered, not at every digit.
-        box->setKeyboardTracking(false);
-        box->setFocusPolicy(Qt::ClickFocus);
-    }
-    connect(m_measureOutlet, &QSpinBox::valueChanged, this, [this] { positionEdited(); });
-    connect(m_staffOutlet, &QSpinBox::valueChanged, this, [this] { positionEdited(); });
-    connect(m_beatOutlet, &QDoubleSpinBox::valueChanged, this, [this] { positionEdited(); });
-
-    m_tempoOutlet = new QSpinBox(m_positionBar);
-    m_tempoOutlet->setRange(1, 1000);
-    m_tempoOutlet->setKeyboardTracking(false);
-    m_tempoOutlet->setFocusPolicy(Qt::ClickFocus);
-    field(QStringLiteral("Tempo"), m_tempoOutlet);
-    m_tempoSlider = new QSlider(Qt::Horizontal, m_positionBar);
-    m_tempoSlider->setRange(0, 146);
-    m_tempoSlider->setFocusPolicy(Qt::NoFocus);
-    m_positionBar->addWidget(m_tempoSlider);
-    connect(m_tempoSlider, &QSlider::valueChanged, this, [this](int position) {
-        if (m_showingControls || m_keyboardEntry == nullptr)
-            return;
-        ScoreWindowControls& controls = m_keyboardEntry->controls();
-        controls.setScoreTempoFromSlider(position);
-        const QSignalBlocker quiet(m_tempoOutlet);
-        m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
-    });
-    connect(m_tempoOutlet, &QSpinBox::valueChanged, this, [this](int tempo) {
-        if (m_showingControls || m_keyboardEntry == nullptr)
-            return;
-        ScoreWindowControls& controls = m_keyboardEntry->controls();
-        controls.setScoreTempoFromField(static_cast<float>(tempo));
-        const QSignalBlocker quiet(m_tempoSlider);
-        m_tempoSlider->setValue(controls.scoreTempoSlider());
-    });
-    m_positionBar->setEnabled(false);
-}
-
-void ScoreWindow::positionEdited()
-{
-    if (m_showingControls || m_keyboardEntry == nullptr || m_score == nullptr)
-        return;
-    Navigation& navigation = m_keyboardEntry->navigation();
-    const QObject* field = sender();
-    if (field == m_measureOutlet)
-        navigation.jumpMeasure(m_measureOutlet->value());
-    else if (field == m_staffOutlet)
-        navigation.setScoreStaff(m_staffOutlet->value());
-    else if (field == m_beatOutlet)
-        navigation.setScoreBeat(static_cast<float>(m_beatOutlet->value()));
-    m_keyboardEntry->insertionCursor().setCursor();
-    setAllControls();
-    setTitle();
-    m_pageView->redrawMarked();
-}
-
 void ScoreWindow::setAllControls()
 {
-    if (m_score == nullptr || m_keyboardEntry == nullptr)
+    m_controlsBar->setAllControls();
+}
+
+Rect ScoreWindow::visiblePageRect() const
+{
+    if (m_display == nullptr)
+        return {};
+    const QRect visible = visibleViewRect();
+    return m_display->pageRectFromView(m_display->cPage(),
+        {static_cast<double>(visible.x()), static_cast<double>(visible.y()), static_cast<double>(visible.width()),
+            static_cast<double>(visible.height())});
+}
+
+void ScoreWindow::scrollPageRectToVisible(const Rect& rect)
+{
+    if (m_display == nullptr)
         return;
-    m_showingControls = true;
-    m_measureOutlet->setValue(m_score->cMeasure() + 1);
-    m_staffOutlet->setValue(m_score->gStaffNumber() + 1);
-    m_beatOutlet->setValue(static_cast<double>(m_score->fields().beatCounter) + 1.0);
-    const ScoreWindowControls& controls = m_keyboardEntry->controls();
-    m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
-    m_tempoSlider->setValue(controls.scoreTempoSlider());
-    m_showingControls = false;
+    const Rect view = m_display->viewRectFromPage(m_display->cPage(), rect);
+    const int x = static_cast<int>(view.x + view.width / 2.0) + PageView::margin;
+    const int y = static_cast<int>(view.y + view.height / 2.0) + PageView::margin;
+    m_scrollArea->ensureVisible(x, y, static_cast<int>(view.width / 2.0) + 1, static_cast<int>(view.height / 2.0) + 1);
 }
 
 void ScoreWindow::setTool(int mode)
@@ -266,6 +203,8 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
                 bringCurrentPageIntoView();
             });
             m_keyboardEntry->controls().updateTempo(score->scoreTempo());
+            m_keyboardEntry->insertionCursor().setScrolling(
+                [this] { return visiblePageRect(); }, [this](const Rect& rect) { scrollPageRectToVisible(rect); });
         }
     }
     m_score = score;
@@ -277,8 +216,7 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     if (m_keyboardEntry != nullptr)
         m_keyboardEntry->navigation().setPageDisplay(m_display);
     m_pageView->setInsertionCursor(m_keyboardEntry != nullptr ? &m_keyboardEntry->insertionCursor() : nullptr);
-    m_positionBar->setEnabled(m_keyboardEntry != nullptr);
-    setAllControls();
+    m_controlsBar->setEntry(score, m_keyboardEntry.get());
     setTitle();
     if (m_score != nullptr)
         startAutoSave();

@@ -6,11 +6,10 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include "platform/graphics/Geometry.h"
+
 class QActionGroup;
-class QDoubleSpinBox;
 class QKeyEvent;
-class QSlider;
-class QSpinBox;
 class QScrollArea;
 class QTimer;
 class QToolBar;
@@ -22,6 +21,7 @@ class KeyboardEntry;
 class PageDisplay;
 class PageView;
 class ScoreView;
+class ScoreWindowControlsBar;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -108,16 +108,10 @@ public:
     // visible height less 24 pixels of overlap for the page keys.
     void processHomeKey(char32_t key, bool shift);
 
-    // ---- Position and tempo fields ----
-    // The cursor's measure, staff (global) and beat, from 1, and the tempo
-    // field with its slider; typing into one moves the cursor or sets the
-    // tempo shown.
-    QSpinBox* measureOutlet() const { return m_measureOutlet; }
-    QSpinBox* staffOutlet() const { return m_staffOutlet; }
-    QDoubleSpinBox* beatOutlet() const { return m_beatOutlet; }
-    QSpinBox* scoreTempoOutlet() const { return m_tempoOutlet; }
-    QSlider* scoreTempoSlider() const { return m_tempoSlider; }
-    // The fields show where the cursor stands now.
+    // The score's own controls: cursor position fields, tempo, entry toggles,
+    // tuplet and note-value buttons.
+    ScoreWindowControlsBar* controlsBar() const { return m_controlsBar; }
+    // The controls show where the cursor stands now.
     void setAllControls();
 
 protected:
@@ -142,18 +136,10 @@ private:
     void buildToolsBar();
     void showToolMode();
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
-    void buildPositionBar();
-    // A field was edited: the cursor goes there and the bar follows.
-    void positionEdited();
-    QToolBar* m_positionBar = nullptr;
-    QSpinBox* m_measureOutlet = nullptr;
-    QSpinBox* m_staffOutlet = nullptr;
-    QDoubleSpinBox* m_beatOutlet = nullptr;
-    QSpinBox* m_tempoOutlet = nullptr;
-    QSlider* m_tempoSlider = nullptr;
-    // Set while the fields are filled from the score, so filling them is not
-    // taken for typing.
-    bool m_showingControls = false;
+    ScoreWindowControlsBar* m_controlsBar = nullptr;
+    // The window's visible part of the current page, in page points.
+    Rect visiblePageRect() const;
+    void scrollPageRectToVisible(const Rect& rect);
 };
 
 }  // namespace tessarel

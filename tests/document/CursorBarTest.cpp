@@ -14,6 +14,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/signs/LMFiguredBass.h"
 #include "model/signs/LMLyric.h"
 #include "platform/graphics/RecordingCanvas.h"
@@ -270,6 +271,103 @@ TEST(CursorBarTest, ReturnEntersSyllablesAndFiguresAtTheCursorAndMovesOn)
     s.score().undoer().undoLast();
     EXPECT_FALSE(s.score().measureMaster().measureAt(0, 0)->holds(*figure));
     EXPECT_TRUE(s.score().measureMaster().measureAt(0, 0)->holds(*second));
+}
+
+TEST(CursorBarTest, TheBarScrollsIntoViewOnlyWhenItsWidenedPlaceIsNotShown)
+{
+    const Rect visible {50.0, 0.0, 450.0, 800.0};
+    EXPECT_FALSE(InsertionCursor::scrollTarget(visible, {200.0, 100.0, 2.0, 148.0}));
+    const auto target = InsertionCursor::scrollTarget(visible, {100.0, 100.0, 2.0, 148.0});
+    ASSERT_TRUE(target);
+    EXPECT_DOUBLE_EQ(target->x, 40.0);
+    EXPECT_DOUBLE_EQ(target->maxX(), 162.0);
+    EXPECT_DOUBLE_EQ(target->height, 148.0);
+    EXPECT_FALSE(InsertionCursor::scrollTarget({}, {100.0, 100.0, 2.0, 148.0})) << "nothing shown, nothing to scroll";
+
+    // The cursor asks the window only when it moved out of sight, never while
+    // its score plays or with the follow option off.
+    BarScore s;
+    std::vector<Rect> asked;
+    Rect shown {0.0, 0.0, 612.0, 792.0};
+    s.cursor().setScrolling([&shown] { return shown; }, [&asked](const Rect& rect) { asked.push_back(rect); });
+    s.at(1, 0.0f);
+    EXPECT_TRUE(asked.empty());
+    shown = {400.0, 0.0, 212.0, 792.0};
+    s.at(1, 1.0f);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_DOUBLE_EQ(asked[0].x, s.bar().bounds().x - 60.0);
+    s.score().setBeingPlayed(true);
+    s.at(1, 2.0f);
+    s.score().setBeingPlayed(false);
+    s.cursor().setJumpToVABar(false);
+    s.at(1, 3.0f);
+    s.cursor().setJumpToVABar(true);
+    s.cursor().setCursorNoScroll();
+    EXPECT_EQ(asked.size(), 1U);
+}
+
+TEST(CursorBarTest, InMultiPageDisplayTheBarsOldPlaceIsRedrawnOnItsOwnPage)
+{
+    BarScore s({.pages = 2, .systems = 1, .staves = 1, .measures = 2});
+    PageDisplay display {s.score()};
+    display.makeMultiPageDisplay();
+    s.entry.navigation().setPageDisplay(&display);
+    (void)display.takeViewInvalidations();
+    const Rect before = s.bar().bounds();
+    s.at(2, 1.0f);
+    ASSERT_EQ(s.score().cPage(), 1);
+    EXPECT_EQ(s.bar().prevPageView(), 1);
+    // Marks of one page are gathered into one rectangle.
+    const auto marked = [&display](int32_t page, const Rect& rect) {
+        return std::ranges::any_of(display.pendingInvalidations(), [&](const PageDisplay::Invalidation& mark) {
+            return mark.page == page && mark.rect.contains(Point {rect.x, rect.y}) &&
+                   mark.rect.contains(Point {rect.maxX(), rect.maxY()});
+        });
+    };
+    EXPECT_TRUE(marked(0, before)) << "the old place, on the first page";
+    EXPECT_TRUE(marked(1, s.bar().bounds())) << "the new place, on the second";
+}
+
+TEST(CursorBarTest, TheNextNoteAfterAnObjectIsTheEarliestOfItsStaffsVoicesThenOfLaterMeasures)
+{
+    BarScore s;
+    auto from = s.doc.place(RoutineCode::QuarterNote, 0, 0.0f, 1, 0);
+    auto lower = s.doc.place(RoutineCode::QuarterNote, 0, 2.0f, 1, 0);
+    auto upper = s.doc.place(RoutineCode::QuarterNote, 0, 2.0f, 1, 1);
+    auto earlier = s.doc.place(RoutineCode::QuarterNote, 0, 1.0f, 1, 2);
+    auto rest = s.doc.place<LMRest>(83, 0, 0.5f, 1, 1);
+    s.doc.place(RoutineCode::QuarterNote, 0, 0.5f, 0, 0);  // another staff
+    Navigation& nav = s.entry.navigation();
+    EXPECT_EQ(nav.findNextNoteAfter(*from), earlier);
+    EXPECT_EQ(nav.findNextNoteOrRestAfter(*from), rest);
+    EXPECT_EQ(nav.findNextNoteAfter(*earlier), lower) << "the first voice wins an equal beat";
+    EXPECT_EQ(nav.findNextNoteAfter(*upper), nullptr);
+    auto later = s.doc.place(RoutineCode::QuarterNote, 2, 3.0f, 1, 2);
+    EXPECT_EQ(nav.findNextNoteAfter(*upper), later) << "on into later measures";
+    EXPECT_EQ(nav.findFirstNoteInOnStaff(2, 1), later);
+    EXPECT_EQ(nav.findFirstNoteOrRestInOnStaff(0, 1), from);
+    EXPECT_EQ(nav.findFirstNoteInOnStaff(1, 1), nullptr);
+}
+
+TEST(CursorBarTest, PagesAreHeldToTheScoreAndEachKeepsItsPosition)
+{
+    BarScore s({.pages = 3, .systems = 1, .staves = 1, .measures = 2});
+    Navigation& nav = s.entry.navigation();
+    int32_t turns = 0;
+    nav.setPageTurnHandler([&turns] { ++turns; });
+    nav.shiftPage(-3);
+    EXPECT_EQ(turns, 0) << "the first page is the current one";
+    nav.shiftPage(3);
+    EXPECT_EQ(s.score().cPage(), 2);
+    EXPECT_EQ(s.score().cMeasure(), 4) << "a page never visited offers its first measure";
+    nav.setScorePage(2);
+    EXPECT_EQ(turns, 2) << "setScorePage shows the current page again";
+    nav.scoreNextPage(1);
+    EXPECT_EQ(s.score().cPage(), 1);
+    nav.forcePageFromMeasure(0);
+    EXPECT_EQ(s.score().cPage(), 0);
+    nav.forcePageFromMeasure(1);
+    EXPECT_EQ(turns, 4) << "the measure's page is already current";
 }
 
 }  // namespace

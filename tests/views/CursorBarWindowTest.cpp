@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include <memory>
 #include <optional>
@@ -25,6 +29,7 @@
 #include "tests/support/KeyTyping.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowControlsBar.h"
 
 namespace tessarel {
 namespace {
@@ -95,9 +100,9 @@ TEST(CursorBarWindowTest, MusicTypedWithAnAccidentalChangeIsExactlyThatMusic)
                                           "1 @1.667 note 0.3333 6 in 3 bracketed beamed\n"
                                           "1 @2 rest 2\n");
     // The fields show where the cursor waits: the start of the third measure.
-    EXPECT_EQ(window->measureOutlet()->value(), 3);
-    EXPECT_DOUBLE_EQ(window->beatOutlet()->value(), 1.0);
-    EXPECT_EQ(window->staffOutlet()->value(), 1);
+    EXPECT_EQ(window->controlsBar()->measureOutlet()->value(), 3);
+    EXPECT_DOUBLE_EQ(window->controlsBar()->beatOutlet()->value(), 1.0);
+    EXPECT_EQ(window->controlsBar()->staffOutlet()->value(), 1);
 }
 
 // A window around a new two-staff score, as in the mouse tests.
@@ -174,9 +179,9 @@ TEST(CursorBarWindowTest, TheBarIsDrawnOnThePageAndDraggedByItsGrabBox)
     EXPECT_EQ(w.score().gStaffNumber(), 1);
     EXPECT_FLOAT_EQ(w.score().fields().beatCounter, 2.0f);
     EXPECT_FLOAT_EQ(w.bar().vAPosX(), w.built.xAt(2, 2.0f, 1));
-    EXPECT_EQ(w.window.measureOutlet()->value(), 3) << "the fields follow the drag";
-    EXPECT_EQ(w.window.staffOutlet()->value(), 2);
-    EXPECT_DOUBLE_EQ(w.window.beatOutlet()->value(), 3.0);
+    EXPECT_EQ(w.window.controlsBar()->measureOutlet()->value(), 3) << "the fields follow the drag";
+    EXPECT_EQ(w.window.controlsBar()->staffOutlet()->value(), 2);
+    EXPECT_DOUBLE_EQ(w.window.controlsBar()->beatOutlet()->value(), 3.0);
     // Nothing was entered by the drag.
     for (int32_t measure = 0; measure < 4; ++measure)
         EXPECT_EQ(w.score().measureMaster().measureAt(0, measure)->noteList().size(), held[measure]) << measure;
@@ -201,32 +206,67 @@ TEST(CursorBarWindowTest, TheBarsSharpButtonRaisesTheSelectedNote)
 TEST(CursorBarWindowTest, ThePositionFieldsMoveTheCursorAndTheTempoSliderFollowsItsScale)
 {
     BarWindow w;
-    w.window.measureOutlet()->setValue(3);
+    w.window.controlsBar()->measureOutlet()->setValue(3);
     EXPECT_EQ(w.score().cMeasure(), 2);
     EXPECT_FLOAT_EQ(w.score().fields().beatCounter, 0.0f);
     EXPECT_FLOAT_EQ(w.bar().vAPosX(), w.built.xAt(2, 0.0f));
-    w.window.beatOutlet()->setValue(2.5);
+    w.window.controlsBar()->beatOutlet()->setValue(2.5);
     EXPECT_FLOAT_EQ(w.score().fields().beatCounter, 1.5f);
-    w.window.staffOutlet()->setValue(2);
+    w.window.controlsBar()->staffOutlet()->setValue(2);
     EXPECT_EQ(w.score().gStaffNumber(), 1);
     EXPECT_FLOAT_EQ(w.bar().vAPosX(), w.built.xAt(2, 1.5f, 1));
     // A measure beyond the score goes to its last measure.
-    w.window.measureOutlet()->setValue(900);
+    w.window.controlsBar()->measureOutlet()->setValue(900);
     EXPECT_EQ(w.score().cMeasure(), w.score().measureMaster().measureCount() - 1);
-    EXPECT_EQ(w.window.measureOutlet()->value(), w.score().measureMaster().measureCount());
+    EXPECT_EQ(w.window.controlsBar()->measureOutlet()->value(), w.score().measureMaster().measureCount());
 
     struct Case {
         int slider;
         int tempo;
     };
     for (const Case c : {Case {28, 60}, Case {29, 63}, Case {48, 120}, Case {49, 125}, Case {69, 230}}) {
-        w.window.scoreTempoSlider()->setValue(c.slider);
-        EXPECT_EQ(w.window.scoreTempoOutlet()->value(), c.tempo) << c.slider;
+        w.window.controlsBar()->scoreTempoSlider()->setValue(c.slider);
+        EXPECT_EQ(w.window.controlsBar()->scoreTempoOutlet()->value(), c.tempo) << c.slider;
     }
-    w.window.scoreTempoOutlet()->setValue(61);
-    EXPECT_EQ(w.window.scoreTempoSlider()->value(), 28);
-    w.window.scoreTempoOutlet()->setValue(121);
-    EXPECT_EQ(w.window.scoreTempoSlider()->value(), 48);
+    w.window.controlsBar()->scoreTempoOutlet()->setValue(61);
+    EXPECT_EQ(w.window.controlsBar()->scoreTempoSlider()->value(), 28);
+    w.window.controlsBar()->scoreTempoOutlet()->setValue(121);
+    EXPECT_EQ(w.window.controlsBar()->scoreTempoSlider()->value(), 48);
+}
+
+TEST(CursorBarWindowTest, TheEntryTogglesAndTupletButtonsChangeWhatTheBarShowsAndEntryReads)
+{
+    BarWindow w;
+    ScoreWindowControlsBar& bar = *w.window.controlsBar();
+    KeyboardEntry& entry = *w.window.keyboardEntry();
+    bar.scoreTripletOutlet()->setChecked(true);
+    EXPECT_EQ(entry.controls().getTuplet(), 3);
+    bar.scoreTupletOutlet()->setChecked(true);
+    EXPECT_FALSE(bar.scoreTripletOutlet()->isChecked()) << "the tuplet buttons exclude each other";
+    bar.scoreTuplet1Form()->setValue(7);
+    bar.scoreTuplet2Form()->setValue(0);
+    EXPECT_EQ(entry.controls().getTuplet(), 7);
+    EXPECT_EQ(entry.controls().inTimeOf(), 1) << "a free count below 1 counts as 1";
+
+    bar.scoreNoteButtons()->button(3)->click();
+    EXPECT_EQ(entry.chooser().commandField(), "e");
+    bar.scoreDotButton()->click();
+    EXPECT_EQ(entry.chooser().commandField(), "e.");
+
+    bar.incrementOutlet()->setChecked(false);
+    EXPECT_FALSE(entry.controls().autoIncrement());
+    bar.autoPageTurnOutlet()->setChecked(false);
+    EXPECT_FALSE(entry.controls().autoPageTurns());
+
+    // With the bar off the page shows no bar where it stood.
+    const Rect button = w.bar().getSharpBox();
+    const Point inside {button.x + 2.0, button.y + 2.0};
+    EXPECT_NE(w.shownAt(inside), QColor(Qt::white));
+    bar.alignmentOutlet()->setChecked(false);
+    EXPECT_FALSE(entry.controls().alignmentOn());
+    EXPECT_EQ(w.shownAt(inside), QColor(Qt::white));
+    bar.alignmentOutlet()->setChecked(true);
+    EXPECT_NE(w.shownAt(inside), QColor(Qt::white));
 }
 
 }  // namespace
