@@ -42,7 +42,11 @@ void InsertionCursor::place(bool scroll)
     const float x = Chooser::getXPosFromBeatPosInMeasure(fields.beatCounter, measure, score);
     const Rect before = m_bar.bounds();
     const int32_t beforePage = m_bar.prevPageView();
+    const LMStaff* beforeStaff = m_bar.currentStaff();
     m_bar.vANewPosOnStaffOnPage(x, *staff, score.cPage());
+    // Objects made next take the size of the staff the cursor stands on.
+    if (staff != beforeStaff && !m_imageSizeIsLocked)
+        score.setCurrentImageSize(m_bar.pointSize());
     fields.scoreCursorPos = x;
     const Rect after = m_bar.bounds();
     PageDisplay* display = m_navigation->pageDisplay();
@@ -165,7 +169,8 @@ void InsertionCursor::drawVABar(Canvas& canvas, Drawer& drawer) const
     VABar::Look look;
     look.beat = m_score->fields().beatCounter;
     look.tuplet = m_controls->getTuplet();
-    look.lumoraStaff = m_score->isLumoraScore();
+    look.lumoraStaff =
+        m_score->isLumoraScore() || (m_bar.currentStaff() != nullptr && m_bar.currentStaff()->isLumoraStaff());
     look.ownScorePlaying = m_score->isBeingPlayed();
     m_bar.drawVABar(canvas, drawer, look);
 }

@@ -48,6 +48,9 @@ public:
         m_visible = std::move(visible);
         m_scrollRectToVisible = std::move(scrollRectToVisible);
     }
+    // Whether the palette's image size is locked; unlocked, the size of new
+    // objects follows the staff the bar moves onto.
+    void setImageSizeIsLocked(bool locked) { m_imageSizeIsLocked = locked; }
     // The control panel's follow-cursor option.
     void setJumpToVABar(bool on) { m_jumpToVABar = on; }
     // As positionCursorOnStaffAtMeasureAtBeat, but nothing when the cursor
@@ -105,6 +108,7 @@ private:
     std::function<Rect()> m_visible;
     std::function<void(const Rect&)> m_scrollRectToVisible;
     bool m_jumpToVABar = true;
+    bool m_imageSizeIsLocked = false;
     void place(bool scroll);
 };
 

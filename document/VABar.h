@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "model/core/LabelFont.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -48,6 +49,10 @@ public:
     void vANewPos(float x, float staffBottom);
 
     float pointSize() const { return m_pointSize; }
+    // The fonts of the beat number (half the staff's size) and of the tuplet
+    // number (the staff's size).
+    LabelFont positionFont() const { return {"Helvetica", 0.5f * m_pointSize}; }
+    LabelFont tupletFont() const { return {"Helvetica", m_pointSize}; }
     float vAPosX() const { return m_vAPosX; }
     float top() const;
     float bottom() const;

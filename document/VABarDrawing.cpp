@@ -147,10 +147,13 @@ void VABar::drawVAText(Canvas& canvas, Drawer& drawer, float beat, int32_t tuple
     const float p = m_pointSize;
     const float x = m_vAPosX;
     const float y = m_vAPosY;
-    drawer.placeCharAt(canvas, beatText(beat), x, y + 0.75f * p, drawer.makeFont("Helvetica", 0.5f * p));
+    const LabelFont position = positionFont();
+    drawer.placeCharAt(canvas, beatText(beat), x, y + 0.75f * p, drawer.makeFont(position.name, position.size));
     const std::string count = tupletText(tuplet);
-    if (!count.empty())
-        drawer.placeCharAt(canvas, count, x + p / 2.4f, y + 4.5f * p, drawer.makeFont("Helvetica", p));
+    if (!count.empty()) {
+        const LabelFont big = tupletFont();
+        drawer.placeCharAt(canvas, count, x + p / 2.4f, y + 4.5f * p, drawer.makeFont(big.name, big.size));
+    }
 }
 
 }  // namespace tessarel

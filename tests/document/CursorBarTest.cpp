@@ -370,5 +370,20 @@ TEST(CursorBarTest, PagesAreHeldToTheScoreAndEachKeepsItsPosition)
     EXPECT_EQ(turns, 4) << "the measure's page is already current";
 }
 
+TEST(CursorBarTest, TheSizeOfNewObjectsFollowsTheStaffUnderTheCursorUnlessLocked)
+{
+    BarScore s;
+    s.doc.staffOf(0, 1).setPointSize(16.0f);
+    s.entry.navigation().shiftVADown();
+    s.cursor().setCursor();
+    EXPECT_FLOAT_EQ(s.bar().pointSize(), 16.0f);
+    EXPECT_FLOAT_EQ(s.score().currentImageSize(), 16.0f);
+    s.cursor().setImageSizeIsLocked(true);
+    s.entry.navigation().shiftVAUp();
+    s.cursor().setCursor();
+    EXPECT_FLOAT_EQ(s.bar().pointSize(), 24.0f);
+    EXPECT_FLOAT_EQ(s.score().currentImageSize(), 16.0f) << "a locked size stays";
+}
+
 }  // namespace
 }  // namespace tessarel
