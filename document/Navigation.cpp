@@ -56,6 +56,12 @@ void Navigation::setMeasure(int32_t measure)
     syncEntry();
 }
 
+void Navigation::setPreviousPos(int32_t measure, float beat)
+{
+    m_score->fields().prevMeasure = measure;
+    m_score->fields().prevBeatCounter = beat;
+}
+
 void Navigation::setPosition(int32_t measure, float beat)
 {
     setMeasure(measure);

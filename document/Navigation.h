@@ -101,6 +101,8 @@ public:
     // the nearest quarter of a beat, so a click never lands between entry points.
     static float beatFromClick(float beat, float beatMax);
 
+    // Where the cursor stood before an entry, for the step back.
+    void setPreviousPos(int32_t measure, float beat);
     // The cursor to a measure and beat, the page following the measure.
     void setPosition(int32_t measure, float beat);
     // When the cursor's measure has left the current page: the page it left

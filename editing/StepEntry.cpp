@@ -238,14 +238,19 @@ void StepEntry::processKey(const KeyEvent& event)
         return;
     }
     std::string text = m_chooser->commandField();
-    if (m_saveMod != 0) {
-        // Only the low eight bits of the composed character are kept.
-        stepEntryAppendUtf8(text, b & 0xFF);
-    } else {
+    if (m_saveMod != 0)
+        text += createAccentString(b);
+    else
         stepEntryAppendUtf8(text, b);
-    }
     m_saveMod = 0;
     m_chooser->setCommand(text);
+}
+
+std::string StepEntry::createAccentString(char32_t composed)
+{
+    std::string text;
+    stepEntryAppendUtf8(text, composed & 0xFF);
+    return text;
 }
 
 void StepEntry::processReturn()
@@ -281,8 +286,7 @@ bool StepEntry::placeLyric(LMLyric& lyric, const LMStaff*& staff)
     const auto& pages = score.pageList();
     if (staff == nullptr || score.cPage() < 0 || static_cast<std::size_t>(score.cPage()) >= pages.size())
         return false;
-    fields.prevMeasure = measure;
-    fields.prevBeatCounter = fields.beatCounter;
+    m_navigation->setPreviousPos(measure, fields.beatCounter);
     lyric.setQVScore(&score);
     lyric.setImageID(score.nextID());
     lyric.setPageNum(score.cPage());

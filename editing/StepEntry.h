@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,10 @@ public:
     // The notes entered since the last click on a page.
     const std::vector<std::shared_ptr<LMImage>>& recentNotes() const { return m_recentList; }
     void clearRecentNotes() { m_recentList.clear(); }
+
+    // The character a dead key composed, as the field takes it: the low eight
+    // bits of its code (Latin-1), written as UTF-8.
+    static std::string createAccentString(char32_t composed);
 
     // The key of a pending dead key (Option with a letter that made nothing).
     char32_t saveMod() const { return m_saveMod; }
