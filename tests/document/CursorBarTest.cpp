@@ -328,6 +328,34 @@ TEST(CursorBarTest, InMultiPageDisplayTheBarsOldPlaceIsRedrawnOnItsOwnPage)
     EXPECT_TRUE(marked(1, s.bar().bounds())) << "the new place, on the second";
 }
 
+TEST(CursorBarTest, ADragLeavingItsPageSidewaysSlidesToTheNeighbouringPage)
+{
+    BarScore s({.pages = 2, .systems = 1, .staves = 1, .measures = 2});
+    PageDisplay display {s.score()};
+    const double width = s.score().pageList()[0]->pageWidth();
+    int32_t page = 0;
+    Point mouse {width + 3.0, 300.0};
+    EXPECT_FALSE(s.cursor().checkPageBoundaries(display, page, mouse)) << "single-page display never slides";
+    display.makeMultiPageDisplay();
+    mouse = {-2.0, 300.0};
+    EXPECT_FALSE(s.cursor().checkPageBoundaries(display, page, mouse)) << "nothing before the first page";
+    EXPECT_DOUBLE_EQ(mouse.x, -2.0);
+    mouse = {width / 2.0, 300.0};
+    EXPECT_FALSE(s.cursor().checkPageBoundaries(display, page, mouse));
+    mouse = {width + 3.0, 300.0};
+    ASSERT_TRUE(s.cursor().checkPageBoundaries(display, page, mouse));
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(display.cPage(), 1);
+    EXPECT_DOUBLE_EQ(mouse.x, 4.0) << "the mouse goes on 4 points inside the next page";
+    EXPECT_DOUBLE_EQ(mouse.y, 300.0);
+    mouse = {width + 3.0, 300.0};
+    EXPECT_FALSE(s.cursor().checkPageBoundaries(display, page, mouse)) << "nothing after the last page";
+    mouse = {-1.0, 300.0};
+    ASSERT_TRUE(s.cursor().checkPageBoundaries(display, page, mouse));
+    EXPECT_EQ(page, 0);
+    EXPECT_DOUBLE_EQ(mouse.x, width - 4.0);
+}
+
 TEST(CursorBarTest, TheNextNoteAfterAnObjectIsTheEarliestOfItsStaffsVoicesThenOfLaterMeasures)
 {
     BarScore s;

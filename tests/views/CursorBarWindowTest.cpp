@@ -22,6 +22,7 @@
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
+#include "model/core/Utilities.h"
 #include "platform/DefaultsStore.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
@@ -107,6 +108,12 @@ TEST(CursorBarWindowTest, MusicTypedWithAnAccidentalChangeIsExactlyThatMusic)
 
 // A window around a new two-staff score, as in the mouse tests.
 struct BarWindow {
+    explicit BarWindow(const test::DocumentShape& shape = {}) : built(shape)
+    {
+        window.setScoreDocument(&built.score, &display, &drawer);
+        window.show();
+        QApplication::processEvents();
+    }
     static inline int argc = 1;
     static inline char name[] = "tessarelpro";
     static inline char* argv[] = {name, nullptr};
@@ -121,12 +128,6 @@ struct BarWindow {
                    }()};
     ScoreWindow window;
 
-    BarWindow()
-    {
-        window.setScoreDocument(&built.score, &display, &drawer);
-        window.show();
-        QApplication::processEvents();
-    }
     ~BarWindow() { window.setScoreDocument(nullptr, nullptr, nullptr); }
 
     ScoreView& score() { return built.score; }
@@ -232,6 +233,24 @@ TEST(CursorBarWindowTest, ThePositionFieldsMoveTheCursorAndTheTempoSliderFollows
     EXPECT_EQ(w.window.controlsBar()->scoreTempoSlider()->value(), 28);
     w.window.controlsBar()->scoreTempoOutlet()->setValue(121);
     EXPECT_EQ(w.window.controlsBar()->scoreTempoSlider()->value(), 48);
+}
+
+TEST(CursorBarWindowTest, TheWindowFollowsTheCursorOntoTheNextPage)
+{
+    BarWindow w({.pages = 2, .systems = 1, .staves = 1, .measures = 2});
+    ASSERT_EQ(w.display.cPage(), 0);
+    w.window.controlsBar()->measureOutlet()->setValue(2);
+    w.window.controlsBar()->beatOutlet()->setValue(4.0);
+    // Option with the right arrow steps to the next beat point: over the
+    // barline onto the second page.
+    KeyboardEntry& entry = *w.window.keyboardEntry();
+    entry.keyDown({rightArrowFunctionKey, rightArrowFunctionKey, -1, KeyEvent::optionKeyMask});
+    w.window.setAllControls();
+    EXPECT_EQ(w.score().cMeasure(), 2);
+    EXPECT_EQ(w.display.cPage(), 1);
+    EXPECT_EQ(w.window.controlsBar()->pageOutlet()->value(), 2);
+    EXPECT_NE(w.window.windowTitle().indexOf(QStringLiteral("Page 2")), -1) << w.window.windowTitle().toStdString();
+    EXPECT_FLOAT_EQ(w.bar().vAPosX(), w.built.xAt(2, 0.0f));
 }
 
 TEST(CursorBarWindowTest, TheEntryTogglesAndTupletButtonsChangeWhatTheBarShowsAndEntryReads)
