@@ -37,11 +37,11 @@ public:
     // where it was. The NoScroll form never scrolls.
     void setCursor();
     void setCursorNoScroll();
-    // The part of the page to scroll into view for a bar: the bar widened by
-    // 60 points on either side, none when the visible part (page points)
+    // The area of the page to scroll into view for a bar: the bar widened by
+    // 60 points on either side, none when the visible area (page points)
     // already holds it or is empty.
     static std::optional<Rect> scrollTarget(const Rect& visible, const Rect& bar);
-    // The window's visible part of the current page and its scrolling, both
+    // The window's visible area of the current page and its scrolling, both
     // in page points; without them the bar never scrolls.
     void setScrolling(std::function<Rect()> visible, std::function<void(const Rect&)> scrollRectToVisible)
     {

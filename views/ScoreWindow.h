@@ -137,7 +137,7 @@ private:
     void showToolMode();
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
     ScoreWindowControlsBar* m_controlsBar = nullptr;
-    // The window's visible part of the current page, in page points.
+    // The window's visible area of the current page, in page points.
     Rect visiblePageRect() const;
     void scrollPageRectToVisible(const Rect& rect);
 };
