@@ -375,6 +375,12 @@ void StepEntry::rotateAccidental(int32_t step)
     editor.rotateAccidental(step, *m_score);
 }
 
+void StepEntry::addThisAccidental(int32_t accidental)
+{
+    Editor editor;
+    editor.editAddAccidental(accidental, *m_score);
+}
+
 void StepEntry::selectEntered(const std::shared_ptr<LMImage>& first)
 {
     ScoreView& score = *m_score;

@@ -56,6 +56,9 @@ public:
     // Keypad + and - and the cursor bar's sharp and flat buttons: the selected
     // notes' accidentals one step up or down, as one undoable edit.
     void rotateAccidental(int32_t step);
+    // The window's accidental palette: every selected note takes the
+    // accidental of the pressed button (by its tag), as one undoable edit.
+    void addThisAccidental(int32_t accidental);
 
     // A syllable or a figured-bass stack at the cursor, on the cursor's staff,
     // linked by its hyphen from the syllable entered before it; it becomes the

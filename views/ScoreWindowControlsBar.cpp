@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <utility>
+
 #include "document/KeyboardEntry.h"
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
@@ -169,6 +171,24 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
             return;
         m_entry->controls().doScoreDotButton(m_entry->chooser());
         setAllControls();
+    });
+
+    addSeparator();
+    m_accidentalButtons = new QButtonGroup(this);
+    const std::pair<int, QString> accidentals[] {{-2, QStringLiteral("\u266D\u266D")}, {-1, QStringLiteral("\u266D")},
+        {0, QStringLiteral("\u266E")}, {1, QStringLiteral("\u266F")}, {2, QStringLiteral("x")}};
+    for (const auto& [tag, label] : accidentals) {
+        auto* button = new QToolButton(this);
+        button->setText(label);
+        button->setFocusPolicy(Qt::NoFocus);
+        addWidget(button);
+        m_accidentalButtons->addButton(button, tag);
+    }
+    connect(m_accidentalButtons, &QButtonGroup::idClicked, this, [this](int tag) {
+        if (m_entry == nullptr)
+            return;
+        m_entry->stepEntry().addThisAccidental(tag);
+        emit cursorMoved();
     });
     setEnabled(false);
 }

@@ -50,6 +50,8 @@ public:
     QSpinBox* scoreTuplet2Form() const { return m_tuplet2Form; }
     QButtonGroup* scoreNoteButtons() const { return m_noteButtons; }
     QToolButton* scoreDotButton() const { return m_dotButton; }
+    // The accidental palette: double flat to double sharp, tagged -2 to 2.
+    QButtonGroup* accidentalButtons() const { return m_accidentalButtons; }
 
 signals:
     // A control moved the cursor or changed what the bar shows: the window
@@ -81,6 +83,7 @@ private:
     QSpinBox* m_tuplet2Form = nullptr;
     QButtonGroup* m_noteButtons = nullptr;
     QToolButton* m_dotButton = nullptr;
+    QButtonGroup* m_accidentalButtons = nullptr;
 };
 
 }  // namespace tessarel

@@ -22,6 +22,7 @@
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
+#include "editing/Undoer.h"
 #include "model/core/Utilities.h"
 #include "platform/DefaultsStore.h"
 #include "platform/graphics/FontManager.h"
