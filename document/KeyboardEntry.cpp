@@ -1,5 +1,9 @@
 #include "document/KeyboardEntry.h"
 
+#include <tuple>
+
+#include "document/ScoreView.h"
+
 namespace tessarel {
 
 KeyboardEntry::KeyboardEntry(ScoreView& score)
@@ -15,8 +19,18 @@ KeyHandler::Rule KeyboardEntry::keyDown(const KeyEvent& event)
 {
     // A tuplet typed into the command (e3) is only read when no button is on.
     m_controls.applyTupletTo(m_chooser);
+    ScoreView& score = m_navigation.score();
+    const auto where = [&score] {
+        return std::tuple {score.cPage(), score.cMeasure(), score.fields().beatCounter, score.gStaffNumber()};
+    };
+    const auto before = where();
     const KeyHandler::Rule rule = m_keyHandler.keyDown(event);
-    m_cursor.setCursor();
+    // Only a cursor that moved is brought into view: a key that scrolled the
+    // page keeps the view it chose.
+    if (where() != before)
+        m_cursor.setCursor();
+    else
+        m_cursor.setCursorNoScroll();
     return rule;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/PageDisplay.h"
+#include "document/PageViewState.h"
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "editing/EntryContext.h"
@@ -12,8 +14,18 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
+
+int32_t Navigation::displayMeasureNum() const
+{
+    const MeasureInfo* info = m_score->measureInfo(cMeasure());
+    const int32_t counted = info != nullptr ? info->countMeasureNum() : cMeasure();
+    return counted + m_score->measureNumberSettings().startMeasureNumber;
+}
 
 int32_t Navigation::cMeasure() const { return m_score->cMeasure(); }
 
@@ -38,9 +50,54 @@ void Navigation::syncEntry() { m_score->entryContext().setCursor(cMeasure(), bea
 
 void Navigation::setMeasure(int32_t measure)
 {
+    m_score->setCursor(m_score->cPage(), measure);
     // The page follows the measure, so stepping off a page turns it.
-    m_score->setCursor(m_score->pageIndexOfMeasure(measure), measure);
+    checkScroll();
     syncEntry();
+}
+
+void Navigation::setPreviousPos(int32_t measure, float beat)
+{
+    m_score->fields().prevMeasure = measure;
+    m_score->fields().prevBeatCounter = beat;
+}
+
+void Navigation::setPosition(int32_t measure, float beat)
+{
+    setMeasure(measure);
+    setBeat(beat);
+}
+
+bool Navigation::checkScroll()
+{
+    const auto& pages = m_score->pageList();
+    const int32_t from = m_score->cPage();
+    const int32_t measure = cMeasure();
+    const int32_t to = m_score->pageIndexOfMeasure(measure);
+    // A measure no page holds yet (past the score) turns nothing.
+    if (to < 0 || to == from || static_cast<std::size_t>(to) >= pages.size())
+        return false;
+    const int32_t staff = m_score->gStaffNumber();
+    const float beat = beatCounter();
+    if (from >= 0 && static_cast<std::size_t>(from) < pages.size()) {
+        const Page& left = *pages[static_cast<std::size_t>(from)];
+        // Turning back to the page finds the cursor where it left the page.
+        if (PageViewState* view = m_score->cPageView(from))
+            view->setPageValues(staff, measure > left.lastMeasure() ? left.lastMeasure() : left.firstMeasure(), 0.0f);
+    }
+    if (m_display != nullptr)
+        m_display->selectionDisplay().removeEditRect();
+    m_score->setCursor(to, measure);
+    m_score->setGStaffNumber(staff);
+    m_score->fields().beatCounter = beat;
+    setStaffNumberFromPrevious(measure);
+    if (m_display != nullptr) {
+        m_display->checkScale();
+        m_display->flushCache();
+    }
+    if (m_pageTurned)
+        m_pageTurned();
+    return true;
 }
 
 void Navigation::setBeat(float beat)
@@ -213,6 +270,12 @@ void Navigation::setScoreBeat(float fieldBeat)
         setBeat(fieldBeat - 1.0f);
 }
 
+void Navigation::jumpMeasure(int32_t fieldMeasure)
+{
+    const int32_t last = std::max(m_score->measureMaster().measureCount() - 1, 0);
+    setPosition(std::clamp(fieldMeasure - 1, 0, last), 0.0f);
+}
+
 void Navigation::setBeatCounter(float beat) { setBeat(std::max(beat, 0.0f)); }
 
 void Navigation::scoreStepBack()
@@ -260,6 +323,126 @@ void Navigation::moveToNextNote()
     goToPreviousMeasure();
     setBeat(fields.prevBeatCounter);
     nextBeat();
+}
+
+template <class Pick>
+std::shared_ptr<LMImage> Navigation::firstOnStaff(int32_t measure, int32_t gStaff, Pick pick) const
+{
+    std::shared_ptr<LMImage> found;
+    // Voices in order, so the lower voice keeps an equal beat.
+    for (int32_t voice = gStaff * Score::voicesPerStaff; voice < (gStaff + 1) * Score::voicesPerStaff; ++voice) {
+        const Measure* home = m_score->measureMaster().measureAt(voice, measure);
+        if (home == nullptr)
+            continue;
+        auto candidate = pick(*home);
+        // Beat 1000 stands for the end of a measure; nothing there counts.
+        if (candidate && candidate->beatPos() < 1000.0f && (!found || candidate->beatPos() < found->beatPos()))
+            found = std::move(candidate);
+    }
+    return found;
+}
+
+std::shared_ptr<LMImage> Navigation::findFirstNoteInOnStaff(int32_t measure, int32_t gStaff) const
+{
+    return firstOnStaff(measure, gStaff, [](const Measure& home) { return home.nextUntiedNoteAfter(-1.0f); });
+}
+
+std::shared_ptr<LMImage> Navigation::findFirstNoteOrRestInOnStaff(int32_t measure, int32_t gStaff) const
+{
+    return firstOnStaff(measure, gStaff, [](const Measure& home) { return home.nextNoteOrRestAfter(-1.0f); });
+}
+
+std::shared_ptr<LMImage> Navigation::findNextNoteAfter(const LMImage& image) const
+{
+    if (image.staffAssoc() == nullptr)
+        return nullptr;
+    const int32_t gStaff = image.staffAssoc()->gStaffNum();
+    const float beat = image.beatPos();
+    if (auto here = firstOnStaff(image.measureNum(), gStaff, [beat](const Measure& home) { return home.nextNoteAfter(beat); }))
+        return here;
+    for (int32_t measure = image.measureNum() + 1; measure < m_score->measureMaster().measureCount(); ++measure) {
+        if (auto later = findFirstNoteInOnStaff(measure, gStaff))
+            return later;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMImage> Navigation::findNextNoteOrRestAfter(const LMImage& image) const
+{
+    if (image.staffAssoc() == nullptr)
+        return nullptr;
+    const int32_t gStaff = image.staffAssoc()->gStaffNum();
+    const float beat = image.beatPos();
+    if (auto here = firstOnStaff(
+            image.measureNum(), gStaff, [beat](const Measure& home) { return home.nextNoteOrRestAfter(beat); }))
+        return here;
+    for (int32_t measure = image.measureNum() + 1; measure < m_score->measureMaster().measureCount(); ++measure) {
+        if (auto later = findFirstNoteOrRestInOnStaff(measure, gStaff))
+            return later;
+    }
+    return nullptr;
+}
+
+void Navigation::turnTo(int32_t page, bool always)
+{
+    const auto count = static_cast<int32_t>(m_score->pageList().size());
+    if (count == 0)
+        return;
+    page = std::clamp(page, 0, count - 1);
+    if (page == m_score->cPage() && !always)
+        return;
+    if (m_display != nullptr) {
+        m_display->jumpPage(page);
+    } else {
+        if (PageViewState* view = m_score->cPageView(m_score->cPage()))
+            view->setPageValues(m_score->gStaffNumber(), cMeasure(), beatCounter());
+        m_score->setCursor(page, m_score->pageList()[static_cast<std::size_t>(page)]->firstMeasure());
+        m_score->fields().beatCounter = 0.0f;
+    }
+    auto& fields = m_score->fields();
+    fields.prevMeasure = cMeasure();
+    fields.prevBeatCounter = beatCounter();
+    syncEntry();
+    if (m_pageTurned)
+        m_pageTurned();
+}
+
+void Navigation::shiftPage(int32_t page) { turnTo(page, false); }
+
+void Navigation::setScorePage(int32_t page) { turnTo(page, true); }
+
+void Navigation::moveToPage(int32_t page) { turnTo(page, false); }
+
+void Navigation::scoreNextPage(int32_t direction)
+{
+    const auto& pages = m_score->pageList();
+    const int32_t page = m_score->cPage() + (direction < 0 ? 1 : -1);
+    // Forward from the last page grows the score by a page, unless measures
+    // grown past the last page already wait for one.
+    if (direction < 0 && !pages.empty() && page >= static_cast<int32_t>(pages.size()) &&
+        m_score->measureMaster().measureCount() == pages.back()->lastMeasure() + 1 &&
+        m_score->addANewPage() != nullptr && m_display != nullptr)
+        m_display->addSinglePageView();
+    shiftPage(page);
+}
+
+void Navigation::forcePageFromMeasure(int32_t measure)
+{
+    const int32_t page = m_score->pageIndexOfMeasure(measure);
+    if (page >= 0 && page != m_score->cPage())
+        moveToPage(page);
+}
+
+void Navigation::setStaffNumberFromPrevious(int32_t measure)
+{
+    (void)measure;
+    const System* system = m_score->findSystemFromMeasure(cMeasure());
+    if (system == nullptr)
+        return;
+    // The cursor's staff is kept by its global number; only a system that
+    // lacks it leaves the staff index as it was.
+    if (const LMStaff* staff = system->findGlobalStaff(m_score->gStaffNumber()))
+        m_score->fields().staffNumber = staff->staffNum();
 }
 
 void Navigation::scoreNextVoice(int32_t direction)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tessarel {
 
 class LMImage;
 class Measure;
+class PageDisplay;
 class ScoreView;
 
 // Steps the score's current position (measure, beat, voice) the way the
@@ -52,6 +54,10 @@ public:
     void setScoreStaff(int32_t fieldStaff);
     // The beat field counts from 1; below 0 stands before the first beat.
     void setScoreBeat(float fieldBeat);
+    // The window's measure field: a number from 1, held to the score's
+    // measures; the page holding it is shown and the cursor stands on its
+    // first beat.
+    void jumpMeasure(int32_t fieldMeasure);
     void setBeatCounter(float beat);
     void scoreStepBack();
     // The Tab key: on to the next beat where the current voice has something;
@@ -61,12 +67,57 @@ public:
     // The next note of the current voice after the cursor, in this measure or
     // the next; nullptr when there is none.
     std::shared_ptr<LMImage> findNextNote() const;
+    // The next note after an object on its staff, in any of the staff's three
+    // voices (the earliest wins, the lower voice on a tie), in its measure or
+    // the first later measure that has one; nullptr when none does. The
+    // "OrRest" forms take rests too.
+    std::shared_ptr<LMImage> findNextNoteAfter(const LMImage& image) const;
+    std::shared_ptr<LMImage> findNextNoteOrRestAfter(const LMImage& image) const;
+    // A measure's first untied note (or first note or rest) on a global staff.
+    std::shared_ptr<LMImage> findFirstNoteInOnStaff(int32_t measure, int32_t gStaff) const;
+    std::shared_ptr<LMImage> findFirstNoteOrRestInOnStaff(int32_t measure, int32_t gStaff) const;
+
+    // Pages. Each is held to the score's pages; the position last used on the
+    // page left stays with it and the page turned to offers its own.
+    // shiftPage and moveToPage do nothing for the current page, setScorePage
+    // shows it again; scoreNextPage steps forward for a negative direction.
+    void shiftPage(int32_t page);
+    void setScorePage(int32_t page);
+    void moveToPage(int32_t page);
+    void scoreNextPage(int32_t direction);
+    // The page that holds a measure, when it is not the current one.
+    void forcePageFromMeasure(int32_t measure);
+    // After the cursor moved to another system: it keeps its global staff
+    // when the new system shows that staff, else the staff stays as it was
+    // (a staff hidden there).
+    void setStaffNumberFromPrevious(int32_t measure);
+    PageDisplay* pageDisplay() const { return m_display; }
+    ScoreView& score() const { return *m_score; }
+
     void scoreNextVoice(int32_t direction);
     void setScoreVoice(int32_t fieldVoice);
 
     // The beat a click at a beat position stands for: inside the measure and on
     // the nearest quarter of a beat, so a click never lands between entry points.
     static float beatFromClick(float beat, float beatMax);
+
+    // Where the cursor stood before an entry, for the step back.
+    void setPreviousPos(int32_t measure, float beat);
+    // The cursor to a measure and beat, the page following the measure.
+    void setPosition(int32_t measure, float beat);
+    // When the cursor's measure has left the current page: the page it left
+    // keeps the nearest measure of its own (beat 0) as its position, the page
+    // holding the measure becomes current, and the display shows it; the
+    // cursor keeps its measure, beat and staff. False when nothing turned.
+    bool checkScroll();
+    // The display that shows the score's pages, and who hears of a page turn
+    // (the window, to bring the new page into view); either may be absent.
+    void setPageDisplay(PageDisplay* display) { m_display = display; }
+    void setPageTurnHandler(std::function<void()> handler) { m_pageTurned = std::move(handler); }
+
+    // The number the measure field beside the index shows for the cursor's
+    // measure: its counted number from the score's first measure number.
+    int32_t displayMeasureNum() const;
 
     // The current position, read back for callers and tests.
     int32_t cMeasure() const;
@@ -77,8 +128,13 @@ private:
     void setBeat(float beat);
     void syncEntry();
     Measure* voiceMeasure(int32_t measure) const;
+    void turnTo(int32_t page, bool always);
+    template <class Pick>
+    std::shared_ptr<LMImage> firstOnStaff(int32_t measure, int32_t gStaff, Pick pick) const;
 
     ScoreView* m_score;
+    PageDisplay* m_display = nullptr;
+    std::function<void()> m_pageTurned;
 };
 
 }  // namespace tessarel

@@ -1,5 +1,6 @@
 #include "document/PageDrawingPass.h"
 
+#include "document/InsertionCursor.h"
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
@@ -33,6 +34,8 @@ bool PageDrawingPass::draw(ScoreView& score, Canvas& canvas, Drawer& drawer, con
     // come with the cursor bar; rulers with their guides likewise.
     if (request.selection != nullptr)
         request.selection->drawAllEditRects(canvas, request.page);
+    if (request.cursorBar != nullptr && request.currentPage)
+        request.cursorBar->drawVABar(canvas, drawer);
     if (request.scrawlPath != nullptr && request.scrawlPath->size() > 1)
         drawScrawlPath(canvas, *request.scrawlPath);
 

@@ -9,6 +9,7 @@ namespace tessarel {
 
 class Canvas;
 class Drawer;
+class InsertionCursor;
 class ScoreView;
 class SelectionDisplay;
 
@@ -33,6 +34,8 @@ public:
         // drawn on this page; none when absent.
         const SelectionDisplay* selection = nullptr;
         const std::vector<Point>* scrawlPath = nullptr;
+        // The score's insertion cursor bar; none draws no bar.
+        const InsertionCursor* cursorBar = nullptr;
     };
 
     // Draws; false when nothing was drawn (not a screen, no such page).

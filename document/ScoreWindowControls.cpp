@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "document/ScoreView.h"
 #include "editing/Chooser.h"
 #include "model/core/Utilities.h"
 
@@ -78,6 +79,33 @@ int32_t ScoreWindowControls::tempoFromSlider(int32_t position)
 
 int32_t ScoreWindowControls::sliderFromTempo(int32_t tempo) { return tempoSliderFromValue(tempo); }
 
+void ScoreWindowControls::setScoreTempoFromSlider(int32_t position)
+{
+    m_tempoSlider = position;
+    m_tempoField = static_cast<float>(tempoFromSlider(position));
+}
+
+void ScoreWindowControls::setScoreTempoFromField(float tempo)
+{
+    // The field's value is taken as a whole number of beats per minute.
+    const auto whole = static_cast<int32_t>(tempo);
+    m_tempoField = static_cast<float>(whole);
+    m_tempoSlider = sliderFromTempo(whole);
+}
+
+void ScoreWindowControls::updateTempo(float tempo)
+{
+    m_tempoField = tempo;
+    m_tempoSlider = sliderFromTempo(static_cast<int32_t>(tempo));
+}
+
+void ScoreWindowControls::passScoreTempo(float tempo, ScoreView& score)
+{
+    score.setScoreTempo(tempo);
+    updateTempo(tempo);
+    score.fields().durationsNeedUpdating = true;
+}
+
 void ScoreWindowControls::changeScoreTupletTo(int32_t kind, bool state)
 {
     if (kind < 0 || kind > 2)
@@ -91,6 +119,21 @@ void ScoreWindowControls::toggleTuplet(int32_t kind)
     if (kind < 0 || kind > 2)
         return;
     changeScoreTupletTo(kind, !m_tuplets[static_cast<std::size_t>(kind)]);
+}
+
+void ScoreWindowControls::doScoreTuplet(int32_t tag, bool state)
+{
+    if (tag < 0 || tag > 2)
+        return;
+    changeScoreTupletTo(tag, state);
+}
+
+void ScoreWindowControls::scoreUpdateTuplet(int32_t tag, int32_t value)
+{
+    if (tag != 0)
+        m_tuplet2Form = value;
+    else
+        m_tuplet1Form = value;
 }
 
 void ScoreWindowControls::clearScoreTuplets()

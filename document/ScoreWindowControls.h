@@ -8,6 +8,7 @@
 namespace tessarel {
 
 class Chooser;
+class ScoreView;
 
 // What the controls beside a score's pages mean to the score, without the
 // toolkit: the tuplet buttons and their two count fields, the tempo slider's
@@ -46,10 +47,30 @@ public:
     static int32_t tempoFromSlider(int32_t position);
     static int32_t sliderFromTempo(int32_t tempo);
 
+    // The tempo field and its slider. The slider's position gives the tempo
+    // through its scale and shows it in the field; a typed tempo moves the
+    // slider to the position of that tempo. Neither changes the score's own
+    // tempo, which only passScoreTempo sets.
+    void setScoreTempoFromSlider(int32_t position);
+    void setScoreTempoFromField(float tempo);
+    float scoreTempoOutlet() const { return m_tempoField; }
+    int32_t scoreTempoSlider() const { return m_tempoSlider; }
+    // Shows a tempo in the field and the slider without storing it.
+    void updateTempo(float tempo);
+    // The score takes a tempo (from its tempo menu or command): stored, shown,
+    // and the measures' times are to be worked out again.
+    void passScoreTempo(float tempo, ScoreView& score);
+
     bool tupletOn(TupletKind kind) const { return m_tuplets[static_cast<std::size_t>(kind)]; }
     // Sets one tuplet button; the other two go off, as the buttons exclude each other.
     void changeScoreTupletTo(int32_t kind, bool state);
     void toggleTuplet(int32_t kind);
+    // A tuplet button of the window was set (tag 0 triplet, 1 quintuplet,
+    // 2 free): the other two go off; other tags change no button.
+    void doScoreTuplet(int32_t tag, bool state);
+    // One of the free tuplet's fields was typed into: tag 0 the count, any
+    // other tag the count it stands in the time of.
+    void scoreUpdateTuplet(int32_t tag, int32_t value);
     // Turns everything off when any button is on, else the triplet on.
     void clearScoreTuplets();
     int32_t scoreTuplet1Form() const { return m_tuplet1Form; }
@@ -68,6 +89,8 @@ public:
     void applyTupletTo(Chooser& chooser) const;
 
     bool alignmentOn() const { return m_alignment; }
+    // The alignment toggle: the bar shows or goes at the next redraw of its place.
+    void toggleAlignment(bool on) { m_alignment = on; }
     void setAlignmentOn(bool on) { m_alignment = on; }
     bool autoIncrement() const { return m_increment; }
     void setAutoIncrement(bool on) { m_increment = on; }
@@ -83,6 +106,8 @@ private:
     bool m_alignment = true;
     bool m_increment = true;
     bool m_autoPageTurn = true;
+    float m_tempoField = 60.0f;
+    int32_t m_tempoSlider = 28;
 };
 
 }  // namespace tessarel

@@ -1,8 +1,26 @@
 #include "document/VABar.h"
 
+#include "model/staves/LMStaff.h"
+
 namespace tessarel {
 
 void VABar::vANewStaff(float staffPointSize) { m_pointSize = staffPointSize > 0.0f ? staffPointSize : 4.0f; }
+
+void VABar::vANewPosOnStaffOnPage(float x, const LMStaff& staff, int32_t page)
+{
+    if (&staff != m_currentStaff) {
+        m_currentStaff = &staff;
+        vANewStaff(staff.pointSize());
+    }
+    m_prevPageView = page;
+    vANewPos(x, staff.bottom());
+}
+
+void VABar::resetSize()
+{
+    if (m_currentStaff != nullptr)
+        vANewStaff(m_currentStaff->pointSize());
+}
 
 void VABar::vANewPos(float x, float staffBottom)
 {

@@ -179,6 +179,10 @@ public:
     // when the score's range is complete (edit mode 4).
     void editInsertRests(ScoreView& score, const MarkedRange& range);
     void editAddAccidental(int32_t accidental, ScoreView& score);
+    // Each selected note's accidental one step up (+1) or down (-1), from the
+    // one its key gives it when it shows none; held between double flat and
+    // double sharp, and shown.
+    void rotateAccidental(int32_t step, ScoreView& score);
     // The notes and rests of the list moved into a voice of their staff; out
     // receives what now stands for them there (chords in place of notes).
     static void transferImagesToVoice(std::span<const std::shared_ptr<LMImage>> list, ImageList& out, int32_t voice,

@@ -116,6 +116,31 @@ void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
     setRedrawMeasuresInScore(selection, score);
 }
 
+void Editor::rotateAccidental(int32_t step, ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::accidentalChanged);
+    undoer.setQVScore(&score);
+    undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserve(selection.size());
+    for (const auto& image : selection) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        undoer.saveCopy(image);
+        note->rotateAccidental(step, note->keySigInMeasure(), note->measureCheck());
+        // The chord's accidentals are set out in columns again for the new sign.
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+            chord->calcAccidentalPos();
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
 void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)
 {
     std::unordered_set<const LMImage*> listed;

@@ -9,6 +9,7 @@
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
 #include "editing/Chooser.h"
+#include "editing/Editor.h"
 #include "editing/EntryContext.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
@@ -19,6 +20,9 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/Page.h"
+#include "model/signs/LMFiguredBass.h"
+#include "model/signs/LMLyric.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 
@@ -27,6 +31,8 @@ namespace tessarel {
 namespace {
 
 constexpr int32_t stepEntryKeypadZero = 82;
+constexpr int32_t stepEntryKeypadPlus = 69;
+constexpr int32_t stepEntryKeypadMinus = 78;
 
 void stepEntryAppendUtf8(std::string& text, char32_t ch)
 {
@@ -232,22 +238,117 @@ void StepEntry::processKey(const KeyEvent& event)
         return;
     }
     std::string text = m_chooser->commandField();
-    if (m_saveMod != 0) {
-        // Only the low eight bits of the composed character are kept.
-        stepEntryAppendUtf8(text, b & 0xFF);
-    } else {
+    if (m_saveMod != 0)
+        text += createAccentString(b);
+    else
         stepEntryAppendUtf8(text, b);
-    }
     m_saveMod = 0;
     m_chooser->setCommand(text);
 }
 
+std::string StepEntry::createAccentString(char32_t composed)
+{
+    std::string text;
+    stepEntryAppendUtf8(text, composed & 0xFF);
+    return text;
+}
+
 void StepEntry::processReturn()
 {
-    // Lyrics and figured bass typed into the field are entered here once the
-    // text services exist; any other command just ends.
+    const std::string text = m_chooser->commandField();
     m_chooser->parseCommand();
+    if (!text.empty()) {
+        constexpr int32_t lyricMode = 5;
+        // A closing underscore asks for an extender line to the next note.
+        const bool extender = text.back() == '_';
+        bool entered = true;
+        if (m_score->whatFlag() == lyricMode)
+            createLyricFrom(text, extender);
+        else if (text.front() == 'L')
+            createLyricFrom(std::string_view(text).substr(1), extender);
+        else if (text.front() == 'F')
+            createFiguredBassFrom(std::string_view(text).substr(1));
+        else
+            entered = false;
+        // The next syllable goes under the next note.
+        if (entered)
+            processTab();
+    }
     m_chooser->setClearCommand(true);
+}
+
+bool StepEntry::placeLyric(LMLyric& lyric, const LMStaff*& staff)
+{
+    ScoreView& score = *m_score;
+    const int32_t measure = score.cMeasure();
+    auto& fields = score.fields();
+    staff = Chooser::findGStaffOfMeasure(measure, score.gStaffNumber(), score);
+    const auto& pages = score.pageList();
+    if (staff == nullptr || score.cPage() < 0 || static_cast<std::size_t>(score.cPage()) >= pages.size())
+        return false;
+    m_navigation->setPreviousPos(measure, fields.beatCounter);
+    lyric.setQVScore(&score);
+    lyric.setImageID(score.nextID());
+    lyric.setPageNum(score.cPage());
+    lyric.setStaffAssoc(const_cast<LMStaff*>(staff));
+    lyric.setMeasureNum(measure);
+    lyric.setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
+    lyric.setBeatPos(fields.beatCounter);
+    lyric.setx1(Chooser::getXPosFromBeatPosInMeasure(fields.beatCounter, measure, score));
+    float y = pages[static_cast<std::size_t>(score.cPage())]->lyricPositionOnStaff(staff);
+    // A system without a lyric line: two point sizes under the staff.
+    if (y == 0.0f)
+        y = staff->bottom() - 2.0f * staff->pointSize();
+    lyric.sety1(y);
+    return true;
+}
+
+void StepEntry::fileLyric(const std::shared_ptr<LMLyric>& lyric)
+{
+    ScoreView& score = *m_score;
+    if (auto previous = m_prevLyric.lock(); previous && previous->hasDash())
+        previous->setDashTo(lyric.get());
+    Measure* home = score.measureMaster().measureAt(lyric->voiceNum(), lyric->measureNum());
+    if (home == nullptr)
+        return;
+    home->addImage(lyric);
+    score.addLyric(*lyric);
+    m_prevLyric = lyric;
+    score.setNeedsDisplayInRect(lyric->getEraseRect());
+    selectEntered(lyric);
+    Chooser::imageToUndoer(lyric, score);
+}
+
+std::shared_ptr<LMLyric> StepEntry::createLyricFrom(std::string_view text, bool extender)
+{
+    auto lyric = std::make_shared<LMLyric>();
+    // The verse first: it sets the syllable's line under the staff.
+    lyric->setLyricVerse(m_score->fields().cVerse);
+    lyric->setLyricFont(m_score->lyricFont());
+    const LMStaff* staff = nullptr;
+    if (!placeLyric(*lyric, staff))
+        return nullptr;
+    lyric->setLyricText(text);
+    if (extender) {
+        lyric->setUnderscoreTo(m_navigation->findNextNote().get());
+        lyric->setHasUnderscore(true);
+    }
+    fileLyric(lyric);
+    return lyric;
+}
+
+std::shared_ptr<LMFiguredBass> StepEntry::createFiguredBassFrom(std::string_view text)
+{
+    auto figure = std::make_shared<LMFiguredBass>();
+    const LMStaff* staff = nullptr;
+    if (!placeLyric(*figure, staff))
+        return nullptr;
+    figure->setFBText(text);
+    // A stack takes no lyric font; without a size of its own it takes its staff's.
+    if (figure->pointSize() <= 0.0f)
+        figure->setPointSize(staff->pointSize());
+    fileLyric(figure);
+    return figure;
 }
 
 void StepEntry::processTab() { m_navigation->moveToNextNote(); }
@@ -261,8 +362,42 @@ void StepEntry::enterQuickKey(int32_t keyCode, bool shift)
     }
     if (keyCode == stepEntryKeypadZero)
         autoRest();
-    // Keypad + and - (69, 78) are to rotate the selection's accidentals once the
-    // editor offers that; the other keypad keys do nothing.
+    else if (keyCode == stepEntryKeypadPlus)
+        rotateAccidental(1);
+    else if (keyCode == stepEntryKeypadMinus)
+        rotateAccidental(-1);
+    // The other keypad keys do nothing.
+}
+
+void StepEntry::rotateAccidental(int32_t step)
+{
+    Editor editor;
+    editor.rotateAccidental(step, *m_score);
+}
+
+void StepEntry::addThisAccidental(int32_t accidental)
+{
+    Editor editor;
+    editor.editAddAccidental(accidental, *m_score);
+}
+
+void StepEntry::selectEntered(const std::shared_ptr<LMImage>& first)
+{
+    ScoreView& score = *m_score;
+    score.clearEditListAndUpdate();
+    ScoreView::ImageList selection;
+    // The note and every note tied on from it, so that an accidental typed next
+    // changes the whole held pitch.
+    const LMImage* link = first.get();
+    for (int32_t links = 0; link != nullptr && links < 1024; ++links) {
+        auto held = std::const_pointer_cast<LMImage>(link->shared_from_this());
+        held->setIsSelected(true);
+        score.setNeedsDisplayInRect(held->imageBounds());
+        selection.push_back(std::move(held));
+        const auto* note = dynamic_cast<const LMNote*>(link);
+        link = note != nullptr ? note->tiedTo().get() : nullptr;
+    }
+    score.setEditList(std::move(selection));
 }
 
 std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
@@ -276,6 +411,8 @@ std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
     if (last) {
         if (first && isAnyNote(first->routineCode()))
             m_recentList.push_back(first);
+        if (first)
+            selectEntered(first);
         addToBeamArray(*last);
         checkTuplets(*last);
         incrementCursorPast(*last);
@@ -321,12 +458,7 @@ std::shared_ptr<LMImage> StepEntry::autoRest()
     return enterAtCursor(code);
 }
 
-void StepEntry::setCursorPosition(int32_t measure, float beat)
-{
-    m_score->setCursor(m_score->pageIndexOfMeasure(measure), measure);
-    m_score->fields().beatCounter = beat;
-    m_score->entryContext().setCursor(measure, beat);
-}
+void StepEntry::setCursorPosition(int32_t measure, float beat) { m_navigation->setPosition(measure, beat); }
 
 void StepEntry::incrementCursorPast(const LMImage& image)
 {

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarel {
 
 class Chooser;
+class LMFiguredBass;
 class LMImage;
+class LMLyric;
+class LMStaff;
 class Navigation;
 class ScoreView;
 class ScoreWindowControls;
@@ -33,7 +38,10 @@ public:
 
     // A key that reached the typed command.
     void processKey(const KeyEvent& event);
-    // Return ends the typed command; Tab moves to the next note.
+    // Return enters what the command field holds as a syllable (in the lyric
+    // tool, or after "L") or a figured-bass stack (after "F") at the cursor
+    // and moves on to the next note; any other command just ends. Tab moves to
+    // the next note.
     void processReturn();
     void processTab();
     // A numeric-keypad key with quick keys on.
@@ -45,6 +53,21 @@ public:
     // A rest of the command's duration at the cursor (a note command gives
     // the rest of its length); nullptr when the command names neither.
     std::shared_ptr<LMImage> autoRest();
+    // Keypad + and - and the cursor bar's sharp and flat buttons: the selected
+    // notes' accidentals one step up or down, as one undoable edit.
+    void rotateAccidental(int32_t step);
+    // The window's accidental palette: every selected note takes the
+    // accidental of the pressed button (by its tag), as one undoable edit.
+    void addThisAccidental(int32_t accidental);
+
+    // A syllable or a figured-bass stack at the cursor, on the cursor's staff,
+    // linked by its hyphen from the syllable entered before it; it becomes the
+    // selection and one undoable addition. A syllable typed with a closing
+    // "_" holds an extender line to the next note. nullptr off the score.
+    std::shared_ptr<LMLyric> createLyricFrom(std::string_view text, bool extender = false);
+    std::shared_ptr<LMFiguredBass> createFiguredBassFrom(std::string_view text);
+    // The syllable or stack entered last, while the score still holds it.
+    std::shared_ptr<LMLyric> prevLyric() const { return m_prevLyric.lock(); }
 
     // The cursor to the end of an object just entered, carried across
     // barlines; only with the cursor bar and automatic increment on, and
@@ -69,16 +92,25 @@ public:
     const std::vector<std::shared_ptr<LMImage>>& recentNotes() const { return m_recentList; }
     void clearRecentNotes() { m_recentList.clear(); }
 
+    // The character a dead key composed, as the field takes it: the low eight
+    // bits of its code (Latin-1), written as UTF-8.
+    static std::string createAccentString(char32_t composed);
+
     // The key of a pending dead key (Option with a letter that made nothing).
     char32_t saveMod() const { return m_saveMod; }
 
 private:
     std::shared_ptr<LMImage> enterAtCursor(int32_t code);
+    // What was just entered becomes the selection.
+    void selectEntered(const std::shared_ptr<LMImage>& first);
     void setCursorPosition(int32_t measure, float beat);
     void advancePast(const LMImage& image);
     void buildBeamListUpTo(int32_t voice, int32_t measure, float end);
     void buildTupletUpTo(int32_t voice, int32_t measure, float end);
     void doTuplet();
+    // Places a new syllable or stack at the cursor; false off the score.
+    bool placeLyric(LMLyric& lyric, const LMStaff*& staff);
+    void fileLyric(const std::shared_ptr<LMLyric>& lyric);
 
     ScoreView* m_score;
     Chooser* m_chooser;
@@ -87,6 +119,7 @@ private:
     char32_t m_saveMod = 0;
     std::vector<std::shared_ptr<LMImage>> m_recentList;
     std::vector<LMImage*> m_tupletList;
+    std::weak_ptr<LMLyric> m_prevLyric;
 };
 
 }  // namespace tessarel

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QScrollArea>
 
+#include "document/InsertionCursor.h"
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
 #include "document/ScoreView.h"
@@ -42,6 +43,7 @@ void PageView::setDocument(ScoreView* score, PageDisplay* display, Drawer* drawe
 {
     m_tools.reset();
     m_trackedPage = -1;
+    m_draggingBar = false;
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_drawer = drawer;
@@ -152,7 +154,7 @@ void PageView::paintEvent(QPaintEvent* event)
             const bool scrawling = m_tools != nullptr && m_tools->pageNumber() == page;
             m_pass.draw(*m_score, canvas, *m_drawer,
                 {page, update, inPage, page == m_display->cPage(), &m_display->selectionDisplay(),
-                    scrawling ? &m_tools->quickScrawlPath() : nullptr});
+                    scrawling ? &m_tools->quickScrawlPath() : nullptr, m_cursor});
         }
         painter.restore();
         m_lastPainted.push_back(page);
@@ -226,6 +228,11 @@ void PageView::mousePressEvent(QMouseEvent* event)
     Point point;
     if (!pagePointAt(event->position(), page, point))
         return;
+    if (m_draggingBar)
+        return;
+    // The bar's own boxes come before any tool, and only the view follows a bar drag.
+    if (cursorBarPressed(page, point))
+        return;
     if (m_tools == nullptr) {
         m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
         m_tools->setChooser(m_chooser);
@@ -245,8 +252,31 @@ void PageView::followMouse()
     setMouseTracking(m_tools != nullptr && m_tools->followsMouseMoved());
 }
 
+bool PageView::cursorBarPressed(int32_t page, Point point)
+{
+    // The bar stands on the current page only.
+    if (m_cursor == nullptr || page != m_display->cPage() || !m_cursor->checkVABox(point))
+        return false;
+    m_draggingBar = m_cursor->dragging();
+    m_trackedPage = page;
+    redrawMarked();
+    if (!m_draggingBar)
+        emit pressEnded();
+    return true;
+}
+
 void PageView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_draggingBar && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        Point point {inPage.x, inPage.y};
+        m_cursor->checkPageBoundaries(*m_display, m_trackedPage, point);
+        m_cursor->dragTo(point);
+        checkScroll(event->position());
+        redrawMarked();
+        return;
+    }
     if (m_tools == nullptr || !m_tools->tracking() || m_display == nullptr)
         return;
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
@@ -258,6 +288,16 @@ void PageView::mouseMoveEvent(QMouseEvent* event)
 
 void PageView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_draggingBar && event->button() == Qt::LeftButton && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        m_cursor->endDrag({inPage.x, inPage.y});
+        m_draggingBar = false;
+        m_trackedPage = -1;
+        redrawMarked();
+        emit pressEnded();
+        return;
+    }
     if (event->button() != Qt::LeftButton || m_tools == nullptr || !m_tools->tracking() || m_display == nullptr)
         return;
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
@@ -267,6 +307,7 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
         m_trackedPage = -1;
     followMouse();
     redrawMarked();
+    emit pressEnded();
 }
 
 }  // namespace tessarel

@@ -71,6 +71,14 @@ public:
     // A tracked point outside the area of the pages in view scrolls it into
     // view (the 10 x 10 square around it).
     void checkScroll(QPointF widgetPoint);
+    // The score's insertion cursor bar: drawn on the current page, its
+    // buttons asked first by every press, its grab box dragged. Null for none.
+    void setInsertionCursor(InsertionCursor* cursor) { m_cursor = cursor; }
+
+signals:
+    // A press ended (a tool's release or a bar button): the cursor may stand
+    // elsewhere now.
+    void pressEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +101,9 @@ private:
     StepEntry* m_stepEntry = nullptr;
     // The page a gesture began on: its points stay in that page's points.
     int32_t m_trackedPage = -1;
+    // A press took the cursor bar by its grab box: the moves drag the bar.
+    bool m_draggingBar = false;
+    bool cursorBarPressed(int32_t page, Point point);
 };
 
 }  // namespace tessarel

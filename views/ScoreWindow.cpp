@@ -18,6 +18,8 @@
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "document/ScoreWindowControls.h"
+#include "views/ScoreWindowControlsBar.h"
 #include "document/WindowToolbar.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
@@ -36,10 +38,20 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     setCentralWidget(m_scrollArea);
     m_pageView->setFocusPolicy(Qt::StrongFocus);
     m_pageView->installEventFilter(this);
+    connect(m_pageView, &PageView::pressEnded, this, [this] {
+        setAllControls();
+        setTitle();
+    });
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
     buildToolsBar();
+    m_controlsBar = new ScoreWindowControlsBar(this);
+    addToolBar(m_controlsBar);
+    connect(m_controlsBar, &ScoreWindowControlsBar::cursorMoved, this, [this] {
+        setTitle();
+        m_pageView->redrawMarked();
+    });
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -79,6 +91,31 @@ void ScoreWindow::buildToolsBar()
     m_toolsBar->setEnabled(false);
 }
 
+void ScoreWindow::setAllControls()
+{
+    m_controlsBar->setAllControls();
+}
+
+Rect ScoreWindow::visiblePageRect() const
+{
+    if (m_display == nullptr)
+        return {};
+    const QRect visible = visibleViewRect();
+    return m_display->pageRectFromView(m_display->cPage(),
+        {static_cast<double>(visible.x()), static_cast<double>(visible.y()), static_cast<double>(visible.width()),
+            static_cast<double>(visible.height())});
+}
+
+void ScoreWindow::scrollPageRectToVisible(const Rect& rect)
+{
+    if (m_display == nullptr)
+        return;
+    const Rect view = m_display->viewRectFromPage(m_display->cPage(), rect);
+    const int x = static_cast<int>(view.x + view.width / 2.0) + PageView::margin;
+    const int y = static_cast<int>(view.y + view.height / 2.0) + PageView::margin;
+    m_scrollArea->ensureVisible(x, y, static_cast<int>(view.width / 2.0) + 1, static_cast<int>(view.height / 2.0) + 1);
+}
+
 void ScoreWindow::setTool(int mode)
 {
     if (m_toolbar == nullptr)
@@ -105,6 +142,7 @@ bool ScoreWindow::typeKey(const QKeyEvent& event)
     // change the tool (Escape, a letter in a drawing mode).
     setTitle();
     showToolMode();
+    setAllControls();
     m_pageView->redrawMarked();
     return true;
 }
@@ -155,10 +193,19 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
 {
     if (score != m_score) {
         m_keyboardEntry = score != nullptr ? std::make_unique<KeyboardEntry>(*score) : nullptr;
-        if (m_keyboardEntry != nullptr)
+        if (m_keyboardEntry != nullptr) {
             m_keyboardEntry->keyHandler().services().processHomeKey = [this](char32_t key, bool shift) {
                 processHomeKey(key, shift);
             };
+            // The window follows the cursor onto the page it stepped to.
+            m_keyboardEntry->navigation().setPageTurnHandler([this] {
+                refresh();
+                bringCurrentPageIntoView();
+            });
+            m_keyboardEntry->controls().updateTempo(score->scoreTempo());
+            m_keyboardEntry->insertionCursor().setScrolling(
+                [this] { return visiblePageRect(); }, [this](const Rect& rect) { scrollPageRectToVisible(rect); });
+        }
     }
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
@@ -172,6 +219,10 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
             &m_keyboardEntry->chooser(), &m_keyboardEntry->insertionCursor(), &m_keyboardEntry->stepEntry());
     else
         m_pageView->setObjectEntry(nullptr, nullptr, nullptr);
+    if (m_keyboardEntry != nullptr)
+        m_keyboardEntry->navigation().setPageDisplay(m_display);
+    m_pageView->setInsertionCursor(m_keyboardEntry != nullptr ? &m_keyboardEntry->insertionCursor() : nullptr);
+    m_controlsBar->setEntry(score, m_keyboardEntry.get());
     setTitle();
     if (m_score != nullptr)
         startAutoSave();

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include "platform/graphics/Geometry.h"
+
 class QActionGroup;
 class QKeyEvent;
 class QScrollArea;
@@ -19,6 +21,7 @@ class KeyboardEntry;
 class PageDisplay;
 class PageView;
 class ScoreView;
+class ScoreWindowControlsBar;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -105,6 +108,12 @@ public:
     // visible height less 24 pixels of overlap for the page keys.
     void processHomeKey(char32_t key, bool shift);
 
+    // The score's own controls: cursor position fields, tempo, entry toggles,
+    // tuplet and note-value buttons.
+    ScoreWindowControlsBar* controlsBar() const { return m_controlsBar; }
+    // The controls show where the cursor stands now.
+    void setAllControls();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -127,6 +136,10 @@ private:
     void buildToolsBar();
     void showToolMode();
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
+    ScoreWindowControlsBar* m_controlsBar = nullptr;
+    // The window's visible area of the current page, in page points.
+    Rect visiblePageRect() const;
+    void scrollPageRectToVisible(const Rect& rect);
 };
 
 }  // namespace tessarel

@@ -64,7 +64,9 @@ TEST(NavigationTest, ForwardPastTheLastMeasureGrowsTheScore)
     s.nav.scoreNextBeat(-1);
     EXPECT_EQ(s.where().measure, last + 1);
     EXPECT_GT(s.doc.score.measureMaster().measureCount(), last + 1);
-    EXPECT_EQ(s.doc.score.cPage(), s.doc.score.pageIndexOfMeasure(last + 1));
+    // The grown measures wait for a page of their own; the cursor's page
+    // stays one the score has.
+    EXPECT_EQ(s.doc.score.cPage(), static_cast<int32_t>(s.doc.score.pageList().size()) - 1);
 }
 
 TEST(NavigationTest, ClickedBeatsStayInTheMeasureOnQuarterBeats)

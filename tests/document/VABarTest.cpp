@@ -64,5 +64,26 @@ TEST(VABarTest, ClicksFindTheFirstButtonInOrder)
         EXPECT_EQ(bar.boxAt(c.point), c.box) << c.point.x << "," << c.point.y;
 }
 
+TEST(VABarTest, TheBeatIsWrittenFromOneInAtMostFiveCharactersAndTheTupletInThree)
+{
+    const std::pair<float, const char*> beats[] = {
+        { 0.0f, "1.00" }, { 2.5f, "3.50" }, { 3.25f, "4.25" }, { 1.0f / 3.0f, "1.33" }, { 150.0f, "151.0" } };
+    for (const auto& [beat, text] : beats)
+        EXPECT_EQ(VABar::beatText(beat), text) << beat;
+    EXPECT_EQ(VABar::tupletText(0), "");
+    EXPECT_EQ(VABar::tupletText(3), "3");
+    EXPECT_EQ(VABar::tupletText(1234), "123");
+}
+
+TEST(VABarTest, TheFontsFollowTheStaffSize)
+{
+    VABar bar;
+    EXPECT_FLOAT_EQ(bar.positionFont().size, 12.0f);
+    EXPECT_FLOAT_EQ(bar.tupletFont().size, 24.0f);
+    bar.vANewStaff(-3.0f);
+    EXPECT_FLOAT_EQ(bar.pointSize(), 4.0f);
+    EXPECT_FLOAT_EQ(bar.positionFont().size, 2.0f);
+}
+
 }  // namespace
 }  // namespace tessarel

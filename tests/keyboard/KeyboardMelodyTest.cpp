@@ -29,6 +29,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "platform/DefaultsStore.h"
+#include "tests/support/KeyTyping.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
 #include "views/ScoreWindow.h"
@@ -63,65 +64,10 @@ struct KeyboardRun {
     }
 };
 
-// The keys a musician presses, as the window receives them.
-void press(QWidget& target, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(&target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(&target, &up);
-}
-
-void typeText(QWidget& target, const char* text)
-{
-    for (const char* at = text; *at != '\0'; ++at) {
-        const char ch = *at;
-        const int key = ch >= 'a' && ch <= 'z' ? Qt::Key_A + (ch - 'a') : Qt::Key_0 + (ch - '0');
-        press(target, key, QString(QChar(ch)));
-    }
-}
-
-void keypad(QWidget& target, int digit, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    press(target, Qt::Key_0 + digit, QString::number(digit), modifiers | Qt::KeypadModifier);
-}
-
-// One line per sounding object of the first voice: measure, beat, kind,
-// length in quarters, staff steps (a chord lists its notes) and a tie mark.
-std::string describeVoice(const ScoreView& score)
-{
-    std::ostringstream out;
-    out.precision(4);
-    const MeasureMaster& store = score.measureMaster();
-    for (int32_t m = 0; m < store.measureCount(); ++m) {
-        for (const auto& image : store.measureAt(0, m)->noteList()) {
-            if (!isAnyNoteOrRest(image->routineCode()))
-                continue;
-            out << m << " @" << image->beatPos() << " ";
-            if (const auto* rest = dynamic_cast<const LMRest*>(image.get())) {
-                out << "rest " << rest->noteDuration();
-            } else if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
-                out << "chord " << chord->noteDuration();
-                std::vector<int32_t> steps;
-                for (const auto& member : chord->noteList())
-                    steps.push_back(member->steps());
-                std::ranges::sort(steps);
-                for (int32_t step : steps)
-                    out << " " << step;
-            } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
-                out << "note " << note->noteDuration() << " " << note->steps();
-                if (note->tuplet() != 1)
-                    out << " in " << note->tuplet() << (note->tupletImage() ? " bracketed" : "");
-                if (note->beam())
-                    out << " beamed";
-                if (note->tiedTo())
-                    out << " tied";
-            }
-            out << "\n";
-        }
-    }
-    return out.str();
-}
+using test::describeVoice;
+using test::keypad;
+using test::press;
+using test::typeText;
 
 TEST(KeyboardMelodyTest, AMelodyTypedOnTheKeyboardIsTheScoreAndSurvivesTheFile)
 {

@@ -155,6 +155,20 @@ void sharpenChord(UndoSampleScore& s, Editor& editor)
     editor.editAddAccidental(accidentalSharp, s.score);
 }
 
+// The chord's notes each step from what they show; a rest in the selection is
+// left alone.
+void raiseAccidentals(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.chordNotes[0], s.chordNotes[1], s.rest, s.run[2]});
+    editor.rotateAccidental(1, s.score);
+}
+
+void lowerAccidentals(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.chordNotes[2], s.run[1]});
+    editor.rotateAccidental(-1, s.score);
+}
+
 void slurTheRun(UndoSampleScore& s, Editor& editor)
 {
     select(s, {s.run[0], s.run[1], s.run[2], s.run[3]});
@@ -227,6 +241,8 @@ const std::vector<CommandCase>& commandCases()
         {"TransposeDownWholeTone", UndoKind::noteTransposed, transposeDownAWholeTone},
         {"Enharmonic", UndoKind::noteEnharmonicallyShifted, respellUp},
         {"AddAccidental", UndoKind::accidentalChanged, sharpenChord},
+        {"RotateAccidentalUp", UndoKind::accidentalChanged, raiseAccidentals},
+        {"RotateAccidentalDown", UndoKind::accidentalChanged, lowerAccidentals},
         {"SmartSlur", UndoKind::imageAdded, slurTheRun},
         {"SmartSlurPerRectangle", UndoKind::imageAdded, slurTwoRectangles},
         {"InsertRests", UndoKind::paste, restsInEmptyMeasures},

@@ -10,6 +10,7 @@
 #include "app/DocumentController.h"
 #include "app/FileDialogs.h"
 #include "app/QVApp.h"
+#include "document/KeyboardEntry.h"
 #include "document/PageDisplay.h"
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
@@ -154,7 +155,7 @@ double differingBeyondAPixel(const QImage& a, const QImage& b)
 // draws it: the same pixels, but for the frames the screen draws round
 // editable texts and hairlines on whole pixels. The layout buttons and the
 // large page figure under them are the screen's alone: with them on, the
-// pages differ.
+// pages differ. So is the insertion cursor bar, hidden here with its toggle.
 TEST(ScoreWindowViewTest, OpenedSamplePagesMatchTheExportedPictures)
 {
     Folder folder;
@@ -170,6 +171,8 @@ TEST(ScoreWindowViewTest, OpenedSamplePagesMatchTheExportedPictures)
     EXPECT_GT(differingBeyondAPixel(withButtons, exportedPage(file, 1, fs::path(TESSAREL_TEST_OUTPUT_DIR) / "buttons.png")),
         0.006);
     window->score()->setShowButtons(false);
+    ASSERT_NE(window->keyboardEntry(), nullptr);
+    window->keyboardEntry()->controls().setAlignmentOn(false);
     window->display()->flushCache();
     window->refresh();
     for (int page = 0; page < pages; ++page) {

@@ -1,0 +1,262 @@
+#include "views/ScoreWindowControlsBar.h"
+
+#include <QAbstractSpinBox>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <utility>
+
+#include "document/KeyboardEntry.h"
+#include "document/ScoreView.h"
+#include "document/ScoreWindowControls.h"
+
+namespace tessarel {
+
+ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
+    : QToolBar(QStringLiteral("Score Controls"), parent)
+{
+    setObjectName(QStringLiteral("Score Controls"));
+    const auto labelled = [this](const QString& label, QWidget* widget) {
+        addWidget(new QLabel(label, this));
+        addWidget(widget);
+    };
+    const auto spin = [this](int low, int high) {
+        auto* box = new QSpinBox(this);
+        box->setRange(low, high);
+        // A field's value counts once it is entered, not at every digit, and
+        // typed keys stay with the pages unless the field is clicked.
+        box->setKeyboardTracking(false);
+        box->setFocusPolicy(Qt::ClickFocus);
+        return box;
+    };
+
+    m_pageOutlet = spin(1, 99999);
+    labelled(QStringLiteral("Page"), m_pageOutlet);
+    m_measureOutlet = spin(1, 99999);
+    labelled(QStringLiteral("Measure"), m_measureOutlet);
+    m_realMeasureOutlet = new QLabel(this);
+    addWidget(m_realMeasureOutlet);
+    m_staffOutlet = spin(1, 80);
+    labelled(QStringLiteral("Staff"), m_staffOutlet);
+    m_voiceOutlet = spin(1, ScoreView::voicesPerStaff);
+    labelled(QStringLiteral("Voice"), m_voiceOutlet);
+    m_beatOutlet = new QDoubleSpinBox(this);
+    m_beatOutlet->setRange(0.0, 1000.0);
+    m_beatOutlet->setDecimals(2);
+    m_beatOutlet->setSingleStep(0.25);
+    m_beatOutlet->setKeyboardTracking(false);
+    m_beatOutlet->setFocusPolicy(Qt::ClickFocus);
+    labelled(QStringLiteral("Beat"), m_beatOutlet);
+    for (QSpinBox* box : {m_pageOutlet, m_measureOutlet, m_staffOutlet, m_voiceOutlet})
+        connect(box, &QSpinBox::valueChanged, this, [this, box] { positionEdited(box); });
+    connect(m_beatOutlet, &QDoubleSpinBox::valueChanged, this, [this] { positionEdited(m_beatOutlet); });
+
+    addSeparator();
+    m_tempoOutlet = spin(1, 1000);
+    labelled(QStringLiteral("Tempo"), m_tempoOutlet);
+    m_tempoSlider = new QSlider(Qt::Horizontal, this);
+    // Position 146 is 1000 beats a minute on the slider's scale.
+    m_tempoSlider->setRange(0, 146);
+    m_tempoSlider->setFocusPolicy(Qt::NoFocus);
+    addWidget(m_tempoSlider);
+    connect(m_tempoSlider, &QSlider::valueChanged, this, [this](int position) {
+        if (m_showing || m_entry == nullptr)
+            return;
+        ScoreWindowControls& controls = m_entry->controls();
+        controls.setScoreTempoFromSlider(position);
+        const QSignalBlocker quiet(m_tempoOutlet);
+        m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
+    });
+    connect(m_tempoOutlet, &QSpinBox::valueChanged, this, [this](int tempo) {
+        if (m_showing || m_entry == nullptr)
+            return;
+        ScoreWindowControls& controls = m_entry->controls();
+        controls.setScoreTempoFromField(static_cast<float>(tempo));
+        const QSignalBlocker quiet(m_tempoSlider);
+        m_tempoSlider->setValue(controls.scoreTempoSlider());
+    });
+
+    addSeparator();
+    const auto toggle = [this](const QString& label) {
+        auto* box = new QCheckBox(label, this);
+        box->setFocusPolicy(Qt::NoFocus);
+        addWidget(box);
+        return box;
+    };
+    m_alignmentOutlet = toggle(QStringLiteral("Cursor"));
+    m_incrementOutlet = toggle(QStringLiteral("Advance"));
+    m_autoPageTurnOutlet = toggle(QStringLiteral("Page Turns"));
+    connect(m_alignmentOutlet, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_showing || m_entry == nullptr)
+            return;
+        InsertionCursor& cursor = m_entry->insertionCursor();
+        // The bar's place is drawn over while it is still shown, and drawn
+        // anew once it is.
+        cursor.redrawBar();
+        m_entry->controls().toggleAlignment(on);
+        cursor.setCursorNoScroll();
+        cursor.redrawBar();
+        emit cursorMoved();
+    });
+    connect(m_incrementOutlet, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showing && m_entry != nullptr)
+            m_entry->controls().setAutoIncrement(on);
+    });
+    connect(m_autoPageTurnOutlet, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showing && m_entry != nullptr)
+            m_entry->controls().setAutoPageTurns(on);
+    });
+
+    addSeparator();
+    const QString tupletLabels[] {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("n")};
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* button = new QToolButton(this);
+        button->setText(tupletLabels[tag]);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        addWidget(button);
+        m_tuplets[tag] = button;
+        connect(button, &QToolButton::toggled, this, [this, tag](bool state) {
+            if (m_showing || m_entry == nullptr)
+                return;
+            m_entry->controls().doScoreTuplet(tag, state);
+            tupletsChanged();
+        });
+    }
+    m_tuplet1Form = spin(0, 99);
+    addWidget(m_tuplet1Form);
+    m_tuplet2Form = spin(0, 99);
+    labelled(QStringLiteral(":"), m_tuplet2Form);
+    for (int tag = 0; tag < 2; ++tag) {
+        QSpinBox* form = tag == 0 ? m_tuplet1Form : m_tuplet2Form;
+        connect(form, &QSpinBox::valueChanged, this, [this, tag](int value) {
+            if (m_showing || m_entry == nullptr)
+                return;
+            m_entry->controls().scoreUpdateTuplet(tag, value);
+            tupletsChanged();
+        });
+    }
+
+    addSeparator();
+    m_noteButtons = new QButtonGroup(this);
+    m_noteButtons->setExclusive(true);
+    const QString noteLabels[] {QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("q"), QStringLiteral("e"),
+        QStringLiteral("s"), QStringLiteral("t")};
+    for (int tag = 0; tag < 6; ++tag) {
+        auto* button = new QToolButton(this);
+        button->setText(noteLabels[tag]);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        addWidget(button);
+        m_noteButtons->addButton(button, tag);
+    }
+    connect(m_noteButtons, &QButtonGroup::idClicked, this, [this](int tag) {
+        if (m_showing || m_entry == nullptr)
+            return;
+        m_entry->controls().setScoreNoteKind(tag, m_entry->chooser());
+        setAllControls();
+    });
+    m_dotButton = new QToolButton(this);
+    m_dotButton->setText(QStringLiteral("."));
+    m_dotButton->setCheckable(true);
+    m_dotButton->setFocusPolicy(Qt::NoFocus);
+    addWidget(m_dotButton);
+    connect(m_dotButton, &QToolButton::clicked, this, [this] {
+        if (m_showing || m_entry == nullptr)
+            return;
+        m_entry->controls().doScoreDotButton(m_entry->chooser());
+        setAllControls();
+    });
+
+    addSeparator();
+    m_accidentalButtons = new QButtonGroup(this);
+    const std::pair<int, QString> accidentals[] {{-2, QStringLiteral("\u266D\u266D")}, {-1, QStringLiteral("\u266D")},
+        {0, QStringLiteral("\u266E")}, {1, QStringLiteral("\u266F")}, {2, QStringLiteral("x")}};
+    for (const auto& [tag, label] : accidentals) {
+        auto* button = new QToolButton(this);
+        button->setText(label);
+        button->setFocusPolicy(Qt::NoFocus);
+        addWidget(button);
+        m_accidentalButtons->addButton(button, tag);
+    }
+    connect(m_accidentalButtons, &QButtonGroup::idClicked, this, [this](int tag) {
+        if (m_entry == nullptr)
+            return;
+        m_entry->stepEntry().addThisAccidental(tag);
+        emit cursorMoved();
+    });
+    setEnabled(false);
+}
+
+void ScoreWindowControlsBar::setEntry(ScoreView* score, KeyboardEntry* entry)
+{
+    m_score = entry != nullptr ? score : nullptr;
+    m_entry = m_score != nullptr ? entry : nullptr;
+    setEnabled(m_entry != nullptr);
+    setAllControls();
+}
+
+void ScoreWindowControlsBar::tupletsChanged()
+{
+    InsertionCursor& cursor = m_entry->insertionCursor();
+    // The bar shows the tuplet the next note takes.
+    cursor.setCursorNoScroll();
+    cursor.redrawBar();
+    setAllControls();
+    emit cursorMoved();
+}
+
+void ScoreWindowControlsBar::positionEdited(QObject* field)
+{
+    if (m_showing || m_entry == nullptr)
+        return;
+    Navigation& navigation = m_entry->navigation();
+    if (field == m_pageOutlet)
+        navigation.setScorePage(m_pageOutlet->value() - 1);
+    else if (field == m_measureOutlet)
+        navigation.jumpMeasure(m_measureOutlet->value());
+    else if (field == m_staffOutlet)
+        navigation.setScoreStaff(m_staffOutlet->value());
+    else if (field == m_voiceOutlet)
+        navigation.setScoreVoice(m_score->gStaffNumber() * ScoreView::voicesPerStaff + m_voiceOutlet->value());
+    else if (field == m_beatOutlet)
+        navigation.setScoreBeat(static_cast<float>(m_beatOutlet->value()));
+    m_entry->insertionCursor().setCursor();
+    setAllControls();
+    emit cursorMoved();
+}
+
+void ScoreWindowControlsBar::setAllControls()
+{
+    if (m_score == nullptr || m_entry == nullptr)
+        return;
+    m_showing = true;
+    const ScoreWindowControls& controls = m_entry->controls();
+    const auto& fields = m_score->fields();
+    m_pageOutlet->setValue(m_score->cPage() + 1);
+    m_measureOutlet->setValue(m_score->cMeasure() + 1);
+    m_realMeasureOutlet->setText(QStringLiteral("(%1)").arg(m_entry->navigation().displayMeasureNum()));
+    m_staffOutlet->setValue(m_score->gStaffNumber() + 1);
+    m_voiceOutlet->setValue(fields.cVoice % ScoreView::voicesPerStaff + 1);
+    m_beatOutlet->setValue(static_cast<double>(fields.beatCounter) + 1.0);
+    m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
+    m_tempoSlider->setValue(controls.scoreTempoSlider());
+    m_alignmentOutlet->setChecked(controls.alignmentOn());
+    m_incrementOutlet->setChecked(controls.autoIncrement());
+    m_autoPageTurnOutlet->setChecked(controls.autoPageTurns());
+    for (int tag = 0; tag < 3; ++tag)
+        m_tuplets[tag]->setChecked(controls.tupletOn(static_cast<ScoreWindowControls::TupletKind>(tag)));
+    m_tuplet1Form->setValue(controls.scoreTuplet1Form());
+    m_tuplet2Form->setValue(controls.scoreTuplet2Form());
+    if (QAbstractButton* note = m_noteButtons->button(controls.currentNoteButton()))
+        note->setChecked(true);
+    m_dotButton->setChecked(controls.scoreDotButton());
+    m_showing = false;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QToolBar>
+
+class QButtonGroup;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QToolButton;
+
+namespace tessarel {
+
+class KeyboardEntry;
+class ScoreView;
+
+// The strip of controls that belong to one score window: where the cursor
+// stands (page, measure with its counted number, staff, voice and beat, all
+// from 1 and editable), the tempo field with its slider, the toggles entry
+// reads (insertion bar, automatic advance, automatic page turns), the tuplet
+// buttons with the free tuplet's two counts, and the note-value buttons with
+// the dot. What they mean lives in the score's keyboard entry; this only
+// mirrors it.
+class ScoreWindowControlsBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit ScoreWindowControlsBar(QWidget* parent = nullptr);
+
+    // The score and its entry; null for none (the controls are disabled).
+    void setEntry(ScoreView* score, KeyboardEntry* entry);
+    // Every control shows the score's state now.
+    void setAllControls();
+
+    QSpinBox* pageOutlet() const { return m_pageOutlet; }
+    QSpinBox* measureOutlet() const { return m_measureOutlet; }
+    QLabel* realMeasureOutlet() const { return m_realMeasureOutlet; }
+    QSpinBox* staffOutlet() const { return m_staffOutlet; }
+    QSpinBox* voiceOutlet() const { return m_voiceOutlet; }
+    QDoubleSpinBox* beatOutlet() const { return m_beatOutlet; }
+    QSpinBox* scoreTempoOutlet() const { return m_tempoOutlet; }
+    QSlider* scoreTempoSlider() const { return m_tempoSlider; }
+    QCheckBox* alignmentOutlet() const { return m_alignmentOutlet; }
+    QCheckBox* incrementOutlet() const { return m_incrementOutlet; }
+    QCheckBox* autoPageTurnOutlet() const { return m_autoPageTurnOutlet; }
+    QToolButton* scoreTripletOutlet() const { return m_tuplets[0]; }
+    QToolButton* scoreQuintupletOutlet() const { return m_tuplets[1]; }
+    QToolButton* scoreTupletOutlet() const { return m_tuplets[2]; }
+    QSpinBox* scoreTuplet1Form() const { return m_tuplet1Form; }
+    QSpinBox* scoreTuplet2Form() const { return m_tuplet2Form; }
+    QButtonGroup* scoreNoteButtons() const { return m_noteButtons; }
+    QToolButton* scoreDotButton() const { return m_dotButton; }
+    // The accidental palette: double flat to double sharp, tagged -2 to 2.
+    QButtonGroup* accidentalButtons() const { return m_accidentalButtons; }
+
+signals:
+    // A control moved the cursor or changed what the bar shows: the window
+    // redraws what was marked.
+    void cursorMoved();
+
+private:
+    void positionEdited(QObject* field);
+    void tupletsChanged();
+
+    ScoreView* m_score = nullptr;
+    KeyboardEntry* m_entry = nullptr;
+    // Set while the controls are filled from the score, so that filling them
+    // is not taken for the user's edits.
+    bool m_showing = false;
+    QSpinBox* m_pageOutlet = nullptr;
+    QSpinBox* m_measureOutlet = nullptr;
+    QLabel* m_realMeasureOutlet = nullptr;
+    QSpinBox* m_staffOutlet = nullptr;
+    QSpinBox* m_voiceOutlet = nullptr;
+    QDoubleSpinBox* m_beatOutlet = nullptr;
+    QSpinBox* m_tempoOutlet = nullptr;
+    QSlider* m_tempoSlider = nullptr;
+    QCheckBox* m_alignmentOutlet = nullptr;
+    QCheckBox* m_incrementOutlet = nullptr;
+    QCheckBox* m_autoPageTurnOutlet = nullptr;
+    QToolButton* m_tuplets[3] {};
+    QSpinBox* m_tuplet1Form = nullptr;
+    QSpinBox* m_tuplet2Form = nullptr;
+    QButtonGroup* m_noteButtons = nullptr;
+    QToolButton* m_dotButton = nullptr;
+    QButtonGroup* m_accidentalButtons = nullptr;
+};
+
+}  // namespace tessarel
