@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
 class Canvas;
+class Drawer;
 class PageDisplay;
+class System;
 class ScoreView;
 
 // What one score's pages show of its selection besides the selected objects'
@@ -102,10 +105,46 @@ public:
     void drawAllEditRects(Canvas& canvas, int32_t page) const;
     static void fillEditRect(Canvas& canvas, const Rect& rect);
 
+    // ---- Range arrows ----
+    // One arrow of the range tool's marks: a bar from top down to bottom
+    // (page points, y upwards) with its heads.
+    struct ScoreArrow {
+        enum class Kind { Start, End, Continue };
+        Kind kind = Kind::Start;
+        float x = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+        friend bool operator==(const ScoreArrow&, const ScoreArrow&) = default;
+    };
+    // The end mark follows the pointer (drawScoreArrow:): its measure, staff
+    // and x; the whole view is redrawn, as the range may now reach other systems.
+    void drawScoreArrow(int32_t endMNum, int32_t endStaffNum, float endX);
+    // The same for a point of the page: the measure under it and the staff
+    // nearest to it (getPosition:from:). createScoreArrow starts the tracking
+    // with the press of the range's second click; each later event of the
+    // gesture is one drawScoreArrow.
+    void createScoreArrow(Point point) { drawScoreArrow(point); }
+    void drawScoreArrow(Point point);
+    // What a page shows of the marks: the start arrow while the range waits
+    // for its end (edit mode 3), every arrow once it is complete (mode 4),
+    // nothing otherwise. In multi-page display a range running on from or to
+    // another page shows continuation arrows at the page's ends; a single page
+    // shows start and end arrows there instead.
+    std::vector<ScoreArrow> scoreArrowsOnPage(int32_t page) const;
+    std::vector<ScoreArrow> drawStartScoreArrow(int32_t page) const;
+    std::vector<ScoreArrow> drawAllScoreArrows(int32_t page) const;
+    // Drawing pass: the arrows of a page in the drawing service's range colour.
+    void drawScoreArrows(Canvas& canvas, Drawer& drawer, int32_t page) const;
+    // Redraws where the arrows stood (the whole view first in multi-page display).
+    void clearScoreArrows();
+
 private:
     ScoreView& score() const;
     // rectList[0] and every further rectangle of the page.
     Rect unionOnPage(int32_t page) const;
+    // The single-page arrows of the score's current page.
+    std::vector<ScoreArrow> singlePageArrows() const;
+    int32_t pageIndexOf(int32_t measure) const;
 
     PageDisplay& m_display;
     std::array<Rect, slotCount> m_rectList {};
