@@ -6,6 +6,7 @@
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
+#include "editing/GraphicsEditor.h"
 #include "editing/Chooser.h"
 #include "app/Controller.h"
 #include "model/core/LMImage.h"
@@ -84,6 +85,9 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     if (tracking())
         return;
     m_score.setOMDirty(false);
+    // A double click on a pedal line adds a pedal-change point there and runs no tool.
+    if (event.clickCount == 2 && GraphicsEditor::findClosestPedal(event.point, m_score))
+        return;
     const int32_t mode = effectiveMode(m_score.whatFlag(), event.modifiers);
     m_score.setDirty(true);
     if (m_display.cPage() != m_pageNumber)
@@ -325,6 +329,7 @@ void PageTools::selectProc(const ToolMouseEvent& event)
     shown.graySelectedNotes(m_pageNumber);
     m_imageDrag.emplace(m_score, m_score.editList().front());
     m_imageDrag->setGridOn(m_gridOn);
+    m_imageDrag->setDisplay(&m_display, m_pageNumber);
     m_imageDrag->setSound(m_sound);
     m_imageDrag->press(p, event.modifiers);
     m_imageMoved = false;

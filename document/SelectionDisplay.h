@@ -59,6 +59,7 @@ public:
     };
 
     explicit SelectionDisplay(PageDisplay& display);
+    PageDisplay& display() const { return m_display; }
 
     int32_t numRects() const { return m_numRects; }
     const Rect& rectAt(int32_t slot) const { return m_rectList[static_cast<std::size_t>(slot)]; }
