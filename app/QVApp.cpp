@@ -11,6 +11,7 @@
 
 #include "app/DocumentController.h"
 #include "document/PageDisplay.h"
+#include "document/SelectionDisplay.h"
 #include "document/KeyboardEntry.h"
 #include "document/ScoreView.h"
 #include "document/WindowRestoration.h"
@@ -235,6 +236,8 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     if (score != nullptr && !m_quitting && !m_documents->shouldCloseDocument(*score))
         return false;
     window.setCloseHandler({});
+    if (window.display() != nullptr)
+        window.display()->selectionDisplay().editMenus().setOperations({});
     m_edits.erase(&window);
     window.setScoreDocument(nullptr, nullptr, nullptr);
     if (score != nullptr)
@@ -394,6 +397,15 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
         edits.commands->setFormMakers(ClipboardPictures::formMakers(*window.score(), *window.display(), *m_drawer));
         // Delete typed in a select mode is the menu's Delete, unless the keys
         // were given one already.
+        // The pop-up edit menus run their buttons here too.
+        ScoreWindow* shown = &window;
+        window.display()->selectionDisplay().editMenus().setOperations({
+            [this, shown](int32_t tag) {
+                EditCommands* current = editCommandsOf(*shown);
+                return current != nullptr && current->menuOperationApplies(tag);
+            },
+            [this, shown](int32_t tag) { performMenuEdit(*shown, tag); },
+        });
         KeyHandler::Services& services = window.keyboardEntry()->keyHandler().services();
         if (!services.doDelete) {
             ScoreWindow* target = &window;
@@ -421,6 +433,23 @@ bool QVApp::performEdit(ScoreWindow& window, EditCommands::Item item)
     window.refresh();
     updateEditItems(window);
     return outcome.error.empty();
+}
+
+void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
+{
+    // Delete, cut, copy and paste are the Edit menu's own commands.
+    constexpr std::array<EditCommands::Item, 4> menuItems {
+        EditCommands::Item::Delete, EditCommands::Item::Cut, EditCommands::Item::Copy, EditCommands::Item::Paste};
+    if (tag >= 0 && tag < static_cast<int32_t>(menuItems.size())) {
+        performEdit(window, menuItems[static_cast<std::size_t>(tag)]);
+        return;
+    }
+    EditCommands* commands = editCommandsOf(window);
+    if (commands == nullptr)
+        return;
+    commands->performMenuOperation(tag);
+    window.refresh();
+    updateEditItems(window);
 }
 
 void QVApp::updateEditItems(ScoreWindow& window)

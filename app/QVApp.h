@@ -85,6 +85,8 @@ public:
     // controller's activity set for it, then refreshes the window and the
     // items' enabled states. False when it did not apply or its paste failed.
     bool performEdit(ScoreWindow& window, EditCommands::Item item);
+    // A button of the window's pop-up edit menus.
+    void performMenuEdit(ScoreWindow& window, int32_t tag);
     // Each Edit item of the window enabled only when it applies now.
     void updateEditItems(ScoreWindow& window);
 

@@ -1,8 +1,11 @@
 #include "document/EditCommands.h"
 
+#include <vector>
+
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
+#include "editing/GraphicsEditor.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"
 #include "platform/Pasteboard.h"
@@ -116,6 +119,54 @@ EditorPaste::Outcome EditCommands::pasteOver()
     EditorPaste::Outcome outcome = m_insert.doPasteOver(m_score);
     endEdit();
     return outcome;
+}
+
+bool EditCommands::menuOperationApplies(int32_t tag) const
+{
+    const bool selected = !m_score.editList().empty();
+    const bool range = m_score.editMode() == SelectionDisplay::RangeComplete;
+    switch (tag) {
+    case 0: return validate(Item::Delete);
+    case 1: return validate(Item::Cut);
+    case 2: return validate(Item::Copy);
+    case 3: return selected && validate(Item::Paste);
+    case 4:
+    case 22: return m_score.editList().size() > 1;
+    case 5:
+    case 9: return selected;
+    case 15:
+    case 17: return range;
+    default: return false;
+    }
+}
+
+void EditCommands::performMenuOperation(int32_t tag)
+{
+    if (!menuOperationApplies(tag))
+        return;
+    const SelectionDisplay& shown = m_display.selectionDisplay();
+    std::vector<Rect> rects;
+    for (int32_t i = 0; i < shown.numRects(); ++i)
+        rects.push_back(shown.rectAt(i));
+    const SelectionDisplay::RangeMarks& marks = shown.rangeMarks();
+    switch (tag) {
+    case 0: deleteSelection(); break;
+    case 1: cut(); break;
+    case 2: copy(); break;
+    case 3: pasteAndSelect(); break;
+    case 4:
+    case 22: m_editor.smartSlur(m_score, rects); break;
+    case 5: m_editor.editBeamGroups(m_score, rects); break;
+    case 9: m_editor.editTieNotes(m_score); break;
+    case 15:
+        m_editor.editInsertRests(m_score, {marks.startStaffNum, marks.endStaffNum, marks.startMNum, marks.endMNum});
+        break;
+    case 17:
+        GraphicsEditor::editBuildNewPedal(
+            3, {marks.startMNum, marks.endMNum, marks.startStaffNum, marks.startX, marks.endX}, m_score);
+        break;
+    default: break;
+    }
 }
 
 int32_t EditCommands::editPage(const ScoreView& score, const PageDisplay& display)

@@ -54,6 +54,13 @@ public:
     EditorPaste::Outcome insert();
     EditorPaste::Outcome pasteOver();
 
+    // The pop-up edit menus' buttons by tag: delete, cut, copy and paste (the
+    // last only over a selection), slur, beam and tie on the selection, and
+    // over a complete range the rests filling its gaps and a pedal line. The
+    // other buttons' commands are not built: they never apply.
+    bool menuOperationApplies(int32_t tag) const;
+    void performMenuOperation(int32_t tag);
+
     // The rectangle the pictures of Copy All show: the first edit rectangle,
     // else the selection's area on the page of its first object (a selection
     // made by clicking leaves no rectangle of its own).

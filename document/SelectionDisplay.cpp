@@ -199,6 +199,21 @@ void SelectionDisplay::drawAllEditRects(Canvas& canvas, int32_t page) const
     }
 }
 
+// ---- Pop-up edit menus -----------------------------------------------------------------------
+
+void SelectionDisplay::showEditMenuAfter(int32_t mode, Point point, int32_t page)
+{
+    if (score().editList().empty())
+        return;
+    // The tools' modes: 2 selects, 3 selects a range.
+    if (mode == 2) {
+        const Rect beside = m_numRects > 0 ? lastRect() : Rect {point.x, point.y, 2.0, 2.0};
+        m_menus.showEditMenuAt(beside, page);
+    } else if (mode == 3 && score().editMode() == RangeComplete) {
+        m_menus.showEditMenu2At(Rect {point.x - 10.0, point.y, 20.0, 24.0}, page);
+    }
+}
+
 // ---- Range arrows ----------------------------------------------------------------------------
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/EditMenus.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
@@ -85,9 +86,12 @@ public:
     void undrawEditRect();
     void clearRects() { m_numRects = 0; }
     void removeEditRectAndReset();
-    // The common end of an edit; the pop-up edit menus hide with it once the
-    // score has them.
-    void removeEditRect() { removeEditRectAndReset(); }
+    // The common end of an edit; the pop-up edit menus hide with it.
+    void removeEditRect()
+    {
+        removeEditRectAndReset();
+        m_menus.hideEditMenu();
+    }
     // The area undrawEditRect would redraw; then the rectangles and the edit
     // mode are reset without redrawing.
     Rect calcEditRects(int32_t page);
@@ -105,6 +109,15 @@ public:
     // Drawing pass: the rectangles of a page (the band too while dragging).
     void drawAllEditRects(Canvas& canvas, int32_t page) const;
     static void fillEditRect(Canvas& canvas, const Rect& rect);
+
+    // ---- Pop-up edit menus ----
+    EditMenus& editMenus() { return m_menus; }
+    const EditMenus& editMenus() const { return m_menus; }
+    // After a gesture of the tool that ran (mode 2 selects, 3 selects a
+    // range), released at a point of a page: the select tool's menu beside
+    // the last edit rectangle (or the point, for a click), the range menu
+    // beside the point once the range is complete; none for an empty selection.
+    void showEditMenuAfter(int32_t mode, Point point, int32_t page);
 
     // ---- Range arrows ----
     // One arrow of the range tool's marks: a bar from top down to bottom
@@ -154,6 +167,7 @@ private:
     Point m_startPoint;
     RangeMarks m_range;
     FlashState m_flash;
+    EditMenus m_menus;
 };
 
 }  // namespace tessarel

@@ -188,6 +188,7 @@ void WindowToolbar::setWhatFlag(int32_t mode)
         m_display.updateCache();
         m_score.setEditMode(SelectionDisplay::None);
     }
+    m_display.selectionDisplay().editMenus().hideEditMenu();
     m_score.setWhatFlag(mode);
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include "document/PageDrawingPass.h"
@@ -63,6 +65,13 @@ public:
     // view (the 10 x 10 square around it).
     void checkScroll(QPointF widgetPoint);
 
+    // ---- Pop-up edit menus ----
+    // The menu the score's edit menus show now, popped up beside the
+    // selection; null while neither is shown.
+    QMenu* editMenuPopup() const { return m_editPopup; }
+    // Shows what the score's edit menus say (after a gesture or a button).
+    void showEditMenus();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +88,9 @@ private:
     std::unique_ptr<PageTools> m_tools;
     // The page a gesture began on: its points stay in that page's points.
     int32_t m_trackedPage = -1;
+    // The tool the gesture runs, for the menu it pops up.
+    int32_t m_trackedMode = 0;
+    QPointer<QMenu> m_editPopup;
 };
 
 }  // namespace tessarel

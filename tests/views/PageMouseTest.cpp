@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
+#include "document/EditMenus.h"
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
 #include "document/SelectionDisplay.h"
@@ -71,6 +73,15 @@ struct MouseWindow {
     {
         const QImage image = view().grab().toImage();
         return image.pixelColor(widgetPoint(at).toPoint());
+    }
+    QAction* popupItem(const QString& title)
+    {
+        if (view().editMenuPopup() == nullptr)
+            return nullptr;
+        for (QAction* action : view().editMenuPopup()->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
     }
     QAction* toolAction(int mode)
     {
@@ -142,6 +153,75 @@ TEST(PageMouse, TheToolbarSwitchesToolModes)
     w.toolAction(26)->trigger();
     EXPECT_EQ(w.score().whatFlag(), 26);
     EXPECT_FALSE(w.toolAction(0)->isChecked());
+}
+
+// A click selection pops up the edit menu beside it; a button runs its tag
+// through the score's operations and closes the menu.
+TEST(PageMouse, ASelectionPopsUpTheEditMenuAndItsButtonsRun)
+{
+    MouseWindow w;
+    auto note = w.built.place(67, 1, 1.0f, 0, 0, 4);
+    std::vector<int32_t> ran;
+    EditMenus& menus = w.display.selectionDisplay().editMenus();
+    menus.setOperations({[](int32_t tag) { return tag == 0 || tag == 25; },
+        [&ran](int32_t tag) { ran.push_back(tag); }});
+    w.score().setWhatFlag(PageTools::Select);
+    const Point head {note->x1(), note->y1()};
+    w.drag(head, head);
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    EXPECT_EQ(w.view().editMenuPopup()->objectName(), QStringLiteral("Edit Menu"));
+    EXPECT_TRUE(w.view().editMenuPopup()->isVisible());
+    EXPECT_EQ(menus.lastEditMenuLocation(), w.display.selectionDisplay().rectAt(0));
+    ASSERT_NE(w.popupItem(QStringLiteral("Delete")), nullptr);
+    EXPECT_TRUE(w.popupItem(QStringLiteral("Delete"))->isEnabled());
+    EXPECT_FALSE(w.popupItem(QStringLiteral("Cut"))->isEnabled()) << "its operation does not apply";
+
+    // An arrow steps the selection and the menu comes back where it stood.
+    w.popupItem(QStringLiteral("Move Up"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int32_t> {25}));
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    EXPECT_TRUE(menus.editMenuVisible());
+
+    w.popupItem(QStringLiteral("Delete"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int32_t> {25, 0}));
+    EXPECT_FALSE(menus.editMenuVisible());
+    EXPECT_EQ(w.view().editMenuPopup(), nullptr);
+}
+
+// The range tool's two clicks pop up the range menu, and the page shows the
+// range's arrows in the range colour.
+TEST(PageMouse, ARangeShowsItsArrowsAndTheRangeMenu)
+{
+    MouseWindow w;
+    auto first = w.built.place(67, 0, 1.0f, 0, 0, 4);
+    auto second = w.built.place(67, 1, 1.0f, 0, 0, 4);
+    w.drawer.setTolvekColor({0.0f, 0.0f, 1.0f, 1.0f});
+    w.score().setWhatFlag(PageTools::SelectRange);
+    const float y = w.built.staffOf(0, 0).midLine();
+    const Point start {w.built.xAt(0, 0.5f), y};
+    w.drag(start, start);
+    EXPECT_EQ(w.view().editMenuPopup(), nullptr) << "no menu while the end is awaited";
+    const Point end {w.built.xAt(1, 3.0f), y};
+    w.drag(end, end);
+    ASSERT_EQ(w.score().editList().size(), 2u);
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    EXPECT_EQ(w.view().editMenuPopup()->objectName(), QStringLiteral("Range Edit Menu"));
+    // The start arrow's bar, drawn in the range colour, crosses the staff at
+    // the start mark.
+    const auto arrows = w.display.selectionDisplay().scoreArrowsOnPage(0);
+    ASSERT_EQ(arrows.size(), 2u);
+    w.view().editMenuPopup()->close();
+    const QImage shot = w.view().grab().toImage();
+    int blue = 0;
+    for (double along = arrows[0].bottom + 2.0; along < arrows[0].top - 2.0; along += 1.0) {
+        const QColor pixel = shot.pixelColor(w.widgetPoint({arrows[0].x, along}).toPoint());
+        blue += pixel.blue() > 150 && pixel.red() < 100 ? 1 : 0;
+    }
+    EXPECT_GT(blue, 10);
+    (void)first;
+    (void)second;
 }
 
 }  // namespace
