@@ -12,6 +12,7 @@
 #include "app/DocumentController.h"
 #include "document/PageDisplay.h"
 #include "document/SelectionDisplay.h"
+#include "document/WindowToolbar.h"
 #include "document/KeyboardEntry.h"
 #include "document/ScoreView.h"
 #include "document/WindowRestoration.h"
@@ -412,6 +413,15 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
             services.doDelete = [this, target] { performEdit(*target, EditCommands::Item::Delete); };
         }
     }
+    // The common functions' slur and tie are the pop-up menus' own; the
+    // window's toolbar is made anew with each score it shows.
+    if (WindowToolbar* toolbar = window.toolbar()) {
+        ScoreWindow* shown = &window;
+        toolbar->setForwarding({
+            [](std::string_view action) { return action == "slurNotes:" || action == "tieNotes:"; },
+            [this, shown](std::string_view action, int32_t) { performMenuEdit(*shown, action == "slurNotes:" ? 4 : 9); },
+        });
+    }
     return edits.commands.get();
 }
 
@@ -463,6 +473,7 @@ void QVApp::updateEditItems(ScoreWindow& window)
             action->setEnabled(
                 commands != nullptr && commands->validate(static_cast<EditCommands::Item>(static_cast<int32_t>(index))));
     }
+    window.updateControlBars();
 }
 
 void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)

@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class Navigation;
 class PageDisplay;
 class ScoreView;
 
@@ -81,9 +82,51 @@ public:
     void setHotButton(int32_t n);
     const std::array<bool, 4>& hotButtons() const { return m_hotButtons; }
 
+    // ---- Page, measure and playback items ----
+    // Where the cursor goes; without one the measure, beat and staff items do nothing.
+    void setNavigation(Navigation* navigation) { m_navigation = navigation; }
+    // Actions handed on to the application (playback, slurs and ties, the
+    // hot buttons, ...): answers whether it takes the action at all, and runs it.
+    struct Forwarding {
+        std::function<bool(std::string_view action)> takes;
+        std::function<void(std::string_view action, int32_t tag)> perform;
+    };
+    void setForwarding(Forwarding forwarding) { m_forwarding = std::move(forwarding); }
+    // A menu entry's action by its name ("nextPage:") with the entry's tag;
+    // false when nothing here or in the application runs it.
+    bool canPerform(std::string_view action) const;
+    bool perform(std::string_view action, int32_t tag);
+    // Every item can be added: the platform asks, the answer is yes.
+    static bool validateToolbarItem(std::string_view identifier) { return !identifier.empty(); }
+
+    // Pages: the page fields count from 1. -1 steps forward, anything else back.
+    void scoreNextPage(int32_t direction);
+    void nextPage(int32_t tag) { scoreNextPage(tag); }
+    void setScorePage(int32_t page);
+    void setThePage(int32_t fieldPage);
+    void jumpToPage(int32_t fieldPage);
+    // Measures: the field counts from 1; 0 or less is the first measure, one
+    // past the score the last. The page holding it becomes current and the
+    // cursor stands at its first beat.
+    void setTheMeasure(int32_t fieldMeasure);
+    void jumpMeasure(int32_t fieldMeasure) { setTheMeasure(fieldMeasure); }
+    void setBeat(float fieldBeat);
+    void setStaff(int32_t fieldStaff);
+    void nextMeasure(int32_t tag);
+    void nextBeat(int32_t tag);
+    void nextStaff(int32_t tag);
+    void stepBack();
+    void setStemDir(int32_t tag);
+    void toggleMultiPage(bool on);
+    // The page and measure the fields show (from 1).
+    int32_t pageField() const;
+    int32_t measureField() const;
+
 private:
     ScoreView& m_score;
     PageDisplay& m_display;
+    Navigation* m_navigation = nullptr;
+    Forwarding m_forwarding;
     std::function<void(bool)> m_textEditing;
     int32_t m_scaleItem = 6;
     std::array<bool, 4> m_hotButtons {};

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
 
@@ -19,6 +21,7 @@
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "document/WindowToolbar.h"
+#include "model/measures/MeasureMaster.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
 
@@ -40,6 +43,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
     buildToolsBar();
+    buildControlBars();
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -93,6 +97,101 @@ void ScoreWindow::showToolMode()
     const int mode = m_score != nullptr ? m_score->whatFlag() : -1;
     for (QAction* action : m_toolActions->actions())
         action->setChecked(action->data().toInt() == mode);
+}
+
+void ScoreWindow::buildControlBars()
+{
+    // The toolbar's default items after the tools, each with its own entries.
+    for (const char* identifier : {"Page Controls Item Indentifier", "Measure Controls Item Indentifier",
+             "Playback Tools Item Identifier"}) {
+        const auto item = WindowToolbar::itemForIdentifier(identifier);
+        if (!item)
+            continue;
+        QToolBar* bar = addToolBar(QString::fromUtf8(item->label.data(), static_cast<qsizetype>(item->label.size())));
+        bar->setObjectName(QString::fromLatin1(identifier));
+        if (item->identifier == "Page Controls Item Indentifier") {
+            m_pageField = new QSpinBox(bar);
+            m_pageField->setObjectName(QStringLiteral("pageOutlet"));
+            m_pageField->setRange(1, 1);
+            connect(m_pageField, &QSpinBox::editingFinished, this, [this] {
+                if (m_toolbar != nullptr)
+                    m_toolbar->setThePage(m_pageField->value());
+                updateControlBars();
+                refresh();
+                bringCurrentPageIntoView();
+            });
+            bar->addWidget(m_pageField);
+        } else if (item->identifier == "Measure Controls Item Indentifier") {
+            m_measureField = new QSpinBox(bar);
+            m_measureField->setObjectName(QStringLiteral("measureOutlet"));
+            m_measureField->setRange(0, 1);
+            connect(m_measureField, &QSpinBox::editingFinished, this, [this] {
+                if (m_toolbar != nullptr)
+                    m_toolbar->setTheMeasure(m_measureField->value());
+                updateControlBars();
+                refresh();
+                bringCurrentPageIntoView();
+            });
+            bar->addWidget(m_measureField);
+        }
+        for (const WindowToolbar::MenuEntry& entry : item->menu) {
+            QAction* action = bar->addAction(QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())));
+            action->setData(entry.tag);
+            action->setProperty("toolbarAction", QString::fromUtf8(entry.action.data(), static_cast<qsizetype>(entry.action.size())));
+            const std::string_view name = entry.action;
+            const int tag = entry.tag;
+            connect(action, &QAction::triggered, this, [this, name, tag] { performToolbarAction(name, tag); });
+        }
+        m_controlBars.push_back(bar);
+    }
+}
+
+QToolBar* ScoreWindow::controlBar(const QString& identifier) const
+{
+    for (QToolBar* bar : m_controlBars)
+        if (bar->objectName() == identifier)
+            return bar;
+    return nullptr;
+}
+
+void ScoreWindow::performToolbarAction(std::string_view action, int tag)
+{
+    if (m_toolbar == nullptr)
+        return;
+    const int page = m_display != nullptr ? m_display->cPage() : 0;
+    m_toolbar->perform(action, tag);
+    showToolMode();
+    updateControlBars();
+    refresh();
+    if (m_display != nullptr && m_display->cPage() != page)
+        bringCurrentPageIntoView();
+}
+
+void ScoreWindow::updateControlBars()
+{
+    for (QToolBar* bar : m_controlBars) {
+        for (QAction* action : bar->actions()) {
+            const QString name = action->property("toolbarAction").toString();
+            if (name.isEmpty())
+                continue;
+            const std::string wanted = name.toStdString();
+            action->setEnabled(m_toolbar != nullptr && m_toolbar->canPerform(wanted));
+        }
+    }
+    const QSignalBlocker pageQuiet(m_pageField);
+    const QSignalBlocker measureQuiet(m_measureField);
+    if (m_toolbar == nullptr || m_display == nullptr) {
+        m_pageField->setEnabled(false);
+        m_measureField->setEnabled(false);
+        return;
+    }
+    m_pageField->setEnabled(true);
+    m_pageField->setRange(1, std::max(m_display->pageCount(), 1));
+    m_pageField->setValue(m_toolbar->pageField());
+    m_measureField->setEnabled(true);
+    // One past the score is allowed: the field then goes to the last measure.
+    m_measureField->setRange(0, std::max(m_score->measureMaster().measureCount() + 1, 1));
+    m_measureField->setValue(m_toolbar->measureField());
 }
 
 bool ScoreWindow::typeKey(const QKeyEvent& event)
@@ -163,7 +262,10 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;
+    if (m_toolbar != nullptr && m_keyboardEntry != nullptr)
+        m_toolbar->setNavigation(&m_keyboardEntry->navigation());
     m_toolsBar->setEnabled(m_toolbar != nullptr);
+    updateControlBars();
     showToolMode();
     m_pageView->setDocument(score, m_display, drawer);
     setTitle();
@@ -231,6 +333,7 @@ void ScoreWindow::setTitle()
 void ScoreWindow::refresh()
 {
     setTitle();
+    updateControlBars();
     if (m_display == nullptr)
         return;
     if (m_pageView->size() != m_pageView->sizeHint())

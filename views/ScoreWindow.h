@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <QMainWindow>
 #include <QMargins>
@@ -9,6 +11,7 @@
 class QActionGroup;
 class QKeyEvent;
 class QScrollArea;
+class QSpinBox;
 class QTimer;
 class QToolBar;
 
@@ -91,6 +94,16 @@ public:
     WindowToolbar* toolbar() const { return m_toolbar.get(); }
     // The tool entry's action: changes the score's tool mode.
     void setTool(int mode);
+    // The page, measure and common-function items (each a tool bar named by
+    // its item identifier) with the page and measure fields; an entry is
+    // enabled only when the score's toolbar can run its action.
+    QToolBar* controlBar(const QString& identifier) const;
+    QSpinBox* pageField() const { return m_pageField; }
+    QSpinBox* measureField() const { return m_measureField; }
+    // An item entry's action run on the score, then the window brought up to date.
+    void performToolbarAction(std::string_view action, int tag);
+    // The fields show the current page and measure; the entries their state.
+    void updateControlBars();
 
     // Asked before the window closes; false keeps it open.
     void setCloseHandler(std::function<bool(ScoreWindow&)> handler) { m_closeHandler = std::move(handler); }
@@ -126,6 +139,10 @@ private:
     std::unique_ptr<WindowToolbar> m_toolbar;
     void buildToolsBar();
     void showToolMode();
+    void buildControlBars();
+    std::vector<QToolBar*> m_controlBars;
+    QSpinBox* m_pageField = nullptr;
+    QSpinBox* m_measureField = nullptr;
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
 };
 

@@ -4,10 +4,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QMouseEvent>
 
 #include "document/EditMenus.h"
 #include "document/PageDisplay.h"
+#include "editing/EntryContext.h"
 #include "document/PageTools.h"
 #include "document/SelectionDisplay.h"
 #include "drawing/Drawer.h"
@@ -222,6 +225,37 @@ TEST(PageMouse, ARangeShowsItsArrowsAndTheRangeMenu)
     EXPECT_GT(blue, 10);
     (void)first;
     (void)second;
+}
+
+// The page and measure items of the window's toolbar turn pages and move the
+// cursor; their fields show where the score stands.
+TEST(PageMouse, ThePageAndMeasureItemsTurnPagesAndTheirFieldsFollow)
+{
+    MouseWindow w;
+    QToolBar* pages = w.window.controlBar(QStringLiteral("Page Controls Item Indentifier"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(w.window.controlBar(QStringLiteral("Measure Controls Item Indentifier")), nullptr);
+    ASSERT_NE(w.window.controlBar(QStringLiteral("Playback Tools Item Identifier")), nullptr);
+    QAction* next = nullptr;
+    QAction* play = nullptr;
+    for (QAction* action : pages->actions()) {
+        if (action->text() == QStringLiteral("Next Page"))
+            next = action;
+        if (action->text() == QStringLiteral("Play/Stop Score"))
+            play = action;
+    }
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->isEnabled()) << "nothing here plays yet";
+    EXPECT_EQ(w.window.pageField()->value(), 1);
+    EXPECT_EQ(w.window.measureField()->value(), 1);
+    // The window's score has one page: the page field cannot leave it.
+    next->trigger();
+    EXPECT_EQ(w.display.cPage(), 0);
+    w.window.measureField()->setValue(3);
+    emit w.window.measureField()->editingFinished();
+    EXPECT_EQ(w.score().entryContext().cMeasure(), 2);
+    EXPECT_EQ(w.window.measureField()->value(), 3);
 }
 
 }  // namespace
