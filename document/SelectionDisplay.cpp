@@ -174,8 +174,7 @@ void SelectionDisplay::selectEntirePage(int32_t page)
 void SelectionDisplay::fillEditRect(Canvas& canvas, const Rect& rect)
 {
     canvas.saveState();
-    // Translucent over the music, so the notes inside stay readable.
-    canvas.setFillColor({0.2f, 0.2f, 0.4f, 0.1f});
+    canvas.setFillColor(selColor);
     canvas.fillRect(rect);
     canvas.restoreState();
 }

@@ -109,6 +109,9 @@ public:
     // Drawing pass: the rectangles of a page (the band too while dragging).
     void drawAllEditRects(Canvas& canvas, int32_t page) const;
     static void fillEditRect(Canvas& canvas, const Rect& rect);
+    // The rectangles' fill: translucent over the music, so the notes inside
+    // stay readable.
+    static constexpr Color selColor {0.2f, 0.2f, 0.4f, 0.1f};
 
     // ---- Pop-up edit menus ----
     EditMenus& editMenus() { return m_menus; }
