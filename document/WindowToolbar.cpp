@@ -195,6 +195,23 @@ void WindowToolbar::setWhatFlag(int32_t mode)
     m_score.setWhatFlag(mode);
 }
 
+void WindowToolbar::reorderPalette(int32_t toolOrder)
+{
+    m_modeList = paletteOrder(toolOrder);
+    for (int32_t column = 0; column < paletteColumns; ++column)
+        setToolImageAtWith(column, m_modeList[static_cast<std::size_t>(column)]);
+}
+
+void WindowToolbar::setToolImageAtWith(int32_t column, int32_t mode)
+{
+    if (column < 0 || column >= paletteColumns)
+        return;
+    PaletteCell& cell = m_allTools[static_cast<std::size_t>(column)];
+    cell.tag = mode;
+    if (const std::string_view image = toolImage(mode); !image.empty())
+        cell.image = image;
+}
+
 void WindowToolbar::changeMode(int32_t mode)
 {
     if (mode != m_score.whatFlag())
@@ -389,6 +406,16 @@ int32_t WindowToolbar::pageField() const
 int32_t WindowToolbar::measureField() const
 {
     return m_score.cMeasure() + 1;
+}
+
+float WindowToolbar::beatField() const
+{
+    return m_score.fields().beatCounter + 1.0f;
+}
+
+int32_t WindowToolbar::staffField() const
+{
+    return m_score.gStaffNumber() + 1;
 }
 
 }  // namespace tessarel

@@ -63,6 +63,23 @@ public:
     void setWhatFlag(int32_t mode);
     // Nothing when the mode is the current one.
     void changeMode(int32_t mode);
+    void changeWhatFlag(int32_t mode) { changeMode(mode); }
+    // A control's selected tag as the tool mode.
+    void setWhat(int32_t tag) { setWhatFlag(tag); }
+
+    // ---- Tool palette ----
+    // One cell of the palette: the mode it sets and the image it shows.
+    struct PaletteCell {
+        int32_t tag = -1;
+        std::string_view image;
+    };
+    const std::array<PaletteCell, paletteColumns>& allTools() const { return m_allTools; }
+    const std::array<int32_t, paletteColumns>& modeList() const { return m_modeList; }
+    // The palette's columns in the order the tool-order setting chooses.
+    void reorderPalette(int32_t toolOrder);
+    // The cell of a column takes the mode as tag and, for a mode with an
+    // image, that image (mode 20 has none: the cell keeps the one it has).
+    void setToolImageAtWith(int32_t column, int32_t mode);
     // Told when the page texts become editable (true) or not (false).
     void setTextEditingHandler(std::function<void(bool)> handler) { m_textEditing = std::move(handler); }
 
@@ -121,12 +138,17 @@ public:
     // The page and measure the fields show (from 1).
     int32_t pageField() const;
     int32_t measureField() const;
+    // The beat and staff the fields show (from 1).
+    float beatField() const;
+    int32_t staffField() const;
 
 private:
     ScoreView& m_score;
     PageDisplay& m_display;
     Navigation* m_navigation = nullptr;
     Forwarding m_forwarding;
+    std::array<int32_t, paletteColumns> m_modeList {};
+    std::array<PaletteCell, paletteColumns> m_allTools {};
     std::function<void(bool)> m_textEditing;
     int32_t m_scaleItem = 6;
     std::array<bool, 4> m_hotButtons {};

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -133,6 +134,26 @@ void ScoreWindow::buildControlBars()
                 bringCurrentPageIntoView();
             });
             bar->addWidget(m_measureField);
+            m_beatField = new QDoubleSpinBox(bar);
+            m_beatField->setObjectName(QStringLiteral("beatOutlet"));
+            m_beatField->setDecimals(2);
+            m_beatField->setSingleStep(0.25);
+            m_beatField->setRange(-1.0, 64.0);
+            connect(m_beatField, &QDoubleSpinBox::editingFinished, this, [this] {
+                if (m_toolbar != nullptr)
+                    m_toolbar->setBeat(static_cast<float>(m_beatField->value()));
+                refresh();
+            });
+            bar->addWidget(m_beatField);
+            m_staffField = new QSpinBox(bar);
+            m_staffField->setObjectName(QStringLiteral("staffOutlet"));
+            m_staffField->setRange(1, 1);
+            connect(m_staffField, &QSpinBox::editingFinished, this, [this] {
+                if (m_toolbar != nullptr)
+                    m_toolbar->setStaff(m_staffField->value());
+                refresh();
+            });
+            bar->addWidget(m_staffField);
         }
         for (const WindowToolbar::MenuEntry& entry : item->menu) {
             QAction* action = bar->addAction(QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())));
@@ -180,11 +201,18 @@ void ScoreWindow::updateControlBars()
     }
     const QSignalBlocker pageQuiet(m_pageField);
     const QSignalBlocker measureQuiet(m_measureField);
+    const QSignalBlocker beatQuiet(m_beatField);
+    const QSignalBlocker staffQuiet(m_staffField);
     if (m_toolbar == nullptr || m_display == nullptr) {
-        m_pageField->setEnabled(false);
-        m_measureField->setEnabled(false);
+        for (QWidget* field : std::initializer_list<QWidget*> {m_pageField, m_measureField, m_beatField, m_staffField})
+            field->setEnabled(false);
         return;
     }
+    m_beatField->setEnabled(true);
+    m_beatField->setValue(m_toolbar->beatField());
+    m_staffField->setEnabled(true);
+    m_staffField->setRange(1, std::max(m_score->maxVoices() / ScoreView::voicesPerStaff, 1));
+    m_staffField->setValue(m_toolbar->staffField());
     m_pageField->setEnabled(true);
     m_pageField->setRange(1, std::max(m_display->pageCount(), 1));
     m_pageField->setValue(m_toolbar->pageField());

@@ -10,6 +10,7 @@
 
 class QActionGroup;
 class QKeyEvent;
+class QDoubleSpinBox;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
@@ -100,6 +101,8 @@ public:
     QToolBar* controlBar(const QString& identifier) const;
     QSpinBox* pageField() const { return m_pageField; }
     QSpinBox* measureField() const { return m_measureField; }
+    QDoubleSpinBox* beatField() const { return m_beatField; }
+    QSpinBox* staffField() const { return m_staffField; }
     // An item entry's action run on the score, then the window brought up to date.
     void performToolbarAction(std::string_view action, int tag);
     // The fields show the current page and measure; the entries their state.
@@ -143,6 +146,8 @@ private:
     std::vector<QToolBar*> m_controlBars;
     QSpinBox* m_pageField = nullptr;
     QSpinBox* m_measureField = nullptr;
+    QDoubleSpinBox* m_beatField = nullptr;
+    QSpinBox* m_staffField = nullptr;
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
 };
 

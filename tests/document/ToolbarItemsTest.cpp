@@ -112,5 +112,26 @@ TEST(ToolbarItems, ToolChangesAndPageTurnsHideThePopUpMenus)
     EXPECT_FALSE(b.display.multiPageDisplay());
 }
 
+// The palette follows the tool-order setting; a mode without an image keeps
+// the image its cell had.
+TEST(ToolbarItems, ThePaletteFollowsTheToolOrder)
+{
+    ToolbarBench b;
+    b.bar.reorderPalette(1);
+    EXPECT_EQ(b.bar.modeList(), WindowToolbar::paletteOrder(1));
+    EXPECT_EQ(b.bar.allTools()[9].tag, 9);
+    EXPECT_EQ(b.bar.allTools()[9].image, "max.tiff");
+    b.bar.setToolImageAtWith(9, 20);
+    EXPECT_EQ(b.bar.allTools()[9].tag, 20);
+    EXPECT_EQ(b.bar.allTools()[9].image, "max.tiff");
+    b.bar.setToolImageAtWith(WindowToolbar::paletteColumns, 3);
+    b.bar.reorderPalette(5);
+    EXPECT_EQ(b.bar.modeList(), WindowToolbar::paletteOrder(0));
+    b.bar.setWhat(3);
+    EXPECT_EQ(b.built.score.whatFlag(), 3);
+    b.bar.changeWhatFlag(0);
+    EXPECT_EQ(b.built.score.whatFlag(), 0);
+}
+
 }  // namespace
 }  // namespace tessarel

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QSpinBox>
 #include <QToolBar>
@@ -256,6 +257,14 @@ TEST(PageMouse, ThePageAndMeasureItemsTurnPagesAndTheirFieldsFollow)
     emit w.window.measureField()->editingFinished();
     EXPECT_EQ(w.score().entryContext().cMeasure(), 2);
     EXPECT_EQ(w.window.measureField()->value(), 3);
+    EXPECT_DOUBLE_EQ(w.window.beatField()->value(), 1.0) << "a new measure starts at its first beat";
+    w.window.staffField()->setValue(2);
+    emit w.window.staffField()->editingFinished();
+    EXPECT_EQ(w.score().gStaffNumber(), 1);
+    w.window.beatField()->setValue(3.0);
+    emit w.window.beatField()->editingFinished();
+    EXPECT_DOUBLE_EQ(w.window.beatField()->value(), 3.0);
+    EXPECT_EQ(w.window.staffField()->value(), 2);
 }
 
 }  // namespace
