@@ -219,7 +219,11 @@ void PageView::mousePressEvent(QMouseEvent* event)
     if (m_trackedMode == PageTools::Select)
         m_display->selectionDisplay().editMenus().resetEditMenu();
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
-    m_tools->mouseDown({point, pageViewModifiers(event->modifiers()), doubleClick ? 2 : 1});
+    uint32_t modifiers = pageViewModifiers(event->modifiers());
+    // With the edit menu's link toggle on, plain clicks add to the selection as Shift-clicks do.
+    if (m_display->selectionDisplay().editMenus().isShiftKeyDown(modifiers))
+        modifiers |= MouseModifiers::shift;
+    m_tools->mouseDown({point, modifiers, doubleClick ? 2 : 1});
     redrawMarked();
 }
 

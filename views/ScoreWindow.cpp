@@ -21,6 +21,7 @@
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "document/SelectionDisplay.h"
 #include "document/WindowToolbar.h"
 #include "model/measures/MeasureMaster.h"
 #include "views/PageView.h"
@@ -90,6 +91,7 @@ void ScoreWindow::setTool(int mode)
         return;
     m_toolbar->setWhatFlag(mode);
     showToolMode();
+    m_pageView->showEditMenus();
     refresh();
 }
 
@@ -374,6 +376,9 @@ void ScoreWindow::showPage(int page)
 {
     if (m_display == nullptr)
         return;
+    // A page turn puts the pop-up edit menus away.
+    m_display->selectionDisplay().editMenus().hideEditMenu();
+    m_pageView->showEditMenus();
     m_display->jumpPage(page);
     refresh();
     bringCurrentPageIntoView();

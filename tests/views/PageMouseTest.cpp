@@ -192,6 +192,24 @@ TEST(PageMouse, ASelectionPopsUpTheEditMenuAndItsButtonsRun)
     EXPECT_EQ(ran, (std::vector<int32_t> {25, 0}));
     EXPECT_FALSE(menus.editMenuVisible());
     EXPECT_EQ(w.view().editMenuPopup(), nullptr);
+
+    // With the link toggle on, a press sweeps a rectangle that adds to the
+    // selection, as with Shift held.
+    auto other = w.built.place(67, 2, 1.0f, 0, 0, 4);
+    w.drag(head, head);
+    w.popupItem(QStringLiteral("Link Selections"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(menus.editLinkOn());
+    w.drag({other->x1() - 6, other->y1() - 6}, {other->x1() + 6, other->y1() + 6});
+    EXPECT_EQ(w.score().editList().size(), 2u);
+    menus.hideEditMenu();
+
+    // A change of tool puts a shown menu away.
+    w.drag(head, head);
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    w.toolAction(0)->trigger();
+    EXPECT_FALSE(menus.editMenuVisible());
+    EXPECT_EQ(w.view().editMenuPopup(), nullptr);
 }
 
 // The range tool's two clicks pop up the range menu, and the page shows the
