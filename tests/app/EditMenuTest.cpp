@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
+#include "views/PageView.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -163,6 +165,28 @@ TEST(EditMenuTest, CopyAllOffersEveryFormAndPasteInAnotherWindowGivesTheSameMusi
     app.updateEditItems(*source);
     EXPECT_FALSE(editItem(*source, QStringLiteral("Delete"))->isEnabled());
     EXPECT_TRUE(editItem(*source, QStringLiteral("Exact Paste"))->isEnabled());
+}
+
+// Delete typed on the pages in the select tool is the menu's Delete.
+TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    QVApp app(argc, argv);
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    auto note = enterNote(*window, 0, 1.0f, 1.0f, 65);
+    score.setWhatFlag(2);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(note);
+    ASSERT_EQ(notesOf(score).size(), 1u);
+    app.updateEditItems(*window);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(window->pageView(), &press);
+    EXPECT_TRUE(notesOf(score).empty());
+    EXPECT_TRUE(score.editList().empty());
 }
 
 // Another program's data under our type is read through the checked decoder:
