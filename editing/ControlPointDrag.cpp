@@ -216,7 +216,7 @@ void ControlPointDrag::redrawMultiplePages(PageDisplay& display, LMImage& image,
             display.doCacheOnPage(area, page);
         return;
     }
-    // The pieces of a split graphic stand on every page from its first point's
+    // The segments of a split graphic stand on every page from its first point's
     // to its second point's, whichever way it runs.
     const int32_t second = pageOf(graphic->measureNum2());
     if (first < 0 || second < 0 || second == first)

@@ -36,7 +36,7 @@ const Page* clipboardPicturesPage(const ScoreView& score, int32_t page, const Re
     return pages[static_cast<std::size_t>(page)].get();
 }
 
-// The rectangle's part of the page, its lower left corner at the canvas's origin.
+// What the rectangle covers of the page, its lower left corner at the canvas's origin.
 void clipboardPicturesDraw(Canvas& canvas, const Page& page, Drawer& drawer, int32_t pageIndex, const Rect& rect)
 {
     canvas.translate(-rect.x, -rect.y);

@@ -25,12 +25,12 @@ public:
     // stays legible when another program enlarges it.
     static constexpr double tiffPixelsPerPoint = 2.0;
 
-    // A PDF of one page of the rectangle's size, the rectangle's part of the
+    // A PDF of one page of the rectangle's size, what the rectangle covers of the
     // page in it; empty for an empty rectangle, a missing page or a failed
     // writer.
     static std::vector<std::uint8_t> newCopyPDFInsideWith(
         const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page);
-    // The same part of the page as an LZW-compressed TIFF image.
+    // The same area of the page as an LZW-compressed TIFF image.
     static std::vector<std::uint8_t> newCopyTIFFInside(
         const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page);
 

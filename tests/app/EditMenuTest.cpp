@@ -117,7 +117,7 @@ TEST(EditMenuTest, CopyAllOffersEveryFormAndPasteInAnotherWindowGivesTheSameMusi
     const QImage tiff = QImage::fromData(offered->data(QStringLiteral("image/tiff")), "TIFF");
     ASSERT_FALSE(tiff.isNull());
 
-    // The selection's part of the page: some ink on white.
+    // What the selection covers of the page: some ink on white.
     bool ink = false;
     for (int y = 0; y < tiff.height() && !ink; ++y)
         for (int x = 0; x < tiff.width() && !ink; ++x)

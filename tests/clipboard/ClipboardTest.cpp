@@ -231,7 +231,7 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnl
 }
 
 // The tremolo beam between two pasted notes is a beam of the pasted pair, not
-// of the notes it was copied from; a pair copied in part leaves no half beam.
+// of the notes it was copied from; a pair copied half leaves no half beam.
 TEST(ExactPaste, ATremoloBeamSpansThePastedPairOrGoes)
 {
     struct Row {
