@@ -25,8 +25,8 @@ public:
     // stays legible when another program enlarges it.
     static constexpr double tiffPixelsPerPoint = 2.0;
 
-    // A PDF of one page of the rectangle's size, what the rectangle covers of the
-    // page in it; empty for an empty rectangle, a missing page or a failed
+    // A one-page PDF of the rectangle's size showing what the rectangle covers
+    // of the page; empty for an empty rectangle, a missing page or a failed
     // writer.
     static std::vector<std::uint8_t> newCopyPDFInsideWith(
         const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page);
