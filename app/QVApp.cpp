@@ -1,13 +1,19 @@
 #include "app/QVApp.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QTimer>
 #include <QFileOpenEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
 
 #include "app/DocumentController.h"
 #include "document/PageDisplay.h"
+#include "document/SelectionDisplay.h"
+#include "document/WindowToolbar.h"
+#include "document/KeyboardEntry.h"
 #include "document/ScoreView.h"
 #include "document/WindowRestoration.h"
 #include "drawing/Drawer.h"
@@ -17,6 +23,8 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
 #include "platform/qt/QtDefaultsStore.h"
+#include "platform/qt/QtPasteboard.h"
+#include "views/ClipboardPictures.h"
 #include "views/PageView.h"
 #include "views/QtFileDialogs.h"
 #include "views/ScoreWindow.h"
@@ -62,10 +70,17 @@ QVApp::QVApp(int& argc, char** argv)
     m_drawer = std::make_unique<Drawer>(*m_fonts, preferences);
     m_drawer->newLoadFontGlyphs(MusicFontIndex::Bravura);
     m_defaults = std::make_unique<QtDefaultsStore>();
+    m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
+    // Another program's copy changes what the paste items can do.
+    connect(clipboard(), &QClipboard::dataChanged, this, [this] {
+        for (ScoreWindow* window : m_windows)
+            updateEditItems(*window);
+    });
 }
 
 QVApp::~QVApp()
 {
+    m_edits.clear();
     for (ScoreWindow* window : m_windows) {
         window->setCloseHandler({});
         window->setScoreDocument(nullptr, nullptr, nullptr);
@@ -130,6 +145,7 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             m_windows.push_back(window);
         }
         window->setScoreDocument(&score, display, m_drawer.get());
+        updateEditItems(*window);
     }
     window->refresh();
     window->show();
@@ -221,6 +237,9 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     if (score != nullptr && !m_quitting && !m_documents->shouldCloseDocument(*score))
         return false;
     window.setCloseHandler({});
+    if (window.display() != nullptr)
+        window.display()->selectionDisplay().editMenus().setOperations({});
+    m_edits.erase(&window);
     window.setScoreDocument(nullptr, nullptr, nullptr);
     if (score != nullptr)
         m_documents->closeDocument(score);
@@ -319,9 +338,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     addDisabled(edit, QStringLiteral("Undo"));
     addDisabled(edit, QStringLiteral("Redo"));
     edit->addSeparator();
-    addDisabled(edit, QStringLiteral("Cut"));
-    addDisabled(edit, QStringLiteral("Copy"));
-    addDisabled(edit, QStringLiteral("Paste"));
+    buildEditMenu(*edit, window);
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));
@@ -356,6 +373,160 @@ void QVApp::buildMenus(ScoreWindow& window)
         for (QAction* action : {multiPage, zoomIn, zoomOut, actualSize, next, previous})
             action->setEnabled(shown);
     });
+}
+
+// ---- Edit commands -------------------------------------------------------------------------
+
+Pasteboard& QVApp::pasteboard()
+{
+    return *m_pasteboard;
+}
+
+EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
+{
+    WindowEdits& edits = m_edits[&window];
+    if (window.score() == nullptr || window.display() == nullptr || window.keyboardEntry() == nullptr) {
+        edits.commands.reset();
+        edits.score = nullptr;
+        return nullptr;
+    }
+    // A window given another score gets commands of its own for it.
+    if (edits.commands == nullptr || edits.score != window.score()) {
+        edits.score = window.score();
+        edits.commands = std::make_unique<EditCommands>(
+            *window.score(), *window.display(), window.keyboardEntry()->chooser(), *m_pasteboard);
+        edits.commands->setFormMakers(ClipboardPictures::formMakers(*window.score(), *window.display(), *m_drawer));
+        // Delete typed in a select mode is the menu's Delete, unless the keys
+        // were given one already.
+        // The pop-up edit menus run their buttons here too.
+        ScoreWindow* shown = &window;
+        window.display()->selectionDisplay().editMenus().setOperations({
+            [this, shown](int32_t tag) {
+                EditCommands* current = editCommandsOf(*shown);
+                return current != nullptr && current->menuOperationApplies(tag);
+            },
+            [this, shown](int32_t tag) { performMenuEdit(*shown, tag); },
+        });
+        KeyHandler::Services& services = window.keyboardEntry()->keyHandler().services();
+        if (!services.doDelete) {
+            ScoreWindow* target = &window;
+            services.doDelete = [this, target] { performEdit(*target, EditCommands::Item::Delete); };
+        }
+    }
+    // The common functions' slur and tie are the pop-up menus' own; the
+    // window's toolbar is made anew with each score it shows.
+    if (WindowToolbar* toolbar = window.toolbar()) {
+        ScoreWindow* shown = &window;
+        toolbar->setForwarding({
+            [](std::string_view action) { return action == "slurNotes:" || action == "tieNotes:"; },
+            [this, shown](std::string_view action, int32_t) { performMenuEdit(*shown, action == "slurNotes:" ? 4 : 9); },
+        });
+    }
+    return edits.commands.get();
+}
+
+bool QVApp::performEdit(ScoreWindow& window, EditCommands::Item item)
+{
+    EditCommands* commands = editCommandsOf(window);
+    if (commands == nullptr || !commands->validate(item))
+        return false;
+    int activity = Controller::CutCopyDelete;
+    if (item == EditCommands::Item::ExactPaste)
+        activity = Controller::ExactPaste;
+    else if (item == EditCommands::Item::Paste || item == EditCommands::Item::Insert
+        || item == EditCommands::Item::PasteOver)
+        activity = Controller::InsertPaste;
+    const int before = m_controller->activity();
+    m_controller->setActivity(activity);
+    const EditorPaste::Outcome outcome = commands->perform(item);
+    m_controller->setActivity(before);
+    window.refresh();
+    updateEditItems(window);
+    return outcome.error.empty();
+}
+
+void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
+{
+    // Delete, cut, copy and paste are the Edit menu's own commands.
+    constexpr std::array<EditCommands::Item, 4> menuItems {
+        EditCommands::Item::Delete, EditCommands::Item::Cut, EditCommands::Item::Copy, EditCommands::Item::Paste};
+    if (tag >= 0 && tag < static_cast<int32_t>(menuItems.size())) {
+        performEdit(window, menuItems[static_cast<std::size_t>(tag)]);
+        return;
+    }
+    EditCommands* commands = editCommandsOf(window);
+    if (commands == nullptr)
+        return;
+    commands->performMenuOperation(tag);
+    window.refresh();
+    updateEditItems(window);
+}
+
+void QVApp::updateEditItems(ScoreWindow& window)
+{
+    const auto found = m_edits.find(&window);
+    if (found == m_edits.end())
+        return;
+    EditCommands* commands = editCommandsOf(window);
+    for (std::size_t index = 0; index < editItemCount; ++index) {
+        if (QAction* action = found->second.actions[index])
+            action->setEnabled(
+                commands != nullptr && commands->validate(static_cast<EditCommands::Item>(static_cast<int32_t>(index))));
+    }
+    window.updateControlBars();
+}
+
+void QVApp::buildEditMenu(QMenu& edit, ScoreWindow& window)
+{
+    struct Entry {
+        EditCommands::Item item;
+        const char* title;
+        QKeySequence keys;
+    };
+    // Delete keeps no key of its own: Delete and Backspace on the pages reach
+    // the score's key rules, which run it in the select modes.
+    const Entry entries[] = {
+        {EditCommands::Item::Cut, "Cut", QKeySequence::Cut},
+        {EditCommands::Item::Copy, "Copy", QKeySequence::Copy},
+        {EditCommands::Item::CopyAll, "Copy All", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
+        {EditCommands::Item::Paste, "Paste", QKeySequence::Paste},
+        {EditCommands::Item::ExactPaste, "Exact Paste", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+        {EditCommands::Item::Insert, "Insert", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)},
+        {EditCommands::Item::PasteOver, "Paste Over", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_V)},
+        {EditCommands::Item::Delete, "Delete", QKeySequence()},
+    };
+    ScoreWindow* target = &window;
+    WindowEdits& edits = m_edits[&window];
+    for (const Entry& entry : entries) {
+        QAction* action = edit.addAction(QString::fromLatin1(entry.title));
+        action->setShortcut(entry.keys);
+        action->setEnabled(false);
+        const EditCommands::Item item = entry.item;
+        connect(action, &QAction::triggered, this, [this, target, item] { performEdit(*target, item); });
+        edits.actions[static_cast<std::size_t>(entry.item)] = action;
+        if (entry.item == EditCommands::Item::CopyAll || entry.item == EditCommands::Item::PasteOver)
+            edit.addSeparator();
+    }
+    connect(&edit, &QMenu::aboutToShow, this, [this, target] { updateEditItems(*target); });
+    window.pageView()->installEventFilter(this);
+}
+
+bool QVApp::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) {
+        for (ScoreWindow* window : m_windows) {
+            if (window->pageView() == watched) {
+                QPointer<ScoreWindow> guarded(window);
+                QTimer::singleShot(0, this, [this, guarded] {
+                    if (guarded)
+                        updateEditItems(*guarded);
+                });
+                break;
+            }
+        }
+    }
+    return QApplication::eventFilter(watched, event);
 }
 
 }  // namespace tessarel

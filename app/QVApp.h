@@ -1,18 +1,24 @@
 #pragma once
 
 #include <QApplication>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/Controller.h"
+#include "document/EditCommands.h"
 
+class QAction;
 class QMainWindow;
+class QMenu;
 #include <QStringList>
 
 namespace tessarel {
 
 class DefaultsStore;
+class Pasteboard;
 class DocumentController;
 class Drawer;
 class FileDialogs;
@@ -70,8 +76,25 @@ public:
     void saveWindowState();
     std::vector<ScoreWindow*> restoreWindows();
 
+    // ---- Edit commands ----
+    // The program's clipboard, shared by every score window.
+    Pasteboard& pasteboard();
+    // The Edit menu's commands on a window's score; null while it shows none.
+    EditCommands* editCommandsOf(ScoreWindow& window);
+    // Runs an Edit menu item on the window's score (when it applies) with the
+    // controller's activity set for it, then refreshes the window and the
+    // items' enabled states. False when it did not apply or its paste failed.
+    bool performEdit(ScoreWindow& window, EditCommands::Item item);
+    // A button of the window's pop-up edit menus.
+    void performMenuEdit(ScoreWindow& window, int32_t tag);
+    // Each Edit item of the window enabled only when it applies now.
+    void updateEditItems(ScoreWindow& window);
+
 protected:
     bool event(QEvent* event) override;
+    // Clicks and keys on a window's pages may change its selection: its Edit
+    // items are brought up to date once the event has been handled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus(ScoreWindow& window);
@@ -90,6 +113,16 @@ private:
     ScoreWindow* m_mainWindow = nullptr;
     std::vector<ScoreWindow*> m_windows;
     bool m_quitting = false;
+
+    static constexpr std::size_t editItemCount = 8;
+    struct WindowEdits {
+        ScoreView* score = nullptr;
+        std::unique_ptr<EditCommands> commands;
+        std::array<QAction*, editItemCount> actions {};
+    };
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    std::map<ScoreWindow*, WindowEdits> m_edits;
+    void buildEditMenu(QMenu& edit, ScoreWindow& window);
 };
 
 }  // namespace tessarel

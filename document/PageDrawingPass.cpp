@@ -32,8 +32,10 @@ bool PageDrawingPass::draw(ScoreView& score, Canvas& canvas, Drawer& drawer, con
     page.drawPage(context);
     // The object being inserted, the insertion cursor bar and range arrows
     // come with the cursor bar; rulers with their guides likewise.
-    if (request.selection != nullptr)
+    if (request.selection != nullptr) {
         request.selection->drawAllEditRects(canvas, request.page);
+        request.selection->drawScoreArrows(canvas, drawer, request.page);
+    }
     if (request.cursorBar != nullptr && request.currentPage)
         request.cursorBar->drawVABar(canvas, drawer);
     if (request.scrawlPath != nullptr && request.scrawlPath->size() > 1)

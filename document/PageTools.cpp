@@ -176,17 +176,16 @@ void PageTools::mouseDragged(const ToolMouseEvent& event)
         m_selectionDrag->move(event.point, event.modifiers);
         break;
     case Gesture::Range: {
+        // The second click's arrow marks the end of the range.
+        if (m_score.editMode() == SelectionDisplay::RangeComplete) {
+            shown.drawScoreArrow(event.point);
+            break;
+        }
         const StaffPosition position = getPositionFrom(event.point);
         auto& marks = shown.rangeMarks();
-        if (m_score.editMode() == SelectionDisplay::RangeComplete) {
-            marks.endMNum = position.measure;
-            marks.endStaffNum = position.gStaffNum;
-            marks.endX = static_cast<float>(event.point.x);
-        } else {
-            marks.startMNum = position.measure;
-            marks.startStaffNum = position.gStaffNum;
-            marks.startX = static_cast<float>(event.point.x);
-        }
+        marks.startMNum = position.measure;
+        marks.startStaffNum = position.gStaffNum;
+        marks.startX = static_cast<float>(event.point.x);
         m_display.updateCache();
         break;
     }
@@ -500,6 +499,7 @@ void PageTools::selectProc(const ToolMouseEvent& event)
     shown.graySelectedNotes(m_pageNumber);
     m_imageDrag.emplace(m_score, m_score.editList().front());
     m_imageDrag->setGridOn(m_gridOn);
+    m_imageDrag->setDisplay(&m_display, m_pageNumber);
     m_imageDrag->setSound(m_sound);
     m_imageDrag->press(p, event.modifiers);
     m_imageMoved = false;

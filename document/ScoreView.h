@@ -658,6 +658,9 @@ public:
     bool checkInSameMeasureRestrictSystem(LMImage& image) override;
     // The measure on the object's own system and the staff of that system.
     bool checkInSameMeasureRestrictSystemNotStaff(LMImage& image) override;
+    // A grace note never leaves its system; its chord moves with it, and its
+    // beam keeps it.
+    bool checkGraceInSameMeasure(LMImage& image) override;
 
     // ---- Structure lookups and edits (ScoreViewLookups.cpp) ----------------------------
     // Lookups that may grow the score append at most this many pages per

@@ -294,4 +294,30 @@ bool ScoreView::checkInSameMeasureRestrictSystemNotStaff(LMImage& image)
     return true;
 }
 
+bool ScoreView::checkGraceInSameMeasure(LMImage& image)
+{
+    const System* system = findSystemFromMeasure(image.measureNum());
+    if (system == nullptr || system->mInSystem() < 1)
+        return false;
+    const int32_t measure = findMeasureFromOnSystem(image.x1(), *system);
+    if (measure == image.measureNum())
+        return false;
+    // A grace chord is filed whole, under its own place in the voice.
+    LMImage* moving = &image;
+    if (const auto* note = dynamic_cast<const LMNote*>(&image); note != nullptr && note->chord() != nullptr)
+        moving = note->chord();
+    Measure* from = m_measureMaster->measureAt(moving->voiceNum(), moving->measureNum());
+    Measure* to = m_measureMaster->measureAt(moving->voiceNum(), measure);
+    if (to == nullptr)
+        return false;
+    const std::shared_ptr<LMImage> held = moving->shared_from_this();
+    if (from != nullptr)
+        from->removeNoteExceptBeam(*moving);
+    moving->setMeasureNum(measure);
+    if (moving != &image)
+        image.setMeasureNum(measure);
+    to->addImage(held);
+    return true;
+}
+
 }  // namespace tessarel

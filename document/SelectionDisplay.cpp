@@ -4,8 +4,11 @@
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "drawing/Drawer.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "platform/graphics/Canvas.h"
 #include "settings/Preferences.h"
 
@@ -81,7 +84,7 @@ void SelectionDisplay::removeEditRectAndReset()
     m_rectList[0] = Rect {};
     const int32_t mode = score().editMode();
     if (mode == RangeComplete)
-        m_display.updateCache();
+        clearScoreArrows();
     if (mode != RangeStarted)
         score().setEditMode(None);
 }
@@ -171,8 +174,7 @@ void SelectionDisplay::selectEntirePage(int32_t page)
 void SelectionDisplay::fillEditRect(Canvas& canvas, const Rect& rect)
 {
     canvas.saveState();
-    // Translucent over the music, so the notes inside stay readable.
-    canvas.setFillColor({0.2f, 0.2f, 0.4f, 0.1f});
+    canvas.setFillColor(selColor);
     canvas.fillRect(rect);
     canvas.restoreState();
 }
@@ -193,6 +195,253 @@ void SelectionDisplay::drawAllEditRects(Canvas& canvas, int32_t page) const
         canvas.setLineWidth(1.0);
         canvas.strokeRect(rectAt(i));
         canvas.restoreState();
+    }
+}
+
+// ---- Pop-up edit menus -----------------------------------------------------------------------
+
+void SelectionDisplay::showEditMenuAfter(int32_t mode, Point point, int32_t page)
+{
+    if (score().editList().empty())
+        return;
+    // The tools' modes: 2 selects, 3 selects a range.
+    if (mode == 2) {
+        const Rect beside = m_numRects > 0 ? lastRect() : Rect {point.x, point.y, 2.0, 2.0};
+        m_menus.showEditMenuAt(beside, page);
+    } else if (mode == 3 && score().editMode() == RangeComplete) {
+        m_menus.showEditMenu2At(Rect {point.x - 10.0, point.y, 20.0, 24.0}, page);
+    }
+}
+
+// ---- Range arrows ----------------------------------------------------------------------------
+
+namespace {
+
+// Arrows stand 20 points inside the staves they span and 20 points outside a
+// system's first or last barline when the range runs on beyond it.
+constexpr float selectionDisplayArrowInset = 20.0f;
+
+float selectionDisplayTop(const LMStaff* upper)
+{
+    return (upper != nullptr ? upper->top() : 0.0f) + selectionDisplayArrowInset;
+}
+
+float selectionDisplayBottom(const LMStaff& lower)
+{
+    return lower.y1() - selectionDisplayArrowInset;
+}
+
+// The system's first staff gives its left and right edge.
+float selectionDisplayLeft(const System& system)
+{
+    const LMStaff* first = system.staffAt(0);
+    return (first != nullptr ? first->x1() : 0.0f) - selectionDisplayArrowInset;
+}
+
+float selectionDisplayRight(const System& system)
+{
+    const LMStaff* first = system.staffAt(0);
+    return (first != nullptr ? first->x2() : 0.0f) + selectionDisplayArrowInset;
+}
+
+}  // namespace
+
+int32_t SelectionDisplay::pageIndexOf(int32_t measure) const
+{
+    const Page* holder = score().findPageOfMeasure(measure);
+    if (holder == nullptr)
+        return -1;
+    const auto& pages = score().pageList();
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        if (pages[index].get() == holder)
+            return static_cast<int32_t>(index);
+    return -1;
+}
+
+void SelectionDisplay::drawScoreArrow(int32_t endMNum, int32_t endStaffNum, float endX)
+{
+    m_range.endMNum = endMNum;
+    m_range.endStaffNum = endStaffNum;
+    m_range.endX = endX;
+    m_display.updateCache();
+}
+
+void SelectionDisplay::drawScoreArrow(Point point)
+{
+    const auto x = static_cast<float>(point.x);
+    const auto y = static_cast<float>(point.y);
+    const int32_t measure = score().findMeasureFromCoords(x, y);
+    const LMStaff* staff = score().closestStaff(y);
+    drawScoreArrow(measure, staff != nullptr ? staff->gStaffNum() : 0, x);
+}
+
+std::vector<SelectionDisplay::ScoreArrow> SelectionDisplay::scoreArrowsOnPage(int32_t page) const
+{
+    switch (score().editMode()) {
+    case RangeStarted: return drawStartScoreArrow(page);
+    case RangeComplete: return drawAllScoreArrows(page);
+    default: return {};
+    }
+}
+
+std::vector<SelectionDisplay::ScoreArrow> SelectionDisplay::drawStartScoreArrow(int32_t page) const
+{
+    const auto& pages = score().pageList();
+    if (page < 0 || static_cast<std::size_t>(page) >= pages.size())
+        return {};
+    const System* system = nullptr;
+    float x = m_range.startX;
+    if (m_display.multiPageDisplay()) {
+        if (pageIndexOf(m_range.startMNum) != page)
+            return {};
+        system = score().findSystemFromMeasure(m_range.startMNum);
+    } else {
+        if (page != m_display.cPage())
+            return {};
+        const Page& shown = *pages[static_cast<std::size_t>(page)];
+        if (m_range.startMNum > shown.lastMeasure())
+            return {};
+        if (m_range.startMNum < shown.firstMeasure()) {
+            system = shown.systemFromMeasure(shown.firstMeasure());
+            if (system != nullptr)
+                x = selectionDisplayLeft(*system);
+        } else {
+            system = shown.systemFromMeasure(m_range.startMNum);
+        }
+    }
+    if (system == nullptr)
+        return {};
+    // No end staff is known yet: the arrow spans the start staff alone.
+    const LMStaff* upper = system->closestGStaffBelow(m_range.startStaffNum);
+    if (upper == nullptr)
+        return {};
+    return {{ScoreArrow::Kind::Start, x, selectionDisplayTop(upper), selectionDisplayBottom(*upper)}};
+}
+
+std::vector<SelectionDisplay::ScoreArrow> SelectionDisplay::drawAllScoreArrows(int32_t page) const
+{
+    const auto& pages = score().pageList();
+    if (page < 0 || static_cast<std::size_t>(page) >= pages.size())
+        return {};
+    if (!m_display.multiPageDisplay())
+        return page == m_display.cPage() ? singlePageArrows() : std::vector<ScoreArrow> {};
+
+    const Page& shown = *pages[static_cast<std::size_t>(page)];
+    const int32_t s = pageIndexOf(m_range.startMNum);
+    const int32_t e = pageIndexOf(m_range.endMNum);
+    const int32_t p = page;
+    std::vector<ScoreArrow> arrows;
+    // An arrow on a system that shows both the upper and the lower staff of the range.
+    const auto spanning = [this, &arrows](const System* system, ScoreArrow::Kind kind, float x, bool needUpper) {
+        if (system == nullptr)
+            return;
+        const LMStaff* upper = system->closestGStaffBelow(m_range.startStaffNum);
+        const LMStaff* lower = system->closestGStaffAbove(m_range.endStaffNum);
+        if (lower == nullptr || (needUpper && upper == nullptr))
+            return;
+        arrows.push_back({kind, x, selectionDisplayTop(upper), selectionDisplayBottom(*lower)});
+    };
+    if (s == p)
+        spanning(score().findSystemFromMeasure(m_range.startMNum), ScoreArrow::Kind::Start, m_range.startX, true);
+    if (p == e)
+        spanning(score().findSystemFromMeasure(m_range.endMNum), ScoreArrow::Kind::End, m_range.endX, false);
+    if (s < p && p <= e) {
+        const System* first = shown.systemFromMeasure(shown.firstMeasure());
+        if (first != nullptr)
+            spanning(first, ScoreArrow::Kind::Continue, selectionDisplayLeft(*first), true);
+    }
+    if (s <= p && p < e) {
+        const System* last = shown.systemFromMeasure(shown.lastMeasure());
+        if (last != nullptr)
+            spanning(last, ScoreArrow::Kind::Continue, selectionDisplayRight(*last), true);
+    }
+    return arrows;
+}
+
+std::vector<SelectionDisplay::ScoreArrow> SelectionDisplay::singlePageArrows() const
+{
+    const auto& pages = score().pageList();
+    const int32_t current = m_display.cPage();
+    if (current < 0 || static_cast<std::size_t>(current) >= pages.size())
+        return {};
+    const Page& shown = *pages[static_cast<std::size_t>(current)];
+    if (m_range.startMNum > shown.lastMeasure() || m_range.endMNum < shown.firstMeasure())
+        return {};
+    const System* startSystem = nullptr;
+    float startX = m_range.startX;
+    if (m_range.startMNum < shown.firstMeasure()) {
+        startSystem = shown.systemFromMeasure(shown.firstMeasure());
+        if (startSystem != nullptr)
+            startX = selectionDisplayLeft(*startSystem);
+    } else {
+        startSystem = shown.systemFromMeasure(m_range.startMNum);
+    }
+    const System* endSystem = nullptr;
+    float endX = m_range.endX;
+    if (m_range.endMNum > shown.lastMeasure()) {
+        endSystem = shown.systemFromMeasure(shown.lastMeasure());
+        if (endSystem != nullptr)
+            endX = selectionDisplayRight(*endSystem);
+    } else {
+        endSystem = shown.systemFromMeasure(m_range.endMNum);
+    }
+    if (startSystem == nullptr)
+        return {};
+    const LMStaff* upper = startSystem->closestGStaffBelow(m_range.startStaffNum);
+    if (upper == nullptr)
+        return {};
+    const LMStaff* lower = startSystem->closestGStaffAbove(m_range.endStaffNum);
+    std::vector<ScoreArrow> arrows;
+    if (startSystem == endSystem) {
+        if (lower != nullptr) {
+            const float top = selectionDisplayTop(upper);
+            const float bottom = selectionDisplayBottom(*lower);
+            arrows.push_back({ScoreArrow::Kind::Start, startX, top, bottom});
+            arrows.push_back({ScoreArrow::Kind::End, endX, top, bottom});
+        }
+        return arrows;
+    }
+    if (lower != nullptr)
+        arrows.push_back({ScoreArrow::Kind::Start, startX, selectionDisplayTop(upper), selectionDisplayBottom(*lower)});
+    if (endSystem != nullptr) {
+        const LMStaff* endUpper = endSystem->closestGStaffBelow(m_range.startStaffNum);
+        const LMStaff* endLower = endSystem->closestGStaffAbove(m_range.endStaffNum);
+        if (endUpper != nullptr && endLower != nullptr)
+            arrows.push_back(
+                {ScoreArrow::Kind::End, endX, selectionDisplayTop(endUpper), selectionDisplayBottom(*endLower)});
+    }
+    return arrows;
+}
+
+void SelectionDisplay::drawScoreArrows(Canvas& canvas, Drawer& drawer, int32_t page) const
+{
+    const std::vector<ScoreArrow> arrows = scoreArrowsOnPage(page);
+    if (arrows.empty())
+        return;
+    canvas.saveState();
+    canvas.setStrokeColor(drawer.tolvekColor());
+    canvas.setFillColor(drawer.tolvekColor());
+    for (const ScoreArrow& arrow : arrows) {
+        switch (arrow.kind) {
+        case ScoreArrow::Kind::Start: drawer.PSStartArrow(canvas, arrow.x, arrow.top, arrow.bottom); break;
+        case ScoreArrow::Kind::End: drawer.PSEndArrow(canvas, arrow.x, arrow.top, arrow.bottom); break;
+        case ScoreArrow::Kind::Continue: drawer.PSContinueArrow(canvas, arrow.x, arrow.top, arrow.bottom); break;
+        }
+    }
+    canvas.restoreState();
+}
+
+void SelectionDisplay::clearScoreArrows()
+{
+    if (m_display.multiPageDisplay())
+        m_display.updateCache();
+    // Where the single page draws them: the start arrow reaches 5 points left
+    // of its bar, the end arrow 15, each 10 points past its ends.
+    for (const ScoreArrow& arrow : singlePageArrows()) {
+        const double left = arrow.kind == ScoreArrow::Kind::End ? arrow.x - 15.0 : arrow.x - 5.0;
+        m_display.doCacheOnPage(
+            Rect {left, arrow.bottom - 10.0, 20.0, static_cast<double>(arrow.top - arrow.bottom) + 20.0},
+            m_display.cPage());
     }
 }
 

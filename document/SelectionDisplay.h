@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "document/EditMenus.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
 class Canvas;
+class Drawer;
 class PageDisplay;
+class System;
 class ScoreView;
 
 // What one score's pages show of its selection besides the selected objects'
@@ -56,6 +60,7 @@ public:
     };
 
     explicit SelectionDisplay(PageDisplay& display);
+    PageDisplay& display() const { return m_display; }
 
     int32_t numRects() const { return m_numRects; }
     const Rect& rectAt(int32_t slot) const { return m_rectList[static_cast<std::size_t>(slot)]; }
@@ -81,9 +86,12 @@ public:
     void undrawEditRect();
     void clearRects() { m_numRects = 0; }
     void removeEditRectAndReset();
-    // The common end of an edit; the pop-up edit menus hide with it once the
-    // score has them.
-    void removeEditRect() { removeEditRectAndReset(); }
+    // The common end of an edit; the pop-up edit menus hide with it.
+    void removeEditRect()
+    {
+        removeEditRectAndReset();
+        m_menus.hideEditMenu();
+    }
     // The area undrawEditRect would redraw; then the rectangles and the edit
     // mode are reset without redrawing.
     Rect calcEditRects(int32_t page);
@@ -101,11 +109,59 @@ public:
     // Drawing pass: the rectangles of a page (the band too while dragging).
     void drawAllEditRects(Canvas& canvas, int32_t page) const;
     static void fillEditRect(Canvas& canvas, const Rect& rect);
+    // The rectangles' fill: translucent over the music, so the notes inside
+    // stay readable.
+    static constexpr Color selColor {0.2f, 0.2f, 0.4f, 0.1f};
+
+    // ---- Pop-up edit menus ----
+    EditMenus& editMenus() { return m_menus; }
+    const EditMenus& editMenus() const { return m_menus; }
+    // After a gesture of the tool that ran (mode 2 selects, 3 selects a
+    // range), released at a point of a page: the select tool's menu beside
+    // the last edit rectangle (or the point, for a click), the range menu
+    // beside the point once the range is complete; none for an empty selection.
+    void showEditMenuAfter(int32_t mode, Point point, int32_t page);
+
+    // ---- Range arrows ----
+    // One arrow of the range tool's marks: a bar from top down to bottom
+    // (page points, y upwards) with its heads.
+    struct ScoreArrow {
+        enum class Kind { Start, End, Continue };
+        Kind kind = Kind::Start;
+        float x = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+        friend bool operator==(const ScoreArrow&, const ScoreArrow&) = default;
+    };
+    // The end mark follows the pointer (drawScoreArrow:): its measure, staff
+    // and x; the whole view is redrawn, as the range may now reach other systems.
+    void drawScoreArrow(int32_t endMNum, int32_t endStaffNum, float endX);
+    // The same for a point of the page: the measure under it and the staff
+    // nearest to it (getPosition:from:). createScoreArrow starts the tracking
+    // with the press of the range's second click; each later event of the
+    // gesture is one drawScoreArrow.
+    void createScoreArrow(Point point) { drawScoreArrow(point); }
+    void drawScoreArrow(Point point);
+    // What a page shows of the marks: the start arrow while the range waits
+    // for its end (edit mode 3), every arrow once it is complete (mode 4),
+    // nothing otherwise. In multi-page display a range running on from or to
+    // another page shows continuation arrows at the page's ends; a single page
+    // shows start and end arrows there instead.
+    std::vector<ScoreArrow> scoreArrowsOnPage(int32_t page) const;
+    std::vector<ScoreArrow> drawStartScoreArrow(int32_t page) const;
+    std::vector<ScoreArrow> drawAllScoreArrows(int32_t page) const;
+    // Drawing pass: the arrows of a page in the drawing service's range colour.
+    void drawScoreArrows(Canvas& canvas, Drawer& drawer, int32_t page) const;
+    // Redraws where the arrows stood (the whole view first in multi-page display).
+    void clearScoreArrows();
 
 private:
     ScoreView& score() const;
     // rectList[0] and every further rectangle of the page.
     Rect unionOnPage(int32_t page) const;
+    // The single-page arrows of the score's current page.
+    std::vector<ScoreArrow> singlePageArrows() const;
+    int32_t pageIndexOf(int32_t measure) const;
 
     PageDisplay& m_display;
     std::array<Rect, slotCount> m_rectList {};
@@ -114,6 +170,7 @@ private:
     Point m_startPoint;
     RangeMarks m_range;
     FlashState m_flash;
+    EditMenus m_menus;
 };
 
 }  // namespace tessarel

@@ -5,7 +5,10 @@
 
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "document/Navigation.h"
 #include "document/SelectionDisplay.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/Page.h"
 
 namespace tessarel {
 
@@ -188,7 +191,25 @@ void WindowToolbar::setWhatFlag(int32_t mode)
         m_display.updateCache();
         m_score.setEditMode(SelectionDisplay::None);
     }
+    m_display.selectionDisplay().editMenus().hideEditMenu();
     m_score.setWhatFlag(mode);
+}
+
+void WindowToolbar::reorderPalette(int32_t toolOrder)
+{
+    m_modeList = paletteOrder(toolOrder);
+    for (int32_t column = 0; column < paletteColumns; ++column)
+        setToolImageAtWith(column, m_modeList[static_cast<std::size_t>(column)]);
+}
+
+void WindowToolbar::setToolImageAtWith(int32_t column, int32_t mode)
+{
+    if (column < 0 || column >= paletteColumns)
+        return;
+    PaletteCell& cell = m_allTools[static_cast<std::size_t>(column)];
+    cell.tag = mode;
+    if (const std::string_view image = toolImage(mode); !image.empty())
+        cell.image = image;
 }
 
 void WindowToolbar::changeMode(int32_t mode)
@@ -240,6 +261,161 @@ void WindowToolbar::setHotButton(int32_t n)
     m_hotButtons.fill(false);
     if (n >= 0 && n < 4)
         m_hotButtons[static_cast<std::size_t>(n)] = true;
+}
+
+// ---- Page, measure and playback items --------------------------------------------------------
+
+namespace {
+
+// The actions run here; the rest of the items' actions belong to the application.
+constexpr std::array<std::string_view, 8> toolbarOwnActions {
+    "setTool:", "nextPage:", "nextBeat:", "nextMeasure:", "nextStaff:", "stepBack:", "setStemDir:", "toggleMultiPage:"};
+
+}  // namespace
+
+bool WindowToolbar::canPerform(std::string_view action) const
+{
+    if (std::find(toolbarOwnActions.begin(), toolbarOwnActions.end(), action) != toolbarOwnActions.end()) {
+        const bool moves = action == "nextBeat:" || action == "nextMeasure:" || action == "nextStaff:"
+            || action == "stepBack:";
+        return !moves || m_navigation != nullptr;
+    }
+    return m_forwarding.takes && m_forwarding.perform && m_forwarding.takes(action);
+}
+
+bool WindowToolbar::perform(std::string_view action, int32_t tag)
+{
+    if (!canPerform(action))
+        return false;
+    if (action == "setTool:")
+        setWhatFlag(tag);
+    else if (action == "nextPage:")
+        scoreNextPage(tag);
+    else if (action == "nextBeat:")
+        nextBeat(tag);
+    else if (action == "nextMeasure:")
+        nextMeasure(tag);
+    else if (action == "nextStaff:")
+        nextStaff(tag);
+    else if (action == "stepBack:")
+        stepBack();
+    else if (action == "setStemDir:")
+        setStemDir(tag);
+    else if (action == "toggleMultiPage:")
+        toggleMultiPage(tag != 0);
+    else
+        m_forwarding.perform(action, tag);
+    return true;
+}
+
+void WindowToolbar::scoreNextPage(int32_t direction)
+{
+    setScorePage(m_display.cPage() + (direction == -1 ? 1 : -1));
+}
+
+void WindowToolbar::setScorePage(int32_t page)
+{
+    // A page turn puts the pop-up menus away; jumpPage ignores pages the score lacks.
+    m_display.selectionDisplay().editMenus().hideEditMenu();
+    m_display.jumpPage(page);
+}
+
+void WindowToolbar::setThePage(int32_t fieldPage)
+{
+    if (fieldPage > 0)
+        setScorePage(fieldPage - 1);
+}
+
+void WindowToolbar::jumpToPage(int32_t fieldPage)
+{
+    if (fieldPage != m_display.cPage() + 1)
+        setScorePage(fieldPage - 1);
+}
+
+void WindowToolbar::setTheMeasure(int32_t fieldMeasure)
+{
+    const int32_t last = std::max(m_score.measureMaster().measureCount() - 1, 0);
+    const int32_t measure = std::clamp(fieldMeasure - 1, 0, last);
+    const auto& pages = m_score.pageList();
+    const Page* holder = m_score.findPageOfMeasure(measure);
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        if (holder != nullptr && pages[index].get() == holder)
+            setScorePage(static_cast<int32_t>(index));
+    if (m_navigation != nullptr) {
+        m_navigation->setBeatCounter(0.0f);
+        m_navigation->setScoreMeasure(measure + 1);
+    }
+}
+
+void WindowToolbar::setBeat(float fieldBeat)
+{
+    if (m_navigation != nullptr)
+        m_navigation->setScoreBeat(fieldBeat);
+}
+
+void WindowToolbar::setStaff(int32_t fieldStaff)
+{
+    if (m_navigation != nullptr)
+        m_navigation->setScoreStaff(fieldStaff);
+}
+
+void WindowToolbar::nextMeasure(int32_t tag)
+{
+    if (m_navigation != nullptr)
+        m_navigation->scoreNextMeasure(tag);
+}
+
+void WindowToolbar::nextBeat(int32_t tag)
+{
+    if (m_navigation != nullptr)
+        m_navigation->scoreNextBeat(tag);
+}
+
+void WindowToolbar::nextStaff(int32_t tag)
+{
+    if (m_navigation != nullptr)
+        m_navigation->scoreNextStaff(tag);
+}
+
+void WindowToolbar::stepBack()
+{
+    if (m_navigation != nullptr)
+        m_navigation->scoreStepBack();
+}
+
+void WindowToolbar::setStemDir(int32_t tag)
+{
+    m_score.scoreSetStemDir(tag);
+}
+
+void WindowToolbar::toggleMultiPage(bool on)
+{
+    if (on == m_display.multiPageDisplay())
+        return;
+    if (on)
+        m_display.makeMultiPageDisplay();
+    else
+        m_display.makeSinglePageDisplay();
+}
+
+int32_t WindowToolbar::pageField() const
+{
+    return m_display.cPage() + 1;
+}
+
+int32_t WindowToolbar::measureField() const
+{
+    return m_score.cMeasure() + 1;
+}
+
+float WindowToolbar::beatField() const
+{
+    return m_score.fields().beatCounter + 1.0f;
+}
+
+int32_t WindowToolbar::staffField() const
+{
+    return m_score.gStaffNumber() + 1;
 }
 
 }  // namespace tessarel

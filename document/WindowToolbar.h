@@ -9,6 +9,7 @@
 
 namespace tessarel {
 
+class Navigation;
 class PageDisplay;
 class ScoreView;
 
@@ -62,6 +63,23 @@ public:
     void setWhatFlag(int32_t mode);
     // Nothing when the mode is the current one.
     void changeMode(int32_t mode);
+    void changeWhatFlag(int32_t mode) { changeMode(mode); }
+    // A control's selected tag as the tool mode.
+    void setWhat(int32_t tag) { setWhatFlag(tag); }
+
+    // ---- Tool palette ----
+    // One cell of the palette: the mode it sets and the image it shows.
+    struct PaletteCell {
+        int32_t tag = -1;
+        std::string_view image;
+    };
+    const std::array<PaletteCell, paletteColumns>& allTools() const { return m_allTools; }
+    const std::array<int32_t, paletteColumns>& modeList() const { return m_modeList; }
+    // The palette's columns in the order the tool-order setting chooses.
+    void reorderPalette(int32_t toolOrder);
+    // The cell of a column takes the mode as tag and, for a mode with an
+    // image, that image (mode 20 has none: the cell keeps the one it has).
+    void setToolImageAtWith(int32_t column, int32_t mode);
     // Told when the page texts become editable (true) or not (false).
     void setTextEditingHandler(std::function<void(bool)> handler) { m_textEditing = std::move(handler); }
 
@@ -81,9 +99,56 @@ public:
     void setHotButton(int32_t n);
     const std::array<bool, 4>& hotButtons() const { return m_hotButtons; }
 
+    // ---- Page, measure and playback items ----
+    // Where the cursor goes; without one the measure, beat and staff items do nothing.
+    void setNavigation(Navigation* navigation) { m_navigation = navigation; }
+    // Actions handed on to the application (playback, slurs and ties, the
+    // hot buttons, ...): answers whether it takes the action at all, and runs it.
+    struct Forwarding {
+        std::function<bool(std::string_view action)> takes;
+        std::function<void(std::string_view action, int32_t tag)> perform;
+    };
+    void setForwarding(Forwarding forwarding) { m_forwarding = std::move(forwarding); }
+    // A menu entry's action by its name ("nextPage:") with the entry's tag;
+    // false when nothing here or in the application runs it.
+    bool canPerform(std::string_view action) const;
+    bool perform(std::string_view action, int32_t tag);
+    // Every item can be added: the platform asks, the answer is yes.
+    static bool validateToolbarItem(std::string_view identifier) { return !identifier.empty(); }
+
+    // Pages: the page fields count from 1. -1 steps forward, anything else back.
+    void scoreNextPage(int32_t direction);
+    void nextPage(int32_t tag) { scoreNextPage(tag); }
+    void setScorePage(int32_t page);
+    void setThePage(int32_t fieldPage);
+    void jumpToPage(int32_t fieldPage);
+    // Measures: the field counts from 1; 0 or less is the first measure, one
+    // past the score the last. The page holding it becomes current and the
+    // cursor stands at its first beat.
+    void setTheMeasure(int32_t fieldMeasure);
+    void jumpMeasure(int32_t fieldMeasure) { setTheMeasure(fieldMeasure); }
+    void setBeat(float fieldBeat);
+    void setStaff(int32_t fieldStaff);
+    void nextMeasure(int32_t tag);
+    void nextBeat(int32_t tag);
+    void nextStaff(int32_t tag);
+    void stepBack();
+    void setStemDir(int32_t tag);
+    void toggleMultiPage(bool on);
+    // The page and measure the fields show (from 1).
+    int32_t pageField() const;
+    int32_t measureField() const;
+    // The beat and staff the fields show (from 1).
+    float beatField() const;
+    int32_t staffField() const;
+
 private:
     ScoreView& m_score;
     PageDisplay& m_display;
+    Navigation* m_navigation = nullptr;
+    Forwarding m_forwarding;
+    std::array<int32_t, paletteColumns> m_modeList {};
+    std::array<PaletteCell, paletteColumns> m_allTools {};
     std::function<void(bool)> m_textEditing;
     int32_t m_scaleItem = 6;
     std::array<bool, 4> m_hotButtons {};

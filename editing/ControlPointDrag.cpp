@@ -1,6 +1,7 @@
 #include "editing/ControlPointDrag.h"
 
 #include "app/Controller.h"
+#include "document/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "editing/Editor.h"
 #include "editing/UndoKind.h"
@@ -14,6 +15,7 @@
 #include "model/lines/LMSlur5.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/Page.h"
 #include "model/signs/LMMoveableBarline.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
@@ -188,7 +190,43 @@ void ControlPointDrag::calcValuesInMove(LMImage& image)
 
 void ControlPointDrag::redrawAround(const Rect& old)
 {
-    m_score.setNeedsDisplayInRect(old.united(m_image->getExtendedEraseRect()));
+    if (m_display != nullptr && m_display->multiPageDisplay())
+        redrawMultiplePages(*m_display, *m_image, old, m_page);
+    else
+        m_score.setNeedsDisplayInRect(old.united(m_image->getExtendedEraseRect()));
+}
+
+void ControlPointDrag::redrawMultiplePages(PageDisplay& display, LMImage& image, const Rect& old, int32_t page)
+{
+    const Rect area = old.united(image.getExtendedEraseRect());
+    const auto& pages = display.score().pageList();
+    const auto pageOf = [&display, &pages](int32_t measure) {
+        const Page* holder = display.score().findPageOfMeasure(measure);
+        for (std::size_t index = 0; index < pages.size(); ++index)
+            if (holder != nullptr && pages[index].get() == holder)
+                return static_cast<int32_t>(index);
+        return -1;
+    };
+    const int32_t first = pageOf(image.measureNum());
+    if (first >= 0)
+        display.doCacheOnPage(area, first);
+    const auto* graphic = dynamic_cast<const LMGraphics*>(&image);
+    if (graphic == nullptr || !graphic->isSplitGraphic()) {
+        if (page != first)
+            display.doCacheOnPage(area, page);
+        return;
+    }
+    // The segments of a split graphic stand on every page from its first point's
+    // to its second point's, whichever way it runs.
+    const int32_t second = pageOf(graphic->measureNum2());
+    if (first < 0 || second < 0 || second == first)
+        return;
+    const int32_t step = second > first ? 1 : -1;
+    for (int32_t each = first + step;; each += step) {
+        display.doCacheOnPage(area, each);
+        if (each == second)
+            break;
+    }
 }
 
 void ControlPointDrag::press(Point point, uint32_t modifiers)
@@ -280,7 +318,8 @@ Point ControlPointDrag::release()
     return m_last;
 }
 
-void ControlPointDrag::moveSelectedImage(ScoreView& score, LMImage& image, double dx, double dy, bool gridOn)
+void ControlPointDrag::moveSelectedImage(
+    ScoreView& score, LMImage& image, double dx, double dy, bool gridOn, PageDisplay* display, int32_t page)
 {
     const Rect old = image.getExtendedEraseRect();
     if (image.gotFirstCP()) {
@@ -307,7 +346,10 @@ void ControlPointDrag::moveSelectedImage(ScoreView& score, LMImage& image, doubl
             if ((image.selectedCP() & (uint64_t {1} << i)) != 0)
                 image.adjustToNewPointExtra(i + 1, static_cast<float>(dx), static_cast<float>(dy));
     }
-    score.setNeedsDisplayInRect(old.united(image.getExtendedEraseRect()));
+    if (display != nullptr && display->multiPageDisplay())
+        redrawMultiplePages(*display, image, old, page);
+    else
+        score.setNeedsDisplayInRect(old.united(image.getExtendedEraseRect()));
 }
 
 }  // namespace tessarel

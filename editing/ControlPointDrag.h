@@ -9,6 +9,7 @@
 namespace tessarel {
 
 class LMImage;
+class PageDisplay;
 class ScoreView;
 
 // The event modifier masks the mouse tools read.
@@ -37,6 +38,13 @@ public:
 
     void setGridOn(bool on) { m_gridOn = on; }
     void setSound(Sound sound) { m_sound = std::move(sound); }
+    // The pages the drag redraws in multi-page display, and the page it runs
+    // on; without them the score's current page is redrawn.
+    void setDisplay(PageDisplay* display, int32_t page)
+    {
+        m_display = display;
+        m_page = page;
+    }
 
     void press(Point point, uint32_t modifiers);
     void move(Point point, uint32_t modifiers);
@@ -62,7 +70,13 @@ public:
     static Point pointOf(const LMImage& image, int32_t point);
     // Every selected point of the object moved by a delta, without snapping
     // (moveSelectedImage::); nothing sounds.
-    static void moveSelectedImage(ScoreView& score, LMImage& image, double dx, double dy, bool gridOn);
+    static void moveSelectedImage(
+        ScoreView& score, LMImage& image, double dx, double dy, bool gridOn, PageDisplay* display = nullptr, int32_t page = 0);
+    // The area an object left and now covers (old united with its extended
+    // erase rectangle), redrawn on the page of its measure and on the page
+    // the drag runs on; a graphic split over systems also on the page of its
+    // second point and every page between.
+    static void redrawMultiplePages(PageDisplay& display, LMImage& image, const Rect& old, int32_t page);
 
 private:
     // The first point to q, sounding a changed pitch (moveAndPlay::).
@@ -71,6 +85,8 @@ private:
 
     ScoreView& m_score;
     std::shared_ptr<LMImage> m_image;
+    PageDisplay* m_display = nullptr;
+    int32_t m_page = 0;
     Sound m_sound;
     bool m_gridOn = false;
     bool m_keepsX = false;

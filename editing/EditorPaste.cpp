@@ -14,6 +14,7 @@
 #include "editing/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
@@ -215,14 +216,41 @@ void EditorPaste::recreateGliss(const ImageList& list)
 
 void EditorPaste::recreateTremoloBeam(const ImageList& list)
 {
+    std::unordered_set<LMNote*> linked;
     editorPasteLinkLater(
         list, [](const LMNote& note) { return note.tremoloBeamToID(); },
-        [](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
+        [&linked](const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to) {
             from->setTremoloBeamTo(to);
             to->setTremoloBeamFrom(from.get());
             from->setStartsTremoloBeam(true);
             to->setEndsTremoloBeam(true);
+            // The beam came through the archive with the members of the copied
+            // score, or not at all: it spans the pasted pair, a chord member's
+            // partner being its chord as when a file is read.
+            if (!from->tremoloBeam())
+                from->setTremoloBeam(std::make_shared<LMTremoloBeam>());
+            LMNote* end = to->chord() != nullptr ? to->chord() : to.get();
+            from->tremoloBeam()->setStartNote(from.get());
+            from->tremoloBeam()->setEndNote(end);
+            linked.insert(from.get());
+            linked.insert(to.get());
         });
+    // A partner left behind leaves no half beam: the note is an ordinary note again.
+    for (const auto& image : list) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !isAnyNote(image->routineCode()) || linked.contains(note))
+            continue;
+        if (note->startsTremoloBeam() || note->tremoloBeam() || note->tremoloBeamToID() != -1) {
+            note->setTremoloBeam(nullptr);
+            note->setTremoloBeamTo(nullptr);
+            note->setTremoloBeamToID(-1);
+            note->setStartsTremoloBeam(false);
+        }
+        if (note->endsTremoloBeam()) {
+            note->setTremoloBeamFrom(nullptr);
+            note->setEndsTremoloBeam(false);
+        }
+    }
 }
 
 void EditorPaste::recreateBeamsSameScore(const ImageList& list)

@@ -1,5 +1,7 @@
 #include "editing/SelectionDrag.h"
 
+#include <algorithm>
+
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "document/SelectionDisplay.h"
@@ -37,6 +39,16 @@ bool SelectionDrag::press(Point point, uint32_t modifiers)
     if (m_score.editList().empty()) {
         refuse();
         return false;
+    }
+    // Smart slurs follow their notes: dragged with them they would move
+    // twice. A slur selected alone is dragged.
+    ScoreView::ImageList kept = m_score.editList();
+    ScoreView::checkSmartSlurs(kept);
+    if (kept.size() != m_score.editList().size()) {
+        for (const auto& image : m_score.editList())
+            if (std::find(kept.begin(), kept.end(), image) == kept.end())
+                image->setIsSelected(false);
+        m_score.setEditList(std::move(kept));
     }
     ScoreView::ImageList cleaned = m_score.editList();
     Editor::cleanEditList(cleaned);
@@ -84,7 +96,7 @@ void SelectionDrag::move(Point point, uint32_t modifiers)
     const double dx = point.x - m_last.x;
     const double dy = point.y - m_last.y;
     for (const auto& image : m_score.editList())
-        ControlPointDrag::moveSelectedImage(m_score, *image, dx, dy, m_gridOn);
+        ControlPointDrag::moveSelectedImage(m_score, *image, dx, dy, m_gridOn, &m_display.display(), m_pageNumber);
     m_last = point;
 }
 

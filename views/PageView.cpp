@@ -2,15 +2,19 @@
 
 #include <cmath>
 
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollArea>
 
 #include "document/InsertionCursor.h"
+#include "document/EditMenus.h"
 #include "document/PageDisplay.h"
 #include "document/PageTools.h"
 #include "document/ScoreView.h"
+#include "document/SelectionDisplay.h"
 #include "model/pages/Page.h"
 #include "platform/qt/QtPainterCanvas.h"
 
@@ -241,7 +245,15 @@ void PageView::mousePressEvent(QMouseEvent* event)
     }
     m_tools->setPageNumber(page);
     m_trackedPage = page;
-    m_tools->mouseDown({point, pageViewModifiers(event->modifiers()), doubleClick ? 2 : 1});
+    m_trackedMode = PageTools::effectiveMode(m_score->whatFlag(), pageViewModifiers(event->modifiers()));
+    // A new click of the select tool puts away the menus of the last selection.
+    if (m_trackedMode == PageTools::Select)
+        m_display->selectionDisplay().editMenus().resetEditMenu();
+    uint32_t modifiers = pageViewModifiers(event->modifiers());
+    // With the edit menu's link toggle on, plain clicks add to the selection as Shift-clicks do.
+    if (m_display->selectionDisplay().editMenus().isShiftKeyDown(modifiers))
+        modifiers |= MouseModifiers::shift;
+    m_tools->mouseDown({point, modifiers, doubleClick ? 2 : 1});
     followMouse();
     redrawMarked();
 }
@@ -303,11 +315,59 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
     const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
     m_tools->mouseUp({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
-    if (!m_tools->tracking())
+    // The slur, curve and freehand tools go on tracking over further clicks.
+    if (!m_tools->tracking()) {
+        m_display->selectionDisplay().showEditMenuAfter(m_trackedMode, {inPage.x, inPage.y}, m_trackedPage);
         m_trackedPage = -1;
+    }
     followMouse();
     redrawMarked();
+    showEditMenus();
     emit pressEnded();
+}
+
+void PageView::showEditMenus()
+{
+    if (m_editPopup != nullptr) {
+        m_editPopup->close();
+        m_editPopup->deleteLater();
+        m_editPopup = nullptr;
+    }
+    if (m_display == nullptr)
+        return;
+    EditMenus& menus = m_display->selectionDisplay().editMenus();
+    if (!menus.editMenuVisible() && !menus.editMenu2Visible())
+        return;
+    auto* popup = new QMenu(this);
+    popup->setObjectName(menus.editMenu2Visible() ? QStringLiteral("Range Edit Menu") : QStringLiteral("Edit Menu"));
+    for (const EditMenus::Entry& entry : menus.editMenu2Visible() ? EditMenus::editMenu2Entries()
+                                                                    : EditMenus::editMenuEntries()) {
+        QAction* action = popup->addAction(QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())));
+        action->setData(entry.tag);
+        action->setEnabled(menus.canPerform(entry.tag));
+        if (entry.tag == EditMenus::linkTag) {
+            action->setCheckable(true);
+            action->setChecked(menus.editLinkOn());
+        }
+        const int32_t tag = entry.tag;
+        connect(action, &QAction::triggered, this, [this, tag] {
+            if (m_display == nullptr)
+                return;
+            m_display->selectionDisplay().editMenus().doEditOperation(tag);
+            redrawMarked();
+            // The arrows bring the menu back where it stood; the others close it.
+            QMetaObject::invokeMethod(this, [this] { showEditMenus(); }, Qt::QueuedConnection);
+        });
+    }
+    // Above the selection, or below it when the page has no room above in view.
+    const Rect beside = m_display->viewRectFromPage(menus.lastEditMenuPage(), menus.lastEditMenuLocation());
+    const QSize size = popup->sizeHint();
+    const QRect shown = visibleRegion().boundingRect();
+    QPoint at(static_cast<int>(beside.x) + margin, static_cast<int>(beside.y) + margin - size.height());
+    if (at.y() < shown.top())
+        at.setY(static_cast<int>(beside.maxY()) + margin);
+    m_editPopup = popup;
+    popup->popup(mapToGlobal(at));
 }
 
 }  // namespace tessarel

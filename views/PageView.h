@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include "document/PageDrawingPass.h"
@@ -71,14 +73,19 @@ public:
     // A tracked point outside the area of the pages in view scrolls it into
     // view (the 10 x 10 square around it).
     void checkScroll(QPointF widgetPoint);
-    // The score's insertion cursor bar: drawn on the current page, its
-    // buttons asked first by every press, its grab box dragged. Null for none.
-    void setInsertionCursor(InsertionCursor* cursor) { m_cursor = cursor; }
 
 signals:
     // A press ended (a tool's release or a bar button): the cursor may stand
     // elsewhere now.
     void pressEnded();
+
+public:
+    // ---- Pop-up edit menus ----
+    // The menu the score's edit menus show now, popped up beside the
+    // selection; null while neither is shown.
+    QMenu* editMenuPopup() const { return m_editPopup; }
+    // Shows what the score's edit menus say (after a gesture or a button).
+    void showEditMenus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,6 +111,9 @@ private:
     // A press took the cursor bar by its grab box: the moves drag the bar.
     bool m_draggingBar = false;
     bool cursorBarPressed(int32_t page, Point point);
+    // The tool the gesture runs, for the menu it pops up.
+    int32_t m_trackedMode = 0;
+    QPointer<QMenu> m_editPopup;
 };
 
 }  // namespace tessarel

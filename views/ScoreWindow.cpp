@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
 
@@ -20,7 +23,9 @@
 #include "document/ScoreView.h"
 #include "document/ScoreWindowControls.h"
 #include "views/ScoreWindowControlsBar.h"
+#include "document/SelectionDisplay.h"
 #include "document/WindowToolbar.h"
+#include "model/measures/MeasureMaster.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
 
@@ -52,6 +57,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
         setTitle();
         m_pageView->redrawMarked();
     });
+    buildControlBars();
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.
@@ -122,6 +128,7 @@ void ScoreWindow::setTool(int mode)
         return;
     m_toolbar->setWhatFlag(mode);
     showToolMode();
+    m_pageView->showEditMenus();
     refresh();
 }
 
@@ -130,6 +137,69 @@ void ScoreWindow::showToolMode()
     const int mode = m_score != nullptr ? m_score->whatFlag() : -1;
     for (QAction* action : m_toolActions->actions())
         action->setChecked(action->data().toInt() == mode);
+}
+
+void ScoreWindow::buildControlBars()
+{
+    // The toolbar's default items after the tools, each with its own entries.
+    for (const char* identifier : {"Page Controls Item Indentifier", "Measure Controls Item Indentifier",
+             "Playback Tools Item Identifier"}) {
+        const auto item = WindowToolbar::itemForIdentifier(identifier);
+        if (!item)
+            continue;
+        QToolBar* bar = addToolBar(QString::fromUtf8(item->label.data(), static_cast<qsizetype>(item->label.size())));
+        bar->setObjectName(QString::fromLatin1(identifier));
+        // The position fields are the score controls' own: one set per window.
+        for (const WindowToolbar::MenuEntry& entry : item->menu) {
+            QAction* action = bar->addAction(QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())));
+            action->setData(entry.tag);
+            action->setProperty("toolbarAction", QString::fromUtf8(entry.action.data(), static_cast<qsizetype>(entry.action.size())));
+            const std::string_view name = entry.action;
+            const int tag = entry.tag;
+            connect(action, &QAction::triggered, this, [this, name, tag] { performToolbarAction(name, tag); });
+        }
+        m_controlBars.push_back(bar);
+    }
+}
+
+QSpinBox* ScoreWindow::pageField() const { return m_controlsBar->pageOutlet(); }
+QSpinBox* ScoreWindow::measureField() const { return m_controlsBar->measureOutlet(); }
+QDoubleSpinBox* ScoreWindow::beatField() const { return m_controlsBar->beatOutlet(); }
+QSpinBox* ScoreWindow::staffField() const { return m_controlsBar->staffOutlet(); }
+
+QToolBar* ScoreWindow::controlBar(const QString& identifier) const
+{
+    for (QToolBar* bar : m_controlBars)
+        if (bar->objectName() == identifier)
+            return bar;
+    return nullptr;
+}
+
+void ScoreWindow::performToolbarAction(std::string_view action, int tag)
+{
+    if (m_toolbar == nullptr)
+        return;
+    const int page = m_display != nullptr ? m_display->cPage() : 0;
+    m_toolbar->perform(action, tag);
+    showToolMode();
+    updateControlBars();
+    refresh();
+    if (m_display != nullptr && m_display->cPage() != page)
+        bringCurrentPageIntoView();
+}
+
+void ScoreWindow::updateControlBars()
+{
+    for (QToolBar* bar : m_controlBars) {
+        for (QAction* action : bar->actions()) {
+            const QString name = action->property("toolbarAction").toString();
+            if (name.isEmpty())
+                continue;
+            const std::string wanted = name.toStdString();
+            action->setEnabled(m_toolbar != nullptr && m_toolbar->canPerform(wanted));
+        }
+    }
+    m_controlsBar->setAllControls();
 }
 
 bool ScoreWindow::typeKey(const QKeyEvent& event)
@@ -210,19 +280,19 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;
+    if (m_toolbar != nullptr && m_keyboardEntry != nullptr)
+        m_toolbar->setNavigation(&m_keyboardEntry->navigation());
     m_toolsBar->setEnabled(m_toolbar != nullptr);
     showToolMode();
     m_pageView->setDocument(score, m_display, drawer);
     // The mouse creates through the same engine and cursor the keys use.
-    if (m_keyboardEntry != nullptr)
-        m_pageView->setObjectEntry(
-            &m_keyboardEntry->chooser(), &m_keyboardEntry->insertionCursor(), &m_keyboardEntry->stepEntry());
-    else
-        m_pageView->setObjectEntry(nullptr, nullptr, nullptr);
-    if (m_keyboardEntry != nullptr)
-        m_keyboardEntry->navigation().setPageDisplay(m_display);
-    m_pageView->setInsertionCursor(m_keyboardEntry != nullptr ? &m_keyboardEntry->insertionCursor() : nullptr);
-    m_controlsBar->setEntry(score, m_keyboardEntry.get());
+    KeyboardEntry* entry = m_keyboardEntry.get();
+    if (entry != nullptr)
+        entry->navigation().setPageDisplay(m_display);
+    m_pageView->setObjectEntry(entry != nullptr ? &entry->chooser() : nullptr,
+        entry != nullptr ? &entry->insertionCursor() : nullptr, entry != nullptr ? &entry->stepEntry() : nullptr);
+    m_controlsBar->setEntry(score, entry);
+    updateControlBars();
     setTitle();
     if (m_score != nullptr)
         startAutoSave();
@@ -288,6 +358,7 @@ void ScoreWindow::setTitle()
 void ScoreWindow::refresh()
 {
     setTitle();
+    updateControlBars();
     if (m_display == nullptr)
         return;
     if (m_pageView->size() != m_pageView->sizeHint())
@@ -300,6 +371,9 @@ void ScoreWindow::showPage(int page)
 {
     if (m_display == nullptr)
         return;
+    // A page turn puts the pop-up edit menus away.
+    m_display->selectionDisplay().editMenus().hideEditMenu();
+    m_pageView->showEditMenus();
     m_display->jumpPage(page);
     refresh();
     bringCurrentPageIntoView();

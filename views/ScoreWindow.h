@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <QMainWindow>
 #include <QMargins>
@@ -10,7 +12,9 @@
 
 class QActionGroup;
 class QKeyEvent;
+class QDoubleSpinBox;
 class QScrollArea;
+class QSpinBox;
 class QTimer;
 class QToolBar;
 
@@ -94,6 +98,18 @@ public:
     WindowToolbar* toolbar() const { return m_toolbar.get(); }
     // The tool entry's action: changes the score's tool mode.
     void setTool(int mode);
+    // The page, measure and common-function items (each a tool bar named by
+    // its item identifier) with the page and measure fields; an entry is
+    // enabled only when the score's toolbar can run its action.
+    QToolBar* controlBar(const QString& identifier) const;
+    QSpinBox* pageField() const;
+    QSpinBox* measureField() const;
+    QDoubleSpinBox* beatField() const;
+    QSpinBox* staffField() const;
+    // An item entry's action run on the score, then the window brought up to date.
+    void performToolbarAction(std::string_view action, int tag);
+    // The fields show the current page and measure; the entries their state.
+    void updateControlBars();
 
     // Asked before the window closes; false keeps it open.
     void setCloseHandler(std::function<bool(ScoreWindow&)> handler) { m_closeHandler = std::move(handler); }
@@ -135,6 +151,8 @@ private:
     std::unique_ptr<WindowToolbar> m_toolbar;
     void buildToolsBar();
     void showToolMode();
+    void buildControlBars();
+    std::vector<QToolBar*> m_controlBars;
     std::unique_ptr<KeyboardEntry> m_keyboardEntry;
     ScoreWindowControlsBar* m_controlsBar = nullptr;
     // The window's visible area of the current page, in page points.

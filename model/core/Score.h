@@ -167,6 +167,9 @@ public:
     virtual bool checkInSameMeasure(LMImage& image) = 0;
     virtual bool checkInSameMeasureRestrictSystem(LMImage& image) = 0;
     virtual bool checkInSameMeasureRestrictSystemNotStaff(LMImage& image) = 0;
+    // A moved grace note (or the grace chord holding it) filed under the
+    // measure of its own system under its x; staff and voice stay.
+    virtual bool checkGraceInSameMeasure(LMImage& image) = 0;
     // The measure under x in the system holding the given measure (y is not
     // used); a point on a barline belongs to the measure the barline ends.
     virtual int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const = 0;

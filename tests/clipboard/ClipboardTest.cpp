@@ -8,6 +8,7 @@
 #include "editing/PasteboardArchive.h"
 #include "editing/UndoKind.h"
 #include "model/beams/LMBeam.h"
+#include "model/beams/LMTremoloBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
@@ -227,6 +228,60 @@ TEST(ExactPaste, CopyIntoAnotherScoreRelinksTiesAndBeamsAmongThePastedObjectsOnl
     }
     // The first score kept its own links.
     EXPECT_EQ(t1->tiedTo(), t2);
+}
+
+// The tremolo beam between two pasted notes is a beam of the pasted pair, not
+// of the notes it was copied from; a pair copied half leaves no half beam.
+TEST(ExactPaste, ATremoloBeamSpansThePastedPairOrGoes)
+{
+    struct Row {
+        const char* name;
+        bool copyBoth;
+    };
+    for (const Row row : { Row { "both notes copied", true }, Row { "the first note alone", false } }) {
+        SCOPED_TRACE(row.name);
+        MemoryPasteboard board;
+        ClipboardScore from(board);
+        auto first = from.enter(0, 0.0f, 1.0f, 60);
+        auto second = from.enter(0, 1.0f, 1.0f, 64);
+        first->setTremoloBeam(std::make_shared<LMTremoloBeam>());
+        first->tremoloBeam()->setNumBeams(3);
+        first->tremoloBeam()->setStartNote(first.get());
+        first->tremoloBeam()->setEndNote(second.get());
+        first->setTremoloBeamTo(second);
+        first->setStartsTremoloBeam(true);
+        second->setTremoloBeamFrom(first.get());
+        second->setEndsTremoloBeam(true);
+        from.select(row.copyBoth ? std::vector<std::shared_ptr<LMImage>> { first, second }
+                                 : std::vector<std::shared_ptr<LMImage>> { first });
+        from.clipboard.doCopy(from.score);
+
+        ClipboardScore into(board);
+        into.cursorAt(2, 0.0f);
+        const EditorPaste::Outcome outcome = into.paste.doPasteExact(into.score);
+        ASSERT_TRUE(outcome.error.empty()) << outcome.error;
+        std::vector<std::shared_ptr<LMNote>> pasted;
+        for (const auto& image : into.voiceObjects(0))
+            if (auto note = std::dynamic_pointer_cast<LMNote>(image); note && isAnyNote(image->routineCode()))
+                pasted.push_back(note);
+        ASSERT_EQ(pasted.size(), row.copyBoth ? 2u : 1u);
+        if (row.copyBoth) {
+            ASSERT_TRUE(pasted[0]->tremoloBeam());
+            EXPECT_NE(pasted[0]->tremoloBeam(), first->tremoloBeam());
+            EXPECT_EQ(pasted[0]->tremoloBeam()->numBeams(), 3);
+            EXPECT_EQ(pasted[0]->tremoloBeam()->startNote(), pasted[0].get());
+            EXPECT_EQ(pasted[0]->tremoloBeam()->endNote(), pasted[1].get());
+            EXPECT_EQ(pasted[0]->tremoloBeamTo(), pasted[1]);
+            EXPECT_EQ(pasted[1]->tremoloBeamFrom(), pasted[0].get());
+        } else {
+            EXPECT_FALSE(pasted[0]->tremoloBeam());
+            EXPECT_FALSE(pasted[0]->startsTremoloBeam());
+            EXPECT_FALSE(pasted[0]->tremoloBeamTo());
+        }
+        // The copied notes keep their own beam.
+        EXPECT_EQ(first->tremoloBeam()->startNote(), first.get());
+        EXPECT_EQ(first->tremoloBeam()->endNote(), second.get());
+    }
 }
 
 TEST(ExactPaste, CopyIntoAnotherScoreRelinksTupletsAndSlursAmongThePastedObjects)

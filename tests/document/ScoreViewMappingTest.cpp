@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "model/measures/MeasureInfo.h"
+#include "editing/EditorPaste.h"
+#include "model/measures/Measure.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMGraceNote.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMDynamics.h"
 #include "tests/document/DocumentScore.h"
@@ -155,6 +159,39 @@ TEST(ScoreViewMapping, AMovedObjectIsFiledUnderItsNewMeasureAndStaff)
     ASSERT_TRUE(score.checkInSameMeasureRestrictSystem(*sign));
     EXPECT_EQ(sign->measureNum(), 3);
     EXPECT_EQ(sign->staffAssoc(), &built.staffOf(3, 1));
+}
+
+// A grace note dragged along its system is filed under the measure under it,
+// with its grace chord when it has one; past its system's end it stays on it.
+TEST(ScoreViewMapping, AMovedGraceNoteStaysOnItsSystem)
+{
+    DocumentScore built;
+    ScoreView& score = built.score;
+    auto grace = built.place<LMGraceNote>(LMGraceNote::firstGraceCode + 3, 0, 1.0f);
+    grace->setx1(built.xAt(2, 1.0f));
+    ASSERT_TRUE(score.checkGraceInSameMeasure(*grace));
+    EXPECT_EQ(grace->measureNum(), 2);
+    EXPECT_EQ(grace->voiceNum(), 0);
+    EXPECT_FALSE(score.measureMaster().measureAt(0, 0)->holds(*grace));
+    EXPECT_TRUE(score.measureMaster().measureAt(0, 2)->holds(*grace));
+    EXPECT_FALSE(score.checkGraceInSameMeasure(*grace)) << "nothing moves the second time";
+    // Far right of the first system: its last measure, not the next system's.
+    grace->setx1(built.xAt(3, 3.0f) + 400.0f);
+    score.checkGraceInSameMeasure(*grace);
+    EXPECT_EQ(grace->measureNum(), 3);
+
+    auto member = built.place<LMGraceNote>(LMGraceNote::firstGraceCode + 3, 1, 2.0f);
+    auto other = LMGraceNote::create(LMGraceNote::firstGraceCode + 3);
+    auto chord = EditorPaste::buildChordFrom(member, other);
+    Measure& home = *score.measureMaster().measureAt(0, 1);
+    home.removeImageInTransfer(*member);
+    home.addImage(chord);
+    member->setx1(built.xAt(0, 2.0f));
+    ASSERT_TRUE(score.checkGraceInSameMeasure(*member));
+    EXPECT_EQ(chord->measureNum(), 0);
+    EXPECT_EQ(member->measureNum(), 0);
+    EXPECT_TRUE(score.measureMaster().measureAt(0, 0)->holds(*chord));
+    EXPECT_FALSE(home.holds(*chord));
 }
 
 // A dynamic dragged below the upper staff, into the next measure, belongs to the

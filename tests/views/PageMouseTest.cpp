@@ -3,10 +3,16 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QMouseEvent>
 
 #include "document/KeyboardEntry.h"
+#include "document/EditMenus.h"
 #include "document/PageDisplay.h"
+#include "editing/EntryContext.h"
 #include "document/PageTools.h"
 #include "document/SelectionDisplay.h"
 #include "drawing/Drawer.h"
@@ -75,6 +81,15 @@ struct MouseWindow {
     {
         const QImage image = view().grab().toImage();
         return image.pixelColor(widgetPoint(at).toPoint());
+    }
+    QAction* popupItem(const QString& title)
+    {
+        if (view().editMenuPopup() == nullptr)
+            return nullptr;
+        for (QAction* action : view().editMenuPopup()->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
     }
     QAction* toolAction(int mode)
     {
@@ -184,6 +199,132 @@ TEST(PageMouse, TheInsertAndShapeToolsCreateInTheWindow)
     const auto& slur = dynamic_cast<const LMSlur&>(*w.score().editList().front());
     EXPECT_NEAR(slur.x3(), at.x + 60, 1.0);
     EXPECT_NEAR(slur.x1(), at.x, 1.0);
+}
+
+// A click selection pops up the edit menu beside it; a button runs its tag
+// through the score's operations and closes the menu.
+TEST(PageMouse, ASelectionPopsUpTheEditMenuAndItsButtonsRun)
+{
+    MouseWindow w;
+    auto note = w.built.place(67, 1, 1.0f, 0, 0, 4);
+    std::vector<int32_t> ran;
+    EditMenus& menus = w.display.selectionDisplay().editMenus();
+    menus.setOperations({[](int32_t tag) { return tag == 0 || tag == 25; },
+        [&ran](int32_t tag) { ran.push_back(tag); }});
+    w.score().setWhatFlag(PageTools::Select);
+    const Point head {note->x1(), note->y1()};
+    w.drag(head, head);
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    EXPECT_EQ(w.view().editMenuPopup()->objectName(), QStringLiteral("Edit Menu"));
+    EXPECT_TRUE(w.view().editMenuPopup()->isVisible());
+    EXPECT_EQ(menus.lastEditMenuLocation(), w.display.selectionDisplay().rectAt(0));
+    ASSERT_NE(w.popupItem(QStringLiteral("Delete")), nullptr);
+    EXPECT_TRUE(w.popupItem(QStringLiteral("Delete"))->isEnabled());
+    EXPECT_FALSE(w.popupItem(QStringLiteral("Cut"))->isEnabled()) << "its operation does not apply";
+
+    // An arrow steps the selection and the menu comes back where it stood.
+    w.popupItem(QStringLiteral("Move Up"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int32_t> {25}));
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    EXPECT_TRUE(menus.editMenuVisible());
+
+    w.popupItem(QStringLiteral("Delete"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int32_t> {25, 0}));
+    EXPECT_FALSE(menus.editMenuVisible());
+    EXPECT_EQ(w.view().editMenuPopup(), nullptr);
+
+    // With the link toggle on, a press sweeps a rectangle that adds to the
+    // selection, as with Shift held.
+    auto other = w.built.place(67, 2, 1.0f, 0, 0, 4);
+    w.drag(head, head);
+    w.popupItem(QStringLiteral("Link Selections"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(menus.editLinkOn());
+    w.drag({other->x1() - 6, other->y1() - 6}, {other->x1() + 6, other->y1() + 6});
+    EXPECT_EQ(w.score().editList().size(), 2u);
+    menus.hideEditMenu();
+
+    // A change of tool puts a shown menu away.
+    w.drag(head, head);
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    w.toolAction(0)->trigger();
+    EXPECT_FALSE(menus.editMenuVisible());
+    EXPECT_EQ(w.view().editMenuPopup(), nullptr);
+}
+
+// The range tool's two clicks pop up the range menu, and the page shows the
+// range's arrows in the range colour.
+TEST(PageMouse, ARangeShowsItsArrowsAndTheRangeMenu)
+{
+    MouseWindow w;
+    auto first = w.built.place(67, 0, 1.0f, 0, 0, 4);
+    auto second = w.built.place(67, 1, 1.0f, 0, 0, 4);
+    w.drawer.setTolvekColor({0.0f, 0.0f, 1.0f, 1.0f});
+    w.score().setWhatFlag(PageTools::SelectRange);
+    const float y = w.built.staffOf(0, 0).midLine();
+    const Point start {w.built.xAt(0, 0.5f), y};
+    w.drag(start, start);
+    EXPECT_EQ(w.view().editMenuPopup(), nullptr) << "no menu while the end is awaited";
+    const Point end {w.built.xAt(1, 3.0f), y};
+    w.drag(end, end);
+    ASSERT_EQ(w.score().editList().size(), 2u);
+    ASSERT_NE(w.view().editMenuPopup(), nullptr);
+    EXPECT_EQ(w.view().editMenuPopup()->objectName(), QStringLiteral("Range Edit Menu"));
+    // The start arrow's bar, drawn in the range colour, crosses the staff at
+    // the start mark.
+    const auto arrows = w.display.selectionDisplay().scoreArrowsOnPage(0);
+    ASSERT_EQ(arrows.size(), 2u);
+    w.view().editMenuPopup()->close();
+    const QImage shot = w.view().grab().toImage();
+    int blue = 0;
+    for (double along = arrows[0].bottom + 2.0; along < arrows[0].top - 2.0; along += 1.0) {
+        const QColor pixel = shot.pixelColor(w.widgetPoint({arrows[0].x, along}).toPoint());
+        blue += pixel.blue() > 150 && pixel.red() < 100 ? 1 : 0;
+    }
+    EXPECT_GT(blue, 10);
+    (void)first;
+    (void)second;
+}
+
+// The page and measure items of the window's toolbar turn pages and move the
+// cursor; their fields show where the score stands.
+TEST(PageMouse, ThePageAndMeasureItemsTurnPagesAndTheirFieldsFollow)
+{
+    MouseWindow w;
+    QToolBar* pages = w.window.controlBar(QStringLiteral("Page Controls Item Indentifier"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(w.window.controlBar(QStringLiteral("Measure Controls Item Indentifier")), nullptr);
+    ASSERT_NE(w.window.controlBar(QStringLiteral("Playback Tools Item Identifier")), nullptr);
+    QAction* next = nullptr;
+    QAction* play = nullptr;
+    for (QAction* action : pages->actions()) {
+        if (action->text() == QStringLiteral("Next Page"))
+            next = action;
+        if (action->text() == QStringLiteral("Play/Stop Score"))
+            play = action;
+    }
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->isEnabled()) << "nothing here plays yet";
+    EXPECT_EQ(w.window.pageField()->value(), 1);
+    EXPECT_EQ(w.window.measureField()->value(), 1);
+    // The window's score has one page: the page field cannot leave it.
+    next->trigger();
+    EXPECT_EQ(w.display.cPage(), 0);
+    w.window.measureField()->setValue(3);
+    emit w.window.measureField()->editingFinished();
+    EXPECT_EQ(w.score().entryContext().cMeasure(), 2);
+    EXPECT_EQ(w.window.measureField()->value(), 3);
+    EXPECT_DOUBLE_EQ(w.window.beatField()->value(), 1.0) << "a new measure starts at its first beat";
+    w.window.staffField()->setValue(2);
+    emit w.window.staffField()->editingFinished();
+    EXPECT_EQ(w.score().gStaffNumber(), 1);
+    w.window.beatField()->setValue(3.0);
+    emit w.window.beatField()->editingFinished();
+    EXPECT_DOUBLE_EQ(w.window.beatField()->value(), 3.0);
+    EXPECT_EQ(w.window.staffField()->value(), 2);
 }
 
 }  // namespace

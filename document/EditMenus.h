@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+// The two small menus that pop up beside a selection of one score: the edit
+// menu after a click or rectangle selection, the range edit menu after a range
+// selection. Here they are descriptions and state, without the toolkit: which
+// buttons each has (a title and the tag the score runs), whether each is shown
+// and where, the link toggle that makes plain clicks add to the selection, and
+// what an operation does to the menus. A window shows them with its own menus
+// and hands the chosen tag back to doEditOperation.
+//
+// Each score has its own menus and its own last place, so a menu stepped along
+// in one score never jumps to a place in another.
+class EditMenus {
+public:
+    struct Entry {
+        std::string_view title;
+        int32_t tag = 0;
+    };
+    static constexpr int32_t linkTag = 23;
+    static constexpr int32_t lastTag = 27;
+
+    // The buttons of each menu, in the order shown.
+    static std::span<const Entry> editMenuEntries();
+    static std::span<const Entry> editMenu2Entries();
+
+    bool editMenuVisible() const { return m_editMenuVisible; }
+    bool editMenu2Visible() const { return m_editMenu2Visible; }
+    bool editLinkOn() const { return m_editLinkOn; }
+    // Where a menu was last shown (page points), and on which page.
+    const Rect& lastEditMenuLocation() const { return m_lastLocation; }
+    int32_t lastEditMenuPage() const { return m_lastPage; }
+    // Counts the shows, so a window can tell a moved menu from a new one.
+    int32_t showCount() const { return m_showCount; }
+
+    // Whether selections pop up a menu at all (the user's choice).
+    bool shouldShowPopups() const { return m_shouldShowPopups; }
+    void setShouldShowPopups(bool show) { m_shouldShowPopups = show; }
+
+    void showEditMenuAt(const Rect& rect, int32_t page);
+    void showEditMenu2At(const Rect& rect, int32_t page);
+    // Both menus go and the link toggle goes off.
+    void hideEditMenu();
+    // Both menus go; the link toggle stays as it is.
+    void resetEditMenu();
+
+    // Shift held, or the link toggle on: a click adds to the selection.
+    bool isShiftKeyDown(uint32_t modifiers) const;
+
+    // Who runs the operations (delete, cut, copy, paste, slur, beam, ...):
+    // answers whether the tag's operation applies now, and runs it.
+    struct Operations {
+        std::function<bool(int32_t tag)> applies;
+        std::function<void(int32_t tag)> perform;
+    };
+    void setOperations(Operations operations) { m_operations = std::move(operations); }
+    // Whether a button can be pressed now: the link toggle and the arrows
+    // always, any other tag when its operation applies.
+    bool canPerform(int32_t tag) const;
+    // The button of a tag pressed: its operation runs (when it applies), then
+    // the menus close, stay (the link toggle, tags past the last) or come back
+    // at the last place (the arrows, which step the selection).
+    void doEditOperation(int32_t tag);
+
+private:
+    bool m_editMenuVisible = false;
+    bool m_editMenu2Visible = false;
+    bool m_editLinkOn = false;
+    bool m_shouldShowPopups = true;
+    Rect m_lastLocation;
+    int32_t m_lastPage = 0;
+    int32_t m_showCount = 0;
+    Operations m_operations;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,214 @@
+#include "app/QVApp.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+
+#include "document/EditCommands.h"
+#include "document/KeyboardEntry.h"
+#include "document/PageDisplay.h"
+#include "document/ScoreView.h"
+#include "document/SelectionDisplay.h"
+#include "editing/Chooser.h"
+#include "editing/EntryContext.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "platform/Pasteboard.h"
+#include "views/PageView.h"
+#include "views/ScoreWindow.h"
+
+namespace tessarel {
+namespace {
+
+QAction* editItem(ScoreWindow& window, const QString& title)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("Edit") || menu->menu() == nullptr)
+            continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == title)
+                return item;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMNote> enterNote(ScoreWindow& window, int32_t measure, float beat, float duration, int32_t key)
+{
+    Chooser& chooser = window.keyboardEntry()->chooser();
+    Chooser::NoteData data;
+    data.keyNote = key;
+    data.measureNum = measure;
+    data.beatPos = beat;
+    data.duration = duration;
+    auto note = chooser.createNoteFromDataInScore(data, *window.score());
+    Chooser::insertNewNote(note, *window.score());
+    return note;
+}
+
+// (measure, beat, duration, key) of every note of the first voice.
+using Music = std::vector<std::tuple<int32_t, float, float, int32_t>>;
+Music notesOf(const ScoreView& score)
+{
+    Music music;
+    for (int32_t m = 0; m < score.measureMaster().measureCount(); ++m)
+        for (const auto& image : score.measureMaster().measureAt(0, m)->noteList())
+            if (isAnyNote(image->routineCode()))
+                if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                    music.emplace_back(m, note->beatPos(), note->noteDuration(), note->keyNote());
+    return music;
+}
+
+// Copy All in one window puts our own music, a PDF and a TIFF of the selection
+// on the system clipboard; Paste in a second window makes the same notes there.
+TEST(EditMenuTest, CopyAllOffersEveryFormAndPasteInAnotherWindowGivesTheSameMusic)
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    QVApp app(argc, argv);
+    ScoreWindow* source = app.newScore();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->score(), nullptr);
+    QAction* copyAll = editItem(*source, QStringLiteral("Copy All"));
+    QAction* copy = editItem(*source, QStringLiteral("Copy"));
+    QAction* paste = editItem(*source, QStringLiteral("Paste"));
+    ASSERT_NE(copyAll, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(QKeySequence::Paste));
+
+    QApplication::clipboard()->clear();
+    app.updateEditItems(*source);
+    // Nothing selected, nothing of ours to paste.
+    EXPECT_FALSE(copyAll->isEnabled());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+
+    ScoreView& from = *source->score();
+    const std::vector<std::shared_ptr<LMImage>> notes {enterNote(*source, 1, 0.0f, 1.0f, 60),
+        enterNote(*source, 1, 1.0f, 0.5f, 64), enterNote(*source, 1, 1.5f, 0.5f, 67),
+        enterNote(*source, 1, 2.0f, 2.0f, 72)};
+    from.clearEditListAndUpdate();
+    for (const auto& note : notes)
+        from.appendToEditList(note);
+    app.updateEditItems(*source);
+    ASSERT_TRUE(copyAll->isEnabled());
+    copyAll->trigger();
+
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    const QString ours = QString::fromLatin1(Pasteboard::TessarelPboardType.data(),
+        static_cast<qsizetype>(Pasteboard::TessarelPboardType.size()));
+    EXPECT_TRUE(offered->hasFormat(ours)) << offered->formats().join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(offered->data(ours).isEmpty());
+    const QByteArray pdf = offered->data(QStringLiteral("application/pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).toStdString();
+    const QImage tiff = QImage::fromData(offered->data(QStringLiteral("image/tiff")), "TIFF");
+    ASSERT_FALSE(tiff.isNull());
+
+    // What the selection covers of the page: some ink on white.
+    bool ink = false;
+    for (int y = 0; y < tiff.height() && !ink; ++y)
+        for (int x = 0; x < tiff.width() && !ink; ++x)
+            ink = qGray(tiff.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+    // Staff lines only pass through the rectangle, and still cross it whole.
+    int crossingRows = 0;
+    for (int y = 0; y < tiff.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < tiff.width(); ++x)
+            dark += qGray(tiff.pixel(x, y)) < 160 ? 1 : 0;
+        crossingRows += dark > tiff.width() * 9 / 10 ? 1 : 0;
+    }
+    EXPECT_GE(crossingRows, 3);
+    // The edit ends: no edit rectangles, the selection kept.
+    EXPECT_EQ(source->display()->selectionDisplay().numRects(), 0);
+    EXPECT_EQ(from.editList().size(), notes.size());
+
+    // Plain Copy writes our own form alone.
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList {ours});
+
+    ScoreWindow* target = app.newScore();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target, source);
+    ScoreView& into = *target->score();
+    into.setCursor(0, 1);
+    into.setGStaffNumber(0);
+    into.entryContext().setCursor(1, 0.0f);
+    QAction* pasteThere = editItem(*target, QStringLiteral("Paste"));
+    ASSERT_NE(pasteThere, nullptr);
+    app.updateEditItems(*target);
+    ASSERT_TRUE(pasteThere->isEnabled());
+    pasteThere->trigger();
+    EXPECT_EQ(notesOf(into), notesOf(from));
+    // The pasted notes are the new selection, ready to be moved.
+    EXPECT_EQ(into.editList().size(), notes.size());
+
+    // Cut empties the selection and leaves the music on the clipboard.
+    app.updateEditItems(*source);
+    editItem(*source, QStringLiteral("Cut"))->trigger();
+    EXPECT_TRUE(notesOf(from).empty());
+    EXPECT_TRUE(from.editList().empty());
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(ours));
+    app.updateEditItems(*source);
+    EXPECT_FALSE(editItem(*source, QStringLiteral("Delete"))->isEnabled());
+    EXPECT_TRUE(editItem(*source, QStringLiteral("Exact Paste"))->isEnabled());
+}
+
+// Delete typed on the pages in the select tool is the menu's Delete.
+TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    QVApp app(argc, argv);
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    auto note = enterNote(*window, 0, 1.0f, 1.0f, 65);
+    score.setWhatFlag(2);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(note);
+    ASSERT_EQ(notesOf(score).size(), 1u);
+    app.updateEditItems(*window);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(window->pageView(), &press);
+    EXPECT_TRUE(notesOf(score).empty());
+    EXPECT_TRUE(score.editList().empty());
+}
+
+// Another program's data under our type is read through the checked decoder:
+// the paste fails with nothing placed.
+TEST(EditMenuTest, AForeignPayloadUnderOurTypeIsRefused)
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    QVApp app(argc, argv);
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(Pasteboard::TessarelPboardType.data(),
+                      static_cast<qsizetype>(Pasteboard::TessarelPboardType.size())),
+        QByteArray("streamtyped, but no archive of ours"));
+    QApplication::clipboard()->setMimeData(data);
+    const Music before = notesOf(*window->score());
+    EXPECT_FALSE(app.performEdit(*window, EditCommands::Item::Paste));
+    EXPECT_FALSE(app.performEdit(*window, EditCommands::Item::ExactPaste));
+    EXPECT_EQ(notesOf(*window->score()), before);
+}
+
+}  // namespace
+}  // namespace tessarel
