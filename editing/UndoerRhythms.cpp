@@ -2,7 +2,9 @@
 
 #include "editing/Editor.h"
 #include "editing/ImageTransfer.h"
+#include "editing/KeptBeam.h"
 #include "editing/Undoer.h"
+#include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -57,6 +59,40 @@ bool Undoer::changeRhythmProc(const ImageList& images, const ImageList& copies)
             }
         }
     });
+}
+
+// The other side's groups come back as they were, the very beams with their
+// ids and stems: regrouping by beats could not give back a group the user made
+// (one beam over a half bar), nor leave unbeamed what had no beam, nor the
+// stems a beam started from.
+bool Undoer::undoHalfRhythmProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [this, &images, &copies] {
+        UndoRecord* record = undoObject();
+        if (record == nullptr)
+            return;
+        const std::vector<std::shared_ptr<KeptBeam>> kept = record->keptBeams();
+        std::vector<std::shared_ptr<KeptBeam>> dissolved;
+        const std::size_t pairs = std::min(images.size(), copies.size());
+        for (std::size_t i = 0; i < pairs; ++i) {
+            if (!images[i] || !copies[i] || !isAnyNoteOrRest(images[i]->routineCode()))
+                continue;
+            if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*images[i]))
+                dissolved.push_back(std::move(group));
+            undoerRhythmsTradeCodes(*images[i], *copies[i]);
+            Editor::quickUnbeam(*images[i]);
+        }
+        if (m_score != nullptr) {
+            for (const auto& group : kept)
+                group->relink(*m_score);
+        }
+        record->setKeptBeams(std::move(dissolved));
+    });
+}
+
+bool Undoer::redoHalfRhythmProc(const ImageList& images, const ImageList& copies)
+{
+    return undoHalfRhythmProc(images, copies);
 }
 
 bool Undoer::undoDoubleRhythmProc(const ImageList& images, const ImageList& copies)
