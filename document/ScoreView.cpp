@@ -141,20 +141,11 @@ void ScoreView::linkNotesToBeams()
                         rest->beam()->rebuildNoteList();
                         rest->beam()->copyBeamToAll();
                     }
-                    if (rest->drawsTuplet())
-                        relinkTuplet(rest->tupletImage());
-                    if (rest->drawsTuplet2())
-                        relinkTuplet(rest->tupletImage2());
                     continue;
                 }
                 auto* note = dynamic_cast<LMNote*>(entry.get());
                 if (note == nullptr)
                     continue;
-                // A tuplet is read with the event that draws it, like a beam group.
-                if (note->drawsTuplet())
-                    relinkTuplet(note->tupletImage());
-                if (note->drawsTuplet2())
-                    relinkTuplet(note->tupletImage2());
                 if (note->isFirstNote() && note->beam()) {
                     note->beam()->rebuildNoteList();
                     note->beam()->copyBeamToAll();
@@ -162,6 +153,28 @@ void ScoreView::linkNotesToBeams()
                 note->findTies();
                 note->findGlisses();
                 note->findTremoloBeam();
+            }
+        }
+    }
+    // A tuplet is read with the event that draws it, like a beam group. Its
+    // bracket and area take in its first event's, so the groups come first:
+    // the area of a beamed event is its group's.
+    for (const auto& voice : m_measureMaster->voiceList()) {
+        for (const auto& measure : voice) {
+            if (!measure)
+                continue;
+            for (const auto& entry : measure->noteList()) {
+                if (auto* rest = dynamic_cast<LMRest*>(entry.get()); rest != nullptr) {
+                    if (rest->drawsTuplet())
+                        relinkTuplet(rest->tupletImage());
+                    if (rest->drawsTuplet2())
+                        relinkTuplet(rest->tupletImage2());
+                } else if (auto* note = dynamic_cast<LMNote*>(entry.get()); note != nullptr) {
+                    if (note->drawsTuplet())
+                        relinkTuplet(note->tupletImage());
+                    if (note->drawsTuplet2())
+                        relinkTuplet(note->tupletImage2());
+                }
             }
         }
     }

@@ -152,6 +152,9 @@ private:
         Redraw redraw = Redraw::Refresh;
     };
     void formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline);
+    // The areas of beam groups and the ends of tuplet brackets after their
+    // events moved.
+    static void placeNoteGroups(const LayoutContext& context, const System& system);
     // The redraw of the system formatters. Whether several pages show side by
     // side or the system is on the current page only chose between two names
     // of one operation (refreshSingleSystem did the same), so the formatter

@@ -90,8 +90,6 @@ void LMBeam::rebuildNoteList()
     setEndMember(noteList().back());
     for (const auto& run : m_subBeams)
         run->findStartEndNotesFrom(noteList());
-    for (LMImage* member : noteList())
-        member->getExtendedEraseRect();
 }
 
 void LMBeam::copyBeamToAll()
@@ -101,11 +99,13 @@ void LMBeam::copyBeamToAll()
         const BeamMember view(member);
         view.setBeam(group);
         view.setIsBeamed(true);
-        if (view.chord() != nullptr) {
+        if (view.chord() != nullptr)
             view.copyBeamToNotes();
-            member->getExtendedEraseRect();
-        }
     }
+    // Only the first member is read with the group: the area of each, which is
+    // its group's, is known once all of them hold it.
+    for (LMImage* member : noteList())
+        member->getExtendedEraseRect();
 }
 
 LMImage* LMBeam::findNoteInListWithID(std::span<LMImage* const> list, int32_t id)
