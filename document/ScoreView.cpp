@@ -14,6 +14,8 @@
 #include "app/Controller.h"
 #include "editing/EntryContext.h"
 #include "editing/Undoer.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -156,9 +158,7 @@ void ScoreView::linkNotesToBeams()
             }
         }
     }
-    // A tuplet is read with the event that draws it, like a beam group. Its
-    // bracket and area take in its first event's, so the groups come first:
-    // the area of a beamed event is its group's.
+    // A tuplet is read with the event that draws it, like a beam group.
     for (const auto& voice : m_measureMaster->voiceList()) {
         for (const auto& measure : voice) {
             if (!measure)
@@ -177,6 +177,12 @@ void ScoreView::linkNotesToBeams()
                 }
             }
         }
+    }
+    // Every group and tuplet holds its events now: brackets and areas are
+    // measured as formatting measures them.
+    for (const auto& page : m_pageList) {
+        for (const auto& system : page->systemList())
+            Formatter::placeNoteGroups(LayoutContext::of(*this), *system);
     }
 }
 

@@ -18,10 +18,7 @@ void Editor::quickUnbeam(LMImage& object)
 {
     auto* note = dynamic_cast<LMNote*>(&object);
     auto* chord = note != nullptr && !isAChord(object.routineCode()) ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
-    // A chord's note is beamed through its chord.
-    BeamMember member(&object);
-    if ((!member.isUsable() || !member.isBeamed()) && chord != nullptr)
-        member = BeamMember(chord);
+    const BeamMember member = KeptBeam::memberOf(object);
     if (member.isUsable() && member.isBeamed() && member.beam()) {
         const std::shared_ptr<LMBeam> beam = member.beam();
         beam->removeBeam();

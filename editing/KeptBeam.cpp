@@ -10,15 +10,19 @@
 
 namespace tessarel {
 
+BeamMember KeptBeam::memberOf(LMImage& object)
+{
+    const BeamMember member(&object);
+    if (member.isUsable() && member.isBeamed())
+        return member;
+    auto* note = dynamic_cast<LMNote*>(&object);
+    auto* chord = note != nullptr && !isAChord(object.routineCode()) ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+    return chord != nullptr ? BeamMember(chord) : member;
+}
+
 std::shared_ptr<KeptBeam> KeptBeam::of(LMImage& object)
 {
-    BeamMember member(&object);
-    if (!member.isUsable() || !member.isBeamed()) {
-        auto* note = dynamic_cast<LMNote*>(&object);
-        auto* chord = note != nullptr && !isAChord(object.routineCode()) ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
-        if (chord != nullptr)
-            member = BeamMember(chord);
-    }
+    const BeamMember member = memberOf(object);
     if (!member.isUsable() || !member.isBeamed() || !member.beam())
         return nullptr;
     auto kept = std::make_shared<KeptBeam>();

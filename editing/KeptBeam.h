@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/beams/BeamMember.h"
 #include "model/core/ModelFwd.h"
 
 namespace tessarel {
@@ -20,6 +21,9 @@ public:
     // The group of the object (a chord's note: its chord's), taken before it is
     // dissolved; none for an object without a beam.
     static std::shared_ptr<KeptBeam> of(LMImage& object);
+    // The member through which the object is beamed: itself, or for a chord's
+    // note its chord.
+    static BeamMember memberOf(LMImage& object);
 
     const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
     const std::vector<std::shared_ptr<LMImage>>& members() const { return m_members; }

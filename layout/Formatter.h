@@ -111,6 +111,10 @@ public:
     // Justifies beat widths to the available width, raising each to its minimum
     // and taking the excess back from the beats with room to spare. Public so
     // the rule can be checked on its own figures.
+    // The ends of tuplet brackets and the areas of beam groups and brackets of
+    // the system, from where their events stand; formatting ends with it and a
+    // file being read is measured by it.
+    static void placeNoteGroups(const LayoutContext& context, const System& system);
     static void justifyWidths(std::vector<float>& widths, const std::vector<float>& minimums, float available);
 
     // What the last system count left (for checks and the layout queries).
@@ -152,9 +156,6 @@ private:
         Redraw redraw = Redraw::Refresh;
     };
     void formatSystem(const LayoutContext& context, System& system, const Pipeline& pipeline);
-    // The areas of beam groups and the ends of tuplet brackets after their
-    // events moved.
-    static void placeNoteGroups(const LayoutContext& context, const System& system);
     // The redraw of the system formatters. Whether several pages show side by
     // side or the system is on the current page only chose between two names
     // of one operation (refreshSingleSystem did the same), so the formatter

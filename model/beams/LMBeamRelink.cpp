@@ -102,10 +102,8 @@ void LMBeam::copyBeamToAll()
         if (view.chord() != nullptr)
             view.copyBeamToNotes();
     }
-    // Only the first member is read with the group: the area of each, which is
-    // its group's, is known once all of them hold it.
-    for (LMImage* member : noteList())
-        member->getExtendedEraseRect();
+    // The members' areas are their group's, and take in their tuplets: the
+    // reader measures them once every group and tuplet is linked.
 }
 
 LMImage* LMBeam::findNoteInListWithID(std::span<LMImage* const> list, int32_t id)

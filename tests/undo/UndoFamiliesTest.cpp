@@ -177,6 +177,29 @@ TEST(UndoFamilies, HalvingAndItsUndoGiveEachGroupItsOwnBeamObject)
     EXPECT_EQ(s.undoer().undoDisplayText(), "Redo Halve Rhythm");
 }
 
+TEST(EditorRhythm, TheShortestAndLongestValuesStayButStillLeaveTheirBeam)
+{
+    UndoSampleScore s;
+    s.run[3]->setRoutineCode(LMNote::eighthCode + 4);
+    s.run[3]->recalcDuration();
+    s.score.setEditList({s.run[3], s.rest});
+    Editor().doHalfRhythm(s.score);
+    EXPECT_EQ(s.run[3]->routineCode(), LMNote::eighthCode + 4) << "a 128th stays a 128th";
+    EXPECT_EQ(s.run[3]->beam(), nullptr) << "alone in the selection, it is not beamed again";
+    EXPECT_EQ(s.run[0]->beam(), nullptr) << "the whole group was dissolved";
+    EXPECT_EQ(s.rest->routineCode(), LMRest::quarterCode + 1);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList(), (UndoImages {s.run[3], s.rest}));
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->beam(), s.beam) << "undo gives the unselected members their group back too";
+    EXPECT_EQ(s.rest->routineCode(), LMRest::quarterCode);
+
+    UndoSampleScore t;
+    t.score.setEditList({t.chordNotes[1]});
+    Editor().doDoubleRhythm(t.score);
+    EXPECT_EQ(t.chordNotes[1]->routineCode(), LMNote::quarterCode - 1);
+    EXPECT_FLOAT_EQ(t.chord->noteDuration(), 2.0f) << "the chord takes its note's value";
+}
+
 TEST(UndoFamilies, FixedSettingsGiveEachNoteItsOwnEarlierValue)
 {
     UndoSampleScore s;
