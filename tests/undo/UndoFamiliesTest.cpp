@@ -177,6 +177,27 @@ TEST(UndoFamilies, HalvingAndItsUndoGiveEachGroupItsOwnBeamObject)
     EXPECT_EQ(s.undoer().undoDisplayText(), "Redo Halve Rhythm");
 }
 
+TEST(UndoFamilies, AHalvingRecordThatKeepsNoGroupsBeamsItsObjectsByBeats)
+{
+    UndoSampleScore s;
+    s.undoer().setUndoType(149);
+    for (const auto& note : s.run) {
+        s.undoer().saveCopy(note);
+        Editor::quickUnbeam(*note);
+        note->halveDuration();
+    }
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->routineCode(), LMNote::eighthCode);
+    ASSERT_NE(s.run[0]->beam(), nullptr);
+    EXPECT_EQ(s.run[0]->beam(), s.run[1]->beam());
+    EXPECT_NE(s.run[1]->beam(), s.run[2]->beam()) << "eighths by beats: two pairs";
+    EXPECT_EQ(s.run[2]->beam(), s.run[3]->beam());
+    s.undoer().redoLast();
+    EXPECT_EQ(s.run[0]->routineCode(), LMNote::eighthCode + 1);
+    ASSERT_NE(s.run[0]->beam(), nullptr);
+    EXPECT_EQ(s.run[0]->beam(), s.run[3]->beam()) << "four sixteenths make one beat";
+}
+
 TEST(EditorRhythm, TheShortestAndLongestValuesStayButStillLeaveTheirBeam)
 {
     UndoSampleScore s;

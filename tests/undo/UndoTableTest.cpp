@@ -767,6 +767,12 @@ INSTANTIATE_TEST_SUITE_P(Rhythms, UndoKindTable,
                     eighths.push_back(s.place(s.note(LMNote::eighthCode, 3, 0, 0.5f * static_cast<float>(i), 3 - i)));
                 Editor().beamOnBeatUsingInScore(eighths, s.score, nullptr, nullptr);
             }},
+        // The command: quarters do not beam, and undo gives the run its beam back.
+        KindCase {"DoubleRhythmCommand", 151,
+            [](UndoSampleScore& s) {
+                s.score.setEditList(undoTableRun(s));
+                Editor().doDoubleRhythm(s.score);
+            }},
         KindCase {"ConvertToGraphicNotes", 136, [](UndoSampleScore& s) { undoCaseConvert(s, 136, true); }},
         KindCase {"ConvertToRegularNotes", 137, [](UndoSampleScore& s) { undoCaseConvert(s, 137, false); },
             [](UndoSampleScore& s) { undoCaseConvert(s, UndoKind::noUndo, true); }},
