@@ -5,6 +5,8 @@
 
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/beams/LMBeam.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
@@ -502,6 +504,11 @@ public:
                 for (const auto& image : measure->noteList())
                     image->getExtendedEraseRect();
             }
+        }
+        // Brackets and group areas as formatting leaves them and reading finds them.
+        for (const auto& page : m_score.pageList()) {
+            for (const auto& system : page->systemList())
+                Formatter::placeNoteGroups(LayoutContext::of(m_score), *system);
         }
         if (!m_score.pageList().empty() && !m_score.pageList().front()->systemList().empty())
             m_score.initStaffData(m_score.pageList().front()->systemList().front()->staffList(), m_staves);

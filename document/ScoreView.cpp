@@ -14,6 +14,8 @@
 #include "app/Controller.h"
 #include "editing/EntryContext.h"
 #include "editing/Undoer.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -141,20 +143,11 @@ void ScoreView::linkNotesToBeams()
                         rest->beam()->rebuildNoteList();
                         rest->beam()->copyBeamToAll();
                     }
-                    if (rest->drawsTuplet())
-                        relinkTuplet(rest->tupletImage());
-                    if (rest->drawsTuplet2())
-                        relinkTuplet(rest->tupletImage2());
                     continue;
                 }
                 auto* note = dynamic_cast<LMNote*>(entry.get());
                 if (note == nullptr)
                     continue;
-                // A tuplet is read with the event that draws it, like a beam group.
-                if (note->drawsTuplet())
-                    relinkTuplet(note->tupletImage());
-                if (note->drawsTuplet2())
-                    relinkTuplet(note->tupletImage2());
                 if (note->isFirstNote() && note->beam()) {
                     note->beam()->rebuildNoteList();
                     note->beam()->copyBeamToAll();
@@ -164,6 +157,32 @@ void ScoreView::linkNotesToBeams()
                 note->findTremoloBeam();
             }
         }
+    }
+    // A tuplet is read with the event that draws it, like a beam group.
+    for (const auto& voice : m_measureMaster->voiceList()) {
+        for (const auto& measure : voice) {
+            if (!measure)
+                continue;
+            for (const auto& entry : measure->noteList()) {
+                if (auto* rest = dynamic_cast<LMRest*>(entry.get()); rest != nullptr) {
+                    if (rest->drawsTuplet())
+                        relinkTuplet(rest->tupletImage());
+                    if (rest->drawsTuplet2())
+                        relinkTuplet(rest->tupletImage2());
+                } else if (auto* note = dynamic_cast<LMNote*>(entry.get()); note != nullptr) {
+                    if (note->drawsTuplet())
+                        relinkTuplet(note->tupletImage());
+                    if (note->drawsTuplet2())
+                        relinkTuplet(note->tupletImage2());
+                }
+            }
+        }
+    }
+    // Every group and tuplet holds its events now: brackets and areas are
+    // measured as formatting measures them.
+    for (const auto& page : m_pageList) {
+        for (const auto& system : page->systemList())
+            Formatter::placeNoteGroups(LayoutContext::of(*this), *system);
     }
 }
 

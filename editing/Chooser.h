@@ -203,6 +203,13 @@ public:
     static std::shared_ptr<LMBeam> makeBeam(std::span<LMImage* const> list);
     static std::shared_ptr<LMBeam> makeBeamNoDraw(std::span<LMImage* const> list);
     static std::shared_ptr<LMBeam> makeBeamNoDrawInScore(std::span<LMImage* const> list, Score* score);
+    // As makeBeamNoDrawInScore, but the given dissolved beam is linked again in
+    // place of a new one: it keeps its identity and id.
+    static std::shared_ptr<LMBeam> makeBeamNoDrawReusing(
+        std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam);
+    // Only the links: the dissolved beam and the objects join again, stems and
+    // runs left to the caller.
+    static void linkBeamAgain(std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam);
     static std::shared_ptr<LMBeam> makeBeamNoAdjust(std::span<LMImage* const> list);
     // New notes of one measure beamed by the meter's beat groups: each run of
     // two or more eighths and shorter inside one group gets its own beam.

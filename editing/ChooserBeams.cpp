@@ -28,15 +28,23 @@ float chooserWrittenLength(const Chooser::NoteData& data)
     return static_cast<float>(data.tupletValue) * data.duration / static_cast<float>(data.inTimeOf);
 }
 
-// Links the objects to a new beam, the first marked as its first note.
-std::shared_ptr<LMBeam> chooserLinkBeam(std::span<LMImage* const> list, Score* score)
+// Links the objects to a beam, the first marked as its first note: a new one,
+// or a dissolved one taken again, which keeps its id.
+std::shared_ptr<LMBeam> chooserLinkBeam(
+    std::span<LMImage* const> list, Score* score, std::shared_ptr<LMBeam> beam = nullptr)
 {
-    auto beam = std::make_shared<LMBeam>();
+    const bool fresh = !beam;
+    if (fresh) {
+        beam = std::make_shared<LMBeam>();
+    } else {
+        beam->setNoteList({});
+        beam->removeSubBeams();
+    }
     beam->setPointSize(list.front()->pointSize());
     beam->setStartNote(list.front());
     beam->setEndNote(list.back());
     beam->setQVScore(score);
-    if (score != nullptr)
+    if (fresh && score != nullptr)
         beam->setImageID(score->nextID());
     for (LMImage* object : list) {
         const BeamMember member(object);
@@ -174,6 +182,23 @@ std::shared_ptr<LMBeam> Chooser::makeBeamNoDrawInScore(std::span<LMImage* const>
     beam->smartBeam(list);
     beam->buildBeamsFromNoteList();
     return beam;
+}
+
+std::shared_ptr<LMBeam> Chooser::makeBeamNoDrawReusing(
+    std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam)
+{
+    if (list.empty())
+        return nullptr;
+    auto linked = chooserLinkBeam(list, score, beam);
+    linked->smartBeam(list);
+    linked->buildBeamsFromNoteList();
+    return linked;
+}
+
+void Chooser::linkBeamAgain(std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam)
+{
+    if (!list.empty() && beam)
+        chooserLinkBeam(list, score, beam);
 }
 
 std::shared_ptr<LMBeam> Chooser::makeBeamNoDraw(std::span<LMImage* const> list)

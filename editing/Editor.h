@@ -241,6 +241,25 @@ public:
     // Every object that loses its old beam is recorded, members outside the
     // group included, so undo gives each back the beam it had.
     void buildBeamWith(const ImageList& group, ScoreView& score);
+    // Beams that lost their members and may be linked again: a group whose
+    // objects are exactly a kept beam's former members takes that beam back
+    // (same object, same id) instead of a new one.
+    using BeamPool = std::vector<std::shared_ptr<LMBeam>>;
+    // The same regrouping on any score: what loses a beam is recorded only
+    // with a recorder; kept beams are taken from the pool when they fit.
+    void beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept);
+    void buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept);
+
+    // ---- Rhythm commands (EditorDurations.cpp) ------------------------------------------------
+    // The object's whole beam group dissolved (members and runs), then its
+    // stem, or its chord's, found again.
+    static void quickUnbeam(LMImage& object);
+    // Each note and rest of the selection recorded (149, 151), unbeamed and
+    // halved or doubled; then the selection is beamed anew by beats, a group
+    // that stays as it was keeping its beam. The record keeps the dissolved
+    // groups for undo.
+    void doHalfRhythm(ScoreView& score);
+    void doDoubleRhythm(ScoreView& score);
 
     void editFormTuplet(ScoreView& score);
     void editFormNestedTuplet(ScoreView& score) { (void)score; }

@@ -288,6 +288,11 @@ void Editor::editBeamOnBeat(ScoreView& score)
 
 void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
 {
+    beamOnBeatUsingInScore(list, score, &score.undoer(), nullptr);
+}
+
+void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept)
+{
     ImageList group;
     const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
     if (!first)
@@ -317,14 +322,14 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
                 : 0.0f;
             float groupStart = 0.0f;
             if (info != nullptr && info->shouldBeamNow(end, groupStart)) {
-                buildBeamWith(group, score);
+                buildBeamWith(group, score, recorder, kept);
                 group.clear();
                 closed = true;
             } else {
                 closed = false;
             }
         } else {
-            buildBeamWith(group, score);
+            buildBeamWith(group, score, recorder, kept);
             startFrom(*image);
             group.clear();
             if ((code >= 68 && code <= 72) || (isARest(code) && rests))
@@ -332,22 +337,50 @@ void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
             closed = false;
         }
     }
-    buildBeamWith(group, score);
+    buildBeamWith(group, score, recorder, kept);
 }
 
 void Editor::buildBeamWith(const ImageList& group, ScoreView& score)
+{
+    buildBeamWith(group, score, &score.undoer(), nullptr);
+}
+
+namespace {
+
+// The kept beam whose former members are exactly the group, taken out of the pool.
+std::shared_ptr<LMBeam> editorBeamsTakeKept(Editor::BeamPool* kept, const std::vector<LMImage*>& group)
+{
+    if (kept == nullptr)
+        return nullptr;
+    for (auto it = kept->begin(); it != kept->end(); ++it) {
+        if (*it && (*it)->noteList() == group) {
+            std::shared_ptr<LMBeam> beam = *it;
+            kept->erase(it);
+            return beam;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Editor::buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept)
 {
     if (group.size() < 2)
         return;
     ImageList beamed;
     recreateChords(group, beamed);
-    Undoer& undoer = score.undoer();
-    undoer.addExtraImages(beamed);
-    editorBeamsRemoveOldBeams(beamed, &undoer);
+    if (recorder != nullptr)
+        recorder->addExtraImages(beamed);
+    editorBeamsRemoveOldBeams(beamed, recorder);
     if (beamed.size() < 2)
         return;
     sortNotes(beamed);
-    Chooser::makeBeamNoDraw(editorBeamsRaw(beamed));
+    const std::vector<LMImage*> members = editorBeamsRaw(beamed);
+    if (std::shared_ptr<LMBeam> again = editorBeamsTakeKept(kept, members))
+        Chooser::makeBeamNoDrawReusing(members, &score, again);
+    else
+        Chooser::makeBeamNoDraw(members);
 }
 
 }  // namespace tessarel

@@ -71,11 +71,12 @@ void Editor::editShowAccBrackets(ScoreView& score)
 
 void Editor::editToggleGraphics(ScoreView& score)
 {
-    // Imported pictures are the one kind with this flag; until the score can
-    // hold them the step records nothing and switches nothing.
+    // Pictures are the one kind hidden as a whole: only they are switched and kept.
     editorVisibilityToggle(score, 96, [](Undoer& undoer, const std::shared_ptr<LMImage>& image) {
-        (void)undoer;
-        (void)image;
+        if (image->routineCode() != RoutineCode::ImportGraphic)
+            return;
+        undoer.addNextImage(image);
+        image->toggleIsHidden();
     });
 }
 

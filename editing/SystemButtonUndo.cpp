@@ -59,4 +59,16 @@ float SystemButtonUndo::undoSystemVButton(System& system, float y) const
     return previous;
 }
 
+float SystemButtonUndo::undoSysLabelButton(System& system, float x) const
+{
+    LayoutButton* button = system.systemLabelButton();
+    if (button == nullptr || system.systemButtonH() == nullptr)
+        return noButton;
+    const float previous = button->xPos();
+    button->setXPos(x);
+    // The record does not keep whether the drag took later systems along.
+    SystemPositioner(m_context).adjustLabels(system, false);
+    return previous;
+}
+
 }  // namespace tessarel

@@ -22,6 +22,8 @@ public:
     float undoLyricButton(System& system, int32_t staffIndex, float y) const;
     float undoSystemHButton(System& system, float x) const;
     float undoSystemVButton(System& system, float y) const;
+    // The label handle's x: the labels of this system only follow.
+    float undoSysLabelButton(System& system, float x) const;
 
 private:
     LayoutContext m_context;

@@ -1,5 +1,7 @@
 #include "editing/UndoRecord.h"
 
+#include "editing/KeptBeam.h"
+
 #include "model/core/LMImage.h"
 
 namespace tessarel {

@@ -11,6 +11,7 @@
 namespace tessarel {
 
 class Archivable;
+class KeptBeam;
 
 // One step of a score's undo list: the live objects a change touched, created or
 // took out of the score, the copies saved of them before the change (index i of
@@ -57,6 +58,16 @@ public:
     void emptyCopyList();
     void emptyRemovedList();
     void emptyStructureList();
+    // The beam groups a rhythm change dissolved, for the record's next run to
+    // link again; each run installs the ones it dissolved.
+    const std::vector<std::shared_ptr<KeptBeam>>& keptBeams() const { return m_keptBeams; }
+    void setKeptBeams(std::vector<std::shared_ptr<KeptBeam>> beams)
+    {
+        m_keptBeams = std::move(beams);
+        m_keepsBeams = true;
+    }
+    // Whether the record keeps the groups at all (none kept is a state too).
+    bool keepsBeams() const { return m_keepsBeams; }
 
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
@@ -87,6 +98,8 @@ private:
     ImageList m_copyList;
     ImageList m_removedList;
     StructureList m_structureList;
+    std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
+    bool m_keepsBeams = false;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -16,6 +16,7 @@
 namespace tessarel {
 
 class Controller;
+class KeptBeam;
 class Score;
 class UndoCursor;
 
@@ -116,6 +117,9 @@ public:
     void emptyCopyList();
     void emptyRemovedList();
     void emptyStructureList();
+    // The beam groups a rhythm change dissolved, kept for the record's next run,
+    // which links them again; replaces what was kept before.
+    void keepBeams(std::vector<std::shared_ptr<KeptBeam>> beams);
     // The cursor as the score's cursor stands (zeros without a cursor).
     void saveScorePositions();
 
@@ -239,6 +243,7 @@ public:
     bool undoChangeSysHPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangeSysVPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangeLyricPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysLabelPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangePageTPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangePageBPosProc(const ImageList& images, const ImageList& copies);
     bool undoChangePageRPosProc(const ImageList& images, const ImageList& copies);
@@ -318,6 +323,10 @@ public:
 
     // ---- Rhythm changes and replaced objects (UndoerRhythms.cpp) -----------------------------------
     bool changeRhythmProc(const ImageList& images, const ImageList& copies);
+    // Halving: codes exchanged, the listed objects unbeamed and beamed by beats
+    // again; each group that had a beam before the last run takes it back.
+    bool undoHalfRhythmProc(const ImageList& images, const ImageList& copies);
+    bool redoHalfRhythmProc(const ImageList& images, const ImageList& copies);
     bool undoDoubleRhythmProc(const ImageList& images, const ImageList& copies);
     bool redoDoubleRhythmProc(const ImageList& images, const ImageList& copies);
     bool undoChangeToGraphicProc(const ImageList& images, const ImageList& copies);

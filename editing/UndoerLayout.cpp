@@ -127,6 +127,13 @@ bool Undoer::undoChangeSysVPosProc(const ImageList& images, const ImageList& cop
     return undoerLayoutSystemPosition(undoObject(), m_score, &SystemButtonUndo::undoSystemVButton);
 }
 
+bool Undoer::undoChangeSysLabelPosProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    return undoerLayoutSystemPosition(undoObject(), m_score, &SystemButtonUndo::undoSysLabelButton);
+}
+
 bool Undoer::undoChangePageTPosProc(const ImageList& images, const ImageList& copies)
 {
     (void)images;

@@ -176,6 +176,12 @@ void Undoer::emptyStructureList()
         record->emptyStructureList();
 }
 
+void Undoer::keepBeams(std::vector<std::shared_ptr<KeptBeam>> beams)
+{
+    if (UndoRecord* record = undoObject())
+        record->setKeptBeams(std::move(beams));
+}
+
 void Undoer::saveScorePositions()
 {
     UndoRecord* record = undoObject();

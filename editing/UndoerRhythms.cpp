@@ -2,7 +2,9 @@
 
 #include "editing/Editor.h"
 #include "editing/ImageTransfer.h"
+#include "editing/KeptBeam.h"
 #include "editing/Undoer.h"
+#include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -59,14 +61,63 @@ bool Undoer::changeRhythmProc(const ImageList& images, const ImageList& copies)
     });
 }
 
+namespace {
+
+// The other side's groups come back as they were, the very beams with their
+// ids and stems: regrouping by beats could not give back a group the user made
+// (one beam over a half bar), nor leave unbeamed what had no beam, nor the
+// stems a beam started from. A record that keeps no groups (not filled by the
+// rhythm commands) is restored by its codes, halving then unbeaming its
+// objects and beaming them by beats.
+void undoerRhythmsHalveOrDouble(
+    UndoRecord& record, Score* score, const Undoer::ImageList& images, const Undoer::ImageList& copies, bool halving)
+{
+    const bool keeps = record.keepsBeams();
+    const std::vector<std::shared_ptr<KeptBeam>> kept = record.keptBeams();
+    std::vector<std::shared_ptr<KeptBeam>> dissolved;
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (!images[i] || !copies[i] || !isAnyNoteOrRest(images[i]->routineCode()))
+            continue;
+        if (keeps) {
+            if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*images[i]))
+                dissolved.push_back(std::move(group));
+        }
+        undoerRhythmsTradeCodes(*images[i], *copies[i]);
+        if (keeps || halving)
+            Editor::quickUnbeam(*images[i]);
+    }
+    if (score == nullptr)
+        return;
+    if (keeps) {
+        for (const auto& group : kept)
+            group->relink(*score);
+        record.setKeptBeams(std::move(dissolved));
+    } else if (halving) {
+        Editor().beamOnBeatUsingInScore(images, *score, nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
+bool Undoer::undoHalfRhythmProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [this, &images, &copies] {
+        if (UndoRecord* record = undoObject())
+            undoerRhythmsHalveOrDouble(*record, m_score, images, copies, true);
+    });
+}
+
+bool Undoer::redoHalfRhythmProc(const ImageList& images, const ImageList& copies)
+{
+    return undoHalfRhythmProc(images, copies);
+}
+
 bool Undoer::undoDoubleRhythmProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&images, &copies] {
-        const std::size_t pairs = std::min(images.size(), copies.size());
-        for (std::size_t i = 0; i < pairs; ++i) {
-            if (images[i] && copies[i] && isAnyNoteOrRest(images[i]->routineCode()))
-                undoerRhythmsTradeCodes(*images[i], *copies[i]);
-        }
+    return runEditFrame(images, [this, &images, &copies] {
+        if (UndoRecord* record = undoObject())
+            undoerRhythmsHalveOrDouble(*record, m_score, images, copies, false);
     });
 }
 

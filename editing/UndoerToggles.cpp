@@ -20,6 +20,7 @@
 #include "model/notes/LMRest.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
+#include "platform/RoutineCodes.h"
 
 namespace tessarel {
 
@@ -487,9 +488,12 @@ bool Undoer::undoAnnotationTextProc(const ImageList& images, const ImageList& co
 bool Undoer::toggleGraphicsProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    // Only imported pictures carry this flag; the score holds none of that kind
-    // yet, so the frame runs over the listed objects and changes nothing.
-    return runEditFrame(images, [] {});
+    return runEditFrame(images, [&images] {
+        for (const auto& image : images) {
+            if (image && image->routineCode() == RoutineCode::ImportGraphic)
+                image->toggleIsHidden();
+        }
+    });
 }
 
 bool Undoer::undoArtHarmProc(const ImageList& images, const ImageList& copies)

@@ -4,6 +4,13 @@
 
 #include "layout/ObjectReplacer.h"
 #include "layout/SystemFitter.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "settings/Preferences.h"
@@ -257,6 +264,65 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     // again, and only those of this system.
     const System* placed[] = {&system};
     context.score.checkAllSmartSlurs(placed);
+    placeNoteGroups(context, system);
+}
+
+namespace {
+
+template <typename Visit>
+void formatterEachObject(const LayoutContext& context, const System& system, Visit&& visit)
+{
+    const MeasureMaster& store = context.score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+            if (const Measure* measure = store.measureAt(voice, m)) {
+                for (const auto& entry : measure->noteList())
+                    visit(*entry);
+            }
+        }
+    }
+}
+
+void formatterPlaceTuplet(LMTuplet* tuplet)
+{
+    if (tuplet != nullptr)
+        tuplet->getExtendedEraseRect();
+}
+
+}  // namespace
+
+void Formatter::placeNoteGroups(const LayoutContext& context, const System& system)
+{
+    // Formatting moved the events of beams and tuplets: the brackets' ends and
+    // the groups' areas follow them now, as a file being read finds them. An
+    // event's area takes in its bracket and a bracket's area its first event's:
+    // the ends first, then the beam groups, then the brackets' areas.
+    const auto placeTuplets = [&context, &system] {
+        formatterEachObject(context, system, [](LMImage& entry) {
+            if (auto* rest = dynamic_cast<LMRest*>(&entry)) {
+                if (rest->drawsTuplet())
+                    formatterPlaceTuplet(rest->tupletImage().get());
+                if (rest->drawsTuplet2())
+                    formatterPlaceTuplet(rest->tupletImage2().get());
+            } else if (auto* note = dynamic_cast<LMNote*>(&entry)) {
+                if (note->drawsTuplet())
+                    formatterPlaceTuplet(note->tupletImage().get());
+                if (note->drawsTuplet2())
+                    formatterPlaceTuplet(note->tupletImage2().get());
+            }
+        });
+    };
+    placeTuplets();
+    formatterEachObject(context, system, [](LMImage& entry) {
+        const BeamMember member(&entry);
+        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
+            return;
+        for (LMImage* grouped : member.beam()->noteList()) {
+            if (grouped != nullptr)
+                grouped->getExtendedEraseRect();
+        }
+    });
+    placeTuplets();
 }
 
 }  // namespace tessarel

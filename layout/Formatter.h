@@ -111,6 +111,10 @@ public:
     // Justifies beat widths to the available width, raising each to its minimum
     // and taking the excess back from the beats with room to spare. Public so
     // the rule can be checked on its own figures.
+    // The ends of tuplet brackets and the areas of beam groups and brackets of
+    // the system, from where their events stand; formatting ends with it and a
+    // file being read is measured by it.
+    static void placeNoteGroups(const LayoutContext& context, const System& system);
     static void justifyWidths(std::vector<float>& widths, const std::vector<float>& minimums, float available);
 
     // What the last system count left (for checks and the layout queries).

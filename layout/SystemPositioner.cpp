@@ -235,4 +235,34 @@ void SystemPositioner::adjustLyricPosition(System& system, int32_t gStaffNum, fl
     SystemFitter(m_context).calcSystemRect(system);
 }
 
+void SystemPositioner::adjustLabels(System& system, bool optionKey) const
+{
+    const LayoutButton* left = system.systemButtonH();
+    const LayoutButton* label = system.systemLabelButton();
+    if (left == nullptr || label == nullptr) {
+        return;
+    }
+    const float offset = left->xPos() - label->xPos();
+    system.setStaffLabelOffset(offset);
+    if (optionKey) {
+        Score& score = m_context.score;
+        for (System* later = score.nextSystem(&system); later != nullptr; later = score.nextSystem(later)) {
+            adjustThisSystemLabel(*later, offset);
+            markForRedraw(*later);
+        }
+    }
+    SystemFitter(m_context).calcSystemRect(system);
+    markForRedraw(system);
+}
+
+void SystemPositioner::adjustThisSystemLabel(System& system, float offset) const
+{
+    system.setStaffLabelOffset(offset);
+    const LayoutButton* left = system.systemButtonH();
+    if (LayoutButton* label = system.systemLabelButton(); label != nullptr && left != nullptr) {
+        label->setXPos(left->xPos() - offset);
+    }
+    SystemFitter(m_context).calcSystemRect(system);
+}
+
 }  // namespace tessarel

@@ -35,6 +35,12 @@ public:
     // Option held: every later system takes the same lyric offset.
     void adjustLyrics(System& system, LMStaff* staff, const LayoutButton* button, bool optionKey) const;
     void adjustLyricPosition(System& system, int32_t gStaffNum, float offset) const;
+    // After the label handle was dragged: the labels stand as far left of the
+    // staves as the handle stands left of the system's left handle. Option held:
+    // every later system takes the same distance.
+    void adjustLabels(System& system, bool optionKey) const;
+    // The labels at the given distance, the label handle following.
+    void adjustThisSystemLabel(System& system, float offset) const;
 
 private:
     static void moveStavesBy(System& system, float dy);

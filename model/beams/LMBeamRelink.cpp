@@ -90,8 +90,6 @@ void LMBeam::rebuildNoteList()
     setEndMember(noteList().back());
     for (const auto& run : m_subBeams)
         run->findStartEndNotesFrom(noteList());
-    for (LMImage* member : noteList())
-        member->getExtendedEraseRect();
 }
 
 void LMBeam::copyBeamToAll()
@@ -101,11 +99,11 @@ void LMBeam::copyBeamToAll()
         const BeamMember view(member);
         view.setBeam(group);
         view.setIsBeamed(true);
-        if (view.chord() != nullptr) {
+        if (view.chord() != nullptr)
             view.copyBeamToNotes();
-            member->getExtendedEraseRect();
-        }
     }
+    // The members' areas are their group's, and take in their tuplets: the
+    // reader measures them once every group and tuplet is linked.
 }
 
 LMImage* LMBeam::findNoteInListWithID(std::span<LMImage* const> list, int32_t id)

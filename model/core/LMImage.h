@@ -229,6 +229,10 @@ public:
     virtual void checkSecondSystem() {}
     virtual void checkSecondSystemTrillLine() {}
     virtual void cleanUp() {}
+    // Kinds shown or hidden as a whole (imported pictures) keep a hidden flag of
+    // their own; the base has none to switch.
+    virtual bool isHidden() const { return false; }
+    virtual void toggleIsHidden() {}
     virtual void preRelease() {}
     // Restores the references that are not archived; the base keeps the score.
     virtual void linkObjects(Score* score) { m_score = score; }

@@ -429,7 +429,10 @@ void LMChord::setx1(float x)
 {
     for (const auto& member : m_noteList)
         member->setx1(x);
+    // As a note's, the chord's second x is its head's: the main note's, which
+    // takes no shift. Left behind, it kept where the first note stood.
     LMImage::setx1(x);
+    LMImage::setx2(x);
 }
 
 void LMChord::setx2(float x)

@@ -122,10 +122,18 @@ TEST(KeyboardMelodyTest, AMelodyTypedOnTheKeyboardIsTheScoreAndSurvivesTheFile)
     fs::remove(file);
     ASSERT_NE(reopened, nullptr) << error;
     EXPECT_EQ(describeVoice(*reopened), expected);
-    // Reading lays out again what entry left to the drawing pass (a joined
-    // chord's second x, the bracket of a triplet moved by formatting), so the
-    // first file's geometry may differ; the music may not, and from the first
-    // reading on the file keeps its bytes.
+    // What entry and formatting left on the live objects is what reading
+    // recomputes: saving the reopened score gives back the first file's bytes.
+    ASSERT_TRUE(ScoreFile::save(*reopened, file, &error)) << error;
+    std::vector<uint8_t> resaved;
+    ASSERT_TRUE(ScoreFile::readWholeFile(file, resaved, &error)) << error;
+    fs::remove(file);
+    std::size_t same = 0;
+    while (same < saved.size() && same < resaved.size() && saved[same] == resaved[same])
+        ++same;
+    EXPECT_TRUE(resaved == saved) << "sizes " << saved.size() << " and " << resaved.size()
+                                  << ", first difference at byte " << same;
+    // And from there on every reading keeps the bytes.
     const std::vector<uint8_t> first = ScoreFile::encode(*reopened, ScoreFile::Kind::Typed);
     std::string decodeError;
     const auto again = ScoreFile::decode(first, &decodeError, &run.app.controller());

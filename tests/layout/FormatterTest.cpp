@@ -10,6 +10,9 @@
 #include "document/ScoreView.h"
 #include "layout/LayoutContext.h"
 #include "layout/SystemFitter.h"
+#include "editing/Chooser.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
@@ -288,6 +291,45 @@ TEST(FormatterCollisions, NotesOnePointApartArePushedToTwo)
         second->adjustToSpine();
         const Rect moved = first->getImageRect();
         EXPECT_NEAR(second->getImageRect().x - (moved.x + moved.width), checked ? 2.0 : 1.0, 0.05);
+    }
+}
+
+TEST(FormatterNoteGroups, BracketsFollowTheirMovedEventsAndGroupsTakeTheirArea)
+{
+    FormatterScore music;
+    std::vector<std::shared_ptr<LMNote>> triplet;
+    std::vector<LMImage*> events;
+    for (int32_t i = 0; i < 3; ++i) {
+        triplet.push_back(music.note(0, 1.0f + static_cast<float>(i) / 3.0f, LMNote::eighthCode));
+        events.push_back(triplet.back().get());
+    }
+    auto tuplet = std::make_shared<LMTuplet>();
+    tuplet->setPointSize(24.0f);
+    tuplet->setQVScore(&music.score);
+    tuplet->setTupletValues(3, 2);
+    for (std::size_t i = 0; i < triplet.size(); ++i) {
+        tuplet->insertNoteInList(events[i]);
+        triplet[i]->setTupletImage(tuplet);
+        triplet[i]->setDrawsTuplet(i == 0);
+    }
+    tuplet->buildTupletFromNoteList();
+    Chooser::makeBeamNoDraw(events);
+    tuplet->getExtendedEraseRect();
+    const float before = tuplet->x1();
+
+    music.formatter.forceFormatSystem(music.context(), music.system());
+    const float placed = tuplet->x1();
+    EXPECT_NE(placed, before) << "formatting moved the events";
+    // Placing again finds the ends and areas where formatting left them.
+    const Rect area = tuplet->imageBounds();
+    tuplet->getExtendedEraseRect();
+    EXPECT_FLOAT_EQ(tuplet->x1(), placed);
+    EXPECT_EQ(tuplet->imageBounds(), area);
+    const Rect group = triplet[0]->imageBounds();
+    for (const auto& note : triplet) {
+        EXPECT_EQ(note->imageBounds(), group);
+        note->getExtendedEraseRect();
+        EXPECT_EQ(note->imageBounds(), group) << "a beamed event's area is its group's";
     }
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "UndoFamilyCases.h"
+#include "UndoTestPicture.h"
 #include "UndoTestScore.h"
 #include "editing/Editor.h"
 #include "editing/SystemButtonUndo.h"
 #include "editing/UndoKind.h"
 #include "layout/PageMarginAdjuster.h"
 #include "layout/SignatureBuilder.h"
+#include "model/beams/LMBeam.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LayoutButton.h"
@@ -95,6 +97,128 @@ TEST(EditorVisibility, PicturesToggleOnASelectionOfNotesIsAnEmptyStep)
     s.undoer().undoLast();
     EXPECT_EQ(s.undoer().undoDisplayText(), "Hide / Show Import Graphics");
     EXPECT_TRUE(sameBytes(s.archive(), before));
+}
+
+TEST(EditorVisibility, PicturesAreHiddenAndShownAndNothingElseIsTouched)
+{
+    UndoSampleScore s;
+    auto picture = std::make_shared<UndoTestPicture>();
+    s.prepare(*picture, 2, 0, 1.0f, 4);
+    // An object of the picture code that keeps no hidden flag of its own.
+    auto bare = std::make_shared<LMImage>();
+    bare->setRoutineCode(RoutineCode::ImportGraphic);
+    s.prepare(*bare, 2, 0, 2.0f, 4);
+    const auto note = undoCaseQuarters(s)[0];
+    select(s, {note, picture, bare});
+    const std::vector<uint8_t> before = s.archive();
+
+    Editor::editToggleGraphics(s.score);
+    EXPECT_TRUE(picture->isHidden());
+    EXPECT_FALSE(bare->isHidden());
+    EXPECT_EQ(s.undoer().recordAt(0).imageList(), (UndoImages {picture, bare})) << "only pictures are kept";
+    EXPECT_TRUE(sameBytes(s.archive(), before)) << "the note is left alone";
+
+    s.undoer().undoLast();
+    EXPECT_FALSE(picture->isHidden());
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 96);
+    s.undoer().redoLast();
+    EXPECT_TRUE(picture->isHidden());
+    s.undoer().undoLast();
+    EXPECT_FALSE(picture->isHidden());
+}
+
+TEST(UndoFamilies, ThePictureToggleSkipsObjectsOfOtherCodes)
+{
+    UndoSampleScore s;
+    auto picture = std::make_shared<UndoTestPicture>();
+    s.prepare(*picture, 0, 0, 0.0f, 0);
+    auto other = std::make_shared<UndoTestPicture>();
+    other->setRoutineCode(RoutineCode::ImportGraphic + 1);
+    s.prepare(*other, 0, 0, 0.0f, 0);
+    s.undoer().setUndoType(96);
+    s.undoer().addNextImage(picture);
+    s.undoer().addNextImage(other);
+    s.undoer().undoLast();
+    EXPECT_TRUE(picture->isHidden());
+    EXPECT_FALSE(other->isHidden());
+}
+
+TEST(UndoFamilies, HalvingAndItsUndoGiveEachGroupItsOwnBeamObject)
+{
+    UndoSampleScore s;
+    const std::shared_ptr<LMBeam> original = s.beam;
+    s.score.setEditList(UndoImages(s.run.begin(), s.run.end()));
+    Editor().doHalfRhythm(s.score);
+    ASSERT_EQ(s.run[0]->routineCode(), LMNote::eighthCode + 1);
+    // Four sixteenths make one beat: the group stays and keeps its beam.
+    EXPECT_EQ(s.run[0]->beam(), original);
+    // Regrouped by beats: two beams of two eighths, each a new object.
+    s.score.setEditList(UndoImages(s.run.begin(), s.run.end()));
+    Editor().doDoubleRhythm(s.score);
+    ASSERT_EQ(s.run[0]->routineCode(), LMNote::eighthCode);
+    Editor().doHalfRhythm(s.score);
+    const std::shared_ptr<LMBeam> halved = s.run[0]->beam();
+    ASSERT_NE(halved, nullptr) << "sixteenths are beamed by beats";
+    s.undoer().undoLast();
+    const std::shared_ptr<LMBeam> firstPair = s.run[0]->beam();
+    ASSERT_NE(firstPair, nullptr);
+    EXPECT_NE(firstPair, s.run[2]->beam());
+    s.undoer().redoLast();
+    EXPECT_EQ(s.run[0]->beam(), halved);
+    EXPECT_EQ(s.run[3]->beam(), halved);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->beam(), firstPair) << "the pairs take their own beams back";
+    s.undoer().undoLast();
+    s.undoer().undoLast();
+
+    EXPECT_EQ(s.run[0]->routineCode(), LMNote::eighthCode);
+    EXPECT_EQ(s.run[0]->beam(), original) << "the half-bar beam the run had at first";
+    EXPECT_EQ(s.run[3]->beam(), original);
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Redo Halve Rhythm");
+}
+
+TEST(UndoFamilies, AHalvingRecordThatKeepsNoGroupsBeamsItsObjectsByBeats)
+{
+    UndoSampleScore s;
+    s.undoer().setUndoType(149);
+    for (const auto& note : s.run) {
+        s.undoer().saveCopy(note);
+        Editor::quickUnbeam(*note);
+        note->halveDuration();
+    }
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->routineCode(), LMNote::eighthCode);
+    ASSERT_NE(s.run[0]->beam(), nullptr);
+    EXPECT_EQ(s.run[0]->beam(), s.run[1]->beam());
+    EXPECT_NE(s.run[1]->beam(), s.run[2]->beam()) << "eighths by beats: two pairs";
+    EXPECT_EQ(s.run[2]->beam(), s.run[3]->beam());
+    s.undoer().redoLast();
+    EXPECT_EQ(s.run[0]->routineCode(), LMNote::eighthCode + 1);
+    ASSERT_NE(s.run[0]->beam(), nullptr);
+    EXPECT_EQ(s.run[0]->beam(), s.run[3]->beam()) << "four sixteenths make one beat";
+}
+
+TEST(EditorRhythm, TheShortestAndLongestValuesStayButStillLeaveTheirBeam)
+{
+    UndoSampleScore s;
+    s.run[3]->setRoutineCode(LMNote::eighthCode + 4);
+    s.run[3]->recalcDuration();
+    s.score.setEditList({s.run[3], s.rest});
+    Editor().doHalfRhythm(s.score);
+    EXPECT_EQ(s.run[3]->routineCode(), LMNote::eighthCode + 4) << "a 128th stays a 128th";
+    EXPECT_EQ(s.run[3]->beam(), nullptr) << "alone in the selection, it is not beamed again";
+    EXPECT_EQ(s.run[0]->beam(), nullptr) << "the whole group was dissolved";
+    EXPECT_EQ(s.rest->routineCode(), LMRest::quarterCode + 1);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList(), (UndoImages {s.run[3], s.rest}));
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->beam(), s.beam) << "undo gives the unselected members their group back too";
+    EXPECT_EQ(s.rest->routineCode(), LMRest::quarterCode);
+
+    UndoSampleScore t;
+    t.score.setEditList({t.chordNotes[1]});
+    Editor().doDoubleRhythm(t.score);
+    EXPECT_EQ(t.chordNotes[1]->routineCode(), LMNote::quarterCode - 1);
+    EXPECT_FLOAT_EQ(t.chord->noteDuration(), 2.0f) << "the chord takes its note's value";
 }
 
 TEST(UndoFamilies, FixedSettingsGiveEachNoteItsOwnEarlierValue)
@@ -401,6 +525,76 @@ TEST(UndoFamilies, AStaffDragOfAStaffTheSystemNoLongerHasChangesNothing)
     EXPECT_FLOAT_EQ(s.system->topStaff()->top(), top);
 }
 
+
+TEST(UndoFamilies, AStaffLabelDragIsUndoneAndRedoneByOneRecord)
+{
+    UndoSampleScore s;
+    undoFamiliesSystemVButton(s);
+    ASSERT_NE(s.system->systemLabelButton(), nullptr);
+    const float start = s.system->systemLabelButton()->xPos();
+    const float offset = s.system->staffLabelOffset();
+    s.undoer().setUndoType(127);
+    s.undoer().moveSysLabelButton(0, start);
+    // The drag: the handle 20 points further left, the labels following.
+    const float dragged = SystemButtonUndo(LayoutContext::of(s.score)).undoSysLabelButton(*s.system, start - 20.0f);
+    ASSERT_FLOAT_EQ(dragged, start);
+    const float draggedOffset = s.system->staffLabelOffset();
+    EXPECT_FLOAT_EQ(draggedOffset, s.system->systemButtonH()->xPos() - (start - 20.0f));
+    ASSERT_NE(draggedOffset, offset);
+
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.system->systemLabelButton()->xPos(), start);
+    EXPECT_FLOAT_EQ(s.system->staffLabelOffset(), s.system->systemButtonH()->xPos() - start);
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), start - 20.0f);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 127);
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Change Staff Label Position");
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(s.system->systemLabelButton()->xPos(), start - 20.0f);
+    EXPECT_FLOAT_EQ(s.system->staffLabelOffset(), draggedOffset);
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), start);
+}
+
+TEST(UndoFamilies, AStaffLabelDragOfAMeasureNoSystemShowsChangesNothing)
+{
+    UndoSampleScore s;
+    undoFamiliesSystemVButton(s);
+    const float offset = s.system->staffLabelOffset();
+    s.undoer().setUndoType(127);
+    s.undoer().moveSysLabelButton(40, 12.0f);
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), 12.0f);
+    EXPECT_FLOAT_EQ(s.system->staffLabelOffset(), offset);
+}
+
+TEST(UndoFamilies, ALyricLineDragIsUndoneAndRedoneByOneRecord)
+{
+    UndoSampleScore s;
+    undoFamiliesSystemVButton(s);
+    ASSERT_GE(s.system->lyricButtons().size(), 2U);
+    LayoutButton& handle = *s.system->lyricButtons()[1];
+    const float start = handle.yPos();
+    const float staffTop = s.system->staffAt(1)->top();
+    s.undoer().setUndoType(135);
+    s.undoer().moveLyricButton(0, 1, start);
+    const float dragged = SystemButtonUndo(LayoutContext::of(s.score)).undoLyricButton(*s.system, 1, start - 12.0f);
+    ASSERT_FLOAT_EQ(dragged, start);
+
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(handle.yPos(), start);
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), start - 12.0f);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 135);
+    EXPECT_FLOAT_EQ(s.system->staffAt(1)->top(), staffTop) << "the staff itself stays";
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(handle.yPos(), start - 12.0f);
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), start);
+
+    // A lyric line of a staff the system no longer has: the record keeps its place.
+    s.undoer().setUndoType(135);
+    s.undoer().moveLyricButton(0, 7, 99.0f);
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).buttonLocation(), 99.0f);
+    EXPECT_FLOAT_EQ(handle.yPos(), start - 12.0f);
+}
 
 TEST(UndoFamilies, ShowingATimeSignatureIsUndoneByHidingItAndRedoneByShowingIt)
 {

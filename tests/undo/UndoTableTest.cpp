@@ -8,6 +8,7 @@
 
 #include "UndoFamilyCases.h"
 #include "UndoTestScore.h"
+#include "editing/Editor.h"
 #include "editing/ImageTransfer.h"
 #include "editing/UndoKind.h"
 
@@ -118,6 +119,17 @@ void removeClefChange(UndoSampleScore& s)
     s.undoer().setUndoType(UndoKind::removeGraphicClefs);
     s.undoer().addNextImage(s.clef);
     ImageTransfer::extractImages(s.score, clefs);
+}
+
+UndoImages undoTableRun(UndoSampleScore& s)
+{
+    return UndoImages(s.run.begin(), s.run.end());
+}
+
+void undoTableHalveRun(UndoSampleScore& s)
+{
+    s.score.setEditList(undoTableRun(s));
+    Editor().doHalfRhythm(s.score);
 }
 
 // Failures name the case, not its bytes.
@@ -732,6 +744,34 @@ INSTANTIATE_TEST_SUITE_P(Rhythms, UndoKindTable,
                     note->setRoutineCode(note->routineCode() - 1);
                     note->recalcDuration();
                 }
+            }},
+        // The command itself: the run is unbeamed, halved and beamed by beats;
+        // undo and redo regroup it, each group taking back the beam it had.
+        KindCase {"HalveRhythm", 149, undoTableHalveRun},
+        KindCase {"HalveRhythmOfBeamsOnTheBeat", 149, undoTableHalveRun,
+            [](UndoSampleScore& s) {
+                Editor().beamOnBeatUsingInScore(undoTableRun(s), s.score, nullptr, nullptr);
+            }},
+        KindCase {"HalveRhythmOfTwoMeasures", 149,
+            [](UndoSampleScore& s) {
+                UndoImages both = undoTableRun(s);
+                for (const auto& image : s.measure(3, 0).noteList())
+                    both.push_back(image);
+                s.score.setEditList(both);
+                Editor().doHalfRhythm(s.score);
+            },
+            [](UndoSampleScore& s) {
+                // Measure 3: eighths in two beams by beats, the rest unbeamed.
+                UndoImages eighths;
+                for (int32_t i = 0; i < 4; ++i)
+                    eighths.push_back(s.place(s.note(LMNote::eighthCode, 3, 0, 0.5f * static_cast<float>(i), 3 - i)));
+                Editor().beamOnBeatUsingInScore(eighths, s.score, nullptr, nullptr);
+            }},
+        // The command: quarters do not beam, and undo gives the run its beam back.
+        KindCase {"DoubleRhythmCommand", 151,
+            [](UndoSampleScore& s) {
+                s.score.setEditList(undoTableRun(s));
+                Editor().doDoubleRhythm(s.score);
             }},
         KindCase {"ConvertToGraphicNotes", 136, [](UndoSampleScore& s) { undoCaseConvert(s, 136, true); }},
         KindCase {"ConvertToRegularNotes", 137, [](UndoSampleScore& s) { undoCaseConvert(s, 137, false); },

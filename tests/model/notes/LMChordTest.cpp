@@ -297,6 +297,19 @@ TEST(LMChord, PointSizeGoesToMembersAndVerticalMoves)
     EXPECT_FLOAT_EQ(chord->noteList()[1]->y1(), bottom + 6.0f);
 }
 
+TEST(LMChord, AHorizontalMoveTakesTheSecondXAlongAsTheMainNotesIs)
+{
+    ChordOnStaff on;
+    auto chord = on.chord({0, 4});
+    // Where the first note stood when the second joined it.
+    chord->LMImage::setx2(40.0f);
+    chord->setx1(80.0f);
+    EXPECT_FLOAT_EQ(chord->x1(), 80.0f);
+    EXPECT_FLOAT_EQ(chord->x2(), 80.0f);
+    ASSERT_NE(chord->mainNote(), nullptr);
+    EXPECT_FLOAT_EQ(chord->x2(), chord->mainNote()->x2()) << "what a file being read takes";
+}
+
 TEST(LMChord, AChordLeftWithoutMembersIsLeftAlone)
 {
     ChordOnStaff on;
