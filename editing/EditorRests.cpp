@@ -92,10 +92,15 @@ void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
     score.setNeedsDisplayInRect(score.docRect());
 }
 
-void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
+namespace {
+
+// Both accidental commands record every selected note, change its sign in
+// the key and measure it stands in, and set its chord's columns out again.
+template <typename Change>
+void editorRestsChangeAccidentals(ScoreView& score, Change change)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
+    const Editor::ImageList selection = score.editList();
+    Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::accidentalChanged);
     undoer.setQVScore(&score);
@@ -109,36 +114,27 @@ void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
         if (note == nullptr)
             continue;
         undoer.saveCopy(image);
-        note->changeAccidentalTo(accidental, note->keySigInMeasure(), note->measureCheck());
+        change(*note);
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
             chord->calcAccidentalPos();
     }
-    setRedrawMeasuresInScore(selection, score);
+    Editor::setRedrawMeasuresInScore(selection, score);
+}
+
+}  // namespace
+
+void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
+{
+    editorRestsChangeAccidentals(score, [accidental](LMNote& note) {
+        note.changeAccidentalTo(accidental, note.keySigInMeasure(), note.measureCheck());
+    });
 }
 
 void Editor::rotateAccidental(int32_t step, ScoreView& score)
 {
-    const ImageList selection = score.editList();
-    setEraseRectInScore(selection, score);
-    Undoer& undoer = score.undoer();
-    undoer.setUndoType(UndoKind::accidentalChanged);
-    undoer.setQVScore(&score);
-    undoer.emptyCopyList();
-    if (UndoRecord* record = undoer.undoObject())
-        record->reserve(selection.size());
-    for (const auto& image : selection) {
-        if (!image || !isAnyNote(image->routineCode()))
-            continue;
-        auto* note = dynamic_cast<LMNote*>(image.get());
-        if (note == nullptr)
-            continue;
-        undoer.saveCopy(image);
-        note->rotateAccidental(step, note->keySigInMeasure(), note->measureCheck());
-        // The chord's accidentals are set out in columns again for the new sign.
-        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
-            chord->calcAccidentalPos();
-    }
-    setRedrawMeasuresInScore(selection, score);
+    editorRestsChangeAccidentals(score, [step](LMNote& note) {
+        note.rotateAccidental(step, note.keySigInMeasure(), note.measureCheck());
+    });
 }
 
 void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)

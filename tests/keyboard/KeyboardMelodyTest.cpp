@@ -30,6 +30,7 @@
 #include "model/notes/LMRest.h"
 #include "platform/DefaultsStore.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/QuietProgram.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"
 #include "views/ScoreWindow.h"
@@ -39,30 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KeyboardDialogs : public FileDialogs {
-public:
-    std::optional<fs::path> askSavePath(const std::string&, const std::string&, const std::string&, const fs::path&) override
-    {
-        return std::nullopt;
-    }
-    std::vector<fs::path> askOpenPaths(const fs::path&) override { return {}; }
-    void showAlert(const std::string&) override {}
-    SaveChoice askSaveChanges(const std::string&) override { return SaveChoice::DontSave; }
-};
-
-struct KeyboardRun {
-    static inline int argc = 1;
-    static inline char name[] = "tessarelpro";
-    static inline char* argv[] = { name, nullptr };
-    QVApp app { argc, argv };
-    KeyboardDialogs dialogs;
-
-    KeyboardRun()
-    {
-        app.setFileDialogs(dialogs);
-        app.setDefaultsStore(std::make_unique<DefaultsStore>());
-    }
-};
 
 using test::describeVoice;
 using test::keypad;
@@ -71,7 +48,7 @@ using test::typeText;
 
 TEST(KeyboardMelodyTest, AMelodyTypedOnTheKeyboardIsTheScoreAndSurvivesTheFile)
 {
-    KeyboardRun run;
+    test::QuietProgram run;
     ScoreWindow* window = run.app.newScore();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->keyboardEntry(), nullptr);
@@ -144,7 +121,7 @@ TEST(KeyboardMelodyTest, AMelodyTypedOnTheKeyboardIsTheScoreAndSurvivesTheFile)
 
 TEST(KeyboardMelodyTest, PageKeysScrollAndWithShiftTurnPages)
 {
-    KeyboardRun run;
+    test::QuietProgram run;
     ScoreWindow* window = run.app.newScore();
     ASSERT_NE(window, nullptr);
     window->resize(500, 400);

@@ -29,6 +29,7 @@
 #include "platform/graphics/MusicFontIndex.h"
 #include "tests/document/DocumentScore.h"
 #include "tests/support/KeyTyping.h"
+#include "tests/support/QuietProgram.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowControlsBar.h"
@@ -36,32 +37,6 @@
 namespace tessarel {
 namespace {
 
-namespace fs = std::filesystem;
-
-class CursorBarDialogs : public FileDialogs {
-public:
-    std::optional<fs::path> askSavePath(const std::string&, const std::string&, const std::string&, const fs::path&) override
-    {
-        return std::nullopt;
-    }
-    std::vector<fs::path> askOpenPaths(const fs::path&) override { return {}; }
-    void showAlert(const std::string&) override {}
-    SaveChoice askSaveChanges(const std::string&) override { return SaveChoice::DontSave; }
-};
-
-struct CursorBarRun {
-    static inline int argc = 1;
-    static inline char name[] = "tessarelpro";
-    static inline char* argv[] = {name, nullptr};
-    QVApp app {argc, argv};
-    CursorBarDialogs dialogs;
-
-    CursorBarRun()
-    {
-        app.setFileDialogs(dialogs);
-        app.setDefaultsStore(std::make_unique<DefaultsStore>());
-    }
-};
 
 // A musician types two measures with the keyboard alone: a quarter on the
 // middle line lowered a half step with keypad minus, a quarter rest, a chord
@@ -69,7 +44,7 @@ struct CursorBarRun {
 // eighths stepping down, and a half rest.
 TEST(CursorBarWindowTest, MusicTypedWithAnAccidentalChangeIsExactlyThatMusic)
 {
-    CursorBarRun run;
+    test::QuietProgram run;
     ScoreWindow* window = run.app.newScore();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->keyboardEntry(), nullptr);
