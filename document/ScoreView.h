@@ -634,6 +634,9 @@ public:
     int32_t findMeasureSameSystemFromCoords(int32_t measure, float x, float y) const override;
     // The system must hold at least one measure.
     static int32_t findMeasureFromOnSystem(float x, const System& system);
+    // The measure of its own system an object's x has moved into, or -1 when
+    // it stays in its measure or its system shows none.
+    int32_t measureMovedToOnItsSystem(const LMImage& image) const;
     System* systemFrom(float y) const;
     // Nearest middle line, ties to the upper staff; nullptr without staves.
     LMStaff* closestStaff(float y) const override;

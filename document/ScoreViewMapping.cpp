@@ -266,13 +266,19 @@ bool ScoreView::checkInSameMeasure(LMImage& image)
     return true;
 }
 
-bool ScoreView::checkInSameMeasureRestrictSystem(LMImage& image)
+int32_t ScoreView::measureMovedToOnItsSystem(const LMImage& image) const
 {
     const System* system = findSystemFromMeasure(image.measureNum());
     if (system == nullptr || system->mInSystem() < 1)
-        return false;
+        return -1;
     const int32_t measure = findMeasureFromOnSystem(image.x1(), *system);
-    if (measure == image.measureNum())
+    return measure == image.measureNum() ? -1 : measure;
+}
+
+bool ScoreView::checkInSameMeasureRestrictSystem(LMImage& image)
+{
+    const int32_t measure = measureMovedToOnItsSystem(image);
+    if (measure < 0)
         return false;
     moveImageTo(image, measure, nullptr);
     return true;
@@ -296,11 +302,8 @@ bool ScoreView::checkInSameMeasureRestrictSystemNotStaff(LMImage& image)
 
 bool ScoreView::checkGraceInSameMeasure(LMImage& image)
 {
-    const System* system = findSystemFromMeasure(image.measureNum());
-    if (system == nullptr || system->mInSystem() < 1)
-        return false;
-    const int32_t measure = findMeasureFromOnSystem(image.x1(), *system);
-    if (measure == image.measureNum())
+    const int32_t measure = measureMovedToOnItsSystem(image);
+    if (measure < 0)
         return false;
     // A grace chord is filed whole, under its own place in the voice.
     LMImage* moving = &image;
