@@ -15,6 +15,7 @@
 #include "document/WindowToolbar.h"
 #include "document/KeyboardEntry.h"
 #include "document/ScoreView.h"
+#include "editing/Undoer.h"
 #include "document/WindowRestoration.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
@@ -302,8 +303,6 @@ void QVApp::buildMenus(ScoreWindow& window)
     QMenuBar* bar = window.menuBar();
     ScoreWindow* target = &window;
 
-    // Items whose commands are not built yet stay disabled rather than doing nothing.
-    auto addDisabled = [](QMenu* menu, const QString& title) { menu->addAction(title)->setEnabled(false); };
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     QAction* newScore = file->addAction(QStringLiteral("New"));
@@ -335,8 +334,14 @@ void QVApp::buildMenus(ScoreWindow& window)
     });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    addDisabled(edit, QStringLiteral("Undo"));
-    addDisabled(edit, QStringLiteral("Redo"));
+    QAction* undo = edit->addAction(QStringLiteral("Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, [this, target] { undoOrRedo(*target, true); });
+    QAction* redo = edit->addAction(QStringLiteral("Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    connect(redo, &QAction::triggered, this, [this, target] { undoOrRedo(*target, false); });
+    m_edits[&window].undo = undo;
+    m_edits[&window].redo = redo;
     edit->addSeparator();
     buildEditMenu(*edit, window);
 
@@ -462,12 +467,33 @@ void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
     updateEditItems(window);
 }
 
+void QVApp::undoOrRedo(ScoreWindow& window, bool undo)
+{
+    ScoreView* score = window.score();
+    if (score == nullptr)
+        return;
+    Undoer& undoer = score->undoer();
+    if (undo ? !undoer.canUndo() : !undoer.canRedo())
+        return;
+    if (undo)
+        undoer.undoLast();
+    else
+        undoer.redoLast();
+    window.refresh();
+    updateEditItems(window);
+}
+
 void QVApp::updateEditItems(ScoreWindow& window)
 {
     const auto found = m_edits.find(&window);
     if (found == m_edits.end())
         return;
     EditCommands* commands = editCommandsOf(window);
+    const ScoreView* score = window.score();
+    if (found->second.undo != nullptr)
+        found->second.undo->setEnabled(score != nullptr && score->undoer().canUndo());
+    if (found->second.redo != nullptr)
+        found->second.redo->setEnabled(score != nullptr && score->undoer().canRedo());
     for (std::size_t index = 0; index < editItemCount; ++index) {
         if (QAction* action = found->second.actions[index])
             action->setEnabled(

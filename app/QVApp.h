@@ -89,6 +89,8 @@ public:
     void performMenuEdit(ScoreWindow& window, int32_t tag);
     // Each Edit item of the window enabled only when it applies now.
     void updateEditItems(ScoreWindow& window);
+    // The Edit menu's Undo and Redo: one record of the window's score.
+    void undoOrRedo(ScoreWindow& window, bool undo);
 
 protected:
     bool event(QEvent* event) override;
@@ -119,6 +121,8 @@ private:
         ScoreView* score = nullptr;
         std::unique_ptr<EditCommands> commands;
         std::array<QAction*, editItemCount> actions {};
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
     };
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::map<ScoreWindow*, WindowEdits> m_edits;

@@ -187,6 +187,22 @@ TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
     QApplication::sendEvent(window->pageView(), &press);
     EXPECT_TRUE(notesOf(score).empty());
     EXPECT_TRUE(score.editList().empty());
+
+    // The Edit menu's Undo puts the note back and Redo takes it out again;
+    // each is offered only while it has a record to run.
+    QAction* undo = editItem(*window, QStringLiteral("Undo"));
+    QAction* redo = editItem(*window, QStringLiteral("Redo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    app.updateEditItems(*window);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(notesOf(score).size(), 1u);
+    EXPECT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_TRUE(notesOf(score).empty());
+    EXPECT_FALSE(redo->isEnabled());
 }
 
 // Another program's data under our type is read through the checked decoder:
