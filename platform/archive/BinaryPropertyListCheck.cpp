@@ -57,6 +57,13 @@ bool isString(std::uint8_t type)
 
 std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
 {
+    // References and offsets of one to three bytes are most of what is read.
+    switch (bytes.size()) {
+    case 1: return bytes[0];
+    case 2: return (std::uint64_t {bytes[0]} << 8) | bytes[1];
+    case 3: return (std::uint64_t {bytes[0]} << 16) | (std::uint64_t {bytes[1]} << 8) | bytes[2];
+    default: break;
+    }
     std::uint64_t value = 0;
     for (std::uint8_t byte : bytes)
         value = (value << 8) | byte;
@@ -253,6 +260,9 @@ void BinaryPropertyListCheck::run()
     const std::uint64_t limit = m_budget.limit() - m_budget.spent();
     std::vector<std::uint8_t> state(m_count, unseen);
     std::vector<std::uint64_t> size(m_count, 0);
+    // The kind of each object entered: keys are shared, and a dictionary's key
+    // is then known to be a string without reading its marker again.
+    std::vector<std::uint8_t> types(m_count, 0);
     std::vector<Frame> stack;
 
     auto addTo = [&](const Object& parent, std::uint64_t cost) {
@@ -266,6 +276,7 @@ void BinaryPropertyListCheck::run()
     // Visits an object for the first time; answers it, unfinished when it is a container.
     auto enter = [&](std::uint64_t index) {
         Object object = objectAt(index);
+        types[index] = object.type;
         refuseNulCharacter(object);
         size[index] = std::min(limit + 1, ownCost(object));
         if (!isContainer(object.type)) {
@@ -299,7 +310,8 @@ void BinaryPropertyListCheck::run()
             fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
                      " points past the " + std::to_string(m_count) + " objects",
                  referenceOffset);
-        if (parent.type == dictionary && k < parent.length && !isString(objectAt(child).type))
+        if (parent.type == dictionary && k < parent.length &&
+            !isString(state[child] == unseen ? objectAt(child).type : types[child]))
             fail("a key of " + parent.describe() + " is not a string", referenceOffset);
         if (state[child] == open)
             fail(parent.describe() + " contains itself", referenceOffset);
