@@ -103,6 +103,12 @@ BinaryPropertyListReader::BinaryPropertyListReader(std::span<const std::uint8_t>
     m_count = bigEndian(m_end + 8, 8);
     m_top = bigEndian(m_end + 16, 8);
     m_tableOffset = bigEndian(m_end + 24, 8);
+    std::size_t recent = 16;
+    while (recent < 4096 && recent < m_count)
+        recent *= 2;
+    Object none;
+    none.ref = ~Ref {0};
+    m_recent.assign(recent, none);
 }
 
 void BinaryPropertyListReader::fail(const std::string& message, std::uint64_t offset) const
@@ -115,7 +121,7 @@ std::uint64_t BinaryPropertyListReader::bigEndian(std::uint64_t offset, std::uin
     return bplistReaderRead(m_data.data() + offset, width);
 }
 
-BinaryPropertyListReader::Object BinaryPropertyListReader::object(Ref object) const
+BinaryPropertyListReader::Object BinaryPropertyListReader::read(Ref object) const
 {
     if (object >= m_count)
         fail("a reference to object " + std::to_string(object) + " points past the " + std::to_string(m_count) +

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarel {
 
@@ -61,7 +62,16 @@ public:
     Ref top() const { return m_top; }
     std::uint64_t objectCount() const { return m_count; }
 
-    Object object(Ref object) const;
+    // Objects read lately are answered from memory: an archive names its keys
+    // and its common values (0, false, a point size) millions of times, and
+    // reading each from its place in a large file missed the cache.
+    Object object(Ref object) const
+    {
+        Object& known = m_recent[object & (m_recent.size() - 1)];
+        if (known.ref != object || object >= m_count)
+            known = read(object);
+        return known;
+    }
     Kind kind(Ref object) const { return this->object(object).kind; }
     // Each of these raises ArchiveError for an object of another kind.
     bool boolean(const Object& object) const;
@@ -100,7 +110,8 @@ public:
     PropertyListNode node(Ref object, DecodeBudget& budget) const;
 
 private:
-    [[noreturn]] void fail(const std::string& message, std::uint64_t offset) const;
+    [[noreturn, gnu::cold]] void fail(const std::string& message, std::uint64_t offset) const;
+    Object read(Ref object) const;
     void expect(const Object& object, Kind kind) const;
     References references(const Object& object, std::uint64_t first, std::uint64_t count) const;
     std::uint64_t bigEndian(std::uint64_t offset, std::uint64_t width) const;
@@ -113,6 +124,8 @@ private:
     std::uint64_t m_top = 0;
     std::uint64_t m_tableOffset = 0;
     std::uint64_t m_end = 0; // the trailer's first byte
+    // A power of two of objects by their number's low bits; none holds ~0 at first.
+    mutable std::vector<Object> m_recent;
 };
 
 }  // namespace tessarel
