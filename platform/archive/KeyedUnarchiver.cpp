@@ -434,7 +434,11 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     if (m_frames.size() > maximumDepth)
         fail("objects nested too deeply");
     ClassDescriptionPtr description = classOf(node, uid);
-    object = m_registry.create(description->name);
+    // Each class is looked up by name once.
+    auto [known, first] = m_factories.try_emplace(description.get());
+    if (first)
+        known->second = {description, m_registry.factory(description->name)};
+    object = known->second.factory ? (*known->second.factory)() : nullptr;
     if (!object)
         object = std::make_shared<GenericObject>(description);
     m_decoded[uid] = object;

@@ -117,6 +117,13 @@ private:
     std::uint64_t m_objectCount = 0;
     BinaryPropertyListReader::References m_objectNodes;
     std::unordered_map<std::uint64_t, ClassDescriptionPtr> m_classes;
+    // Factories by class description; the description is held so that its address
+    // cannot name another one later.
+    struct KnownFactory {
+        ClassDescriptionPtr description;
+        const ClassRegistry::Factory* factory = nullptr;
+    };
+    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
     std::vector<ArchivablePtr> m_decoded;
     std::vector<ArchivablePtr> m_decodedList;
     std::vector<Frame> m_frames;

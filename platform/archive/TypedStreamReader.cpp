@@ -420,7 +420,11 @@ ArchivablePtr TypedStreamReader::getObject()
         fail("object without a class", classAt);
     ClassDescriptionPtr description = readClassChainAfter(classHead, classAt);
 
-    ArchivablePtr object = m_registry.create(description->name);
+    // Each class is looked up by name once.
+    auto [known, first] = m_factories.try_emplace(description.get());
+    if (first)
+        known->second = {description, m_registry.factory(description->name)};
+    ArchivablePtr object = known->second.factory ? (*known->second.factory)() : nullptr;
     if (!object)
         object = std::make_shared<GenericObject>(description);
     m_entries[index].object = object;

@@ -105,6 +105,13 @@ private:
     std::vector<std::string> m_strings;
     std::vector<Entry> m_entries;
     std::vector<ArchivablePtr> m_decodedObjects;
+    // Factories by class description; the description is held so that its address
+    // cannot name another one later.
+    struct KnownFactory {
+        ClassDescriptionPtr description;
+        const ClassRegistry::Factory* factory = nullptr;
+    };
+    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
     std::map<std::string, std::int32_t, std::less<>> m_classVersions;
     // Type strings parsed once, by their index in m_strings.
     std::unordered_map<std::int32_t, AnyGroupTypes> m_parsedTypes;
