@@ -123,6 +123,17 @@ ValueGroup Coder::decodeGroup()
     return group;
 }
 
+void Coder::getScalars(std::string_view types, ScalarValue* values)
+{
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        if (code == 'f' || code == 'd')
+            values[i].real = getReal(code);
+        else
+            values[i].integer = getInteger(code);
+    }
+}
+
 void Coder::putByteRun(std::span<const std::uint8_t> bytes)
 {
     for (std::uint8_t byte : bytes)

@@ -117,11 +117,10 @@ void TypedStreamReader::fail(const std::string& message, std::size_t offset) con
     throw ArchiveError(message, offset);
 }
 
-void TypedStreamReader::need(std::size_t count, const char* what) const
+void TypedStreamReader::failTruncated(std::size_t count, const char* what) const
 {
-    if (count > remaining())
-        fail(std::string("truncated stream: ") + what + " needs " + std::to_string(count) + " bytes, " +
-             std::to_string(remaining()) + " left");
+    fail(std::string("truncated stream: ") + what + " needs " + std::to_string(count) + " bytes, " +
+         std::to_string(remaining()) + " left");
 }
 
 void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
@@ -133,12 +132,6 @@ void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::st
 void TypedStreamReader::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
 {
     charge(count, bytesEach, what, m_position);
-}
-
-std::int8_t TypedStreamReader::readHead()
-{
-    need(1, "a value");
-    return static_cast<std::int8_t>(m_data[m_position++]);
 }
 
 std::int8_t TypedStreamReader::peekHead() const
@@ -240,6 +233,17 @@ void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
 
 void TypedStreamReader::beginDecodeStableGroup(std::string_view expectedTypes)
 {
+    // Most groups name their type string by a one-byte reference to a string
+    // already matched against this very table string: taken without the full read.
+    if (m_position < m_data.size()) {
+        const auto head = static_cast<std::int8_t>(m_data[m_position]);
+        const auto index = static_cast<std::size_t>(std::int64_t {head} + 110);
+        if (!isTag(head) && index < m_matchedTypes.size() && m_matchedTypes[index] == expectedTypes.data() &&
+            m_strings[index].size() == expectedTypes.size()) {
+            m_groupStart = m_position++;
+            return;
+        }
+    }
     const auto index = static_cast<std::size_t>(readGroupTypes());
     const std::string& found = m_strings[index];
     if (index < m_matchedTypes.size() && m_matchedTypes[index] == expectedTypes.data() &&
@@ -297,6 +301,18 @@ double TypedStreamReader::getReal(char code)
     if (code == 'f')
         return std::bit_cast<float>(static_cast<std::uint32_t>(readRawUnsigned(4)));
     return std::bit_cast<double>(readRawUnsigned(8));
+}
+
+void TypedStreamReader::getScalars(std::string_view types, ScalarValue* values)
+{
+    // The same reads as getInteger and getReal, called directly.
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        if (code == 'f' || code == 'd')
+            values[i].real = TypedStreamReader::getReal(code);
+        else
+            values[i].integer = TypedStreamReader::getInteger(code);
+    }
 }
 
 std::optional<std::string> TypedStreamReader::getString(char code)

@@ -63,6 +63,7 @@ protected:
     void endDecodeGroup() override {}
     std::int64_t getInteger(char code) override;
     double getReal(char code) override;
+    void getScalars(std::string_view types, ScalarValue* values) override;
     std::optional<std::string> getString(char code) override;
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
@@ -82,8 +83,18 @@ private:
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
     [[noreturn]] void fail(const std::string& message) const { fail(message, m_position); }
     std::size_t remaining() const { return m_data.size() - m_position; }
-    void need(std::size_t count, const char* what) const;
-    std::int8_t readHead();
+    // Called for every value: the checks inline, their failures stay out of line.
+    void need(std::size_t count, const char* what) const
+    {
+        if (count > remaining())
+            failTruncated(count, what);
+    }
+    [[noreturn, gnu::cold]] void failTruncated(std::size_t count, const char* what) const;
+    std::int8_t readHead()
+    {
+        need(1, "a value");
+        return static_cast<std::int8_t>(m_data[m_position++]);
+    }
     std::int8_t peekHead() const;
     std::uint64_t readRawUnsigned(std::size_t width);
     std::int64_t readIntegerAfter(std::int8_t head, std::size_t headOffset);
