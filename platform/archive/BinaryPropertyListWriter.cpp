@@ -158,6 +158,13 @@ private:
     std::uint64_t m_references = 0;
     // The last key written at each place of a dictionary, with its number plus one.
     std::vector<std::pair<std::string_view, std::uint64_t>> m_keyAtPlace;
+    // The last number, boolean or uid written at each place, with its number plus one.
+    struct ValueAtPlace {
+        std::uint64_t bits = 0;
+        std::uint64_t numberPlusOne = 0;
+        PropertyListNode::Type type = PropertyListNode::Type::Uid;
+    };
+    std::vector<ValueAtPlace> m_valueAtPlace;
     std::uint64_t m_textBytes = 0;
 
     BplistWriterKey keyOfObject(const Object& object) const
@@ -269,10 +276,30 @@ private:
                     children[i] = collectKey(node.keys[i]);
                     m_keyAtPlace[i] = {node.keys[i], children[i] + 1};
                 }
-                children[entries + i] = collect(node.items[i]);
+                children[entries + i] = collectValueAt(i, node.items[i]);
             }
             m_objects[number].children = std::move(children);
         }
+        return number;
+    }
+
+    // A number, boolean or uid at a dictionary's place is most often the one met
+    // there last (objects of a class mostly keep their defaults): its number is
+    // then known without the sharing table.
+    std::uint64_t collectValueAt(std::size_t place, const PropertyListNode& value)
+    {
+        using Type = PropertyListNode::Type;
+        if (value.type == Type::String || value.type == Type::Data || value.type == Type::Array ||
+            value.type == Type::Dictionary)
+            return collect(value);
+        const std::uint64_t bits = value.type == Type::Real ? std::bit_cast<std::uint64_t>(value.real) : value.bits;
+        if (place >= m_valueAtPlace.size())
+            m_valueAtPlace.resize(place + 1);
+        ValueAtPlace& known = m_valueAtPlace[place];
+        if (known.numberPlusOne != 0 && known.type == value.type && known.bits == bits)
+            return known.numberPlusOne - 1;
+        const std::uint64_t number = collect(value);
+        known = {bits, number + 1, value.type};
         return number;
     }
 
