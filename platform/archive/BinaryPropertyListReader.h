@@ -22,7 +22,8 @@ namespace tessarel {
 // top reaches, nesting and cycles), and every access checks again what it reads
 // against the buffer, so an object the check did not reach raises ArchiveError
 // naming its byte, never a read outside the buffer. Objects are named by their
-// number in the offset table (Ref). The bytes must outlive the reader.
+// number in the offset table (Ref). The bytes must outlive the reader, and one
+// reader serves one thread at a time (it remembers the objects read lately).
 class BinaryPropertyListReader {
 public:
     enum class Kind : std::uint8_t { Null, Boolean, Integer, Real, Date, Data, String, Uid, Array, Set, Dictionary };

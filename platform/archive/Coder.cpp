@@ -53,25 +53,38 @@ void Coder::encodeRect(const ArchiveRect& rect)
                                                 std::tie(rect.size.width, rect.size.height)));
 }
 
+// Every image reads its bounds: the members are read as the walk over the type
+// string reads them (each float in turn), without parsing the string each time.
+
 ArchivePoint Coder::decodePoint()
 {
     ArchivePoint point;
-    decodeValuesOfObjCTypes(pointTypes, std::tie(point.x, point.y));
+    beginDecodeStableGroup(pointTypes);
+    point.x = static_cast<float>(getReal('f'));
+    point.y = static_cast<float>(getReal('f'));
+    endDecodeGroup();
     return point;
 }
 
 ArchiveSize Coder::decodeSize()
 {
     ArchiveSize size;
-    decodeValuesOfObjCTypes(sizeTypes, std::tie(size.width, size.height));
+    beginDecodeStableGroup(sizeTypes);
+    size.width = static_cast<float>(getReal('f'));
+    size.height = static_cast<float>(getReal('f'));
+    endDecodeGroup();
     return size;
 }
 
 ArchiveRect Coder::decodeRect()
 {
     ArchiveRect rect;
-    decodeValuesOfObjCTypes(rectTypes, std::make_tuple(std::tie(rect.origin.x, rect.origin.y),
-                                                std::tie(rect.size.width, rect.size.height)));
+    beginDecodeStableGroup(rectTypes);
+    rect.origin.x = static_cast<float>(getReal('f'));
+    rect.origin.y = static_cast<float>(getReal('f'));
+    rect.size.width = static_cast<float>(getReal('f'));
+    rect.size.height = static_cast<float>(getReal('f'));
+    endDecodeGroup();
     return rect;
 }
 

@@ -179,9 +179,10 @@ protected:
     // The values of part of a scalar group, in order: integers truncated as
     // getInteger gives them, reals as getReal does. A reader may read them in one
     // pass; by default each is asked for in turn.
+    // Left uninitialised: a batch of them is made for every group read.
     struct ScalarValue {
-        std::int64_t integer = 0;
-        double real = 0.0;
+        std::int64_t integer;
+        double real;
     };
     virtual void getScalars(std::string_view types, ScalarValue* values);
     virtual double getReal(char code);
@@ -285,7 +286,7 @@ void Coder::decodeScalarGroup(std::string_view types, Store&& store)
     // One value serves the whole group: a scalar holds nothing to release. The
     // values are read a batch at a time, without a call through the coder each.
     ArchiveValue value;
-    constexpr std::size_t batch = 64;
+    constexpr std::size_t batch = 32;
     ScalarValue values[batch];
     for (std::size_t first = 0; first < types.size(); first += batch) {
         const std::string_view part = types.substr(first, batch);
