@@ -4,6 +4,7 @@
 #include "platform/archive/GenericObject.h"
 
 #include <algorithm>
+#include <limits>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -152,10 +153,8 @@ std::uint64_t TypedStreamReader::readRawUnsigned(std::size_t width)
     return value;
 }
 
-std::int64_t TypedStreamReader::readIntegerAfter(std::int8_t head, std::size_t headOffset)
+std::int64_t TypedStreamReader::readTaggedIntegerAfter(std::int8_t head, std::size_t headOffset)
 {
-    if (!isTag(head))
-        return head;
     switch (head) {
     case tagInt2:
         return static_cast<std::int16_t>(readRawUnsigned(2));
@@ -233,14 +232,29 @@ void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
 
 void TypedStreamReader::beginDecodeStableGroup(std::string_view expectedTypes)
 {
-    // Most groups name their type string by a one-byte reference to a string
-    // already matched against this very table string: taken without the full read.
+    // Most groups name their type string by a one- or two-byte reference to a
+    // string met before: taken without the full read when it is the expected
+    // one (the very table string matched last, or one of the same text, which
+    // tables of different classes share).
     if (m_position < m_data.size()) {
         const auto head = static_cast<std::int8_t>(m_data[m_position]);
-        const auto index = static_cast<std::size_t>(std::int64_t {head} + 110);
-        if (!isTag(head) && index < m_matchedTypes.size() && m_matchedTypes[index] == expectedTypes.data() &&
-            m_strings[index].size() == expectedTypes.size()) {
-            m_groupStart = m_position++;
+        std::int64_t reference = head;
+        std::size_t length = 1;
+        if (head == tagInt2 && remaining() >= 3) {
+            const std::uint8_t* bytes = m_data.data() + m_position + 1;
+            const unsigned value = m_bigEndian ? (bytes[0] << 8 | bytes[1]) : (bytes[1] << 8 | bytes[0]);
+            reference = static_cast<std::int16_t>(value);
+            length = 3;
+        } else if (isTag(head)) {
+            reference = std::numeric_limits<std::int64_t>::min();
+        }
+        const auto index = static_cast<std::size_t>(reference + 110);
+        if (reference >= -110 && index < m_matchedTypes.size() && !expectedTypes.empty() &&
+            m_strings[index].size() == expectedTypes.size() &&
+            (m_matchedTypes[index] == expectedTypes.data() || m_strings[index] == expectedTypes)) {
+            m_matchedTypes[index] = expectedTypes.data();
+            m_groupStart = m_position;
+            m_position += length;
             return;
         }
     }
@@ -283,13 +297,6 @@ bool TypedStreamReader::atEndOfObject()
     if (m_depth == 0)
         return atEnd();
     return !atEnd() && peekHead() == tagEnd;
-}
-
-std::int64_t TypedStreamReader::getInteger(char code)
-{
-    if (isObjCByteCode(code))
-        return truncateToObjCInteger(readHead(), code);
-    return truncateToObjCInteger(readInteger(), code);
 }
 
 double TypedStreamReader::getReal(char code)

@@ -3,6 +3,7 @@
 #include "platform/DecodeBudget.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/ObjCType.h"
 
 #include <cstdint>
 #include <map>
@@ -61,7 +62,13 @@ protected:
     void beginDecodeStableGroup(std::string_view expectedTypes) override;
     const AnyGroupTypes& beginDecodeAnyGroup() override;
     void endDecodeGroup() override {}
-    std::int64_t getInteger(char code) override;
+    // Inline for getScalars, which reads most of a score's values.
+    std::int64_t getInteger(char code) override
+    {
+        if (isObjCByteCode(code))
+            return truncateToObjCInteger(readHead(), code);
+        return truncateToObjCInteger(readInteger(), code);
+    }
     double getReal(char code) override;
     void getScalars(std::string_view types, ScalarValue* values) override;
     std::optional<std::string> getString(char code) override;
@@ -97,7 +104,12 @@ private:
     }
     std::int8_t peekHead() const;
     std::uint64_t readRawUnsigned(std::size_t width);
-    std::int64_t readIntegerAfter(std::int8_t head, std::size_t headOffset);
+    // Heads above -111 are the integer itself; lower ones are tags.
+    std::int64_t readIntegerAfter(std::int8_t head, std::size_t headOffset)
+    {
+        return head > -111 ? head : readTaggedIntegerAfter(head, headOffset);
+    }
+    std::int64_t readTaggedIntegerAfter(std::int8_t head, std::size_t headOffset);
     std::int64_t readInteger() { std::size_t at = m_position; return readIntegerAfter(readHead(), at); }
     std::string readUnsharedStringAfter(std::int8_t head, std::size_t headOffset);
     // Index into the shared-string table, or -1 for NULL.
