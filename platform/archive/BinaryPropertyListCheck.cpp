@@ -293,31 +293,41 @@ void BinaryPropertyListCheck::run()
 
     const Object top = enter(m_top);
     while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.object.references()) {
-            const Object finished = frame.object;
-            state[finished.index] = done;
-            stack.pop_back();
-            if (!stack.empty())
-                addTo(stack.back().object, size[finished.index]);
+        // A container's references are followed in one run until one leads into a
+        // container not met before (a large list holds millions of references).
+        const std::size_t level = stack.size() - 1;
+        const Object parent = stack[level].object;
+        const std::uint64_t references = parent.references();
+        std::uint64_t k = stack[level].next;
+        bool descended = false;
+        for (; k < references; ++k) {
+            const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
+            const std::uint64_t child = referenceAt(referenceOffset);
+            if (child >= m_count)
+                fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
+                         " points past the " + std::to_string(m_count) + " objects",
+                     referenceOffset);
+            if (parent.type == dictionary && k < parent.length &&
+                !isString(state[child] == unseen ? objectAt(child).type : types[child]))
+                fail("a key of " + parent.describe() + " is not a string", referenceOffset);
+            if (state[child] == open)
+                fail(parent.describe() + " contains itself", referenceOffset);
+            // Entering a container puts it on the stack: its size joins the parent's when it is done.
+            if (state[child] == unseen && isContainer(enter(child).type)) {
+                descended = true;
+                ++k;
+                break;
+            }
+            addTo(parent, size[child]);
+        }
+        if (descended) {
+            stack[level].next = k;
             continue;
         }
-        const Object parent = frame.object;
-        const std::uint64_t k = frame.next++;
-        const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
-        const std::uint64_t child = referenceAt(referenceOffset);
-        if (child >= m_count)
-            fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
-                     " points past the " + std::to_string(m_count) + " objects",
-                 referenceOffset);
-        if (parent.type == dictionary && k < parent.length &&
-            !isString(state[child] == unseen ? objectAt(child).type : types[child]))
-            fail("a key of " + parent.describe() + " is not a string", referenceOffset);
-        if (state[child] == open)
-            fail(parent.describe() + " contains itself", referenceOffset);
-        if (state[child] == unseen && isContainer(enter(child).type))
-            continue;
-        addTo(parent, size[child]);
+        state[parent.index] = done;
+        stack.pop_back();
+        if (!stack.empty())
+            addTo(stack.back().object, size[parent.index]);
     }
     if (!m_budget.charge(size[top.index]))
         fail(m_budget.refusal("the parsed tree"), top.offset);
