@@ -43,6 +43,7 @@ const FieldTable<Measure>& Measure::archiveFields()
                     // Walked from the end, as the list is cleaned in place.
                     const auto& entries = array->objects();
                     ImageList kept;
+                    kept.reserve(entries.size());
                     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
                         auto image = std::dynamic_pointer_cast<LMImage>(*entry);
                         if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)

@@ -2,6 +2,7 @@
 
 #include "platform/archive/Coder.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tessarel {
@@ -37,7 +38,9 @@ void ArchivedArray::initWithCoder(Coder& coder)
 {
     m_objects.clear();
     if (coder.allowsKeyedCoding()) {
-        for (const ArchiveValue& reference : coder.decodeValueForKey("NS.objects").items)
+        const ArchiveValue references = coder.decodeValueForKey("NS.objects");
+        m_objects.reserve(references.items.size());
+        for (const ArchiveValue& reference : references.items)
             m_objects.push_back(reference.object);
         return;
     }
@@ -52,6 +55,9 @@ void ArchivedArray::initWithCoder(Coder& coder)
         count = static_cast<std::uint32_t>(signedCount);
     }
     coder.checkElementCount(count, "@");
+    // The count is bounded by the bytes left, not by what they decode to: a
+    // damaged count reserves no more than a page or so of references.
+    m_objects.reserve(std::min<std::uint32_t>(count, 4096));
     for (std::uint32_t i = 0; i < count; ++i)
         m_objects.push_back(coder.decodeObject());
 }

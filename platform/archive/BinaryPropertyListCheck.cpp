@@ -57,6 +57,13 @@ bool isString(std::uint8_t type)
 
 std::uint64_t bigEndian(std::span<const std::uint8_t> bytes)
 {
+    // References and offsets of one to three bytes are most of what is read.
+    switch (bytes.size()) {
+    case 1: return bytes[0];
+    case 2: return (std::uint64_t {bytes[0]} << 8) | bytes[1];
+    case 3: return (std::uint64_t {bytes[0]} << 16) | (std::uint64_t {bytes[1]} << 8) | bytes[2];
+    default: break;
+    }
     std::uint64_t value = 0;
     for (std::uint8_t byte : bytes)
         value = (value << 8) | byte;
@@ -253,6 +260,9 @@ void BinaryPropertyListCheck::run()
     const std::uint64_t limit = m_budget.limit() - m_budget.spent();
     std::vector<std::uint8_t> state(m_count, unseen);
     std::vector<std::uint64_t> size(m_count, 0);
+    // The kind of each object entered: keys are shared, and a dictionary's key
+    // is then known to be a string without reading its marker again.
+    std::vector<std::uint8_t> types(m_count, 0);
     std::vector<Frame> stack;
 
     auto addTo = [&](const Object& parent, std::uint64_t cost) {
@@ -266,6 +276,7 @@ void BinaryPropertyListCheck::run()
     // Visits an object for the first time; answers it, unfinished when it is a container.
     auto enter = [&](std::uint64_t index) {
         Object object = objectAt(index);
+        types[index] = object.type;
         refuseNulCharacter(object);
         size[index] = std::min(limit + 1, ownCost(object));
         if (!isContainer(object.type)) {
@@ -282,30 +293,41 @@ void BinaryPropertyListCheck::run()
 
     const Object top = enter(m_top);
     while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.object.references()) {
-            const Object finished = frame.object;
-            state[finished.index] = done;
-            stack.pop_back();
-            if (!stack.empty())
-                addTo(stack.back().object, size[finished.index]);
+        // A container's references are followed in one run until one leads into a
+        // container not met before (a large list holds millions of references).
+        const std::size_t level = stack.size() - 1;
+        const Object parent = stack[level].object;
+        const std::uint64_t references = parent.references();
+        std::uint64_t k = stack[level].next;
+        bool descended = false;
+        for (; k < references; ++k) {
+            const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
+            const std::uint64_t child = referenceAt(referenceOffset);
+            if (child >= m_count)
+                fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
+                         " points past the " + std::to_string(m_count) + " objects",
+                     referenceOffset);
+            if (parent.type == dictionary && k < parent.length &&
+                !isString(state[child] == unseen ? objectAt(child).type : types[child]))
+                fail("a key of " + parent.describe() + " is not a string", referenceOffset);
+            if (state[child] == open)
+                fail(parent.describe() + " contains itself", referenceOffset);
+            // Entering a container puts it on the stack: its size joins the parent's when it is done.
+            if (state[child] == unseen && isContainer(enter(child).type)) {
+                descended = true;
+                ++k;
+                break;
+            }
+            addTo(parent, size[child]);
+        }
+        if (descended) {
+            stack[level].next = k;
             continue;
         }
-        const Object parent = frame.object;
-        const std::uint64_t k = frame.next++;
-        const std::uint64_t referenceOffset = parent.start + k * m_referenceSize;
-        const std::uint64_t child = referenceAt(referenceOffset);
-        if (child >= m_count)
-            fail("a reference in " + parent.describe() + " to object " + std::to_string(child) +
-                     " points past the " + std::to_string(m_count) + " objects",
-                 referenceOffset);
-        if (parent.type == dictionary && k < parent.length && !isString(objectAt(child).type))
-            fail("a key of " + parent.describe() + " is not a string", referenceOffset);
-        if (state[child] == open)
-            fail(parent.describe() + " contains itself", referenceOffset);
-        if (state[child] == unseen && isContainer(enter(child).type))
-            continue;
-        addTo(parent, size[child]);
+        state[parent.index] = done;
+        stack.pop_back();
+        if (!stack.empty())
+            addTo(stack.back().object, size[parent.index]);
     }
     if (!m_budget.charge(size[top.index]))
         fail(m_budget.refusal("the parsed tree"), top.offset);

@@ -8,8 +8,9 @@
 
 namespace tessarel {
 
-// Refuses, before the property-list library parses it, what that library is not
-// safe against, raising ArchiveError with the byte offset of the fault:
+// Refuses, before a property list is read (BinaryPropertyListReader) or parsed by
+// the property-list library (which tests still compare against), what readers
+// are not safe against, raising ArchiveError with the byte offset of the fault:
 // - containers nested deeper than maximumDepth (its parser recurses once per level,
 //   so a deep file overflows the stack, and checks each level against every level
 //   above, so time grows with the square of the depth);

@@ -90,8 +90,10 @@ struct BplistWriterKeyHash {
     {
         std::size_t hash = std::hash<std::uint64_t>()(key.bits) ^ (static_cast<std::size_t>(key.type) << 1) ^
                            (static_cast<std::size_t>(key.kind) << 5);
-        hash ^= std::hash<std::string_view>()(key.text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-        hash ^= std::hash<const void*>()(key.node) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+        if (!key.text.empty())
+            hash ^= std::hash<std::string_view>()(key.text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+        if (key.node != nullptr)
+            hash ^= std::hash<const void*>()(key.node) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
         return hash;
     }
 };
@@ -104,6 +106,9 @@ public:
         const std::uint64_t count = m_objects.size();
         m_refWidth = bplistWriterWidth(count);
         std::vector<std::uint8_t> out {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        // Enough for most lists, so the output is not copied as it grows: each
+        // object's marker, length and value, its references, and its offset.
+        out.reserve(8 + 32 + count * 18 + m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes);
         std::vector<std::uint64_t> offsets;
         offsets.reserve(m_objects.size());
         for (const Object& object : m_objects) {
@@ -136,13 +141,31 @@ private:
     // The numbers of the shared values by their identity: open addressing over
     // one flat table, as an archive holds millions of them. A slot keeps the
     // hash and the object's number plus one (0: empty).
+    // Numbers, booleans and uids are told apart by the slot alone; strings and
+    // keys compare their text through the object (a lookup that reached into
+    // the tree for every value missed the cache most of the time).
     struct Slot {
         std::size_t hash = 0;
         std::uint64_t numberPlusOne = 0;
+        std::uint64_t bits = 0;
+        BplistWriterKind kind = BplistWriterKind::Value;
+        PropertyListNode::Type type = PropertyListNode::Type::Uid;
     };
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;
     int m_refWidth = 1;
+    // What the output will hold beyond a few bytes an object: references, and text and data.
+    std::uint64_t m_references = 0;
+    // The last key written at each place of a dictionary, with its number plus one.
+    std::vector<std::pair<std::string_view, std::uint64_t>> m_keyAtPlace;
+    // The last number, boolean or uid written at each place, with its number plus one.
+    struct ValueAtPlace {
+        std::uint64_t bits = 0;
+        std::uint64_t numberPlusOne = 0;
+        PropertyListNode::Type type = PropertyListNode::Type::Uid;
+    };
+    std::vector<ValueAtPlace> m_valueAtPlace;
+    std::uint64_t m_textBytes = 0;
 
     BplistWriterKey keyOfObject(const Object& object) const
     {
@@ -164,11 +187,12 @@ private:
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             Slot& entry = m_slots[slot];
             if (entry.numberPlusOne == 0) {
-                entry = {hash, next + 1};
+                entry = {hash, next + 1, key.bits, key.kind, key.type};
                 ++m_used;
                 return {next, true};
             }
-            if (entry.hash == hash && keyOfObject(m_objects[entry.numberPlusOne - 1]) == key)
+            if (entry.hash == hash && entry.bits == key.bits && entry.kind == key.kind && entry.type == key.type &&
+                (key.type != PropertyListNode::Type::String || keyOfObject(m_objects[entry.numberPlusOne - 1]) == key))
                 return {entry.numberPlusOne - 1, false};
         }
     }
@@ -229,24 +253,53 @@ private:
         }
         const std::uint64_t number = m_objects.size();
         m_objects.push_back(Object {&node, {}, {}});
+        m_textBytes += 2 * node.text.size();
         if (node.type == Type::Array) {
+            m_references += node.items.size();
             std::vector<std::uint64_t> children;
             children.reserve(node.items.size());
             for (const PropertyListNode& item : node.items)
                 children.push_back(collect(item));
             m_objects[number].children = std::move(children);
         } else if (node.type == Type::Dictionary) {
-            std::vector<std::uint64_t> children;
-            children.reserve(2 * node.items.size());
-            std::vector<std::uint64_t> values;
-            values.reserve(node.items.size());
-            for (std::size_t i = 0; i < node.items.size(); ++i) {
-                children.push_back(collectKey(node.keys[i]));
-                values.push_back(collect(node.items[i]));
+            const std::size_t entries = node.items.size();
+            m_references += 2 * entries;
+            std::vector<std::uint64_t> children(2 * entries);
+            for (std::size_t i = 0; i < entries; ++i) {
+                // Objects of a class write the same keys in the same places: the
+                // key met last at a place is most often the one there again.
+                if (i >= m_keyAtPlace.size())
+                    m_keyAtPlace.resize(i + 1);
+                if (m_keyAtPlace[i].second != 0 && m_keyAtPlace[i].first == node.keys[i]) {
+                    children[i] = m_keyAtPlace[i].second - 1;
+                } else {
+                    children[i] = collectKey(node.keys[i]);
+                    m_keyAtPlace[i] = {node.keys[i], children[i] + 1};
+                }
+                children[entries + i] = collectValueAt(i, node.items[i]);
             }
-            children.insert(children.end(), values.begin(), values.end());
             m_objects[number].children = std::move(children);
         }
+        return number;
+    }
+
+    // A number, boolean or uid at a dictionary's place is most often the one met
+    // there last (objects of a class mostly keep their defaults): its number is
+    // then known without the sharing table.
+    std::uint64_t collectValueAt(std::size_t place, const PropertyListNode& value)
+    {
+        using Type = PropertyListNode::Type;
+        if (value.type == Type::String || value.type == Type::Data || value.type == Type::Array ||
+            value.type == Type::Dictionary)
+            return collect(value);
+        const std::uint64_t bits = value.type == Type::Real ? std::bit_cast<std::uint64_t>(value.real) : value.bits;
+        if (place >= m_valueAtPlace.size())
+            m_valueAtPlace.resize(place + 1);
+        ValueAtPlace& known = m_valueAtPlace[place];
+        if (known.numberPlusOne != 0 && known.type == value.type && known.bits == bits)
+            return known.numberPlusOne - 1;
+        const std::uint64_t number = collect(value);
+        known = {bits, number + 1, value.type};
         return number;
     }
 
@@ -254,15 +307,24 @@ private:
     {
         const BplistWriterKey probe {BplistWriterKind::Key, PropertyListNode::Type::String, 0, text, nullptr};
         const auto [found, inserted] = numberFor(probe, m_objects.size());
-        if (inserted)
+        if (inserted) {
             m_objects.push_back(Object {nullptr, {}, text});
+            m_textBytes += 2 * text.size();
+        }
         return found;
     }
 
     void writeRefs(std::vector<std::uint8_t>& out, const std::vector<std::uint64_t>& refs) const
     {
-        for (const std::uint64_t ref : refs)
-            bplistWriterBigEndian(out, ref, m_refWidth);
+        const std::size_t at = out.size();
+        const auto width = static_cast<std::size_t>(m_refWidth);
+        out.resize(at + refs.size() * width);
+        std::uint8_t* to = out.data() + at;
+        for (const std::uint64_t ref : refs) {
+            for (std::size_t k = 0; k < width; ++k)
+                to[k] = static_cast<std::uint8_t>(ref >> (8 * (width - 1 - k)));
+            to += width;
+        }
     }
 
     static void writeText(std::vector<std::uint8_t>& out, std::string_view text)

@@ -80,6 +80,12 @@ std::optional<std::int32_t> ClassRegistry::version(std::string_view name) const
     return found->second.version;
 }
 
+const ClassRegistry::Factory* ClassRegistry::factory(std::string_view name) const
+{
+    auto found = m_classes.find(name);
+    return found == m_classes.end() || !found->second.factory ? nullptr : &found->second.factory;
+}
+
 ArchivablePtr ClassRegistry::create(std::string_view name) const
 {
     auto found = m_classes.find(name);

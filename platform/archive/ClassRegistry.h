@@ -45,6 +45,9 @@ public:
     std::optional<std::int32_t> version(std::string_view name) const;
     // A new object for the class, or null when the class is unknown or has no factory.
     ArchivablePtr create(std::string_view name) const;
+    // The factory itself, for a reader making many objects of a class (null as
+    // create's answer would be); it lives as long as the registry.
+    const Factory* factory(std::string_view name) const;
     // The class chain written for name; ArchiveError when it or a superclass is
     // not registered or the chain loops.
     ClassDescriptionPtr describe(std::string_view name) const;

@@ -53,25 +53,38 @@ void Coder::encodeRect(const ArchiveRect& rect)
                                                 std::tie(rect.size.width, rect.size.height)));
 }
 
+// Every image reads its bounds: the members are read as the walk over the type
+// string reads them (each float in turn), without parsing the string each time.
+
 ArchivePoint Coder::decodePoint()
 {
     ArchivePoint point;
-    decodeValuesOfObjCTypes(pointTypes, std::tie(point.x, point.y));
+    beginDecodeStableGroup(pointTypes);
+    point.x = static_cast<float>(getReal('f'));
+    point.y = static_cast<float>(getReal('f'));
+    endDecodeGroup();
     return point;
 }
 
 ArchiveSize Coder::decodeSize()
 {
     ArchiveSize size;
-    decodeValuesOfObjCTypes(sizeTypes, std::tie(size.width, size.height));
+    beginDecodeStableGroup(sizeTypes);
+    size.width = static_cast<float>(getReal('f'));
+    size.height = static_cast<float>(getReal('f'));
+    endDecodeGroup();
     return size;
 }
 
 ArchiveRect Coder::decodeRect()
 {
     ArchiveRect rect;
-    decodeValuesOfObjCTypes(rectTypes, std::make_tuple(std::tie(rect.origin.x, rect.origin.y),
-                                                std::tie(rect.size.width, rect.size.height)));
+    beginDecodeStableGroup(rectTypes);
+    rect.origin.x = static_cast<float>(getReal('f'));
+    rect.origin.y = static_cast<float>(getReal('f'));
+    rect.size.width = static_cast<float>(getReal('f'));
+    rect.size.height = static_cast<float>(getReal('f'));
+    endDecodeGroup();
     return rect;
 }
 
@@ -121,6 +134,17 @@ ValueGroup Coder::decodeGroup()
         group.values.push_back(decodeGeneric(type));
     endDecodeGroup();
     return group;
+}
+
+void Coder::getScalars(std::string_view types, ScalarValue* values)
+{
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        if (code == 'f' || code == 'd')
+            values[i].real = getReal(code);
+        else
+            values[i].integer = getInteger(code);
+    }
 }
 
 void Coder::putByteRun(std::span<const std::uint8_t> bytes)

@@ -176,6 +176,15 @@ protected:
     virtual const AnyGroupTypes& beginDecodeAnyGroup();
     virtual void endDecodeGroup();
     virtual std::int64_t getInteger(char code); // already truncated to code's width
+    // The values of part of a scalar group, in order: integers truncated as
+    // getInteger gives them, reals as getReal does. A reader may read them in one
+    // pass; by default each is asked for in turn.
+    // Left uninitialised: a batch of them is made for every group read.
+    struct ScalarValue {
+        std::int64_t integer;
+        double real;
+    };
+    virtual void getScalars(std::string_view types, ScalarValue* values);
     virtual double getReal(char code);
     virtual std::optional<std::string> getString(char code);
     virtual ArchivablePtr getObject();
@@ -274,20 +283,27 @@ template <class Store>
 void Coder::decodeScalarGroup(std::string_view types, Store&& store)
 {
     beginDecodeStableGroup(types);
-    // One value serves the whole group: a scalar holds nothing to release.
+    // One value serves the whole group: a scalar holds nothing to release. The
+    // values are read a batch at a time, without a call through the coder each.
     ArchiveValue value;
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const char code = types[i];
-        if (code == 'f' || code == 'd') {
-            value.kind = ArchiveValue::Kind::Real;
-            value.integer = 0;
-            value.real = getReal(code);
-        } else {
-            value.kind = ArchiveValue::Kind::Integer;
-            value.integer = getInteger(code);
-            value.real = 0.0;
+    constexpr std::size_t batch = 32;
+    ScalarValue values[batch];
+    for (std::size_t first = 0; first < types.size(); first += batch) {
+        const std::string_view part = types.substr(first, batch);
+        getScalars(part, values);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const char code = part[i];
+            if (code == 'f' || code == 'd') {
+                value.kind = ArchiveValue::Kind::Real;
+                value.integer = 0;
+                value.real = values[i].real;
+            } else {
+                value.kind = ArchiveValue::Kind::Integer;
+                value.integer = values[i].integer;
+                value.real = 0.0;
+            }
+            store(first + i, value);
         }
-        store(i, value);
     }
     endDecodeGroup();
 }

@@ -5,7 +5,9 @@
 #include "platform/archive/ArchivedValue.h"
 #include "platform/archive/BinaryPropertyListWriter.h"
 
+#include <algorithm>
 #include <optional>
+#include <typeinfo>
 
 namespace tessarel {
 
@@ -205,6 +207,11 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
         throw ArchiveError("object graph nested too deeply to archive");
     m_objects.emplace_back();
     m_frames.emplace_back();
+    // Objects of a class write about as many keys as the last one did.
+    std::size_t& entries = m_entriesByClass[typeid(*object)];
+    const std::size_t expected = std::min<std::size_t>(entries, 256) + 1;
+    m_frames.back().dictionary.keys.reserve(expected);
+    m_frames.back().dictionary.items.reserve(expected);
     try {
         object->encodeWithCoder(*this);
     } catch (...) {
@@ -213,8 +220,10 @@ std::uint64_t KeyedArchiver::uidFor(const ArchivablePtr& object)
     }
     Node dictionary = std::move(m_frames.back().dictionary);
     m_frames.pop_back();
-    dictionary.set("$class", Node::uid(classUid(*object)));
+    // Merging keeps a "$class" the object set itself in its place, with this value.
+    dictionary.appendEntry("$class", Node::uid(classUid(*object)));
     dictionary.mergeRepeatedKeys();
+    entries = std::max(entries, dictionary.keys.size());
     m_objects[uid] = std::move(dictionary);
     return uid;
 }

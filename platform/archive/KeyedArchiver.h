@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +86,8 @@ private:
     // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;
     std::map<std::string, std::uint64_t, std::less<>> m_classUids;
+    // The most keys an object of each kind has written, to size the next one's dictionary.
+    std::unordered_map<std::type_index, std::size_t> m_entriesByClass;
     // The objects of conditional references, by the index their uid waits with.
     std::vector<const Archivable*> m_conditionalObjects;
     bool m_finished = false;

@@ -8,8 +8,6 @@
 #include "platform/archive/GenericObject.h"
 #include "platform/archive/KeyedArchiver.h"
 
-#include <plist/plist.h>
-
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
@@ -29,58 +27,6 @@ constexpr std::size_t objectCost = 256;
 constexpr std::uint32_t indexedKeyCount = 16;
 constexpr std::size_t keyIndexCost = 64;
 
-std::string nodeText(plist_t node)
-{
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string result = text ? text : "";
-    std::free(text);
-    return result;
-}
-
-std::uint64_t uidOf(plist_t node)
-{
-    std::uint64_t uid = 0;
-    plist_get_uid_val(node, &uid);
-    return uid;
-}
-
-// The items of an array node in order, walked once (the library finds an item by
-// number by walking from the start).
-std::vector<plist_t> itemsOf(plist_t array)
-{
-    std::vector<plist_t> items;
-    items.reserve(plist_array_get_size(array));
-    plist_array_iter iterator = nullptr;
-    plist_array_new_iter(array, &iterator);
-    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
-    for (plist_t item = nullptr;;) {
-        plist_array_next_item(array, iterator, &item);
-        if (!item)
-            return items;
-        items.push_back(item);
-    }
-}
-
-// Calls visit(key, value) for each entry of a dictionary node, in stored order.
-template <class Visit>
-void forEachEntry(plist_t dictionary, Visit visit)
-{
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(dictionary, &iterator);
-    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        if (!key)
-            return;
-        std::string name(key);
-        std::free(key);
-        visit(std::move(name), value);
-    }
-}
-
 } // namespace
 
 KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const ClassRegistry& registry)
@@ -97,55 +43,38 @@ KeyedUnarchiver::KeyedUnarchiver(std::span<const std::uint8_t> data, const Class
         throw ArchiveError("not a keyed archive (no binary property-list signature)", 0);
     if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw ArchiveError("keyed archive too large", 0);
-    BinaryPropertyListCheck(data, m_budget).run();
-    plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &m_root);
-    if (!m_root)
-        throw ArchiveError("damaged binary property list: the parser refused data the structure check passed", 0);
-    try {
-        checkStructure();
-    } catch (...) {
-        plist_free(m_root);
-        m_root = nullptr;
-        throw;
-    }
+    m_list = std::make_unique<BinaryPropertyListReader>(data, m_budget);
+    checkStructure();
 }
 
 void KeyedUnarchiver::checkStructure()
 {
-    if (plist_get_node_type(m_root) != PLIST_DICT)
+    const BinaryPropertyListReader& list = *m_list;
+    const Node root = list.top();
+    if (list.kind(root) != Kind::Dictionary)
         fail("the top of the property list is not a dictionary");
-    plist_t archiver = plist_dict_get_item(m_root, "$archiver");
-    if (!archiver || plist_get_node_type(archiver) != PLIST_STRING || stringOf(archiver) != "NSKeyedArchiver")
+    const auto archiver = list.find(root, "$archiver");
+    if (!archiver || list.kind(*archiver) != Kind::String || !list.stringEquals(*archiver, "NSKeyedArchiver"))
         fail("\"$archiver\" is not \"NSKeyedArchiver\"");
-    plist_t version = plist_dict_get_item(m_root, "$version");
-    std::uint64_t versionNumber = 0;
-    if (version && plist_get_node_type(version) == PLIST_UINT)
-        plist_get_uint_val(version, &versionNumber);
-    if (versionNumber != 100000)
+    const auto version = list.find(root, "$version");
+    if (!version || list.kind(*version) != Kind::Integer || list.integer(*version) != 100000)
         fail("\"$version\" is not 100000");
-    plist_t top = plist_dict_get_item(m_root, "$top");
-    if (!top || plist_get_node_type(top) != PLIST_DICT)
+    const auto top = list.find(root, "$top");
+    if (!top || list.kind(*top) != Kind::Dictionary)
         fail("\"$top\" is missing");
-    m_objects = plist_dict_get_item(m_root, "$objects");
-    if (!m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
+    const auto objects = list.find(root, "$objects");
+    if (!objects || list.kind(*objects) != Kind::Array)
         fail("\"$objects\" is missing");
-    // The library finds an array's item by walking the array from its start; the
-    // objects are found by number once for each reference.
-    m_objectCount = plist_array_get_size(m_objects);
-    charge(m_objectCount, sizeof(Node) + sizeof(ArchivablePtr), "object-table entries");
-    m_objectNodes = itemsOf(m_objects);
-    plist_t null = m_objectCount > 0 ? m_objectNodes[0] : nullptr;
-    if (!null || plist_get_node_type(null) != PLIST_STRING || stringOf(null) != "$null")
+    m_objectNodes = list.items(*objects);
+    m_objectCount = m_objectNodes.size();
+    charge(m_objectCount, sizeof(ArchivablePtr), "object-table entries");
+    if (m_objectCount == 0 || list.kind(m_objectNodes[0]) != Kind::String || !list.stringEquals(m_objectNodes[0], "$null"))
         fail("\"$objects\" does not start with \"$null\"");
     m_decoded.resize(m_objectCount);
-    pushFrame(top, 0);
+    pushFrame(*top, 0);
 }
 
-KeyedUnarchiver::~KeyedUnarchiver()
-{
-    if (m_root)
-        plist_free(m_root);
-}
+KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 ArchivablePtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint8_t> data,
                                                        const ClassRegistry& registry)
@@ -182,7 +111,7 @@ void KeyedUnarchiver::chargeDecodedMemory(std::size_t count, std::size_t bytesEa
 
 std::string KeyedUnarchiver::stringOf(Node node)
 {
-    std::string text = nodeText(node);
+    std::string text = m_list->string(node);
     charge(text.size(), 1, "bytes of strings");
     return text;
 }
@@ -203,61 +132,79 @@ void KeyedUnarchiver::pushFrame(Node dictionary, std::uint64_t uid)
     Frame frame;
     frame.dictionary = dictionary;
     frame.uid = uid;
-    // The library searches a parsed dictionary key by key; an object of many keys
-    // read key by key would take time growing with the square of its size.
-    if (plist_dict_get_size(dictionary) > indexedKeyCount) {
-        forEachEntry(dictionary, [&](std::string key, plist_t value) {
-            charge(1, keyIndexCost + key.size(), "dictionary keys");
-            frame.indexCharge += keyIndexCost + key.size();
-            frame.keys.emplace(std::move(key), value);
-        });
-    }
+    const BinaryPropertyListReader::Object found = m_list->object(dictionary);
+    frame.keyList = m_list->keys(found);
+    frame.valueList = m_list->values(found);
     m_frames.push_back(std::move(frame));
 }
 
-KeyedUnarchiver::Node KeyedUnarchiver::valueNode(std::string_view key) const
+void KeyedUnarchiver::indexKeys(Frame& frame)
 {
-    const Frame& frame = m_frames.back();
+    for (std::uint64_t i = 0; i < frame.keyList.size(); ++i) {
+        std::string key = m_list->string(frame.keyList[i]);
+        charge(1, keyIndexCost + key.size(), "dictionary keys");
+        frame.indexCharge += keyIndexCost + key.size();
+        frame.keys.emplace(std::move(key), frame.valueList[i]);
+    }
+}
+
+KeyedUnarchiver::Node KeyedUnarchiver::valueNode(std::string_view key)
+{
+    Frame& frame = m_frames.back();
     if (!frame.keys.empty()) {
         auto found = frame.keys.find(key);
-        return found == frame.keys.end() ? nullptr : found->second;
+        return found == frame.keys.end() ? noNode : found->second;
     }
-    return plist_dict_get_item(frame.dictionary, std::string(key).c_str());
+    // Objects read their keys in the order they were written: the search starts
+    // after the key found last, and a key is almost always the next one. An
+    // object of many keys read in another order is looked up through an index of
+    // its keys, so the time does not grow with the square of its size.
+    const std::uint64_t count = frame.keyList.size();
+    const std::uint64_t steps = count > indexedKeyCount ? indexedKeyCount : count;
+    std::uint64_t at = frame.nextKey;
+    for (std::uint64_t step = 0; step < steps; ++step, ++at) {
+        if (at >= count)
+            at = 0;
+        if (m_list->stringEquals(frame.keyList[at], key)) {
+            frame.nextKey = at + 1;
+            return frame.valueList[at];
+        }
+    }
+    if (steps == count)
+        return noNode;
+    indexKeys(frame);
+    auto found = frame.keys.find(key);
+    return found == frame.keys.end() ? noNode : found->second;
 }
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const
 {
-    return valueNode(key) != nullptr;
+    // The search position is no part of what the coder holds.
+    return const_cast<KeyedUnarchiver*>(this)->valueNode(key) != noNode;
 }
 
 std::vector<std::string> KeyedUnarchiver::allKeys() const
 {
     std::vector<std::string> keys;
-    forEachEntry(m_frames.back().dictionary, [&](std::string key, plist_t) {
+    const BinaryPropertyListReader::References list = m_list->keys(m_frames.back().dictionary);
+    for (std::uint64_t i = 0; i < list.size(); ++i) {
+        std::string key = m_list->string(list[i]);
         if (key != "$class")
             keys.push_back(std::move(key));
-    });
+    }
     return keys;
 }
 
 double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
 {
-    switch (plist_get_node_type(node)) {
-    case PLIST_UINT: {
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return static_cast<double>(static_cast<std::int64_t>(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_BOOLEAN: {
-        std::uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value;
-    }
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    switch (found.kind) {
+    case Kind::Integer:
+        return static_cast<double>(static_cast<std::int64_t>(m_list->integer(found)));
+    case Kind::Real:
+        return m_list->real(found);
+    case Kind::Boolean:
+        return m_list->boolean(found) ? 1.0 : 0.0;
     default:
         fail("value for key " + quotedText(key) + " is not a number");
     }
@@ -265,11 +212,9 @@ double KeyedUnarchiver::numberOf(Node node, std::string_view key) const
 
 std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
 {
-    if (plist_get_node_type(node) == PLIST_UINT) {
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return static_cast<std::int64_t>(value);
-    }
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    if (found.kind == Kind::Integer)
+        return static_cast<std::int64_t>(m_list->integer(found));
     double value = numberOf(node, key);
     if (!(value >= -9.2e18 && value <= 9.2e18))
         fail("value for key " + quotedText(key) + " does not fit an integer");
@@ -279,7 +224,7 @@ std::int64_t KeyedUnarchiver::integerOf(Node node, std::string_view key) const
 std::int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    return node ? integerOf(node, key) : 0;
+    return node != noNode ? integerOf(node, key) : 0;
 }
 
 std::int32_t KeyedUnarchiver::decodeIntForKey(std::string_view key)
@@ -295,93 +240,87 @@ float KeyedUnarchiver::decodeFloatForKey(std::string_view key)
 double KeyedUnarchiver::decodeDoubleForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    return node ? numberOf(node, key) : 0.0;
+    return node != noNode ? numberOf(node, key) : 0.0;
 }
 
 bool KeyedUnarchiver::decodeBoolForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    return node && numberOf(node, key) != 0.0;
+    return node != noNode && numberOf(node, key) != 0.0;
 }
 
 ArchivablePtr KeyedUnarchiver::decodeObjectForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    return node ? objectFromNode(node, "value for key \"" + std::string(key) + "\"") : nullptr;
+    return node != noNode ? objectFromNode(node, "value for key \"" + std::string(key) + "\"") : nullptr;
 }
 
 std::vector<std::uint8_t> KeyedUnarchiver::decodeBytesForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    if (!node) {
+    if (node == noNode) {
         std::vector<std::uint8_t> none;
         none.reserve(1);
         return none;
     }
-    if (plist_get_node_type(node) != PLIST_DATA)
+    if (m_list->kind(node) != Kind::Data)
         fail("value for key " + quotedText(key) + " is not data");
-    char* bytes = nullptr;
-    std::uint64_t length = 0;
-    plist_get_data_val(node, &bytes, &length);
-    std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
-    charge(length, 1, "bytes of data");
+    const std::span<const std::uint8_t> bytes = m_list->data(node);
+    charge(bytes.size(), 1, "bytes of data");
     // Never an empty vector without storage: callers copy from data() with memcpy,
     // which must not be given a null pointer even for no bytes.
     std::vector<std::uint8_t> result;
-    result.reserve(std::max<std::uint64_t>(length, 1));
-    result.assign(bytes, bytes + length);
+    result.reserve(std::max<std::size_t>(bytes.size(), 1));
+    result.assign(bytes.begin(), bytes.end());
     return result;
 }
 
 ArchiveValue KeyedUnarchiver::decodeValueForKey(std::string_view key)
 {
     Node node = valueNode(key);
-    return node ? valueFromNode(node, 0) : ArchiveValue();
+    return node != noNode ? valueFromNode(node, 0) : ArchiveValue();
 }
 
 ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
 {
-    using Kind = ArchiveValue::Kind;
+    using Kind_ = ArchiveValue::Kind;
     if (depth > 64)
         fail("values nested too deeply");
     charge(1, sizeof(ArchiveValue), "keyed values");
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN:
-    case PLIST_REAL:
-        if (plist_get_node_type(node) == PLIST_BOOLEAN)
-            return ArchiveValue::makeBoolean(numberOf(node, "") != 0.0);
-        return ArchiveValue::makeReal(numberOf(node, ""));
-    case PLIST_UINT: {
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return ArchiveValue::makeInteger(static_cast<std::int64_t>(value));
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    switch (found.kind) {
+    case Kind::Boolean:
+        return ArchiveValue::makeBoolean(m_list->boolean(found));
+    case Kind::Real:
+        return ArchiveValue::makeReal(m_list->real(found));
+    case Kind::Integer:
+        return ArchiveValue::makeInteger(static_cast<std::int64_t>(m_list->integer(found)));
+    case Kind::String:
+        return ArchiveValue::makeText(Kind_::Symbol, stringOf(node));
+    case Kind::Data: {
+        const std::span<const std::uint8_t> bytes = m_list->data(node);
+        charge(bytes.size(), 1, "bytes of data");
+        return ArchiveValue::makeText(Kind_::Bytes, std::string(bytes.begin(), bytes.end()));
     }
-    case PLIST_STRING:
-        return ArchiveValue::makeText(Kind::Symbol, stringOf(node));
-    case PLIST_DATA: {
-        char* bytes = nullptr;
-        std::uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        std::unique_ptr<char, decltype(&std::free)> owner(bytes, &std::free);
-        charge(length, 1, "bytes of data");
-        return ArchiveValue::makeText(Kind::Bytes, std::string(bytes ? bytes : "", bytes ? length : 0));
-    }
-    case PLIST_UID:
-        return ArchiveValue::makeObject(objectForUid(uidOf(node)));
-    case PLIST_ARRAY: {
+    case Kind::Uid:
+        return ArchiveValue::makeObject(objectForUid(m_list->uid(found)));
+    case Kind::Array: {
+        const BinaryPropertyListReader::References list = m_list->items(node);
         std::vector<ArchiveValue> items;
-        items.reserve(plist_array_get_size(node));
-        for (Node item : itemsOf(node))
-            items.push_back(valueFromNode(item, depth + 1));
+        items.reserve(list.size());
+        for (std::uint64_t i = 0; i < list.size(); ++i)
+            items.push_back(valueFromNode(list[i], depth + 1));
         return ArchiveValue::makeList(std::move(items));
     }
-    case PLIST_DICT: {
+    case Kind::Dictionary: {
         ArchiveValue dictionary;
-        dictionary.kind = Kind::Dictionary;
-        forEachEntry(node, [&](std::string key, plist_t value) {
-            dictionary.items.push_back(ArchiveValue::makeText(Kind::Symbol, std::move(key)));
-            dictionary.items.push_back(valueFromNode(value, depth + 1));
-        });
+        dictionary.kind = Kind_::Dictionary;
+        const BinaryPropertyListReader::References keys = m_list->keys(node);
+        const BinaryPropertyListReader::References values = m_list->values(node);
+        for (std::uint64_t i = 0; i < keys.size(); ++i) {
+            dictionary.items.push_back(ArchiveValue::makeText(Kind_::Symbol, stringOf(keys[i])));
+            dictionary.items.push_back(valueFromNode(values[i], depth + 1));
+        }
         return dictionary;
     }
     default:
@@ -391,39 +330,47 @@ ArchiveValue KeyedUnarchiver::valueFromNode(Node node, int depth)
 
 ArchivablePtr KeyedUnarchiver::objectFromNode(Node node, std::string_view what)
 {
-    if (plist_get_node_type(node) != PLIST_UID)
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    if (found.kind != Kind::Uid)
         fail(std::string(what) + " is not an object reference");
-    return objectForUid(uidOf(node));
+    return objectForUid(m_list->uid(found));
 }
 
 ClassDescriptionPtr KeyedUnarchiver::classOf(Node dictionary, std::uint64_t uid)
 {
-    plist_t classReference = plist_dict_get_item(dictionary, "$class");
-    if (!classReference || plist_get_node_type(classReference) != PLIST_UID)
+    const BinaryPropertyListReader& list = *m_list;
+    // The archiver writes "$class" last.
+    const BinaryPropertyListReader::References keys = list.keys(dictionary);
+    Node classReference = noNode;
+    if (keys.size() > 0 && list.kind(keys[keys.size() - 1]) == Kind::String &&
+        list.stringEquals(keys[keys.size() - 1], "$class"))
+        classReference = list.values(dictionary)[keys.size() - 1];
+    else
+        classReference = list.find(dictionary, "$class").value_or(noNode);
+    if (classReference == noNode || list.kind(classReference) != Kind::Uid)
         fail("object " + std::to_string(uid) + " has no \"$class\"");
-    std::uint64_t classUid = uidOf(classReference);
+    std::uint64_t classUid = list.uid(classReference);
     if (classUid == 0 || classUid >= m_objectCount)
         fail("object " + std::to_string(uid) + " has a class reference that points nowhere");
     // Every object of a class names the same description; it is read once.
     ClassDescriptionPtr& known = m_classes[classUid];
     if (known)
         return known;
-    plist_t description = m_objectNodes[classUid];
-    plist_t name = description && plist_get_node_type(description) == PLIST_DICT
-                       ? plist_dict_get_item(description, "$classname")
-                       : nullptr;
-    if (!name || plist_get_node_type(name) != PLIST_STRING)
+    const Node description = m_objectNodes[classUid];
+    const Node name =
+        list.kind(description) == Kind::Dictionary ? list.find(description, "$classname").value_or(noNode) : noNode;
+    if (name == noNode || list.kind(name) != Kind::String)
         fail("class description " + std::to_string(classUid) + " has no \"$classname\"");
 
     std::vector<std::string> names{stringOf(name)};
-    plist_t classes = plist_dict_get_item(description, "$classes");
-    if (classes && plist_get_node_type(classes) == PLIST_ARRAY) {
-        std::uint32_t size = plist_array_get_size(classes);
-        if (size > 256)
+    const Node classes = list.find(description, "$classes").value_or(noNode);
+    if (classes != noNode && list.kind(classes) == Kind::Array) {
+        const BinaryPropertyListReader::References links = list.items(classes);
+        if (links.size() > 256)
             fail("class description " + std::to_string(classUid) + " has too many classes");
-        for (std::uint32_t i = 0; i < size; ++i) {
-            plist_t link = plist_array_get_item(classes, i);
-            if (plist_get_node_type(link) == PLIST_STRING && !(i == 0 && stringOf(link) == names.front()))
+        for (std::uint64_t i = 0; i < links.size(); ++i) {
+            const Node link = links[i];
+            if (list.kind(link) == Kind::String && !(i == 0 && stringOf(link) == names.front()))
                 names.push_back(stringOf(link));
         }
     }
@@ -448,27 +395,31 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     if (m_decoded[uid])
         return m_decoded[uid];
 
-    plist_t node = m_objectNodes[uid];
+    const Node node = m_objectNodes[uid];
     ArchivablePtr object;
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
+    const Kind kind = m_list->kind(node);
+    switch (kind) {
+    case Kind::String:
         object = std::make_shared<ArchivedString>(stringOf(node));
         break;
-    case PLIST_DATA: {
-        ArchiveValue bytes = valueFromNode(node, 0);
-        object = std::make_shared<ArchivedData>(std::vector<std::uint8_t>(bytes.text.begin(), bytes.text.end()));
+    case Kind::Data: {
+        const std::span<const std::uint8_t> bytes = m_list->data(node);
+        charge(1, sizeof(ArchiveValue), "keyed values");
+        charge(bytes.size(), 1, "bytes of data");
+        object = std::make_shared<ArchivedData>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         break;
     }
-    case PLIST_UINT:
-        object = ArchivedValue::numberWithInt64(valueFromNode(node, 0).integer);
+    case Kind::Integer:
+        charge(1, sizeof(ArchiveValue), "keyed values");
+        object = ArchivedValue::numberWithInt64(static_cast<std::int64_t>(m_list->integer(node)));
         break;
-    case PLIST_REAL:
-        object = ArchivedValue::numberWithDouble(numberOf(node, ""));
+    case Kind::Real:
+        object = ArchivedValue::numberWithDouble(m_list->real(node));
         break;
-    case PLIST_BOOLEAN:
-        object = ArchivedValue::numberWithBool(numberOf(node, "") != 0.0);
+    case Kind::Boolean:
+        object = ArchivedValue::numberWithBool(m_list->boolean(node));
         break;
-    case PLIST_DICT:
+    case Kind::Dictionary:
         break;
     default:
         fail("object " + std::to_string(uid) + " is of an unsupported kind");
@@ -483,7 +434,11 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     if (m_frames.size() > maximumDepth)
         fail("objects nested too deeply");
     ClassDescriptionPtr description = classOf(node, uid);
-    object = m_registry.create(description->name);
+    // Each class is looked up by name once.
+    auto [known, first] = m_factories.try_emplace(description.get());
+    if (first)
+        known->second = {description, m_registry.factory(description->name)};
+    object = known->second.factory ? (*known->second.factory)() : nullptr;
     if (!object)
         object = std::make_shared<GenericObject>(description);
     m_decoded[uid] = object;
@@ -521,24 +476,23 @@ void KeyedUnarchiver::beginDecodeGroup(std::string_view expectedTypes)
 {
     Frame& frame = m_frames.back();
     std::string key = KeyedArchiver::groupKey(frame.nextGroupKey++);
-    Node group = valueNode(key);
-    if (!group || plist_get_node_type(group) != PLIST_ARRAY)
+    const Node group = valueNode(key);
+    if (group == noNode || m_list->kind(group) != Kind::Array)
         fail("no group " + quotedText(expectedTypes) + " under key " + quotedText(key));
-    frame.group = group;
-    frame.groupItems = itemsOf(group);
+    frame.inGroup = true;
+    frame.groupItems = m_list->items(group);
     frame.groupPosition = 0;
 }
 
 void KeyedUnarchiver::endDecodeGroup()
 {
-    m_frames.back().group = nullptr;
-    m_frames.back().groupItems.clear();
+    m_frames.back().inGroup = false;
 }
 
 KeyedUnarchiver::Node KeyedUnarchiver::nextGroupItem()
 {
     Frame& frame = m_frames.back();
-    if (!frame.group || frame.groupPosition >= frame.groupItems.size())
+    if (!frame.inGroup || frame.groupPosition >= frame.groupItems.size())
         fail("group holds fewer values than its type string");
     return frame.groupItems[frame.groupPosition++];
 }
@@ -557,9 +511,10 @@ double KeyedUnarchiver::getReal(char code)
 std::optional<std::string> KeyedUnarchiver::getString(char)
 {
     Node node = nextGroupItem();
-    if (plist_get_node_type(node) == PLIST_UID && uidOf(node) == 0)
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    if (found.kind == Kind::Uid && m_list->uid(found) == 0)
         return std::nullopt;
-    if (plist_get_node_type(node) != PLIST_STRING)
+    if (found.kind != Kind::String)
         fail("group value is not a string");
     return stringOf(node);
 }

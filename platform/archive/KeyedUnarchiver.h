@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/DecodeBudget.h"
+#include "platform/archive/BinaryPropertyListReader.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,9 +20,10 @@ namespace tessarel {
 // classes decode themselves; other classes become GenericObjects holding their
 // keyed values. Bare strings, numbers and data become the platform value classes.
 // Structure faults raise ArchiveError naming the object index (UID); faults of the
-// property list itself are found before it is parsed (BinaryPropertyListCheck) and
-// name their byte offset. The parsed tree and what is decoded from it are charged
-// to a DecodeBudget of the file's size.
+// property list itself are found before any value is read (BinaryPropertyListReader)
+// and name their byte offset. Values are read in place from the bytes, which must
+// outlive the unarchiver; what is decoded from them is charged to a DecodeBudget
+// of the file's size.
 class KeyedUnarchiver : public Coder {
 public:
     explicit KeyedUnarchiver(std::span<const std::uint8_t> data,
@@ -67,22 +70,28 @@ protected:
     ClassDescriptionPtr getClass() override;
 
 private:
-    using Node = void*; // plist_t
+    using Node = BinaryPropertyListReader::Ref;
+    using Kind = BinaryPropertyListReader::Kind;
+    static constexpr Node noNode = ~Node {0};
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
     struct Frame {
-        Node dictionary = nullptr;
+        Node dictionary = noNode;
         std::uint64_t uid = 0;
         // What the key index took from the budget, given back when the frame goes.
         std::uint64_t indexCharge = 0;
-        // The dictionary's entries by key when it has many (empty otherwise).
+        BinaryPropertyListReader::References keyList;
+        BinaryPropertyListReader::References valueList;
+        // Where the search for the next key starts.
+        std::uint64_t nextKey = 0;
+        // The dictionary's entries by key once it is read out of order (empty otherwise).
         std::unordered_map<std::string, Node, KeyHash, std::equal_to<>> keys;
         int nextGroupKey = 0;
-        Node group = nullptr;
-        std::vector<Node> groupItems;
-        std::size_t groupPosition = 0;
+        bool inGroup = false;
+        BinaryPropertyListReader::References groupItems;
+        std::uint64_t groupPosition = 0;
     };
 
     void checkStructure();
@@ -92,7 +101,8 @@ private:
     void charge(std::size_t count, std::size_t bytesEach, std::string_view what);
     // A string node's text, charged as the copy it is.
     std::string stringOf(Node node);
-    Node valueNode(std::string_view key) const;
+    Node valueNode(std::string_view key);
+    void indexKeys(Frame& frame);
     double numberOf(Node node, std::string_view key) const;
     std::int64_t integerOf(Node node, std::string_view key) const;
     ArchivablePtr objectForUid(std::uint64_t uid);
@@ -103,11 +113,17 @@ private:
 
     const ClassRegistry& m_registry;
     DecodeBudget m_budget;
-    Node m_root = nullptr;
-    Node m_objects = nullptr;
-    std::uint32_t m_objectCount = 0;
-    std::vector<Node> m_objectNodes;
+    std::unique_ptr<BinaryPropertyListReader> m_list;
+    std::uint64_t m_objectCount = 0;
+    BinaryPropertyListReader::References m_objectNodes;
     std::unordered_map<std::uint64_t, ClassDescriptionPtr> m_classes;
+    // Factories by class description; the description is held so that its address
+    // cannot name another one later.
+    struct KnownFactory {
+        ClassDescriptionPtr description;
+        const ClassRegistry::Factory* factory = nullptr;
+    };
+    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
     std::vector<ArchivablePtr> m_decoded;
     std::vector<ArchivablePtr> m_decodedList;
     std::vector<Frame> m_frames;

@@ -178,17 +178,4 @@ std::size_t objCIntegerWidth(char code)
     }
 }
 
-std::int64_t truncateToObjCInteger(std::int64_t value, char code)
-{
-    switch (code) {
-    case 'c': return static_cast<std::int8_t>(value);
-    case 'C': case 'B': return static_cast<std::uint8_t>(value);
-    case 's': return static_cast<std::int16_t>(value);
-    case 'S': return static_cast<std::uint16_t>(value);
-    case 'i': case 'l': return static_cast<std::int32_t>(value);
-    case 'I': case 'L': return static_cast<std::uint32_t>(value);
-    default: return value;
-    }
-}
-
 } // namespace tessarel

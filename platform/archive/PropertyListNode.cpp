@@ -5,6 +5,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 
 namespace tessarel {
@@ -83,9 +84,32 @@ void PropertyListNode::set(std::string_view key, PropertyListNode value)
     items.push_back(std::move(value));
 }
 
+bool PropertyListNode::hasRepeatedKeys() const
+{
+    // Archived objects almost never repeat a key: a table of the keys' hashes
+    // answers without sorting them (which took a tenth of saving a large score).
+    std::size_t size = 16;
+    while (size < 2 * keys.size())
+        size *= 2;
+    thread_local std::vector<std::uint32_t> slots;
+    slots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t slot = std::hash<std::string_view>()(keys[i]) & mask;; slot = (slot + 1) & mask) {
+            if (slots[slot] == 0) {
+                slots[slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (keys[slots[slot] - 1] == keys[i])
+                return true;
+        }
+    }
+    return false;
+}
+
 void PropertyListNode::mergeRepeatedKeys()
 {
-    if (keys.size() < 2)
+    if (keys.size() < 2 || !hasRepeatedKeys())
         return;
     std::vector<std::size_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i)

@@ -45,6 +45,7 @@ struct PropertyListNode {
         items.push_back(std::move(value));
     }
     void mergeRepeatedKeys();
+    bool hasRepeatedKeys() const;
 
     // The same tree from one of the plist library's (a plist_t); ArchiveError for
     // a node kind property lists of archives never hold.

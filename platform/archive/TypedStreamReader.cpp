@@ -4,6 +4,7 @@
 #include "platform/archive/GenericObject.h"
 
 #include <algorithm>
+#include <limits>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -117,11 +118,10 @@ void TypedStreamReader::fail(const std::string& message, std::size_t offset) con
     throw ArchiveError(message, offset);
 }
 
-void TypedStreamReader::need(std::size_t count, const char* what) const
+void TypedStreamReader::failTruncated(std::size_t count, const char* what) const
 {
-    if (count > remaining())
-        fail(std::string("truncated stream: ") + what + " needs " + std::to_string(count) + " bytes, " +
-             std::to_string(remaining()) + " left");
+    fail(std::string("truncated stream: ") + what + " needs " + std::to_string(count) + " bytes, " +
+         std::to_string(remaining()) + " left");
 }
 
 void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::string_view what, std::size_t offset)
@@ -133,12 +133,6 @@ void TypedStreamReader::charge(std::size_t count, std::size_t bytesEach, std::st
 void TypedStreamReader::chargeDecodedMemory(std::size_t count, std::size_t bytesEach, std::string_view what)
 {
     charge(count, bytesEach, what, m_position);
-}
-
-std::int8_t TypedStreamReader::readHead()
-{
-    need(1, "a value");
-    return static_cast<std::int8_t>(m_data[m_position++]);
 }
 
 std::int8_t TypedStreamReader::peekHead() const
@@ -159,10 +153,8 @@ std::uint64_t TypedStreamReader::readRawUnsigned(std::size_t width)
     return value;
 }
 
-std::int64_t TypedStreamReader::readIntegerAfter(std::int8_t head, std::size_t headOffset)
+std::int64_t TypedStreamReader::readTaggedIntegerAfter(std::int8_t head, std::size_t headOffset)
 {
-    if (!isTag(head))
-        return head;
     switch (head) {
     case tagInt2:
         return static_cast<std::int16_t>(readRawUnsigned(2));
@@ -240,6 +232,32 @@ void TypedStreamReader::beginDecodeGroup(std::string_view expectedTypes)
 
 void TypedStreamReader::beginDecodeStableGroup(std::string_view expectedTypes)
 {
+    // Most groups name their type string by a one- or two-byte reference to a
+    // string met before: taken without the full read when it is the expected
+    // one (the very table string matched last, or one of the same text, which
+    // tables of different classes share).
+    if (m_position < m_data.size()) {
+        const auto head = static_cast<std::int8_t>(m_data[m_position]);
+        std::int64_t reference = head;
+        std::size_t length = 1;
+        if (head == tagInt2 && remaining() >= 3) {
+            const std::uint8_t* bytes = m_data.data() + m_position + 1;
+            const unsigned value = m_bigEndian ? (bytes[0] << 8 | bytes[1]) : (bytes[1] << 8 | bytes[0]);
+            reference = static_cast<std::int16_t>(value);
+            length = 3;
+        } else if (isTag(head)) {
+            reference = std::numeric_limits<std::int64_t>::min();
+        }
+        const auto index = static_cast<std::size_t>(reference + 110);
+        if (reference >= -110 && index < m_matchedTypes.size() && !expectedTypes.empty() &&
+            m_strings[index].size() == expectedTypes.size() &&
+            (m_matchedTypes[index] == expectedTypes.data() || m_strings[index] == expectedTypes)) {
+            m_matchedTypes[index] = expectedTypes.data();
+            m_groupStart = m_position;
+            m_position += length;
+            return;
+        }
+    }
     const auto index = static_cast<std::size_t>(readGroupTypes());
     const std::string& found = m_strings[index];
     if (index < m_matchedTypes.size() && m_matchedTypes[index] == expectedTypes.data() &&
@@ -281,13 +299,6 @@ bool TypedStreamReader::atEndOfObject()
     return !atEnd() && peekHead() == tagEnd;
 }
 
-std::int64_t TypedStreamReader::getInteger(char code)
-{
-    if (isObjCByteCode(code))
-        return truncateToObjCInteger(readHead(), code);
-    return truncateToObjCInteger(readInteger(), code);
-}
-
 double TypedStreamReader::getReal(char code)
 {
     std::size_t at = m_position;
@@ -297,6 +308,18 @@ double TypedStreamReader::getReal(char code)
     if (code == 'f')
         return std::bit_cast<float>(static_cast<std::uint32_t>(readRawUnsigned(4)));
     return std::bit_cast<double>(readRawUnsigned(8));
+}
+
+void TypedStreamReader::getScalars(std::string_view types, ScalarValue* values)
+{
+    // The same reads as getInteger and getReal, called directly.
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const char code = types[i];
+        if (code == 'f' || code == 'd')
+            values[i].real = TypedStreamReader::getReal(code);
+        else
+            values[i].integer = TypedStreamReader::getInteger(code);
+    }
 }
 
 std::optional<std::string> TypedStreamReader::getString(char code)
@@ -420,7 +443,11 @@ ArchivablePtr TypedStreamReader::getObject()
         fail("object without a class", classAt);
     ClassDescriptionPtr description = readClassChainAfter(classHead, classAt);
 
-    ArchivablePtr object = m_registry.create(description->name);
+    // Each class is looked up by name once.
+    auto [known, first] = m_factories.try_emplace(description.get());
+    if (first)
+        known->second = {description, m_registry.factory(description->name)};
+    ArchivablePtr object = known->second.factory ? (*known->second.factory)() : nullptr;
     if (!object)
         object = std::make_shared<GenericObject>(description);
     m_entries[index].object = object;

@@ -3,6 +3,7 @@
 #include "platform/DecodeBudget.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
+#include "platform/archive/ObjCType.h"
 
 #include <cstdint>
 #include <map>
@@ -61,8 +62,15 @@ protected:
     void beginDecodeStableGroup(std::string_view expectedTypes) override;
     const AnyGroupTypes& beginDecodeAnyGroup() override;
     void endDecodeGroup() override {}
-    std::int64_t getInteger(char code) override;
+    // Inline for getScalars, which reads most of a score's values.
+    std::int64_t getInteger(char code) override
+    {
+        if (isObjCByteCode(code))
+            return truncateToObjCInteger(readHead(), code);
+        return truncateToObjCInteger(readInteger(), code);
+    }
     double getReal(char code) override;
+    void getScalars(std::string_view types, ScalarValue* values) override;
     std::optional<std::string> getString(char code) override;
     ArchivablePtr getObject() override;
     ClassDescriptionPtr getClass() override;
@@ -82,11 +90,26 @@ private:
     [[noreturn]] void fail(const std::string& message, std::size_t offset) const;
     [[noreturn]] void fail(const std::string& message) const { fail(message, m_position); }
     std::size_t remaining() const { return m_data.size() - m_position; }
-    void need(std::size_t count, const char* what) const;
-    std::int8_t readHead();
+    // Called for every value: the checks inline, their failures stay out of line.
+    void need(std::size_t count, const char* what) const
+    {
+        if (count > remaining())
+            failTruncated(count, what);
+    }
+    [[noreturn, gnu::cold]] void failTruncated(std::size_t count, const char* what) const;
+    std::int8_t readHead()
+    {
+        need(1, "a value");
+        return static_cast<std::int8_t>(m_data[m_position++]);
+    }
     std::int8_t peekHead() const;
     std::uint64_t readRawUnsigned(std::size_t width);
-    std::int64_t readIntegerAfter(std::int8_t head, std::size_t headOffset);
+    // Heads above -111 are the integer itself; lower ones are tags.
+    std::int64_t readIntegerAfter(std::int8_t head, std::size_t headOffset)
+    {
+        return head > -111 ? head : readTaggedIntegerAfter(head, headOffset);
+    }
+    std::int64_t readTaggedIntegerAfter(std::int8_t head, std::size_t headOffset);
     std::int64_t readInteger() { std::size_t at = m_position; return readIntegerAfter(readHead(), at); }
     std::string readUnsharedStringAfter(std::int8_t head, std::size_t headOffset);
     // Index into the shared-string table, or -1 for NULL.
@@ -105,6 +128,13 @@ private:
     std::vector<std::string> m_strings;
     std::vector<Entry> m_entries;
     std::vector<ArchivablePtr> m_decodedObjects;
+    // Factories by class description; the description is held so that its address
+    // cannot name another one later.
+    struct KnownFactory {
+        ClassDescriptionPtr description;
+        const ClassRegistry::Factory* factory = nullptr;
+    };
+    std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
     std::map<std::string, std::int32_t, std::less<>> m_classVersions;
     // Type strings parsed once, by their index in m_strings.
     std::unordered_map<std::int32_t, AnyGroupTypes> m_parsedTypes;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <plist/plist.h>
+
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
@@ -25,6 +27,9 @@
 #include "model/pages/Page.h"
 #include "model/text/LMHeaderText.h"
 #include "model/text/LMTempoText.h"
+#include "platform/archive/BinaryPropertyListReader.h"
+#include "platform/archive/PropertyListNode.h"
+#include "tests/support/PropertyListCompare.h"
 #include "tests/support/ResourceProbe.h"
 
 namespace tessarel {
@@ -232,6 +237,25 @@ TEST(ExchangeFile, PythonsPlistReaderReadsIt)
     std::string output((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output, "ok\n");
+}
+
+// Our property-list reader, which opening reads through, gives the tree the
+// plist library parses from the sample score's exchange file, value for value.
+TEST(ExchangeFile, OurPropertyListReaderReadsWhatTheLibraryReads)
+{
+    auto score = SampleScore::build();
+    const std::vector<uint8_t> bytes = ScoreFile::encode(*score, ScoreFile::Kind::Keyed);
+    plist_t parsed = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &parsed);
+    ASSERT_NE(parsed, nullptr);
+    const PropertyListNode library = PropertyListNode::fromPlist(parsed);
+    plist_free(parsed);
+    DecodeBudget budget = DecodeBudget::forDocument(bytes.size());
+    const BinaryPropertyListReader reader(bytes, budget);
+    const PropertyListNode ours = reader.node(reader.top(), budget);
+    ASSERT_EQ(ours.type, PropertyListNode::Type::Dictionary);
+    EXPECT_GT(ours.items.size(), 3u);
+    test::expectSamePropertyList(ours, library);
 }
 
 TEST(ExchangeFile, LayoutTypeAndMarginsAreFixed)

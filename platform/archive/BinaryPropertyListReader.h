@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/DecodeBudget.h"
+#include "platform/archive/PropertyListNode.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarel {
+
+// Reads a binary property list ("bplist00") where it lies: a value is read from
+// the file's bytes when it is asked for, so a list of millions of values costs no
+// node, key or copy for each (the plist library's parse allocated a node and a
+// key per value and took most of the time of opening a large exchange file).
+//
+// The whole list is checked once when the reader is made (BinaryPropertyListCheck:
+// trailer, offset table, the marker, length and references of every object the
+// top reaches, nesting and cycles), and every access checks again what it reads
+// against the buffer, so an object the check did not reach raises ArchiveError
+// naming its byte, never a read outside the buffer. Objects are named by their
+// number in the offset table (Ref). The bytes must outlive the reader, and one
+// reader serves one thread at a time (it remembers the objects read lately).
+class BinaryPropertyListReader {
+public:
+    enum class Kind : std::uint8_t { Null, Boolean, Integer, Real, Date, Data, String, Uid, Array, Set, Dictionary };
+    using Ref = std::uint64_t;
+
+    // The references of a container, read in place: items of an array or set, or
+    // the keys or the values of a dictionary.
+    class References {
+    public:
+        std::uint64_t size() const { return m_count; }
+        // i below size().
+        Ref operator[](std::uint64_t i) const;
+
+    private:
+        friend class BinaryPropertyListReader;
+        const std::uint8_t* m_at = nullptr;
+        std::uint64_t m_count = 0;
+        std::uint8_t m_width = 1;
+    };
+
+    // An object's marker read once, for reading its value without reading the
+    // marker again (a keyed archive asks the kind of each value, then the value).
+    struct Object {
+        Ref ref = 0;
+        Kind kind = Kind::Null;
+        bool utf16 = false;
+        std::uint8_t low = 0;     // the marker's low nibble
+        std::uint64_t length = 0; // entries, bytes or UTF-16 units
+        std::uint64_t start = 0;  // the first byte after the marker and its length
+        std::uint64_t offset = 0; // the marker's byte
+    };
+
+    // Charges the budget nothing for the values: none is built. What the check
+    // allows a tree to expand to still bounds readers that expand shared containers.
+    BinaryPropertyListReader(std::span<const std::uint8_t> data, DecodeBudget& budget);
+
+    Ref top() const { return m_top; }
+    std::uint64_t objectCount() const { return m_count; }
+
+    // Objects read lately are answered from memory: an archive names its keys
+    // and its common values (0, false, a point size) millions of times, and
+    // reading each from its place in a large file missed the cache.
+    Object object(Ref object) const
+    {
+        Object& known = m_recent[object & (m_recent.size() - 1)];
+        if (known.ref != object || object >= m_count)
+            known = read(object);
+        return known;
+    }
+    Kind kind(Ref object) const { return this->object(object).kind; }
+    // Each of these raises ArchiveError for an object of another kind.
+    bool boolean(const Object& object) const;
+    std::uint64_t integer(const Object& object) const;
+    double real(const Object& object) const;
+    std::uint64_t uid(const Object& object) const;
+    std::string string(const Object& object) const;
+    bool stringEquals(const Object& object, std::string_view text) const;
+    std::span<const std::uint8_t> data(const Object& object) const;
+    References items(const Object& container) const;
+    References keys(const Object& dictionary) const;
+    References values(const Object& dictionary) const;
+
+    bool boolean(Ref object) const { return boolean(this->object(object)); }
+    // The integer's bits (eight-byte integers are signed, sixteen-byte ones give their low eight bytes).
+    std::uint64_t integer(Ref object) const { return integer(this->object(object)); }
+    // Reals and dates (seconds since 2001).
+    double real(Ref object) const { return real(this->object(object)); }
+    std::uint64_t uid(Ref object) const { return uid(this->object(object)); }
+    // The text as UTF-8; UTF-16 strings are converted, unpaired surrogates becoming U+FFFD.
+    std::string string(Ref object) const { return string(this->object(object)); }
+    // An ASCII string's bytes in place; nothing for a UTF-16 string.
+    std::optional<std::string_view> asciiString(Ref object) const;
+    // Whether a string object holds text, without copying either.
+    bool stringEquals(Ref object, std::string_view text) const { return stringEquals(this->object(object), text); }
+    std::span<const std::uint8_t> data(Ref object) const { return data(this->object(object)); }
+    // Arrays and sets.
+    References items(Ref container) const { return items(object(container)); }
+    References keys(Ref dictionary) const { return keys(object(dictionary)); }
+    References values(Ref dictionary) const { return values(object(dictionary)); }
+    // The value under key, searched in stored order; the first of repeated keys.
+    std::optional<Ref> find(Ref dictionary, std::string_view key) const;
+
+    // The object as a tree of ours, charged to the budget. Nulls, dates and sets,
+    // which archives never hold, raise ArchiveError.
+    PropertyListNode node(Ref object, DecodeBudget& budget) const;
+
+private:
+    [[noreturn, gnu::cold]] void fail(const std::string& message, std::uint64_t offset) const;
+    Object read(Ref object) const;
+    void expect(const Object& object, Kind kind) const;
+    References references(const Object& object, std::uint64_t first, std::uint64_t count) const;
+    std::uint64_t bigEndian(std::uint64_t offset, std::uint64_t width) const;
+    PropertyListNode nodeAt(Ref object, DecodeBudget& budget, int depth) const;
+
+    std::span<const std::uint8_t> m_data;
+    std::uint64_t m_offsetSize = 0;
+    std::uint64_t m_referenceSize = 0;
+    std::uint64_t m_count = 0;
+    std::uint64_t m_top = 0;
+    std::uint64_t m_tableOffset = 0;
+    std::uint64_t m_end = 0; // the trailer's first byte
+    // A power of two of objects by their number's low bits; none holds ~0 at first.
+    mutable std::vector<Object> m_recent;
+};
+
+}  // namespace tessarel
