@@ -323,10 +323,16 @@ void EditorPaste::reconnectSlursInWith(const ImageList& list, const ImageList& e
 
 void EditorPaste::checkLyrics(const ImageList& list, ScoreView& score)
 {
+    // A pasted syllable joins the score's list, so that its partners' removal
+    // clears its links rather than leaving them dangling.
+    const std::vector<LMLyric*> known = score.lyricList();
+    const std::unordered_set<const LMLyric*> listed(known.begin(), known.end());
     for (const auto& image : list) {
         auto* lyric = dynamic_cast<LMLyric*>(image.get());
         if (lyric == nullptr || !isALyric(image->routineCode()))
             continue;
+        if (!listed.contains(lyric))
+            score.addLyric(*lyric);
         if (lyric->hasDash() && lyric->dashSave() != 0.0f)
             score.linkDashFromToDur(*lyric, lyric->dashSave());
         if (lyric->hasUnderscore() && lyric->underscoreSave() != 0.0f)

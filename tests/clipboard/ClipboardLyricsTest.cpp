@@ -2,7 +2,7 @@
 // other programs pasted at the cursor.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -106,6 +106,11 @@ TEST(PastedLyrics, HyphensAndExtendersFindTheirPartnersWhereTheMusicLands)
         EXPECT_EQ(pasted[2]->underscoreTo(), notes[3].get());
         EXPECT_EQ(notes[3]->measureNum(), 2);
         EXPECT_EQ(notes[3]->beatPos(), 3.0f);
+        // Removing a partner clears the link that leads to it.
+        const auto listed = on.score.lyricList();
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), pasted[1].get()), 1);
+        on.measure(0, 2).removeImage(*pasted[1]);
+        EXPECT_EQ(pasted[0]->dashTo(), nullptr);
     }
 }
 
