@@ -158,9 +158,13 @@ TEST(DeletedLyrics, UndoingADeleteGivesBackEveryLinkAndPlace)
 
 // ---- Text from other programs ----------------------------------------------------------------
 
-constexpr std::string_view foreignRtf = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\fs24 Andante {\\b con moto}}";
+constexpr std::string_view foreignRtf
+    = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\fs24 Andante {\\b con moto}}";
 
-std::vector<uint8_t> bytesOf(std::string_view text) { return { text.begin(), text.end() }; }
+std::vector<uint8_t> bytesOf(std::string_view text)
+{
+    return { text.begin(), text.end() };
+}
 
 std::vector<std::shared_ptr<LMDimText>> textsOf(const ClipboardScore& on, int32_t measure)
 {
@@ -184,16 +188,14 @@ TEST(ForeignPaste, TheTypesAreSearchedInTheOrderTheBoardListsThem)
         { "rich text alone", { Pasteboard::rtfType }, Result::text },
         { "a picture that cannot be made leaves the search going", { Pasteboard::pdfType, Pasteboard::rtfType },
             Result::text },
-        { "PostScript fails and the next type is tried", { Pasteboard::epsType, Pasteboard::rtfType },
-            Result::text },
+        { "PostScript fails and the next type is tried", { Pasteboard::epsType, Pasteboard::rtfType }, Result::text },
         { "a TIFF that cannot be made ends the command", { Pasteboard::tiffType, Pasteboard::rtfType },
             Result::nothing },
-        { "plain text needs the notation reader", { Pasteboard::plainTextType, Pasteboard::rtfType },
-            Result::nothing },
+        { "plain text needs the notation reader", { Pasteboard::plainTextType, Pasteboard::rtfType }, Result::nothing },
         { "our music after a picture", { Pasteboard::pdfType, Pasteboard::TessarelPboardType, Pasteboard::rtfType },
             Result::music },
-        { "rich text listed before our music", { Pasteboard::epsType, Pasteboard::rtfType,
-            Pasteboard::TessarelPboardType }, Result::text },
+        { "rich text listed before our music",
+            { Pasteboard::epsType, Pasteboard::rtfType, Pasteboard::TessarelPboardType }, Result::text },
         { "nothing known", { "application/x-unknown" }, Result::nothing },
     };
     for (const Case& row : cases) {
@@ -270,7 +272,8 @@ TEST(ForeignPaste, ATextBlockStandsOnTheCursorStaffsBottomLineAtTheCursorBeat)
     EXPECT_FLOAT_EQ(text->y1() + height, staff->bottomLine());
     EXPECT_FLOAT_EQ(text->x1(), on.score.spineFromMeasure(1)->getBeatPos(2.0f) + staff->x1());
     const auto listed = on.score.textList();
-    EXPECT_NE(std::find_if(listed.begin(), listed.end(), [&](const auto& listedText) { return listedText.get() == text.get(); }),
+    EXPECT_NE(std::find_if(
+                  listed.begin(), listed.end(), [&](const auto& listedText) { return listedText.get() == text.get(); }),
         listed.end());
 }
 
@@ -285,8 +288,7 @@ TEST(ForeignPaste, HostileOrOversizedRichTextNeverBreaksThePaste)
         { "nesting far past any bound", "{\\rtf1 " + std::string(100000, '{') + "x", true },
         { "a control word that never ends", "{\\rtf1 \\" + std::string(5000, 'a') + "1234567890123456789", true },
         { "a cut-off unicode escape", "{\\rtf1 \\u", true },
-        { "more than the paste reads",
-            "{\\rtf1 " + std::string(EditorPaste::maxForeignTextBytes, 'a') + "}", false },
+        { "more than the paste reads", "{\\rtf1 " + std::string(EditorPaste::maxForeignTextBytes, 'a') + "}", false },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
