@@ -561,7 +561,11 @@ void EditorPaste::recalcPlacedNote(LMNote& note, ScoreView& score, bool reentere
             return;
         const int32_t clef = info->clefOnAt(staff->gStaffNum(), note.beatPos());
         if (clef != 0) {
-            one.setY1FromSteps(calcSteps(one.clef(), one.steps(), clef));
+            // The steps themselves change, or placing the note on its staff
+            // would move it back to its old height.
+            const int32_t steps = calcSteps(one.clef(), one.steps(), clef);
+            one.setSteps(steps);
+            one.setY1FromSteps(steps);
             one.setClef(clef);
         }
         one.accidentalFromKeyNum();
