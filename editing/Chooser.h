@@ -18,6 +18,7 @@ namespace tessarel {
 class EntryContext;
 class LMArticulation;
 class LMBeam;
+class LMDimText;
 class LMGraceNote;
 class LMGraceTolvekNote;
 class LMImage;
@@ -320,6 +321,12 @@ public:
     std::shared_ptr<LMImage> createKillFWDTextWithInView(Point point, int32_t page, ScoreView& score);
     // The text of a routine code (101-103, 472-476) as the tools make it.
     std::shared_ptr<LMImage> createTextOfKind(int32_t code, Point point, int32_t page, ScoreView& score);
+    // A text block brought from another program, at the insertion cursor: its
+    // lower-left corner on the bottom line of the cursor staff at the cursor's
+    // beat, keeping the size it arrived with; filed in that measure and in the
+    // score's text list, and not recorded for undo. nullptr where the cursor
+    // names no measure or staff.
+    static std::shared_ptr<LMDimText> locateImportText(const std::shared_ptr<LMDimText>& text, ScoreView& score);
 
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
     // The object of a routine code at the pointed location (notes and rests at

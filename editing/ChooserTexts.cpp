@@ -9,6 +9,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMDimText.h"
 #include "model/text/LMFwdText.h"
@@ -135,6 +136,46 @@ std::shared_ptr<LMImage> Chooser::createLFWDTextWithInView(Point point, int32_t 
 std::shared_ptr<LMImage> Chooser::createKillFWDTextWithInView(Point point, int32_t page, ScoreView& score)
 {
     return createTextOfKind(LMFwdText::killFwdTextCode, point, page, score);
+}
+
+std::shared_ptr<LMDimText> Chooser::locateImportText(const std::shared_ptr<LMDimText>& text, ScoreView& score)
+{
+    if (!text)
+        return nullptr;
+    const EntryContext& cursor = score.entryContext();
+    const int32_t measure = cursor.cMeasure();
+    const System* system = score.findSystemFromMeasure(measure);
+    const MSpine* spine = score.spineFromMeasure(measure);
+    const int32_t index = score.staffNumber();
+    if (system == nullptr || spine == nullptr || index < 0
+        || index >= static_cast<int32_t>(system->staffList().size()))
+        return nullptr;
+    LMStaff* staff = system->staffList()[static_cast<std::size_t>(index)].get();
+    const int32_t voice = staff->gStaffNum() * Score::voicesPerStaff + cursor.whichStemButton();
+    Measure* home = score.measureMaster().measureAt(voice, measure);
+    if (home == nullptr)
+        return nullptr;
+    // The block arrives laid out at the origin: its far corner is its size.
+    const float width = text->x2() - text->x1();
+    const float height = text->y2() - text->y1();
+    text->setRoutineCode(LMText::measureTextCode);
+    text->setQVScore(&score);
+    text->setImageID(score.nextID());
+    text->setPageNum(score.cPage());
+    text->setPageView(score.cPage());
+    text->setStaffAssoc(staff);
+    text->setMeasureNum(measure);
+    text->setBeatPos(cursor.beatCounter());
+    text->setVoiceNum(voice);
+    text->setPointSize(staff->pointSize());
+    const float left = spine->getBeatPos(cursor.beatCounter()) + staff->x1();
+    text->setFrame({left, staff->bottomLine() - height, width, height});
+    text->setCoords();
+    text->countSteps();
+    score.addText(*text);
+    home->addImage(text);
+    score.setNeedsDisplayInRect(text->getEraseRect());
+    return text;
 }
 
 }  // namespace tessarel

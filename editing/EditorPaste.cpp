@@ -1,5 +1,6 @@
 #include "editing/EditorPaste.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <unordered_map>
@@ -29,6 +30,10 @@
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+#include "model/signs/LMLyric.h"
+#include "model/text/LMDimText.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/Pasteboard.h"
@@ -66,6 +71,13 @@ std::vector<LMImage*> editorPasteMembers(const std::vector<std::optional<int32_t
             found.push_back(list[at->second].get());
     }
     return found;
+}
+
+// The cursor's beat as a duration from the start of its measure.
+float editorPasteCursorOffset(const ScoreView& score)
+{
+    const MeasureInfo* info = score.measureInfo(score.entryContext().cMeasure());
+    return info != nullptr ? info->realBeat(score.entryContext().beatCounter()) : 0.0f;
 }
 
 LMStaff* editorPasteStaffAt(const System& system, int32_t index)
@@ -309,6 +321,25 @@ void EditorPaste::reconnectSlursInWith(const ImageList& list, const ImageList& e
     }
 }
 
+void EditorPaste::checkLyrics(const ImageList& list, ScoreView& score)
+{
+    // A pasted syllable joins the score's list, so that its partners' removal
+    // clears its links rather than leaving them dangling.
+    const std::vector<LMLyric*> known = score.lyricList();
+    const std::unordered_set<const LMLyric*> listed(known.begin(), known.end());
+    for (const auto& image : list) {
+        auto* lyric = dynamic_cast<LMLyric*>(image.get());
+        if (lyric == nullptr || !isALyric(image->routineCode()))
+            continue;
+        if (!listed.contains(lyric))
+            score.addLyric(*lyric);
+        if (lyric->hasDash() && lyric->dashSave() != 0.0f)
+            score.linkDashFromToDur(*lyric, lyric->dashSave());
+        if (lyric->hasUnderscore() && lyric->underscoreSave() != 0.0f)
+            score.linkUnderscoreFromToDur(*lyric, lyric->underscoreSave());
+    }
+}
+
 void EditorPaste::adjustNestedTuplets(const ImageList& list)
 {
     for (const auto& image : list) {
@@ -462,6 +493,8 @@ bool EditorPaste::insertImageAtOn(
         m_anchors.recalcSlurInScore(*image, score);
     if (isAGraphic(code))
         m_anchors.recalcGraphicInScore(*image, score);
+    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && (isAnyNote(code) || isALumoraNote(code)))
+        recalcNoteSafeOnInScore(*note, score);
 
     const auto enterNote = [&](const std::shared_ptr<LMNote>& copied) {
         std::shared_ptr<LMNote> made = m_chooser.pasteNote(copied, score);
@@ -509,31 +542,90 @@ bool EditorPaste::insertImageAtOn(
 
 void EditorPaste::recalcNoteOnInScore(LMNote& note, ScoreView& score)
 {
+    recalcPlacedNote(note, score, false);
+}
+
+void EditorPaste::recalcNoteSafeOnInScore(LMNote& note, ScoreView& score)
+{
+    recalcPlacedNote(note, score, true);
+}
+
+void EditorPaste::recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered)
+{
     const MeasureInfo* info = score.measureInfo(note.measureNum());
     const auto recalcOne = [&](LMNote& one) {
+        if (reentered)
+            one.setAccAdjusted(false);
         const LMStaff* staff = one.staffAssoc();
         if (info == nullptr || staff == nullptr)
             return;
         const int32_t clef = info->clefOnAt(staff->gStaffNum(), note.beatPos());
         if (clef != 0) {
-            one.setY1FromSteps(calcSteps(one.clef(), one.steps(), clef));
+            // The steps themselves change, or placing the note on its staff
+            // would move it back to its old height.
+            const int32_t steps = calcSteps(one.clef(), one.steps(), clef);
+            one.setSteps(steps);
+            one.setY1FromSteps(steps);
             one.setClef(clef);
         }
         one.accidentalFromKeyNum();
     };
+    const bool placed = note.staffAssoc() != nullptr && info != nullptr;
     if (auto* chord = dynamic_cast<LMChord*>(&note); chord != nullptr && isAChord(note.routineCode())) {
         for (const auto& member : chord->noteList())
             recalcOne(*member);
-        chord->recalcChordInPaste();
+        if (reentered) {
+            chord->setAccAdjusted(false);
+            chord->recalcChord();
+        } else {
+            chord->recalcChordInPaste();
+        }
     } else {
         recalcOne(note);
+        if (reentered && placed) {
+            note.chooseStemDirection();
+            note.setDefaultStem();
+        }
     }
-    if (note.beam())
-        note.beam()->setQVScore(&score);
-    if (note.tupletImage())
-        note.tupletImage()->setQVScore(&score);
-    if (note.tupletImage2())
-        note.tupletImage2()->setQVScore(&score);
+    if (reentered && placed) {
+        note.adjustToStaff();
+        note.adjustToSpine();
+    }
+
+    const auto standsInScore = [](const std::vector<LMImage*>& members) {
+        return std::all_of(members.begin(), members.end(),
+            [](const LMImage* member) { return member != nullptr && member->staffAssoc() != nullptr; });
+    };
+    if (const std::shared_ptr<LMBeam>& beam = note.beam()) {
+        beam->setQVScore(&score);
+        const std::vector<LMImage*> members = beam->noteList();
+        // Stems are laid out once the group's last note stands in the score;
+        // exact paste clips them to the copied runs when the whole list stands.
+        if (!members.empty() && members.back() == &note && standsInScore(members)) {
+            if (beam->checkBadBeam())
+                beam->setDefaultStems();
+            else if (reentered)
+                beam->adjustAllStems();
+        }
+    }
+    if (const std::shared_ptr<LMTuplet>& tuplet = note.tupletImage()) {
+        tuplet->setQVScore(&score);
+        const std::vector<LMImage*> members = tuplet->noteList();
+        if (!members.empty() && members.back() == &note && standsInScore(members) && tuplet->checkBadTuplet())
+            tuplet->removeTuplet();
+    }
+    if (const std::shared_ptr<LMTuplet>& inner = note.tupletImage2()) {
+        inner->setQVScore(&score);
+        inner->setIsNested(true);
+    }
+    if (note.hasArticulation() && note.articulation()) {
+        note.articulation()->setQVScore(&score);
+        note.articulation()->setNoteAssocNoEffect(&note);
+    }
+    if (note.hasFermata() && note.fermata()) {
+        note.fermata()->setNAScore(&score);
+        note.fermata()->setNoteAssoc(&note);
+    }
 }
 
 void EditorPaste::recalcRestInScore(LMImage& image, ScoreView& score)
@@ -567,6 +659,7 @@ void EditorPaste::exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView
         if (info != nullptr)
             directInsertImageAtOnInScore(image, image->measureNum(), staff, info->realBeat(image->beatPos()), score);
     }
+    checkLyrics(list, score);
     reconnectSlurs(list);
 }
 
@@ -697,6 +790,7 @@ EditorPaste::Outcome EditorPaste::pasteImagesStartingAt(
 {
     const ImageList kept = EditorClipboard::removeTimeSig(list);
     Outcome outcome = placeList(kept, measure, staff, offset, false, score);
+    checkLyrics(kept, score);
     reconnectSlursInWith(kept, pastedObjects(score));
     return outcome;
 }
@@ -710,6 +804,7 @@ EditorPaste::Outcome EditorPaste::exactPasteImages(const ImageList& list, ScoreV
     // placing gives the notes ids of this score.
     reconnectSlurs(list);
     Outcome outcome = placeList(list, measure, score.staffNumber(), offset, true, score);
+    checkLyrics(list, score);
     for (const auto& image : list)
         if (auto* slur = dynamic_cast<LMSmartSlur*>(image.get()); slur != nullptr && slur->noteList().size() > 1)
             slur->calcCoords();
@@ -741,13 +836,70 @@ PasteboardArchive::Decoded EditorPaste::readPasteboard(int32_t activity) const
 EditorPaste::Outcome EditorPaste::doPaste(ScoreView& score)
 {
     const std::vector<std::string> types = m_pasteboard.types();
-    if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
-        return { .error = "The pasteboard holds no music of this program." };
-    return doQVPasteAt(score.entryContext().cMeasure(), score.staffNumber(),
-        score.measureInfo(score.entryContext().cMeasure()) != nullptr
-            ? score.measureInfo(score.entryContext().cMeasure())->realBeat(score.entryContext().beatCounter())
-            : 0.0f,
-        score);
+    if (types.empty())
+        return { .error = "The pasteboard is empty." };
+    if (types.front() != Pasteboard::TessarelPboardType)
+        return pasteForeign(types, score);
+    return pasteOwnAt(score.entryContext().cMeasure(), score.staffNumber(), editorPasteCursorOffset(score), score);
+}
+
+std::shared_ptr<LMDimText> EditorPaste::textFromRichText(std::span<const uint8_t> rtf, std::string& error)
+{
+    if (rtf.empty()) {
+        error = "The pasteboard's text is empty.";
+        return nullptr;
+    }
+    if (rtf.size() > maxForeignTextBytes) {
+        error = "The pasteboard's text is too large to paste (" + std::to_string(rtf.size()) + " bytes).";
+        return nullptr;
+    }
+    // Rich text that cannot be read arrives as its characters: still a text.
+    return LMDimText::initWithPasteboard({}, rtf, {});
+}
+
+EditorPaste::Outcome EditorPaste::pasteForeign(const std::vector<std::string>& types, ScoreView& score)
+{
+    // Pictures from other programs have no object of their own yet: each is
+    // a picture that could not be made, and the search goes on as it would.
+    const auto noPicture = [](std::string_view type) {
+        systemLog("A picture (" + std::string(type) + ") on the pasteboard cannot be pasted into a score yet.");
+    };
+    if (std::find(types.begin(), types.end(), Pasteboard::pdfType) != types.end())
+        noPicture(Pasteboard::pdfType);
+    for (const std::string& type : types) {
+        if (type == Pasteboard::TessarelPboardType) {
+            return pasteOwnAt(score.entryContext().cMeasure(), score.staffNumber(), editorPasteCursorOffset(score), score);
+        }
+        if (type == Pasteboard::epsType) {
+            noPicture(type);
+            continue;
+        }
+        if (type == Pasteboard::tiffType) {
+            noPicture(type);
+            return { .error = "The pasteboard's picture cannot be pasted into a score." };
+        }
+        if (type == Pasteboard::rtfType) {
+            const auto bytes = m_pasteboard.dataForType(type);
+            std::string error;
+            std::shared_ptr<LMDimText> text
+                = bytes ? textFromRichText(*bytes, error) : textFromRichText({}, error);
+            if (!text) {
+                systemLog(error);
+                return { .error = error };
+            }
+            if (!Chooser::locateImportText(text, score))
+                return { .error = "The pasteboard's text could not be placed at the cursor." };
+            score.setDirty(true);
+            return { .pasted = true, .error = {}, .placed = 1 };
+        }
+        if (type == Pasteboard::plainTextType) {
+            // Plain text is read as music notation text, whose reader this
+            // program does not have yet.
+            systemLog("Plain text on the pasteboard cannot be read as music yet.");
+            return { .error = "The pasteboard's plain text cannot be read as music." };
+        }
+    }
+    return { .error = "The pasteboard holds nothing that can be pasted into a score." };
 }
 
 EditorPaste::Outcome EditorPaste::doQVPasteAt(int32_t measure, int32_t staff, float offset, ScoreView& score)
@@ -755,6 +907,11 @@ EditorPaste::Outcome EditorPaste::doQVPasteAt(int32_t measure, int32_t staff, fl
     const std::vector<std::string> types = m_pasteboard.types();
     if (types.empty() || types.front() != Pasteboard::TessarelPboardType)
         return { .error = "The pasteboard holds no music of this program." };
+    return pasteOwnAt(measure, staff, offset, score);
+}
+
+EditorPaste::Outcome EditorPaste::pasteOwnAt(int32_t measure, int32_t staff, float offset, ScoreView& score)
+{
     PasteboardArchive::Decoded decoded = readPasteboard(InsertPaste);
     if (!decoded.ok())
         return { .error = decoded.error };

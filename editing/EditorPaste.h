@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace tessarel {
 class Chooser;
 class Editor;
 class LMChord;
+class LMDimText;
 class Pasteboard;
 class ScoreView;
 
@@ -86,6 +88,10 @@ public:
     static void reconnectSlursInWith(const ImageList& list, const ImageList& entered);
     // Every tuplet of the list makes room for the tuplets nested in it.
     static void adjustNestedTuplets(const ImageList& list);
+    // Syllables pasted or put back find the syllable their hyphen runs to and
+    // the note their extender holds to at the distances saved when they were
+    // copied; a syllable without a saved distance keeps the partner it has.
+    static void checkLyrics(const ImageList& list, ScoreView& score);
     // Every tied chain becomes its first note, lasting the whole chain.
     static ImageList swallowTies(const ImageList& list);
 
@@ -119,6 +125,9 @@ public:
     // A placed note or chord takes the clef of its new staff (keeping its
     // pitch), the key's accidental and its groups' score.
     void recalcNoteOnInScore(LMNote& note, ScoreView& score);
+    // The same for a copy about to be entered anew: its flags and stem start
+    // afresh and a beam it ends lays out its stems again.
+    void recalcNoteSafeOnInScore(LMNote& note, ScoreView& score);
     void recalcRestInScore(LMImage& rest, ScoreView& score);
     // The staff steps that keep a pitch under another clef.
     static int32_t calcSteps(int32_t oldClef, int32_t steps, int32_t newClef);
@@ -132,6 +141,13 @@ public:
     Outcome doPasteExact(ScoreView& score);
     Outcome doQVPasteAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
 
+    // Text from another program is read from at most this many bytes.
+    static constexpr std::size_t maxForeignTextBytes = std::size_t {8} << 20;
+
+    // The text block rich text from another program makes, or nothing with
+    // the reason: more than maxForeignTextBytes is refused unread.
+    static std::shared_ptr<LMDimText> textFromRichText(std::span<const uint8_t> rtf, std::string& error);
+
     // Our own form from the pasteboard, decoded for the paste running; an
     // error when the board has none or it cannot be read.
     PasteboardArchive::Decoded readPasteboard(int32_t activity) const;
@@ -144,6 +160,12 @@ public:
 private:
     Outcome placeList(
         const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact, ScoreView& score);
+    // The steps both recomputations share, the paste's own where reentered.
+    void recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered);
+    // Our own form placed at a position, whatever the board lists first.
+    Outcome pasteOwnAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
+    // What the pasteboard offers when it does not start with our own form.
+    Outcome pasteForeign(const std::vector<std::string>& types, ScoreView& score);
     bool insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
         ScoreView& score, bool registered);
 

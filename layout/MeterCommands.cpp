@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/ScoreView.h"
+#include "editing/EditorPaste.h"
 #include "editing/ImageTransfer.h"
 #include "editing/UndoKind.h"
 #include "editing/Undoer.h"
@@ -19,6 +20,7 @@
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/signs/LMLyric.h"
 #include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
@@ -393,8 +395,14 @@ void MeterCommands::removeImagesFromScore(const LiftedList& lifted)
 {
     ImageList images;
     images.reserve(lifted.size());
-    for (const Lifted& entry : lifted)
+    for (const Lifted& entry : lifted) {
         images.push_back(entry.image);
+        // Syllables find their partners again by distance once put back.
+        if (auto* lyric = dynamic_cast<LMLyric*>(entry.image.get())) {
+            lyric->calcSaveDash();
+            lyric->calcSaveUnderscore();
+        }
+    }
     ImageTransfer::extractImages(m_score, images);
 }
 
@@ -452,6 +460,7 @@ MeterCommands::ImageList MeterCommands::newAdjustImagesFrom(int32_t measure, con
         placed.push_back(entry.image);
     }
     ImageTransfer::reinstateImages(m_score, placed);
+    EditorPaste::checkLyrics(placed, m_score);
     std::set<System*> systems;
     for (const auto& image : placed)
         if (System* system = m_score.findSystemFromMeasure(image->measureNum()))

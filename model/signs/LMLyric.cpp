@@ -177,27 +177,34 @@ void LMLyric::rebuildDash()
 
 float LMLyric::durationTo(const LMImage& target) const
 {
-    // The editor's measure-and-beat arithmetic is not reachable from the model; this
-    // is the same count for the measures a syllable can reach: the rest of this
-    // measure, every whole measure between, and the target's beat.
+    // The editor's measure-and-beat arithmetic is not reachable from the model;
+    // this is the same count in quarters, which is what relinking a pasted
+    // syllable walks: the rest of this measure, every whole measure between,
+    // and the target's beat.
     const int32_t from = measureNum();
     const int32_t to = target.measureNum();
-    if (from == to || score() == nullptr)
+    const MeasureInfo* fromInfo = score() != nullptr ? score()->measureInfo(from) : nullptr;
+    const MeasureInfo* toInfo = score() != nullptr ? score()->measureInfo(to) : nullptr;
+    if (fromInfo == nullptr || toInfo == nullptr)
         return target.beatPos() - beatPos();
-    const int32_t step = to > from ? 1 : -1;
-    const auto beatsOf = [this](int32_t measure) {
+    const float start = fromInfo->realBeat(beatPos());
+    const float end = toInfo->realBeat(target.beatPos());
+    if (from == to)
+        return end - start;
+    const auto quartersOf = [this](int32_t measure) {
         const MeasureInfo* info = score()->measureInfo(measure);
-        return info != nullptr ? static_cast<float>(info->numBeats()) : 0.0f;
+        return info != nullptr ? info->fullMeasureDur() : 0.0f;
     };
+    const int32_t step = to > from ? 1 : -1;
     if (step > 0) {
-        float duration = beatsOf(from) - beatPos();
+        float duration = quartersOf(from) - start;
         for (int32_t m = from + 1; m < to; ++m)
-            duration += beatsOf(m);
-        return duration + target.beatPos();
+            duration += quartersOf(m);
+        return duration + end;
     }
-    float duration = beatPos() + beatsOf(to) - target.beatPos();
+    float duration = start + quartersOf(to) - end;
     for (int32_t m = to + 1; m < from; ++m)
-        duration += beatsOf(m);
+        duration += quartersOf(m);
     return -duration;
 }
 

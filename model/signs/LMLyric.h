@@ -136,7 +136,7 @@ public:
     static void registerClass(ClassRegistry& registry);
 
 protected:
-    // The duration in beats from this object's measure and beat to another's.
+    // The duration in quarters from this object's measure and beat to another's.
     float durationTo(const LMImage& target) const;
     // Whether the two objects lie on one page of the score.
     bool onSamePage(const LMImage& other) const;

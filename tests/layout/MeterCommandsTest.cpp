@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "editing/UndoKind.h"
 #include "editing/UndoRecord.h"
 #include "editing/Undoer.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMLyric.h"
 #include "tests/layout/LogWatch.h"
 #include "tests/layout/StructureScore.h"
 
@@ -142,6 +147,39 @@ TEST_F(Meters, RebarringMovesEveryLaterNoteByTheDifference)
     last->adjustToSpine();
     EXPECT_FLOAT_EQ(last->x1(), placed);
     EXPECT_LT(last->x1(), next->x1());
+}
+
+TEST_F(Meters, RebarringKeepsEverySyllablesHyphenAndExtenderPartner)
+{
+    const auto first = s.note(1, 3.0f);
+    const auto second = s.note(2, 0.0f);
+    const auto held = s.note(2, 2.0f);
+    const auto syllable = [&](const std::shared_ptr<LMNote>& note, std::string_view text) {
+        auto lyric = std::make_shared<LMLyric>();
+        lyric->setLyricText(text);
+        lyric->setMeasureNum(note->measureNum());
+        lyric->setBeatPos(note->beatPos());
+        lyric->setVoiceNum(note->voiceNum());
+        lyric->setStaffAssoc(note->staffAssoc());
+        lyric->linkObjects(&s.score);
+        s.score.measureMaster().measureAt(note->voiceNum(), note->measureNum())->addImage(lyric);
+        return lyric;
+    };
+    const auto a = syllable(first, "a-");
+    const auto b = syllable(second, "b_");
+    a->setDashTo(b.get());
+    b->setUnderscoreTo(held.get());
+    // Distances saved by an old copy no longer hold; the re-barring measures anew.
+    a->setSave(7.0f, 0.0f);
+    b->setSave(0.0f, 5.0f);
+    s.cursorAt(1);
+    commands.changeTimeSignature(0, 3, 4, 3, 4, 0, 0, false);
+    EXPECT_EQ(a->measureNum(), 2);
+    EXPECT_FLOAT_EQ(a->beatPos(), 0.0f);
+    EXPECT_EQ(a->dashTo(), b.get());
+    EXPECT_EQ(b->underscoreTo(), held.get());
+    EXPECT_FLOAT_EQ(a->dashSave(), 1.0f);
+    EXPECT_FLOAT_EQ(b->underscoreSave(), 2.0f);
 }
 
 TEST_F(Meters, RebarringCarriesChordsAndBeamsAcrossTheNewBarline)

@@ -35,13 +35,13 @@ namespace {
 using namespace tessarel::test;
 
 struct ScoreWithMeasures {
-    ScoreWithMeasures()
+    explicit ScoreWithMeasures(int32_t numerator = 4, int32_t denominator = 4)
     {
         score.setMeasureMaster(store);
         store->createVoices(ScoreView::voicesPerStaff);
         const std::vector keys {std::make_shared<KeySigType>(0)};
         const std::vector clefs {std::make_shared<ClefType>(10)};
-        store->addPageMeasures(3, 4, 4, keys, clefs, 0, 4, 4);
+        store->addPageMeasures(3, numerator, denominator, keys, clefs, 0, numerator, denominator);
     }
     std::shared_ptr<LMLyric> syllable(std::string_view text, int32_t measure, float beat)
     {
@@ -524,6 +524,24 @@ TEST(LMLyricRelink, SavedDurationsCountWholeMeasuresBetween)
     first->setHasDash(false);
     first->calcSaveDash();
     EXPECT_EQ(first->dashSave(), 0.0f);
+}
+
+TEST(LMLyricRelink, SavedDurationsAreInQuartersWhateverTheMeter)
+{
+    // 6/8: beat positions count eighths, the saved distance counts quarters,
+    // as relinking a pasted syllable walks it.
+    ScoreWithMeasures on(6, 8);
+    auto first = on.syllable("a-", 0, 5.0f);
+    auto second = on.syllable("b_", 2, 2.0f);
+    auto sameMeasure = on.syllable("c", 2, 4.0f);
+    first->setDashTo(second.get());
+    first->calcSaveDash();
+    EXPECT_FLOAT_EQ(first->dashSave(), 0.5f + 3.0f + 1.0f);
+    second->setUnderscoreTo(sameMeasure.get());
+    second->calcSaveUnderscore();
+    EXPECT_FLOAT_EQ(second->underscoreSave(), 1.0f);
+    on.score.linkDashFromToDur(*first, first->dashSave());
+    EXPECT_EQ(first->dashTo(), second.get());
 }
 
 }  // namespace
