@@ -110,7 +110,8 @@ public:
 
     // The performance of the notes, lute characters and program and bank
     // changes of a list, timed from its earliest note (objects before it are
-    // left out), one part per voice of the score; nothing for an empty list.
+    // left out), one part per voice of the score after part 0, which holds the
+    // tempo; nothing for an empty list.
     // (EditorClipboardForms.cpp)
     std::shared_ptr<RBScore> buildScoreWith(const ImageList& list, ScoreView& score, Player& player, float tempo);
 

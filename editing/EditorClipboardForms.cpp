@@ -29,6 +29,9 @@ std::shared_ptr<RBScore> EditorClipboard::buildScoreWith(
     if (first == nullptr)
         return nullptr;
     player.initializeScore(tempo, std::filesystem::path(score.scoreName()).filename().string());
+    // The file's first track is part 0, and a file whose part 0 is empty
+    // carries no other track: the selection's tempo opens it.
+    player.addTempoChangeAt(tempo, 0.0f);
     const int32_t voices = score.measureMaster().voiceCount();
     for (int32_t voice = 0; voice < voices; ++voice)
         player.setupVoice(voice, score);

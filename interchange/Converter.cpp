@@ -9,6 +9,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -110,7 +111,21 @@ void Converter::pasteQListTo(const ImageList& list, std::string& text, ScoreView
 void Converter::pasteExplodeTo(const ImageList& list, std::string& text, ScoreView& score)
 {
     for (const std::shared_ptr<LMImage>& image : exportedInTimeOrder(list)) {
-        writeDeltaTimeTo(text, m_editor.countDurFromToInScore(0, 0.0f, *image, score), score);
+        const float time = m_editor.countDurFromToInScore(0, 0.0f, *image, score);
+        // A chord's notes are events of their own: one line each, at the
+        // chord's time, rather than their fields run together on one line.
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+            for (const std::shared_ptr<LMNote>& member : chord->noteList()) {
+                std::string fields;
+                if (!member->buildExplode(fields))
+                    continue;
+                writeDeltaTimeTo(text, time, score);
+                text += fields;
+                text += "\n";
+            }
+            continue;
+        }
+        writeDeltaTimeTo(text, time, score);
         image->buildExplode(text);
         text += "\n";
     }

@@ -53,8 +53,8 @@ public:
     // each followed by ";", with the delay since the previous object before it
     // when it is later; the explode text instead when the settings ask for it.
     void pasteQListTo(const ImageList& list, std::string& text, ScoreView& score);
-    // One line per exported object: its time from the start of the score and
-    // its explode fields.
+    // One line per exported object (per note of a chord): its time from the
+    // start of the score and its explode fields.
     void pasteExplodeTo(const ImageList& list, std::string& text, ScoreView& score);
     // A time in quarter notes, as seconds ("%f ") or whole milliseconds ("%d ")
     // at the qlist tempo; nothing when delays are off.

@@ -197,6 +197,17 @@ void Player::sendBankChangeInVoiceAt(int32_t bank, int32_t voice, float time)
         event->setValue1(static_cast<int16_t>(PerformanceVoice::bankValue(bank, activity())));
 }
 
+void Player::addTempoChangeAt(float tempo, float time)
+{
+    if (m_score->partCount() == 0)
+        return;
+    auto event = std::make_shared<RBNote>(static_cast<double>(time));
+    event->setNoteType(RBNote::tempoChangeType);
+    event->setTempo(static_cast<double>(tempo));
+    event->setStaffID(0);
+    m_score->parts().front()->addNote(std::move(event));
+}
+
 void Player::sortScore()
 {
     if (activity() != Activity::SavingScore)

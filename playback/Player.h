@@ -52,6 +52,8 @@ public:
     // writes programs one lower and leaves banks above 0 at 0.
     void sendPatchChangeInVoiceAt(int32_t program, int32_t voice, float time);
     void sendBankChangeInVoiceAt(int32_t bank, int32_t voice, float time);
+    // A tempo change into part 0 (written only for tempos between 4 and 1000).
+    void addTempoChangeAt(float tempo, float time);
     // Sorts each non-empty part, only during an export; playback sorts the
     // merged list instead.
     void sortScore();
