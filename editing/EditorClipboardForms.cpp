@@ -12,6 +12,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMLute.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMTab.h"
 #include "model/signs/LMPatchChange.h"
 #include "platform/RoutineCodes.h"
 #include "playback/Player.h"
@@ -59,11 +60,14 @@ std::shared_ptr<RBScore> EditorClipboard::buildScoreWith(
         } else if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr && isAnyNote(code)) {
             addNote(*note);
         } else if (const auto* lute = dynamic_cast<const LMLute*>(image.get())) {
-            const bool sounds = code == RoutineCode::SecondLuteChar
-                || (code == RoutineCode::LuteChar && lute->luteType() == 2);
-            if (sounds && lute->midiDuration() > 0.0f)
+            // Only the lute characters that stand for a pitch sound.
+            if (lute->luteType() == 2 && lute->midiDuration() > 0.0f)
                 player.addANoteAtInVoiceInScore(
                     *lute, transposition + lute->lutePitch(), 64, lute->midiDuration(), start, voice, score);
+        } else if (const auto* tab = dynamic_cast<const LMTab*>(image.get())) {
+            if (tab->midiDuration() > 0.0f)
+                player.addANoteAtInVoiceInScore(
+                    *tab, transposition + tab->lutePitch(), 64, tab->midiDuration(), start, voice, score);
         } else if (const auto* change = dynamic_cast<const LMPatchChange*>(image.get())) {
             if (code == RoutineCode::ProgramChange)
                 player.sendPatchChangeInVoiceAt(change->patchNumber(), voice, start);

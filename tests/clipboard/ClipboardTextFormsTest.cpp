@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ClipboardScore.h"
 #include "app/ClipboardTextForms.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMTab.h"
 #include "model/signs/LMPatchChange.h"
 #include "platform/Pasteboard.h"
 #include "playback/Player.h"
@@ -94,7 +96,15 @@ TEST(CopyTextForms, ThePerformanceSkipsWhatIsSilentOrEarlierAndFollowsTheStaffsR
     later->setMeasureNum(0);
     later->setBeatPos(3.0f);
     later->setVoiceNum(0);
-    const EditorClipboard::ImageList list {s.program, s.list[2], s.chord, later};
+    // A tablature character sounds its pitch at velocity 64.
+    auto tab = std::make_shared<LMTab>();
+    tab->setPitch(55);
+    tab->setQVDuration(1.0f);
+    tab->setRelDuration(0.5f);
+    tab->setMeasureNum(0);
+    tab->setBeatPos(3.0f);
+    tab->setVoiceNum(0);
+    const EditorClipboard::ImageList list {s.program, s.list[2], s.chord, later, tab};
     s.on.score.fields().midiTranspose[0] = 12;
     s.on.score.fields().midiChannels[0] = 5;
     // On a MIDI port staff the program change carries the bank-coded channel.
@@ -108,11 +118,11 @@ TEST(CopyTextForms, ThePerformanceSkipsWhatIsSilentOrEarlierAndFollowsTheStaffsR
     EXPECT_EQ(performance->infoNote()->message(), "Clip");
     const RBPart& voice = *performance->parts()[1];
     EXPECT_EQ(voice.infoNote()->midiChan(), 5 + 16);
-    std::vector<std::pair<double, int32_t>> ons;
+    std::vector<std::tuple<double, int32_t, int32_t>> ons;
     std::vector<double> programs;
     for (const auto& event : voice.notes()) {
         if (event->noteType() == RBNote::noteOnType)
-            ons.emplace_back(event->timeTag(), event->keyNum());
+            ons.emplace_back(event->timeTag(), event->keyNum(), event->velocity());
         if (event->noteType() == RBNote::programChangeType) {
             programs.push_back(event->timeTag());
             EXPECT_EQ(event->value1(), 4);
@@ -120,7 +130,7 @@ TEST(CopyTextForms, ThePerformanceSkipsWhatIsSilentOrEarlierAndFollowsTheStaffsR
         }
     }
     // Transposed an octave, from the second note; the muted G4 is silent.
-    EXPECT_EQ(ons, (std::vector<std::pair<double, int32_t>> {{0.0, 74}, {1.0, 76}}));
+    EXPECT_EQ(ons, (std::vector<std::tuple<double, int32_t, int32_t>> {{0.0, 74, 90}, {1.0, 76, 80}, {2.0, 67, 64}}));
     EXPECT_EQ(programs, (std::vector<double> {2.0}));
 
     EXPECT_EQ(s.on.clipboard.buildScoreWith({}, s.on.score, player, 90.0f), nullptr);
