@@ -400,7 +400,14 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
         edits.score = window.score();
         edits.commands = std::make_unique<EditCommands>(
             *window.score(), *window.display(), window.keyboardEntry()->chooser(), *m_pasteboard);
-        edits.commands->setFormMakers(ClipboardPictures::formMakers(*window.score(), *window.display(), *m_drawer));
+        EditorClipboard::FormMakers makers = ClipboardPictures::formMakers(*window.score(), *window.display(), *m_drawer);
+        ScoreWindow* timed = &window;
+        m_textForms->addMakersTo(makers, *window.score(), edits.commands->clipboard(), [timed] {
+            // The window's tempo field, as the performance is played.
+            KeyboardEntry* entry = timed->keyboardEntry();
+            return entry != nullptr ? entry->controls().scoreTempoOutlet() : 60.0f;
+        });
+        edits.commands->setFormMakers(std::move(makers));
         // Delete typed in a select mode is the menu's Delete, unless the keys
         // were given one already.
         // The pop-up edit menus run their buttons here too.

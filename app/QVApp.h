@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ClipboardTextForms.h"
 #include "app/Controller.h"
 #include "document/EditCommands.h"
 
@@ -125,6 +126,8 @@ private:
         QAction* redo = nullptr;
     };
     std::unique_ptr<Pasteboard> m_pasteboard;
+    // The text forms' exporter and performer; outlives every window's commands.
+    std::unique_ptr<ClipboardTextForms> m_textForms = std::make_unique<ClipboardTextForms>();
     std::map<ScoreWindow*, WindowEdits> m_edits;
     void buildEditMenu(QMenu& edit, ScoreWindow& window);
 };

@@ -14,6 +14,8 @@ namespace tessarel {
 
 class Editor;
 class Pasteboard;
+class Player;
+class RBScore;
 class Score;
 class ScoreView;
 
@@ -105,6 +107,13 @@ public:
     // refused (empty, with a log line) unless the result is a TIFF image.
     std::vector<std::uint8_t> copyPICTInside(const Rect& rect);
     static bool looksLikeTiff(const std::vector<std::uint8_t>& bytes);
+
+    // The performance of the notes, lute characters and program and bank
+    // changes of a list, timed from its earliest note (objects before it are
+    // left out), one part per voice of the score after part 0, which holds the
+    // tempo; nothing for an empty list.
+    // (EditorClipboardForms.cpp)
+    std::shared_ptr<RBScore> buildScoreWith(const ImageList& list, ScoreView& score, Player& player, float tempo);
 
 private:
     void removeSelection(ScoreView& score, int32_t kind, bool writeFirst);

@@ -70,17 +70,26 @@ void PerformanceVoice::sendControllerValueInVoiceAtTime(
 void PerformanceVoice::sendPatchChangeInVoiceAt(
     int32_t program, int32_t voice, double time, int32_t channel, int32_t activity)
 {
-    // Files count programs from 0 where the marks count them from 1.
     Event& event = addChannelEvent(programChangeType, voice, time, channel);
-    event.value1 = program > 0 && activity == Activity::SavingScore ? program - 1 : program;
+    event.value1 = programValue(program, activity);
 }
 
 void PerformanceVoice::sendBankChangeInVoiceAt(
     int32_t bank, int32_t voice, double time, int32_t channel, int32_t activity)
 {
     Event& event = addChannelEvent(bankChangeType, voice, time, channel);
-    if (!(activity == Activity::SavingScore && bank > 0))
-        event.value1 = bank;
+    event.value1 = bankValue(bank, activity);
+}
+
+int32_t PerformanceVoice::programValue(int32_t program, int32_t activity)
+{
+    // Files count programs from 0 where the marks count them from 1.
+    return program > 0 && activity == Activity::SavingScore ? program - 1 : program;
+}
+
+int32_t PerformanceVoice::bankValue(int32_t bank, int32_t activity)
+{
+    return activity == Activity::SavingScore && bank > 0 ? 0 : bank;
 }
 
 void PerformanceVoice::sendKeySwitchInVoiceAt(int32_t key, int32_t voice, double time, int32_t channel)

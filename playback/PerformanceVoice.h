@@ -53,6 +53,9 @@ public:
     void sendPedalChangeInVoiceAt(int32_t value, int32_t voice, double time, int32_t channel);
     // Only controllers 1 to 127 are sent.
     void sendControllerValueInVoiceAtTime(int32_t value, int32_t controller, int32_t voice, double time, int32_t channel);
+    // The value a program or bank change carries during an activity.
+    static int32_t programValue(int32_t program, int32_t activity);
+    static int32_t bankValue(int32_t bank, int32_t activity);
     void sendPatchChangeInVoiceAt(int32_t program, int32_t voice, double time, int32_t channel, int32_t activity);
     void sendBankChangeInVoiceAt(int32_t bank, int32_t voice, double time, int32_t channel, int32_t activity);
     // A key switch is a short note: on with velocity 10, off 0.1 beat later;

@@ -13,6 +13,7 @@
 #include <QMimeData>
 
 #include "document/EditCommands.h"
+#include "editing/EditorClipboard.h"
 #include "document/KeyboardEntry.h"
 #include "document/PageDisplay.h"
 #include "document/ScoreView.h"
@@ -203,6 +204,51 @@ TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
     redo->trigger();
     EXPECT_TRUE(notesOf(score).empty());
     EXPECT_FALSE(redo->isEnabled());
+}
+
+// With the text forms on, Copy All offers the selection as plain text: the
+// GMN fragment over the MIDI file over the qlist lines, as the later form
+// replaces the earlier under the one type.
+TEST(EditMenuTest, CopyAllOffersTheSelectionAsText)
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    QVApp app(argc, argv);
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    const std::vector<std::shared_ptr<LMImage>> notes {
+        enterNote(*window, 0, 0.0f, 1.0f, 60), enterNote(*window, 0, 1.0f, 1.0f, 64)};
+    score.clearEditListAndUpdate();
+    for (const auto& note : notes)
+        score.appendToEditList(note);
+    EditCommands* commands = app.editCommandsOf(*window);
+    ASSERT_NE(commands, nullptr);
+    QAction* copyAll = editItem(*window, QStringLiteral("Copy All"));
+    ASSERT_NE(copyAll, nullptr);
+    const auto copyWith = [&](std::initializer_list<int> tags) {
+        EditorClipboard::CopyTypes types {};
+        for (int tag : tags)
+            types[static_cast<std::size_t>(tag)] = true;
+        commands->setCopyTypes(types);
+        // Copy All keeps the selection, so each copy takes the same notes.
+        app.updateEditItems(*window);
+        copyAll->trigger();
+        return QApplication::clipboard()->text();
+    };
+    const QString qlist = copyWith({0, 6});
+    EXPECT_TRUE(qlist.startsWith(QStringLiteral("\"#X\", \"insert\", \"note\", 60,"))) << qlist.toStdString();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(
+        Pasteboard::TessarelPboardType.data(), static_cast<qsizetype>(Pasteboard::TessarelPboardType.size()))));
+    // Each byte of the file one character.
+    const QByteArray midi = copyWith({4, 6}).toLatin1();
+    EXPECT_TRUE(midi.startsWith(QByteArray("MThd\0\0\0\x06\0\x01\0\x02\x04\0", 14))) << midi.toHex().toStdString();
+    EXPECT_TRUE(midi.contains(QByteArray("\x90\x3c", 2)));
+    EXPECT_TRUE(midi.contains(QByteArray("\x90\x40", 2)));
+    const QString gmn = copyWith({4, 6, 8});
+    EXPECT_TRUE(gmn.startsWith(QStringLiteral("%%BEGIN GUIDO COPY FRAGMENT"))) << gmn.toStdString();
+    EXPECT_TRUE(gmn.contains(QStringLiteral("c1*1/4 e1*1/4"))) << gmn.toStdString();
 }
 
 // Another program's data under our type is read through the checked decoder:

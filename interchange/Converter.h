@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+
+class Editor;
+class LMImage;
+class ScoreView;
+
+// The application's exporter of the text forms other programs take: so far
+// the Max qlist (or explode) lines and the GMN fragment of a copied selection.
+// Every object writes its own item; the converter chooses the objects, puts
+// them in time order and writes what stands between them.
+class Converter {
+public:
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // The qlist panel's categories, by index: 0 Max texts, 1 notes and chords,
+    // 2 dynamics, 3 crescendo hairpins, 4 lyrics and texts, 5 articulations,
+    // 6 rests, 7 ornaments, lines and signs, 8 time signatures, 9 graphics.
+    static constexpr std::size_t categoryCount = 10;
+    struct QListSettings {
+        std::array<bool, categoryCount> include {true, true, true, true, true, true, true, true, true, true};
+        // Delays between items (and times in the explode text).
+        bool includeQListDelta = true;
+        // The pasteboard takes the explode text instead of qlist lines.
+        bool shouldGenerateExplode = false;
+    };
+    // The GMN panel's spacing switch; "\space" tags are written only from the
+    // advanced level (2) on.
+    struct GuidoSettings {
+        bool spacingOn = false;
+    };
+
+    explicit Converter(Editor& editor)
+        : m_editor(editor)
+    {
+    }
+
+    QListSettings& qlistSettings() { return m_qlist; }
+    GuidoSettings& guidoSettings() { return m_guido; }
+
+    // The category of a routine code; -1 for codes never exported (every code
+    // from 500 on among them).
+    static int32_t qlistCategoryOf(int32_t routineCode);
+
+    // Appends one line per item of the list's exported objects in time order,
+    // each followed by ";", with the delay since the previous object before it
+    // when it is later; the explode text instead when the settings ask for it.
+    void pasteQListTo(const ImageList& list, std::string& text, ScoreView& score);
+    // One line per exported object (per note of a chord): its time from the
+    // start of the score and its explode fields.
+    void pasteExplodeTo(const ImageList& list, std::string& text, ScoreView& score);
+    // A time in quarter notes, as seconds ("%f ") or whole milliseconds ("%d ")
+    // at the qlist tempo; nothing when delays are off.
+    void writeDeltaTimeTo(std::string& text, float quarters, const ScoreView& score) const;
+
+    // The GMN fragment of a selection: per voice, in voice order, its notes,
+    // rests and chords (each chord once) in one sequence; nothing at all when
+    // the list holds none of them.
+    void pasteGuidoTo(const ImageList& list, std::string& text, ScoreView& score);
+    // A pass over neighbours at the same beat putting the one further left
+    // first (barlines stay where they are).
+    static void reorderList(ImageList& list);
+
+private:
+    ImageList exportedInTimeOrder(const ImageList& list) const;
+
+    Editor& m_editor;
+    QListSettings m_qlist;
+    GuidoSettings m_guido;
+};
+
+}  // namespace tessarel

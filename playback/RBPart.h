@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "playback/RBNote.h"
+
+namespace tessarel {
+
+class RBScore;
+
+// The events of one voice (or of the score-wide part 0) of a performance, in
+// the order they were added until sorted.
+class RBPart {
+public:
+    using NoteList = std::vector<std::shared_ptr<RBNote>>;
+
+    RBPart() { m_notes.reserve(32); }
+
+    // Tags the event with the part's next order tag (cut to 16 bits, so a part
+    // past 32767 events hands out negative tags) and appends it.
+    void addNote(std::shared_ptr<RBNote> note);
+    // Sorts the events by time (equal times by order-tag magnitude) when they
+    // may be out of order; answers whether it sorted.
+    bool sort();
+
+    bool isSorted() const { return m_isSorted; }
+    int32_t highestOrderTag() const { return m_highestOrderTag; }
+    std::size_t noteCount() const { return m_notes.size(); }
+    bool isEmpty() const { return m_notes.empty(); }
+    const NoteList& notes() const { return m_notes; }
+    const std::shared_ptr<RBNote>& infoNote() const { return m_infoNote; }
+    void setInfoNote(std::shared_ptr<RBNote> note) { m_infoNote = std::move(note); }
+    RBScore* score() const { return m_score; }
+    // Moves the part out of the score that held it first.
+    void setScore(RBScore* score);
+    void unsetScore() { m_score = nullptr; }
+
+private:
+    bool m_isSorted = true;
+    int32_t m_highestOrderTag = 0;
+    std::shared_ptr<RBNote> m_infoNote;
+    RBScore* m_score = nullptr;
+    NoteList m_notes;
+};
+
+}  // namespace tessarel
