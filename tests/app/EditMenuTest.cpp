@@ -27,9 +27,12 @@
 #include "platform/Pasteboard.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
+#include "tests/support/QuietProgram.h"
 
 namespace tessarel {
 namespace {
+
+using test::QuietProgram;
 
 QAction* editItem(ScoreWindow& window, const QString& title)
 {
@@ -73,10 +76,8 @@ Music notesOf(const ScoreView& score)
 // on the system clipboard; Paste in a second window makes the same notes there.
 TEST(EditMenuTest, CopyAllOffersEveryFormAndPasteInAnotherWindowGivesTheSameMusic)
 {
-    static int argc = 1;
-    static char name[] = "tessarelpro";
-    static char* argv[] = {name, nullptr};
-    QVApp app(argc, argv);
+    QuietProgram run;
+    QVApp& app = run.app;
     ScoreWindow* source = app.newScore();
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->score(), nullptr);
@@ -171,10 +172,8 @@ TEST(EditMenuTest, CopyAllOffersEveryFormAndPasteInAnotherWindowGivesTheSameMusi
 // Delete typed on the pages in the select tool is the menu's Delete.
 TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
 {
-    static int argc = 1;
-    static char name[] = "tessarelpro";
-    static char* argv[] = {name, nullptr};
-    QVApp app(argc, argv);
+    QuietProgram run;
+    QVApp& app = run.app;
     ScoreWindow* window = app.newScore();
     ASSERT_NE(window, nullptr);
     ScoreView& score = *window->score();
@@ -211,10 +210,8 @@ TEST(EditMenuTest, TheDeleteKeyInTheSelectToolDeletesTheSelection)
 // replaces the earlier under the one type.
 TEST(EditMenuTest, CopyAllOffersTheSelectionAsText)
 {
-    static int argc = 1;
-    static char name[] = "tessarelpro";
-    static char* argv[] = {name, nullptr};
-    QVApp app(argc, argv);
+    QuietProgram run;
+    QVApp& app = run.app;
     ScoreWindow* window = app.newScore();
     ASSERT_NE(window, nullptr);
     ScoreView& score = *window->score();
@@ -255,10 +252,8 @@ TEST(EditMenuTest, CopyAllOffersTheSelectionAsText)
 // the paste fails with nothing placed.
 TEST(EditMenuTest, AForeignPayloadUnderOurTypeIsRefused)
 {
-    static int argc = 1;
-    static char name[] = "tessarelpro";
-    static char* argv[] = {name, nullptr};
-    QVApp app(argc, argv);
+    QuietProgram run;
+    QVApp& app = run.app;
     ScoreWindow* window = app.newScore();
     ASSERT_NE(window, nullptr);
     auto* data = new QMimeData;
