@@ -21,7 +21,8 @@ struct DrawContext {
     // The part of the page the view shows; empty when printing or exporting.
     Rect visibleRect {};
 
-    // Closed on every side, so a zero-width line on the edge still counts.
+    // Closed on every side, so a zero-width line on the edge still counts;
+    // bounds never measured (all zero) meet every area.
     bool meets(const Rect& bounds) const;
     bool isPrinting() const;
 };

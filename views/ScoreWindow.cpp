@@ -51,8 +51,12 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
     buildToolsBar();
+    // One row a bar: side by side the tools alone fill a wide window and the
+    // position fields would only be reached through the overflow arrow.
+    addToolBarBreak();
     m_controlsBar = new ScoreWindowControlsBar(this);
     addToolBar(m_controlsBar);
+    addToolBarBreak();
     connect(m_controlsBar, &ScoreWindowControlsBar::cursorMoved, this, [this] {
         setTitle();
         m_pageView->redrawMarked();

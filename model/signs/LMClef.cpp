@@ -106,6 +106,12 @@ void LMClef::sety1(float y)
     getExtendedEraseRect();
 }
 
+void LMClef::setCoords(float x1, float y1, float x2, float y2)
+{
+    LMImage::setCoords(x1, y1, x2, y2);
+    getExtendedEraseRect();
+}
+
 Rect LMClef::getEraseRect() const
 {
     const float size = pointSize();

@@ -70,6 +70,9 @@ public:
     // Both ends move together and the cached bounds follow.
     void setx1(float x) override;
     void sety1(float y) override;
+    // A system's start clefs are placed with all four at once; without fresh
+    // bounds they would be culled from every redraw that misses the page origin.
+    void setCoords(float x1, float y1, float x2, float y2) override;
     // 2 x p wide and 3 x p high from p left of and p below the origin, whatever
     // the code.
     Rect getEraseRect() const override;

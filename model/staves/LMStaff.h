@@ -133,6 +133,9 @@ public:
     void setx2(float x) override;
     void sety1(float y) override;
     void sety2(float y) override;
+    // Layout places new staves with all four at once; the bounds must follow
+    // here too, or the drawing pass culls the staff as lying at the page origin.
+    void setCoords(float x1, float y1, float x2, float y2) override;
     // The GMN instrument tag, its label escaped for the quoted string
     // (interchange/score/LMStaffExport.cpp).
     void buildGuido(std::string& text) const override;

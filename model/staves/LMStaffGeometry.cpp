@@ -159,6 +159,12 @@ void LMStaff::sety2(float y)
     setImageBounds(getEraseRect());
 }
 
+void LMStaff::setCoords(float x1, float y1, float x2, float y2)
+{
+    LMImage::setCoords(x1, y1, x2, y2);
+    setImageBounds(getEraseRect());
+}
+
 Rect LMStaff::getEraseRect() const
 {
     float low = bottom() - 4.0f;

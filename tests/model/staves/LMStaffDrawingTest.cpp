@@ -9,6 +9,7 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
+#include "model/signs/LMClef.h"
 #include "model/staves/CustomStaff.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/FontManager.h"
@@ -98,6 +99,50 @@ TEST_F(StaffDrawing, CustomKindsDrawTheScoresLinesOrNothing)
     EXPECT_EQ(staffOfKind(279), expected);
     // A custom staff the score lacks draws nothing at all.
     EXPECT_TRUE(staffOfKind(277).empty());
+}
+
+// Layout places a system's staves and start clefs with all four coordinates
+// at once. A redraw of a band of the page away from its lower left corner
+// (the top of a page scrolled into view) must still draw them; so must one
+// of an object whose saved bounds were never measured.
+TEST_F(StaffDrawing, StavesAndClefsPlacedAtOnceDrawInABandAwayFromThePageOrigin)
+{
+    const Rect band {0.0, y1 - 40.0, 600.0, 80.0};
+    const Rect corner {0.0, 0.0, 20.0, 20.0};
+    auto staff = std::make_shared<LMStaff>();
+    staff->setRoutineCode(1);
+    staff->setPointSize(size);
+    staff->setQVScore(&score);
+    staff->setCoords(x1, y1, x2, y1);
+    auto clef = std::make_shared<LMClef>();
+    clef->setQVScore(&score);
+    clef->setPointSize(size);
+    clef->setStaffAssoc(staff.get());
+    clef->setCoords(x1 + 2.0f, y1, x1 + 2.0f, y1);
+    EXPECT_EQ(staff->imageBounds(), staff->getEraseRect());
+    EXPECT_EQ(clef->imageBounds(), clef->getEraseRect());
+
+    struct Row {
+        const char* what;
+        LMImage* image;
+        Rect update;
+        bool drawn;
+    };
+    auto unmeasured = std::static_pointer_cast<LMStaff>(staff->copyWithZone());
+    unmeasured->setImageBounds({});
+    const Row rows[] {
+        {"staff in the band", staff.get(), band, true},
+        {"clef in the band", clef.get(), band, true},
+        {"staff, the page's corner only", staff.get(), corner, false},
+        {"clef, the page's corner only", clef.get(), corner, false},
+        {"unmeasured staff in the band", unmeasured.get(), band, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingCanvas canvas(false);
+        row.image->drawImage({canvas, drawer, row.update, 0, {}});
+        EXPECT_EQ(!test::lines(canvas).empty(), row.drawn);
+    }
 }
 
 }  // namespace
