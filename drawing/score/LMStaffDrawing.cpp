@@ -26,6 +26,11 @@ constexpr Color reminderColour {1.0F, 0.2F, 0.2F, 0.5F};
 const LabelFont staffFont {"Helvetica", LMStaff::defaultLabelFontSize};
 // Reminders are a screen aid: more than this many across one staff help nobody.
 constexpr int32_t maxReminders = 64;
+// The reference number starts this far right of the staff's end; its font is
+// three quarters of the staff's size, and three figures (a little over half
+// the font size each) are the most a score has.
+constexpr float lmStaffReferenceIndent = 19.0f;
+constexpr float lmStaffReferenceWidthShare = 3.0f * 0.75f * 0.6f;
 
 void repairFont(std::optional<LabelFont>& font)
 {
@@ -44,7 +49,13 @@ void setBlack(Canvas& canvas)
 
 void LMStaff::drawImage(const DrawContext& context)
 {
-    if (!context.meets(imageBounds())) {
+    // Measured afresh: the cached bounds were taken when the staff was placed,
+    // before its labels and its place in the system were known, and the
+    // reference number stands a little right of the erased area.
+    Rect reach = getEraseRect();
+    const float referenceEnd = x2() + lmStaffReferenceIndent + lmStaffReferenceWidthShare * pointSize();
+    reach.width = std::max(reach.width, static_cast<double>(referenceEnd) - reach.x);
+    if (!context.meets(reach)) {
         return;
     }
     setBlack(context.canvas);
@@ -200,7 +211,7 @@ void LMStaff::drawReference(const DrawContext& context)
         return;
     }
     const DrawerFont font = context.drawer.makeFont("Helvetica", 0.75f * pointSize());
-    context.drawer.placeColouredCharAt(context.canvas, std::to_string(m_gStaffNum + 1), x2() + 19.0f,
+    context.drawer.placeColouredCharAt(context.canvas, std::to_string(m_gStaffNum + 1), x2() + lmStaffReferenceIndent,
         y1() + 0.25f * pointSize(), font, referenceColour);
 }
 

@@ -134,6 +134,8 @@ TEST_F(StaffDrawing, StavesAndClefsPlacedAtOnceDrawInABandAwayFromThePageOrigin)
         {"staff in the band", staff.get(), band, true},
         {"clef in the band", clef.get(), band, true},
         {"staff, the page's corner only", staff.get(), corner, false},
+        // Right of the erased area, over the staff's reference number.
+        {"staff, a strip over its reference number", staff.get(), {x2 + size + 2.0, y1 - 10.0, 10.0, 20.0}, true},
         {"clef, the page's corner only", clef.get(), corner, false},
         {"unmeasured staff in the band", unmeasured.get(), band, true},
     };
