@@ -1,7 +1,7 @@
 // Saving and opening a large score: 80 staves of 200 measures, about 85,000
 // notes, as a score file (typed stream) and as an exchange file (keyed
 // archive). Counters: the
-// file's size, and the most memory opening it held at once beyond the bytes of
+// file's size (and a hash of a saved file's bytes), and the most memory opening it held at once beyond the bytes of
 // the file, against that size (C++ allocations, counted here).
 
 #include "document/SampleScore.h"
@@ -80,6 +80,12 @@ void saveLargeScore(benchmark::State& state, ScoreFile::Kind kind)
         benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["fileBytes"] = static_cast<double>(size);
+    // A 32-bit FNV-1a hash of the file, so that a faster writer can be seen to
+    // write the same bytes.
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint8_t byte : ScoreFile::encode(score, kind))
+        hash = (hash ^ byte) * 16777619u;
+    state.counters["fileHash"] = static_cast<double>(hash);
     state.counters["voiceObjects"] = static_cast<double>(noteCount(score));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/PropertyListNode.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <memory>
@@ -71,49 +72,51 @@ void bplistWriterMarker(std::vector<std::uint8_t>& out, std::uint8_t kind, std::
         bplistWriterInt(out, count);
 }
 
-// A node's identity for sharing: numbers, uids and strings of equal value are
-// written once; containers and data never shared. Keys are shared among keys
-// only (never with strings of the same text).
-enum class BplistWriterKind : std::uint8_t { Value, Key, Unshared };
+using BplistFlatList = BinaryPropertyListWriter::FlatList;
 
-struct BplistWriterKey {
-    BplistWriterKind kind;
-    PropertyListNode::Type type;
-    std::uint64_t bits;
-    std::string_view text;
-    const void* node;
-    bool operator==(const BplistWriterKey&) const = default;
-};
+// Equal text of the same length: keys are short, and a call to the library's
+// comparison for each of millions of them cost more than the comparing.
+bool bplistWriterSameText(std::string_view a, std::string_view b)
+{
+    const std::size_t size = a.size();
+    if (size > 32)
+        return a == b;
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
-struct BplistWriterKeyHash {
-    std::size_t operator()(const BplistWriterKey& key) const
-    {
-        std::size_t hash = std::hash<std::uint64_t>()(key.bits) ^ (static_cast<std::size_t>(key.type) << 1) ^
-                           (static_cast<std::size_t>(key.kind) << 5);
-        if (!key.text.empty())
-            hash ^= std::hash<std::string_view>()(key.text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-        if (key.node != nullptr)
-            hash ^= std::hash<const void*>()(key.node) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-        return hash;
-    }
-};
+}  // namespace
 
-class BplistWriterRun {
+// Numbers the list's objects depth first, each object before its children, as
+// the plist library does (an object equal to one numbered before takes its
+// number), then writes them in that order.
+class BinaryPropertyListWriter::Run {
 public:
-    std::vector<std::uint8_t> run(const PropertyListNode& root)
+    explicit Run(const BplistFlatList& list) : m_list(list) {}
+
+    std::vector<std::uint8_t> run()
     {
-        collect(root);
-        const std::uint64_t count = m_objects.size();
+        m_scalarNumbers.assign(m_list.m_scalars.size(), unnumbered);
+        m_dataNumbers.assign(m_list.m_data.size(), unnumbered);
+        m_containerNumbers.assign(m_list.m_containers.size(), unnumbered);
+        m_numbersByKind[static_cast<int>(Kind::Scalar)] = m_scalarNumbers.data();
+        m_numbersByKind[static_cast<int>(Kind::Data)] = m_dataNumbers.data();
+        m_numbersByKind[static_cast<int>(Kind::Array)] = m_containerNumbers.data();
+        m_numbersByKind[static_cast<int>(Kind::Dictionary)] = m_containerNumbers.data();
+        collect(m_list.m_root);
+        const std::uint64_t count = m_order.size();
         m_refWidth = bplistWriterWidth(count);
         std::vector<std::uint8_t> out {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         // Enough for most lists, so the output is not copied as it grows: each
         // object's marker, length and value, its references, and its offset.
         out.reserve(8 + 32 + count * 18 + m_references * static_cast<std::uint64_t>(m_refWidth) + m_textBytes);
         std::vector<std::uint64_t> offsets;
-        offsets.reserve(m_objects.size());
-        for (const Object& object : m_objects) {
+        offsets.reserve(count);
+        for (const BplistFlatList::Ref ref : m_order) {
             offsets.push_back(out.size());
-            writeObject(out, object);
+            writeObject(out, ref);
         }
         const std::uint64_t tableAt = out.size();
         const int offsetWidth = bplistWriterWidth(tableAt);
@@ -129,200 +132,99 @@ public:
     }
 
 private:
-    struct Object {
-        const PropertyListNode* node = nullptr;
-        // Arrays: their members; dictionaries: their keys, then their values.
-        std::vector<std::uint64_t> children;
-        // Keys: their text (the tree holds it while the run lasts).
-        std::string_view keyText;
-    };
+    using Kind = BplistFlatList::Kind;
+    using Ref = BplistFlatList::Ref;
+    static constexpr std::uint32_t unnumbered = UINT32_MAX;
 
-    std::vector<Object> m_objects;
-    // The numbers of the shared values by their identity: open addressing over
-    // one flat table, as an archive holds millions of them. A slot keeps the
-    // hash and the object's number plus one (0: empty).
-    // Numbers, booleans and uids are told apart by the slot alone; strings and
-    // keys compare their text through the object (a lookup that reached into
-    // the tree for every value missed the cache most of the time).
-    struct Slot {
-        std::size_t hash = 0;
-        std::uint64_t numberPlusOne = 0;
-        std::uint64_t bits = 0;
-        BplistWriterKind kind = BplistWriterKind::Value;
-        PropertyListNode::Type type = PropertyListNode::Type::Uid;
-    };
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    const BplistFlatList& m_list;
+    std::vector<std::uint32_t> m_scalarNumbers;
+    std::vector<std::uint32_t> m_dataNumbers;
+    std::vector<std::uint32_t> m_containerNumbers;
+    const std::uint32_t* m_numbersByKind[8] = {};
+    // The objects in the order they are written.
+    std::vector<Ref> m_order;
     int m_refWidth = 1;
     // What the output will hold beyond a few bytes an object: references, and text and data.
     std::uint64_t m_references = 0;
-    // The last key written at each place of a dictionary, with its number plus one.
-    std::vector<std::pair<std::string_view, std::uint64_t>> m_keyAtPlace;
-    // The last number, boolean or uid written at each place, with its number plus one.
-    struct ValueAtPlace {
-        std::uint64_t bits = 0;
-        std::uint64_t numberPlusOne = 0;
-        PropertyListNode::Type type = PropertyListNode::Type::Uid;
-    };
-    std::vector<ValueAtPlace> m_valueAtPlace;
     std::uint64_t m_textBytes = 0;
 
-    BplistWriterKey keyOfObject(const Object& object) const
+    std::uint32_t next()
     {
-        if (object.node == nullptr)
-            return {BplistWriterKind::Key, PropertyListNode::Type::String, 0, object.keyText, nullptr};
-        return keyOf(*object.node);
+        if (m_order.size() >= unnumbered)
+            throw ArchiveError("too many objects for a binary property list");
+        return static_cast<std::uint32_t>(m_order.size());
     }
 
-    // The number of the value equal to the key, or next (the number the caller
-    // gives the new value) when it is the first; the bool says which.
-    std::pair<std::uint64_t, bool> numberFor(const BplistWriterKey& key, std::uint64_t next)
+    void collect(Ref ref)
     {
-        if ((m_used + 1) * 2 > m_slots.size())
-            growSlots();
-        // Numbers and uids hash to themselves: spread them before taking low bits.
-        std::size_t hash = BplistWriterKeyHash()(key) * 0x9E3779B97F4A7C15ULL;
-        hash ^= hash >> 29;
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            Slot& entry = m_slots[slot];
-            if (entry.numberPlusOne == 0) {
-                entry = {hash, next + 1, key.bits, key.kind, key.type};
-                ++m_used;
-                return {next, true};
+        const std::uint64_t index = BplistFlatList::indexOf(ref);
+        switch (BplistFlatList::kindOf(ref)) {
+        case Kind::Scalar:
+            if (m_scalarNumbers[index] != unnumbered)
+                return;
+            m_scalarNumbers[index] = next();
+            m_textBytes += 2 * std::uint64_t {m_list.m_scalars[index].textSize};
+            m_order.push_back(ref);
+            return;
+        case Kind::Data:
+            m_dataNumbers[index] = next();
+            m_textBytes += m_list.m_data[index].count;
+            m_order.push_back(ref);
+            return;
+        case Kind::Array:
+        case Kind::Dictionary: {
+            m_containerNumbers[index] = next();
+            m_order.push_back(ref);
+            const BplistFlatList::Members& container = m_list.m_containers[index];
+            m_references += container.count;
+            // Dictionaries hold key, value pairs: keys and values are numbered in
+            // that interleaved order, and written keys first.
+            for (std::uint64_t k = 0; k < container.count; ++k) {
+                const Ref child = container.at[k];
+                // Most members are keys and values numbered before.
+                if (BplistFlatList::kindOf(child) == Kind::Scalar &&
+                    m_scalarNumbers[BplistFlatList::indexOf(child)] != unnumbered)
+                    continue;
+                collect(child);
             }
-            if (entry.hash == hash && entry.bits == key.bits && entry.kind == key.kind && entry.type == key.type &&
-                (key.type != PropertyListNode::Type::String || keyOfObject(m_objects[entry.numberPlusOne - 1]) == key))
-                return {entry.numberPlusOne - 1, false};
+            return;
         }
-    }
-
-    void growSlots()
-    {
-        std::vector<Slot> previous(m_slots.empty() ? 1024 : m_slots.size() * 2);
-        previous.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& entry : previous) {
-            if (entry.numberPlusOne == 0)
-                continue;
-            std::size_t slot = entry.hash & mask;
-            while (m_slots[slot].numberPlusOne != 0)
-                slot = (slot + 1) & mask;
-            m_slots[slot] = entry;
-        }
-    }
-
-    static BplistWriterKey keyOf(const PropertyListNode& node)
-    {
-        using Type = PropertyListNode::Type;
-        BplistWriterKey key {BplistWriterKind::Value, node.type, 0, {}, nullptr};
-        switch (node.type) {
-        case Type::Boolean:
-        case Type::Integer:
-        case Type::Uid:
-            key.bits = node.bits;
-            break;
-        case Type::Real:
-            key.bits = std::bit_cast<std::uint64_t>(node.real);
-            break;
-        case Type::String:
-            key.text = node.text;
-            break;
-        case Type::Data:
-        case Type::Array:
-        case Type::Dictionary:
-            key.kind = BplistWriterKind::Unshared;
-            key.node = &node;
+        case Kind::Pending:
             break;
         }
-        return key;
+        throw ArchiveError("a reference of the property list was never resolved");
     }
 
-    // Depth first, each object before its children, as the plist library
-    // numbers them; an object equal to one numbered before takes its number.
-    std::uint64_t collect(const PropertyListNode& node)
+    // Looked up for every reference written: the numbers of each kind's values
+    // by kind, without a branch.
+    std::uint64_t numberOf(Ref ref) const
     {
-        using Type = PropertyListNode::Type;
-        // A container or data node has one parent and is never shared: only
-        // values need the table.
-        const bool shared = node.type != Type::Data && node.type != Type::Array && node.type != Type::Dictionary;
-        if (shared) {
-            const auto [found, inserted] = numberFor(keyOf(node), m_objects.size());
-            if (!inserted)
-                return found;
-        }
-        const std::uint64_t number = m_objects.size();
-        m_objects.push_back(Object {&node, {}, {}});
-        m_textBytes += 2 * node.text.size();
-        if (node.type == Type::Array) {
-            m_references += node.items.size();
-            std::vector<std::uint64_t> children;
-            children.reserve(node.items.size());
-            for (const PropertyListNode& item : node.items)
-                children.push_back(collect(item));
-            m_objects[number].children = std::move(children);
-        } else if (node.type == Type::Dictionary) {
-            const std::size_t entries = node.items.size();
-            m_references += 2 * entries;
-            std::vector<std::uint64_t> children(2 * entries);
-            for (std::size_t i = 0; i < entries; ++i) {
-                // Objects of a class write the same keys in the same places: the
-                // key met last at a place is most often the one there again.
-                if (i >= m_keyAtPlace.size())
-                    m_keyAtPlace.resize(i + 1);
-                if (m_keyAtPlace[i].second != 0 && m_keyAtPlace[i].first == node.keys[i]) {
-                    children[i] = m_keyAtPlace[i].second - 1;
-                } else {
-                    children[i] = collectKey(node.keys[i]);
-                    m_keyAtPlace[i] = {node.keys[i], children[i] + 1};
-                }
-                children[entries + i] = collectValueAt(i, node.items[i]);
-            }
-            m_objects[number].children = std::move(children);
-        }
-        return number;
+        return m_numbersByKind[ref & 7][BplistFlatList::indexOf(ref)];
     }
 
-    // A number, boolean or uid at a dictionary's place is most often the one met
-    // there last (objects of a class mostly keep their defaults): its number is
-    // then known without the sharing table.
-    std::uint64_t collectValueAt(std::size_t place, const PropertyListNode& value)
-    {
-        using Type = PropertyListNode::Type;
-        if (value.type == Type::String || value.type == Type::Data || value.type == Type::Array ||
-            value.type == Type::Dictionary)
-            return collect(value);
-        const std::uint64_t bits = value.type == Type::Real ? std::bit_cast<std::uint64_t>(value.real) : value.bits;
-        if (place >= m_valueAtPlace.size())
-            m_valueAtPlace.resize(place + 1);
-        ValueAtPlace& known = m_valueAtPlace[place];
-        if (known.numberPlusOne != 0 && known.type == value.type && known.bits == bits)
-            return known.numberPlusOne - 1;
-        const std::uint64_t number = collect(value);
-        known = {bits, number + 1, value.type};
-        return number;
-    }
-
-    std::uint64_t collectKey(std::string_view text)
-    {
-        const BplistWriterKey probe {BplistWriterKind::Key, PropertyListNode::Type::String, 0, text, nullptr};
-        const auto [found, inserted] = numberFor(probe, m_objects.size());
-        if (inserted) {
-            m_objects.push_back(Object {nullptr, {}, text});
-            m_textBytes += 2 * text.size();
-        }
-        return found;
-    }
-
-    void writeRefs(std::vector<std::uint8_t>& out, const std::vector<std::uint64_t>& refs) const
+    // Writes the numbers of refs[0], refs[step], ... (count of them).
+    void writeRefs(std::vector<std::uint8_t>& out, const Ref* refs, std::uint64_t count, std::uint64_t step) const
     {
         const std::size_t at = out.size();
-        const auto width = static_cast<std::size_t>(m_refWidth);
-        out.resize(at + refs.size() * width);
+        out.resize(at + count * static_cast<std::size_t>(m_refWidth));
         std::uint8_t* to = out.data() + at;
-        for (const std::uint64_t ref : refs) {
+        // A loop for each width, so that the common widths are unrolled.
+        switch (m_refWidth) {
+        case 1: writeRefsOfWidth<1>(to, refs, count, step); break;
+        case 2: writeRefsOfWidth<2>(to, refs, count, step); break;
+        case 3: writeRefsOfWidth<3>(to, refs, count, step); break;
+        case 4: writeRefsOfWidth<4>(to, refs, count, step); break;
+        default: writeRefsOfWidth<8>(to, refs, count, step); break;
+        }
+    }
+
+    template <std::size_t width>
+    void writeRefsOfWidth(std::uint8_t* to, const Ref* refs, std::uint64_t count, std::uint64_t step) const
+    {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t number = numberOf(refs[i * step]);
             for (std::size_t k = 0; k < width; ++k)
-                to[k] = static_cast<std::uint8_t>(ref >> (8 * (width - 1 - k)));
+                to[k] = static_cast<std::uint8_t>(number >> (8 * (width - 1 - k)));
             to += width;
         }
     }
@@ -372,63 +274,304 @@ private:
             bplistWriterBigEndian(out, unit, 2);
     }
 
-    void writeObject(std::vector<std::uint8_t>& out, const Object& object) const
+    void writeObject(std::vector<std::uint8_t>& out, Ref ref) const
     {
-        using Type = PropertyListNode::Type;
-        if (object.node == nullptr) {
-            writeText(out, object.keyText);
+        using Type = BplistFlatList::ScalarType;
+        const std::uint64_t index = BplistFlatList::indexOf(ref);
+        switch (BplistFlatList::kindOf(ref)) {
+        case Kind::Scalar: {
+            const BplistFlatList::Scalar& scalar = m_list.m_scalars[index];
+            switch (scalar.type) {
+            case Type::Boolean:
+                out.push_back(scalar.bits != 0 ? bplistWriterTrue : bplistWriterFalse);
+                break;
+            case Type::Integer:
+                bplistWriterInt(out, scalar.bits);
+                break;
+            case Type::Real: {
+                const auto real = std::bit_cast<double>(scalar.bits);
+                const auto single = static_cast<float>(real);
+                if (static_cast<double>(single) == real) {
+                    out.push_back(bplistWriterReal | 2);
+                    bplistWriterBigEndian(out, std::bit_cast<std::uint32_t>(single), 4);
+                } else {
+                    out.push_back(bplistWriterReal | 3);
+                    bplistWriterBigEndian(out, scalar.bits, 8);
+                }
+                break;
+            }
+            case Type::String:
+            case Type::Key:
+                writeText(out, m_list.textOf(scalar));
+                break;
+            case Type::Uid: {
+                const std::uint64_t value = static_cast<std::uint32_t>(scalar.bits);
+                const int width = bplistWriterValueWidth(value);
+                out.push_back(static_cast<std::uint8_t>(bplistWriterUid | (width - 1)));
+                bplistWriterBigEndian(out, value, width);
+                break;
+            }
+            }
             return;
         }
-        const PropertyListNode& node = *object.node;
-        switch (node.type) {
-        case Type::Boolean:
-            out.push_back(node.bits != 0 ? bplistWriterTrue : bplistWriterFalse);
-            break;
-        case Type::Integer:
-            bplistWriterInt(out, node.bits);
-            break;
-        case Type::Real: {
-            const auto single = static_cast<float>(node.real);
-            if (static_cast<double>(single) == node.real) {
-                out.push_back(bplistWriterReal | 2);
-                bplistWriterBigEndian(out, std::bit_cast<std::uint32_t>(single), 4);
-            } else {
-                out.push_back(bplistWriterReal | 3);
-                bplistWriterBigEndian(out, std::bit_cast<std::uint64_t>(node.real), 8);
-            }
-            break;
+        case Kind::Data: {
+            const BplistFlatList::Container& bytes = m_list.m_data[index];
+            bplistWriterMarker(out, bplistWriterData, bytes.count);
+            const auto* from = reinterpret_cast<const std::uint8_t*>(m_list.m_text.data()) + bytes.begin;
+            out.insert(out.end(), from, from + bytes.count);
+            return;
         }
-        case Type::String:
-            writeText(out, node.text);
-            break;
-        case Type::Data:
-            bplistWriterMarker(out, bplistWriterData, node.text.size());
-            out.insert(out.end(), node.text.begin(), node.text.end());
-            break;
-        case Type::Uid: {
-            const std::uint64_t value = static_cast<std::uint32_t>(node.bits);
-            const int width = bplistWriterValueWidth(value);
-            out.push_back(static_cast<std::uint8_t>(bplistWriterUid | (width - 1)));
-            bplistWriterBigEndian(out, value, width);
-            break;
+        case Kind::Array: {
+            const BplistFlatList::Members& container = m_list.m_containers[index];
+            bplistWriterMarker(out, bplistWriterArray, container.count);
+            writeRefs(out, container.at, container.count, 1);
+            return;
         }
-        case Type::Array:
-            bplistWriterMarker(out, bplistWriterArray, object.children.size());
-            writeRefs(out, object.children);
-            break;
-        case Type::Dictionary:
-            bplistWriterMarker(out, bplistWriterDictionary, object.children.size() / 2);
-            writeRefs(out, object.children);
+        case Kind::Dictionary: {
+            const BplistFlatList::Members& container = m_list.m_containers[index];
+            const std::uint64_t entries = container.count / 2;
+            bplistWriterMarker(out, bplistWriterDictionary, entries);
+            writeRefs(out, container.at, entries, 2);
+            writeRefs(out, container.at + 1, entries, 2);
+            return;
+        }
+        case Kind::Pending:
             break;
         }
     }
 };
 
+namespace {
+
+// The flat list of a tree, each node in the tree's order.
+BplistFlatList::Ref bplistWriterFlatten(BplistFlatList& list, const PropertyListNode& node)
+{
+    using Type = PropertyListNode::Type;
+    switch (node.type) {
+    case Type::Boolean:
+        return list.boolean(node.bits != 0);
+    case Type::Integer:
+        return list.integer(node.bits);
+    case Type::Real:
+        return list.realNumber(node.real);
+    case Type::String:
+        return list.string(node.text);
+    case Type::Data:
+        return list.data(node.text.data(), node.text.size());
+    case Type::Uid:
+        return list.uid(node.bits);
+    case Type::Array: {
+        std::vector<BplistFlatList::Ref> items;
+        items.reserve(node.items.size());
+        for (const PropertyListNode& item : node.items)
+            items.push_back(bplistWriterFlatten(list, item));
+        return list.array(items);
+    }
+    case Type::Dictionary: {
+        std::vector<BplistFlatList::Ref> entries;
+        entries.reserve(2 * node.items.size());
+        for (std::size_t i = 0; i < node.items.size(); ++i) {
+            entries.push_back(list.key(node.keys[i]));
+            entries.push_back(bplistWriterFlatten(list, node.items[i]));
+        }
+        return list.dictionary(entries);
+    }
+    }
+    return list.uid(0);
+}
+
 }  // namespace
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::realNumber(double value)
+{
+    return scalar(ScalarType::Real, std::bit_cast<std::uint64_t>(value), {});
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::make(Kind kind, std::uint64_t index)
+{
+    if (index > maximumIndex)
+        throw ArchiveError("too many values for a binary property list");
+    return static_cast<Ref>((index << 3) | static_cast<std::uint64_t>(kind));
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::scalar(ScalarType type, std::uint64_t bits,
+                                                                                   std::string_view text)
+{
+    if (type == ScalarType::String || type == ScalarType::Key) {
+        // Text is most often the same literal again: known by its address, and
+        // still compared, as a buffer may hold other text by then.
+        const std::uint64_t place =
+            ((reinterpret_cast<std::uintptr_t>(text.data()) ^ (text.size() << 7) ^ static_cast<std::size_t>(type)) *
+             0x9E3779B97F4A7C15ULL) >>
+            40;
+        RecentText& recent = m_recentTexts[place & (m_recentTexts.size() - 1)];
+        if (recent.at == text.data() && recent.size == text.size() && recent.type == type &&
+            bplistWriterSameText(textOf(m_scalars[indexOf(recent.ref)]), text))
+            return recent.ref;
+        const Ref ref = addScalar(type, bits, text);
+        recent = {text.data(), text.size(), ref, type};
+        return ref;
+    }
+    if (type == ScalarType::Uid)
+        return uid(bits);
+    std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(type) << 59)) * 0x9E3779B97F4A7C15ULL;
+    RecentNumber& recent = m_recentNumbers[(hash >> 40) & (m_recentNumbers.size() - 1)];
+    if (recent.used && recent.bits == bits && recent.type == type)
+        return recent.ref;
+    const Ref ref = addScalar(type, bits, {});
+    recent = {bits, ref, type, true};
+    return ref;
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addScalar(ScalarType type, std::uint64_t bits,
+                                                                                   std::string_view text)
+{
+    if ((m_scalars.size() + 1) * 2 > m_slots.size())
+        growSlots();
+    std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(type) << 56)) * 0x9E3779B97F4A7C15ULL;
+    if (type == ScalarType::String || type == ScalarType::Key)
+        hash ^= std::hash<std::string_view>()(text) * 0xC2B2AE3D27D4EB4FULL;
+    hash ^= hash >> 29;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = m_slots[at];
+        if (slot.indexPlusOne == 0) {
+            const std::uint64_t index = m_scalars.size();
+            Scalar added;
+            added.bits = bits;
+            added.type = type;
+            if (!text.empty()) {
+                if (text.size() > UINT32_MAX)
+                    throw ArchiveError("a string too long for a property list");
+                added.textAt = m_text.size();
+                added.textSize = static_cast<std::uint32_t>(text.size());
+                m_text.append(text);
+            }
+            m_scalars.push_back(added);
+            slot = {hash, static_cast<std::uint32_t>(index + 1), type};
+            return make(Kind::Scalar, index);
+        }
+        if (slot.hash == hash && slot.type == type &&
+            ((type != ScalarType::String && type != ScalarType::Key) ||
+             textOf(m_scalars[slot.indexPlusOne - 1]) == text))
+            return make(Kind::Scalar, slot.indexPlusOne - 1);
+    }
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::addUid(std::uint64_t value)
+{
+    if (value >= (std::uint64_t {1} << 26))
+        return addScalar(ScalarType::Uid, value, {});
+    // Uids this small are found by index alone, never through the table.
+    const Ref ref = make(Kind::Scalar, m_scalars.size());
+    Scalar added;
+    added.bits = value;
+    added.type = ScalarType::Uid;
+    m_scalars.push_back(added);
+    if (value >= m_uids.size())
+        m_uids.resize(std::max<std::size_t>(value + 1, 2 * m_uids.size()), noRef);
+    m_uids[value] = ref;
+    return ref;
+}
+
+void BinaryPropertyListWriter::FlatList::growSlots()
+{
+    std::vector<Slot> previous(m_slots.empty() ? 1024 : m_slots.size() * 2);
+    previous.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& entry : previous) {
+        if (entry.indexPlusOne == 0)
+            continue;
+        std::size_t at = entry.hash & mask;
+        while (m_slots[at].indexPlusOne != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = entry;
+    }
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::data(const void* bytes, std::size_t size)
+{
+    const std::uint64_t index = m_data.size();
+    m_data.push_back({m_text.size(), size});
+    m_text.append(static_cast<const char*>(bytes), size);
+    return make(Kind::Data, index);
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::array(std::span<const Ref> items)
+{
+    const std::uint64_t index = m_containers.size();
+    m_containers.push_back(addMembers(items));
+    return make(Kind::Array, index);
+}
+
+BinaryPropertyListWriter::FlatList::Ref BinaryPropertyListWriter::FlatList::dictionary(std::span<const Ref> entries)
+{
+    const std::uint64_t index = m_containers.size();
+    m_containers.push_back(addMembers(entries.first(entries.size() & ~std::size_t {1})));
+    return make(Kind::Dictionary, index);
+}
+
+BinaryPropertyListWriter::FlatList::Members BinaryPropertyListWriter::FlatList::addMembers(std::span<const Ref> refs)
+{
+    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < refs.size()) {
+        Chunk chunk;
+        // Small archives (a clipboard's, an undo step's) take small chunks.
+        const std::size_t grown = std::min(chunkSize, std::size_t {1024} << std::min<std::size_t>(m_chunks.size(), 16));
+        chunk.size = std::max(grown, refs.size());
+        chunk.refs = std::make_unique_for_overwrite<Ref[]>(chunk.size);
+        m_chunks.push_back(std::move(chunk));
+    }
+    Chunk& chunk = m_chunks.back();
+    Ref* at = chunk.refs.get() + chunk.used;
+    std::copy(refs.begin(), refs.end(), at);
+    chunk.used += refs.size();
+    return {at, refs.size()};
+}
+
+void BinaryPropertyListWriter::FlatList::mergeRepeatedKeys(std::vector<Ref>& entries)
+{
+    if (m_keyMarks.size() < m_scalars.size())
+        m_keyMarks.resize(m_scalars.size() + m_scalars.size() / 2, 0);
+    if (++m_mergeStamp == 0) {
+        std::fill(m_keyMarks.begin(), m_keyMarks.end(), 0);
+        m_mergeStamp = 1;
+    }
+    const std::uint64_t stamp = std::uint64_t {m_mergeStamp} << 32;
+    bool repeated = false;
+    for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
+        std::uint64_t& mark = m_keyMarks[indexOf(entries[i])];
+        if ((mark & ~std::uint64_t {UINT32_MAX}) == stamp) {
+            // The key's first place takes this value; this place is dropped.
+            entries[(mark & UINT32_MAX) + 1] = entries[i + 1];
+            entries[i] = pending(0);
+            repeated = true;
+        } else {
+            mark = stamp | i;
+        }
+    }
+    if (!repeated)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
+        if (kindOf(entries[i]) == Kind::Pending)
+            continue;
+        entries[kept] = entries[i];
+        entries[kept + 1] = entries[i + 1];
+        kept += 2;
+    }
+    entries.resize(kept);
+}
+
+std::vector<std::uint8_t> BinaryPropertyListWriter::write(const FlatList& list)
+{
+    return Run(list).run();
+}
 
 std::vector<std::uint8_t> BinaryPropertyListWriter::write(const PropertyListNode& root)
 {
-    return BplistWriterRun().run(root);
+    FlatList list;
+    list.setRoot(bplistWriterFlatten(list, root));
+    return write(list);
 }
 
 std::vector<std::uint8_t> BinaryPropertyListWriter::write(void* root)

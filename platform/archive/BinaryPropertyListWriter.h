@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarel {
 
-// Writes a property-list tree (ours, or the plist library's) as a binary property list
+// Writes a property list (ours, or the plist library's) as a binary property list
 // ("bplist00"). The library's own writer finds the objects already written in
 // a table of a fixed 4096 buckets, so its time grows with the square of the
 // object count past a few thousand objects: a large score's keyed archive of
@@ -16,7 +20,146 @@ namespace tessarel {
 struct PropertyListNode;
 
 class BinaryPropertyListWriter {
+    class Run;
+
 public:
+    // A property list held as flat records rather than a tree of nodes: equal
+    // numbers, strings, uids and keys are stored once as they are added, and
+    // containers are runs of references in one arena. A large score's archive
+    // made about ten million tree nodes, whose building, walking and freeing
+    // cost more than the writing itself.
+    class FlatList {
+    public:
+        // A value: its kind in the low three bits, its index above them (four
+        // bytes: the records of a large archive are mostly references).
+        using Ref = std::uint32_t;
+        enum class Kind : std::uint8_t { Scalar, Data, Array, Dictionary, Pending };
+        enum class ScalarType : std::uint8_t { Boolean, Integer, Real, String, Uid, Key };
+
+        static Kind kindOf(Ref ref) { return static_cast<Kind>(ref & 7); }
+        static std::uint64_t indexOf(Ref ref) { return ref >> 3; }
+        static constexpr std::uint64_t maximumIndex = (std::uint64_t {1} << 29) - 1;
+
+        Ref boolean(bool value) { return smallInteger(value ? 1 : 0, ScalarType::Boolean); }
+        Ref integer(std::uint64_t value)
+        {
+            return value < smallIntegers ? smallInteger(value, ScalarType::Integer) : scalar(ScalarType::Integer, value, {});
+        }
+        Ref realNumber(double value);
+        // An archive's uids number its objects from 0, so most are found by index.
+        Ref uid(std::uint64_t value)
+        {
+            if (value < m_uids.size() && m_uids[value] != noRef)
+                return m_uids[value];
+            return addUid(value);
+        }
+        // Booleans and small integers, the most common values, by index too.
+        Ref smallInteger(std::uint64_t value, ScalarType type)
+        {
+            Ref& known = m_smallIntegers[2 * value + (type == ScalarType::Boolean ? 1 : 0)];
+            if (known == noRef)
+                known = addScalar(type, value, {});
+            return known;
+        }
+        Ref string(std::string_view text) { return scalar(ScalarType::String, 0, text); }
+        // Keys of dictionaries are shared among keys only, never with strings.
+        Ref key(std::string_view text) { return scalar(ScalarType::Key, 0, text); }
+        Ref data(const void* bytes, std::size_t size);
+        // A uid not known yet, to be settled by resolvePending.
+        static Ref pending(std::uint64_t index) { return make(Kind::Pending, index); }
+        Ref array(std::span<const Ref> items);
+        // entries: key, value, key, value ...; keys made by key().
+        Ref dictionary(std::span<const Ref> entries);
+        // Drops repeated keys from entries: a key keeps its first place and takes
+        // its last value, as the platform's dictionaries do.
+        void mergeRepeatedKeys(std::vector<Ref>& entries);
+        // Every pending reference becomes the uid uidOf(index) gives.
+        template <typename UidOf>
+        void resolvePending(UidOf uidOf)
+        {
+            for (Chunk& chunk : m_chunks)
+                for (std::size_t k = 0; k < chunk.used; ++k)
+                    if (kindOf(chunk.refs[k]) == Kind::Pending)
+                        chunk.refs[k] = uid(uidOf(indexOf(chunk.refs[k])));
+        }
+        void setRoot(Ref root) { m_root = root; }
+
+    private:
+        friend class BinaryPropertyListWriter::Run;
+        friend class BinaryPropertyListWriter;
+        struct Scalar {
+            std::uint64_t bits = 0;
+            std::uint64_t textAt = 0;
+            std::uint32_t textSize = 0;
+            ScalarType type = ScalarType::Integer;
+        };
+        struct Container {
+            std::uint64_t begin = 0;
+            std::uint64_t count = 0;
+        };
+        // Numbers hash to a value they can be told from (the hash is one to one
+        // on them), so only text is compared through its scalar.
+        struct Slot {
+            std::uint64_t hash = 0;
+            std::uint32_t indexPlusOne = 0;
+            ScalarType type = ScalarType::Integer;
+        };
+        static constexpr Ref noRef = ~Ref {0};
+        Ref addUid(std::uint64_t value);
+        // ArchiveError past maximumIndex.
+        static Ref make(Kind kind, std::uint64_t index);
+        Ref scalar(ScalarType type, std::uint64_t bits, std::string_view text);
+        Ref addScalar(ScalarType type, std::uint64_t bits, std::string_view text);
+        std::string_view textOf(const Scalar& scalar) const { return {m_text.data() + scalar.textAt, scalar.textSize}; }
+        void growSlots();
+
+        std::vector<Scalar> m_scalars;
+        std::vector<Container> m_data;
+        // A container's references, in a chunk of the arena.
+        struct Members {
+            const Ref* at = nullptr;
+            std::uint64_t count = 0;
+        };
+        std::vector<Members> m_containers;
+        // The arena of containers' references: chunks never move, so a large
+        // archive's references are neither copied nor touched twice as it grows.
+        struct Chunk {
+            std::unique_ptr<Ref[]> refs;
+            std::size_t size = 0;
+            std::size_t used = 0;
+        };
+        static constexpr std::size_t chunkSize = std::size_t {1} << 20;
+        std::vector<Chunk> m_chunks;
+        Members addMembers(std::span<const Ref> refs);
+        std::string m_text;
+        std::vector<Slot> m_slots;
+        std::vector<Ref> m_uids;
+        static constexpr std::uint64_t smallIntegers = 256;
+        std::vector<Ref> m_smallIntegers = std::vector<Ref>(2 * smallIntegers, noRef);
+        // The values met lately, before the table: an archive writes the same
+        // keys, small numbers and defaults millions of times, and the table of
+        // all of them (every object's uid among them) misses the cache.
+        struct RecentNumber {
+            std::uint64_t bits = 0;
+            Ref ref = 0;
+            ScalarType type = ScalarType::Integer;
+            bool used = false;
+        };
+        struct RecentText {
+            const char* at = nullptr;
+            std::size_t size = 0;
+            Ref ref = 0;
+            ScalarType type = ScalarType::String;
+        };
+        std::vector<RecentNumber> m_recentNumbers = std::vector<RecentNumber>(4096);
+        std::vector<RecentText> m_recentTexts = std::vector<RecentText>(2048);
+        // Per scalar: the last merge that met it as a key, and where.
+        std::vector<std::uint64_t> m_keyMarks;
+        std::uint32_t m_mergeStamp = 0;
+        Ref m_root = 0;
+    };
+
+    static std::vector<std::uint8_t> write(const FlatList& list);
     static std::vector<std::uint8_t> write(const PropertyListNode& root);
     // root is a plist_t; throws ArchiveError for a node kind it cannot write.
     static std::vector<std::uint8_t> write(void* root);

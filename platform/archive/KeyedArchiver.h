@@ -3,13 +3,11 @@
 #include "platform/archive/ClassRegistry.h"
 #include "platform/IdentityMap.h"
 #include "platform/archive/Coder.h"
-#include "platform/archive/PropertyListNode.h"
+#include "platform/archive/BinaryPropertyListWriter.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace tessarel {
@@ -59,35 +57,41 @@ protected:
     void putClass(const ClassDescriptionPtr& description) override;
 
 private:
-    using Node = PropertyListNode;
+    using List = BinaryPropertyListWriter::FlatList;
+    using Ref = List::Ref;
+    // An object being encoded. Frames are kept when their object ends, so the
+    // next object at that depth reuses their storage.
     struct Frame {
-        Node dictionary = Node::dictionary();
+        // Key, value, key, value ...
+        std::vector<Ref> entries;
         int nextGroupKey = 0;
-        Node group = Node::array();
+        std::vector<Ref> group;
         bool groupOpen = false;
     };
 
-    void set(std::string_view key, Node value);
-    void add(Node value); // to the open group
-    Node reference(const ArchivablePtr& object, bool conditional);
+    Frame& openFrame();
+    void closeFrame() { --m_depth; }
+    void set(std::string_view key, Ref value);
+    void add(Ref value); // to the open group
+    Ref reference(const ArchivablePtr& object, bool conditional);
     std::uint64_t uidFor(const ArchivablePtr& object);
     std::uint64_t classUid(const Archivable& object);
-    Node nodeFor(const ArchiveValue& value, int depth);
-    // Conditional references wait as uids marked with this bit and the index of
-    // their object until every object that will be archived is known.
-    static constexpr std::uint64_t pendingReference = 1ULL << 63;
-    void resolvePending(Node& node) const;
+    Ref refFor(const ArchiveValue& value, int depth);
+    Ref groupKeyRef(int index);
 
     const ClassRegistry& m_registry;
-    std::vector<Node> m_objects;
+    List m_list;
+    // The value of each uid, by uid.
+    std::vector<Ref> m_objects;
     std::vector<Frame> m_frames;
+    std::size_t m_depth = 0;
+    // The keys of groups ("$0", "$1", ...) by index.
+    std::vector<Ref> m_groupKeys;
     IdentityMap m_uids;
     // Objects are known by address; holding them keeps a temporary object made
     // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;
     std::map<std::string, std::uint64_t, std::less<>> m_classUids;
-    // The most keys an object of each kind has written, to size the next one's dictionary.
-    std::unordered_map<std::type_index, std::size_t> m_entriesByClass;
     // The objects of conditional references, by the index their uid waits with.
     std::vector<const Archivable*> m_conditionalObjects;
     bool m_finished = false;
