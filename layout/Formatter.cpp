@@ -283,12 +283,6 @@ void formatterEachObject(const LayoutContext& context, const System& system, Vis
     }
 }
 
-void formatterPlaceTuplet(LMTuplet* tuplet)
-{
-    if (tuplet != nullptr)
-        tuplet->getExtendedEraseRect();
-}
-
 }  // namespace
 
 void Formatter::placeNoteGroups(const LayoutContext& context, const System& system)
@@ -296,33 +290,39 @@ void Formatter::placeNoteGroups(const LayoutContext& context, const System& syst
     // Formatting moved the events of beams and tuplets: the brackets' ends and
     // the groups' areas follow them now, as a file being read finds them. An
     // event's area takes in its bracket and a bracket's area its first event's:
-    // the ends first, then the beam groups, then the brackets' areas.
-    const auto placeTuplets = [&context, &system] {
-        formatterEachObject(context, system, [](LMImage& entry) {
-            if (auto* rest = dynamic_cast<LMRest*>(&entry)) {
-                if (rest->drawsTuplet())
-                    formatterPlaceTuplet(rest->tupletImage().get());
-                if (rest->drawsTuplet2())
-                    formatterPlaceTuplet(rest->tupletImage2().get());
-            } else if (auto* note = dynamic_cast<LMNote*>(&entry)) {
-                if (note->drawsTuplet())
-                    formatterPlaceTuplet(note->tupletImage().get());
-                if (note->drawsTuplet2())
-                    formatterPlaceTuplet(note->tupletImage2().get());
-            }
-        });
+    // the ends first, then the beam groups, then the brackets' areas. The
+    // groups are gathered in one walk, since opening a score runs this for
+    // every system.
+    std::vector<LMTuplet*> tuplets;
+    std::vector<LMBeam*> beams;
+    const auto gatherTuplet = [&tuplets](bool draws, const std::shared_ptr<LMTuplet>& tuplet) {
+        if (draws && tuplet != nullptr)
+            tuplets.push_back(tuplet.get());
     };
-    placeTuplets();
-    formatterEachObject(context, system, [](LMImage& entry) {
+    formatterEachObject(context, system, [&](LMImage& entry) {
         const BeamMember member(&entry);
-        if (!member.isUsable() || !member.isFirstNote() || !member.beam())
+        if (!member.isUsable())
             return;
-        for (LMImage* grouped : member.beam()->noteList()) {
+        if (LMRest* rest = member.rest()) {
+            gatherTuplet(rest->drawsTuplet(), rest->tupletImage());
+            gatherTuplet(rest->drawsTuplet2(), rest->tupletImage2());
+        } else if (LMNote* note = member.note()) {
+            gatherTuplet(note->drawsTuplet(), note->tupletImage());
+            gatherTuplet(note->drawsTuplet2(), note->tupletImage2());
+        }
+        if (member.isFirstNote() && member.beam())
+            beams.push_back(member.beam().get());
+    });
+    for (LMTuplet* tuplet : tuplets)
+        tuplet->getExtendedEraseRect();
+    for (LMBeam* beam : beams) {
+        for (LMImage* grouped : beam->noteList()) {
             if (grouped != nullptr)
                 grouped->getExtendedEraseRect();
         }
-    });
-    placeTuplets();
+    }
+    for (LMTuplet* tuplet : tuplets)
+        tuplet->getExtendedEraseRect();
 }
 
 }  // namespace tessarel
