@@ -1,5 +1,7 @@
 #include "document/ScoreView.h"
 
+#include "model/beams/BeamMember.h"
+
 #include <algorithm>
 
 #include "model/beams/LMBeam.h"
@@ -138,14 +140,15 @@ void ScoreView::linkNotesToBeams()
             for (const auto& entry : measure->noteList()) {
                 // A beam group is read with its first member only: it finds the
                 // others by their saved ids and hands itself to them.
-                if (auto* rest = dynamic_cast<LMRest*>(entry.get()); rest != nullptr) {
+                const BeamMember member(entry.get());
+                if (LMRest* rest = member.rest(); rest != nullptr) {
                     if (rest->isFirstNote() && rest->beam()) {
                         rest->beam()->rebuildNoteList();
                         rest->beam()->copyBeamToAll();
                     }
                     continue;
                 }
-                auto* note = dynamic_cast<LMNote*>(entry.get());
+                LMNote* note = member.note();
                 if (note == nullptr)
                     continue;
                 if (note->isFirstNote() && note->beam()) {
@@ -164,12 +167,13 @@ void ScoreView::linkNotesToBeams()
             if (!measure)
                 continue;
             for (const auto& entry : measure->noteList()) {
-                if (auto* rest = dynamic_cast<LMRest*>(entry.get()); rest != nullptr) {
+                const BeamMember member(entry.get());
+                if (LMRest* rest = member.rest(); rest != nullptr) {
                     if (rest->drawsTuplet())
                         relinkTuplet(rest->tupletImage());
                     if (rest->drawsTuplet2())
                         relinkTuplet(rest->tupletImage2());
-                } else if (auto* note = dynamic_cast<LMNote*>(entry.get()); note != nullptr) {
+                } else if (LMNote* note = member.note(); note != nullptr) {
                     if (note->drawsTuplet())
                         relinkTuplet(note->tupletImage());
                     if (note->drawsTuplet2())

@@ -11,6 +11,7 @@
 #include "layout/PageBuilder.h"
 #include "layout/PageMarginAdjuster.h"
 #include "layout/SignatureBuilder.h"
+#include "model/core/Utilities.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/CustomKeySig.h"
 #include "model/measures/KeySigType.h"
@@ -202,7 +203,8 @@ void ScoreView::linkNotesToStaves()
                 if (image->saveStaffNum() < 0)
                     continue;
                 scoreViewLinkToStaff(*image, *system);
-                if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                const auto* chord = isAChord(image->routineCode()) ? dynamic_cast<const LMChord*>(image.get()) : nullptr;
+                if (chord != nullptr)
                     for (const auto& member : chord->noteList())
                         if (member)
                             scoreViewLinkToStaff(*member, *system);
