@@ -133,55 +133,46 @@ void ScoreView::linkLyrics()
 
 void ScoreView::linkNotesToBeams()
 {
-    for (const auto& voice : m_measureMaster->voiceList()) {
-        for (const auto& measure : voice) {
-            if (!measure)
-                continue;
-            for (const auto& entry : measure->noteList()) {
-                // A beam group is read with its first member only: it finds the
-                // others by their saved ids and hands itself to them.
-                const BeamMember member(entry.get());
-                if (LMRest* rest = member.rest(); rest != nullptr) {
-                    if (rest->isFirstNote() && rest->beam()) {
-                        rest->beam()->rebuildNoteList();
-                        rest->beam()->copyBeamToAll();
-                    }
+    const auto eachEvent = [this](auto&& visit) {
+        for (const auto& voice : m_measureMaster->voiceList()) {
+            for (const auto& measure : voice) {
+                if (!measure)
                     continue;
+                for (const auto& entry : measure->noteList()) {
+                    const BeamMember member(entry.get());
+                    if (member.isUsable())
+                        visit(member);
                 }
-                LMNote* note = member.note();
-                if (note == nullptr)
-                    continue;
-                if (note->isFirstNote() && note->beam()) {
-                    note->beam()->rebuildNoteList();
-                    note->beam()->copyBeamToAll();
-                }
-                note->findTies();
-                note->findGlisses();
-                note->findTremoloBeam();
             }
         }
-    }
+    };
+    // A beam group is read with its first member only: it finds the others by
+    // their saved ids and hands itself to them.
+    eachEvent([](const BeamMember& member) {
+        if (member.isFirstNote() && member.beam()) {
+            member.beam()->rebuildNoteList();
+            member.beam()->copyBeamToAll();
+        }
+        if (LMNote* note = member.note(); note != nullptr) {
+            note->findTies();
+            note->findGlisses();
+            note->findTremoloBeam();
+        }
+    });
     // A tuplet is read with the event that draws it, like a beam group.
-    for (const auto& voice : m_measureMaster->voiceList()) {
-        for (const auto& measure : voice) {
-            if (!measure)
-                continue;
-            for (const auto& entry : measure->noteList()) {
-                const BeamMember member(entry.get());
-                if (LMRest* rest = member.rest(); rest != nullptr) {
-                    if (rest->drawsTuplet())
-                        relinkTuplet(rest->tupletImage());
-                    if (rest->drawsTuplet2())
-                        relinkTuplet(rest->tupletImage2());
-                } else if (LMNote* note = member.note(); note != nullptr) {
-                    if (note->drawsTuplet())
-                        relinkTuplet(note->tupletImage());
-                    if (note->drawsTuplet2())
-                        relinkTuplet(note->tupletImage2());
-                }
-            }
+    eachEvent([this](const BeamMember& member) {
+        if (LMRest* rest = member.rest(); rest != nullptr) {
+            if (rest->drawsTuplet())
+                relinkTuplet(rest->tupletImage());
+            if (rest->drawsTuplet2())
+                relinkTuplet(rest->tupletImage2());
+        } else if (LMNote* note = member.note(); note != nullptr) {
+            if (note->drawsTuplet())
+                relinkTuplet(note->tupletImage());
+            if (note->drawsTuplet2())
+                relinkTuplet(note->tupletImage2());
         }
-    }
+    });
     // Every group and tuplet holds its events now: brackets and areas are
     // measured as formatting measures them.
     for (const auto& page : m_pageList) {
