@@ -63,6 +63,8 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
     // Position 146 is 1000 beats a minute on the slider's scale.
     m_tempoSlider->setRange(0, 146);
     m_tempoSlider->setFocusPolicy(Qt::NoFocus);
+    // A tool bar gives a slider only its hint's width, too short to set a tempo by.
+    m_tempoSlider->setMinimumWidth(120);
     addWidget(m_tempoSlider);
     connect(m_tempoSlider, &QSlider::valueChanged, this, [this](int position) {
         if (m_showing || m_entry == nullptr)
