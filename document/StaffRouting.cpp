@@ -3,15 +3,13 @@
 #include "document/ScoreView.h"
 
 #include <algorithm>
-#include <array>
 
 namespace tessarel {
 
 namespace {
 
-// Device d's code is 2^d, but the last device's is 130072, not 2^17.
-constexpr std::array<int32_t, 18> staffRoutingCodes {
-    1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536, 130072};
+// The modules a staff may name: its stored code is ScoreView::convertToOutcode's.
+constexpr int32_t staffRoutingModules = 18;
 
 constexpr int32_t staffRoutingStaves = static_cast<int32_t>(ScoreDocumentFields::staves);
 
@@ -24,9 +22,9 @@ bool staffRoutingStaff(int32_t staff)
 
 int32_t StaffRouting::moduleFromCode(int32_t code)
 {
-    for (std::size_t device = 0; device < staffRoutingCodes.size(); ++device)
-        if (staffRoutingCodes[device] == code)
-            return static_cast<int32_t>(device);
+    for (int32_t module = 0; module < staffRoutingModules; ++module)
+        if (ScoreView::convertToOutcode(module) == code)
+            return module;
     return 2;
 }
 

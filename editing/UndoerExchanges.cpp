@@ -511,21 +511,13 @@ void Undoer::replaceGlissInWith(LMImage& live, LMImage& copy)
     auto* copyNote = dynamic_cast<LMNote*>(&copy);
     if (liveNote == nullptr || copyNote == nullptr)
         return;
-    const std::shared_ptr<LMNote> to = liveNote->glissTo();
-    LMNote* const from = liveNote->glissFrom();
-    const bool starts = liveNote->startsGliss();
-    const bool ends = liveNote->endsGliss();
-    const int32_t type = liveNote->glissType();
+    std::shared_ptr<LMNote> to = liveNote->glissTo();
     liveNote->setGlissTo(copyNote->glissTo());
-    liveNote->setGlissFrom(copyNote->glissFrom());
-    liveNote->setStartsGliss(copyNote->startsGliss());
-    liveNote->setEndsGliss(copyNote->endsGliss());
-    liveNote->setGlissType(copyNote->glissType());
-    copyNote->setGlissTo(to);
-    copyNote->setGlissFrom(from);
-    copyNote->setStartsGliss(starts);
-    copyNote->setEndsGliss(ends);
-    copyNote->setGlissType(type);
+    copyNote->setGlissTo(std::move(to));
+    undoerExchangesTrade(*liveNote, *copyNote, &LMNote::glissFrom, &LMNote::setGlissFrom);
+    undoerExchangesTrade(*liveNote, *copyNote, &LMNote::startsGliss, &LMNote::setStartsGliss);
+    undoerExchangesTrade(*liveNote, *copyNote, &LMNote::endsGliss, &LMNote::setEndsGliss);
+    undoerExchangesTrade(*liveNote, *copyNote, &LMNote::glissType, &LMNote::setGlissType);
 }
 
 bool Undoer::undoGlissNotesProc(const ImageList& images, const ImageList& copies)
