@@ -3,6 +3,9 @@
 #include <tuple>
 
 #include "document/ScoreView.h"
+#include "editing/Undoer.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 
@@ -13,6 +16,14 @@ KeyboardEntry::KeyboardEntry(ScoreView& score)
     , m_cursor(score, m_navigation, m_stepEntry, m_controls)
 {
     m_cursor.setCursor();
+    score.undoer().setCursor(this);
+}
+
+KeyboardEntry::~KeyboardEntry()
+{
+    Undoer& undoer = m_navigation.score().undoer();
+    if (undoer.cursor() == static_cast<UndoCursor*>(this))
+        undoer.setCursor(nullptr);
 }
 
 KeyHandler::Rule KeyboardEntry::keyDown(const KeyEvent& event)
@@ -32,6 +43,38 @@ KeyHandler::Rule KeyboardEntry::keyDown(const KeyEvent& event)
     else
         m_cursor.setCursorNoScroll();
     return rule;
+}
+
+UndoCursor::Position KeyboardEntry::cursorPosition() const
+{
+    const ScoreView& score = m_navigation.score();
+    Position at;
+    at.cMeasure = score.cMeasure();
+    at.cPage = score.cPage();
+    at.staffNumber = score.staffNumber();
+    at.gStaffNumber = score.gStaffNumber();
+    at.beatCounter = score.fields().beatCounter;
+    return at;
+}
+
+void KeyboardEntry::undoCursor(int32_t measure, int32_t staff, float beat)
+{
+    ScoreView& score = m_navigation.score();
+    m_navigation.forcePageFromMeasure(measure);
+    const System* system = score.findSystemFromMeasure(measure);
+    if (system != nullptr && staff >= 0 && staff < system->staffCount()) {
+        m_cursor.repositionCursorOnStaffAtMeasureAtBeat(*system->staffList()[static_cast<std::size_t>(staff)], measure, beat);
+        return;
+    }
+    // A staff the system does not show: the cursor keeps its staff.
+    m_navigation.setPosition(measure, beat);
+    m_cursor.setCursor();
+}
+
+void KeyboardEntry::incrementCursorPast(const LMImage& image)
+{
+    m_stepEntry.incrementCursorPast(image);
+    m_cursor.setCursor();
 }
 
 }  // namespace tessarel

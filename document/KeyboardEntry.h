@@ -6,6 +6,7 @@
 #include "document/ScoreWindowControls.h"
 #include "editing/Chooser.h"
 #include "editing/StepEntry.h"
+#include "editing/UndoCursor.h"
 
 namespace tessarel {
 
@@ -14,10 +15,13 @@ class ScoreView;
 // Everything one score window needs to take music from the keyboard: the
 // typed command, the window's controls, the cursor's navigation, step entry
 // and the key rules, wired to one score. The window feeds it key events and
-// reads back what it changed.
-class KeyboardEntry {
+// reads back what it changed. While it lives it is the score's cursor for
+// undo: undoing an entry puts the cursor back where the entry began, and
+// redoing it moves the cursor past it again.
+class KeyboardEntry : private UndoCursor {
 public:
     explicit KeyboardEntry(ScoreView& score);
+    ~KeyboardEntry() override;
     KeyboardEntry(const KeyboardEntry&) = delete;
     KeyboardEntry& operator=(const KeyboardEntry&) = delete;
 
@@ -33,6 +37,10 @@ public:
     KeyHandler::Rule keyDown(const KeyEvent& event);
 
 private:
+    Position cursorPosition() const override;
+    void undoCursor(int32_t measure, int32_t staff, float beat) override;
+    void incrementCursorPast(const LMImage& image) override;
+
     Chooser m_chooser;
     ScoreWindowControls m_controls;
     Navigation m_navigation;
