@@ -84,7 +84,9 @@ void DocumentController::finishDocumentSetup(Document& document, const SetupCont
     score.calcScoreDurations();
     prepareForDisplay(document);
     document.display->jumpPage(0);
-    score.setDirty(true);
+    // Nothing in a new score is the user's yet: closing or quitting before
+    // the first change has nothing to ask about.
+    score.setDirty(false);
 }
 
 void DocumentController::prepareForDisplay(Document& document)

@@ -324,7 +324,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(forTablet, &QAction::triggered, this, [this, target] { exportForIPad(*target); });
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit TessarelPro"));
-    quit->setShortcut(QKeySequence::Quit);
+    // Qt's standard Quit key is empty outside the desktops that define one
+    // (a bare X server has none): Ctrl+Q everywhere.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [this] { quitRequested(); }, Qt::QueuedConnection);
     // Only a window with a score can save it.
@@ -335,10 +337,12 @@ void QVApp::buildMenus(ScoreWindow& window)
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     QAction* undo = edit->addAction(QStringLiteral("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
+    // Every key the platform knows for them: Ctrl+Z, and Ctrl+Y as well as
+    // Ctrl+Shift+Z for redo.
+    undo->setShortcuts(QKeySequence::Undo);
     connect(undo, &QAction::triggered, this, [this, target] { undoOrRedo(*target, true); });
     QAction* redo = edit->addAction(QStringLiteral("Redo"));
-    redo->setShortcut(QKeySequence::Redo);
+    redo->setShortcuts(QKeySequence::Redo);
     connect(redo, &QAction::triggered, this, [this, target] { undoOrRedo(*target, false); });
     m_edits[&window].undo = undo;
     m_edits[&window].redo = redo;

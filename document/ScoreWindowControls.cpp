@@ -66,6 +66,51 @@ void ScoreWindowControls::doScoreDotButton(Chooser& chooser)
     chooser.addCommand(".");
 }
 
+void ScoreWindowControls::followTypedCommand(std::string_view command)
+{
+    // Characters, not bytes: an accented letter of a lyric counts once.
+    std::size_t length = 0;
+    for (const char byte : command)
+        length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    if (length == 1)
+        setPalette(command);
+    else if (length == 2)
+        setPalette2(command);
+    else
+        clearPalette();
+}
+
+void ScoreWindowControls::setPalette(std::string_view command)
+{
+    constexpr int32_t none = static_cast<int32_t>(paletteCom.size()) - 1;
+    int32_t tag = none;
+    for (int32_t button = 0; button < none && !command.empty(); ++button) {
+        if (paletteCom[static_cast<std::size_t>(button)].front() == command.front())
+            tag = button;
+    }
+    changeScoreNoteButtonsTo(tag);
+}
+
+void ScoreWindowControls::setPalette2(std::string_view command)
+{
+    if (command.size() < 2 || command[1] != '.')
+        return;
+    switch (command[0]) {
+    case 'w':
+    case 'h':
+    case 'q':
+    case 'e':
+    case 's':
+    case 't': m_dot = true; break;
+    default: break;
+    }
+}
+
+void ScoreWindowControls::clearPalette()
+{
+    changeScoreNoteButtonsTo(static_cast<int32_t>(paletteCom.size()) - 1);
+}
+
 int32_t ScoreWindowControls::tempoFromSlider(int32_t position)
 {
     if (position < 29)

@@ -42,6 +42,14 @@ public:
     void doScoreDotButton(Chooser& chooser);
     void clearScoreDots() { m_dot = false; }
     bool scoreDotButton() const { return m_dot; }
+    // The note-value buttons follow a command as it is typed: one letter
+    // (w, h, q, e, s, t) selects its button and clears the dot, any other
+    // letter selects none; a second character "." after one of them turns the
+    // dot on; a longer command selects none and clears the dot.
+    void followTypedCommand(std::string_view command);
+    void setPalette(std::string_view command);
+    void setPalette2(std::string_view command);
+    void clearPalette();
 
     // The slider's integer positions against tempi: four straight pieces.
     static int32_t tempoFromSlider(int32_t position);

@@ -206,6 +206,15 @@ void StepEntry::processKey(const KeyEvent& event)
 {
     const char32_t b = event.character;
     const char32_t c = event.charactersIgnoringModifiers;
+    // A key that types no character (a function key) or only a control
+    // character (Ctrl with a letter no menu took, as Ctrl+Z with nothing to
+    // undo) leaves the command as it is: taken into it, it would stop every
+    // following note.
+    const bool editingKey = b == KeyEvent::backspaceCharacter || b == KeyEvent::deleteCharacter ||
+                            b == KeyEvent::tabCharacter || b == KeyEvent::returnCharacter;
+    const bool deadKey = b == 0 && event.option();
+    if ((b < KeyEvent::spaceCharacter || b == KeyEvent::deleteCharacter) && !editingKey && !deadKey)
+        return;
     if (m_chooser->clearCommand() && b != KeyEvent::spaceCharacter && b != KeyEvent::tabCharacter &&
         b != KeyEvent::returnCharacter && b != KeyEvent::escapeCharacter)
         m_chooser->setCommandField({});
@@ -238,10 +247,12 @@ void StepEntry::processKey(const KeyEvent& event)
         return;
     }
     std::string text = m_chooser->commandField();
-    if (m_saveMod != 0)
+    if (m_saveMod != 0) {
         text += createAccentString(b);
-    else
+    } else {
         stepEntryAppendUtf8(text, b);
+        m_controls->followTypedCommand(text);
+    }
     m_saveMod = 0;
     m_chooser->setCommand(text);
 }

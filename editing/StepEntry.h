@@ -27,7 +27,8 @@ struct KeyEvent;
 // step; nothing here records undo itself.
 class StepEntry {
 public:
-    StepEntry(ScoreView& score, Chooser& chooser, Navigation& navigation, const ScoreWindowControls& controls)
+    // The note-value buttons of the controls follow the typed command.
+    StepEntry(ScoreView& score, Chooser& chooser, Navigation& navigation, ScoreWindowControls& controls)
         : m_score(&score), m_chooser(&chooser), m_navigation(&navigation), m_controls(&controls)
     {
     }
@@ -115,7 +116,7 @@ private:
     ScoreView* m_score;
     Chooser* m_chooser;
     Navigation* m_navigation;
-    const ScoreWindowControls* m_controls;
+    ScoreWindowControls* m_controls;
     char32_t m_saveMod = 0;
     std::vector<std::shared_ptr<LMImage>> m_recentList;
     std::vector<LMImage*> m_tupletList;

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,6 +51,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScoreWindow::scrolled);
     m_autoSaveRef = new QTimer(this);
     connect(m_autoSaveRef, &QTimer::timeout, this, [this] { autosave(); });
+    buildCommandBar();
     buildToolsBar();
     // One row a bar: side by side the tools alone fill a wide window and the
     // position fields would only be reached through the overflow arrow.
@@ -61,6 +63,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
         setTitle();
         m_pageView->redrawMarked();
     });
+    connect(m_controlsBar, &ScoreWindowControlsBar::commandChanged, this, &ScoreWindow::showCommand);
     buildControlBars();
 
     // A window taller than the screen would put the bottom of the page, and the
@@ -101,9 +104,53 @@ void ScoreWindow::buildToolsBar()
     m_toolsBar->setEnabled(false);
 }
 
+void ScoreWindow::buildCommandBar()
+{
+    const auto item = WindowToolbar::itemForIdentifier("Command Item Identifier");
+    m_commandBar = addToolBar(QString::fromUtf8(item->label.data(), static_cast<qsizetype>(item->label.size())));
+    m_commandBar->setObjectName(QStringLiteral("Command Item Identifier"));
+    m_commandOutlet = new QLineEdit(m_commandBar);
+    m_commandOutlet->setObjectName(QStringLiteral("commandOutlet"));
+    m_commandOutlet->setToolTip(QStringLiteral("The typed command"));
+    // Wide enough for a clef or meter command, in the item's room.
+    m_commandOutlet->setFixedWidth(std::max(item->minWidth, 80));
+    // Keys stay with the pages unless the field is clicked.
+    m_commandOutlet->setFocusPolicy(Qt::ClickFocus);
+    m_commandOutlet->installEventFilter(this);
+    m_commandBar->addWidget(m_commandOutlet);
+    connect(m_commandOutlet, &QLineEdit::textEdited, this, &ScoreWindow::commandEdited);
+    connect(m_commandOutlet, &QLineEdit::returnPressed, this, &ScoreWindow::givePageTheKeys);
+    m_commandBar->setEnabled(false);
+}
+
+void ScoreWindow::commandEdited(const QString& text)
+{
+    if (m_keyboardEntry == nullptr)
+        return;
+    const std::string command = text.toStdString();
+    m_keyboardEntry->chooser().setCommand(command);
+    m_keyboardEntry->controls().followTypedCommand(command);
+    m_controlsBar->setAllControls();
+}
+
+void ScoreWindow::givePageTheKeys()
+{
+    m_pageView->setFocus(Qt::OtherFocusReason);
+}
+
+void ScoreWindow::showCommand()
+{
+    const QString text =
+        m_keyboardEntry != nullptr ? QString::fromStdString(m_keyboardEntry->chooser().commandField()) : QString();
+    // The field is not rewritten under the user's hands while it is typed into.
+    if (m_commandOutlet->text() != text && !m_commandOutlet->hasFocus())
+        m_commandOutlet->setText(text);
+}
+
 void ScoreWindow::setAllControls()
 {
     m_controlsBar->setAllControls();
+    showCommand();
 }
 
 Rect ScoreWindow::visiblePageRect() const
@@ -210,6 +257,10 @@ bool ScoreWindow::typeKey(const QKeyEvent& event)
 {
     if (m_keyboardEntry == nullptr)
         return false;
+    // Shift, Control and their kin pressed alone type nothing and change
+    // nothing: only the key pressed with them counts.
+    if (QtKeyMapping::isModifierKey(event.key()))
+        return true;
     m_keyboardEntry->keyDown(QtKeyMapping::fromQt(event));
     // Page turns refresh the window themselves; a key otherwise changes only
     // what it marked, and the scroll position it chose must stay. A key may
@@ -260,6 +311,21 @@ bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pageView && event->type() == QEvent::KeyPress)
         return typeKey(static_cast<const QKeyEvent&>(*event));
+    // A keypad key is a quick key before it is a menu's shortcut: without
+    // NumLock keypad 3 comes as Page Down, which would turn the page instead
+    // of entering a note.
+    if (watched == m_pageView && event->type() == QEvent::ShortcutOverride && m_keyboardEntry != nullptr) {
+        auto& key = static_cast<QKeyEvent&>(*event);
+        if (QtKeyMapping::fromQt(key).keyCode >= 0) {
+            key.accept();
+            return true;
+        }
+    }
+    if (watched == m_commandOutlet && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Escape) {
+        givePageTheKeys();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -296,8 +362,13 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_pageView->setObjectEntry(entry != nullptr ? &entry->chooser() : nullptr,
         entry != nullptr ? &entry->insertionCursor() : nullptr, entry != nullptr ? &entry->stepEntry() : nullptr);
     m_controlsBar->setEntry(score, entry);
+    m_commandBar->setEnabled(entry != nullptr);
+    showCommand();
     updateControlBars();
     setTitle();
+    // The keys go to the pages of the score shown, without a click first.
+    if (entry != nullptr)
+        givePageTheKeys();
     if (m_score != nullptr)
         startAutoSave();
     else

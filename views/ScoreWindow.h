@@ -13,6 +13,7 @@
 class QActionGroup;
 class QKeyEvent;
 class QDoubleSpinBox;
+class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
@@ -127,8 +128,16 @@ public:
     // The score's own controls: cursor position fields, tempo, entry toggles,
     // tuplet and note-value buttons.
     ScoreWindowControlsBar* controlsBar() const { return m_controlsBar; }
-    // The controls show where the cursor stands now.
+    // The controls show where the cursor stands now, and the command field
+    // the typed command.
     void setAllControls();
+
+    // The toolbar's "Command" item: the typed command as the keys build it.
+    // Its text is the command: typed into after a click, it replaces the
+    // command, and Return or Escape gives the keys back to the pages.
+    QToolBar* commandBar() const { return m_commandBar; }
+    QLineEdit* commandOutlet() const { return m_commandOutlet; }
+    void showCommand();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -146,6 +155,11 @@ private:
     PageDisplay* m_display = nullptr;
     QTimer* m_autoSaveRef = nullptr;
     std::function<bool(ScoreWindow&)> m_closeHandler;
+    QToolBar* m_commandBar = nullptr;
+    QLineEdit* m_commandOutlet = nullptr;
+    void buildCommandBar();
+    void commandEdited(const QString& text);
+    void givePageTheKeys();
     QToolBar* m_toolsBar = nullptr;
     QActionGroup* m_toolActions = nullptr;
     std::unique_ptr<WindowToolbar> m_toolbar;

@@ -162,6 +162,7 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
             return;
         m_entry->controls().setScoreNoteKind(tag, m_entry->chooser());
         setAllControls();
+        emit commandChanged();
     });
     m_dotButton = new QToolButton(this);
     m_dotButton->setText(QStringLiteral("."));
@@ -173,6 +174,7 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
             return;
         m_entry->controls().doScoreDotButton(m_entry->chooser());
         setAllControls();
+        emit commandChanged();
     });
 
     addSeparator();
@@ -255,8 +257,15 @@ void ScoreWindowControlsBar::setAllControls()
         m_tuplets[tag]->setChecked(controls.tupletOn(static_cast<ScoreWindowControls::TupletKind>(tag)));
     m_tuplet1Form->setValue(controls.scoreTuplet1Form());
     m_tuplet2Form->setValue(controls.scoreTuplet2Form());
-    if (QAbstractButton* note = m_noteButtons->button(controls.currentNoteButton()))
+    if (QAbstractButton* note = m_noteButtons->button(controls.currentNoteButton())) {
         note->setChecked(true);
+    } else if (QAbstractButton* shown = m_noteButtons->checkedButton()) {
+        // A command of no note value shows no button: an exclusive group
+        // only lets its button go while it is not exclusive.
+        m_noteButtons->setExclusive(false);
+        shown->setChecked(false);
+        m_noteButtons->setExclusive(true);
+    }
     m_dotButton->setChecked(controls.scoreDotButton());
     m_showing = false;
 }

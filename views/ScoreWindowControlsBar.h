@@ -57,6 +57,8 @@ signals:
     // A control moved the cursor or changed what the bar shows: the window
     // redraws what was marked.
     void cursorMoved();
+    // A note-value or dot button changed the typed command.
+    void commandChanged();
 
 private:
     void positionEdited(QObject* field);

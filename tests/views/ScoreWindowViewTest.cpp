@@ -275,7 +275,8 @@ TEST(ScoreWindowViewTest, ClosingAChangedScoreAsksToSave)
 {
     ProgramRun run;
     ScoreWindow* window = run.app.newScore();
-    ASSERT_TRUE(window->score()->dirty());
+    EXPECT_FALSE(window->score()->dirty()) << "an untouched new score";
+    window->score()->setDirty(true);
     run.dialogs.choices = {FileDialogs::SaveChoice::Cancel};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(run.dialogs.saveQuestions, 1);
@@ -328,6 +329,8 @@ TEST(ScoreWindowViewTest, AShownScoreIsCopiedWhileUnsaved)
         ScoreWindow* window = run.app.newScore();
         EXPECT_TRUE(window->autoSaveRunning());
         EXPECT_EQ(window->autoSaveIntervalMs(), 300000);
+        EXPECT_FALSE(window->autosave()) << "an untouched new score has nothing to copy";
+        window->score()->setDirty(true);
         EXPECT_TRUE(window->autosave());
         EXPECT_FALSE(window->autosave()) << "nothing changed since the copy";
         EXPECT_TRUE(window->score()->dirty());

@@ -93,7 +93,7 @@ TEST(DocumentControllerTest, NewMakesALaidOutUntitledScoreOnItsFirstPage)
     DocumentController::Document& first = s.documents.newDocument();
     EXPECT_EQ(first.score->scoreName(), "Untitled-1");
     EXPECT_FALSE(first.score->hasPath());
-    EXPECT_TRUE(first.score->dirty()) << "a new score starts unsaved";
+    EXPECT_FALSE(first.score->dirty()) << "an untouched new score has nothing to save";
     ASSERT_GE(first.display->pageCount(), 1);
     EXPECT_EQ(first.display->cPage(), 0);
     EXPECT_FALSE(first.score->pageList()[0]->systemList().empty());
@@ -241,6 +241,7 @@ TEST(DocumentControllerTest, AnUnwritablePlaceIsReportedAndTheScoreStaysUnsaved)
     Folder folder;
     Session s;
     ScoreView& score = *s.documents.newDocument().score;
+    score.setDirty(true);
     std::ofstream(folder.path / "plain") << "a file, not a folder";
     s.dialogs.savePaths = {folder.path / "no-such-folder" / "Song.qv", folder.path / "plain" / "Song.qv"};
     for (int k = 0; k < 2; ++k) {
@@ -294,8 +295,8 @@ TEST(DocumentControllerTest, ClosingAChangedScoreAsksToSave)
 TEST(DocumentControllerTest, QuittingStopsAtTheFirstScoreThatStaysOpen)
 {
     Session s;
-    s.documents.newDocument();
-    s.documents.newDocument();
+    s.documents.newDocument().score->setDirty(true);
+    s.documents.newDocument().score->setDirty(true);
     s.dialogs.choices = {FileDialogs::SaveChoice::DontSave, FileDialogs::SaveChoice::Cancel};
     EXPECT_FALSE(s.documents.shouldQuit());
     EXPECT_EQ(s.dialogs.saveQuestions, 2);
