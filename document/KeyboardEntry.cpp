@@ -35,7 +35,15 @@ KeyHandler::Rule KeyboardEntry::keyDown(const KeyEvent& event)
         return std::tuple {score.cPage(), score.cMeasure(), score.fields().beatCounter, score.gStaffNumber()};
     };
     const auto before = where();
+    // Every change a key makes records undo, and its record is the newest.
+    const auto newestRecord = [&score]() -> const UndoRecord* {
+        const Undoer& undoer = score.undoer();
+        return undoer.recordCount() > 0 ? &undoer.recordAt(0) : nullptr;
+    };
+    const UndoRecord* newestBefore = newestRecord();
     const KeyHandler::Rule rule = m_keyHandler.keyDown(event);
+    if (newestRecord() != newestBefore)
+        score.setDirty(true);
     // Only a cursor that moved is brought into view: a key that scrolled the
     // page keeps the view it chose.
     if (where() != before)

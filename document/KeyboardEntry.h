@@ -33,7 +33,8 @@ public:
     InsertionCursor& insertionCursor() { return m_cursor; }
 
     // One key: the tuplet buttons are read first, as every note takes them;
-    // afterwards the bar stands where the cursor went.
+    // afterwards the bar stands where the cursor went, and a key that
+    // changed the score has marked it changed.
     KeyHandler::Rule keyDown(const KeyEvent& event);
 
 private:

@@ -279,6 +279,20 @@ TEST(KeyboardEntryWindowTest, AModifierAloneKeepsTheTool)
     EXPECT_EQ(m.window->commandOutlet()->text(), QStringLiteral("e"));
 }
 
+// The keypad is the page's before the menus', but with Ctrl it is the
+// menus' again: Ctrl with keypad plus zooms in and leaves the note alone.
+TEST(KeyboardEntryWindowTest, CtrlWithKeypadPlusZoomsIn)
+{
+    Musician m;
+    m.type("q K1");
+    const float scale = m.window->display()->pageScale();
+    Musician::stroke(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, QStringLiteral("+"), 86, 0xffab);
+    EXPECT_GT(m.window->display()->pageScale(), scale);
+    EXPECT_EQ(describeVoice(m.score()), "0 @0 note 1 4\n");
+    m.type("K+");
+    EXPECT_EQ(describeVoice(m.score()), "0 @0 note 1 4 acc 1\n") << "keypad plus alone raises it";
+}
+
 // Step by step: after each key the score holds what was typed so far and the
 // cursor waits after it, also across undo and redo.
 TEST(KeyboardEntryWindowTest, EachKeyLeavesItsStep)
@@ -411,34 +425,41 @@ TEST(KeyboardEntryWindowTest, ANewScoresPageHasTheKeys)
     EXPECT_EQ(second->focusWidget(), second->pageView());
 }
 
-// Quitting: an untouched new score asks nothing; Ctrl+Q quits after music
-// was typed, as File > Quit does.
+// Dialogs that count the questions about unsaved changes.
+struct CountingDialogs : test::QuietDialogs {
+    int questions = 0;
+    SaveChoice askSaveChanges(const std::string&) override
+    {
+        ++questions;
+        return SaveChoice::DontSave;
+    }
+};
+
+// Quitting: an untouched new score asks nothing; after music was typed
+// Ctrl+Q asks about it and quits, as File > Quit does.
 TEST(KeyboardEntryWindowTest, CtrlQQuitsAndAnUntouchedScoreAsksNothing)
 {
     {
         Musician m;
-        int questions = 0;
-        struct Counting : test::QuietDialogs {
-            int* count;
-            explicit Counting(int* counter) : count(counter) {}
-            SaveChoice askSaveChanges(const std::string&) override
-            {
-                ++*count;
-                return SaveChoice::DontSave;
-            }
-        } dialogs(&questions);
+        CountingDialogs dialogs;
         m.run.app.setFileDialogs(dialogs);
-        EXPECT_TRUE(m.run.app.quitRequested());
-        EXPECT_EQ(questions, 0) << "an untouched new score has nothing to save";
+        Musician::stroke(Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+        for (int turn = 0; turn < 5 && !m.run.app.scoreWindows().empty(); ++turn)
+            QApplication::processEvents();
+        EXPECT_TRUE(m.run.app.scoreWindows().empty()) << "Ctrl+Q quit";
+        EXPECT_EQ(dialogs.questions, 0) << "an untouched new score has nothing to save";
     }
     Musician m;
+    CountingDialogs dialogs;
+    m.run.app.setFileDialogs(dialogs);
     m.type("q K1 K2");
     ASSERT_EQ(describeVoice(m.score()), "0 @0 note 1 4\n0 @1 note 1 5\n");
+    EXPECT_TRUE(m.score().dirty()) << "typed music is a change to save";
     Musician::stroke(Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
-    // The menu item runs once the key is done, as a person's Ctrl+Q does:
-    // the program asks about the score and closes its window.
+    // The menu item runs once the key is done, as a person's Ctrl+Q does.
     for (int turn = 0; turn < 5 && !m.run.app.scoreWindows().empty(); ++turn)
         QApplication::processEvents();
+    EXPECT_EQ(dialogs.questions, 1);
     EXPECT_TRUE(m.run.app.scoreWindows().empty()) << "Ctrl+Q quit";
 }
 
