@@ -313,10 +313,12 @@ bool ScoreWindow::eventFilter(QObject* watched, QEvent* event)
         return typeKey(static_cast<const QKeyEvent&>(*event));
     // A keypad key is a quick key before it is a menu's shortcut: without
     // NumLock keypad 3 comes as Page Down, which would turn the page instead
-    // of entering a note.
+    // of entering a note. With Ctrl or Alt it stays the menus' (Ctrl with
+    // keypad plus zooms in).
     if (watched == m_pageView && event->type() == QEvent::ShortcutOverride && m_keyboardEntry != nullptr) {
         auto& key = static_cast<QKeyEvent&>(*event);
-        if (QtKeyMapping::fromQt(key).keyCode >= 0) {
+        const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && QtKeyMapping::fromQt(key).keyCode >= 0) {
             key.accept();
             return true;
         }

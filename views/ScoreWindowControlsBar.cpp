@@ -35,6 +35,41 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         return box;
     };
 
+    // The note values first: in a narrow window they stay in view, where
+    // the typed command shows in them.
+    m_noteButtons = new QButtonGroup(this);
+    m_noteButtons->setExclusive(true);
+    const QString noteLabels[] {QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("q"), QStringLiteral("e"),
+        QStringLiteral("s"), QStringLiteral("t")};
+    for (int tag = 0; tag < 6; ++tag) {
+        auto* button = new QToolButton(this);
+        button->setText(noteLabels[tag]);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        addWidget(button);
+        m_noteButtons->addButton(button, tag);
+    }
+    connect(m_noteButtons, &QButtonGroup::idClicked, this, [this](int tag) {
+        if (m_showing || m_entry == nullptr)
+            return;
+        m_entry->controls().setScoreNoteKind(tag, m_entry->chooser());
+        setAllControls();
+        emit commandChanged();
+    });
+    m_dotButton = new QToolButton(this);
+    m_dotButton->setText(QStringLiteral("."));
+    m_dotButton->setCheckable(true);
+    m_dotButton->setFocusPolicy(Qt::NoFocus);
+    addWidget(m_dotButton);
+    connect(m_dotButton, &QToolButton::clicked, this, [this] {
+        if (m_showing || m_entry == nullptr)
+            return;
+        m_entry->controls().doScoreDotButton(m_entry->chooser());
+        setAllControls();
+        emit commandChanged();
+    });
+
+    addSeparator();
     m_pageOutlet = spin(1, 99999);
     labelled(QStringLiteral("Page"), m_pageOutlet);
     m_measureOutlet = spin(1, 99999);
@@ -143,39 +178,6 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
             tupletsChanged();
         });
     }
-
-    addSeparator();
-    m_noteButtons = new QButtonGroup(this);
-    m_noteButtons->setExclusive(true);
-    const QString noteLabels[] {QStringLiteral("w"), QStringLiteral("h"), QStringLiteral("q"), QStringLiteral("e"),
-        QStringLiteral("s"), QStringLiteral("t")};
-    for (int tag = 0; tag < 6; ++tag) {
-        auto* button = new QToolButton(this);
-        button->setText(noteLabels[tag]);
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        addWidget(button);
-        m_noteButtons->addButton(button, tag);
-    }
-    connect(m_noteButtons, &QButtonGroup::idClicked, this, [this](int tag) {
-        if (m_showing || m_entry == nullptr)
-            return;
-        m_entry->controls().setScoreNoteKind(tag, m_entry->chooser());
-        setAllControls();
-        emit commandChanged();
-    });
-    m_dotButton = new QToolButton(this);
-    m_dotButton->setText(QStringLiteral("."));
-    m_dotButton->setCheckable(true);
-    m_dotButton->setFocusPolicy(Qt::NoFocus);
-    addWidget(m_dotButton);
-    connect(m_dotButton, &QToolButton::clicked, this, [this] {
-        if (m_showing || m_entry == nullptr)
-            return;
-        m_entry->controls().doScoreDotButton(m_entry->chooser());
-        setAllControls();
-        emit commandChanged();
-    });
 
     addSeparator();
     m_accidentalButtons = new QButtonGroup(this);

@@ -15,13 +15,13 @@ namespace tessarel {
 class KeyboardEntry;
 class ScoreView;
 
-// The strip of controls that belong to one score window: where the cursor
+// The strip of controls that belong to one score window: the note-value
+// buttons with the dot (following the typed command), where the cursor
 // stands (page, measure with its counted number, staff, voice and beat, all
 // from 1 and editable), the tempo field with its slider, the toggles entry
 // reads (insertion bar, automatic advance, automatic page turns), the tuplet
-// buttons with the free tuplet's two counts, and the note-value buttons with
-// the dot. What they mean lives in the score's keyboard entry; this only
-// mirrors it.
+// buttons with the free tuplet's two counts, and the accidentals. What they
+// mean lives in the score's keyboard entry; this only mirrors it.
 class ScoreWindowControlsBar : public QToolBar {
     Q_OBJECT
 public:
