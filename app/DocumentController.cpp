@@ -7,6 +7,7 @@
 #include "app/Controller.h"
 #include "app/FileDialogs.h"
 #include "platform/DefaultsStore.h"
+#include "document/Autosave.h"
 #include "document/PageDisplay.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
@@ -227,6 +228,8 @@ bool DocumentController::saveTessarel(ScoreView& score, const std::filesystem::p
     }
     m_scoreFilePath = path;
     score.copyTitle(path.string());
+    // The file holds everything now: a copy would only offer older work.
+    Autosave::removeCopy(score);
     return true;
 }
 
@@ -323,6 +326,8 @@ void DocumentController::closeDocument(const ScoreView* score)
 {
     for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
         if ((*it)->score.get() == score) {
+            // A clean close: the copy is not offered at the next start.
+            Autosave::removeCopy(*score);
             m_documents.erase(it);
             return;
         }
@@ -336,6 +341,47 @@ bool DocumentController::shouldQuit()
             return false;
     }
     return true;
+}
+
+// ---- Autosave copies -----------------------------------------------------------------------
+
+std::vector<DocumentController::Document*> DocumentController::offerLeftCopies()
+{
+    std::vector<Document*> recovered;
+    for (const Autosave::LeftCopy& copy : Autosave::leftCopies()) {
+        switch (m_dialogs->askRecoverCopy(copy.title, copy.written)) {
+        case FileDialogs::RecoverChoice::Recover:
+            if (Document* document = recoverCopy(copy.path))
+                recovered.push_back(document);
+            break;
+        case FileDialogs::RecoverChoice::Discard: Autosave::discardCopy(copy.path); break;
+        case FileDialogs::RecoverChoice::Later: break;
+        }
+    }
+    return recovered;
+}
+
+DocumentController::Document* DocumentController::recoverCopy(const std::filesystem::path& copy)
+{
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreFile::open(copy, &error, &m_controller);
+    if (!score) {
+        m_dialogs->showAlert(error.empty() ? std::string(ScoreFile::couldNotOpen) : error);
+        return nullptr;
+    }
+    // The copy keeps the score's own name; it has no file of its own.
+    if (score->scoreName() == copy.string())
+        score->setScoreName("Untitled-" + std::to_string(m_controller.docNumber() + 1));
+    score->setHasPath(false);
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    score->calcScoreDurations();
+    Document& document = adopt(std::move(score));
+    prepareForDisplay(document);
+    document.score->setDirty(true);
+    // Until its first copy of this run the left copy stands for it.
+    if (!Autosave::adoptCopy(*document.score, copy, &error))
+        m_dialogs->showAlert("The recovered score's copy could not be kept: " + error);
+    return &document;
 }
 
 // ---- Restoration ---------------------------------------------------------------------------

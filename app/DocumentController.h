@@ -106,6 +106,17 @@ public:
     // Every changed score asked in turn; false when one stays open.
     bool shouldQuit();
 
+    // ---- Autosave copies ----
+    // At start: each copy of a score that did not close cleanly (a crash or a
+    // kill of an earlier run) is offered in an alert, oldest first; a copy
+    // reopened comes back as an unsaved score of its old name without a file
+    // (Save asks where) and stays on the disk as its copy until it closes
+    // cleanly; a copy deleted goes; one kept is offered at the next start.
+    std::vector<Document*> offerLeftCopies();
+    // Reopens one copy as above; nothing, after telling the user, when it
+    // does not read.
+    Document* recoverCopy(const std::filesystem::path& copy);
+
     // ---- Restoration ----
     // Reopens the recorded scores, then forgets the records; each reopened
     // document comes with its record (the window's frame is the window's).

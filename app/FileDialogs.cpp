@@ -4,4 +4,9 @@ namespace tessarel {
 
 FileDialogs::~FileDialogs() = default;
 
+FileDialogs::RecoverChoice FileDialogs::askRecoverCopy(const std::string&, const std::string&)
+{
+    return RecoverChoice::Later;
+}
+
 }  // namespace tessarel

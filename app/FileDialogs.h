@@ -13,6 +13,7 @@ namespace tessarel {
 class FileDialogs {
 public:
     enum class SaveChoice { Save, DontSave, Cancel };
+    enum class RecoverChoice { Recover, Discard, Later };
 
     virtual ~FileDialogs();
 
@@ -27,6 +28,10 @@ public:
     virtual void showAlert(const std::string& informativeText) = 0;
     // Whether to save the changes of a score before it closes.
     virtual SaveChoice askSaveChanges(const std::string& scoreName) = 0;
+    // At start: whether to reopen the autosave copy of a score that did not
+    // close cleanly (named by its title and when the copy was written), delete
+    // it, or keep it for the next start. Without an answer it is kept.
+    virtual RecoverChoice askRecoverCopy(const std::string& title, const std::string& written);
 };
 
 }  // namespace tessarel

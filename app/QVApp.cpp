@@ -158,6 +158,9 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
 void QVApp::start(const QStringList& files)
 {
     restoreWindows();
+    // Work of scores an earlier run did not close (a crash, a kill) is offered back.
+    for (DocumentController::Document* document : m_documents->offerLeftCopies())
+        initializeNewDocument(*document->score);
     for (const QString& file : files) {
         std::error_code ignored;
         // Kept whole: the window's title and its restoration name the file.

@@ -52,8 +52,9 @@ public:
     void setFileDialogs(FileDialogs& dialogs);
     void setDefaultsStore(std::unique_ptr<DefaultsStore> store);
 
-    // The start: the windows open at the last quit come back, then each file
-    // named on the command line opens; without any, one empty window.
+    // The start: the windows open at the last quit come back, the autosave
+    // copies of scores an earlier run did not close are offered, then each
+    // file named on the command line opens; without any, one empty window.
     void start(const QStringList& files);
 
     // ---- File commands ----

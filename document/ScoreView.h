@@ -419,6 +419,10 @@ public:
     void setDirty(bool dirty);
     // An autosave copy is on disk; the score itself stays unsaved.
     void clearAutoSaveDirty() { m_autoSaveDirty = false; }
+    // What tells this document's autosave copy from every other copy, this
+    // run's or an earlier one's (document/Autosave); empty until the first copy.
+    const std::string& autosaveID() const { return m_autosaveID; }
+    void setAutosaveID(std::string id) { m_autosaveID = std::move(id); }
     const std::string& scoreName() const { return m_scoreName; }
     // The name a file gives the score (file versions from 310 keep it).
     void setScoreName(std::string name) { m_scoreName = std::move(name); }
@@ -979,6 +983,7 @@ private:
     bool m_autoAdjust = true;
     bool m_dirty = false;
     bool m_autoSaveDirty = false;
+    std::string m_autosaveID;
     bool m_hasPath = false;
     bool m_printing = false;
     std::string m_scoreName;

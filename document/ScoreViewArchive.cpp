@@ -356,8 +356,11 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     coder.decodeValuesOfObjCTypes("iiiiiiiiiii", f.cVerse, voices, staffCounter, numbers.type, numbers.every,
         numbers.position, numbers.style, numbers.distance, numbers.startMeasureNumber, startPage, masterID);
     score.setGlobalStaffCounter(staffCounter);
-    score.setStartPageNumber(startPage);
-    score.setMasterID(masterID);
+    numbers.startMeasureNumber = scoreArchiveBounded(
+        numbers.startMeasureNumber, -scoreArchiveNumberLimit, scoreArchiveNumberLimit, "the first measure number");
+    score.setStartPageNumber(
+        scoreArchiveBounded(startPage, -scoreArchiveNumberLimit, scoreArchiveNumberLimit, "the first page number"));
+    score.setMasterID(scoreArchiveBounded(masterID, -1, scoreArchiveMasterIDLimit, "the last image id"));
     item.at("measureNumberAbove group");
     bool drawButtons = false;
     bool autoBeam = false;

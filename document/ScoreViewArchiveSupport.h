@@ -82,6 +82,22 @@ std::vector<std::shared_ptr<T>> scoreArchiveObjects(const ArchivablePtr& object,
     return result;
 }
 
+// The most a file's first page or measure number may be away from 0, and the
+// highest image id it may have handed out: numbering adds page and measure
+// counts to the first numbers and new objects count on from the id, all in
+// 32 bits, so no file's number may come near the ends of that range.
+inline constexpr int32_t scoreArchiveNumberLimit = 1'000'000;
+inline constexpr int32_t scoreArchiveMasterIDLimit = 1 << 30;
+
+// A number the document counts on from, refused (ArchiveError) outside low to high.
+inline int32_t scoreArchiveBounded(int32_t value, int32_t low, int32_t high, std::string_view what)
+{
+    if (value < low || value > high)
+        throw ArchiveError(std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
+                           " to " + std::to_string(high));
+    return value;
+}
+
 // The follower library's type list of files that had none: the number 0 once
 // for every entry of the code list.
 ArchivablePtr scoreArchiveZeroTypes(const ArchivablePtr& codeList);

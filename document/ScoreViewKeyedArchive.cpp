@@ -316,9 +316,12 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     numbers.position = coder.decodeIntForKey("measureNumberPosition");
     numbers.style = coder.decodeIntForKey("measureNumberStyle");
     numbers.distance = coder.decodeIntForKey("measureNumberDistance");
-    numbers.startMeasureNumber = coder.decodeIntForKey("startMeasureNumber");
-    score.setStartPageNumber(coder.decodeIntForKey("startPageNumber"));
-    score.setMasterID(coder.decodeIntForKey("masterID"));
+    numbers.startMeasureNumber = scoreArchiveBounded(coder.decodeIntForKey("startMeasureNumber"),
+        -scoreArchiveNumberLimit, scoreArchiveNumberLimit, "the first measure number");
+    score.setStartPageNumber(scoreArchiveBounded(coder.decodeIntForKey("startPageNumber"), -scoreArchiveNumberLimit,
+        scoreArchiveNumberLimit, "the first page number"));
+    score.setMasterID(
+        scoreArchiveBounded(coder.decodeIntForKey("masterID"), -1, scoreArchiveMasterIDLimit, "the last image id"));
     numbers.above = coder.decodeBoolForKey("measureNumberAbove");
     numbers.below = coder.decodeBoolForKey("measureNumberBelow");
     f.cacheing = coder.decodeBoolForKey("cacheing");

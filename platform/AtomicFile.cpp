@@ -2,15 +2,19 @@
 
 #include "platform/PrintableText.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace tessarel {
@@ -59,7 +63,67 @@ std::filesystem::path followLinks(std::filesystem::path path)
     return {};
 }
 
+// What mkstemps puts in place of the X's.
+bool isTemporaryLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Whether a name in the destination's folder is one of our temporary names for
+// it: the destination's name, a dot, six letters or digits and ".part".
+bool isTemporaryNameFor(std::string_view name, std::string_view destination)
+{
+    constexpr std::string_view suffix = ".part";
+    const std::size_t length = destination.size() + 1 + AtomicFile::temporaryCodeLength + suffix.size();
+    if (name.size() != length || name.substr(0, destination.size()) != destination || name[destination.size()] != '.' ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view code = name.substr(destination.size() + 1, AtomicFile::temporaryCodeLength);
+    return std::all_of(code.begin(), code.end(), isTemporaryLetter);
+}
+
 }  // namespace
+
+std::size_t AtomicFile::removeStaleTemporaries(const std::filesystem::path& destination)
+{
+    const std::filesystem::path folder = destination.parent_path().empty() ? "." : destination.parent_path();
+    const std::string target = destination.filename().string();
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return 0;
+    DIR* listing = ::fdopendir(folderDescriptor);
+    if (listing == nullptr) {
+        ::close(folderDescriptor);
+        return 0;
+    }
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isTemporaryNameFor(entry->d_name, target))
+            candidates.emplace_back(entry->d_name);
+    }
+    std::size_t removed = 0;
+    for (const std::string& name : candidates) {
+        // Never through a link, only our own plain files in the mode they are
+        // made with, and only when no writer holds them: a writer keeps its
+        // temporary file locked until it is renamed or removed.
+        const int descriptor = ::openat(folderDescriptor, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat info {};
+        const bool ours = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                          (info.st_mode & 07777) == 0600;
+        if (ours && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            // Still the file looked at, not one put in its place meanwhile.
+            struct stat now {};
+            if (::fstatat(folderDescriptor, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == info.st_dev &&
+                now.st_ino == info.st_ino && ::unlinkat(folderDescriptor, name.c_str(), 0) == 0)
+                ++removed;
+        }
+        ::close(descriptor);
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target)
     : m_target(std::move(target))
@@ -110,18 +174,32 @@ bool AtomicFile::open()
         m_mode = newFileMode();
     }
 
+    // What a write killed before its commit left beside this file goes now.
+    removeStaleTemporaries(m_destination);
+
     // Beside the destination, so that the rename stays on one file system.
     std::string pattern = (m_destination.parent_path() / m_destination.filename()).string() + ".XXXXXX.part";
     if (m_destination.parent_path().empty())
         pattern = m_destination.filename().string() + ".XXXXXX.part";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = ::mkstemps(name.data(), 5);
-    if (descriptor < 0)
-        return fail(errno);
-    m_descriptor = descriptor;
-    m_temporary = name.data();
-    return true;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int descriptor = ::mkstemps(name.data(), 5);
+        if (descriptor < 0)
+            return fail(errno);
+        // Locked while it is ours, so that another save's clean-up leaves it;
+        // if one took it between its making and the lock, make another.
+        struct stat held {};
+        struct stat named {};
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0 &&
+            ::lstat(name.data(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            m_descriptor = descriptor;
+            m_temporary = name.data();
+            return true;
+        }
+        ::close(descriptor);
+    }
+    return fail(EEXIST, "no temporary file could be kept");
 }
 
 bool AtomicFile::write(const void* data, std::size_t size)
@@ -198,8 +276,11 @@ bool AtomicFile::commit()
         // Only the superuser may give the file back to its owner; others make it theirs.
         [[maybe_unused]] const int ignored = ::fchown(m_descriptor, m_owner, m_group);
     }
+    // A copy of the descriptor keeps the lock until the rename, so that no
+    // other save takes the closed file for a stale one.
+    const int lockHolder = ::dup(m_descriptor);
     const int descriptor = m_descriptor;
-    m_descriptor = -1;
+    m_descriptor = lockHolder;
     if (::close(descriptor) != 0) {
         fail(errno);
         discard();
@@ -211,6 +292,7 @@ bool AtomicFile::commit()
         return false;
     }
     m_committed = true;
+    closeDescriptor();
     // The rename itself reaches the disk with the folder.
     const std::filesystem::path folder = m_destination.parent_path().empty() ? "." : m_destination.parent_path();
     const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

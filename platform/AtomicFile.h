@@ -65,6 +65,16 @@ public:
     int errorNumber() const { return m_errorNumber; }
     const std::string& error() const { return m_error; }
 
+    // Letters and digits between the target's name and ".part" in a temporary
+    // file's name ("score.qv.a1B2c3.part").
+    static constexpr std::size_t temporaryCodeLength = 6;
+    // Removes the temporary files a write to this file left when it was killed
+    // before its commit: our own plain files of mode 0600 named for it that no
+    // writer holds (a writer keeps its temporary file locked). Links, files of
+    // other names, modes or owners and files in use stay. Each open() does this
+    // first. Answers how many went.
+    static std::size_t removeStaleTemporaries(const std::filesystem::path& destination);
+
     // The whole file in one write; false with the message in *errorMessage.
     static bool writeFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
         std::string* errorMessage = nullptr);

@@ -67,4 +67,25 @@ FileDialogs::SaveChoice QtFileDialogs::askSaveChanges(const std::string& scoreNa
     return SaveChoice::Cancel;
 }
 
+FileDialogs::RecoverChoice QtFileDialogs::askRecoverCopy(const std::string& title, const std::string& written)
+{
+    QMessageBox question(parentWidget());
+    question.setIcon(QMessageBox::Warning);
+    question.setText(QStringLiteral("%1 was not closed when TessarelPro last ended.")
+                         .arg(QString::fromStdString(title)));
+    question.setInformativeText(
+        QStringLiteral("A copy of its unsaved work was kept at %1. Do you want to open it?")
+            .arg(QString::fromStdString(written)));
+    QPushButton* recover = question.addButton(QStringLiteral("Open Copy"), QMessageBox::AcceptRole);
+    QPushButton* discard = question.addButton(QStringLiteral("Delete Copy"), QMessageBox::DestructiveRole);
+    question.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    question.setDefaultButton(recover);
+    question.exec();
+    if (question.clickedButton() == recover)
+        return RecoverChoice::Recover;
+    if (question.clickedButton() == discard)
+        return RecoverChoice::Discard;
+    return RecoverChoice::Later;
+}
+
 }  // namespace tessarel

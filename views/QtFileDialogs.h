@@ -20,6 +20,7 @@ public:
     std::vector<std::filesystem::path> askOpenPaths(const std::filesystem::path& directory) override;
     void showAlert(const std::string& informativeText) override;
     SaveChoice askSaveChanges(const std::string& scoreName) override;
+    RecoverChoice askRecoverCopy(const std::string& title, const std::string& written) override;
 
 private:
     QWidget* parentWidget() const;

@@ -420,7 +420,14 @@ bool ScoreWindow::autosave()
 {
     if (m_score == nullptr)
         return false;
-    return Autosave::autosave(*m_score, m_score->isBeingPlayed(), true);
+    const bool playing = m_score->isBeingPlayed();
+    if (Autosave::autosave(*m_score, playing, true))
+        return true;
+    // A tick that found the program busy is not left for the next interval:
+    // the copy follows as soon as the program is idle again.
+    if (Autosave::waitsForIdle(*m_score, playing))
+        QTimer::singleShot(Autosave::retrySeconds * 1000, m_autoSaveRef, [this] { autosave(); });
+    return false;
 }
 
 void ScoreWindow::setTitle()

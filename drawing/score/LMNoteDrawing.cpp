@@ -708,19 +708,21 @@ void LMNote::drawDots(const DrawContext& context)
     }
     y += space * static_cast<float>(m_dotVert);
     const float x = x1() - 0.15f * size + d + 0.14f * size * static_cast<float>(m_dotHor);
-    if (m_dotted < 1) {
+    // A count set past the bound (files are refused before) still draws a few dots.
+    const int32_t dots = std::min(m_dotted, maxDots);
+    if (dots < 1) {
         return;
     }
     if (m_headType >= firstCustomHead && m_headType <= lastCustomHead && drawer.preferences().useNeumes) {
         const float small = 0.667f * size;
         drawer.setMusicFont(small);
-        for (int32_t dot = 0; dot < m_dotted; ++dot) {
+        for (int32_t dot = 0; dot < dots; ++dot) {
             drawer.placeMusicCharCodeAt(
                 context.canvas, dotSymbol, 1, x - 0.2f * size + static_cast<float>(dot) * size / 7.0f * 0.667f, y, small);
         }
         return;
     }
-    for (int32_t dot = 0; dot < m_dotted; ++dot) {
+    for (int32_t dot = 0; dot < dots; ++dot) {
         drawer.placeMusicCharCodeAt(context.canvas, dotSymbol, 1, x + static_cast<float>(dot) * size / 7.0f, y, size);
     }
 }

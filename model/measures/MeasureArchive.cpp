@@ -2,6 +2,8 @@
 #include "model/measures/Measure.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "model/core/ArchivedLists.h"
 #include "model/notes/LMChord.h"
@@ -44,17 +46,21 @@ const FieldTable<Measure>& Measure::archiveFields()
                     const auto& entries = array->objects();
                     ImageList kept;
                     kept.reserve(entries.size());
+                    // An object named more than once stays once; a set keeps the
+                    // check linear for lists of many objects.
+                    std::unordered_set<const LMImage*> seen;
+                    std::size_t emptyChords = 0;
                     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
                         auto image = std::dynamic_pointer_cast<LMImage>(*entry);
                         if (!image || !(image->pointSize() > 1.0f) || !(image->x1() > -LMImage::coordinateLimit)
                             || !(image->x1() < LMImage::coordinateLimit))
                             continue;
+                        if (!seen.insert(image.get()).second)
+                            continue;
                         if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && chord->noteList().empty()) {
-                            systemLog("remove a chord with no notes\n");
+                            ++emptyChords;
                             continue;
                         }
-                        if (std::find(kept.begin(), kept.end(), image) != kept.end())
-                            continue;
                         if (image->measureNum() != measure.m_measureNum)
                             image->setMeasureNum(measure.m_measureNum);
                         if (image->voiceNum() != measure.m_voiceNum)
@@ -62,6 +68,10 @@ const FieldTable<Measure>& Measure::archiveFields()
                         kept.push_back(std::move(image));
                     }
                     measure.m_noteList.assign(kept.rbegin(), kept.rend());
+                    if (emptyChords == 1)
+                        systemLog("remove a chord with no notes\n");
+                    else if (emptyChords > 1)
+                        systemLog("remove " + std::to_string(emptyChords) + " chords with no notes\n");
                 }),
         }};
     return table;

@@ -1,6 +1,9 @@
 // Measure-number labels: which measures get one.
 #include "model/measures/MeasureInfo.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "model/core/Score.h"
@@ -25,7 +28,7 @@ void MeasureInfo::buildMeasureNumber(const System& system)
     } else {
         // A damaged file can carry 0: every measure is then a multiple.
         const int32_t every = settings.every > 0 ? settings.every : 1;
-        if ((m_countMeasureNum + settings.startMeasureNumber) % every != 0) {
+        if ((static_cast<int64_t>(m_countMeasureNum) + settings.startMeasureNumber) % every != 0) {
             return;
         }
     }
@@ -45,7 +48,9 @@ void MeasureInfo::setMeasureNumberWith(int32_t style, int32_t position, int32_t 
     label->setMInfo(this);
     label->setQVScore(m_score);
     const int32_t start = m_score != nullptr ? m_score->measureNumberSettings().startMeasureNumber : 0;
-    label->setNumber(m_countMeasureNum + start);
+    // The count is read from files as it stands: the sum must not wrap.
+    label->setNumber(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_countMeasureNum) + start,
+        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     label->setMNumberTypeTo(format);
     m_measureNumber = std::move(label);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "model/core/ArchivedLists.h"
 #include "model/measures/ClefData.h"
@@ -407,7 +409,7 @@ void MeasureMaster::insertGlobalClef(int32_t clefType, int32_t staff)
 void MeasureMaster::deleteExtraMeasures(int32_t count)
 {
     measureLengthsChanged();
-    systemLog("Broken MeasureInfo.... fixing by deleting extra Measures\n");
+    systemLog("Broken MeasureInfo.... fixing by deleting " + std::to_string(count) + " extra Measures\n");
     for (int32_t k = 0; k < count; ++k) {
         for (Voice& voice : m_voiceList) {
             if (!voice.empty())
@@ -434,8 +436,7 @@ void MeasureMaster::linkObjects(Score* score)
     const auto infoCount = m_measureInfoList.size();
     const std::size_t firstVoiceCount = m_voiceList.empty() ? infoCount : m_voiceList.front().size();
     if (firstVoiceCount > infoCount) {
-        for (std::size_t k = infoCount; k < firstVoiceCount; ++k)
-            deleteExtraMeasures(1);
+        deleteExtraMeasures(static_cast<int32_t>(firstVoiceCount - infoCount));
     } else if (firstVoiceCount < infoCount) {
         m_measureInfoList.resize(firstVoiceCount);
     }
@@ -444,24 +445,34 @@ void MeasureMaster::linkObjects(Score* score)
 
     // Every voice is brought to the info count, not only the first: later indexing
     // relies on it.
+    // A repair repeated over many measures is logged once, with its count.
+    std::size_t dropped = 0;
+    std::size_t rebuilt = 0;
+    std::string firstRebuilt;
     for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
         Voice& voice = m_voiceList[v];
-        while (voice.size() > m_measureInfoList.size()) {
-            systemLog("MISSING MEASURE INFO\n");
-            voice.pop_back();
+        if (voice.size() > m_measureInfoList.size()) {
+            dropped += voice.size() - m_measureInfoList.size();
+            voice.resize(m_measureInfoList.size());
         }
         if (voice.size() < m_measureInfoList.size())
             voice.resize(m_measureInfoList.size());
         for (std::size_t m = 0; m < voice.size(); ++m) {
             MeasureInfo* info = m_measureInfoList[m].get();
             if (!voice[m]) {
-                systemLog("RECONSTRUCTING MEASURE " + std::to_string(info->measureNum()) + " " + std::to_string(v)
-                    + " \n");
+                if (rebuilt++ == 0)
+                    firstRebuilt = std::to_string(info->measureNum()) + " " + std::to_string(v);
                 voice[m] = Measure::create(static_cast<int32_t>(v), static_cast<int32_t>(m), score, info);
             }
             voice[m]->linkObjects(score, info);
         }
     }
+    if (dropped > 0)
+        systemLog("MISSING MEASURE INFO for " + std::to_string(dropped) + " measures\n");
+    if (rebuilt == 1)
+        systemLog("RECONSTRUCTING MEASURE " + firstRebuilt + " \n");
+    else if (rebuilt > 1)
+        systemLog("RECONSTRUCTING " + std::to_string(rebuilt) + " MEASURES, the first MEASURE " + firstRebuilt + " \n");
     noteContentsChanged();
     measureLengthsChanged();
 }
@@ -519,11 +530,31 @@ const FieldTable<MeasureMaster>& MeasureMaster::archiveFields()
                      const auto voiceArray = std::dynamic_pointer_cast<ArchivedArray>(voices);
                      if (!voiceArray)
                          throw ArchiveError("The voice list is not an array");
-                     for (const auto& entry : voiceArray->objects()) {
+                     // A measure stands in one place of one voice: a file that
+                     // names one twice (or a list inside itself, which would
+                     // never be freed) is refused, not repaired.
+                     std::unordered_map<const Measure*, std::pair<std::size_t, std::size_t>> placed;
+                     const auto& entries = voiceArray->objects();
+                     for (std::size_t v = 0; v < entries.size(); ++v) {
                          Voice voice;
-                         if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entry)) {
-                             for (const auto& object : measures->objects())
-                                 voice.push_back(std::dynamic_pointer_cast<Measure>(object));
+                         if (const auto measures = std::dynamic_pointer_cast<ArchivedArray>(entries[v])) {
+                             if (measures == voiceArray)
+                                 throw ArchiveError("The voice list holds itself as voice " + std::to_string(v));
+                             const auto& objects = measures->objects();
+                             for (std::size_t m = 0; m < objects.size(); ++m) {
+                                 if (objects[m] == voiceArray || objects[m] == measures)
+                                     throw ArchiveError("Voice " + std::to_string(v) + " holds a list of voices at measure " +
+                                                        std::to_string(m));
+                                 auto measure = std::dynamic_pointer_cast<Measure>(objects[m]);
+                                 if (measure) {
+                                     const auto [at, added] = placed.try_emplace(measure.get(), v, m);
+                                     if (!added)
+                                         throw ArchiveError("Voice " + std::to_string(v) + " measure " + std::to_string(m) +
+                                                            " is the measure of voice " + std::to_string(at->second.first) +
+                                                            " measure " + std::to_string(at->second.second) + " again");
+                                 }
+                                 voice.push_back(std::move(measure));
+                             }
                          }
                          store.m_voiceList.push_back(std::move(voice));
                      }
@@ -542,6 +573,19 @@ void MeasureMaster::initWithCoder(Coder& coder)
 {
     measureLengthsChanged();
     archiveFields().decode(*this, coder);
+    // Linking brings every voice to the measure count, making the measures a
+    // voice lacks: a few bytes naming many empty voices must not build more
+    // than the file may decode to.
+    const std::size_t infoCount = m_measureInfoList.size();
+    const std::size_t measureCount = m_voiceList.empty() ? infoCount : std::min(infoCount, m_voiceList.front().size());
+    std::size_t missing = 0;
+    for (const Voice& voice : m_voiceList) {
+        const std::size_t kept = std::min(voice.size(), measureCount);
+        missing += measureCount - kept;
+        missing += static_cast<std::size_t>(
+            std::count(voice.begin(), voice.begin() + static_cast<std::ptrdiff_t>(kept), nullptr));
+    }
+    coder.chargeDecodedMemory(missing, sizeof(Measure) + 2 * sizeof(std::shared_ptr<Measure>), "measures to rebuild");
 }
 
 void MeasureMaster::releaseReferences()

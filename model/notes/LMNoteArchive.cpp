@@ -36,6 +36,8 @@ struct NoteArchiveTable {
     // A new note taking another's place in the score copies a set of its own.
     static constexpr CopyWays takeover = 2u;
 
+    // The group of the dots, tuplet ratio and head.
+    static constexpr int32_t timeGroup = 3;
     static constexpr int32_t measureNum2Group = 27;
     static constexpr int32_t followerGroup = 28;
     static constexpr int32_t tremoloOffsetsGroup = 32;
@@ -73,6 +75,11 @@ struct NoteArchiveTable {
 
     static void afterGroupRead(LMNote& note, int32_t group, const ArchiveContext& context)
     {
+        // The dots drive loops in drawing and extents: no count past what a note
+        // can be given is taken from a file.
+        if (group == timeGroup && (note.m_dotted < 0 || note.m_dotted > LMNote::maxDots))
+            throw ArchiveError("note record: " + std::to_string(note.m_dotted) + " dots, where a note has 0 to " +
+                               std::to_string(LMNote::maxDots));
         if (group == followerGroup && context.activity != ReadingScore) {
             // Follower groups are never pasted.
             note.m_isGFWDNote = false;

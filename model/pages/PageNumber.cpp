@@ -1,5 +1,8 @@
 #include "model/pages/PageNumber.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "model/core/ArchiveContext.h"
 #include "model/core/FixedText.h"
 #include "model/core/Score.h"
@@ -19,8 +22,11 @@ void PageNumber::registerClass(ClassRegistry& registry)
 
 int32_t PageNumber::displayedNumber() const
 {
-    const int32_t index = m_page != nullptr ? m_page->pageNumber() : 0;
-    return index + (m_score != nullptr ? m_score->startPageNumber() : 1);
+    const int64_t index = m_page != nullptr ? m_page->pageNumber() : 0;
+    const int64_t number = index + (m_score != nullptr ? m_score->startPageNumber() : 1);
+    // Files bound the first number; a number set past them still does not wrap.
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void PageNumber::setPageNumberData(int32_t location, int32_t corner, float insetX, float insetY)

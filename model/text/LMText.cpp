@@ -24,10 +24,12 @@ namespace tessarel {
 
 namespace {
 
-// Frames are kept in single precision, as the archives store them.
+// Frames are kept as the archives store them: in single precision, the width
+// raised to a whole number of points, so that a text reads back at the width
+// it had when it was written.
 Rect lmTextFloatRect(const Rect& rect)
 {
-    return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+    return {static_cast<float>(rect.x), static_cast<float>(rect.y), std::ceil(static_cast<float>(rect.width)),
         static_cast<float>(rect.height)};
 }
 
@@ -60,6 +62,9 @@ void LMText::initTextFrameInView(const Rect& rect, int32_t page, const LabelFont
     m_isGlobal = m_hasBox = m_hasCircle = m_isAnnotation = false;
     m_hidden = false;
     setNumCP(2);
+    // The frame fits its (empty) text from the start, as reading a file fits
+    // it: a box saved before anything was typed into it reopens as it was.
+    sizeToFit();
 }
 
 void LMText::initialize(const Rect& rect)
@@ -450,6 +455,8 @@ void LMText::handOver(LMText& target) const
     target.m_text = m_text;
     target.m_frame = m_frame;
     target.m_lastFont = m_lastFont;
+    // The bounds the target's own coordinates give, as reading it back would.
+    target.setImageBounds(target.getExtendedEraseRect());
 }
 
 bool LMText::checkForTempoMarking()
@@ -531,6 +538,9 @@ const FieldTable<LMText>& LMText::archiveFields()
                          read = RichText();
                      if (!read)
                          throw ArchiveError("text of LMText: " + error);
+                     // Each text is bounded by its own bytes; the document's
+                     // budget bounds them all together.
+                     coder.chargeDecodedMemory(1, read->memoryBytes(), "bytes of text runs");
                      text.m_text = std::move(*read);
                  },
                  [](T& text, Coder& coder) {

@@ -88,6 +88,37 @@ void RichText::append(std::string_view utf8, const TextStyle& style)
     }
 }
 
+namespace {
+
+// A string's heap block beyond the string itself, with the allocator's own
+// bookkeeping; none while the text fits in the string.
+std::size_t richTextHeapBytes(const std::string& text)
+{
+    constexpr std::size_t allocatorOverhead = 16;
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 + allocatorOverhead : 0;
+}
+
+}  // namespace
+
+std::size_t RichText::runBytes(const RichTextRun& run)
+{
+    // Twice the record: a list grown by doubling keeps up to that much.
+    return 2 * sizeof(RichTextRun) + richTextHeapBytes(run.text) + richTextHeapBytes(run.style.family);
+}
+
+std::size_t RichText::memoryBytes() const
+{
+    std::size_t bytes = sizeof(RichText);
+    for (const TextParagraph& paragraph : m_paragraphs) {
+        bytes += 2 * sizeof(TextParagraph);
+        for (const RichTextRun& run : paragraph.runs)
+            bytes += runBytes(run);
+    }
+    for (const TextImage& image : m_images)
+        bytes += 2 * sizeof(TextImage) + image.bytes.capacity() + richTextHeapBytes(image.name);
+    return bytes;
+}
+
 void RichText::appendParagraphBreak()
 {
     m_paragraphs.push_back(TextParagraph {lastParagraph().alignment, {}});

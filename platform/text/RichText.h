@@ -104,6 +104,12 @@ public:
     // Font of the characters [start, start + count) only.
     void setFontOnRange(std::size_t start, std::size_t count, std::string_view family, float size);
 
+    // Estimates of the memory a run and the whole text take (the run's record
+    // with room for its list to grow, and what its strings keep on the heap),
+    // for readers that charge what they build to a decoding budget.
+    static std::size_t runBytes(const RichTextRun& run);
+    std::size_t memoryBytes() const;
+
     // Merges neighbouring runs of one style and drops empty ones.
     void normalise();
 

@@ -94,8 +94,9 @@ Colour rtfCodecColour(int red, int green, int blue)
 
 class RtfCodecReader {
 public:
-    RtfCodecReader(std::string_view input, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* entries)
-        : m_input(input), m_entries(entries), m_budget(input.size())
+    RtfCodecReader(std::string_view input, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* entries,
+        DecodeBudget& budget)
+        : m_input(input), m_entries(entries), m_budget(budget)
     {
     }
 
@@ -518,9 +519,15 @@ private:
     {
         if (m_pending.empty())
             return;
+        // A run costs far more than its characters: text that changes style at
+        // every character is charged for every run it makes.
+        const std::size_t runs = m_text.paragraphs().back().runs.size();
         // append() also splits at line ends, which a run here never holds.
         m_text.append(validUtf8(m_pending), m_pendingStyle);
         m_pending.clear();
+        const std::vector<RichTextRun>& after = m_text.paragraphs().back().runs;
+        if (after.size() > runs && !m_budget.charge(1, RichText::runBytes(after.back())))
+            fail(m_budget.refusal("style runs"));
     }
 
     void paragraphBreak()
@@ -559,7 +566,7 @@ private:
 
     std::string_view m_input;
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* m_entries;
-    DecodeBudget m_budget;
+    DecodeBudget& m_budget;
     std::size_t m_at = 0;
     std::string m_error;
     std::vector<RtfCodecState> m_stack {RtfCodecState {}};
@@ -784,13 +791,20 @@ std::vector<std::uint8_t> RtfCodec::writeRtfd(const RichText& text)
 
 std::optional<RichText> RtfCodec::readRtf(std::string_view rtf, std::string* error)
 {
-    return readRtfWithImages(rtf, nullptr, error);
+    DecodeBudget budget(rtf.size());
+    return readRtfWithImages(rtf, nullptr, budget, error);
+}
+
+std::optional<RichText> RtfCodec::readRtf(std::string_view rtf, DecodeBudget& budget, std::string* error)
+{
+    return readRtfWithImages(rtf, nullptr, budget, error);
 }
 
 std::optional<RichText> RtfCodec::readRtfWithImages(std::string_view rtf,
-    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* entries, std::string* error)
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* entries, DecodeBudget& budget,
+    std::string* error)
 {
-    RtfCodecReader reader(rtf, entries);
+    RtfCodecReader reader(rtf, entries, budget);
     return reader.read(error);
 }
 
@@ -851,7 +865,7 @@ std::optional<RichText> RtfCodec::readRtfd(std::span<const std::uint8_t> bytes, 
     if (text == entries.end())
         return refuse("no entry \"TXT.rtf\"");
     const std::string rtf(text->second.begin(), text->second.end());
-    return readRtfWithImages(rtf, &entries, error);
+    return readRtfWithImages(rtf, &entries, budget, error);
 }
 
 }  // namespace tessarel

@@ -11,6 +11,8 @@
 
 namespace tessarel {
 
+class DecodeBudget;
+
 // Our reader and writer of RTF and RTFD for what score texts use: font
 // families and sizes, bold and italic, colours, paragraph alignment and, in
 // RTFD, embedded pictures. Whatever else a file holds (style sheets, document
@@ -43,10 +45,13 @@ public:
     // pass a bound.
     static std::optional<RichText> readRtf(std::string_view rtf, std::string* error = nullptr);
     static std::optional<RichText> readRtfd(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // The same, charging what the text builds (characters, style runs,
+    // paragraphs) to a budget of the caller's.
+    static std::optional<RichText> readRtf(std::string_view rtf, DecodeBudget& budget, std::string* error = nullptr);
 
 private:
-    static std::optional<RichText> readRtfWithImages(
-        std::string_view rtf, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* entries,
+    static std::optional<RichText> readRtfWithImages(std::string_view rtf,
+        const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>* entries, DecodeBudget& budget,
         std::string* error);
 };
 

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +126,141 @@ TEST_F(PrivateState, ATickCopiesOnlyAnIdleChangedScoreAndLeavesItUnsaved)
     fs::remove(copy);
     EXPECT_FALSE(Autosave::autosave(score, false, true)) << "no change since the last copy";
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// Every document has a copy of its own: two untitled scores of one name, in
+// this run or in two runs, never share one, and a document keeps its copy
+// however often it is copied or renamed.
+TEST_F(PrivateState, EachDocumentHasACopyOfItsOwn)
+{
+    ScoreView first;
+    first.setScoreName("Untitled-1");
+    ScoreView second;
+    second.setScoreName("Untitled-1");
+    const std::string name = Autosave::copyName(first);
+    EXPECT_NE(name, Autosave::copyName(second));
+    EXPECT_EQ(Autosave::copyName(first), name) << "the same document keeps its copy";
+    EXPECT_NE(name.find(Autosave::sessionCode()), std::string::npos);
+
+    std::string error;
+    ASSERT_TRUE(Autosave::performAutoSaveWith(first, &error)) << error;
+    first.setScoreName("/music/Song.qv");
+    ASSERT_TRUE(Autosave::performAutoSaveWith(first, &error)) << error;
+    const fs::path folder = Autosave::folder();
+    EXPECT_FALSE(fs::exists(folder / name)) << "the copy under the old name went";
+    EXPECT_TRUE(fs::exists(Autosave::copyPath(first)));
+    EXPECT_EQ(Autosave::copyName(first).rfind("Song-", 0), 0u);
+
+    // A run of its own (a child process) names its untitled score apart too.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ScoreView other;
+        other.setScoreName("Untitled-1");
+        const std::string otherName = Autosave::copyName(other);
+        [[maybe_unused]] const ssize_t sent = ::write(pipeEnds[1], otherName.data(), otherName.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    char buffer[256] = {};
+    const ssize_t length = ::read(pipeEnds[0], buffer, sizeof buffer - 1);
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_GT(length, 0);
+    EXPECT_NE(std::string(buffer, static_cast<std::size_t>(length)), name);
+    EXPECT_EQ(std::string(buffer).rfind("Untitled-1-", 0), 0u);
+}
+
+// A run that ends without closing its scores (here a child process that
+// exits after its copies) leaves copies the next start finds; copies of this
+// run and of a run still going are not offered; a clean close removes the copy.
+TEST_F(PrivateState, CopiesOfRunsThatDidNotCloseAreLeftForTheNextStart)
+{
+    ScoreView own;
+    own.setScoreName("Mine.qv");
+    own.setDirty(true);
+    ASSERT_TRUE(Autosave::performAutoSaveWith(own));
+
+    // A run that crashed: copies of two untitled scores, no clean close.
+    const pid_t crashed = ::fork();
+    if (crashed == 0) {
+        ScoreView one;
+        one.setScoreName("Untitled-1");
+        ScoreView two;
+        two.setScoreName("/music/Song.qv");
+        const bool written = Autosave::performAutoSaveWith(one) && Autosave::performAutoSaveWith(two);
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(crashed, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // A run still going: its copy is its own.
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::close(finish[1]);
+        ScoreView live;
+        live.setScoreName("Live.qv");
+        const char done = Autosave::performAutoSaveWith(live) ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t sent = ::write(ready[1], &done, 1);
+        char wait = 0;
+        [[maybe_unused]] const ssize_t got = ::read(finish[0], &wait, 1);
+        ::_exit(0);
+    }
+    ::close(finish[0]);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ASSERT_EQ(done, 'y');
+
+    const auto titles = [] {
+        std::vector<std::string> found;
+        for (const Autosave::LeftCopy& copy : Autosave::leftCopies())
+            found.push_back(copy.title);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string> {"Song", "Untitled-1"}));
+
+    // The running one ends without closing its score: its copy is left too.
+    ::close(finish[1]);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_EQ(titles(), (std::vector<std::string> {"Live", "Song", "Untitled-1"}));
+
+    // A left copy read back is the score it copied.
+    const auto left = Autosave::leftCopies();
+    const auto song = std::find_if(left.begin(), left.end(), [](const auto& copy) { return copy.title == "Song"; });
+    ASSERT_NE(song, left.end());
+    std::string error;
+    const auto reread = ScoreFile::open(song->path, &error);
+    ASSERT_TRUE(reread) << error;
+    EXPECT_EQ(reread->scoreName(), "/music/Song.qv");
+    EXPECT_FALSE(song->written.empty());
+
+    // Taken over by a reopened score, it is that score's copy; discarded, it goes.
+    ScoreView recovered;
+    recovered.setScoreName("/music/Song.qv");
+    ASSERT_TRUE(Autosave::adoptCopy(recovered, song->path, &error)) << error;
+    EXPECT_TRUE(fs::exists(Autosave::copyPath(recovered)));
+    for (const Autosave::LeftCopy& copy : Autosave::leftCopies()) {
+        if (copy.title != "Song") {
+            EXPECT_TRUE(Autosave::discardCopy(copy.path));
+        }
+    }
+    EXPECT_TRUE(titles().empty());
+
+    // Clean closes remove the copies; the lock files of ended runs go with them.
+    Autosave::removeCopy(recovered);
+    Autosave::removeCopy(own);
+    EXPECT_FALSE(fs::exists(Autosave::copyPath(own)));
+    std::vector<std::string> remaining;
+    for (const auto& entry : fs::directory_iterator(Autosave::folder()))
+        remaining.push_back(entry.path().filename().string());
+    EXPECT_EQ(remaining, std::vector<std::string> {Autosave::sessionCode() + ".lock"});
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,45 @@ TEST(ScoreFileDamage, EveryTruncationGivesAnErrorAndNoScore)
             const auto score = ScoreFile::decode(std::span(whole.data(), length), &error);
             EXPECT_FALSE(score) << length;
             EXPECT_EQ(error.rfind("Could not open file.", 0), 0u) << error;
+        }
+    }
+}
+
+// Numbers the document counts on from (first page and measure numbers, the
+// last image id) are refused, with one line naming them, when a file carries
+// them near the ends of the integers; in both forms.
+TEST(ScoreFileDamage, NumbersTheScoreCountsOnFromAreBounded)
+{
+    struct Row {
+        const char* named;
+        std::function<void(ScoreView&, int32_t)> set;
+        int32_t sound;
+    };
+    const Row rows[] {
+        {"the first page number", [](ScoreView& score, int32_t value) { score.setStartPageNumber(value); }, -3},
+        {"the first measure number",
+            [](ScoreView& score, int32_t value) { score.measureNumberSettings().startMeasureNumber = value; }, 250},
+        {"the last image id", [](ScoreView& score, int32_t value) { score.setMasterID(value); }, 90000},
+    };
+    for (const Row& row : rows) {
+        for (const ScoreFile::Kind kind : {ScoreFile::Kind::Typed, ScoreFile::Kind::Keyed}) {
+            SCOPED_TRACE(std::string(row.named) + (kind == ScoreFile::Kind::Typed ? " typed" : " keyed"));
+            for (const int32_t hostile : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+                auto sample = SampleScore::build();
+                row.set(*sample, hostile);
+                std::string error;
+                EXPECT_FALSE(ScoreFile::decode(ScoreFile::encode(*sample, kind), &error));
+                EXPECT_NE(error.find(std::string(row.named) + " " + std::to_string(hostile) + " is outside"),
+                    std::string::npos) << error;
+                EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+                if (kind == ScoreFile::Kind::Typed) {
+                    EXPECT_NE(error.find("(at byte "), std::string::npos) << error;
+                }
+            }
+            auto sample = SampleScore::build();
+            row.set(*sample, row.sound);
+            std::string error;
+            EXPECT_TRUE(ScoreFile::decode(ScoreFile::encode(*sample, kind), &error)) << error;
         }
     }
 }

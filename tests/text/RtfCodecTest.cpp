@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/DecodeBudget.h"
 #include "platform/text/RichText.h"
 #include "platform/text/RtfCodec.h"
 #include "platform/text/Utf8Text.h"
@@ -189,6 +190,37 @@ TEST(RtfCodec, RtfdPackagesWithImpossibleCountsAreRefused)
         EXPECT_FALSE(RtfCodec::readRtfd(c.bytes, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// Text that changes style at every character makes a run per character, each
+// costing far more than its character: every run is charged to the budget, so
+// a small file cannot build a large document.
+TEST(RtfCodec, EveryStyleRunIsChargedToTheBudget)
+{
+    constexpr int runs = 20000;
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 ";
+    for (int i = 0; i < runs / 2; ++i)
+        rtf += "\\b a\\b0 a";
+    rtf += "}";
+
+    DecodeBudget roomy(rtf.size());
+    std::string error;
+    const auto read = RtfCodec::readRtf(rtf, roomy, &error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->paragraphs().back().runs.size(), static_cast<std::size_t>(runs));
+    const std::size_t runCost = RichText::runBytes(read->paragraphs().back().runs.back());
+    EXPECT_GT(runCost, 4u * sizeof(char)) << "a run costs more than a character";
+    EXPECT_GE(roomy.spent(), runs * runCost) << "each run charged";
+    EXPECT_GE(read->memoryBytes(), runs * runCost);
+
+    // A budget that holds the characters but not the runs refuses the text.
+    DecodeBudget tight(0);
+    ASSERT_GT(tight.limit(), runs * 4u);
+    ASSERT_LT(tight.limit(), runs * runCost);
+    std::string refusal;
+    EXPECT_FALSE(RtfCodec::readRtf(rtf, tight, &refusal));
+    EXPECT_NE(refusal.find("style runs"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << "one line";
 }
 
 TEST(Utf8Text, InvalidSequencesAreReplacedAndCutsKeepWholeCharacters)

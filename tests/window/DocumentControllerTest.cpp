@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 
 #include "app/Controller.h"
 #include "app/FileDialogs.h"
+#include "document/Autosave.h"
 #include "platform/DefaultsStore.h"
 #include "document/PageDisplay.h"
 #include "document/SampleScore.h"
@@ -28,6 +34,8 @@ public:
     std::vector<std::string> alerts;
     std::vector<std::string> savePanels;  // title, extension and preset name of each
     int saveQuestions = 0;
+    std::deque<RecoverChoice> recoverChoices;
+    std::vector<std::string> recoverQuestions;  // the title of each copy offered
 
     std::optional<fs::path> askSavePath(const std::string& title, const std::string& extension,
         const std::string& presetName, const fs::path& directory) override
@@ -46,6 +54,16 @@ public:
         return openPaths;
     }
     void showAlert(const std::string& text) override { alerts.push_back(text); }
+    RecoverChoice askRecoverCopy(const std::string& title, const std::string& written) override
+    {
+        EXPECT_FALSE(written.empty());
+        recoverQuestions.push_back(title);
+        if (recoverChoices.empty())
+            return RecoverChoice::Later;
+        const RecoverChoice choice = recoverChoices.front();
+        recoverChoices.pop_front();
+        return choice;
+    }
     SaveChoice askSaveChanges(const std::string& name) override
     {
         (void)name;
@@ -290,6 +308,86 @@ TEST(DocumentControllerTest, ClosingAChangedScoreAsksToSave)
             s.documents.closeDocument(&score);
         EXPECT_EQ(s.documents.documents().size(), row.closes ? 0u : 1u);
     }
+}
+
+// Points XDG_STATE_HOME, where autosave copies go, at a folder of the test's own.
+struct StateFolder {
+    std::string old;
+    explicit StateFolder(const fs::path& path)
+    {
+        fs::create_directories(path);
+        if (const char* value = std::getenv("XDG_STATE_HOME"))
+            old = value;
+        ::setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~StateFolder()
+    {
+        if (old.empty())
+            ::unsetenv("XDG_STATE_HOME");
+        else
+            ::setenv("XDG_STATE_HOME", old.c_str(), 1);
+    }
+};
+
+// An earlier run made two new scores, changed the first (its first page
+// number), was copied and was killed. The next start offers both copies,
+// oldest first: the first reopened is the score as copied, unsaved and without
+// a file, its copy kept as its own until it closes cleanly; the second, kept
+// for later, is offered again at the following start and then deleted.
+TEST(DocumentControllerTest, CopiesOfScoresThatDidNotCloseAreOfferedAtTheNextStart)
+{
+    Folder folder;
+    StateFolder state(folder.path / "state");
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        Session earlier;
+        ScoreView& first = *earlier.documents.newDocument().score;
+        first.setStartPageNumber(7);
+        ScoreView& second = *earlier.documents.newDocument().score;
+        if (!Autosave::performAutoSaveWith(first) || !Autosave::performAutoSaveWith(second))
+            ::_exit(1);
+        std::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Session next;
+    const std::size_t pages = next.documents.newDocument().score->pageList().size();
+    next.documents.closeDocument(next.documents.documents().front()->score.get());
+    next.dialogs.recoverChoices = {FileDialogs::RecoverChoice::Recover, FileDialogs::RecoverChoice::Later};
+    const std::vector<DocumentController::Document*> recovered = next.documents.offerLeftCopies();
+    EXPECT_EQ(next.dialogs.recoverQuestions, (std::vector<std::string> {"Untitled-1", "Untitled-2"}));
+    ASSERT_EQ(recovered.size(), 1u);
+    ScoreView& score = *recovered.front()->score;
+    EXPECT_EQ(score.scoreName(), "Untitled-1");
+    EXPECT_EQ(score.startPageNumber(), 7) << "the work as copied";
+    EXPECT_EQ(score.pageList().size(), pages);
+    EXPECT_TRUE(score.dirty()) << "a recovered score is unsaved";
+    EXPECT_FALSE(score.hasPath());
+    EXPECT_TRUE(next.dialogs.alerts.empty());
+    EXPECT_TRUE(fs::exists(Autosave::copyPath(score))) << "the copy is the recovered score's own now";
+
+    // The following start (this run still holds its own copy).
+    Session following;
+    following.dialogs.recoverChoices = {FileDialogs::RecoverChoice::Discard};
+    EXPECT_TRUE(following.documents.offerLeftCopies().empty());
+    EXPECT_EQ(following.dialogs.recoverQuestions, std::vector<std::string> {"Untitled-2"});
+    EXPECT_TRUE(Autosave::leftCopies().empty());
+
+    // Saving asks where (it has no file) and leaves no copy; so does a clean close.
+    next.dialogs.savePaths = {folder.path / "Recovered.qv"};
+    ASSERT_TRUE(next.documents.saveThisDocument(score));
+    EXPECT_EQ(next.dialogs.savePanels, std::vector<std::string> {"Tessarel Save|qv|Untitled-1"});
+    EXPECT_FALSE(fs::exists(Autosave::copyPath(score)));
+    score.setDirty(true);
+    ASSERT_TRUE(Autosave::performAutoSaveWith(score));
+    next.documents.closeDocument(&score);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Autosave::folder()))
+        if (entry.path().extension() == ".qv")
+            left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << (left.empty() ? std::string() : left.front());
 }
 
 TEST(DocumentControllerTest, QuittingStopsAtTheFirstScoreThatStaysOpen)

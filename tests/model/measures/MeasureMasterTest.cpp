@@ -13,6 +13,9 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "platform/SystemLog.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ArchivedArray.h"
+#include "platform/archive/Coder.h"
 #include "tests/support/ArchiveTestSupport.h"
 #include "tests/support/LMNoteTestSupport.h"
 
@@ -220,10 +223,127 @@ TEST(MeasureMaster, LoadingRepairsEveryVoice)
     on.expectConsistent();
     EXPECT_EQ(on.store().measureCount(), 10);
     EXPECT_EQ(on.store().voiceCount(), 6);
-    const std::string broken = "Broken MeasureInfo.... fixing by deleting extra Measures\n";
-    EXPECT_EQ(log,
-        (std::vector<std::string> {
-            broken, broken, "RECONSTRUCTING MEASURE 6 4 \n", "RECONSTRUCTING MEASURE 9 4 \n"}));
+    // Each repair once, with its count.
+    EXPECT_EQ(log, (std::vector<std::string> {"Broken MeasureInfo.... fixing by deleting 2 extra Measures\n",
+                       "RECONSTRUCTING 2 MEASURES, the first MEASURE 6 4 \n"}));
+}
+
+// A store's record written from lists as given, so a test can hand the reader
+// voice lists no store would write.
+class HandStore : public Archivable {
+public:
+    HandStore(ArchivablePtr infos, ArchivablePtr voices) : m_infos(std::move(infos)), m_voices(std::move(voices)) {}
+    std::string_view archiveClassName() const override { return "MeasureMaster"; }
+    void encodeWithCoder(Coder& coder) override
+    {
+        if (coder.allowsKeyedCoding()) {
+            coder.encodeObjectForKey(m_infos, "measureInfoList");
+            coder.encodeObjectForKey(m_voices, "voiceList");
+            return;
+        }
+        coder.encodeObject(m_infos);
+        coder.encodeObject(m_voices);
+    }
+    void initWithCoder(Coder&) override {}
+
+private:
+    ArchivablePtr m_infos;
+    ArchivablePtr m_voices;
+};
+
+std::shared_ptr<ArchivedArray> handList(std::vector<ArchivablePtr> objects)
+{
+    return std::make_shared<ArchivedArray>(std::move(objects), "NSMutableArray");
+}
+
+// What the reader says of a hand-written store in each form: empty when it reads.
+std::vector<std::string> refusalsOf(const ArchivablePtr& store)
+{
+    std::vector<std::string> refusals;
+    try {
+        readTypedArchive(typedArchive(store, saving), readingScore(353));
+        refusals.emplace_back();
+    } catch (const ArchiveError& error) {
+        refusals.emplace_back(error.what());
+    }
+    try {
+        readKeyedArchive(keyedArchive(store));
+        refusals.emplace_back();
+    } catch (const ArchiveError& error) {
+        refusals.emplace_back(error.what());
+    }
+    return refusals;
+}
+
+// A measure stands in one place of one voice, and a list cannot hold itself:
+// such stores are refused with one line saying where, whatever their size.
+TEST(MeasureMaster, RepeatedMeasuresAndListsHoldingThemselvesAreRefused)
+{
+    StoreOfScore written(3);
+    const auto& voices = written.store().voiceList();
+    const auto infos = handList({written.store().measureInfoList().begin(), written.store().measureInfoList().end()});
+    const auto voiceOf = [&](std::size_t v) { return handList({voices[v].begin(), voices[v].end()}); };
+    std::vector<ArchivablePtr> sound;
+    for (std::size_t v = 0; v < voices.size(); ++v)
+        sound.push_back(voiceOf(v));
+    const auto soundVoices = handList(sound);
+    EXPECT_EQ(refusalsOf(std::make_shared<HandStore>(infos, soundVoices)), (std::vector<std::string> {"", ""}))
+        << "the hand-written store of a sound score reads";
+
+    // One measure a hundred thousand times over.
+    const auto repeated = handList({handList(std::vector<ArchivablePtr>(100000, voices[0][0]))});
+    // A measure of voice 0 standing in voice 1 too.
+    auto borrowed = sound;
+    borrowed[1] = handList({voices[1][0], voices[0][2], voices[1][2]});
+    const auto holdsItself = handList({voiceOf(0)});
+    holdsItself->objects().push_back(holdsItself);
+    const auto voiceHoldsList = handList({voiceOf(0)});
+    voiceHoldsList->objects().push_back(handList({voices[1][0], voiceHoldsList}));
+    struct Case {
+        const char* what;
+        ArchivablePtr voices;
+        const char* named;
+    };
+    const Case cases[] {
+        {"one measure repeated", repeated, "Voice 0 measure 1 is the measure of voice 0 measure 0 again"},
+        {"a measure in two voices", handList(borrowed), "Voice 1 measure 1 is the measure of voice 0 measure 2 again"},
+        {"the voice list in itself", holdsItself, "The voice list holds itself as voice 1"},
+        {"a voice holding the voice list", voiceHoldsList, "Voice 1 holds a list of voices at measure 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> refusals = refusalsOf(std::make_shared<HandStore>(infos, c.voices));
+        ASSERT_EQ(refusals.size(), 2u);
+        for (const std::string& line : refusals) {
+            EXPECT_NE(line.find(c.named), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
+        }
+        EXPECT_NE(refusals[0].find("(at byte "), std::string::npos) << refusals[0];
+    }
+    // The test's own lists let go of themselves.
+    holdsItself->objects().clear();
+    voiceHoldsList->objects().clear();
+}
+
+// Linking gives every voice a measure for each info: the measures a file's
+// voices lack are charged before they are made, so a few bytes naming many
+// empty voices are refused, while a store short of a few measures reads.
+TEST(MeasureMaster, MeasuresToRebuildAreChargedToTheBudget)
+{
+    StoreOfScore written(40);
+    const auto infos = handList({written.store().measureInfoList().begin(), written.store().measureInfoList().end()});
+    const auto& voices = written.store().voiceList();
+    std::vector<ArchivablePtr> shortOfTwo {handList({voices[0].begin(), voices[0].end()}),
+        handList({voices[1].begin(), voices[1].end() - 2})};
+    EXPECT_EQ(refusalsOf(std::make_shared<HandStore>(infos, handList(shortOfTwo))), (std::vector<std::string> {"", ""}));
+
+    // Forty measures for each of a hundred thousand empty voices.
+    std::vector<ArchivablePtr> empty(100000, handList({}));
+    empty.front() = handList({voices[0].begin(), voices[0].end()});
+    for (const std::string& line : refusalsOf(std::make_shared<HandStore>(infos, handList(empty)))) {
+        EXPECT_NE(line.find("measures to rebuild"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
+    }
 }
 
 TEST(MeasureMaster, LoadingDropsInfosBeyondTheMeasures)

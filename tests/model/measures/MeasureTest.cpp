@@ -309,7 +309,7 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
     auto looped = LMChord::create();
     looped->setPointSize(24.0f);
     looped->setNoteList({looped});
-    on.measure->setNoteList({kept, far, chord, looped, kept});
+    on.measure->setNoteList({kept, far, chord, looped, kept, chord, chord});
     on.measure->setHidden(true);
 
     std::vector<std::string> log;
@@ -326,7 +326,8 @@ TEST(Measure, DecodingDropsUnsoundObjectsAndEmptyChords)
         EXPECT_EQ(read->noteList()[0]->measureNum(), 3);
         EXPECT_EQ(read->mInfo(), nullptr);
     }
-    EXPECT_EQ(log, std::vector<std::string>(4, "remove a chord with no notes\n"));
+    // One line for each reading, counting each chord once however often it is listed.
+    EXPECT_EQ(log, std::vector<std::string>(2, "remove 2 chords with no notes\n"));
     looped->setNoteList({});
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,38 @@ TEST(LMNoteArchive, DamagedRecordsAreRefused)
     auto cut = typedArchive(fullNote(), saving);
     cut.resize(cut.size() / 2);
     EXPECT_THROW(readTypedArchive(cut, readingScore(353)), ArchiveError);
+}
+
+// The dots drive the drawing loop: a count past what a note can be given is
+// refused in both forms with one line naming it, never drawn.
+TEST(LMNoteArchive, DotCountsPastTheBoundAreRefused)
+{
+    for (const int32_t dots : {LMNote::maxDots + 1, -1, std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(dots);
+        auto note = LMNote::create(LMNote::quarterCode);
+        note->setDotted(dots);
+        const std::string named = std::to_string(dots) + " dots";
+        try {
+            readTypedArchive(typedArchive(note, saving), readingScore(353));
+            ADD_FAILURE() << "typed form read";
+        } catch (const ArchiveError& error) {
+            const std::string line = error.what();
+            EXPECT_NE(line.find(named), std::string::npos) << line;
+            EXPECT_NE(line.find("(at byte "), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+        try {
+            readKeyedArchive(keyedArchive(note));
+            ADD_FAILURE() << "keyed form read";
+        } catch (const ArchiveError& error) {
+            EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
+        }
+    }
+    auto most = LMNote::create(LMNote::quarterCode);
+    most->setDotted(LMNote::maxDots);
+    const auto read = typedRoundTrip(most);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dotted(), LMNote::maxDots);
 }
 
 TEST(LMNoteArchive, EveryDamagedByteEndsInANoteOrAnError)

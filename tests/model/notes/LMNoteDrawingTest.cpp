@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <vector>
 
@@ -128,13 +130,14 @@ TEST_F(NoteDrawing, LedgerLinesStartOneLineBelowTheStaff)
 TEST_F(NoteDrawing, FlagsAndDotsOfEveryValue)
 {
     // Eighth: one flag glyph; thirty-second: flag and one extension; dotted notes
-    // add one glyph per dot.
+    // add one glyph per dot, four at most whatever the count says.
     struct Case {
         int32_t code;
         int32_t dots;
         int glyphs;
     };
-    for (const Case& row : {Case {68, 0, 2}, Case {70, 0, 3}, Case {71, 0, 4}, Case {67, 2, 3}, Case {65, 1, 2}}) {
+    for (const Case& row : {Case {68, 0, 2}, Case {70, 0, 3}, Case {71, 0, 4}, Case {67, 2, 3}, Case {65, 1, 2},
+             Case {67, std::numeric_limits<int32_t>::max(), 5}}) {
         SCOPED_TRACE(row.code);
         RecordingCanvas own(false);
         auto made = note(4, row.code);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -209,6 +211,22 @@ TEST(PageNumbers, CornersFollowEvenAndOddPages)
     EXPECT_FLOAT_EQ(number.getYPos(), page.pageHeight() - 36.0f);
     number.setPageNumberData(PageNumber::bottomCorner, 9, 36.0f, 36.0f);
     EXPECT_FLOAT_EQ(number.getXPos(), 0.0f);
+}
+
+// A first page number near the end of the integers shows the last one there
+// is on later pages, not a wrapped negative number.
+TEST(PageNumbers, NumbersPastTheLargestIntegerStayAtIt)
+{
+    test::ScoreWithPage fixture;
+    fixture.page->setPageNumber(5);
+    fixture.score.setStartPageNumber(std::numeric_limits<int32_t>::max());
+    PageNumber number;
+    number.setQVScore(&fixture.score);
+    number.setThePage(fixture.page.get());
+    EXPECT_EQ(number.displayedNumber(), std::numeric_limits<int32_t>::max());
+    fixture.score.setStartPageNumber(std::numeric_limits<int32_t>::min());
+    fixture.page->setPageNumber(-5);
+    EXPECT_EQ(number.displayedNumber(), std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(Drawing, EachLocationPlacesTheNumberAndRemembersWhere)

@@ -203,5 +203,55 @@ TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole)
     EXPECT_EQ(names(), std::vector<std::string> {"score.tes"});
 }
 
+
+// A save killed before its commit leaves its temporary file; the next save of
+// that file removes it. What is not one of our stale temporary files for that
+// file stays: another file's, a name not of the pattern, a link, a file of
+// another mode, and one a live write holds.
+TEST_F(AtomicFileTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    const fs::path file = m_folder / "score.tes";
+    put(file, "old");
+    const testing::ResourceProbe::Result killed = testing::ResourceProbe::run([&] {
+        AtomicFile dying(file);
+        if (!dying.open() || !dying.write(bytesOf("half a score")))
+            throw std::runtime_error(dying.error());
+        std::raise(SIGKILL);
+    });
+    EXPECT_NE(killed.crash, "");
+    ASSERT_EQ(names().size(), 2u) << "the killed save left its temporary file";
+    const std::string left = names()[1];
+
+    const auto temporary = [&](const std::string& name, mode_t mode) {
+        put(m_folder / name, "left");
+        ::chmod((m_folder / name).c_str(), mode);
+    };
+    temporary("score.tes.Ab12Cd.part", 0600);
+    temporary("other.tes.Ab12Cd.part", 0600);
+    temporary("score.tes.Ab12C.part", 0600);
+    temporary("score.tes.Ab-2Cd.part", 0600);
+    temporary("score.tes.Ab12Cd.part.old", 0600);
+    temporary("score.tes.Zz99Zz.part", 0644);
+    temporary("elsewhere", 0600);
+    fs::create_symlink(m_folder / "elsewhere", m_folder / "score.tes.Link00.part");
+    AtomicFile live(file);
+    ASSERT_TRUE(live.open());
+    const std::string held = live.temporaryPath().filename().string();
+
+    ASSERT_TRUE(AtomicFile::writeFile(file, bytesOf("new")));
+    EXPECT_EQ(read(file), "new");
+    std::vector<std::string> kept {"elsewhere", "other.tes.Ab12Cd.part", "score.tes", "score.tes.Ab-2Cd.part",
+        "score.tes.Ab12C.part", "score.tes.Ab12Cd.part.old", "score.tes.Link00.part", "score.tes.Zz99Zz.part", held};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names(), kept) << left << " and score.tes.Ab12Cd.part go";
+    EXPECT_EQ(read(m_folder / "elsewhere"), "left") << "a link is not followed";
+
+    // The live write still commits: its temporary file was left to it.
+    EXPECT_TRUE(live.write(bytesOf("live")));
+    EXPECT_TRUE(live.commit());
+    EXPECT_EQ(read(file), "live");
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(file), 0u);
+}
+
 }  // namespace
 }  // namespace tessarel
