@@ -2,6 +2,7 @@
 // each writing eight "i" and eight "f" values and a back reference to an earlier
 // object, held by one array.
 
+#include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/TypedStreamReader.h"
 #include "platform/archive/TypedStreamWriter.h"
@@ -102,8 +103,17 @@ void BM_TypedStreamDecode(benchmark::State& state)
         releaseGraph(*graph);
     }
     for (auto _ : state) {
-        TypedStreamReader reader(data, benchRegistry());
-        ArchivablePtr root = reader.decodeObject();
+        // A graph of a million objects is a document's worth: it gets a document's
+        // budget, and a refusal ends the benchmark with its reason.
+        TypedStreamReader reader(data, benchRegistry(), DecodeBudget::forDocument(data.size()));
+        ArchivablePtr root;
+        try {
+            root = reader.decodeObject();
+        } catch (const ArchiveError& error) {
+            reader.releaseDecodedObjects();
+            state.SkipWithError(error.what());
+            break;
+        }
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming();
         reader.releaseDecodedObjects();

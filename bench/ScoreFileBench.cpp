@@ -3,6 +3,10 @@
 // archive). Counters: the
 // file's size (and a hash of a saved file's bytes), and the most memory opening it held at once beyond the bytes of
 // the file, against that size (C++ allocations, counted here).
+// A first open is timed in a fresh process: the score-open tool reading the saved
+// file from the disk, as the editor does when it starts with a file (its start-up
+// alone is timed beside it). An 80 × 400 score's exchange file is saved and opened
+// again, once: what the program writes must open.
 
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
@@ -11,12 +15,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -117,10 +130,117 @@ void BM_OpenLargeScoreFile(benchmark::State& state) { openLargeScore(state, Scor
 void BM_SaveLargeExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
 void BM_OpenLargeExchangeFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Keyed); }
 
+// Runs the score-open tool on the file (none: its start-up alone), adding the
+// processor time it took (user and system) to *cpuSeconds; false with the reason
+// when it could not run or did not open the file.
+bool runScoreOpen(const std::filesystem::path* file, std::string& reason, double* cpuSeconds)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string tool = TESSAREL_SCORE_OPEN_TOOL;
+    std::string argument = file != nullptr ? file->string() : std::string();
+    char* arguments[] = {tool.data(), file != nullptr ? argument.data() : nullptr, nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        reason = "cannot run " + tool + ": " + std::strerror(spawned);
+        return false;
+    }
+    int status = 0;
+    rusage usage {};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + 1e-6 * time.tv_usec; };
+    *cpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    // Without a file the tool shows its usage and exits with 2.
+    const int expected = file != nullptr ? 0 : 2;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) {
+        reason = tool + " did not open " + argument;
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path savedLargeScore(ScoreFile::Kind kind)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       (kind == ScoreFile::Kind::Keyed ? "bench-large-score.qvp" : "bench-large-score.qv");
+    std::string error;
+    if (!ScoreFile::save(largeScore(), file, &error))
+        return {};
+    return file;
+}
+
+void firstOpenInFreshProcess(benchmark::State& state, ScoreFile::Kind kind)
+{
+    const std::filesystem::path file = savedLargeScore(kind);
+    if (file.empty()) {
+        state.SkipWithError("the large score could not be saved");
+        return;
+    }
+    std::string reason;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        if (!runScoreOpen(&file, reason, &cpuSeconds)) {
+            state.SkipWithError(reason.c_str());
+            break;
+        }
+    }
+    // The child's own processor time, which a busy machine stretches less than
+    // the time the benchmark sees.
+    state.counters["childCpuMs"] = benchmark::Counter(1e3 * cpuSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(file));
+    std::filesystem::remove(file);
+}
+
+void BM_FreshProcessStart(benchmark::State& state)
+{
+    std::string reason;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        if (!runScoreOpen(nullptr, reason, &cpuSeconds)) {
+            state.SkipWithError(reason.c_str());
+            break;
+        }
+    }
+    state.counters["childCpuMs"] = benchmark::Counter(1e3 * cpuSeconds, benchmark::Counter::kAvgIterations);
+}
+void BM_FirstOpenScoreFile(benchmark::State& state) { firstOpenInFreshProcess(state, ScoreFile::Kind::Typed); }
+void BM_FirstOpenExchangeFile(benchmark::State& state) { firstOpenInFreshProcess(state, ScoreFile::Kind::Keyed); }
+
+// 80 staves of 400 measures, twice the large score: its exchange file is saved and
+// opened again (built once; a single round, as it holds gigabytes while open).
+void BM_SaveAndReopenExchangeFile80x400(benchmark::State& state)
+{
+    std::unique_ptr<ScoreView> score = SampleScore::buildLarge(80, 400);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t> bytes = ScoreFile::encode(*score, ScoreFile::Kind::Keyed);
+        size = bytes.size();
+        std::string error;
+        auto reopened = ScoreFile::decode(bytes, &error);
+        if (!reopened) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.PauseTiming();
+        reopened.reset();
+        state.ResumeTiming();
+    }
+    state.counters["fileBytes"] = static_cast<double>(size);
+}
+
 BENCHMARK(BM_SaveLargeScoreFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeScoreFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLargeExchangeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshProcessStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOpenScoreFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOpenExchangeFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndReopenExchangeFile80x400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessarel

@@ -29,7 +29,7 @@
 #include "model/signs/LMClef.h"
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/FontManager.h"
-#include "platform/qt/QtPdfCanvas.h"
+#include "platform/graphics/PdfCanvas.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ void BM_ScoreToPdf(benchmark::State& state)
         large.formatAll(formatter);
         const auto& pages = large.score.pageList();
         const Size size {pages.front()->pageWidth(), pages.front()->pageHeight()};
-        QtPdfCanvas canvas(file, size);
+        PdfCanvas canvas(file, size);
         if (!canvas.isValid()) {
             state.SkipWithError("the PDF file could not be opened");
             break;
@@ -261,6 +261,6 @@ void BM_ScoreToPdf(benchmark::State& state)
     state.counters["pdfBytes"] = static_cast<double>(bytes);
     state.counters["pages"] = static_cast<double>(large.score.pageList().size());
 }
-BENCHMARK(BM_ScoreToPdf)->Args({80, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreToPdf)->Args({10, 50})->Args({40, 100})->Args({80, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace

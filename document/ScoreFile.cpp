@@ -1,9 +1,12 @@
 #include "document/ScoreFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app/Controller.h"
 #include "document/DocumentClasses.h"
@@ -11,6 +14,7 @@
 #include "document/ScoreViewArchive.h"
 #include "model/core/ArchiveContext.h"
 #include "platform/AtomicFile.h"
+#include "platform/DecodeBudget.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -119,6 +123,11 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
             *error = std::string("The score could not be saved: ") + failure.what();
         return false;
     }
+    if (const std::string refusal = reopenRefusal(bytes.size()); !refusal.empty()) {
+        if (error != nullptr)
+            *error = "The score could not be saved: " + refusal;
+        return false;
+    }
     std::string reason;
     if (!AtomicFile::writeFile(path, bytes, &reason)) {
         if (error != nullptr)
@@ -130,20 +139,51 @@ bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::s
     return true;
 }
 
+std::string ScoreFile::reopenRefusal(std::uint64_t fileBytes)
+{
+    if (fileBytes <= DecodeBudget::largestDocumentBytes)
+        return {};
+    return "its file would take " + std::to_string(fileBytes) + " bytes, more than the " +
+           std::to_string(DecodeBudget::largestDocumentBytes) + " bytes of the largest score file that can be opened";
+}
+
 bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto fail = [&](const char* what, int number) {
         if (error != nullptr)
-            *error = "cannot open " + path.string() + ": " + std::strerror(errno);
+            *error = std::string(what) + " " + path.string() + ": " + std::strerror(number);
+        bytes.clear();
         return false;
+    };
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return fail("cannot open", errno);
+    struct DescriptorCloser {
+        int descriptor;
+        ~DescriptorCloser() { ::close(descriptor); }
+    } closer {descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return fail("cannot read", errno);
+    // A regular file is read in one go into a buffer of its size; whatever else it
+    // is (a pipe, or a file still growing) is read on in blocks until its end.
+    std::size_t expected = S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    bytes.resize(expected + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 1 << 16));
+        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("cannot read", errno);
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error != nullptr)
-            *error = "cannot read " + path.string();
-        return false;
-    }
+    bytes.resize(filled);
     return true;
 }
 

@@ -35,10 +35,16 @@ public:
 
     // Writes the score to a temporary file and renames it over path; on
     // success the score is marked saved, on failure the old file stays as it
-    // was, the score stays unsaved and *error says why.
+    // was, the score stays unsaved and *error says why. A file that could never
+    // be opened again (see reopenRefusal) is not written.
     static bool save(ScoreView& score, const std::filesystem::path& path, std::string* error);
     static std::unique_ptr<ScoreView> open(
         const std::filesystem::path& path, std::string* error, Controller* controller = nullptr);
+
+    // Why a file of that many bytes could never be opened again ("…is larger
+    // than…"), or empty when it can: only a file past the largest document the
+    // readers' budget allows.
+    static std::string reopenRefusal(std::uint64_t fileBytes);
 
     // The whole of a file, or false with *error set.
     static bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error);

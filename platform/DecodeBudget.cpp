@@ -29,6 +29,7 @@ bool DecodeBudget::charge(std::uint64_t count, std::uint64_t bytesEach)
     if (bytesEach != 0 && count > left / bytesEach)
         return false;
     m_spent += count * bytesEach;
+    m_peak = std::max(m_peak, m_spent);
     return true;
 }
 

@@ -30,15 +30,23 @@ public:
     // A document the user chose to open (a score file) may be large and hold
     // many small objects, each charged for the values of every group it reads
     // though it keeps few of them: its budget is the usual one or
-    // documentMultiple times its size up to documentCeilingBytes, whichever is
-    // more. Files up to a few MiB keep the usual limit.
+    // documentMultiple times its size, whichever is more. What the program
+    // writes must open again: reading back a written score is charged up to
+    // about 9 times its size for a score file and 31 times for an exchange file
+    // (whose property list is charged as the tree it expands to), at any size,
+    // so the multiple leaves four times that room and the only ceiling is the
+    // multiple of the largest document. A larger file is never written, as it
+    // could never be read.
     static constexpr std::uint64_t documentMultiple = 128;
-    static constexpr std::uint64_t documentCeilingBytes = std::uint64_t{2} << 30;
+    static constexpr std::uint64_t largestDocumentBytes = std::uint64_t{1} << 30;
+    static constexpr std::uint64_t documentCeilingBytes = documentMultiple * largestDocumentBytes;
     static DecodeBudget forDocument(std::uint64_t inputBytes);
 
     std::uint64_t inputBytes() const { return m_inputBytes; }
     std::uint64_t limit() const { return m_limit; }
     std::uint64_t spent() const { return m_spent; }
+    // The most that was spent at once (refunds lower spent(), not this).
+    std::uint64_t peak() const { return m_peak; }
 
     // Takes count × bytesEach from the budget; false, taking nothing, when that
     // would pass the limit (overflow included).
@@ -54,6 +62,7 @@ private:
     std::uint64_t m_inputBytes;
     std::uint64_t m_limit;
     std::uint64_t m_spent = 0;
+    std::uint64_t m_peak = 0;
 };
 
 }  // namespace tessarel

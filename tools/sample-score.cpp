@@ -1,26 +1,47 @@
-// sample-score OUT.qv|OUT.qvp: writes the sample score (a page for each family
-// of score objects) as a score file, or as an exchange file for ".qvp".
+// sample-score [--large STAVES MEASURES] OUT.qv|OUT.qvp: writes the sample score
+// (a page for each family of score objects), or the large sample of that many
+// staves and measures, as a score file, or as an exchange file for ".qvp".
 
 #include "document/SampleScore.h"
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+namespace {
+
+bool sampleScoreNumber(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: sample-score OUT.qv|OUT.qvp\n";
+    long staves = 0;
+    long measures = 0;
+    const bool large = argc == 5 && std::string(argv[1]) == "--large";
+    if (argc != 2 && !large) {
+        std::cerr << "usage: sample-score [--large STAVES MEASURES] OUT.qv|OUT.qvp\n";
         return 2;
     }
-    const std::filesystem::path out = argv[1];
+    if (large && (!sampleScoreNumber(argv[2], 1, 80, staves) || !sampleScoreNumber(argv[3], 1, 10000, measures))) {
+        std::cerr << "sample-score: --large takes 1 to 80 staves and 1 to 10000 measures\n";
+        return 2;
+    }
+    const std::filesystem::path out = argv[argc - 1];
     if (out.extension() != ".qv" && out.extension() != ".qvp") {
         std::cerr << "sample-score: " << out.string() << ": the name must end in .qv or .qvp\n";
         return 2;
     }
-    auto score = tessarel::SampleScore::build();
+    auto score = large ? tessarel::SampleScore::buildLarge(static_cast<int32_t>(staves), static_cast<int32_t>(measures))
+                       : tessarel::SampleScore::build();
     std::string error;
     if (!tessarel::ScoreFile::save(*score, out, &error)) {
         std::cerr << "sample-score: " << error << "\n";

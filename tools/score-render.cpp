@@ -1,6 +1,7 @@
-// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D]: draws the pages of a
-// score file or exchange file. A PDF gets every page unless one is named; a
-// picture gets one page (the first unless named). Pages count from 1.
+// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--outlines]: draws the
+// pages of a score file or exchange file. A PDF gets every page unless one is
+// named, its fonts embedded (glyph outlines instead with --outlines); a picture
+// gets one page (the first unless named). Pages count from 1.
 
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
@@ -10,8 +11,8 @@
 #include "drawing/MusicFonts.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/graphics/PdfCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
-#include "platform/qt/QtPdfCanvas.h"
 
 #include <QGuiApplication>
 
@@ -42,15 +43,21 @@ int main(int argc, char** argv)
 {
     using namespace tessarel;
     if (argc < 3) {
-        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D]\n";
+        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--outlines]\n";
         return 2;
     }
     long page = 0;
     long dpi = 144;
+    PdfCanvas::Glyphs glyphs = PdfCanvas::Glyphs::EmbeddedFonts;
     for (int k = 3; k < argc; k += 2) {
         const std::string option = argv[k];
+        if (option == "--outlines") {
+            glyphs = PdfCanvas::Glyphs::Outlines;
+            --k;
+            continue;
+        }
         if (k + 1 >= argc || (option != "--page" && option != "--dpi")) {
-            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D]\n";
+            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--outlines]\n";
             return 2;
         }
         if (option == "--page" && !scoreRenderNumber(argv[k + 1], 1, 100000, page))
@@ -93,7 +100,7 @@ int main(int argc, char** argv)
     const Page& sizing = *pages[first];
     const Size size {sizing.pageWidth(), sizing.pageHeight()};
     if (pdf) {
-        QtPdfCanvas canvas(out, size);
+        PdfCanvas canvas(out, size, glyphs);
         if (!canvas.isValid())
             return scoreRenderFail(out.string() + ": cannot be written");
         for (std::size_t k = first; k < last; ++k) {

@@ -4,10 +4,6 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include "document/EditCommands.h"
 #include "document/PageDisplay.h"
@@ -15,8 +11,8 @@
 #include "document/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
 #include "model/pages/Page.h"
+#include "platform/graphics/PdfCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
-#include "platform/qt/QtPainterCanvas.h"
 
 namespace tessarel {
 
@@ -59,33 +55,11 @@ std::vector<std::uint8_t> ClipboardPictures::newCopyPDFInsideWith(
     const Page* drawn = clipboardPicturesPage(score, page, rect);
     if (drawn == nullptr)
         return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
+    PdfCanvas canvas(Size {rect.width, rect.height});
+    clipboardPicturesDraw(canvas, *drawn, drawer, page, rect);
+    if (!canvas.finish())
         return {};
-    // The writer's units are points, so the canvas needs no scaling of its own.
-    constexpr int resolution = 72;
-    bool ended = false;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(resolution);
-        writer.setCreator(QStringLiteral("TessarelPro"));
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(rect.width, rect.height), QPageSize::Point, QString(),
-                                             QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {};
-        {
-            QtPainterCanvas canvas(painter, rect.height, false);
-            clipboardPicturesDraw(canvas, *drawn, drawer, page, rect);
-        }
-        ended = painter.end();
-    }
-    buffer.close();
-    if (!ended || !bytes.startsWith("%PDF"))
-        return {};
-    return clipboardPicturesBytes(bytes);
+    return canvas.bytes();
 }
 
 std::vector<std::uint8_t> ClipboardPictures::newCopyTIFFInside(

@@ -42,6 +42,7 @@ public:
 
     const std::vector<ArchivablePtr>& decodedObjects() const { return m_decodedList; }
     void releaseDecodedObjects();
+    const DecodeBudget& decodeBudget() const { return m_budget; }
 
     bool allowsKeyedCoding() const override { return true; }
     bool isEncoding() const override { return false; }

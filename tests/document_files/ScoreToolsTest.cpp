@@ -5,14 +5,23 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <QImage>
+#include <QString>
 
 #include "document/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "tests/support/GoldenImage.h"
 
 namespace tessarel {
 namespace {
@@ -43,8 +52,17 @@ int runTool(const std::string& arguments, std::string* errors = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The standard output of a command that must succeed; empty when it failed.
+std::string outputOf(const std::string& command)
+{
+    const fs::path outputFile = toolScratch("stdout.txt");
+    const int status = std::system((command + " > " + outputFile.string() + " 2> /dev/null").c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? contentsOf(outputFile) : std::string();
+}
+
 const std::string sampleTool = TESSAREL_SAMPLE_SCORE_TOOL;
 const std::string renderTool = TESSAREL_SCORE_RENDER_TOOL;
+const std::string openTool = TESSAREL_SCORE_OPEN_TOOL;
 
 TEST(ScoreTools, SampleScoreReopenedAndSavedAgainIsTheSameFileAndDrawsTheSame)
 {
@@ -78,11 +96,118 @@ TEST(ScoreTools, APdfHoldsEveryPage)
 {
     const fs::path original = toolScratch("pages.qv");
     ASSERT_EQ(runTool(sampleTool + " " + original.string()), 0);
+    EXPECT_EQ(outputOf(openTool + " " + original.string()).rfind("4 pages, ", 0), 0u);
     const fs::path pdf = toolScratch("pages.pdf");
     ASSERT_EQ(runTool(renderTool + " " + original.string() + " " + pdf.string()), 0);
     const std::string text = contentsOf(pdf);
     EXPECT_EQ(text.rfind("%PDF", 0), 0u);
     EXPECT_NE(text.find("/Count 4"), std::string::npos);
+}
+
+// The share of pixels of either image whose grey differs by more than a quarter of
+// the range from that of every pixel of the other within one pixel of it;
+// images of different sizes differ everywhere.
+double differingBeyondAPixel(const QImage& first, const QImage& second)
+{
+    if (first.size() != second.size())
+        return 1.0;
+    const QImage a = first.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = second.convertToFormat(QImage::Format_Grayscale8);
+    const auto differsFromAllNear = [](const QImage& from, const QImage& in, int x, int y) {
+        const int grey = from.constScanLine(y)[x];
+        for (int ny = std::max(0, y - 1); ny <= std::min(in.height() - 1, y + 1); ++ny)
+            for (int nx = std::max(0, x - 1); nx <= std::min(in.width() - 1, x + 1); ++nx)
+                if (std::abs(in.constScanLine(ny)[nx] - grey) <= 64)
+                    return false;
+        return true;
+    };
+    std::int64_t differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.constScanLine(y)[x] != b.constScanLine(y)[x]
+                && (differsFromAllNear(a, b, x, y) || differsFromAllNear(b, a, x, y)))
+                ++differing;
+    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+bool havePopplerTools()
+{
+    return std::system("command -v pdffonts pdftotext pdftoppm > /dev/null 2>&1") == 0;
+}
+
+// The sample score's PDF keeps its fonts: every font in it is embedded (poppler's
+// pdffonts says "yes" in its "emb" column), its page and measure numbers are text a
+// reader finds, and its pages look as they do with every glyph drawn as an outline,
+// antialiasing aside.
+TEST(ScoreTools, APdfEmbedsItsFontsAndLooksAsItsOutlinesDo)
+{
+    if (!havePopplerTools())
+        GTEST_SKIP() << "poppler-utils (pdffonts, pdftotext, pdftoppm) are not installed";
+    const fs::path original = toolScratch("fonts.qv");
+    ASSERT_EQ(runTool(sampleTool + " " + original.string()), 0);
+    const fs::path embedded = toolScratch("fonts.pdf");
+    const fs::path outlines = toolScratch("outlines.pdf");
+    std::string errors;
+    ASSERT_EQ(runTool(renderTool + " " + original.string() + " " + embedded.string(), &errors), 0) << errors;
+    ASSERT_EQ(runTool(renderTool + " " + original.string() + " " + outlines.string() + " --outlines", &errors), 0)
+        << errors;
+
+    // pdffonts: two heading lines, then one line a font: name, type, encoding, then
+    // "emb sub uni" as yes or no, then the object number.
+    std::istringstream fonts(outputOf("pdffonts " + embedded.string()));
+    std::string line;
+    std::vector<std::string> fontLines;
+    while (std::getline(fonts, line))
+        if (line.find("yes") != std::string::npos || line.find("no ") != std::string::npos)
+            fontLines.push_back(line);
+    ASSERT_GE(fontLines.size(), 2u) << "the music font and a text font";
+    bool music = false;
+    for (const std::string& font : fontLines) {
+        std::istringstream columns(font);
+        std::vector<std::string> words {std::istream_iterator<std::string>(columns), {}};
+        ASSERT_GE(words.size(), 5u) << font;
+        EXPECT_EQ(words[words.size() - 5], "yes") << "not embedded: " << font;
+        music = music || font.find("Bravura") != std::string::npos;
+    }
+    EXPECT_TRUE(music) << "Bravura is one of the fonts";
+    EXPECT_EQ(outputOf("pdffonts " + outlines.string()).find("Bravura"), std::string::npos);
+
+    // Each page's text holds its page number, and the pages hold measure numbers
+    // besides.
+    std::set<std::string> otherNumbers;
+    for (int page = 1; page <= 4; ++page) {
+        const std::string number = std::to_string(page);
+        std::istringstream text(
+            outputOf("pdftotext -f " + number + " -l " + number + " " + embedded.string() + " -"));
+        const std::set<std::string> words {std::istream_iterator<std::string>(text), {}};
+        EXPECT_TRUE(words.count(number)) << "page " << number;
+        for (const std::string& word : words)
+            if (word.find_first_not_of("0123456789") == std::string::npos && word != number)
+                otherNumbers.insert(word);
+    }
+    EXPECT_FALSE(otherNumbers.empty()) << "no measure numbers";
+    EXPECT_EQ(outputOf("pdftotext " + outlines.string() + " -").find_first_not_of(" \n\f"), std::string::npos)
+        << "outlines are no text";
+
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const std::string number = std::to_string(page);
+        for (const fs::path& pdf : {embedded, outlines})
+            ASSERT_EQ(runTool("pdftoppm -r 150 -png -f " + number + " -l " + number + " -singlefile " + pdf.string()
+                              + " " + (toolScratch(pdf.stem().string() + "-" + number)).string()),
+                0);
+        const QImage fromFonts(QString::fromStdString(toolScratch("fonts-" + number + ".png").string()));
+        const QImage fromOutlines(QString::fromStdString(toolScratch("outlines-" + number + ".png").string()));
+        ASSERT_FALSE(fromFonts.isNull());
+        int inkedPixels = 0;
+        for (int y = 0; y < fromFonts.height(); ++y)
+            for (int x = 0; x < fromFonts.width(); ++x)
+                inkedPixels += test::inked(fromFonts.pixel(x, y)) ? 1 : 0;
+        EXPECT_GT(inkedPixels, 10000) << "the page shows music";
+        // A reader places text glyphs on its pixel grid and outlines where they
+        // fall: edges move by up to a pixel, nothing more.
+        EXPECT_LE(differingBeyondAPixel(fromFonts, fromOutlines), 0.0012);
+    }
 }
 
 // Qt's own start-up lines aside, a refusal is one line naming the tool.
@@ -116,6 +241,8 @@ TEST(ScoreTools, BadInputIsRefusedInOneLine)
         {renderTool + " " + original.string() + " " + toolScratch("x.png").string() + " --page 9", "has 4 pages"},
         {renderTool + " " + original.string() + " " + toolScratch("x.gif").string(), ".pdf or .png"},
         {sampleTool + " " + toolScratch("x.txt").string(), ".qv or .qvp"},
+        {openTool + " " + cut.string(), "Could not open file."},
+        {openTool + " " + toolScratch("missing.qv").string(), "cannot open"},
         {sampleTool + " " + toolScratch("no-folder/x.qv").string(), "could not be saved"},
     };
     for (const Case& c : cases) {
@@ -123,7 +250,9 @@ TEST(ScoreTools, BadInputIsRefusedInOneLine)
         EXPECT_NE(runTool(c.command, &errors), 0) << c.command;
         const std::string line = lastLine(errors);
         EXPECT_NE(line.find(c.says), std::string::npos) << c.command << ": " << errors;
-        EXPECT_TRUE(line.rfind("score-render: ", 0) == 0 || line.rfind("sample-score: ", 0) == 0) << line;
+        EXPECT_TRUE(line.rfind("score-render: ", 0) == 0 || line.rfind("sample-score: ", 0) == 0
+                    || line.rfind("score-open: ", 0) == 0)
+            << line;
     }
     EXPECT_FALSE(fs::exists(toolScratch("x.png")));
 }

@@ -18,7 +18,7 @@
 #include "drawing/MusicFonts.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/qt/QtImageCanvas.h"
-#include "platform/qt/QtPdfCanvas.h"
+#include "platform/graphics/PdfCanvas.h"
 #include "tests/document_render/FirstPictureScore.h"
 #include "tests/support/GoldenImage.h"
 
@@ -74,7 +74,7 @@ TEST_F(Rendering, FirstPictureToPngAndPdfMatchesTheGolden)
 
     const std::filesystem::path pdf = outputDir / "first-picture.pdf";
     {
-        QtPdfCanvas pdfCanvas(pdf, pageSize());
+        PdfCanvas pdfCanvas(pdf, pageSize());
         ASSERT_TRUE(pdfCanvas.isValid());
         piano.page->drawPage({pdfCanvas, drawer, wholePage(), 0});
         ASSERT_TRUE(pdfCanvas.finish(&error)) << error;

@@ -21,9 +21,9 @@
 #include <stdexcept>
 
 #include "platform/graphics/FontManager.h"
+#include "platform/graphics/PdfCanvas.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
-#include "platform/qt/QtPdfCanvas.h"
 #include "tests/support/ResourceProbe.h"
 
 namespace tessarel {
@@ -230,7 +230,7 @@ TEST(QtCanvasTest, ImpossibleOutputsFailCleanly)
     }
     EXPECT_TRUE(QtImageCanvas({ 100, 100 }, std::nan("")).isValid());
 
-    QtPdfCanvas pdf(outputDirectory / "no/such/folder/out.pdf", pageSize);
+    PdfCanvas pdf(outputDirectory / "no/such/folder/out.pdf", pageSize);
     EXPECT_FALSE(pdf.isValid());
     drawScene(pdf);
     pdf.newPage();
@@ -266,7 +266,7 @@ TEST(QtCanvasTest, ExportsToAFullDiskKeepTheOldFile)
     const Row rows[] = {
         { "scene.pdf",
             [](const std::filesystem::path& file, std::string& error) {
-                QtPdfCanvas pdf(file, pageSize);
+                PdfCanvas pdf(file, pageSize);
                 drawScene(pdf);
                 pdf.newPage();
                 drawScene(pdf);
@@ -334,7 +334,7 @@ TEST(QtCanvasTest, SceneToMultiPagePdf)
     const std::filesystem::path file = outputDirectory / "scene.pdf";
     std::filesystem::remove(file);
     {
-        QtPdfCanvas pdf(file, pageSize);
+        PdfCanvas pdf(file, pageSize);
         ASSERT_TRUE(pdf.isValid());
         EXPECT_FALSE(pdf.isDrawingToScreen());
         drawScene(pdf);
@@ -379,7 +379,7 @@ TEST(QtCanvasTest, UnfinishedPdfLeavesNoFile)
     const std::filesystem::path file = outputDirectory / "abandoned.pdf";
     std::filesystem::remove(file);
     {
-        QtPdfCanvas pdf(file, pageSize);
+        PdfCanvas pdf(file, pageSize);
         drawScene(pdf);
     }
     EXPECT_FALSE(std::filesystem::exists(file));

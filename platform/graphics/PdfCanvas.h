@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+
+namespace tessarel {
+
+// A multi-page PDF document of pages of one size in points: vector output, not a
+// screen. Every PDF the program makes (exported pages, the clipboard's picture,
+// printing) is written here.
+//
+// Glyphs go in as text in font subsets embedded in the file, so a reader shows them
+// from the font and can search and copy them; consecutive glyphs of one font, size
+// and colour share one text object, and state is written only when it changes. A
+// font whose licence forbids embedding, or whose file cannot be read as a font, is
+// drawn as glyph outlines instead (also on request, to compare the two).
+//
+// A file document appears under its name only when finish() succeeds (through
+// AtomicFile); a canvas destroyed unfinished leaves no file. A memory document keeps
+// its bytes for bytes().
+class PdfCanvas : public Canvas {
+public:
+    enum class Glyphs { EmbeddedFonts, Outlines };
+
+    PdfCanvas(const std::filesystem::path& file, Size pageSize, Glyphs glyphs = Glyphs::EmbeddedFonts);
+    explicit PdfCanvas(Size pageSize, Glyphs glyphs = Glyphs::EmbeddedFonts);
+    ~PdfCanvas() override;
+    PdfCanvas(const PdfCanvas&) = delete;
+    PdfCanvas& operator=(const PdfCanvas&) = delete;
+
+    // False when the file could not be opened for writing.
+    bool isValid() const;
+    // Ends the current page and starts the next one in the initial graphics state.
+    void newPage();
+    int pageCount() const;
+    // Completes the document (and moves a file document into place); false with a
+    // message naming the system's reason when any of it could not be written, the
+    // old file then staying as it was.
+    bool finish(std::string* errorMessage = nullptr);
+    // A finished memory document's bytes; empty otherwise.
+    const std::vector<std::uint8_t>& bytes() const;
+
+    void saveState() override;
+    void restoreState() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void rotate(double radians) override;
+    void concatenate(const AffineTransform& transform) override;
+    void setFillColor(const Color& color) override;
+    void setStrokeColor(const Color& color) override;
+    void setLineWidth(double width) override;
+    void setLineCap(LineCap cap) override;
+    void setLineJoin(LineJoin join) override;
+    void setLineDash(std::span<const double> lengths, double phase) override;
+    void setAntialiasing(bool on) override;
+    void fillPath(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void strokePath(const Path& path) override;
+    void clipToPath(const Path& path, FillRule rule = FillRule::NonZero) override;
+    void clipToRect(const Rect& rect) override;
+    void drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions) override;
+    void drawImage(const RasterImage& image, const Rect& rect) override;
+    bool isDrawingToScreen() const override { return false; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tessarel
