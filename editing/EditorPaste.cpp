@@ -21,6 +21,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
@@ -34,6 +35,7 @@
 #include "model/signs/LMFermata.h"
 #include "model/signs/LMLyric.h"
 #include "model/text/LMDimText.h"
+#include "model/text/LMText.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/Pasteboard.h"
@@ -71,6 +73,23 @@ std::vector<LMImage*> editorPasteMembers(const std::vector<std::optional<int32_t
             found.push_back(list[at->second].get());
     }
     return found;
+}
+
+// A text or break-point function keeps the page and end it had where it was
+// copied; the pages draw texts from the score's lists and re-place the functions
+// listed there, so both are re-anchored at the new place and listed.
+void editorPasteReanchor(LMImage& image, ScoreView& score)
+{
+    if (auto* text = dynamic_cast<LMText*>(&image)) {
+        text->adjustNewText();
+        text->attachToScore(&score);
+        return;
+    }
+    if (auto* function = dynamic_cast<LMImportBPF*>(&image)) {
+        function->setbpfID(score.nextID());
+        function->adjustNewBPF();
+        score.addBPF(*function);
+    }
 }
 
 // The cursor's beat as a duration from the start of its measure.
@@ -534,6 +553,7 @@ bool EditorPaste::insertImageAtOn(
     }
     image->adjustToStaff();
     image->adjustToSpine();
+    editorPasteReanchor(*image, score);
     editorPasteRegister(score, image);
     if (Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure))
         held->addImage(image);
@@ -709,6 +729,7 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
     Measure* held = score.measureMaster().measureAt(image->voiceNum(), measure);
     if (held == nullptr)
         return false;
+    editorPasteReanchor(*image, score);
     const std::shared_ptr<LMImage> there
         = isAnyNote(code) && !isAnyGraceNote(code) ? held->checkForChord(image->beatPos()) : nullptr;
     if (there && isAnyNote(there->routineCode())) {

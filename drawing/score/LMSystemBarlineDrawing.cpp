@@ -18,4 +18,11 @@ void LMSystemBarline::drawImage(const DrawContext& context)
     }
 }
 
+void LMSystemBarline::drawConductorBarline(const DrawContext& context) const
+{
+    if (!m_barlineList.empty() && m_barlineList.front()) {
+        m_barlineList.front()->addConductor(context);
+    }
+}
+
 }  // namespace tessarel

@@ -50,6 +50,16 @@ void MSpine::drawBarline(const DrawContext& context) const
     m_barline->drawImage(context);
 }
 
+void MSpine::drawConductorBarline(const DrawContext& context) const
+{
+    if (!m_barline) {
+        return;
+    }
+    // The conductor row is drawn before the barlines, which set this x too.
+    m_barline->setX1(endMeasure());
+    m_barline->drawConductorBarline(context);
+}
+
 void MSpine::drawGridLines(Drawer& drawer, Canvas& canvas, int32_t kind) const
 {
     const LMStaff* bottom = bottomStaff();

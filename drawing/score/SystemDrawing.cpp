@@ -102,6 +102,11 @@ void System::drawConductor(const DrawContext& context) const
     context.canvas.setFillColor(Color::black());
     context.canvas.setStrokeColor(Color::black());
     context.drawer.PSConductor(context.canvas, top->x1(), top->y1(), top->x2());
+    for (const auto& spine : m_systemSpine) {
+        if (spine) {
+            spine->drawConductorBarline(context);
+        }
+    }
 }
 
 void System::drawTaddelGrid(const DrawContext& context, int32_t kind) const

@@ -1,10 +1,14 @@
 // The MusicXML slur marks of a note-bound slur.
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "interchange/MusicXMLWriterState.h"
+#include "interchange/XmlWriter.h"
 #include "model/lines/LMSmartSlur.h"
+#include "model/core/Utilities.h"
 #include "model/notes/LMChord.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
 
@@ -12,6 +16,12 @@ namespace {
 
 // MusicXML numbers spans 1 to 16.
 constexpr int32_t smartSlurMaxNumber = 16;
+
+std::string smartSlurTenths(float points)
+{
+    const float tenths = points * 40.0f / 24.0f;
+    return std::to_string(std::isfinite(tenths) ? iRound(tenths) : 0);
+}
 
 }  // namespace
 
@@ -35,16 +45,32 @@ void LMSmartSlur::writeXMLSlurTo(const LMNote& note, MusicXMLWriterState& state)
     // goes without a number rather than borrow another's.
     std::optional<int32_t> number = starts ? std::optional<int32_t>(state.slurs().open(this)) : state.slurs().close(this);
     const std::string type = starts ? "start" : "stop";
+    // The end's place from the note and the top of its staff; the curve's
+    // control point at that end from the end itself, as MusicXML reads it.
+    const LMStaff* staff = note.staffAssoc();
+    const float top = staff != nullptr ? staff->topLine() : 0.0f;
+    const float endX = starts ? x1() : x3();
+    const float endY = starts ? y1() : y3();
+    const std::string defaultX = smartSlurTenths(endX - note.x1());
+    const std::string defaultY = smartSlurTenths(endY - top);
+    const std::string bezierX = smartSlurTenths((starts ? bezierX1() : bezierX2()) - endX);
+    const std::string bezierY = smartSlurTenths((starts ? bezierY1() : bezierY2()) - endY);
+    XmlWriter& xml = state.xml();
     if (number && *number <= smartSlurMaxNumber) {
+        const std::string numbered = std::to_string(*number);
         if (starts)
-            state.xml().emptyElement(
-                "slur", {{"type", type}, {"number", std::to_string(*number)}, {"placement", placement}});
+            xml.emptyElement("slur", {{"type", type}, {"number", numbered}, {"placement", placement},
+                                         {"default-x", defaultX}, {"default-y", defaultY}, {"bezier-x", bezierX},
+                                         {"bezier-y", bezierY}});
         else
-            state.xml().emptyElement("slur", {{"type", type}, {"number", std::to_string(*number)}});
+            xml.emptyElement("slur", {{"type", type}, {"number", numbered}, {"default-x", defaultX},
+                                         {"default-y", defaultY}, {"bezier-x", bezierX}, {"bezier-y", bezierY}});
     } else if (starts) {
-        state.xml().emptyElement("slur", {{"type", type}, {"placement", placement}});
+        xml.emptyElement("slur", {{"type", type}, {"placement", placement}, {"default-x", defaultX},
+                                     {"default-y", defaultY}, {"bezier-x", bezierX}, {"bezier-y", bezierY}});
     } else {
-        state.xml().emptyElement("slur", {{"type", type}});
+        xml.emptyElement("slur", {{"type", type}, {"default-x", defaultX}, {"default-y", defaultY},
+                                     {"bezier-x", bezierX}, {"bezier-y", bezierY}});
     }
 }
 

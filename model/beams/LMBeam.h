@@ -149,8 +149,10 @@ public:
     Rect getEraseRect() const override;
     // The beam with every member's own rectangle.
     Rect getGroupEraseRect() const;
-    void undrawBeamGroup() const {}
-    void drawBeamGroup() const {}
+    // The group's area, before and after a change of its members, marked for
+    // the next drawing pass: the old shape is wiped and the new one drawn.
+    void undrawBeamGroup() const;
+    void drawBeamGroup() const;
     void forceSelected(bool selected) const;
 
     // ---- Drawing (drawing/score/LMBeamDrawing.cpp) ------------------------------------------------

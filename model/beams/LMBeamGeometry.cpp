@@ -8,6 +8,7 @@
 
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMSubBeam.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
@@ -513,6 +514,18 @@ Rect LMBeam::getGroupEraseRect() const
         rect = rect.isEmpty() ? own : own.isEmpty() ? rect : rect.united(own);
     }
     return rect;
+}
+
+void LMBeam::undrawBeamGroup() const
+{
+    if (score() != nullptr)
+        score()->setNeedsDisplayInRect(getGroupEraseRect());
+}
+
+void LMBeam::drawBeamGroup() const
+{
+    if (score() != nullptr)
+        score()->setNeedsDisplayInRect(getGroupEraseRect());
 }
 
 void LMBeam::forceSelected(bool selected) const

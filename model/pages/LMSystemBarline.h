@@ -59,6 +59,9 @@ public:
     // Every span in order; the spans read the drawing style
     // (drawing/score/LMSystemBarlineDrawing.cpp).
     void drawImage(const DrawContext& context) override;
+    // The measure end's mark on the conductor line: the first span speaks for
+    // the whole barline there.
+    void drawConductorBarline(const DrawContext& context) const;
 
     // The erase rectangle around the spans; empty when there is none.
     Rect getEraseRect() const override;

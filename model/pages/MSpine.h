@@ -157,6 +157,8 @@ public:
     void recalcBarline();
     // The barline at the measure's end, span by span (drawing/score/MSpineDrawing.cpp).
     void drawBarline(const DrawContext& context) const;
+    // The barline's mark on the conductor line, at the end of this measure.
+    void drawConductorBarline(const DrawContext& context) const;
     void newBarline(int32_t kind);
     void newSystemBarline(int32_t kind);
     void newStaffBarline(int32_t kind);

@@ -5,6 +5,7 @@
 #include "ClipboardScore.h"
 #include "editing/PasteboardArchive.h"
 #include "editing/UndoKind.h"
+#include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
@@ -241,6 +242,53 @@ TEST(Cut, TimeSignaturesAndMovableClefsStayAndOnlyACopyCarriesThem)
     EXPECT_EQ(holdCount(on.measure(0, clef->measureNum()), *clef), 1u);
     EXPECT_EQ(on.score.undoer().recordAt(0).undoType(), UndoKind::deleteImages);
     EXPECT_EQ(on.score.undoer().recordAt(0).imageList().size(), 1u);
+}
+
+// A tuplet in the selection is not an object the user removes: deleting or
+// cutting its notes leaves it filed in its measure and out of the record.
+TEST(Cut, ATupletInTheSelectionStaysInItsMeasureAndOutOfTheRecord)
+{
+    for (const bool cut : { false, true }) {
+        SCOPED_TRACE(cut ? "cut" : "delete");
+        MemoryPasteboard board;
+        // Held past the score: the tuplet left in its measure still lists the
+        // deleted notes when the score is taken down after its undo records.
+        std::vector<std::shared_ptr<LMImage>> triplet;
+        ClipboardScore on(board);
+        for (int i = 0; i < 3; ++i) {
+            Chooser::NoteData data;
+            data.keyNote = 60 + 2 * i;
+            data.measureNum = 1;
+            data.beatPos = static_cast<float>(i) / 3.0f;
+            data.duration = 1.0f / 3.0f;
+            data.tupletValue = 3;
+            data.inTimeOf = 2;
+            auto note = on.chooser.createNoteFromDataInScore(data, on.score);
+            Chooser::insertNewNote(note, on.score);
+            triplet.push_back(note);
+        }
+        std::vector<LMImage*> members { triplet[0].get(), triplet[1].get(), triplet[2].get() };
+        const std::shared_ptr<LMTuplet> tuplet = Chooser::makeTuplet(members);
+        ASSERT_TRUE(tuplet);
+        tuplet->setMeasureNum(1);
+        tuplet->setVoiceNum(0);
+        on.measure(0, 1).addImage(tuplet);
+        ASSERT_EQ(holdCount(on.measure(0, 1), *tuplet), 1u);
+
+        on.select({ triplet[0], triplet[1], triplet[2], tuplet });
+        if (cut)
+            on.clipboard.doCut(on.score);
+        else
+            on.clipboard.doDelete(on.score);
+        EXPECT_EQ(holdCount(on.measure(0, 1), *tuplet), 1u);
+        for (const auto& note : triplet)
+            EXPECT_EQ(holdCount(on.measure(0, 1), *note), 0u);
+        const UndoRecord& record = on.score.undoer().recordAt(0);
+        EXPECT_EQ(record.undoType(), cut ? UndoKind::cut : UndoKind::deleteImages);
+        EXPECT_EQ(record.imageList().size(), 3u);
+        for (const auto& image : record.imageList())
+            EXPECT_NE(image.get(), tuplet.get());
+    }
 }
 
 } // namespace

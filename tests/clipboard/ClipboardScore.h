@@ -1,7 +1,7 @@
 #pragma once
 
 // A score for the clipboard tests: the entry tests' score (two staves, 4/4,
-// two systems of four measures) with an editor, the clipboard commands and an
+// two systems of four measures a page) with an editor, the clipboard commands and an
 // in-memory pasteboard, and helpers that enter notes as the user would.
 #include <cstdint>
 #include <memory>
@@ -27,8 +27,10 @@ struct ClipboardScore : EntryScore {
     EditorPaste paste { editor, chooser, board };
     EditorInsert insert { editor, clipboard, paste };
 
-    explicit ClipboardScore(MemoryPasteboard& pasteboard)
-        : board(pasteboard)
+    explicit ClipboardScore(
+        MemoryPasteboard& pasteboard, int32_t pages = 1, int32_t lowerClef = RoutineCode::TrebleClef)
+        : EntryScore(4, 4, pages, lowerClef)
+        , board(pasteboard)
     {
     }
 

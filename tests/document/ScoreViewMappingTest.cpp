@@ -128,6 +128,12 @@ TEST(ScoreViewMapping, StaffRules)
     // Just below the lower staff's top it is the lower staff, above it the upper.
     EXPECT_EQ(score.closestStaffAbove(lower.top() - 1.0f), &lower);
     EXPECT_EQ(score.closestStaffAbove(lower.top() + 1.0f), &upper);
+    // A point exactly at a staff's top (or top line) belongs to that staff:
+    // only a point strictly above it goes to the staff above.
+    EXPECT_EQ(score.closestStaffAbove(lower.top()), &lower);
+    EXPECT_EQ(score.closestStaffAboveOnAnyPage(0, lower.top()), &lower);
+    EXPECT_EQ(score.closestStaffAboveInSystem(first, lower.topLine()), &lower);
+    EXPECT_EQ(score.closestStaffAboveInSystem(first, lower.topLine() + 0.5f), &upper);
     // In the gap under the first system the staff-above rule keeps that system.
     const LMStaff& nextTop = built.staffOf(4, 0);
     const float gap = (lower.y1() + nextTop.top()) / 2.0f - 1.0f;

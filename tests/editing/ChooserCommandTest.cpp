@@ -85,6 +85,46 @@ TEST(ChooserCommand, OnlyTheCharactersOfTheTableAreCommands)
     EXPECT_EQ(chooser.curCom()[3], '\0');
 }
 
+// A character of three UTF-8 bytes (U+2669, U+20AC, U+FF51) or four (U+1D15F)
+// takes one place of the command, like any other character; its bytes do not
+// push the characters after it along.
+TEST(ChooserCommand, ACharacterOfSeveralBytesTakesOnePlace)
+{
+    constexpr char F = Click1::foreignCharacter;
+    struct Case {
+        const char* text;
+        std::string expected;
+        int32_t code;
+        int32_t dots;
+    };
+    for (const Case& row : {
+             Case {"q\u2669.", std::string {'q', F, '.'}, 67, 1},
+             Case {"q\uFF51\u20AC..", std::string {'q', F, F, '.', '.'}, 67, 2},
+             Case {"f\u20ACp", std::string {'f', F, 'p'}, 43, 0},
+             Case {"ff\U0001D15Fp", std::string {'f', 'f', F, 'p'}, 42, 0},
+             Case {"\u20ACq", std::string {F, 'q'}, 0, 0},
+         }) {
+        SCOPED_TRACE(row.text);
+        Chooser chooser;
+        chooser.setCommand(row.text);
+        const std::string read(chooser.curCom().data(), row.expected.size());
+        EXPECT_EQ(read, row.expected);
+        for (std::size_t i = row.expected.size(); i < Click1::commandLength; ++i)
+            EXPECT_EQ(chooser.curCom()[i], '\0') << i;
+        EXPECT_EQ(chooser.check1Click(), row.code);
+        EXPECT_EQ(chooser.searchForDots(), row.dots);
+    }
+    // Twenty-four three-byte characters fill the buffer; what follows is cut off.
+    std::string many;
+    for (int i = 0; i < 24; ++i)
+        many += "\u20AC";
+    Chooser chooser;
+    chooser.setCommand(many + "q.");
+    for (std::size_t i = 0; i < Click1::commandLength; ++i)
+        EXPECT_EQ(chooser.curCom()[i], F) << i;
+    EXPECT_EQ(chooser.searchForDots(), 0);
+}
+
 TEST(ChooserCommand, TheBufferKeepsTheFirst24Characters)
 {
     Chooser chooser;

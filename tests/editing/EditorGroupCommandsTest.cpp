@@ -145,6 +145,33 @@ TEST(EditorBeams, BeamOnBeatClosesTheGroupAtTheBarline)
     EXPECT_EQ(g.beamsOf(start).size(), 1u);
 }
 
+// A note of the next measure breaks the run of an open group (an eighth on
+// beat 3 of measure 0, whose beat is not over) and, of any beamed value from
+// the eighth (68) to the 128th (72), starts the next group itself.
+TEST(EditorBeams, BeamOnBeatStartsAGroupWithAnyBeamedValueAfterABreak)
+{
+    struct Case {
+        int32_t code;
+        float duration;
+    };
+    for (const Case& row : {Case {68, 0.5f}, Case {69, 0.25f}, Case {70, 0.125f}, Case {71, 0.0625f},
+             Case {72, 0.03125f}}) {
+        SCOPED_TRACE(row.code);
+        GroupsScore g;
+        const auto open = g.note(0, 3.0f, 0.5f, 60);
+        const auto first = g.note(1, 0.0f, row.duration, 62);
+        const auto second = g.note(1, row.duration, row.duration, 64);
+        ASSERT_EQ(first->routineCode(), row.code);
+        ASSERT_EQ(second->routineCode(), row.code);
+        g.select({open, first, second});
+        g.editor.editBeamOnBeat(g.score);
+        EXPECT_FALSE(BeamMember(open.get()).isBeamed());
+        const auto& beam = BeamMember(first.get()).beam();
+        ASSERT_TRUE(beam);
+        EXPECT_EQ(beam->noteList(), (std::vector<LMImage*> {first.get(), second.get()}));
+    }
+}
+
 TEST(EditorBeams, UnbeamOfOneMemberRemovesTheWholeBeamOnce)
 {
     GroupsScore g;

@@ -312,6 +312,36 @@ TEST(RestsFromData, TheMeterFillsARestWithFurtherRests)
     }
 }
 
+// Voices are numbered three to a staff: voice 1 of staff 1 is voice 4. Every
+// rest a split makes stays in the voice of the first, on its staff.
+TEST(RestsFromData, RestsSplitOnALowerStaffStayInTheVoiceWithinThatStaff)
+{
+    const std::vector<Piece> pieces {{0, 1.0f, 1.0f, 83, 0}, {0, 2.0f, 2.0f, 82, 0}, {1, 0.0f, 1.0f, 83, 0}};
+    for (const int32_t voice : {0, 1, 2}) {
+        SCOPED_TRACE(voice);
+        EntryScore on(4, 4);
+        on.score.undoer().setUndoType(1);
+        Chooser::NoteData data = noteAt(0, 1.0f, 4.0f, 0);
+        data.gStaffNum = 1;
+        data.voice = voice;
+        ASSERT_NE(enterRest(on, data), nullptr);
+        EXPECT_EQ(piecesOf(on, 3 + voice), pieces);
+        for (const auto& image : on.voiceObjects(3 + voice))
+            EXPECT_EQ(image->staffAssoc(), &on.staff(1));
+        for (const int32_t other : {0, 1, 2, 3, 4, 5}) {
+            if (other != 3 + voice) {
+                EXPECT_TRUE(on.voiceObjects(other).empty()) << other;
+            }
+        }
+    }
+    // A gap filled on staff 1, voice 2 (global voice 5), run over the barline.
+    EntryScore on(4, 4);
+    on.score.undoer().setUndoType(1);
+    on.chooser.insertRest(0, 1, 5, 4.0f, 1.0f, on.score);
+    EXPECT_EQ(piecesOf(on, 5), pieces);
+    EXPECT_TRUE(on.voiceObjects(2).empty());
+}
+
 TEST(RestsFromData, FurtherRestsArePlainAndSitAtTheFirstRestsHeight)
 {
     EntryScore on(4, 4);

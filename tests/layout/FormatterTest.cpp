@@ -198,6 +198,17 @@ TEST(FormatterSpacing, JustifyRaisesMinimumsAndTakesTheExcessByClass)
         {"share just above the width", {20, 20, 20}, {80, 15, 15}, {54.545f, 4.0f, 4.0f}},
         {"excess of 4 or less only scales", {20, 20}, {52, 0}, {50.980f, 49.020f}},
         {"no minimums only scale", {10, 30}, {0, 0}, {25.0f, 75.0f}},
+        // 30 raised over its 25, then all scaled back: 28.571 and 23.810 each,
+        // excess 5, the first beat untouched; each class takes its part of the
+        // excess, shared among its beats.
+        {"B and C: three quarters and a quarter, C shared by two", {20, 20, 20, 20}, {30, 2, 12, 12},
+            {28.571f, 20.060f, 23.185f, 23.185f}},
+        {"B and C: B shared by two", {20, 20, 20, 20}, {30, 2, 2, 12}, {28.571f, 21.935f, 21.935f, 22.560f}},
+        {"A and B: a quarter and three quarters", {20, 20, 20, 20}, {30, 2, 6, 6}, {28.571f, 20.060f, 23.185f, 23.185f}},
+        {"A and C: six tenths and four tenths", {20, 20, 20, 20}, {30, 6, 6, 12}, {28.571f, 22.310f, 22.310f, 21.810f}},
+        {"B only", {20, 20, 20, 20}, {30, 2, 2, 2}, {28.571f, 22.143f, 22.143f, 22.143f}},
+        {"A only", {20, 20, 20, 20}, {30, 6, 6, 6}, {28.571f, 22.143f, 22.143f, 22.143f}},
+        {"C only", {20, 20, 20, 20}, {30, 12, 12, 12}, {28.571f, 22.143f, 22.143f, 22.143f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

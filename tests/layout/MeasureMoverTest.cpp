@@ -53,6 +53,52 @@ TEST(MeasureMover, AThreeMeasureRestMovesAsOne)
     s.expectConsistentLayout();
 }
 
+// Pushing measures moves a multi-measure rest whole, wherever the push takes
+// it, and stretches its rest over its measures again; a system holding nothing
+// but the group keeps it.
+TEST(MeasureMover, PushingMovesAMultiMeasureRestWhole)
+{
+    {
+        SCOPED_TRACE("one push moves the group at the end of the first system");
+        BreakScore s(3, 2, 4, 1);
+        const auto sign = s.multiMeasureRest(1, 3);
+        EXPECT_EQ(s.mover().wrapDown(s.system(0), 1), &s.system(1));
+        EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {1, 7, 4}));
+        EXPECT_EQ(s.system(1).firstMeasure(), 1);
+        EXPECT_EQ(sign->measureNum2(), 3);
+        s.expectConsistentLayout();
+    }
+    {
+        SCOPED_TRACE("the push runs on and the last system drops an empty measure");
+        BreakScore s(3, 2, 4, 1);
+        const auto sign = s.multiMeasureRest(1, 3);
+        s.mover().sendMeasuresFromSystem(1, s.system(0));
+        EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {1, 6, 4}));
+        EXPECT_EQ(s.system(1).firstMeasure(), 1);
+        EXPECT_EQ(sign->measureNum2(), 3);
+        s.expectConsistentLayout();
+    }
+    {
+        SCOPED_TRACE("a group further on is passed on whole by the system before it");
+        BreakScore s(3, 2, 4, 1);
+        const auto sign = s.multiMeasureRest(5, 7);
+        s.mover().sendMeasuresNoFormatFromSystem(1, s.system(0));
+        EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {3, 2, 6}));
+        EXPECT_EQ(s.system(2).firstMeasure(), 5);
+        EXPECT_EQ(sign->measureNum2(), 7);
+        s.expectConsistentLayout();
+    }
+    {
+        SCOPED_TRACE("a system of one group keeps it");
+        BreakScore s(3, 2, 4, 1);
+        s.multiMeasureRest(0, 3);
+        EXPECT_EQ(s.mover().wrapDown(s.system(0), 1), nullptr);
+        s.mover().sendMeasuresFromSystem(1, s.system(0));
+        EXPECT_EQ(s.measuresPerSystem(), (std::vector<int32_t> {4, 4, 4}));
+        s.expectConsistentLayout();
+    }
+}
+
 TEST(MeasureMover, CursorCommandsDoNothingWhereNothingCanMove)
 {
     struct Case {

@@ -271,6 +271,193 @@ TEST(LMBeamGeometry, StraighteningAndFlipping)
         EXPECT_EQ(run->direction(), 1);
 }
 
+// With one beam the outer end nearer the beam's side stays: the higher stem end
+// with stems up, the lower with stems down, whichever member holds it.
+TEST(LMBeamGeometry, StraighteningKeepsTheOuterStemEndOnTheBeamsSide)
+{
+    struct Case {
+        const char* name;
+        int32_t steps;
+        int32_t runDirection;
+        float startY2;
+        float endY2;
+        float expected;
+    };
+    for (const Case& row : {
+             Case {"up, start higher", -2, -1, 140.0f, 130.0f, 140.0f},
+             Case {"up, end higher", -2, -1, 130.0f, 140.0f, 140.0f},
+             Case {"down, start lower", 12, 1, 60.0f, 70.0f, 60.0f},
+             Case {"down, end lower", 12, 1, 70.0f, 60.0f, 60.0f},
+         }) {
+        SCOPED_TRACE(row.name);
+        BeamedStaff on;
+        auto a = on.note(eighth, 0.0f, row.steps);
+        auto b = on.note(eighth, 0.5f, row.steps + 2);
+        const auto beam = BeamedStaff::beam({a.get(), b.get()});
+        ASSERT_EQ(beam->startDirection(), row.runDirection);
+        a->sety2(row.startY2);
+        b->sety2(row.endY2);
+        beam->straightenBeam();
+        EXPECT_FLOAT_EQ(a->y2(), row.expected);
+        EXPECT_FLOAT_EQ(b->y2(), row.expected);
+    }
+}
+
+// First stem up, last down, two common beams (spacing 0.25 x 24 = 6 points):
+// the beam the two stems share is one spacing from the end that stays.
+TEST(LMBeamGeometry, StraighteningAMixedSixteenthGroupKeepsTheSharedBeamLevel)
+{
+    struct Case {
+        float startY2;
+        float endY2;
+        float startAfter;
+        float endAfter;
+    };
+    for (const Case& row : {Case {140.0f, 120.0f, 140.0f, 134.0f}, Case {120.0f, 140.0f, 146.0f, 140.0f}}) {
+        SCOPED_TRACE(row.startY2);
+        BeamedStaff on;
+        auto a = on.note(sixteenth, 0.0f, -2);
+        auto b = on.note(sixteenth, 0.25f, 0);
+        const auto beam = BeamedStaff::beam({a.get(), b.get()});
+        ASSERT_EQ(beam->calcMinBeams(), 2);
+        ASSERT_EQ(beam->startDirection(), -1);
+        // A stem's direction is where its end lies from its head: the last
+        // head above both stem ends points its stem down.
+        b->sety1(170.0f);
+        a->sety2(row.startY2);
+        b->sety2(row.endY2);
+        ASSERT_EQ(a->direction(), 1);
+        ASSERT_EQ(b->direction(), -1);
+        beam->straightenBeam();
+        EXPECT_FLOAT_EQ(a->y2(), row.startAfter);
+        EXPECT_FLOAT_EQ(b->y2(), row.endAfter);
+    }
+}
+
+// A group whose outer stems point different ways is made level when its stem
+// ends lie within three staff spaces (3 points each on a 24-point staff), two
+// points per beam of the first run past the end on the beam's side.
+TEST(LMBeamGeometry, AMixedGroupIsLevelledOnlyWhenItsEndsAreClose)
+{
+    struct Case {
+        const char* name;
+        int32_t code;
+        int32_t firstDirection;
+        float firstY2;
+        float lastY2;
+        float firstAfter;
+        float lastAfter;
+    };
+    for (const Case& row : {
+             Case {"up then down, three spaces", eighth, 1, 130.0f, 121.0f, 132.0f, 132.0f},
+             Case {"up then down, two spaces", eighth, 1, 124.0f, 130.0f, 132.0f, 132.0f},
+             Case {"up then down, four spaces", eighth, 1, 130.0f, 118.0f, 130.0f, 118.0f},
+             Case {"down then up, three spaces", eighth, -1, 60.0f, 69.0f, 58.0f, 58.0f},
+             Case {"down then up, four spaces", eighth, -1, 60.0f, 72.0f, 60.0f, 72.0f},
+             Case {"sixteenths, up then down", sixteenth, 1, 130.0f, 125.0f, 134.0f, 134.0f},
+             Case {"sixteenths, down then up", sixteenth, -1, 66.0f, 60.0f, 56.0f, 56.0f},
+         }) {
+        SCOPED_TRACE(row.name);
+        BeamedStaff on;
+        auto a = on.note(row.code, 0.0f, 4);
+        auto b = on.note(row.code, row.code == sixteenth ? 0.25f : 0.5f, 4);
+        const auto beam = BeamedStaff::beam({a.get(), b.get()});
+        // Heads at 112; the last one moved across both stem ends so that its
+        // stem points the other way.
+        b->sety1(row.firstDirection == 1 ? 160.0f : 40.0f);
+        a->sety2(row.firstY2);
+        b->sety2(row.lastY2);
+        ASSERT_EQ(a->direction(), row.firstDirection);
+        ASSERT_EQ(b->direction(), -row.firstDirection);
+        beam->checkForStraightBeam();
+        EXPECT_FLOAT_EQ(a->y2(), row.firstAfter);
+        EXPECT_FLOAT_EQ(b->y2(), row.lastAfter);
+    }
+    // Both stems one way, on one staff: left alone however close.
+    BeamedStaff on;
+    auto a = on.note(eighth, 0.0f, 4);
+    auto b = on.note(eighth, 0.5f, 4);
+    const auto beam = BeamedStaff::beam({a.get(), b.get()});
+    a->sety2(130.0f);
+    b->sety2(127.0f);
+    ASSERT_EQ(a->direction(), 1);
+    ASSERT_EQ(b->direction(), 1);
+    beam->checkForStraightBeam();
+    EXPECT_FLOAT_EQ(a->y2(), 130.0f);
+    EXPECT_FLOAT_EQ(b->y2(), 127.0f);
+}
+
+// First stem up, last down, two beams: the line through the first stem end and
+// the last one taken back one spacing (6 points) is level at 130. An inner stem
+// from above the beam (stem down) reaches the shared beam at 124; one from
+// below, or with its head on the line, stops at the line.
+TEST(LMBeamGeometry, InnerStemsOfAMixedSixteenthGroupReachTheSharedBeam)
+{
+    struct Case {
+        float head;
+        float expected;
+    };
+    for (const Case& row : {Case {150.0f, 124.0f}, Case {131.0f, 124.0f}, Case {130.0f, 130.0f}, Case {110.0f, 130.0f}}) {
+        SCOPED_TRACE(row.head);
+        BeamedStaff on;
+        auto a = on.note(sixteenth, 0.0f, -2);
+        auto b = on.note(sixteenth, 0.25f, 0);
+        auto c = on.note(sixteenth, 0.5f, 0);
+        const auto beam = BeamedStaff::beam({a.get(), b.get(), c.get()});
+        ASSERT_EQ(beam->startDirection(), -1);
+        c->sety1(160.0f);
+        a->sety2(130.0f);
+        c->sety2(124.0f);
+        ASSERT_EQ(a->direction(), 1);
+        ASSERT_EQ(c->direction(), -1);
+        b->sety1(row.head);
+        EXPECT_FLOAT_EQ(beam->calcIntersection(b.get()), row.expected);
+    }
+    // Stems down first (runs stacking upwards), last up: the line is level at
+    // 70 and a stem from below, or from the line itself, reaches 76.
+    for (const Case& row : {Case {50.0f, 76.0f}, Case {70.0f, 76.0f}, Case {90.0f, 70.0f}}) {
+        SCOPED_TRACE(row.head);
+        BeamedStaff on;
+        auto a = on.note(sixteenth, 0.0f, 12);
+        auto b = on.note(sixteenth, 0.25f, 10);
+        auto c = on.note(sixteenth, 0.5f, 10);
+        const auto beam = BeamedStaff::beam({a.get(), b.get(), c.get()});
+        ASSERT_EQ(beam->startDirection(), 1);
+        c->sety1(40.0f);
+        a->sety2(70.0f);
+        c->sety2(76.0f);
+        ASSERT_EQ(a->direction(), -1);
+        ASSERT_EQ(c->direction(), 1);
+        b->sety1(row.head);
+        EXPECT_FLOAT_EQ(beam->calcIntersection(b.get()), row.expected);
+    }
+}
+
+// Adding a member marks the group's old area and its new one for redrawing.
+TEST(LMBeamGeometry, AddingANoteToAGroupRedrawsTheWholeGroup)
+{
+    MeterScore in(4, 4);
+    BeamedStaff on;
+    auto a = on.note(eighth, 0.0f, 2);
+    auto b = on.note(eighth, 0.5f, 4);
+    const auto beam = BeamedStaff::beam({a.get(), b.get()});
+    beam->setQVScore(&in.score);
+    const Rect before = beam->getGroupEraseRect();
+    ASSERT_FALSE(before.isEmpty());
+    in.score.takePendingRedraw();
+
+    auto c = on.note(eighth, 1.0f, 10);
+    beam->addNoteToBeam(c.get());
+    ASSERT_EQ(beam->noteList().size(), 3u);
+    const Rect after = beam->getGroupEraseRect();
+    const Rect pending = in.score.takePendingRedraw();
+    ASSERT_FALSE(pending.isEmpty());
+    for (const Rect& area : {before, after}) {
+        EXPECT_TRUE(pending.contains(Point {area.x, area.y}));
+        EXPECT_TRUE(pending.contains(Point {area.maxX(), area.maxY()}));
+    }
+}
+
 TEST(LMBeamGeometry, DraggingStemsMovesOrTiltsTheBeam)
 {
     BeamedStaff on;

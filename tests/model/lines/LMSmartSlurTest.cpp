@@ -19,6 +19,7 @@
 #include "model/staves/LMStaff.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/ArchiveTestSupport.h"
+#include "tests/support/MusicXmlSchema.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/SlurScore.h"
 #include "tests/support/TestFonts.h"
@@ -258,6 +259,66 @@ TEST_F(SmartSlurs, ADraggedStartKeepsItsDistanceThroughReLayout)
     EXPECT_FLOAT_EQ(slur->y4(), y4 + 5);
     EXPECT_FLOAT_EQ(slur->y5(), y5 + 5);
     EXPECT_FLOAT_EQ(slur->y2(), (slur->y4() + slur->y5()) * 0.5f);
+}
+
+// An end dragged alone carries its own inner point (1 with 4, 3 with 5) by the
+// same amount, and point 2 follows to the middle of 4 and 5; when that inner
+// point is selected too, it moves only by its own drag. The other inner point
+// being selected changes nothing.
+TEST_F(SmartSlurs, ADraggedEndCarriesItsInnerPointUnlessThatPointIsSelected)
+{
+    struct Case {
+        const char* name;
+        int32_t end;
+        uint64_t selected;
+        Point x4y4;
+        Point x5y5;
+    };
+    for (const Case& row : {
+             Case {"start alone", 1, 0u, {144, 86}, {250, 80}},
+             Case {"start with point 5", 1, 16u, {144, 86}, {250, 80}},
+             Case {"start with point 4", 1, 8u, {150, 80}, {250, 80}},
+             Case {"end alone", 3, 0u, {150, 80}, {260, 74}},
+             Case {"end with point 4", 3, 8u, {150, 80}, {260, 74}},
+             Case {"end with point 5", 3, 16u, {150, 80}, {250, 80}},
+         }) {
+        SCOPED_TRACE(row.name);
+        auto a = s.note(0, 0.0f, 2);
+        auto b = s.note(0, 2.0f, 3);
+        const auto slur = s.slur({a.get(), b.get()});
+        slur->resetOffsets();
+        slur->setx1(100);
+        slur->sety1(50);
+        slur->setx3(300);
+        slur->sety3(50);
+        slur->setx4(150);
+        slur->sety4(80);
+        slur->setx5(250);
+        slur->sety5(80);
+        slur->setx2(200);
+        slur->sety2(80);
+        slur->setSelectedCP(row.selected | (row.end == 1 ? 1u : 4u));
+        if (row.end == 1) {
+            slur->adjustToNewPoint({94, 56});
+            EXPECT_FLOAT_EQ(slur->x1(), 94.0f);
+            EXPECT_FLOAT_EQ(slur->y1(), 56.0f);
+            EXPECT_FLOAT_EQ(slur->cx1(), 100.0f);
+        } else {
+            slur->adjustToNewPoint3({310, 44});
+            EXPECT_FLOAT_EQ(slur->x3(), 310.0f);
+            EXPECT_FLOAT_EQ(slur->y3(), 44.0f);
+            EXPECT_FLOAT_EQ(slur->cx3(), 300.0f);
+        }
+        EXPECT_FLOAT_EQ(slur->x4(), static_cast<float>(row.x4y4.x));
+        EXPECT_FLOAT_EQ(slur->y4(), static_cast<float>(row.x4y4.y));
+        EXPECT_FLOAT_EQ(slur->x5(), static_cast<float>(row.x5y5.x));
+        EXPECT_FLOAT_EQ(slur->y5(), static_cast<float>(row.x5y5.y));
+        const bool carried = (row.end == 1 && row.selected != 8u) || (row.end == 3 && row.selected != 16u);
+        if (carried) {
+            EXPECT_FLOAT_EQ(slur->x2(), static_cast<float>((row.x4y4.x + row.x5y5.x) / 2));
+            EXPECT_FLOAT_EQ(slur->y2(), static_cast<float>((row.x4y4.y + row.x5y5.y) / 2));
+        }
+    }
 }
 
 TEST_F(SmartSlurs, ASlurWithoutInnerPointsLooksTheSameAfterConversion)
@@ -515,13 +576,14 @@ TEST_F(SmartSlurs, MusicXmlNumbersOverlappingSlursApart)
     for (const auto& note : {a, b, c, d, e, f})
         note->slurObject()->writeXMLSlurTo(*note, state);
     const std::string text = state.xml().text();
+    // Each mark goes on with its place and curve (checked on their own below).
     const std::vector<std::string> expected {
-        "<slur type=\"start\" number=\"1\" placement=\"above\"/>",
-        "<slur type=\"start\" number=\"2\" placement=\"above\"/>",
-        "<slur type=\"stop\" number=\"2\"/>",
-        "<slur type=\"stop\" number=\"1\"/>",
-        "<slur type=\"start\" number=\"1\" placement=\"above\"/>",
-        "<slur type=\"stop\" number=\"1\"/>",
+        "<slur type=\"start\" number=\"1\" placement=\"above\" default-x=",
+        "<slur type=\"start\" number=\"2\" placement=\"above\" default-x=",
+        "<slur type=\"stop\" number=\"2\" default-x=",
+        "<slur type=\"stop\" number=\"1\" default-x=",
+        "<slur type=\"start\" number=\"1\" placement=\"above\" default-x=",
+        "<slur type=\"stop\" number=\"1\" default-x=",
     };
     std::size_t at = 0;
     for (const std::string& line : expected) {
@@ -529,6 +591,74 @@ TEST_F(SmartSlurs, MusicXmlNumbersOverlappingSlursApart)
         ASSERT_NE(found, std::string::npos) << line << " in\n" << text;
         at = found + line.size();
     }
+}
+
+
+// The curve goes with the marks: each end's place in tenths (40 to 24 points)
+// from its note and from the top line of the staff, and the control point at
+// that end, a quarter of the way in from the start and from the end at the
+// apex's height, from the end itself.
+TEST_F(SmartSlurs, MusicXmlMarksCarryTheEndsAndTheCurveInTenths)
+{
+    auto a = s.note(0, 0.0f, 2);
+    auto b = s.note(0, 2.0f, 4);
+    const auto slur = s.slur({a.get(), b.get()});
+    a->LMImage::setx1(100.0f);
+    b->LMImage::setx1(220.0f);
+    const float top = a->staffAssoc()->topLine();
+    ASSERT_EQ(b->staffAssoc()->topLine(), top);
+    slur->resetOffsetsSolo();
+    slur->setx1(106.0f);
+    slur->sety1(top + 12.0f);
+    slur->setx3(214.0f);
+    slur->sety3(top + 6.0f);
+    slur->sety2(top + 30.0f);
+    EXPECT_FLOAT_EQ(slur->bezierX1(), 133.0f);
+    EXPECT_FLOAT_EQ(slur->bezierX2(), 187.0f);
+    EXPECT_FLOAT_EQ(slur->bezierY1(), top + 30.0f);
+    EXPECT_FLOAT_EQ(slur->bezierY2(), top + 30.0f);
+
+    const auto written = [&]() {
+        MusicXMLWriterState state;
+        state.reset();
+        a->slurObject()->writeXMLSlurTo(*a, state);
+        b->slurObject()->writeXMLSlurTo(*b, state);
+        return state.xml().text();
+    };
+    EXPECT_EQ(written(),
+        "<slur type=\"start\" number=\"1\" placement=\"above\" default-x=\"10\" default-y=\"20\" "
+        "bezier-x=\"45\" bezier-y=\"30\"/>\n"
+        "<slur type=\"stop\" number=\"1\" default-x=\"-10\" default-y=\"10\" bezier-x=\"-45\" "
+        "bezier-y=\"40\"/>\n");
+
+    // A dragged start moves the mark's place; the control point stays where
+    // the computed curve has it, so it is now 6 points nearer the start.
+    slur->setOffsetData({6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    const std::string moved = written();
+    EXPECT_NE(moved.find("default-x=\"20\" default-y=\"20\" bezier-x=\"35\""), std::string::npos) << moved;
+
+    // A slur below, written in a whole MusicXML document, passes the schema.
+    slur->setSlurDirection(-1);
+    const std::string marks = written();
+    const std::size_t split = marks.find('\n');
+    ASSERT_NE(split, std::string::npos);
+    XmlWriter xml;
+    openPartwiseDocument(xml, "Slurs");
+    for (const std::string& mark : {marks.substr(0, split), marks.substr(split + 1, marks.size() - split - 2)}) {
+        xml.openElement("note");
+        xml.openElement("pitch");
+        xml.textElement("step", "C");
+        xml.textElement("octave", "5");
+        xml.closeElement("pitch");
+        xml.textElement("duration", "73920");
+        xml.openElement("notations");
+        xml.line(mark);
+        xml.closeElement("notations");
+        xml.closeElement("note");
+    }
+    closePartwiseDocument(xml);
+    EXPECT_NE(xml.text().find("placement=\"below\""), std::string::npos);
+    expectValidMusicXml(xml.text(), "smart-slur-curve.musicxml");
 }
 
 }  // namespace

@@ -272,6 +272,64 @@ TEST(LMBarlineDrawing, HiddenSpansKeepOnlyTheBeginRepeat)
     EXPECT_TRUE(none.calls().empty());
 }
 
+TEST(LMBarlineDrawing, ConductorMarkIsTwentyFourPointsHighAcrossTheConductorLine)
+{
+    TestFontFinder fonts;
+    Drawer drawer {fonts};
+    // The top staff's bottom line is at 500: the conductor line runs at 590,
+    // so every mark goes from 602 down to 578, at the barline's x cut to 200,
+    // whatever staves the span covers and whether or not it is hidden.
+    const float x = 200.0f;
+    const auto mark = [](std::vector<std::pair<float, float>> offsetsAndWidths) {
+        return [offsetsAndWidths](Drawer& d, Canvas& c, const BarlineFixture&) {
+            for (const auto& [offset, width] : offsetsAndWidths)
+                line(d, c, 200.0f + offset, 602.0f, 578.0f, width);
+        };
+    };
+    const auto dot = [](float at) {
+        return [at](Drawer& d, Canvas& c, const BarlineFixture&) {
+            d.setVeyrand(ps);
+            d.placeVeyrandCharCodeAt(c, 16, 1, at, 578.0f, ps);
+        };
+    };
+    struct Row {
+        int32_t kind;
+        bool hidden;
+        Expected expected;
+    };
+    const std::vector<Row> rows {
+        {19, false, mark({{0.0f, thin}})},
+        {19, true, mark({{0.0f, thin}})},
+        {32, false, mark({{0.0f, thin}})},
+        {22, false, [x](Drawer& d, Canvas& c, const BarlineFixture&) { d.PSDottedBarline(c, x, 602.0f, x, 578.0f, ps); }},
+        {24, false, mark(finalLines)},
+        {25, false, mark({{0.0f, thin}, {-0.125f * ps, thin}})},
+        {26, false, both(mark({{0.0f, thin}, {-0.2f * ps, 0.18f * ps}}), dot(x + 0.1f * ps))},
+        {27, true, both(mark(finalLines), dot(x - 0.5f * ps))},
+        {28, false, nullptr},
+        {29, false, both(both(mark({{-0.24f * ps, 0.12f * ps}, {-0.032f * ps, 0.12f * ps}}), dot(x - 0.5f * ps)),
+                        dot(x + 0.1f * ps))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.hidden ? " hidden" : ""));
+        BarlineFixture f(row.kind, 0, 2);
+        f.span->setIsHidden(row.hidden);
+        // A second span below the first says nothing on the conductor line.
+        auto lower = std::make_shared<LMBarline>();
+        lower->setRoutineCode(24);
+        lower->setStartStaff(2);
+        lower->setEndStaff(2);
+        f.barline.addBarline(lower);
+        RecordingCanvas drawn(false);
+        f.barline.drawConductorBarline({drawn, drawer, everywhere, 0});
+        RecordingCanvas expected(false);
+        drawer.setMusicFont(ps);
+        if (row.expected)
+            row.expected(drawer, expected, f);
+        EXPECT_EQ(drawn.calls(), expected.calls());
+    }
+}
+
 TEST(LMBarlineDrawing, RepeatDotsStopAtTheLastStaff)
 {
     TestFontFinder fonts;

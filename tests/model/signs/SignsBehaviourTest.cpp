@@ -9,6 +9,7 @@
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
 #include "interchange/XmlWriter.h"
+#include "model/measures/CustomKeySig.h"
 #include "model/measures/Measure.h"
 #include "model/signs/LMClef.h"
 #include "model/signs/LMKeySig.h"
@@ -83,6 +84,11 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
         {"1 flat to 3 flats", -1, -3, true,
             {{flat, 102.4f, 50.0f}, {flat, 109.6f, 50.0f + 3 * s}, {flat, 116.8f, 50.0f - s}}, 3},
         {"use-naturals off", -3, 2, false, {{sharp, 102.4f, 50.0f + 4 * s}, {sharp, 109.6f, 50.0f + s}}, 2},
+        // From no key: the new key from the start, no naturals and no gap.
+        {"none to 2 flats", 0, -2, true, {{flat, 102.4f, 50.0f}, {flat, 109.6f, 50.0f + 3 * s}}, 2},
+        {"none to 2 sharps", 0, 2, true, {{sharp, 102.4f, 50.0f + 4 * s}, {sharp, 109.6f, 50.0f + s}}, 2},
+        {"3 flats to 1 flat", -3, -1, true,
+            {{natural, 102.4f, 50.0f + 3 * s}, {natural, 109.6f, 50.0f - s}, {flat, after(2), 50.0f}}, 3},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -116,6 +122,61 @@ TEST_F(KeyDrawing, ChangesOfKeyCancelWithNaturalsAndTheWidthIsKnownBeforeDrawing
             EXPECT_NEAR(drawn[i].position.y, expected[i].position.y, 1e-3) << i;
         }
         // Drawing leaves the width layout reserved as it was.
+        EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size);
+    }
+}
+
+// The score's custom keys: key 8 of three entries, key 9 of two. A change from
+// or to one cancels every accidental of the key before, as it is drawn, so the
+// width is both keys' signs; without naturals only the key's own.
+TEST_F(KeyDrawing, TheWidthAroundACustomKeyCountsEverySignDrawn)
+{
+    auto first = std::make_shared<CustomKeySig>();
+    for (int32_t i = 0; i < 3; ++i)
+        first->setAccArrayAt(i, 1, 2 * i);
+    auto second = std::make_shared<CustomKeySig>();
+    for (int32_t i = 0; i < 2; ++i)
+        second->setAccArrayAt(i, 2, i);
+    fixture.score.setCustomKeySig(1, first);
+    fixture.score.setCustomKeySig(2, second);
+    struct Case {
+        const char* what;
+        int32_t previous;
+        int32_t key;
+        bool useNaturals;
+        int32_t measure;
+        float widthShares;
+    };
+    const std::vector<Case> cases = {
+        {"custom to 2 sharps", 8, 2, true, 1, 5},
+        {"custom to 2 flats", 8, -2, true, 1, 5},
+        {"custom to none", 8, 0, true, 1, 3},
+        {"2 sharps to custom", 2, 8, true, 1, 5},
+        {"custom to the same custom", 8, 8, true, 1, 3},
+        {"first custom to second", 8, 9, true, 1, 5},
+        {"second custom to 4 flats", 9, -4, true, 1, 6},
+        {"custom to 2 sharps, naturals off", 8, 2, false, 1, 2},
+        {"2 sharps to second custom, naturals off", 2, 9, false, 1, 2},
+        {"custom in measure 0", 8, 8, true, 0, 3},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        auto& infos = fixture.score.measureMaster().measureInfoList();
+        infos[0]->keySigTypeList()->at(0)->setKeySigType(row.measure == 0 ? row.key : row.previous);
+        infos[1]->keySigTypeList()->at(0)->setKeySigType(row.key);
+        LMStaff staff;
+        staff.setGStaffNum(0);
+        staff.setPointSize(size);
+        LMKeySig signature;
+        signature.setQVScore(&fixture.score);
+        signature.setStaffAssocOnly(&staff);
+        signature.setPointSize(size);
+        signature.setMeasureNum(row.measure);
+        signature.setKeySig(row.key);
+        signature.setKSClefType(10);
+        signature.setUseNaturals(row.useNaturals);
+        signature.setCoords(100.0f, 50.0f, 100.0f, 50.0f);
+        signature.calcWidth();
         EXPECT_FLOAT_EQ(signature.width(), row.widthShares * 0.3f * size);
     }
 }
