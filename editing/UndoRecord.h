@@ -69,6 +69,21 @@ public:
     // Whether the record keeps the groups at all (none kept is a state too).
     bool keepsBeams() const { return m_keepsBeams; }
 
+    // A chord the recorded change made around a note that stood alone. Undoing
+    // the change takes the chord apart again and redoing makes the very same
+    // chord, so its id and its members come back; the record owns both. The
+    // saved states are the founder's as it stood alone (kept when the chord was
+    // made) and the founder's and chord's in the score (kept by each undo).
+    struct FormedChord {
+        std::shared_ptr<LMChord> chord;
+        std::shared_ptr<LMNote> founder;
+        std::shared_ptr<LMImage> founderAlone;
+        std::shared_ptr<LMImage> founderInChord;
+        std::shared_ptr<LMNote> chordInScore;
+    };
+    std::vector<FormedChord>& formedChords() { return m_formedChords; }
+    void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
+
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
     void setUndoType(int32_t kind) { m_undoType = kind; }
@@ -100,6 +115,7 @@ private:
     StructureList m_structureList;
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
+    std::vector<FormedChord> m_formedChords;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -251,6 +251,15 @@ void Undoer::movePageLButton(int32_t page, float location)
         record->setButtonLocations(page, 0, 0, location);
 }
 
+void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+    const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !added || !chord || !founder || !before || !record->holdsImage(*added))
+        return;
+    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
+}
+
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)
 {
     setUndoType(UndoKind::imageAdded);

@@ -21,6 +21,16 @@ LMNote::LMNote()
     setNumCP(2);
 }
 
+LMNote::~LMNote()
+{
+    if (m_tie.to && m_tie.to->m_tie.from == this)
+        m_tie.to->m_tie.from = nullptr;
+    if (m_gliss.to && m_gliss.to->m_gliss.from == this)
+        m_gliss.to->m_gliss.from = nullptr;
+    if (m_tremoloPartner.to && m_tremoloPartner.to->m_tremoloPartner.from == this)
+        m_tremoloPartner.to->m_tremoloPartner.from = nullptr;
+}
+
 ExtendedData* LMNote::liveExtendedData() const
 {
     return m_isExtendedNote ? m_extendedData.get() : nullptr;
