@@ -418,6 +418,7 @@ public:
     // marks the score saved, which only a write that reached the disk may do.
     void setDirty(bool dirty);
     void markChanged() override { setDirty(true); }
+    void spineWillChange(int32_t measure) override;
     // An autosave copy is on disk; the score itself stays unsaved.
     void clearAutoSaveDirty() { m_autoSaveDirty = false; }
     const std::string& scoreName() const { return m_scoreName; }

@@ -84,6 +84,17 @@ public:
     std::vector<FormedChord>& formedChords() { return m_formedChords; }
     void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
 
+    // The beats of a measure's spine as they stood before the recorded change
+    // first gave it spacing points; each run of the record trades them with
+    // the spine's (swap-style), so undo and redo give back its points exactly.
+    struct KeptSpine {
+        int32_t measure = 0;
+        std::vector<std::shared_ptr<Beat>> beats;
+    };
+    std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
+    bool keepsSpine(int32_t measure) const;
+    void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
+
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
     void setUndoType(int32_t kind) { m_undoType = kind; }
@@ -116,6 +127,7 @@ private:
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
     std::vector<FormedChord> m_formedChords;
+    std::vector<KeptSpine> m_keptSpines;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -26,6 +26,7 @@ void Undoer::setUndoType(int32_t kind)
     m_currentUndoPos = 0;
     setUndoText(kind);
     record->setUndoType(kind);
+    m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
         m_undoList.pop_back();
@@ -50,6 +51,7 @@ void Undoer::setMeasureNum(int32_t measure)
 
 void Undoer::undoLast()
 {
+    m_fillingRecord = nullptr;
     if (m_currentUndoPos < recordCount() && chooseUndo()) {
         ++m_currentUndoPos;
         m_score->markChanged();
@@ -59,6 +61,7 @@ void Undoer::undoLast()
 
 void Undoer::redoLast()
 {
+    m_fillingRecord = nullptr;
     if (m_currentUndoPos > 0) {
         --m_currentUndoPos;
         if (chooseUndo())

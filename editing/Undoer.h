@@ -127,6 +127,10 @@ public:
     // current record holds the new note (its undo takes the chord apart).
     void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
         const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
+    // The measure's spine beats, into the record being filled, once per
+    // measure; nothing while undo or redo runs or after them until the next
+    // record opens.
+    void keepSpineBeats(int32_t measure);
 
     // The layout buttons of layout mode, before their drag.
     void moveBeatButton(int32_t measure, int32_t beatMarker, float location);
@@ -395,11 +399,15 @@ private:
     void dissolveFormedChords();
     void reformFormedChords();
     void settleFormedChords();
+    // The kept spine beats of the record and the spines' own change places.
+    void tradeKeptSpines(UndoRecord& record);
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);
 
     int32_t m_currentUndoPos = 0;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
+    // The record the running command fills, until an undo or redo.
+    UndoRecord* m_fillingRecord = nullptr;
     Score* m_score = nullptr;
     Controller* m_controller = nullptr;
     UndoCursor* m_cursor = nullptr;

@@ -17,6 +17,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/MSpine.h"
 
 namespace tessarel {
 
@@ -135,12 +136,25 @@ bool Undoer::chooseUndo()
         return true;
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
+    tradeKeptSpines(*record);
     const int32_t after = UndoKind::kindAfter(kind);
     if (after >= 0) {
         record->setUndoType(after);
         setUndoText(after);
     }
     return true;
+}
+
+void Undoer::tradeKeptSpines(UndoRecord& record)
+{
+    for (UndoRecord::KeptSpine& kept : record.keptSpines()) {
+        MSpine* spine = m_score->spineFromMeasure(kept.measure);
+        if (spine == nullptr)
+            continue;
+        std::vector<std::shared_ptr<Beat>> present = spine->beats();
+        spine->reinstateBeats(std::move(kept.beats));
+        kept.beats = std::move(present);
+    }
 }
 
 void Undoer::setEraseRectInScore(const ImageList& images) const

@@ -78,6 +78,7 @@ void Measure::insertImage(const std::shared_ptr<LMImage>& image)
     const int32_t code = image->routineCode();
     if (isANoteOrRestOrLyric(code) && m_score != nullptr) {
         if (MSpine* spine = m_score->spineFromMeasure(image->measureNum())) {
+            m_score->spineWillChange(image->measureNum());
             spine->createBeatPoint(image->beatPos());
             const LMNote* note = asNote(*image);
             if (isANoteOrRest(code) && note != nullptr && m_mInfo != nullptr) {

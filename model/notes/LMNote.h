@@ -64,7 +64,8 @@ public:
     LMNote();
     // The partners further on stop pointing back at a note that is gone: a
     // note taken out of the score may die (with the undo record or selection
-    // that held it last) while the partner it owns lives on in the score.
+    // that held it last) while the partner it owns lives on in the score; the
+    // beam and tuplets it keeps forget it.
     ~LMNote() override;
 
     // ---- Pitch and accidental fields (LMNote.cpp) -----------------------------------

@@ -100,8 +100,11 @@ struct SessionWindow {
     // undo does not take back the ids a change used up. Every page is drawn
     // first: drawing leaves positions on objects that the file keeps (barlines,
     // page numbers), and which pages the window happened to show must not count.
+    // So are the areas the measures cover, which the file keeps as last widened.
     std::vector<uint8_t> bytes()
     {
+        for (const auto& info : score().mInfoList())
+            info->recalcMeasureRect();
         for (const auto& each : score().pageList()) {
             RecordingCanvas canvas;
             const Rect whole {0.0, 0.0, 10000.0, 10000.0};
