@@ -104,8 +104,9 @@ void PageTools::mouseDown(const ToolMouseEvent& event)
     // and is nothing else.
     if (event.clickCount == 2 && GraphicsEditor::findClosestPedal(event.point, m_score))
         return;
+    // The score counts as changed once a tool records a change: a click that
+    // only places the cursor or selects leaves it as saved.
     const int32_t mode = effectiveMode(m_score.whatFlag(), event.modifiers);
-    m_score.setDirty(true);
     if (m_display.cPage() != m_pageNumber)
         m_display.jumpPage(m_pageNumber);
     m_downModifiers = event.modifiers;

@@ -50,6 +50,11 @@ ScoreView::~ScoreView()
     m_measureMaster->release();
 }
 
+void ScoreView::spineWillChange(int32_t measure)
+{
+    m_undoer->keepSpineBeats(measure);
+}
+
 void ScoreView::setController(Controller* controller)
 {
     m_controller = controller;

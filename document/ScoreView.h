@@ -417,6 +417,8 @@ public:
     // Marks unsaved changes (and changes since the last autosave copy); false
     // marks the score saved, which only a write that reached the disk may do.
     void setDirty(bool dirty);
+    void markChanged() override { setDirty(true); }
+    void spineWillChange(int32_t measure) override;
     // An autosave copy is on disk; the score itself stays unsaved.
     void clearAutoSaveDirty() { m_autoSaveDirty = false; }
     // What tells this document's autosave copy from every other copy, this
@@ -594,8 +596,9 @@ public:
     // Editing state of the texts: editing ends (an empty last text of either
     // list is dropped); in a text mode every text is shown on the view of its
     // page and header texts on the current page's; leaving the text modes takes
-    // them off the views again.
-    void endEditingInText();
+    // them off the views again. Answers the texts dropped, for the change that
+    // dropped them to record.
+    std::vector<std::shared_ptr<LMText>> endEditingInText();
     void addTextToView(int32_t currentPage);
     void addHeaderTextToView(int32_t currentPage);
     void removeTextFromView();

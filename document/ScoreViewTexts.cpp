@@ -152,8 +152,9 @@ void ScoreView::rebuildTempoMap()
     m_tempoMap.sortTempoMap();
 }
 
-void ScoreView::endEditingInText()
+std::vector<std::shared_ptr<LMText>> ScoreView::endEditingInText()
 {
+    std::vector<std::shared_ptr<LMText>> dropped;
     for (auto* list : {&m_textList, &m_titleList}) {
         if (list->empty() || !list->back()->text().empty())
             continue;
@@ -165,7 +166,9 @@ void ScoreView::endEditingInText()
             if (last->measureNum() >= 0 && static_cast<std::size_t>(last->measureNum()) < measures.size())
                 measures[static_cast<std::size_t>(last->measureNum())]->removeImage(*last);
         }
+        dropped.push_back(last);
     }
+    return dropped;
 }
 
 void ScoreView::addTextToView(int32_t currentPage)

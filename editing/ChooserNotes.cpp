@@ -10,6 +10,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -76,8 +77,20 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
 {
     if (!note)
         return;
-    if (Measure* measure = score.measureMaster().measureAt(note->voiceNum(), note->measureNum()))
-        measure->addNoteOrChord(note);
+    Measure* measure = score.measureMaster().measureAt(note->voiceNum(), note->measureNum());
+    if (measure == nullptr)
+        return;
+    // A note standing alone at the beat becomes a chord with the new one: the
+    // record of the new note keeps how it stood, for its undo to give it back.
+    std::shared_ptr<LMNote> founder;
+    if (!isATolvekNote(note->routineCode()))
+        founder = std::dynamic_pointer_cast<LMNote>(measure->checkForChord(note->beatPos()));
+    if (founder && dynamic_cast<const LMChord*>(founder.get()) != nullptr)
+        founder = nullptr;
+    std::shared_ptr<LMImage> before = founder ? founder->copyWithZone() : nullptr;
+    const auto chord = std::dynamic_pointer_cast<LMChord>(measure->addNoteOrChord(note));
+    if (founder && chord && founder->chord() == chord.get())
+        score.undoer().recordChordFormed(note, chord, founder, std::move(before));
 }
 
 void Chooser::insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score)

@@ -5,6 +5,7 @@
 #include "document/ScoreView.h"
 #include "editing/Chooser.h"
 #include "editing/EntryContext.h"
+#include "editing/Undoer.h"
 #include "model/core/LabelFont.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -52,8 +53,6 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     const auto x = static_cast<float>(point.x);
     const auto y = static_cast<float>(point.y);
     const int32_t measure = score.findMeasureFromCoords(x, y);
-    // An empty text left from the last tool goes before the next one starts.
-    score.endEditingInText();
     const float size = score.currentImageSize();
     const bool action = code >= LMFwdText::fwdTextCode;
     Rect rect {x, y + 9.0, 18.0, 18.0};
@@ -70,6 +69,9 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     }
     if (home == nullptr)
         return nullptr;
+    // An empty text left from the last tool goes before the next one starts,
+    // as part of this change: its undo brings that text back.
+    const std::vector<std::shared_ptr<LMText>> dropped = score.endEditingInText();
     text->initTextFrameInView(rect, page, chooserTextsFont, Colour::black());
     text->setRoutineCode(code);
     text->setQVScore(&score);
@@ -95,6 +97,8 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     score.appendToEditList(text);
     text->setIsSelected(true);
     imageToUndoer(text, score);
+    for (const auto& gone : dropped)
+        score.undoer().addRemovedImage(gone);
     return text;
 }
 

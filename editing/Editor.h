@@ -96,8 +96,9 @@ public:
 
     // Marks each object's cached bounds, as they were before the change.
     static void setEraseRectInScore(const ImageList& list, ScoreView& score);
-    // Recomputes each object's bounds, stores and marks them; marks the score for
-    // the OpenMusic link. A lone header text refreshes the whole page instead.
+    // Recomputes each object's bounds, stores and marks them; marks the score
+    // changed and for the OpenMusic link. A lone header text refreshes the whole
+    // page instead.
     static void setRedrawMeasuresInScore(const ImageList& list, ScoreView& score);
     // Re-lays out the system that holds the beam's first member.
     static void redrawBeam(const LMBeam* beam, ScoreView& score);

@@ -42,6 +42,7 @@ void Editor::setEraseRectInScore(const ImageList& list, ScoreView& score)
 void Editor::setRedrawMeasuresInScore(const ImageList& list, ScoreView& score)
 {
     score.setOMDirty(true);
+    score.setDirty(true);
     if (list.size() == 1 && list.front() && list.front()->routineCode() == LMText::headerTextCode) {
         // A header text repeats on every page: the whole page is redrawn.
         score.clearCache();

@@ -56,10 +56,10 @@ void ImageTransfer::extractImages(Score& score, const ImageList& images)
         // its own lists, not from the measures.
         if (auto* text = dynamic_cast<LMText*>(image.get()))
             score.removeFromTextList(*text);
-        // The note still belongs to its chord on the way back; a chord that left
-        // with its last note is not kept, so the note then stands alone.
-        if (chord && measure->holds(*chord))
-            note->setChord(chord.get());
+        // The note goes back into its chord: it holds the chord while it is out,
+        // also when the chord left the score with its last member.
+        if (chord)
+            note->keepReturnChord(chord);
     }
 }
 
@@ -94,8 +94,18 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
     } else if (note && note->chord() != nullptr) {
         auto* chord = dynamic_cast<LMChord*>(note->chord());
         if (chord != nullptr && !chord->hasMember(*note)) {
-            chord->insertNoteInList(note);
-            chord->sortNotes();
+            if (measure->holds(*chord) || !chord->noteList().empty()) {
+                // Held by the note until now: the chord's owner holds it again.
+                const std::shared_ptr<LMNote> keep = note->returnChord();
+                chord->insertNoteInList(note);
+                chord->sortNotes();
+                note->setChord(chord);
+            } else {
+                // The chord left with its last member and nothing brought it
+                // back: the note stands alone.
+                note->setChord(nullptr);
+                measure->addImage(image);
+            }
         }
     } else {
         measure->addImage(image);

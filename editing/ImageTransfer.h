@@ -21,7 +21,8 @@ public:
 
     // Reversible removal from the list of its voice and measure (or from its
     // chord there). Tie, glissando and tremolo flags are cleared on both sides;
-    // the links stay, and a note keeps its chord while the chord stays in the score.
+    // the links stay, and a note taken out of a chord holds that chord (see
+    // LMNote::keepReturnChord) to go back into it.
     static void extractImages(Score& score, const ImageList& images);
     // Each object back into the list of its voice and measure (a chord member into
     // its chord, the chord into the measure when it left), with its tie,

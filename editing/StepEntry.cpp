@@ -364,6 +364,16 @@ std::shared_ptr<LMFiguredBass> StepEntry::createFiguredBassFrom(std::string_view
 
 void StepEntry::processTab() { m_navigation->moveToNextNote(); }
 
+std::vector<std::shared_ptr<LMImage>> StepEntry::recentNotes() const
+{
+    std::vector<std::shared_ptr<LMImage>> live;
+    for (const auto& entry : m_recentList) {
+        if (auto note = entry.lock())
+            live.push_back(std::move(note));
+    }
+    return live;
+}
+
 void StepEntry::enterQuickKey(int32_t keyCode, bool shift)
 {
     if (const auto interval = quickKeyInterval(keyCode, shift)) {

@@ -89,8 +89,9 @@ public:
     // chord by its notes' value); grace notes and rests never.
     static bool checkBeamedNote(const LMImage& image);
 
-    // The notes entered since the last click on a page.
-    const std::vector<std::shared_ptr<LMImage>>& recentNotes() const { return m_recentList; }
+    // The notes entered since the last click on a page that still live (the
+    // entry only watches them: the score and its undo records own them).
+    std::vector<std::shared_ptr<LMImage>> recentNotes() const;
     void clearRecentNotes() { m_recentList.clear(); }
 
     // The character a dead key composed, as the field takes it: the low eight
@@ -118,7 +119,7 @@ private:
     Navigation* m_navigation;
     ScoreWindowControls* m_controls;
     char32_t m_saveMod = 0;
-    std::vector<std::shared_ptr<LMImage>> m_recentList;
+    std::vector<std::weak_ptr<LMImage>> m_recentList;
     std::vector<LMImage*> m_tupletList;
     std::weak_ptr<LMLyric> m_prevLyric;
 };

@@ -1,5 +1,7 @@
 #include "editing/UndoRecord.h"
 
+#include <algorithm>
+
 #include "editing/KeptBeam.h"
 
 #include "model/core/LMImage.h"
@@ -56,6 +58,12 @@ void UndoRecord::reserve(std::size_t count)
     m_imageList.reserve(m_imageList.size() + count);
     m_copyList.reserve(m_copyList.size() + count);
     m_imageSet.reserve(m_imageSet.size() + count);
+}
+
+bool UndoRecord::keepsSpine(int32_t measure) const
+{
+    return std::any_of(m_keptSpines.begin(), m_keptSpines.end(),
+        [measure](const KeptSpine& kept) { return kept.measure == measure; });
 }
 
 bool UndoRecord::addImageOnce(const std::shared_ptr<LMImage>& image)

@@ -69,6 +69,32 @@ public:
     // Whether the record keeps the groups at all (none kept is a state too).
     bool keepsBeams() const { return m_keepsBeams; }
 
+    // A chord the recorded change made around a note that stood alone. Undoing
+    // the change takes the chord apart again and redoing makes the very same
+    // chord, so its id and its members come back; the record owns both. The
+    // saved states are the founder's as it stood alone (kept when the chord was
+    // made) and the founder's and chord's in the score (kept by each undo).
+    struct FormedChord {
+        std::shared_ptr<LMChord> chord;
+        std::shared_ptr<LMNote> founder;
+        std::shared_ptr<LMImage> founderAlone;
+        std::shared_ptr<LMImage> founderInChord;
+        std::shared_ptr<LMNote> chordInScore;
+    };
+    std::vector<FormedChord>& formedChords() { return m_formedChords; }
+    void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
+
+    // The beats of a measure's spine as they stood before the recorded change
+    // first gave it spacing points; each run of the record trades them with
+    // the spine's (swap-style), so undo and redo give back its points exactly.
+    struct KeptSpine {
+        int32_t measure = 0;
+        std::vector<std::shared_ptr<Beat>> beats;
+    };
+    std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
+    bool keepsSpine(int32_t measure) const;
+    void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
+
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
     void setUndoType(int32_t kind) { m_undoType = kind; }
@@ -100,6 +126,8 @@ private:
     StructureList m_structureList;
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
+    std::vector<FormedChord> m_formedChords;
+    std::vector<KeptSpine> m_keptSpines;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -1,6 +1,7 @@
 #include "editing/Undoer.h"
 
 #include "editing/UndoKind.h"
+#include "model/core/Score.h"
 
 namespace tessarel {
 
@@ -25,9 +26,13 @@ void Undoer::setUndoType(int32_t kind)
     m_currentUndoPos = 0;
     setUndoText(kind);
     record->setUndoType(kind);
+    m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
         m_undoList.pop_back();
+    // A command records undo as it changes the score: the score holds unsaved work.
+    if (m_score != nullptr)
+        m_score->markChanged();
     setControls(true, false);
 }
 
@@ -46,16 +51,22 @@ void Undoer::setMeasureNum(int32_t measure)
 
 void Undoer::undoLast()
 {
-    if (m_currentUndoPos < recordCount() && chooseUndo())
+    m_fillingRecord = nullptr;
+    if (m_currentUndoPos < recordCount() && chooseUndo()) {
         ++m_currentUndoPos;
+        m_score->markChanged();
+    }
     setControls(m_currentUndoPos < recordCount(), true);
 }
 
 void Undoer::redoLast()
 {
+    m_fillingRecord = nullptr;
     if (m_currentUndoPos > 0) {
         --m_currentUndoPos;
-        if (!chooseUndo())
+        if (chooseUndo())
+            m_score->markChanged();
+        else
             ++m_currentUndoPos;
     }
     setControls(true, m_currentUndoPos > 0);

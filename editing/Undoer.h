@@ -122,6 +122,15 @@ public:
     void keepBeams(std::vector<std::shared_ptr<KeptBeam>> beams);
     // The cursor as the score's cursor stands (zeros without a cursor).
     void saveScorePositions();
+    // The current record's new note made a chord of the note standing at its
+    // beat; before is a copy of that note as it stood alone. Kept only when the
+    // current record holds the new note (its undo takes the chord apart).
+    void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+        const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
+    // The measure's spine beats, into the record being filled, once per
+    // measure; nothing while undo or redo runs or after them until the next
+    // record opens.
+    void keepSpineBeats(int32_t measure);
 
     // The layout buttons of layout mode, before their drag.
     void moveBeatButton(int32_t measure, int32_t beatMarker, float location);
@@ -383,11 +392,22 @@ private:
     // Unlike runInFrame it runs for an empty list too.
     bool runEditFrame(const ImageList& images, const std::function<void()>& change, bool redraw = true);
     void redrawImages(const ImageList& images) const;
+    // The chords the current record formed: their states kept before its
+    // objects leave, and taken apart after; formed again before the objects
+    // return.
+    void keepFormedChordStates();
+    void dissolveFormedChords();
+    void reformFormedChords();
+    void settleFormedChords();
+    // The kept spine beats of the record and the spines' own change places.
+    void tradeKeptSpines(UndoRecord& record);
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);
 
     int32_t m_currentUndoPos = 0;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
+    // The record the running command fills, until an undo or redo.
+    UndoRecord* m_fillingRecord = nullptr;
     Score* m_score = nullptr;
     Controller* m_controller = nullptr;
     UndoCursor* m_cursor = nullptr;

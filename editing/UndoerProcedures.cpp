@@ -12,7 +12,12 @@
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMExtendedPedal.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/pages/MSpine.h"
 
 namespace tessarel {
 
@@ -131,12 +136,25 @@ bool Undoer::chooseUndo()
         return true;
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
+    tradeKeptSpines(*record);
     const int32_t after = UndoKind::kindAfter(kind);
     if (after >= 0) {
         record->setUndoType(after);
         setUndoText(after);
     }
     return true;
+}
+
+void Undoer::tradeKeptSpines(UndoRecord& record)
+{
+    for (UndoRecord::KeptSpine& kept : record.keptSpines()) {
+        MSpine* spine = m_score->spineFromMeasure(kept.measure);
+        if (spine == nullptr)
+            continue;
+        std::vector<std::shared_ptr<Beat>> present = spine->beats();
+        spine->reinstateBeats(std::move(kept.beats));
+        kept.beats = std::move(present);
+    }
 }
 
 void Undoer::setEraseRectInScore(const ImageList& images) const
@@ -185,14 +203,78 @@ bool Undoer::runInFrame(const ImageList& images, const std::function<void()>& re
     return true;
 }
 
+void Undoer::keepFormedChordStates()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    for (UndoRecord::FormedChord& formed : record->formedChords()) {
+        const Measure* home = m_score->measureMaster().measureAt(formed.chord->voiceNum(), formed.chord->measureNum());
+        if (home == nullptr || !home->holds(*formed.chord))
+            continue;
+        formed.chordInScore = std::dynamic_pointer_cast<LMNote>(formed.chord->copyWithZone());
+        formed.founderInChord = formed.founder->copyWithZone();
+    }
+}
+
+void Undoer::dissolveFormedChords()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    auto& formedList = record->formedChords();
+    for (auto formed = formedList.rbegin(); formed != formedList.rend(); ++formed) {
+        Measure* home = m_score->measureMaster().measureAt(formed->chord->voiceNum(), formed->chord->measureNum());
+        if (home != nullptr && home->dissolveChordInto(formed->chord, formed->founder))
+            formed->founderAlone->copyDataTo(*formed->founder);
+    }
+}
+
+void Undoer::reformFormedChords()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    for (UndoRecord::FormedChord& formed : record->formedChords()) {
+        Measure* home = m_score->measureMaster().measureAt(formed.founder->voiceNum(), formed.founder->measureNum());
+        if (home == nullptr || !formed.chordInScore || !formed.founderInChord
+            || !home->reformChordAround(formed.chord, formed.founder))
+            continue;
+        // The chord's own values first (a chord's full copy would replace its
+        // members): its setters pass values on to its members, which then take
+        // their own.
+        formed.chordInScore->LMNote::copyDataTo(*formed.chord);
+        formed.founderInChord->copyDataTo(*formed.founder);
+    }
+}
+
+void Undoer::settleFormedChords()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    // With all its members back the chord names its main note again.
+    for (UndoRecord::FormedChord& formed : record->formedChords()) {
+        if (!formed.chord->noteList().empty())
+            formed.chord->setMainNoteSimple();
+    }
+}
+
 bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
     return runInFrame(images, [this, &images] {
         // The beat distances of graphics and slurs that a redo re-places their
         // end points by are kept by those kinds themselves.
+        keepFormedChordStates();
         ImageTransfer::extractImages(*m_score, images);
+        dissolveFormedChords();
         const UndoRecord* record = undoObject();
+        // What the creation dropped (an empty text box left by the tool) comes back.
+        if (record != nullptr && !record->removedList().empty()) {
+            ImageTransfer::reinstateImages(*m_score, record->removedList());
+            setEraseRectInScore(record->removedList());
+        }
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
             m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
     });
@@ -202,7 +284,13 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
     return runInFrame(images, [this, &images] {
+        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
+            setEraseRectInScore(record->removedList());
+            ImageTransfer::extractImages(*m_score, record->removedList());
+        }
+        reformFormedChords();
         ImageTransfer::addImages(*m_score, images);
+        settleFormedChords();
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());
     });

@@ -4,9 +4,12 @@
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
+#include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Beat.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/MSpine.h"
 
 namespace tessarel {
 
@@ -249,6 +252,29 @@ void Undoer::movePageLButton(int32_t page, float location)
 {
     if (UndoRecord* record = undoObject())
         record->setButtonLocations(page, 0, 0, location);
+}
+
+void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+    const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !added || !chord || !founder || !before || !record->holdsImage(*added))
+        return;
+    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
+}
+
+void Undoer::keepSpineBeats(int32_t measure)
+{
+    if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))
+        return;
+    const MSpine* spine = m_score->spineFromMeasure(measure);
+    if (spine == nullptr)
+        return;
+    UndoRecord::KeptSpine kept {measure, {}};
+    kept.beats.reserve(spine->beats().size());
+    for (const auto& beat : spine->beats())
+        kept.beats.push_back(beat->copyWithZone());
+    m_fillingRecord->keepSpine(std::move(kept));
 }
 
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)

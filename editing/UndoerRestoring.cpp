@@ -236,6 +236,8 @@ Undoer::ImageList Undoer::rebuildChordsAndBeams()
             chord->setWasInBeam(note->wasInBeam());
         if (!chord->hasMember(*note))
             chord->insertNoteInList(std::static_pointer_cast<LMNote>(image));
+        // A member again: the list above holds the chord now, not the note.
+        note->setChord(chord);
         chord->sortNotes();
     }
     return rebuilt;

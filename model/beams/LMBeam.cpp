@@ -226,6 +226,13 @@ void LMBeam::replaceNoteWith(const LMImage* oldNote, LMImage* newNote)
     }
 }
 
+void LMBeam::forgetMember(const LMImage* member)
+{
+    NoteGroup::forgetMember(member);
+    std::erase_if(m_subBeams,
+        [member](const auto& run) { return run->startNote() == member || run->endNote() == member; });
+}
+
 void LMBeam::removeBeam()
 {
     // Members may hold the only links to this group.

@@ -65,6 +65,9 @@ public:
     // Also the runs that start or end at the old member.
     void replaceNoteWith(const LMImage* oldNote, LMImage* newNote);
     void replaceNote(const LMImage* oldNote, LMImage* newNote) { replaceNoteWith(oldNote, newNote); }
+    // Also the runs that start or end at the member go; the group's next
+    // recalculation builds them from the members left.
+    void forgetMember(const LMImage* member);
     // Every member loses its link to the group; the list stays.
     void removeBeam();
     void removeSubBeams();

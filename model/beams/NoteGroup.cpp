@@ -30,6 +30,16 @@ void NoteGroup::replaceNote(const LMImage* oldNote, LMImage* newNote)
         newNote);
 }
 
+void NoteGroup::forgetMember(const LMImage* member)
+{
+    if (std::erase(m_noteList, member) == 0 && m_startNote != member && m_endNote != member)
+        return;
+    if (m_startNote == member)
+        m_startNote = m_noteList.empty() ? nullptr : m_noteList.front();
+    if (m_endNote == member)
+        m_endNote = m_noteList.empty() ? nullptr : m_noteList.back();
+}
+
 void NoteGroup::clearMembers()
 {
     m_noteList.clear();

@@ -24,6 +24,11 @@ public:
     // The new member takes the old one's place as start note, end note and in the
     // list; nothing happens where the old one does not occur.
     void replaceNote(const LMImage* oldNote, LMImage* newNote);
+    // A member that is being freed leaves the list; an end it was passes to the
+    // nearest member left. Called by members as they die, so that no group
+    // lists a freed object (a member taken out of the score lives on in undo
+    // records and may die while the group lives on with the others).
+    void forgetMember(const LMImage* member);
 
 protected:
     // The list and both ends as a kind keeps them in order itself.

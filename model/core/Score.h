@@ -149,6 +149,12 @@ public:
     virtual System* prevSystem(const System* system) const = 0;
     // Every change of which measures a page or system shows calls this.
     virtual void layoutChanged() = 0;
+    // The score holds changes not yet saved (nor copied by autosave): every
+    // change that records undo, and every undo and redo, calls this.
+    virtual void markChanged() {}
+    // A measure's spine is about to gain spacing points for an object put in
+    // it: the change being recorded keeps how the spine stood.
+    virtual void spineWillChange(int32_t measure) { (void)measure; }
     // The system barline ending the measure before, or the system's brace set
     // for the first measure of a system; nullptr past the end of the score.
     virtual LMImage* barlineBeforeMeasure(int32_t measure) const = 0;

@@ -78,6 +78,7 @@ void Measure::insertImage(const std::shared_ptr<LMImage>& image)
     const int32_t code = image->routineCode();
     if (isANoteOrRestOrLyric(code) && m_score != nullptr) {
         if (MSpine* spine = m_score->spineFromMeasure(image->measureNum())) {
+            m_score->spineWillChange(image->measureNum());
             spine->createBeatPoint(image->beatPos());
             const LMNote* note = asNote(*image);
             if (isANoteOrRest(code) && note != nullptr && m_mInfo != nullptr) {
@@ -268,6 +269,49 @@ void Measure::reinstateChord(const std::shared_ptr<LMChord>& chord)
         chord->checkDirection();
     else
         chord->recalcChord();
+}
+
+namespace {
+
+// The chord or the note in its place wherever the other stood in a group.
+void measureSwapInGroups(const LMNote& holder, const LMImage* present, LMImage* replacement)
+{
+    if (holder.isBeamed() && holder.beam())
+        holder.beam()->replaceNote(present, replacement);
+    if (holder.tupletImage())
+        holder.tupletImage()->replaceNote(present, replacement);
+    if (holder.tupletImage2())
+        holder.tupletImage2()->replaceNote(present, replacement);
+}
+
+}  // namespace
+
+bool Measure::dissolveChordInto(const std::shared_ptr<LMChord>& chord, const std::shared_ptr<LMNote>& founder)
+{
+    if (!chord || !founder)
+        return false;
+    const auto found = std::find(m_noteList.begin(), m_noteList.end(), chord);
+    if (found == m_noteList.end() || chord->noteList().size() != 1 || chord->noteList().front() != founder)
+        return false;
+    *found = founder;
+    measureSwapInGroups(*chord, chord.get(), founder.get());
+    chord->removeNoteFromChord(*founder);
+    listChanged();
+    return true;
+}
+
+bool Measure::reformChordAround(const std::shared_ptr<LMChord>& chord, const std::shared_ptr<LMNote>& founder)
+{
+    if (!chord || !founder || holds(*chord) || !chord->noteList().empty())
+        return false;
+    const auto found = std::find(m_noteList.begin(), m_noteList.end(), founder);
+    if (found == m_noteList.end())
+        return false;
+    *found = chord;
+    measureSwapInGroups(*chord, founder.get(), chord.get());
+    chord->addNoteToChord(founder);
+    listChanged();
+    return true;
 }
 
 std::shared_ptr<LMChord> Measure::buildNewChord(const std::shared_ptr<LMNote>& note, const std::shared_ptr<LMChord>& chord)

@@ -75,6 +75,13 @@ public:
     void addAnyImage(const std::shared_ptr<LMImage>& image);
     void addAnyImageIfAbsent(const std::shared_ptr<LMImage>& image);
     void reinstateChord(const std::shared_ptr<LMChord>& chord);
+    // Undo and redo of a change that made a chord around a note standing alone:
+    // the chord holding only that note gives its place in the list, beam and
+    // tuplets back to the note, which leaves it; or the very same chord takes
+    // the standing note's place again with the note as its member. Each answers
+    // whether the measure was as the step needs it (and changes nothing if not).
+    bool dissolveChordInto(const std::shared_ptr<LMChord>& chord, const std::shared_ptr<LMNote>& founder);
+    bool reformChordAround(const std::shared_ptr<LMChord>& chord, const std::shared_ptr<LMNote>& founder);
 
     // Chords built by the editing commands; none takes the note out of the list.
     std::shared_ptr<LMChord> buildNewChord(const std::shared_ptr<LMNote>& note, const std::shared_ptr<LMChord>& chord);

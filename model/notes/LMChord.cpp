@@ -185,6 +185,10 @@ bool LMChord::removeNoteFromChord(const LMNote& note)
     const std::shared_ptr<LMNote> member = *found;
     m_noteList.erase(found);
     releaseMember(*member);
+    // A note outside the chord may hold the chord to return to it: the chord
+    // must not hold that note back.
+    if (m_mainNote == member)
+        m_mainNote.reset();
     noteMembersChanged();
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/notes/ExtendedData.h"
@@ -19,6 +21,23 @@ std::shared_ptr<LMNote> LMNote::create(int32_t routineCode)
 LMNote::LMNote()
 {
     setNumCP(2);
+}
+
+LMNote::~LMNote()
+{
+    if (m_tie.to && m_tie.to->m_tie.from == this)
+        m_tie.to->m_tie.from = nullptr;
+    if (m_gliss.to && m_gliss.to->m_gliss.from == this)
+        m_gliss.to->m_gliss.from = nullptr;
+    if (m_tremoloPartner.to && m_tremoloPartner.to->m_tremoloPartner.from == this)
+        m_tremoloPartner.to->m_tremoloPartner.from = nullptr;
+    // The groups this note keeps alive must not go on listing it.
+    for (const auto& group : {m_beam, m_wasInBeam})
+        if (group)
+            group->forgetMember(this);
+    for (const auto& group : {m_tupletImage, m_tupletImage2})
+        if (group)
+            group->forgetMember(this);
 }
 
 ExtendedData* LMNote::liveExtendedData() const

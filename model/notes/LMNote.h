@@ -62,6 +62,11 @@ public:
     static std::shared_ptr<LMNote> create(int32_t routineCode);
 
     LMNote();
+    // The partners further on stop pointing back at a note that is gone: a
+    // note taken out of the score may die (with the undo record or selection
+    // that held it last) while the partner it owns lives on in the score; the
+    // beam and tuplets it keeps forget it.
+    ~LMNote() override;
 
     // ---- Pitch and accidental fields (LMNote.cpp) -----------------------------------
     int32_t clef() const { return m_clef; }
@@ -410,7 +415,23 @@ public:
     // The chord (routine code 73) the note is a member of; it answers the note's
     // protocol for its members.
     LMNote* chord() const { return m_chord; }
-    void setChord(LMNote* chord) { m_chord = chord; }
+    // Joining or leaving a chord ends any hold on a chord to return to.
+    void setChord(LMNote* chord)
+    {
+        m_chord = chord;
+        m_returnChord.reset();
+    }
+    // A note taken out of its chord holds that chord as the one it goes back
+    // into, so that chord() stays valid for as long as the note lives outside
+    // the score (in an undo record, a selection or a copy), even after the
+    // chord left the score with its last member. Never a member's own chord:
+    // that would hold itself.
+    void keepReturnChord(std::shared_ptr<LMNote> chord)
+    {
+        m_chord = chord.get();
+        m_returnChord = std::move(chord);
+    }
+    const std::shared_ptr<LMNote>& returnChord() const { return m_returnChord; }
     const std::shared_ptr<LMBeam>& beam() const { return m_beam; }
     virtual void setBeam(std::shared_ptr<LMBeam> beam) { m_beam = std::move(beam); }
     bool isBeamed() const { return m_isBeamed; }
@@ -866,6 +887,8 @@ private:
     std::shared_ptr<LMBeam> m_wasInBeam;
     int32_t m_beamFlag = 0;
     LMNote* m_chord = nullptr;
+    // Set only while the note is outside the chord m_chord names.
+    std::shared_ptr<LMNote> m_returnChord;
     std::shared_ptr<LMArticulation> m_articulation;
     bool m_hasArticulation = false;
     std::shared_ptr<LMFermata> m_fermata;

@@ -47,6 +47,14 @@ LMRest::LMRest()
     setNumCP(2);
 }
 
+LMRest::~LMRest()
+{
+    if (m_beam)
+        m_beam->forgetMember(this);
+    if (m_tupletImage)
+        m_tupletImage->forgetMember(this);
+}
+
 float LMRest::durRestTable(int32_t routineCode)
 {
     if (!isRestCode(routineCode))

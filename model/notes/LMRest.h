@@ -39,6 +39,8 @@ public:
     // A new rest of the code: numCP 2, stem down, tuplets 1:1, its table duration.
     static std::shared_ptr<LMRest> create(int32_t routineCode);
     LMRest();
+    // The beam and tuplet it keeps forget it (see LMNote's destructor).
+    ~LMRest() override;
 
     // The table value of a code in quarters (code 81 takes 4, not its measure);
     // 0 outside 80-89.

@@ -1,0 +1,205 @@
+// Sequences typed and clicked in a score window that once used freed memory,
+// lost work or did not undo to what was there: each as the user played it, with
+// the music and flags it must leave.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "document/PageTools.h"
+#include "document/ScoreFile.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/text/LMText.h"
+#include "tests/views/SessionWindow.h"
+
+namespace tessarel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::describeVoice;
+using test::keypad;
+using test::typeText;
+
+void chordKey(QWidget& page)
+{
+    test::press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+}
+
+// A quarter on the middle line, then a third above it in chord with it; undo
+// takes the chord apart note by note and redo builds the very same chord.
+TEST(EditSessionWindowTest, AChordTypedOnTheKeypadUndoesAndRedoesNoteByNote)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 1);
+    const std::vector<uint8_t> oneNote = w.bytes();
+    chordKey(w.page());
+    keypad(w.page(), 3);
+    const std::string chord = "0 @0 chord 1 4 6\n";
+    ASSERT_EQ(describeVoice(w.score()), chord);
+    const std::vector<uint8_t> chordBytes = w.bytes();
+    const LMImage* chordObject = w.score().measureMaster().measureAt(0, 0)->noteList().front().get();
+
+    w.undo();
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n") << "the first note stands alone again";
+    EXPECT_TRUE(w.bytes() == oneNote);
+    w.undo();
+    EXPECT_EQ(describeVoice(w.score()), "");
+    w.redo();
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n");
+    EXPECT_TRUE(w.bytes() == oneNote);
+    w.redo();
+    EXPECT_EQ(describeVoice(w.score()), chord);
+    EXPECT_EQ(w.score().measureMaster().measureAt(0, 0)->noteList().front().get(), chordObject)
+        << "redo brings back the chord itself";
+    const std::vector<uint8_t> again = w.bytes();
+    EXPECT_TRUE(again == chordBytes) << "first difference at byte " << test::firstDifference(again, chordBytes);
+
+    // Once more round, then the redo list is dropped by a new note while the
+    // chord is out: nothing then points into freed objects.
+    w.undo();
+    w.undo();
+    w.redo();
+    typeText(w.page(), "q");
+    keypad(w.page(), 2);
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n0 @1 note 1 7\n");
+}
+
+// A half note typed on the last beat is split into a quarter tied over the
+// barline. Taking out only the first piece leaves the second in the score
+// with a tie back to a note that lives in the undo record alone; once that
+// record falls off the undo list the note is freed, the second piece no longer
+// points back at it, and quitting frees everything cleanly.
+TEST(EditSessionWindowTest, ATiedNoteTakenOutFreesItsPieceAndQuittingReadsNoFreedTie)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 1);
+    keypad(w.page(), 0);
+    keypad(w.page(), 0);
+    typeText(w.page(), "h");
+    keypad(w.page(), 3);
+    ASSERT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n0 @1 rest 1\n0 @2 rest 1\n0 @3 note 1 6 tied\n1 @0 note 1 6\n");
+    auto first = std::dynamic_pointer_cast<LMNote>(w.score().measureMaster().measureAt(0, 0)->noteList().back());
+    ASSERT_TRUE(first && first->tiedTo());
+    const std::shared_ptr<LMNote> second = first->tiedTo();
+    w.score().setWhatFlag(PageTools::Select);
+    w.score().setEditList({first});
+    ASSERT_TRUE(w.pick(QStringLiteral("Delete")));
+    ASSERT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n0 @1 rest 1\n0 @2 rest 1\n1 @0 note 1 6\n");
+    EXPECT_EQ(second->tiedFrom(), first.get()) << "kept for the way back";
+
+    // The delete record falls off the end of the undo list as rests go on
+    // being typed.
+    const std::weak_ptr<LMNote> deleted = first;
+    first.reset();
+    w.score().setWhatFlag(PageTools::Insert);
+    w.score().clearEditListAndUpdate();
+    for (std::size_t i = 0; i < Undoer::maxRecords; ++i)
+        keypad(w.page(), 0);
+    EXPECT_TRUE(deleted.expired()) << "nothing but its record held the deleted note";
+    EXPECT_EQ(second->tiedFrom(), nullptr);
+    EXPECT_TRUE(w.run.app.quitRequested());
+}
+
+// After a save the score counts as unchanged until something changes it:
+// a click that only places the cursor leaves it so; a note from the keypad
+// marks it changed for closing and for autosave, and so does undo.
+TEST(EditSessionWindowTest, KeypadEntryMarksTheScoreChangedAndACursorClickDoesNot)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const fs::path file = fs::temp_directory_path() / ("tessarel-dirty-" + std::to_string(::getpid()) + ".qv");
+    std::string error;
+    ASSERT_TRUE(ScoreFile::save(w.score(), file, &error)) << error;
+    ASSERT_FALSE(w.score().dirty());
+    ASSERT_FALSE(w.score().autoSaveDirty());
+
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(1, 1.0f, 4.0f));
+    EXPECT_EQ(w.score().cMeasure(), 1) << "the click placed the cursor";
+    EXPECT_FALSE(w.score().dirty());
+    EXPECT_FALSE(w.score().autoSaveDirty());
+
+    typeText(w.page(), "q");
+    keypad(w.page(), 1);
+    EXPECT_EQ(describeVoice(w.score()), "1 @1 note 1 4\n");
+    EXPECT_TRUE(w.score().dirty());
+    EXPECT_TRUE(w.score().autoSaveDirty());
+
+    ASSERT_TRUE(ScoreFile::save(w.score(), file, &error)) << error;
+    fs::remove(file);
+    w.undo();
+    EXPECT_EQ(describeVoice(w.score()), "");
+    EXPECT_TRUE(w.score().dirty());
+    EXPECT_TRUE(w.score().autoSaveDirty());
+}
+
+// The texts a score holds, by image id, as the measures and the text lists
+// hold them.
+std::string describeTexts(const ScoreView& score)
+{
+    std::string out;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            if (const Measure* measure = store.measureAt(voice, m))
+                for (const auto& image : measure->noteList())
+                    if (dynamic_cast<const LMText*>(image.get()) != nullptr)
+                        out += "in " + std::to_string(m) + ": " + std::to_string(image->imageID()) + "\n";
+    for (const auto* list : {&score.textList(), &score.titleList()})
+        for (const auto& text : *list)
+            out += "listed: " + std::to_string(text->imageID()) + "\n";
+    return out;
+}
+
+// A second click of a text tool drops the first box, still empty, in the same
+// change that makes the second: undo gives back the first box and redo the
+// second alone.
+TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxInItsOwnUndoStep)
+{
+    for (const int32_t mode : {PageTools::PageText, PageTools::MaxText, PageTools::FwdText}) {
+        SCOPED_TRACE(mode);
+        test::SessionWindow w;
+        ASSERT_NE(w.window, nullptr);
+        w.score().setWhatFlag(mode);
+        const std::vector<uint8_t> empty = w.bytes();
+        w.click(w.pointAt(0, 1.0f, 14.0f));
+        const std::string firstBox = describeTexts(w.score());
+        ASSERT_NE(firstBox, "");
+        const std::vector<uint8_t> oneBox = w.bytes();
+        w.click(w.pointAt(1, 1.0f, 14.0f));
+        const std::string secondBox = describeTexts(w.score());
+        ASSERT_NE(secondBox, firstBox);
+        EXPECT_EQ(std::count(secondBox.begin(), secondBox.end(), '\n'), 2) << secondBox << "one box, in a measure and listed";
+        const std::vector<uint8_t> otherBox = w.bytes();
+
+        w.undo();
+        EXPECT_EQ(describeTexts(w.score()), firstBox);
+        EXPECT_TRUE(w.bytes() == oneBox);
+        w.undo();
+        EXPECT_EQ(describeTexts(w.score()), "");
+        EXPECT_TRUE(w.bytes() == empty);
+        w.redo();
+        EXPECT_EQ(describeTexts(w.score()), firstBox);
+        w.redo();
+        EXPECT_EQ(describeTexts(w.score()), secondBox);
+        EXPECT_TRUE(w.bytes() == otherBox);
+    }
+}
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,146 @@
+#pragma once
+
+// A new score's window in the whole program, driven as a user drives it: keys,
+// clicks on the page at points of the score, and the Edit menu's items; and the
+// score's bytes as a file holds them, the image-id counter held, to compare the
+// states undo and redo give back.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/PageDisplay.h"
+#include "document/ScoreFile.h"
+#include "document/ScoreView.h"
+#include "editing/Undoer.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "drawing/DrawContext.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "tests/support/KeyTyping.h"
+#include "tests/support/QuietProgram.h"
+#include "views/PageView.h"
+#include "views/ScoreWindow.h"
+
+namespace tessarel::test {
+
+struct SessionWindow {
+    QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+
+    ScoreView& score() const { return *window->score(); }
+    QWidget& page() const { return *window->pageView(); }
+
+    QAction* editItem(const QString& title) const
+    {
+        for (QAction* menu : window->menuBar()->actions()) {
+            if (menu->text() != QStringLiteral("Edit") || menu->menu() == nullptr)
+                continue;
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == title)
+                    return item;
+        }
+        return nullptr;
+    }
+    // An Edit menu item as the user picks it: only while it is offered.
+    bool pick(const QString& title)
+    {
+        run.app.updateEditItems(*window);
+        QAction* item = editItem(title);
+        if (item == nullptr || !item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
+    void undo() { run.app.undoOrRedo(*window, true); }
+    void redo() { run.app.undoOrRedo(*window, false); }
+
+    // The page point at a beat of a measure, steps above the bottom line of
+    // the system's first staff (negative: below it).
+    Point pointAt(int32_t measure, float beat, float steps) const
+    {
+        const System* system = score().findSystemFromMeasure(measure);
+        const MSpine* spine = score().spineFromMeasure(measure);
+        if (system == nullptr || spine == nullptr || system->staffList().empty())
+            return {};
+        const LMStaff& staff = *system->staffList().front();
+        return {spine->getBeatPos(beat) + staff.x1(), staff.y1() + staff.staffSpace() * steps};
+    }
+    // A click (press and release at one point) on the page showing the measure.
+    void click(Point at) const
+    {
+        PageDisplay& display = *window->display();
+        const Rect pixels = display.viewRectFromPage(display.cPage(), {at.x, at.y, 0.0, 0.0});
+        const QPointF local {pixels.x + PageView::margin, pixels.y + PageView::margin};
+        QMouseEvent down(QEvent::MouseButtonPress, local, page().mapToGlobal(local), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, page().mapToGlobal(local), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&page(), &up);
+    }
+    // The measures the first page shows.
+    int32_t measuresOnFirstPage() const
+    {
+        int32_t count = 0;
+        const Page* first = score().pageList().empty() ? nullptr : score().pageList().front().get();
+        while (count < score().measureMaster().measureCount() && score().findPageOfMeasure(count) == first)
+            ++count;
+        return count;
+    }
+
+    // The score as its file holds it, with the image-id counter held at 0:
+    // undo does not take back the ids a change used up. Every page is drawn
+    // first: drawing leaves positions on objects that the file keeps (barlines,
+    // page numbers), and which pages the window happened to show must not count.
+    // So are the areas the measures cover, which the file keeps as last widened.
+    std::vector<uint8_t> bytes()
+    {
+        for (const auto& info : score().mInfoList())
+            info->recalcMeasureRect();
+        for (const auto& each : score().pageList()) {
+            RecordingCanvas canvas;
+            const Rect whole {0.0, 0.0, 10000.0, 10000.0};
+            each->drawPage({canvas, run.app.drawer(), whole, static_cast<int32_t>(&each - score().pageList().data())});
+        }
+        const int32_t counter = score().masterID();
+        score().setMasterID(0);
+        std::vector<uint8_t> encoded = ScoreFile::encode(score(), ScoreFile::Kind::Typed);
+        score().setMasterID(counter);
+        return encoded;
+    }
+    // Records a change has opened since the record that was newest then.
+    int32_t recordsSince(const UndoRecord* newest) const
+    {
+        const Undoer& undoer = score().undoer();
+        int32_t count = 0;
+        for (int32_t index = undoer.currentUndoPos(); index < undoer.recordCount(); ++index, ++count) {
+            if (&undoer.recordAt(index) == newest)
+                return count;
+        }
+        return count;
+    }
+    const UndoRecord* newestRecord() const
+    {
+        const Undoer& undoer = score().undoer();
+        return undoer.currentUndoPos() < undoer.recordCount() ? &undoer.recordAt(undoer.currentUndoPos()) : nullptr;
+    }
+};
+
+// The first byte where two encodings differ, for the failure message.
+inline std::size_t firstDifference(const std::vector<uint8_t>& one, const std::vector<uint8_t>& other)
+{
+    std::size_t same = 0;
+    while (same < one.size() && same < other.size() && one[same] == other[same])
+        ++same;
+    return same;
+}
+
+}  // namespace tessarel::test
