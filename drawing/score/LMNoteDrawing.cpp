@@ -816,8 +816,7 @@ void drawArrivingTie(const LMNote& note, const DrawContext& context, bool dotted
     const float divisor = preferences.tieLocation != 0 ? -6.0f : 15.0f;
     const auto* chord = static_cast<const LMChord*>(note.chord());
     const float endX = chord != nullptr ? chord->getTieEndX() : note.x1();
-    const MSpine* spine = note.score() != nullptr ? note.score()->spineFromMeasure(note.measureNum()) : nullptr;
-    const float startX = spine != nullptr ? spine->startMeasure() : note.x1() - size;
+    const float startX = note.arrivingTieStartX();
     const float dir = static_cast<float>(shape.tieDirection());
     const float y = note.y1() + (size / 6.0f) * dir;
     const float xEnd = endX - 0.15f * size - size / divisor;
@@ -833,6 +832,12 @@ void drawArrivingTie(const LMNote& note, const DrawContext& context, bool dotted
 }
 
 }  // namespace
+
+float LMNote::arrivingTieStartX() const
+{
+    const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measureNum()) : nullptr;
+    return spine != nullptr ? spine->startMeasure() : x1() - pointSize();
+}
 
 void LMNote::drawShortTie(const DrawContext& context)
 {
