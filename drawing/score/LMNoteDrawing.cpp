@@ -836,7 +836,15 @@ void drawArrivingTie(const LMNote& note, const DrawContext& context, bool dotted
 float LMNote::arrivingTieStartX() const
 {
     const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measureNum()) : nullptr;
-    return spine != nullptr ? spine->startMeasure() : x1() - pointSize();
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
+    if (spine == nullptr || system == nullptr)
+        return x1() - pointSize();
+    // Half a staff space clear of the clef and signatures (which may reach
+    // past the measure's start), and never closer to the head than a space.
+    const float space = staffAssoc() != nullptr ? 2.0f * staffAssoc()->staffSpace() : pointSize() / 4.0f;
+    const float after = std::max(spine->startMeasure(), system->signaturesRightEdge(measureNum(), staffAssoc())) +
+                        0.5f * space;
+    return std::min(after, x1() - space);
 }
 
 void LMNote::drawShortTie(const DrawContext& context)
