@@ -129,6 +129,10 @@ public:
     void clearSignatures(const LayoutContext& context, System& system);
     // Air between the signatures and the first beat's leftmost symbol, in staff spaces.
     static constexpr float signatureGap = 1.25f;
+    // From the signatures to the head of a note whose tie arrives from the
+    // system before, in staff spaces: half a space of air, then a tie of two
+    // and a half spaces at least.
+    static constexpr float continuedTieRoom = 3.25f;
 
     // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
     void checkCollisions(const LayoutContext& context, int32_t measure);

@@ -10,6 +10,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
@@ -18,11 +19,13 @@ namespace tessarel {
 
 namespace {
 
-// How far the objects of a measure's first beat reach left of the beat, on
-// any staff: an accidental, or the head of a second put on the stem's far side.
-float formatterFirstBeatLead(const LayoutContext& context, int32_t measure)
+// How far right of the signatures' edge the first beat must stand for the
+// objects it holds on any staff: the gap, an accidental and the half of the
+// head left of the beat (heads are drawn centred on their x), or the room of a
+// tie arriving from the system before, which must stay long enough to read.
+float formatterFirstBeatRoom(const LayoutContext& context, int32_t measure, float space)
 {
-    float lead = 0.0f;
+    float room = 0.0f;
     const MeasureMaster& store = context.score.measureMaster();
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         const Measure* in = store.measureAt(voice, measure);
@@ -31,12 +34,19 @@ float formatterFirstBeatLead(const LayoutContext& context, int32_t measure)
         for (const auto& image : in->noteList()) {
             if (image->beatPos() != 0.0f || !isAnyNoteOrRestNotWhole(image->routineCode()))
                 continue;
-            // A head is drawn centred on its x, its accidental left of that.
-            const float head = isAnyNote(image->routineCode()) ? 0.15f * image->pointSize() : 0.0f;
-            lead = std::max(lead, image->x1() - static_cast<float>(Formatter::spacingRect(*image).x) + head);
+            const bool note = isAnyNote(image->routineCode());
+            const float head = note ? 0.15f * image->pointSize() : 0.0f;
+            const float lead = image->x1() - static_cast<float>(Formatter::spacingRect(*image).x);
+            room = std::max(room, Formatter::signatureGap * space + lead + head);
+            const auto* arriving = note ? dynamic_cast<const LMNote*>(image.get()) : nullptr;
+            if (arriving != nullptr && arriving->endsTie() && arriving->tiedFrom() != nullptr &&
+                context.score.findSystemFromMeasure(arriving->tiedFrom()->measureNum()) !=
+                    context.score.findSystemFromMeasure(measure)) {
+                room = std::max(room, Formatter::continuedTieRoom * space + head);
+            }
         }
     }
-    return lead;
+    return room;
 }
 
 }  // namespace
@@ -47,7 +57,7 @@ void Formatter::clearSignatures(const LayoutContext& context, System& system)
     if (top == nullptr)
         return;
     // staffSpace() is the step of one line or space; a staff space is two.
-    const float gap = signatureGap * 2.0f * top->staffSpace();
+    const float space = 2.0f * top->staffSpace();
     bool moved = false;
     for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
         const MeasureInfo* info = context.score.measureInfo(m);
@@ -61,7 +71,7 @@ void Formatter::clearSignatures(const LayoutContext& context, System& system)
             continue;
         // The first beat both ways: after the signatures and no further, the
         // rest of the measure giving or taking the difference (its barline stays).
-        const float wanted = std::clamp(edge + gap + formatterFirstBeatLead(context, m) - spine->startMeasure(), 0.0f,
+        const float wanted = std::clamp(edge + formatterFirstBeatRoom(context, m, space) - spine->startMeasure(), 0.0f,
             0.5f * spine->mWidth());
         if (std::fabs(wanted - spine->firstBeatPos()) < 0.5f)
             continue;

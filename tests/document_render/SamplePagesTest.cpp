@@ -310,10 +310,27 @@ struct PageChecker {
                 EXPECT_GE(air, 1.0 * space) << where(m, first->beat)
                                             << " stands too close to the signatures on staff " << staff.gStaffNum() + 1;
             }
+            // A tie arriving from the system before asks for the room to be read.
+            const double most = m == system.firstMeasure() && opensWithContinuedTie(system) ? 4.0 : 3.0;
             if (tightest < 1e9) {
-                EXPECT_LE(tightest, 3.0 * space) << "measure " << m + 1 << " starts too far from its signatures";
+                EXPECT_LE(tightest, most * space) << "measure " << m + 1 << " starts too far from its signatures";
             }
         }
+    }
+
+    bool opensWithContinuedTie(const System& system)
+    {
+        const MeasureMaster& store = score.measureMaster();
+        for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+            const Measure* measure = store.measureAt(voice, system.firstMeasure());
+            for (const auto& image : measure != nullptr ? measure->noteList() : decltype(measure->noteList()) {}) {
+                const auto* note = dynamic_cast<const LMNote*>(image.get());
+                if (note != nullptr && note->endsTie() && note->tiedFrom() != nullptr &&
+                    score.findSystemFromMeasure(note->tiedFrom()->measureNum()) != &system)
+                    return true;
+            }
+        }
+        return false;
     }
 
     // A tie arriving from the system before starts after the clef and
@@ -335,7 +352,8 @@ struct PageChecker {
                 const float start = note->arrivingTieStartX();
                 EXPECT_GE(start, rightOf(signatures) + 0.5 * staff.staffSpace())
                     << "the tie into " << where(note->measureNum(), note->beatPos()) << " starts inside the signatures";
-                EXPECT_LT(start, note->x1() - 2.0 * staff.staffSpace()) << "the tie into "
+                // Long enough to read as a tie: past the head's left half, three spaces.
+                EXPECT_LT(start, note->x1() - 6.0 * staff.staffSpace()) << "the tie into "
                                                                   << where(note->measureNum(), note->beatPos())
                                                                   << " has no length";
             }
