@@ -135,11 +135,8 @@ public:
         return *system.staffList()[static_cast<std::size_t>(staff)];
     }
 
-    // Room for the clef and signatures at the start of a system.
-    float startRoom(int32_t measure) const { return measure % m_measuresPerSystem == 0 ? m_firstRoom : 8.0f; }
-    void setFirstRoom(float room) { m_firstRoom = room; }
-    void setBeats(float beats) { m_beats = beats; }
-
+    // An object entered at its beat, as entry leaves it: no offset of its own,
+    // so that the formatter alone decides where the beat stands.
     template <class T>
     void setUp(T& image, int32_t measure, int32_t staff, float beat, int32_t steps)
     {
@@ -152,7 +149,7 @@ public:
         image.setSteps(steps);
         image.setImageID(m_score.nextID());
         image.setY1FromSteps(steps);
-        image.setXOffset(startRoom(measure) * (1.0f - beat / m_beats));
+        image.setXOffset(0.0f);
         image.adjustToSpine();
         image.chooseStemDirection();
         image.setDefaultStem();
@@ -171,13 +168,11 @@ public:
         return note;
     }
 
-    // share: where in the measure the note stands, when not by its beat.
     std::shared_ptr<LMNote> addNote(int32_t code, int32_t measure, int32_t staff, float beat, int32_t steps,
-        int32_t dots = 0, float share = -1.0f)
+        int32_t dots = 0)
     {
         auto note = makeNote(code, measure, staff, beat, steps, dots);
         place(note, measure, staff);
-        spread(*note, share);
         return note;
     }
 
@@ -186,7 +181,6 @@ public:
         auto rest = LMRest::create(code);
         setUp(*rest, measure, staff, beat, 4);
         place(rest, measure, staff);
-        spread(*rest);
         return rest;
     }
 
@@ -217,31 +211,12 @@ public:
         image->setVoiceNum(staff * ScoreView::voicesPerStaff);
     }
 
-    // Moves a placed note or rest so that beats spread evenly over what the
-    // measure leaves after its start.
-    template <class T>
-    void spread(T& image, float share = -1.0f)
-    {
-        const MSpine* spine = m_score.spineFromMeasure(image.measureNum());
-        if (spine == nullptr)
-            return;
-        const float start = spine->startMeasure() + startRoom(image.measureNum());
-        if (share < 0.0f)
-            share = 0.04f + 0.9f * image.beatPos() / m_beats;
-        const float target = start + share * (spine->endMeasure() - start);
-        image.setXOffset(image.xOffset() + target - image.x1());
-        image.adjustToSpine();
-        image.setDefaultStem();
-    }
-
-    // A dynamic mark of the given letters under a staff at a beat.
-    // Where a beat of a measure lies across the system (the dynamics' placing).
+    // Where a beat of a measure stands on the page (for the lines and marks
+    // anchored at beats, placed once the formatter has spaced the system).
     float xAt(int32_t measure, float beat) const
     {
         const MSpine* spine = m_score.spineFromMeasure(measure);
-        const float start = spine != nullptr ? spine->startMeasure() + startRoom(measure) : left;
-        const float end = spine != nullptr ? spine->endMeasure() : right;
-        return start + (0.04f + 0.9f * beat / m_beats) * (end - start);
+        return spine != nullptr ? staffOf(measure, 0).x1() + spine->getBeatPos(beat) : left;
     }
 
     float yAt(int32_t measure, int32_t staff, int32_t steps) const
@@ -371,10 +346,8 @@ public:
         mark->setMeasureNum(measure);
         mark->setBeatPos(beat);
         mark->setImageID(m_score.nextID());
-        const MSpine* spine = m_score.spineFromMeasure(measure);
-        const float start = spine != nullptr ? spine->startMeasure() + startRoom(measure) : left;
-        const float end = spine != nullptr ? spine->endMeasure() : right;
-        mark->setx1(start + (0.04f + 0.9f * beat / m_beats) * (end - start));
+        mark->setXOffset(0.0f);
+        mark->adjustToSpine();
         mark->sety1(on.y1() - 36.0f);
         mark->getExtendedEraseRect();
         place(mark, measure, staff);
@@ -449,6 +422,17 @@ public:
         to->setTiedFrom(&from);
     }
 
+    // The meter of a measure from here on, its spine counting its beats.
+    void setMeter(int32_t measure, int32_t numerator, int32_t denominator)
+    {
+        MeasureInfo& info = *m_score.measureInfo(measure);
+        info.setTimeSig(numerator, denominator);
+        info.setEncode(numerator, denominator);
+        m_score.findSystemFromMeasure(measure)->changeMSpine(measure, numerator, denominator);
+        m_score.layoutChanged();
+    }
+
+    // The signatures stand where formatting puts them (format()).
     void showTimeSignature(int32_t measure, int32_t numerator, int32_t denominator, float x = left + 50.0f)
     {
         MeasureInfo& info = *m_score.measureInfo(measure);
@@ -492,6 +476,48 @@ public:
         info.setKeySigObj(signatures);
     }
 
+    // The signatures take their places after the barlines before them; then
+    // the formatter spaces every system as it spaces a user's score, and the
+    // objects, stems, beams and tuplets follow the new places of their beats.
+    void format()
+    {
+        for (const auto& info : m_score.mInfoList())
+            info->linkSignatures();
+        for (const auto& page : m_score.pageList()) {
+            for (const auto& system : page->systemList())
+                system->repositionSignatures(true);
+        }
+        Formatter formatter(m_score.controller());
+        formatter.formatAllPages(LayoutContext::of(m_score));
+        for (const auto& voice : m_score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    image->adjustToSpine();
+                    if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && !note->isBeamed())
+                        note->setDefaultStem();
+                }
+            }
+        }
+        for (const auto& voice : m_score.voices()) {
+            for (const auto& measure : voice) {
+                for (const auto& image : measure->noteList()) {
+                    const auto* note = dynamic_cast<const LMNote*>(image.get());
+                    const auto* rest = dynamic_cast<const LMRest*>(image.get());
+                    const auto& beam = note != nullptr ? note->beam() : rest != nullptr ? rest->beam() : nullptr;
+                    const bool first = note != nullptr ? note->isFirstNote() : rest != nullptr && rest->isFirstNote();
+                    if (beam && first) {
+                        beam->buildBeamsFromNoteList();
+                        beam->adjustAllStems();
+                    }
+                    const auto& tuplet =
+                        note != nullptr ? note->tupletImage() : rest != nullptr ? rest->tupletImage() : nullptr;
+                    if (tuplet)
+                        tuplet->buildTupletFromNoteList();
+                }
+            }
+        }
+    }
+
     // Measure numbers, cached bounds and one staff record per staff.
     void finish()
     {
@@ -521,8 +547,6 @@ private:
     int32_t m_staves;
     int32_t m_measuresPerSystem;
     std::vector<int32_t> m_clefs;
-    float m_firstRoom = 96.0f;
-    float m_beats = 4.0f;
 };
 
 void sampleScoreSetLabels(ScoreView& score, int32_t staves)
@@ -579,17 +603,15 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     SampleScoreBuilder::accidental(*builder.addNote(N::wholeCode, 0, 0, 0.0f, 5), 1);
     builder.addNote(N::halfCode, 0, 1, 0.0f, -2, 1);
     auto tiedOver = builder.addNote(N::quarterCode, 0, 1, 3.0f, 3);
-    // Short values get more room than their share of the measure.
-    builder.addNote(N::quarterCode, 1, 0, 0.0f, 4, 1, 0.04f);
-    builder.addNote(N::eighthCode, 1, 0, 1.5f, 6, 0, 0.2f);
-    builder.addNote(sixteenth, 1, 0, 2.0f, 7, 0, 0.32f);
-    builder.addNote(sixteenth, 1, 0, 2.25f, 5, 0, 0.41f);
-    builder.addNote(N::thirtySecondCode, 1, 0, 2.5f, 3, 0, 0.5f);
-    builder.addNote(N::thirtySecondCode, 1, 0, 2.625f, 4, 0, 0.58f);
+    builder.addNote(N::quarterCode, 1, 0, 0.0f, 4, 1);
+    builder.addNote(N::eighthCode, 1, 0, 1.5f, 6);
+    builder.addNote(sixteenth, 1, 0, 2.0f, 7);
+    builder.addNote(sixteenth, 1, 0, 2.25f, 5);
+    builder.addNote(N::thirtySecondCode, 1, 0, 2.5f, 3);
+    builder.addNote(N::thirtySecondCode, 1, 0, 2.625f, 4);
     for (int32_t i = 0; i < 4; ++i)
-        builder.addNote(N::sixtyFourthCode, 1, 0, 2.75f + 0.0625f * static_cast<float>(i), 2 + i, 0,
-            0.66f + 0.065f * static_cast<float>(i));
-    builder.addNote(N::quarterCode, 1, 0, 3.0f, 10, 0, 0.92f);
+        builder.addNote(N::sixtyFourthCode, 1, 0, 2.75f + 0.0625f * static_cast<float>(i), 2 + i);
+    builder.addNote(N::quarterCode, 1, 0, 3.0f, 10);
     auto arriving = builder.addNote(N::halfCode, 1, 1, 0.0f, 3);
     SampleScoreBuilder::tie(*tiedOver, arriving);
     builder.addNote(N::halfCode, 1, 1, 2.0f, 2);
@@ -619,8 +641,6 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     builder.addRest(R::quarterCode, rests, 1, 2.0f);
     builder.addRest(R::eighthCode, rests, 1, 3.0f);
     builder.addRest(R::eighthCode, rests, 1, 3.5f);
-    // Later systems of the page start with a clef only.
-    builder.setFirstRoom(44.0f);
     for (int32_t m = rests + 1; m < rests + 6; ++m) {
         if (m == rests + 5) {
             // Two beamed triplets of eighths, then a half.
@@ -628,13 +648,12 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
                 std::vector<std::shared_ptr<LMNote>> three;
                 for (int32_t i = 0; i < 3; ++i) {
                     const float beat = static_cast<float>(t) + static_cast<float>(i) / 3.0f;
-                    three.push_back(builder.addNote(N::eighthCode, m, 0, beat, 3 + i + 2 * t, 0,
-                        0.04f + 0.25f * static_cast<float>(t) + 0.08f * static_cast<float>(i)));
+                    three.push_back(builder.addNote(N::eighthCode, m, 0, beat, 3 + i + 2 * t));
                 }
                 builder.tuplet(three, 3, 2);
                 SampleScoreBuilder::beam({three[0].get(), three[1].get(), three[2].get()});
             }
-            builder.addNote(N::halfCode, m, 0, 2.0f, 4, 0, 0.62f);
+            builder.addNote(N::halfCode, m, 0, 2.0f, 4);
             builder.addRest(R::quarterCode, m, 1, 0.0f);
             builder.addNote(N::quarterCode, m, 1, 1.0f, 2);
             builder.addNote(N::halfCode, m, 1, 2.0f, 0);
@@ -659,12 +678,14 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
 
     // Page 3, signs: key signatures of sharps and flats, changing meters.
     const int32_t signs = 4 * perSystem;
+    for (int32_t m = signs; m < signs + perSystem; ++m)
+        builder.setMeter(m, 3, 4);
+    for (int32_t m = signs + perSystem; m < signs + 2 * perSystem; ++m)
+        builder.setMeter(m, 2, 2);
     builder.showKeySignature(signs, -3);
     builder.showTimeSignature(signs, 3, 4);
     builder.showKeySignature(signs + perSystem, 2);
-    builder.showTimeSignature(signs + perSystem, 2, 2, SampleScoreBuilder::left + 56.0f);
-    builder.setFirstRoom(96.0f);
-    builder.setBeats(3.0f);
+    builder.showTimeSignature(signs + perSystem, 2, 2);
     const char* marks[] = {"p", "mf", "f", "ff", "mp", "pp"};
     for (int32_t m = signs; m < signs + perSystem; ++m) {
         builder.addDynamic(marks[m - signs], m, 0, 0.0f);
@@ -672,8 +693,6 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
         SampleScoreBuilder::articulate(*builder.addNote(N::quarterCode, m, 0, 2.0f, 3 + m % 3), 120 + m % 4);
         builder.addNote(N::halfCode, m, 1, 0.0f, 2 - m % 3, 1);
     }
-    builder.setBeats(2.0f);
-    builder.setFirstRoom(96.0f);
     for (int32_t m = signs + perSystem; m < signs + 2 * perSystem; ++m) {
         builder.addDynamic(marks[m - signs], m, 0, 0.0f);
         builder.addNote(N::halfCode, m, 0, 0.0f, 4 + m % 4);
@@ -685,8 +704,6 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     // diminuendo under the upper staff, an octava over it and an octava bassa
     // under the lower one.
     const int32_t lines = 3 * 2 * perSystem;
-    builder.setBeats(4.0f);
-    builder.setFirstRoom(96.0f);
     builder.showKeySignature(lines, 0);
     builder.showKeySignature(lines + perSystem, 0);
     builder.showTimeSignature(lines, 4, 4);
@@ -706,6 +723,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
             builder.addNote(N::quarterCode, m, 0, static_cast<float>(b), 2 + (m + b) % 5);
         builder.addNote(N::wholeCode, m, 1, 0.0f, 1 - m % 3);
     }
+    builder.format();
     LMTempoText::createTempoTextWithText(score, lines, 0.0f, "96");
     // A hairpin's second point is the end of its upper arm.
     builder.addLine(LMGraphics::hairpinCode, lines, 0.0f, -5, lines + 1, 1.0f, -3, 0);
@@ -759,6 +777,7 @@ std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measu
                 builder.addNote(N::quarterCode, m, s, 3.0f, 2);
         }
     }
+    builder.format();
     builder.finish();
     score.setDirty(false);
     return made;

@@ -228,6 +228,8 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     // Stretching moved the barlines the shown time signatures stand after;
     // they follow, as the copies in the voices just did.
     system.checkAllTimeSigs();
+    // The signatures are in place: the first beats after them keep their distance.
+    clearSignatures(context, system);
     // A fix keeps its measure's barline, so the room it takes comes partly from
     // the gaps fixed before it: the checks run again on the re-placed objects
     // until nothing moves (a few rounds at most).

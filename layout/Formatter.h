@@ -122,6 +122,18 @@ public:
     const std::vector<float>& globalMinDistanceArray() const { return m_globalMinDistanceArray; }
     const std::vector<int32_t>& measureIndexArray() const { return m_measureIndexArray; }
 
+    // ---- Signatures (FormatterSignatures.cpp) ----------------------------------------------------
+    // Puts the first beat of every measure that a clef or signatures open
+    // signatureGap staff spaces after them (after its widest accidental), the
+    // measure keeping its barline; re-places the system's objects when a beat moved.
+    void clearSignatures(const LayoutContext& context, System& system);
+    // Air between the signatures and the first beat's leftmost symbol, in staff spaces.
+    static constexpr float signatureGap = 1.25f;
+    // From the signatures to the head of a note whose tie arrives from the
+    // system before, in staff spaces: half a space of air, then a tie of two
+    // and a half spaces at least.
+    static constexpr float continuedTieRoom = 3.25f;
+
     // ---- Collisions (FormatterCollisions.cpp) --------------------------------------------------
     void checkCollisions(const LayoutContext& context, int32_t measure);
     void checkLyricCollisons(const LayoutContext& context, int32_t measure);

@@ -641,6 +641,15 @@ void LMNote::drawNormalAcc(const DrawContext& context)
     if (isAWholeOrDoubleWholeNote(routineCode())) {
         x -= 0.0875f * size;
     }
+    // Beside ledger lines the sign steps left of their overhang (a tenth of the
+    // size, as the ledger lines are drawn), so that it never touches them.
+    if (const LMStaff* staff = staffAssoc(); staff != nullptr && m_ledgersOn) {
+        const float line = staff->pointSize() * 0.25f;
+        const float lowest = staff->bottomLineAt(measureNum(), beatPos()) - line;
+        const float highest = staff->topLineAt(measureNum(), beatPos()) + line;
+        if (y1() <= lowest || y1() >= highest)
+            x -= 0.1f * size;
+    }
     drawAccidentalCode(context.drawer, context.canvas, m_accidental, m_accBracket, x, y1(), size);
 }
 
@@ -818,8 +827,7 @@ void drawArrivingTie(const LMNote& note, const DrawContext& context, bool dotted
     const float divisor = preferences.tieLocation != 0 ? -6.0f : 15.0f;
     const auto* chord = static_cast<const LMChord*>(note.chord());
     const float endX = chord != nullptr ? chord->getTieEndX() : note.x1();
-    const MSpine* spine = note.score() != nullptr ? note.score()->spineFromMeasure(note.measureNum()) : nullptr;
-    const float startX = spine != nullptr ? spine->startMeasure() : note.x1() - size;
+    const float startX = note.arrivingTieStartX();
     const float dir = static_cast<float>(shape.tieDirection());
     const float y = note.y1() + (size / 6.0f) * dir;
     const float xEnd = endX - 0.15f * size - size / divisor;
@@ -835,6 +843,20 @@ void drawArrivingTie(const LMNote& note, const DrawContext& context, bool dotted
 }
 
 }  // namespace
+
+float LMNote::arrivingTieStartX() const
+{
+    const MSpine* spine = score() != nullptr ? score()->spineFromMeasure(measureNum()) : nullptr;
+    const System* system = score() != nullptr ? score()->findSystemFromMeasure(measureNum()) : nullptr;
+    if (spine == nullptr || system == nullptr)
+        return x1() - pointSize();
+    // Half a staff space clear of the clef and signatures (which may reach
+    // past the measure's start), and never closer to the head than a space.
+    const float space = staffAssoc() != nullptr ? 2.0f * staffAssoc()->staffSpace() : pointSize() / 4.0f;
+    const float after = std::max(spine->startMeasure(), system->signaturesRightEdge(measureNum(), staffAssoc())) +
+                        0.5f * space;
+    return std::min(after, x1() - space);
+}
 
 void LMNote::drawShortTie(const DrawContext& context)
 {

@@ -276,6 +276,9 @@ public:
     LMImage* checkForTieTimeSig() const;
     void drawShortTie(const DrawContext& context);
     void drawShortDottedTie(const DrawContext& context);
+    // Where the arriving half of a tie from the system before starts, in page
+    // points: clear of the clef and signatures that open this note's system.
+    float arrivingTieStartX() const;
     bool shouldShiftLedgers(int32_t headKind) const;
     void drawLedgers(const DrawContext& context);
     void drawMedLedgers(const DrawContext& context);

@@ -371,6 +371,11 @@ public:
     float leftEdge() const;
     float rightEdge() const;
     float leftEdgeAfterClef() const;
+    // Where what stands before a measure's first beat ends, in page points: the
+    // clef (at the system's first measure) and the key and time signatures
+    // shown at the measure, on one staff (on every staff when staff is null).
+    // The system's left edge when nothing stands there.
+    float signaturesRightEdge(int32_t measure, const LMStaff* staff = nullptr) const;
     // Empty measures at the end of the system (never the first), at most count.
     int32_t lastMeasuresAreEmpty(int32_t count) const;
     // Whether a measure holds no music in any voice: rests, or nothing but the

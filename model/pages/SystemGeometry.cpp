@@ -1,5 +1,7 @@
 #include "model/pages/System.h"
 
+#include <algorithm>
+
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
@@ -8,7 +10,11 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/LMSystemBrace.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/SystemKeySig.h"
+#include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMClef.h"
+#include "model/signs/LMKeySig.h"
+#include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
 #include "platform/RoutineCodes.h"
 
@@ -86,6 +92,35 @@ float System::leftEdgeAfterClef() const
     const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(m_firstMeasure) : nullptr;
     const float keySig = info != nullptr && info->displayKeySig() ? info->keySigWidth() : 0.0f;
     return top->x1() + 0.75f * top->pointSize() + keySig;
+}
+
+float System::signaturesRightEdge(int32_t measure, const LMStaff* staff) const
+{
+    const auto counts = [staff](const LMImage& sign) { return staff == nullptr || sign.staffAssoc() == staff; };
+    float edge = leftEdge();
+    if (measure == m_firstMeasure) {
+        for (const auto& clef : m_clefList) {
+            // The clefs of every kind are about two staff spaces and three quarters wide.
+            if (clef && counts(*clef))
+                edge = std::max(edge, clef->x1() + 0.7f * clef->pointSize());
+        }
+    }
+    const MeasureInfo* info = m_score != nullptr ? m_score->measureInfo(measure) : nullptr;
+    if (info == nullptr)
+        return edge;
+    if (info->displayKeySig() && info->keySigObj()) {
+        for (const auto& signature : info->keySigObj()->keySigList()) {
+            if (signature && counts(*signature) && signature->width() > 0.0f)
+                edge = std::max(edge, signature->x1() + signature->width());
+        }
+    }
+    if (info->displayTimeSig() && info->timeSigObject()) {
+        for (const auto& signature : info->timeSigObject()->timeSigList()) {
+            if (signature && counts(*signature))
+                edge = std::max(edge, signature->x1() + signature->timeSigWidth());
+        }
+    }
+    return edge;
 }
 
 // ---- What follows the staves and spines ---------------------------------------------------------
