@@ -71,8 +71,9 @@ std::uint64_t rootValuesOf(const ArchivablePtr& root)
     return generic ? generic->keyedValues().size() : 0;
 }
 
-// Reads as TypedStreamReader::unarchiveObjectWithData does, keeping the reader to
-// count what it did; an ArchiveError leaves with the counts in its place.
+// Reads the root object as TypedStreamReader::unarchiveObjectWithData does,
+// keeping the reader to count what it did; an ArchiveError's message is put in
+// error, beside the counts.
 std::string readTypedStream(const std::vector<std::uint8_t>& bytes, std::string& error)
 {
     Reading reading;
