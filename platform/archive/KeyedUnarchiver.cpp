@@ -140,6 +140,7 @@ void KeyedUnarchiver::pushFrame(Node dictionary, std::uint64_t uid)
 
 void KeyedUnarchiver::indexKeys(Frame& frame)
 {
+    m_keysCompared += frame.keyList.size();
     for (std::uint64_t i = 0; i < frame.keyList.size(); ++i) {
         std::string key = m_list->string(frame.keyList[i]);
         charge(1, keyIndexCost + key.size(), "dictionary keys");
@@ -165,6 +166,7 @@ KeyedUnarchiver::Node KeyedUnarchiver::valueNode(std::string_view key)
     for (std::uint64_t step = 0; step < steps; ++step, ++at) {
         if (at >= count)
             at = 0;
+        ++m_keysCompared;
         if (m_list->stringEquals(frame.keyList[at], key)) {
             frame.nextKey = at + 1;
             return frame.valueList[at];

@@ -41,8 +41,12 @@ public:
     ArchivablePtr decodeRootObject() { return decodeObjectForKey("root"); }
 
     const std::vector<ArchivablePtr>& decodedObjects() const { return m_decodedList; }
-    void releaseDecodedObjects();
+    // What the archive has been charged for so far, against its limit.
     const DecodeBudget& decodeBudget() const { return m_budget; }
+    // The keys looked at so far to find values by key (compared or indexed): what
+    // tells a lookup that grows with the square of an object's keys.
+    std::uint64_t keysCompared() const { return m_keysCompared; }
+    void releaseDecodedObjects();
 
     bool allowsKeyedCoding() const override { return true; }
     bool isEncoding() const override { return false; }
@@ -128,6 +132,7 @@ private:
     std::vector<ArchivablePtr> m_decoded;
     std::vector<ArchivablePtr> m_decodedList;
     std::vector<Frame> m_frames;
+    std::uint64_t m_keysCompared = 0;
 };
 
 } // namespace tessarel

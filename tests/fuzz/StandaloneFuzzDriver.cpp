@@ -1,16 +1,16 @@
 // Runs a fuzz target once over every file of the corpus folders given on the
 // command line, for test builds without libFuzzer. Like libFuzzer it takes
 // -rss_limit_mb=N and -timeout=N (seconds): an input that makes the process grow
-// by more than N megabytes, or runs longer, ends the run with a failure naming it,
-// so that inputs decoding into far more memory or time than their size are caught
-// here too, not only in long fuzzing runs.
+// by more than N megabytes ends the run with a failure naming it, so that inputs
+// decoding into far more memory than their size are caught here too, not only in
+// long fuzzing runs. The timeout is a hang guard, set far above any input's time
+// on a slow machine; speed is measured by the benchmarks.
 
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,7 @@ char runningInput[4096];
 
 void timedOut(int)
 {
-    static constexpr char prefix[] = "timeout: the input ran too long: ";
+    static constexpr char prefix[] = "timeout: the input did not end within -timeout, a hang: ";
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
     ignored = ::write(STDERR_FILENO, runningInput, std::strlen(runningInput));
     ignored = ::write(STDERR_FILENO, "\n", 1);
@@ -94,15 +94,13 @@ int main(int argc, char** argv)
         // The peak restarts from what the process holds now (Linux 4.0 and later).
         std::ofstream("/proc/self/clear_refs") << "5";
         const double before = statusMegabytes("VmRSS");
-        const auto start = std::chrono::steady_clock::now();
         ::alarm(static_cast<unsigned>(timeoutSeconds));
         LLVMFuzzerTestOneInput(data.data(), data.size());
         ::alarm(0);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const double grown = statusMegabytes("VmHWM") - before;
         if (rssLimitMb > 0 && grown > static_cast<double>(rssLimitMb)) {
             std::cerr << "out-of-memory: " << file.string() << " took " << static_cast<long>(grown)
-                      << " MB (limit " << rssLimitMb << " MB) in " << elapsed.count() << " s\n";
+                      << " MB (limit " << rssLimitMb << " MB)\n";
             return 1;
         }
     }

@@ -1,5 +1,6 @@
-// Writes the crafted shapes at full size into the corpus folders of the fuzz
-// targets that read them: typed streams of 1 MiB, binary property lists of 2 MiB.
+// Writes the crafted shapes at full size into a folder for every fuzz target,
+// each getting the shapes of what it reads: typed streams of 1 MiB, binary
+// property lists of 2 MiB, RTF of 1 MiB.
 // Usage: fuzz_write_hostile_shapes FOLDER
 
 #include "tests/fuzz/HostileShapes.h"
@@ -28,8 +29,17 @@ int main(int argc, char** argv)
     write("KeyedArchiveFuzzer", keyed);
     write("ModelArchiveFuzzer", typed);
     write("ModelArchiveFuzzer", keyed);
-    write("RtfCodecFuzzer", tessarel::hostile::rtfShapes(std::size_t {1} << 20));
+    const auto rtf = tessarel::hostile::rtfShapes(std::size_t {1} << 20);
+    write("RtfCodecFuzzer", rtf);
     // A settings file is text, but nothing stops it holding any bytes.
     write("WindowRestorationFuzzer", typed);
+    // The pasteboard's music is a typed stream; pasted rich text meets our RTF reader.
+    write("ClipboardPayloadFuzzer", typed);
+    write("ForeignTextPasteFuzzer", rtf);
+    // Score files are typed streams, exchange files keyed archives; opening reads either.
+    write("ScoreFileFuzzer", typed);
+    write("ExchangeFileFuzzer", keyed);
+    write("OpenPathFuzzer", typed);
+    write("OpenPathFuzzer", keyed);
     return 0;
 }

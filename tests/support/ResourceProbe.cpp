@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <exception>
@@ -42,38 +41,46 @@ void writeAll(int fd, const void* data, std::size_t size)
 }
 
 struct Report {
-    double seconds;
     std::uint64_t peakGrowthBytes;
     std::uint64_t errorLength;
+    std::uint64_t reportLength;
 };
 
 }  // namespace
 
 ResourceProbe::Result ResourceProbe::run(const std::function<void()>& work)
 {
+    return runReporting([&] {
+        work();
+        return std::string();
+    });
+}
+
+ResourceProbe::Result ResourceProbe::runReporting(const std::function<std::string()>& work)
+{
     int channel[2];
     if (::pipe(channel) != 0)
-        return {"pipe failed", {}, 0, 0};
+        return {"pipe failed", {}, 0, {}};
     const pid_t child = ::fork();
     if (child < 0)
-        return {"fork failed", {}, 0, 0};
+        return {"fork failed", {}, 0, {}};
     if (child == 0) {
         ::close(channel[0]);
         const std::uint64_t before = statusBytes("VmRSS");
         // Restarts the peak from what the process holds now (Linux 4.0 and later).
         std::ofstream("/proc/self/clear_refs") << "5";
         std::string error;
-        const auto start = std::chrono::steady_clock::now();
+        std::string counted;
         try {
-            work();
+            counted = work();
         } catch (const std::exception& thrown) {
             error = thrown.what();
         }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const std::uint64_t peak = statusBytes("VmHWM");
-        const Report report {elapsed.count(), peak > before ? peak - before : 0, error.size()};
+        const Report report {peak > before ? peak - before : 0, error.size(), counted.size()};
         writeAll(channel[1], &report, sizeof report);
         writeAll(channel[1], error.data(), error.size());
+        writeAll(channel[1], counted.data(), counted.size());
         // No exit handlers: the leak check belongs to the parent, whose heap this is.
         ::_exit(0);
     }
@@ -98,9 +105,9 @@ ResourceProbe::Result ResourceProbe::run(const std::function<void()>& work)
         return result;
     }
     std::memcpy(&report, received.data(), sizeof report);
-    result.seconds = report.seconds;
     result.peakGrowthBytes = report.peakGrowthBytes;
     result.error = received.substr(sizeof report, report.errorLength);
+    result.report = received.substr(sizeof report + report.errorLength, report.reportLength);
     return result;
 }
 

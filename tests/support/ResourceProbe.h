@@ -9,8 +9,9 @@ namespace tessarel::testing {
 // Runs work in a child process, so that a crash, a stack overflow or a runaway
 // allocation is reported instead of ending the test run, and so that limits the
 // work sets on the process (a file-size limit standing for a full disk) stay in
-// the child; and measures it: the peak memory it took beyond what the process
-// held before it, and its time. Shared by the test folders that list it.
+// the child; and measures the peak memory it took beyond what the process held
+// before it. Its time is not measured: it depends on the machine and its load,
+// and speed belongs in the benchmarks. Shared by the test folders that list it.
 class ResourceProbe {
 public:
     struct Result {
@@ -19,10 +20,13 @@ public:
         // What the work threw (its what()), empty when it returned.
         std::string error;
         std::uint64_t peakGrowthBytes = 0;
-        double seconds = 0;
+        // What a reporting work returned: figures counted in the child.
+        std::string report;
     };
 
     static Result run(const std::function<void()>& work);
+    // The same for work that counts what it did and returns it as text.
+    static Result runReporting(const std::function<std::string()>& work);
 };
 
 }  // namespace tessarel::testing

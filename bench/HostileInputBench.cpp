@@ -1,0 +1,61 @@
+// How fast the crafted hostile files (tests/fuzz/HostileShapes.h) are read or
+// refused, at the full sizes the tests and the fuzz targets feed them: typed
+// streams of 1 MiB, binary property lists of 2 MiB. The tests check what bounds
+// the work (the budget charged, where the reader stops, the error); the time it
+// takes is measured here, where the machine is known.
+
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/archive/TypedStreamReader.h"
+#include "tests/fuzz/HostileShapes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+namespace {
+
+// Reads one file as the program reads an archive; answers whether it was refused.
+template <class Reader>
+bool readOrRefuse(const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        benchmark::DoNotOptimize(Reader::unarchiveObjectWithData(bytes));
+        return false;
+    } catch (const ArchiveError&) {
+        return true;
+    }
+}
+
+template <class Reader>
+void registerShapes(const char* reader, std::vector<hostile::Shape> shapes)
+{
+    for (hostile::Shape& shape : shapes) {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(shape.bytes));
+        const bool refused = !shape.refusal.empty();
+        benchmark::RegisterBenchmark((std::string("BM_") + reader + "/" + shape.name).c_str(),
+            [bytes, refused](benchmark::State& state) {
+                for (auto _ : state) {
+                    if (readOrRefuse<Reader>(*bytes) != refused) {
+                        state.SkipWithError(refused ? "the file was read" : "the file was refused");
+                        break;
+                    }
+                }
+                state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                        static_cast<std::int64_t>(bytes->size()));
+            })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const bool registered = [] {
+    registerShapes<TypedStreamReader>("TypedStream", hostile::typedStreamShapes(std::size_t {1} << 20));
+    registerShapes<KeyedUnarchiver>("KeyedArchive", hostile::keyedArchiveShapes(std::size_t {2} << 20));
+    return true;
+}();
+
+}  // namespace
+}  // namespace tessarel
