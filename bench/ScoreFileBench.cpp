@@ -5,7 +5,7 @@
 // the file, against that size (C++ allocations, counted here).
 
 #include "document/SampleScore.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
 

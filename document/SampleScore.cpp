@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"

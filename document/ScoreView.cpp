@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/Controller.h"
-#include "editing/EntryContext.h"
-#include "editing/Undoer.h"
+#include "document/EntryContext.h"
+#include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
-#include "document/ScoreDocumentFields.h"
+#include "document/files/ScoreDocumentFields.h"
 #include "layout/ScoreSetup.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
-#include "editing/Editor.h"
+#include "editing/commands/Editor.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/MSpine.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editing/Chooser.h"
-#include "editing/ImageTransfer.h"
-#include "editing/MeasureTimeline.h"
+#include "editing/entry/Chooser.h"
+#include "document/ImageTransfer.h"
+#include "document/MeasureTimeline.h"
 #include "layout/LayoutContext.h"
 #include "layout/PageBuilder.h"
 #include "model/core/Utilities.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
-#include "editing/Editor.h"
+#include "editing/commands/Editor.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"

@@ -2,7 +2,7 @@
 // score file or exchange file. A PDF gets every page unless one is named; a
 // picture gets one page (the first unless named). Pages count from 1.
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "document/EditCommands.h"
-#include "document/PageDisplay.h"
+#include "interaction/menus/EditCommands.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
-#include "document/SelectionDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
 #include "model/pages/Page.h"
 #include "platform/qt/QtImageCanvas.h"

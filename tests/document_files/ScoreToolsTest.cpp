@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 
 namespace tessarel {

@@ -4,10 +4,10 @@
 // Usage: fuzz_write_score_seeds FOLDER
 
 #include "document/SampleScore.h"
-#include "editing/Editor.h"
-#include "editing/EditorClipboard.h"
+#include "editing/commands/Editor.h"
+#include "editing/clipboard/EditorClipboard.h"
 #include "tests/support/MemoryPasteboard.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 
 #include <filesystem>
