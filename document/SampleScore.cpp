@@ -541,7 +541,7 @@ void sampleScoreSetLabels(ScoreView& score, int32_t staves)
 
 }  // namespace
 
-std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
+std::unique_ptr<ScoreView> SampleScore::build(ProgramServices* controller)
 {
     auto made = std::make_unique<ScoreView>(controller);
     ScoreView& score = *made;
@@ -726,7 +726,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     return read;
 }
 
-std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measures, Controller* controller)
+std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measures, ProgramServices* controller)
 {
     auto made = std::make_unique<ScoreView>(controller);
     ScoreView& score = *made;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "document/files/DocumentClasses.h"
 #include "document/ScoreView.h"
 #include "document/files/ScoreViewArchive.h"
@@ -24,7 +24,7 @@ namespace {
 // Sets the controller's activity for one archive operation and puts it back.
 class ScoreFileActivity {
 public:
-    ScoreFileActivity(Controller* controller, int activity) : m_controller(controller)
+    ScoreFileActivity(ProgramServices* controller, int activity) : m_controller(controller)
     {
         if (m_controller != nullptr) {
             m_previous = m_controller->activity();
@@ -40,7 +40,7 @@ public:
     ScoreFileActivity& operator=(const ScoreFileActivity&) = delete;
 
 private:
-    Controller* m_controller;
+    ProgramServices* m_controller;
     int m_previous = 0;
 };
 
@@ -74,7 +74,7 @@ std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
     return TypedStreamWriter::archivedDataWithRootObject(root, documentRegistry());
 }
 
-std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, Controller* controller)
+std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller)
 {
     const bool keyed = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
     ScoreFileActivity activity(controller, ReadingScore);
@@ -147,7 +147,7 @@ bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uin
     return true;
 }
 
-std::unique_ptr<ScoreView> ScoreFile::open(const std::filesystem::path& path, std::string* error, Controller* controller)
+std::unique_ptr<ScoreView> ScoreFile::open(const std::filesystem::path& path, std::string* error, ProgramServices* controller)
 {
     std::vector<uint8_t> bytes;
     std::string reason;

@@ -9,7 +9,7 @@
 
 namespace tessarel {
 
-class Controller;
+class ProgramServices;
 class ScoreView;
 
 // Reading and writing whole score files: the typed score file ("qv") and the
@@ -31,14 +31,14 @@ public:
     // The score in the bytes (typed or keyed, told by the bytes themselves), or
     // null with *error set.
     static std::unique_ptr<ScoreView> decode(
-        std::span<const uint8_t> bytes, std::string* error, Controller* controller = nullptr);
+        std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller = nullptr);
 
     // Writes the score to a temporary file and renames it over path; on
     // success the score is marked saved, on failure the old file stays as it
     // was, the score stays unsaved and *error says why.
     static bool save(ScoreView& score, const std::filesystem::path& path, std::string* error);
     static std::unique_ptr<ScoreView> open(
-        const std::filesystem::path& path, std::string* error, Controller* controller = nullptr);
+        const std::filesystem::path& path, std::string* error, ProgramServices* controller = nullptr);
 
     // The whole of a file, or false with *error set.
     static bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error);

@@ -6,7 +6,7 @@
 
 namespace tessarel {
 
-class Controller;
+class ProgramServices;
 class LMImage;
 class LMNote;
 
@@ -30,8 +30,8 @@ public:
 
     Transposer() = default;
 
-    void setController(Controller* controller) { m_controller = controller; }
-    Controller* controller() const { return m_controller; }
+    void setController(ProgramServices* controller) { m_controller = controller; }
+    ProgramServices* controller() const { return m_controller; }
     // The panel's interval (never negative) and direction (1 up, -1 down).
     int32_t transInterval() const { return m_transInterval; }
     void setTransInterval(int32_t interval) { m_transInterval = interval; }
@@ -81,7 +81,7 @@ public:
     static std::string_view keyName(int32_t index);
 
 private:
-    Controller* m_controller = nullptr;
+    ProgramServices* m_controller = nullptr;
     int32_t m_transInterval = 0;
     int32_t m_transDirection = 1;
     int32_t m_fromKeyValue = cMajorKey;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "document/ScoreView.h"
 #include "editing/structure/BarlineCommands.h"
 #include "layout/Formatter.h"
@@ -30,7 +30,7 @@ MeasureMover::~MeasureMover() = default;
 
 void MeasureMover::setActivity(int32_t activity)
 {
-    if (Controller* controller = m_score.controller())
+    if (ProgramServices* controller = m_score.controller())
         controller->setActivity(activity);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"
@@ -17,7 +17,7 @@ namespace {
 
 void systemBreakerSetActivity(ScoreView& score, int32_t activity)
 {
-    if (Controller* controller = score.controller())
+    if (ProgramServices* controller = score.controller())
         controller->setActivity(activity);
 }
 

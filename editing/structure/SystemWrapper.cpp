@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"
@@ -33,7 +33,7 @@ bool SystemWrapper::formatSystemsOnPage(int32_t count, bool centre)
 {
     if (!acceptCount(count))
         return false;
-    Controller* controller = m_score.controller();
+    ProgramServices* controller = m_score.controller();
     if (controller != nullptr)
         controller->setActivity(WrappingMeasures);
     bool ran = true;

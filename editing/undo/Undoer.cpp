@@ -4,7 +4,7 @@
 
 namespace tessarel {
 
-Undoer::Undoer(Score* score, Controller* controller) : m_score(score), m_controller(controller) {}
+Undoer::Undoer(Score* score, ProgramServices* controller) : m_score(score), m_controller(controller) {}
 
 // Records go newest first: objects taken out of the score by a later change may
 // be the ones an earlier record refers to.

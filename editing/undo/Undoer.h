@@ -15,7 +15,7 @@
 
 namespace tessarel {
 
-class Controller;
+class ProgramServices;
 class KeptBeam;
 class Score;
 class UndoCursor;
@@ -42,14 +42,14 @@ public:
 
     static constexpr std::size_t maxRecords = 64;
 
-    explicit Undoer(Score* score = nullptr, Controller* controller = nullptr);
+    explicit Undoer(Score* score = nullptr, ProgramServices* controller = nullptr);
     ~Undoer();
     Undoer(const Undoer&) = delete;
     Undoer& operator=(const Undoer&) = delete;
 
     // ---- The list (Undoer.cpp) -------------------------------------------------------------
-    Controller* controller() const { return m_controller; }
-    void setController(Controller* controller) { m_controller = controller; }
+    ProgramServices* controller() const { return m_controller; }
+    void setController(ProgramServices* controller) { m_controller = controller; }
     // The score whose list this is; setting the same score again changes nothing.
     void setQVScore(Score* score) { m_score = score; }
     Score* lastScore() const { return m_score; }
@@ -389,7 +389,7 @@ private:
     int32_t m_currentUndoPos = 0;
     std::deque<std::unique_ptr<UndoRecord>> m_undoList;
     Score* m_score = nullptr;
-    Controller* m_controller = nullptr;
+    ProgramServices* m_controller = nullptr;
     UndoCursor* m_cursor = nullptr;
     std::string m_undoDisplayText {"No Undo"};
     bool m_undoControlsEnabled = false;

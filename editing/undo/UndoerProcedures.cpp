@@ -2,7 +2,7 @@
 #include <array>
 #include <set>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "document/ImageTransfer.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
@@ -78,7 +78,7 @@ constexpr auto undoerProcedureRows = std::to_array<UndoerProcedureRow>({
 // the controller is idle again afterwards, whatever it was doing before.
 class UndoerActivityScope {
 public:
-    explicit UndoerActivityScope(Controller* controller) : m_controller(controller)
+    explicit UndoerActivityScope(ProgramServices* controller) : m_controller(controller)
     {
         if (m_controller != nullptr)
             m_controller->setActivity(Activity::UndoRedo);
@@ -92,7 +92,7 @@ public:
     UndoerActivityScope& operator=(const UndoerActivityScope&) = delete;
 
 private:
-    Controller* m_controller;
+    ProgramServices* m_controller;
 };
 
 bool undoerMovesCursorBack(const LMImage& first)

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "interaction/keys/KeyEvent.h"
 #include "interaction/cursor/Navigation.h"
 #include "document/ScoreView.h"

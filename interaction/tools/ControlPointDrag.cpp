@@ -1,6 +1,6 @@
 #include "interaction/tools/ControlPointDrag.h"
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
@@ -231,7 +231,7 @@ void ControlPointDrag::redrawMultiplePages(PageDisplay& display, LMImage& image,
 
 void ControlPointDrag::press(Point point, uint32_t modifiers)
 {
-    if (Controller* controller = m_score.controller())
+    if (ProgramServices* controller = m_score.controller())
         controller->setActivity(7);
     m_last = point;
     Undoer& undoer = m_score.undoer();
@@ -311,7 +311,7 @@ Point ControlPointDrag::release()
     m_score.setNeedsDisplayInRect(m_image->getExtendedEraseRect());
     if (isAnyNote(m_image->routineCode()) && m_sound.noteOff)
         m_sound.noteOff();
-    if (Controller* controller = m_score.controller())
+    if (ProgramServices* controller = m_score.controller())
         controller->setActivity(0);
     Editor::adjustMovedImage(*m_image, m_score);
     m_score.setEditMode(5);

@@ -13,7 +13,7 @@
 #include "document/EntryContext.h"
 #include "editing/entry/GraphicsEditor.h"
 #include "interaction/keys/StepEntry.h"
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/measures/MeasureInfo.h"
@@ -370,7 +370,7 @@ void PageTools::insertProc(const ToolMouseEvent& event)
                 Navigation::beatFromClick(
                     m_score.getBeatPosFromXInMeasure(x, measure), static_cast<float>(info->numBeats())));
     }
-    Controller* controller = m_score.controller();
+    ProgramServices* controller = m_score.controller();
     if (controller != nullptr)
         controller->setActivity(7);
     auto image = m_chooser->chooseImage(m_score);
@@ -427,7 +427,7 @@ void PageTools::insertUp()
     m_activeImage = nullptr;
     if (isAnyNote(image->routineCode()) && m_sound.noteOff)
         m_sound.noteOff();
-    if (Controller* controller = m_score.controller())
+    if (ProgramServices* controller = m_score.controller())
         controller->setActivity(0);
     m_score.setNeedsDisplayInRect(image->getExtendedEraseRect());
     if (isANoteOrRest(image->routineCode()) && m_chooser != nullptr) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "document/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
@@ -26,14 +26,14 @@ SelectionDrag::SelectionDrag(ScoreView& score, SelectionDisplay& display, int32_
 void SelectionDrag::refuse()
 {
     m_score.setEditMode(SelectionDisplay::ClickOutside);
-    if (Controller* controller = m_score.controller())
+    if (ProgramServices* controller = m_score.controller())
         controller->setActivity(0);
     m_active = false;
 }
 
 bool SelectionDrag::press(Point point, uint32_t modifiers)
 {
-    Controller* controller = m_score.controller();
+    ProgramServices* controller = m_score.controller();
     if (controller != nullptr)
         controller->setActivity(7);
     if (m_score.editList().empty()) {
@@ -105,7 +105,7 @@ void SelectionDrag::release()
     if (!m_active)
         return;
     m_active = false;
-    if (Controller* controller = m_score.controller())
+    if (ProgramServices* controller = m_score.controller())
         controller->setActivity(0);
     Editor::adjustMovedImages(m_score.editList(), m_score);
     m_score.setEditMode(SelectionDisplay::Dragged);

@@ -75,7 +75,7 @@ public:
 
     Position at;
     int moves = 0;
-    const Controller* controller = nullptr;
+    const ProgramServices* controller = nullptr;
     int activityWhileMoved = -1;
 };
 
