@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "../editing/EntryTestScore.h"
-#include "../support/MemoryPasteboard.h"
+#include "../entry/EntryTestScore.h"
+#include "../../support/MemoryPasteboard.h"
 #include "document/files/ScoreFile.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorClipboard.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../support/HandStream.h"
+#include "../../support/HandStream.h"
 #include "editing/clipboard/PasteboardArchive.h"
 #include "model/core/ArchiveContext.h"
 

@@ -1,8 +1,8 @@
 // A copied note set onto a staff of another clef, as the two pastes adapt it.
 #include <gtest/gtest.h>
 
-#include "../editing/EntryTestScore.h"
-#include "../support/MemoryPasteboard.h"
+#include "../entry/EntryTestScore.h"
+#include "../../support/MemoryPasteboard.h"
 #include "editing/commands/Editor.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "model/core/Utilities.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/ArchiveTestSupport.h"
-#include "../support/LMNoteTestSupport.h"
-#include "../support/SystemTestSupport.h"
+#include "../../support/ArchiveTestSupport.h"
+#include "../../support/LMNoteTestSupport.h"
+#include "../../support/SystemTestSupport.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
