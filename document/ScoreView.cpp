@@ -6,6 +6,7 @@
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ArchiveContext.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMLyric.h"
 
@@ -29,6 +30,7 @@
 #include "model/pages/System.h"
 #include "model/staves/StaffData.h"
 #include "platform/SystemLog.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

@@ -9,6 +9,7 @@
 #include "layout/ObjectReplacer.h"
 #include "layout/SignatureBuilder.h"
 #include "layout/SystemFitter.h"
+#include "model/core/ArchiveContext.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"

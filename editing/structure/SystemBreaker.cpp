@@ -6,6 +6,7 @@
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/ObjectReplacer.h"
+#include "model/core/ArchiveContext.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

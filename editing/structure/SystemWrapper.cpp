@@ -9,6 +9,7 @@
 #include "layout/SignatureBuilder.h"
 #include "layout/SystemFitter.h"
 #include "layout/VerticalSpacer.h"
+#include "model/core/ArchiveContext.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

@@ -25,6 +25,7 @@
 #include "model/signs/LMLyric.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 

@@ -14,6 +14,7 @@
 #include "editing/entry/GraphicsEditor.h"
 #include "interaction/keys/StepEntry.h"
 #include "document/ProgramServices.h"
+#include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/measures/MeasureInfo.h"

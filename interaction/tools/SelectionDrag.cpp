@@ -9,6 +9,7 @@
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
+#include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/notes/LMNote.h"
