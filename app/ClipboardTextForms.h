@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "editing/Editor.h"
-#include "editing/EditorClipboard.h"
+#include "editing/commands/Editor.h"
+#include "editing/clipboard/EditorClipboard.h"
 #include "interchange/Converter.h"
-#include "playback/Player.h"
+#include "document/playback/Player.h"
 
 namespace tessarel {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "document/ProgramServices.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/Preferences.h"
@@ -11,14 +12,14 @@ namespace tessarel {
 // The application controller: owns one of each shared service and tells every
 // archived class which operation is running (the activity code) and which file
 // version is being read. Toolkit-free; the Qt side drives it.
-class Controller {
+class Controller : public ProgramServices {
 public:
     // The operation codes archived classes read (Controller::ReadingScore, ...).
     using enum Activity;
     static constexpr int currentFileVersion = tessarel::currentFileVersion;
 
-    int activity() const { return m_activity; }
-    void setActivity(int activity) { m_activity = activity; }
+    int activity() const override { return m_activity; }
+    void setActivity(int activity) override { m_activity = activity; }
 
     int readVersion() const { return m_readVersion; }
     void setReadVersion(int version) { m_readVersion = version; }
@@ -30,14 +31,14 @@ public:
     ArchiveContext archiveContext() const { return {m_activity, m_readVersion, m_importFromIPad}; }
 
     // Documents created so far; a new score is named after the count.
-    int docNumber() const { return m_docNumber; }
+    int docNumber() const override { return m_docNumber; }
     void setDocNumber(int count) { m_docNumber = count; }
 
-    Preferences& getPreferences() { return m_preferences; }
-    const Preferences& getPreferences() const { return m_preferences; }
+    Preferences& getPreferences() override { return m_preferences; }
+    const Preferences& getPreferences() const override { return m_preferences; }
 
     // The application's layout engine; its choice fields persist between commands.
-    Formatter& formatter() { return m_formatter; }
+    Formatter& formatter() override { return m_formatter; }
 
 private:
     Preferences m_preferences;

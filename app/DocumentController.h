@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/WindowRestoration.h"
+#include "interaction/window/WindowRestoration.h"
 
 namespace tessarel {
 

@@ -9,7 +9,7 @@
 
 #include "app/ClipboardTextForms.h"
 #include "app/Controller.h"
-#include "document/EditCommands.h"
+#include "interaction/menus/EditCommands.h"
 
 class QAction;
 class QMainWindow;

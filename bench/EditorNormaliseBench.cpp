@@ -8,7 +8,7 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
-#include "editing/Editor.h"
+#include "editing/commands/Editor.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/MeasureMaster.h"

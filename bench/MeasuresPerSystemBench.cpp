@@ -10,7 +10,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
-#include "layout/SystemBreaker.h"
+#include "editing/structure/SystemBreaker.h"
 #include "settings/SetupController.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // again, once: what the program writes must open.
 
 #include "document/SampleScore.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
 

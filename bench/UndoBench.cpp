@@ -11,8 +11,8 @@
 
 #include "StaffGridScore.h"
 #include "document/ScoreView.h"
-#include "editing/UndoKind.h"
-#include "editing/Undoer.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
 #include "model/notes/LMNote.h"
 
 namespace tessarel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
@@ -565,7 +565,7 @@ void sampleScoreSetLabels(ScoreView& score, int32_t staves)
 
 }  // namespace
 
-std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
+std::unique_ptr<ScoreView> SampleScore::build(ProgramServices* controller)
 {
     auto made = std::make_unique<ScoreView>(controller);
     ScoreView& score = *made;
@@ -744,7 +744,7 @@ std::unique_ptr<ScoreView> SampleScore::build(Controller* controller)
     return read;
 }
 
-std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measures, Controller* controller)
+std::unique_ptr<ScoreView> SampleScore::buildLarge(int32_t staves, int32_t measures, ProgramServices* controller)
 {
     auto made = std::make_unique<ScoreView>(controller);
     ScoreView& score = *made;

@@ -5,7 +5,7 @@
 
 namespace tessarel {
 
-class Controller;
+class ProgramServices;
 class ScoreView;
 
 // Scores built in code: the sample score the tests and tools use, with a page
@@ -14,11 +14,11 @@ class ScoreView;
 // dynamics and articulations), and a large score for measuring speed.
 class SampleScore {
 public:
-    static std::unique_ptr<ScoreView> build(Controller* controller = nullptr);
+    static std::unique_ptr<ScoreView> build(ProgramServices* controller = nullptr);
 
     // staves × measures, four measures to a system and one system to a page;
     // about 5.3 notes to every staff's measure.
-    static std::unique_ptr<ScoreView> buildLarge(int32_t staves, int32_t measures, Controller* controller = nullptr);
+    static std::unique_ptr<ScoreView> buildLarge(int32_t staves, int32_t measures, ProgramServices* controller = nullptr);
 };
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
+#include "model/core/ArchiveContext.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMLyric.h"
 
@@ -13,9 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Controller.h"
-#include "editing/EntryContext.h"
-#include "editing/Undoer.h"
+#include "document/ProgramServices.h"
+#include "document/EntryContext.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
@@ -30,13 +30,14 @@
 #include "model/pages/System.h"
 #include "model/staves/StaffData.h"
 #include "platform/SystemLog.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
-ScoreView::ScoreView(Controller* controller)
+ScoreView::ScoreView(ProgramServices* controller)
     : m_controller(controller), m_measureMaster(std::make_shared<MeasureMaster>()),
       m_entryContext(std::make_unique<EntryContext>(*this)),
-      m_undoer(std::make_unique<Undoer>(this, controller))
+      m_editing(ScoreEditing::make(*this, controller))
 {
     m_measureMaster->setQVScore(this);
 }
@@ -45,20 +46,20 @@ ScoreView::~ScoreView()
 {
     // Objects that edits took out of the score live in the undo records; they go
     // while the score they were taken from still stands.
-    m_undoer.reset();
+    m_editing.reset();
     // Contents give up their links to one another before anything is freed.
     m_measureMaster->release();
 }
 
 void ScoreView::spineWillChange(int32_t measure)
 {
-    m_undoer->keepSpineBeats(measure);
+    m_editing->keepSpineBeats(measure);
 }
 
-void ScoreView::setController(Controller* controller)
+void ScoreView::setController(ProgramServices* controller)
 {
     m_controller = controller;
-    m_undoer->setController(controller);
+    m_editing->setServices(controller);
 }
 
 void ScoreView::setMeasureMaster(std::shared_ptr<MeasureMaster> store)

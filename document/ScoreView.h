@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
-#include "document/ScoreDocumentFields.h"
+#include "document/ScoreEditing.h"
+#include "document/files/ScoreDocumentFields.h"
 #include "layout/ScoreSetup.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
@@ -19,8 +20,7 @@
 
 namespace tessarel {
 
-class Controller;
-class Editor;
+class ProgramServices;
 class EntryContext;
 class GNumArray;
 class LMFwdText;
@@ -34,18 +34,18 @@ class Undoer;
 // objects refer back to it without owning it.
 class ScoreView final : public Score {
 public:
-    explicit ScoreView(Controller* controller = nullptr);
+    explicit ScoreView(ProgramServices* controller = nullptr);
     ~ScoreView() override;
     ScoreView(const ScoreView&) = delete;
     ScoreView& operator=(const ScoreView&) = delete;
 
-    Controller* controller() const { return m_controller; }
+    ProgramServices* controller() const { return m_controller; }
     // The score's own object-entry state (cursor, last object, pending pieces).
     EntryContext& entryContext() const { return *m_entryContext; }
-    void setController(Controller* controller);
+    void setController(ProgramServices* controller);
 
     // The score's own undo list, created with the score and never archived.
-    Undoer& undoer() const { return *m_undoer; }
+    Undoer& undoer() const { return m_editing->undoer(); }
 
     // The tool mode: 0 insert, 1 place cursor, 2 select, 3 select range, ...
     int32_t whatFlag() const { return m_whatFlag; }
@@ -325,7 +325,7 @@ public:
     void setSetupBlock(SetupBlock block);
     // A document with the defaults of a new score and the frame as its page
     // and document rectangle.
-    static std::unique_ptr<ScoreView> initWithFrame(const Rect& frame, Controller* controller = nullptr);
+    static std::unique_ptr<ScoreView> initWithFrame(const Rect& frame, ProgramServices* controller = nullptr);
     // The defaults of a new score (also run before a score is read from a file).
     void initVars();
     // New, empty custom key signatures 1 and 2 and custom staves 1 to 4.
@@ -931,8 +931,6 @@ private:
     void moveImageTo(LMImage& image, int32_t measure, LMStaff* staff);
     void fileRecordedNote(const RecordedNote& note);
     void fileRest(const RestRequest& rest);
-    // Made on first use; it keeps running measure totals between questions.
-    mutable std::shared_ptr<Editor> m_editor;
     std::vector<std::shared_ptr<LMText>> m_textList;
     std::vector<std::shared_ptr<LMText>> m_titleList;
     std::vector<std::shared_ptr<LMText>> m_headerList;
@@ -943,7 +941,7 @@ private:
     // Rebuilds a tuplet an event draws from its saved ids and keeps it.
     void relinkTuplet(const std::shared_ptr<LMTuplet>& tuplet);
     std::vector<std::shared_ptr<LMTuplet>> m_tupletList;
-    Controller* m_controller = nullptr;
+    ProgramServices* m_controller = nullptr;
     std::vector<std::shared_ptr<Page>> m_pageList;
     mutable MeasureIndex m_measureIndex;
     BarlineSetup m_barlineSetup;
@@ -975,7 +973,7 @@ private:
     bool m_autoCautionaryKeySig = false;
     bool m_drawButtons = false;
     std::unique_ptr<EntryContext> m_entryContext;
-    std::unique_ptr<Undoer> m_undoer;
+    std::unique_ptr<ScoreEditing> m_editing;
 
     ScoreSetup m_scoreSetup;
     Rect m_docRect {0.0f, 0.0f, 612.0f, 792.0f};

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
-#include "editing/Editor.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/MSpine.h"
@@ -19,9 +18,7 @@ namespace tessarel {
 
 float ScoreView::calcXPositionStartingAt(int32_t& measure, float beat, float duration) const
 {
-    if (m_editor == nullptr)
-        m_editor = std::make_shared<Editor>();
-    const float x = m_editor->calcXPositionStartingAtWithInScore(measure, beat, duration, *this);
+    const float x = m_editing->calcXPositionStartingAt(measure, beat, duration, *this);
     // The editor repeats the last measure past the end; a bar stops there.
     const int32_t last = static_cast<int32_t>(mInfoList().size()) - 1;
     if (measure > last && last >= 0) {

@@ -7,9 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editing/Chooser.h"
-#include "editing/ImageTransfer.h"
-#include "editing/MeasureTimeline.h"
+#include "document/ImageTransfer.h"
+#include "document/MeasureTimeline.h"
 #include "layout/LayoutContext.h"
 #include "layout/PageBuilder.h"
 #include "model/core/Utilities.h"
@@ -260,7 +259,7 @@ void ScoreView::fileRecordedNote(const RecordedNote& recorded)
     if (staff == nullptr)
         return;
     Measure* measure = m_measureMaster->measureAt(recorded.voice, recorded.measure);
-    const int32_t code = Chooser::typeFromDur(recorded.duration);
+    const int32_t code = m_editing->noteTypeFromDuration(recorded.duration);
     if (measure == nullptr || code == 0)
         return;
     auto note = std::make_shared<LMNote>();
@@ -339,7 +338,7 @@ void ScoreView::fileRest(const RestRequest& request)
     }
     Measure* measure = m_measureMaster->measureAt(request.voice, request.measure);
     LMStaff* staff = findGStaffOfMeasure(request.measure, request.gStaff);
-    const int32_t code = Chooser::restTypeFromDuration(request.duration);
+    const int32_t code = m_editing->restTypeFromDuration(request.duration);
     if (measure == nullptr || staff == nullptr || code == 0)
         return;
     auto rest = LMRest::create(code);

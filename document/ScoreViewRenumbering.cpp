@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "editing/ImageTransfer.h"
+#include "document/ImageTransfer.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"

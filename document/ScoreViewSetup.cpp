@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Controller.h"
+#include "document/ProgramServices.h"
 #include "layout/GNumArray.h"
 #include "layout/LayoutContext.h"
 #include "layout/PageBuilder.h"
@@ -37,7 +37,7 @@ constexpr float scoreViewSetupTempo = 120.0f;
 
 }  // namespace
 
-std::unique_ptr<ScoreView> ScoreView::initWithFrame(const Rect& frame, Controller* controller)
+std::unique_ptr<ScoreView> ScoreView::initWithFrame(const Rect& frame, ProgramServices* controller)
 {
     auto score = std::make_unique<ScoreView>(controller);
     score->initVars();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "document/ScoreView.h"
-#include "editing/Editor.h"
 #include "model/core/LMImage.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
@@ -67,9 +66,7 @@ void ScoreView::checkSplitGraphics()
 
 float ScoreView::calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2) const
 {
-    if (m_editor == nullptr)
-        m_editor = std::make_shared<Editor>();
-    return m_editor->calcDurFromToInScore(m1, b1, m2, b2, *this);
+    return m_editing->calcDurFromTo(m1, b1, m2, b2, *this);
 }
 
 }  // namespace tessarel

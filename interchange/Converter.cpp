@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "document/ScoreView.h"
-#include "editing/Editor.h"
+#include "editing/commands/Editor.h"
 #include "interchange/GuidoWriterState.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"

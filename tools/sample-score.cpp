@@ -3,7 +3,7 @@
 // staves and measures, as a score file, or as an exchange file for ".qvp".
 
 #include "document/SampleScore.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // decoded, relinked) and prints its pages, voices and voice objects, or the error
 // the editor would show. The benchmarks time it as a first open in a fresh process.
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
 

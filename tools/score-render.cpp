@@ -3,7 +3,7 @@
 // named, its fonts embedded (glyph outlines instead with --outlines); a picture
 // gets one page (the first unless named). Pages count from 1.
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"

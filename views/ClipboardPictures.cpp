@@ -5,10 +5,10 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "document/EditCommands.h"
-#include "document/PageDisplay.h"
+#include "interaction/menus/EditCommands.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
-#include "document/SelectionDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
 #include "model/pages/Page.h"
 #include "platform/graphics/PdfCanvas.h"

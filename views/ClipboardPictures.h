@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editing/EditorClipboard.h"
+#include "editing/clipboard/EditorClipboard.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tessarel {

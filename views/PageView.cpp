@@ -9,12 +9,12 @@
 #include <QPaintEvent>
 #include <QScrollArea>
 
-#include "document/InsertionCursor.h"
-#include "document/EditMenus.h"
-#include "document/PageDisplay.h"
-#include "document/PageTools.h"
+#include "interaction/cursor/InsertionCursor.h"
+#include "interaction/menus/EditMenus.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/tools/PageTools.h"
 #include "document/ScoreView.h"
-#include "document/SelectionDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
 #include "model/pages/Page.h"
 #include "platform/qt/QtPainterCanvas.h"
 

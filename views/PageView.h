@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "document/PageDrawingPass.h"
+#include "interaction/display/PageDrawingPass.h"
 
 namespace tessarel {
 

@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "document/KeyEvent.h"
+#include "interaction/keys/KeyEvent.h"
 
 class QKeyEvent;
 class QString;

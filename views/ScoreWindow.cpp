@@ -17,15 +17,15 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "document/Autosave.h"
-#include "document/KeyboardEntry.h"
+#include "document/files/Autosave.h"
+#include "interaction/keys/KeyboardEntry.h"
 
-#include "document/PageDisplay.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
-#include "document/ScoreWindowControls.h"
+#include "interaction/window/ScoreWindowControls.h"
 #include "views/ScoreWindowControlsBar.h"
-#include "document/SelectionDisplay.h"
-#include "document/WindowToolbar.h"
+#include "interaction/display/SelectionDisplay.h"
+#include "interaction/window/WindowToolbar.h"
 #include "model/measures/MeasureMaster.h"
 #include "views/PageView.h"
 #include "views/QtKeyMapping.h"

@@ -11,9 +11,9 @@
 
 #include <utility>
 
-#include "document/KeyboardEntry.h"
+#include "interaction/keys/KeyboardEntry.h"
 #include "document/ScoreView.h"
-#include "document/ScoreWindowControls.h"
+#include "interaction/window/ScoreWindowControls.h"
 
 namespace tessarel {
 

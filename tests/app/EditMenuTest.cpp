@@ -12,14 +12,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 
-#include "document/EditCommands.h"
-#include "editing/EditorClipboard.h"
-#include "document/KeyboardEntry.h"
-#include "document/PageDisplay.h"
+#include "interaction/menus/EditCommands.h"
+#include "editing/clipboard/EditorClipboard.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
-#include "document/SelectionDisplay.h"
-#include "editing/Chooser.h"
-#include "editing/EntryContext.h"
+#include "interaction/display/SelectionDisplay.h"
+#include "editing/entry/Chooser.h"
+#include "document/EntryContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/measures/MeasureInfo.h"
-#include "editing/EditorPaste.h"
+#include "editing/clipboard/EditorPaste.h"
 #include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMGraceNote.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "document/KeyboardEntry.h"
-#include "document/PageDisplay.h"
-#include "document/PageTools.h"
-#include "document/ScoreFile.h"
-#include "editing/EntryContext.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/tools/PageTools.h"
+#include "document/files/ScoreFile.h"
+#include "document/EntryContext.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMTempoText.h"
 #include "model/text/LMText.h"

@@ -14,8 +14,8 @@
 #include <filesystem>
 
 #include "app/Controller.h"
-#include "document/Autosave.h"
-#include "document/ScoreFile.h"
+#include "document/files/Autosave.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 
 namespace tessarel {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "document/DocumentClasses.h"
-#include "document/ScoreFile.h"
+#include "document/files/DocumentClasses.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "platform/archive/ArchivedArray.h"

@@ -2,9 +2,9 @@
 // percussion map and notehead slots of a score.
 #include <gtest/gtest.h>
 
-#include "document/DocumentClasses.h"
-#include "document/PageViewState.h"
-#include "document/PercussionMap.h"
+#include "document/files/DocumentClasses.h"
+#include "document/files/PageViewState.h"
+#include "document/files/PercussionMap.h"
 #include "document/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "platform/archive/GenericObject.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "document/ScoreDataFile.h"
+#include "document/files/ScoreDataFile.h"
 #include "document/ScoreView.h"
-#include "document/ScoreViewArchiveSupport.h"
+#include "document/files/ScoreViewArchiveSupport.h"
 #include "playback/TempoMap.h"
 #include "tests/support/HandStream.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentClasses.h"
+#include "document/files/DocumentClasses.h"
 #include "document/SampleScore.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/core/ArchiveContext.h"
 #include "platform/DecodeBudget.h"

@@ -21,7 +21,7 @@
 #include <plist/plist.h>
 
 #include "document/SampleScore.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
-#include "document/ScoreViewArchiveSupport.h"
+#include "document/files/ScoreViewArchiveSupport.h"
 #include "tests/document_files/HandScoreFile.h"
 
 namespace tessarel {

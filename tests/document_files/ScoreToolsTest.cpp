@@ -19,7 +19,7 @@
 #include <QImage>
 #include <QString>
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "tests/support/GoldenImage.h"
 

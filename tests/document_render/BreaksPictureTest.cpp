@@ -13,7 +13,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFonts.h"
-#include "layout/SystemBreaker.h"
+#include "editing/structure/SystemBreaker.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/qt/QtImageCanvas.h"
 #include "tests/layout/StructureScore.h"

@@ -3,8 +3,8 @@
 // exact) and the decoded list goes through the relinking a paste does before it
 // places anything. Any input must end in a list or an error message.
 
-#include "editing/EditorPaste.h"
-#include "editing/PasteboardArchive.h"
+#include "editing/clipboard/EditorPaste.h"
+#include "editing/clipboard/PasteboardArchive.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "platform/archive/Archivable.h"

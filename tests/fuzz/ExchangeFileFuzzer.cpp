@@ -1,7 +1,7 @@
 // Fuzz target: whole exchange files (keyed archives) read as the program opens
 // them, and written back when read. Any input must end in a score or an error.
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "tests/fuzz/FuzzTarget.h"
 

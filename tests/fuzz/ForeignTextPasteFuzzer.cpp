@@ -3,7 +3,7 @@
 // end in a text block or a refusal with a reason, and a block must keep its
 // text within what the bytes could hold.
 
-#include "editing/EditorPaste.h"
+#include "editing/clipboard/EditorPaste.h"
 #include "model/text/LMDimText.h"
 #include "tests/fuzz/FuzzTarget.h"
 

@@ -6,9 +6,9 @@
 // what it writes must read again; any other input must end in an error.
 
 #include "app/Controller.h"
-#include "document/PageDisplay.h"
-#include "document/PageDrawingPass.h"
-#include "document/ScoreFile.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/display/PageDrawingPass.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"

@@ -3,7 +3,7 @@
 // file's version. A file read is written back. Any input must end in a score
 // or an error, never in a half-read score.
 
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "tests/fuzz/FuzzTarget.h"
 

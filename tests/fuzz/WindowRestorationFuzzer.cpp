@@ -4,10 +4,10 @@
 // score without leaving its pages, measures or sane scales.
 
 #include "app/Controller.h"
-#include "document/PageDisplay.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/SampleScore.h"
 #include "document/ScoreView.h"
-#include "document/WindowRestoration.h"
+#include "interaction/window/WindowRestoration.h"
 #include "platform/DefaultsStore.h"
 #include "tests/fuzz/FuzzTarget.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/QVApp.h"
-#include "document/KeyboardEntry.h"
-#include "document/PageDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
-#include "editing/Undoer.h"
+#include "editing/undo/Undoer.h"
 #include "tests/support/KeyTyping.h"
 #include "tests/support/QuietProgram.h"
 #include "views/PageView.h"

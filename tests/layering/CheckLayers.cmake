@@ -3,7 +3,13 @@
 #     platform/ and settings/;
 #   - files under drawing/ outside drawing/score/ do not include model/ (the drawing
 #     members of score classes live in drawing/score/, the drawing service below them
-#     knows nothing of score objects).
+#     knows nothing of score objects);
+#   - settings/ includes no model/;
+#   - layout/ and playback/ include no document/, editing/ or interaction/;
+#   - document/ includes no editing/, interaction/, views/ or app/;
+#   - editing/ includes no interaction/, views/ or app/;
+#   - interaction/ includes no views/ or app/.
+# A floor that needs a higher one calls it through an interface it declares.
 # Known breaches are listed in an allow-list, one "file -> include" a line. The list
 # may only shrink: a breach not on it fails, and so does an entry that no longer
 # occurs, so that it is struck off as soon as its breach is gone.
@@ -30,6 +36,15 @@ endforeach()
 
 set(model_may_include model platform settings)
 
+# The floors above the model, each with the folders it may not include.
+set(settings_may_not_include model)
+set(layout_may_not_include document editing interaction)
+set(playback_may_not_include document editing interaction)
+set(document_may_not_include editing interaction views app)
+set(editing_may_not_include interaction views app)
+set(interaction_may_not_include views app)
+set(floors_with_bans settings layout playback document editing interaction)
+
 # Appends to `out` every "file -> include" pair of `file` that breaks the rule of its folder.
 function(breaches_of file out)
   set(found)
@@ -54,13 +69,18 @@ function(breaches_of file out)
       if(folder STREQUAL "model")
         list(APPEND found "${file} -> ${included}")
       endif()
+    elseif(file MATCHES "^([^/]+)/")
+      set(floor "${CMAKE_MATCH_1}")
+      if(floor IN_LIST floors_with_bans AND folder IN_LIST ${floor}_may_not_include)
+        list(APPEND found "${file} -> ${included}")
+      endif()
     endif()
   endforeach()
   set(${out} ${${out}} ${found} PARENT_SCOPE)
 endfunction()
 
 set(sources)
-foreach(layer model drawing)
+foreach(layer model drawing ${floors_with_bans})
   file(GLOB_RECURSE layer_sources RELATIVE "${ROOT}"
     "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.hpp" "${ROOT}/${layer}/*.cpp" "${ROOT}/${layer}/*.inc")
   list(APPEND sources ${layer_sources})
@@ -117,6 +137,8 @@ endforeach()
 list(LENGTH allowed allowed_count)
 if(failed)
   message(FATAL_ERROR "layering: model/ may include only model/, platform/ and settings/; drawing/ outside "
-    "drawing/score/ may not include model/; the allow-list may only shrink.")
+    "drawing/score/ may not include model/; settings/ not model/; layout/ and playback/ not document/, editing/ "
+    "or interaction/; document/ not editing/, interaction/, views/ or app/; editing/ not interaction/, views/ or "
+    "app/; interaction/ not views/ or app/; the allow-list may only shrink.")
 endif()
 message(STATUS "layering: no new breaches; ${allowed_count} allowed ones left")

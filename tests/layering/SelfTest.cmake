@@ -11,13 +11,20 @@ function(check_case name expect_pass expected allow_text)
   set(root "${WORK}/${name}")
   file(REMOVE_RECURSE "${root}")
   file(MAKE_DIRECTORY "${root}/model" "${root}/drawing" "${root}/platform" "${root}/settings"
-    "${root}/document" "${root}/layout" "${root}/app")
+    "${root}/document" "${root}/layout" "${root}/app" "${root}/editing" "${root}/interaction" "${root}/views"
+    "${root}/playback")
   # Every tree holds lawful includes too; they must never be reported.
   file(WRITE "${root}/model/core/Base.h"
     "#pragma once\n#include <vector>\n#include \"platform/archive/Coder.h\"\n#include \"settings/Prefs.h\"\n"
     "#include \"model/core/Ids.h\"\n#include \"Local.h\"\n#include <QtCore/QString>\n")
   file(WRITE "${root}/drawing/score/NoteDrawing.cpp" "#include \"model/notes/LMNote.h\"\n#include \"drawing/Drawer.h\"\n")
-  file(WRITE "${root}/document/Doc.cpp" "#include \"views/PageView.h\"\n")
+  file(WRITE "${root}/document/Doc.cpp" "#include \"layout/Formatter.h\"\n#include \"model/core/Score.h\"\n")
+  file(WRITE "${root}/editing/Edit.cpp" "#include \"document/ScoreView.h\"\n#include \"layout/Fitter.h\"\n")
+  file(WRITE "${root}/interaction/Keys.cpp" "#include \"editing/Chooser.h\"\n#include \"document/ScoreView.h\"\n")
+  file(WRITE "${root}/app/App.cpp" "#include \"views/PageView.h\"\n#include \"interaction/Keys.h\"\n")
+  file(WRITE "${root}/views/PageView.cpp" "#include \"interaction/Keys.h\"\n#include \"app/App.h\"\n")
+  file(WRITE "${root}/settings/Prefs.cpp" "#include \"platform/Colour.h\"\n")
+  file(WRITE "${root}/playback/Player.cpp" "#include \"model/notes/LMNote.h\"\n#include \"playback/Tempo.h\"\n")
   foreach(pair ${ARGN})
     string(REPLACE ":" ";" parts "${pair}")
     list(GET parts 0 file)
@@ -53,6 +60,34 @@ check_case(spaced_directive FALSE "model/a.h -> app/Controller.h" ""
   "model/a.h:  #  include \"app/Controller.h\"  // why")
 check_case(drawing_service_includes_model FALSE "drawing/Drawer.cpp -> model/notes/LMNote.h" ""
   "drawing/Drawer.cpp:#include \"model/notes/LMNote.h\"")
+check_case(settings_includes_model FALSE "settings/Transposer.cpp -> model/notes/LMNote.h" ""
+  "settings/Transposer.cpp:#include \"model/notes/LMNote.h\"")
+check_case(layout_includes_document FALSE "layout/Mover.cpp -> document/ScoreView.h" ""
+  "layout/Mover.cpp:#include \"document/ScoreView.h\"")
+check_case(layout_includes_editing FALSE "layout/Mover.cpp -> editing/Undoer.h" ""
+  "layout/Mover.cpp:#include \"editing/Undoer.h\"")
+check_case(playback_includes_document FALSE "playback/Player.cpp -> document/ScoreView.h" ""
+  "playback/Player.cpp:#include \"document/ScoreView.h\"")
+check_case(playback_includes_interaction FALSE "playback/Player.cpp -> interaction/Keys.h" ""
+  "playback/Player.cpp:#include \"interaction/Keys.h\"")
+check_case(document_includes_editing FALSE "document/Doc.cpp -> editing/Undoer.h" ""
+  "document/Doc.cpp:#include \"editing/Undoer.h\"")
+check_case(document_includes_interaction FALSE "document/files/File.cpp -> interaction/Keys.h" ""
+  "document/files/File.cpp:#include \"interaction/Keys.h\"")
+check_case(document_includes_app FALSE "document/Doc.h -> app/Controller.h" ""
+  "document/Doc.h:#include \"app/Controller.h\"")
+check_case(document_includes_views FALSE "document/Doc.h -> views/PageView.h" ""
+  "document/Doc.h:#include \"views/PageView.h\"")
+check_case(editing_includes_interaction FALSE "editing/entry/Step.cpp -> interaction/Keys.h" ""
+  "editing/entry/Step.cpp:#include \"interaction/Keys.h\"")
+check_case(editing_includes_app FALSE "editing/Edit.cpp -> app/Controller.h" ""
+  "editing/Edit.cpp:#include \"app/Controller.h\"")
+check_case(editing_includes_views FALSE "editing/Edit.cpp -> views/PageView.h" ""
+  "editing/Edit.cpp:#include \"views/PageView.h\"")
+check_case(interaction_includes_views FALSE "interaction/Keys.cpp -> views/PageView.h" ""
+  "interaction/Keys.cpp:#include \"views/PageView.h\"")
+check_case(interaction_includes_app FALSE "interaction/Keys.cpp -> app/Controller.h" ""
+  "interaction/Keys.cpp:#include \"app/Controller.h\"")
 check_case(allowed_breach TRUE "1 allowed ones left" "model/notes/LMNote.cpp -> document/ScoreView.h\n"
   "model/notes/LMNote.cpp:#include \"document/ScoreView.h\"")
 check_case(stale_entry FALSE "no longer occurs" "model/notes/LMNote.cpp -> document/ScoreView.h\n")

@@ -10,7 +10,7 @@
 #include "document/ScoreView.h"
 #include "layout/LayoutContext.h"
 #include "layout/SystemFitter.h"
-#include "editing/Chooser.h"
+#include "editing/entry/Chooser.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/measures/KeySigType.h"

@@ -8,7 +8,7 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/staves/LMStaff.h"
-#include "tests/layout/BreakScore.h"
+#include "tests/editing/structure/BreakScore.h"
 
 namespace tessarel {
 namespace {

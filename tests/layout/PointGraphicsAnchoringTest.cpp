@@ -11,7 +11,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/LayoutButton.h"
 #include "model/staves/LMStaff.h"
-#include "tests/layout/BreakScore.h"
+#include "tests/editing/structure/BreakScore.h"
 
 namespace tessarel {
 namespace {

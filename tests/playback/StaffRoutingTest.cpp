@@ -4,7 +4,7 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
-#include "document/StaffRouting.h"
+#include "document/playback/StaffRouting.h"
 
 namespace tessarel::test {
 namespace {

@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "document/PageTools.h"
-#include "document/ScoreFile.h"
+#include "interaction/tools/PageTools.h"
+#include "document/files/ScoreFile.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"

@@ -9,14 +9,14 @@
 #include <QToolBar>
 #include <QMouseEvent>
 
-#include "document/KeyboardEntry.h"
-#include "document/EditMenus.h"
-#include "document/PageDisplay.h"
-#include "editing/EntryContext.h"
-#include "document/PageTools.h"
-#include "document/SelectionDisplay.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "interaction/menus/EditMenus.h"
+#include "interaction/display/PageDisplay.h"
+#include "document/EntryContext.h"
+#include "interaction/tools/PageTools.h"
+#include "interaction/display/SelectionDisplay.h"
 #include "drawing/Drawer.h"
-#include "editing/Chooser.h"
+#include "editing/entry/Chooser.h"
 #include "model/lines/LMSlur.h"
 #include "drawing/FontFinder.h"
 #include "platform/graphics/FontManager.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/PageDisplay.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

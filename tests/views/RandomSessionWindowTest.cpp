@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "document/PageTools.h"
+#include "interaction/tools/PageTools.h"
 #include "tests/views/SessionWindow.h"
 
 namespace tessarel {

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/PageDisplay.h"
-#include "document/ScoreFile.h"
+#include "interaction/display/PageDisplay.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
-#include "editing/Undoer.h"
+#include "editing/undo/Undoer.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/Page.h"

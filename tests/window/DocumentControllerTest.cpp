@@ -12,11 +12,11 @@
 
 #include "app/Controller.h"
 #include "app/FileDialogs.h"
-#include "document/Autosave.h"
+#include "document/files/Autosave.h"
 #include "platform/DefaultsStore.h"
-#include "document/PageDisplay.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/SampleScore.h"
-#include "document/ScoreFile.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/pages/Page.h"
 

@@ -1,4 +1,4 @@
-#include "document/PageDisplay.h"
+#include "interaction/display/PageDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "app/Controller.h"
-#include "document/PageViewState.h"
+#include "document/files/PageViewState.h"
 #include "document/SampleScore.h"
 #include "document/ScoreView.h"
 #include "model/pages/Page.h"

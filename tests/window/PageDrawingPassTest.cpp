@@ -1,4 +1,4 @@
-#include "document/PageDrawingPass.h"
+#include "interaction/display/PageDrawingPass.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drawing/Drawer.h"
-#include "editing/GraphicsEditor.h"
-#include "editing/Undoer.h"
+#include "editing/entry/GraphicsEditor.h"
+#include "editing/undo/Undoer.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/pages/LayoutButton.h"
 #include "playback/PerformanceVoice.h"

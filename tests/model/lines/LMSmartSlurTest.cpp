@@ -10,7 +10,7 @@
 
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
-#include "editing/UndoObjectKinds.h"
+#include "editing/undo/UndoObjectKinds.h"
 #include "interchange/GuidoWriterState.h"
 #include "interchange/MusicXMLWriterState.h"
 #include "layout/Formatter.h"

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "editing/Chooser.h"
-#include "editing/GraphicsEditor.h"
-#include "editing/UndoObjectKinds.h"
-#include "editing/Undoer.h"
+#include "editing/entry/Chooser.h"
+#include "editing/entry/GraphicsEditor.h"
+#include "editing/undo/UndoObjectKinds.h"
+#include "editing/undo/Undoer.h"
 #include "model/lines/LMExtendedPedal.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/core/Utilities.h"

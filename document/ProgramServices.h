@@ -1,0 +1,30 @@
+#pragma once
+
+namespace tessarel {
+
+class Formatter;
+class Preferences;
+
+// What a score and the floors that edit it ask of the program running them: the
+// operation under way (archived classes read it), the preferences, the count of
+// documents made and the layout engine. The application's `Controller` implements it;
+// everything below the application holds the program through this, never the
+// application itself.
+class ProgramServices {
+public:
+    virtual ~ProgramServices() = default;
+
+    virtual int activity() const = 0;
+    virtual void setActivity(int activity) = 0;
+
+    // Documents created so far; a new score is named after the count.
+    virtual int docNumber() const = 0;
+
+    virtual Preferences& getPreferences() = 0;
+    virtual const Preferences& getPreferences() const = 0;
+
+    // The program's layout engine; its choice fields persist between commands.
+    virtual Formatter& formatter() = 0;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,29 @@
+#include "document/files/DocumentClasses.h"
+
+#include "document/files/ArchivedPrintInfo.h"
+#include "document/files/PageViewState.h"
+#include "document/files/ScoreViewArchive.h"
+#include "model/core/ModelClasses.h"
+#include "platform/archive/ClassRegistry.h"
+
+namespace tessarel {
+
+void registerDocumentClasses(ClassRegistry& registry)
+{
+    registerModelClasses(registry);
+    ArchivedPrintInfo::registerClass(registry);
+    PageViewState::registerClass(registry);
+    ScoreViewArchive::registerClass(registry);
+}
+
+const ClassRegistry& documentRegistry()
+{
+    static const ClassRegistry registry = [] {
+        ClassRegistry made;
+        registerDocumentClasses(made);
+        return made;
+    }();
+    return registry;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,207 @@
+#include "document/files/ScoreFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "document/ProgramServices.h"
+#include "document/files/DocumentClasses.h"
+#include "document/ScoreView.h"
+#include "document/files/ScoreViewArchive.h"
+#include "model/core/ArchiveContext.h"
+#include "platform/AtomicFile.h"
+#include "platform/DecodeBudget.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/KeyedArchiver.h"
+#include "platform/archive/KeyedUnarchiver.h"
+#include "platform/archive/TypedStreamReader.h"
+#include "platform/archive/TypedStreamWriter.h"
+
+namespace tessarel {
+
+namespace {
+
+// Sets the controller's activity for one archive operation and puts it back.
+class ScoreFileActivity {
+public:
+    ScoreFileActivity(ProgramServices* controller, int activity) : m_controller(controller)
+    {
+        if (m_controller != nullptr) {
+            m_previous = m_controller->activity();
+            m_controller->setActivity(activity);
+        }
+    }
+    ~ScoreFileActivity()
+    {
+        if (m_controller != nullptr)
+            m_controller->setActivity(m_previous);
+    }
+    ScoreFileActivity(const ScoreFileActivity&) = delete;
+    ScoreFileActivity& operator=(const ScoreFileActivity&) = delete;
+
+private:
+    ProgramServices* m_controller;
+    int m_previous = 0;
+};
+
+std::unique_ptr<ScoreView> scoreFileTakeRoot(const ArchivablePtr& root)
+{
+    auto archive = std::dynamic_pointer_cast<ScoreViewArchive>(root);
+    if (!archive)
+        throw ArchiveError(root ? "the file holds an object of class " + std::string(root->archiveClassName()) +
+                                      ", not a score"
+                                : std::string("the file holds no score"));
+    return archive->takeScore();
+}
+
+}  // namespace
+
+ScoreFile::Kind ScoreFile::kindForPath(const std::filesystem::path& path)
+{
+    return path.extension() == ".qvp" ? Kind::Keyed : Kind::Typed;
+}
+
+std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
+{
+    score.addMissingPageViews();
+    ScoreFileActivity activity(score.controller(), kind == Kind::Keyed ? WritingKeyedArchive : SavingScore);
+    auto root = std::make_shared<ScoreViewArchive>(score);
+    if (kind == Kind::Keyed) {
+        ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
+        return KeyedArchiver::archivedDataWithRootObject(root, documentRegistry());
+    }
+    ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
+    return TypedStreamWriter::archivedDataWithRootObject(root, documentRegistry());
+}
+
+std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller)
+{
+    const bool keyed = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
+    ScoreFileActivity activity(controller, ReadingScore);
+    std::unique_ptr<ScoreView> score;
+    try {
+        ArchiveContextScope scope(ArchiveContext {ReadingScore, currentFileVersion, keyed});
+        if (keyed) {
+            KeyedUnarchiver reader(bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size()));
+            try {
+                score = scoreFileTakeRoot(reader.decodeRootObject());
+            } catch (...) {
+                reader.releaseDecodedObjects();
+                throw;
+            }
+        } else {
+            // A large score holds many small objects: the budget of a document.
+            score = scoreFileTakeRoot(TypedStreamReader::unarchiveObjectWithData(
+                bytes, documentRegistry(), DecodeBudget::forDocument(bytes.size())));
+        }
+    } catch (const ArchiveError& failure) {
+        if (error != nullptr)
+            *error = std::string(couldNotOpen) + " " + (keyed ? "The exchange file" : "The score file") +
+                     " cannot be read: " + failure.what();
+        return nullptr;
+    }
+    if (!score) {
+        if (error != nullptr)
+            *error = std::string(couldNotOpen) + " The file holds no score.";
+        return nullptr;
+    }
+    score->setController(controller);
+    return score;
+}
+
+bool ScoreFile::save(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = encode(score, kindForPath(path));
+    } catch (const ArchiveError& failure) {
+        if (error != nullptr)
+            *error = std::string("The score could not be saved: ") + failure.what();
+        return false;
+    }
+    if (const std::string refusal = reopenRefusal(bytes.size()); !refusal.empty()) {
+        if (error != nullptr)
+            *error = "The score could not be saved: " + refusal;
+        return false;
+    }
+    std::string reason;
+    if (!AtomicFile::writeFile(path, bytes, &reason)) {
+        if (error != nullptr)
+            *error = "The score could not be saved: " + reason;
+        return false;
+    }
+    // Only now is the file on the disk: until here the score stays unsaved.
+    score.setDirty(false);
+    return true;
+}
+
+std::string ScoreFile::reopenRefusal(std::uint64_t fileBytes)
+{
+    if (fileBytes <= DecodeBudget::largestDocumentBytes)
+        return {};
+    return "its file would take " + std::to_string(fileBytes) + " bytes, more than the " +
+           std::to_string(DecodeBudget::largestDocumentBytes) + " bytes of the largest score file that can be opened";
+}
+
+bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error)
+{
+    const auto fail = [&](const char* what, int number) {
+        if (error != nullptr)
+            *error = std::string(what) + " " + path.string() + ": " + std::strerror(number);
+        bytes.clear();
+        return false;
+    };
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return fail("cannot open", errno);
+    struct DescriptorCloser {
+        int descriptor;
+        ~DescriptorCloser() { ::close(descriptor); }
+    } closer {descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return fail("cannot read", errno);
+    // A regular file is read in one go into a buffer of its size; whatever else it
+    // is (a pipe, or a file still growing) is read on in blocks until its end.
+    std::size_t expected = S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    bytes.resize(expected + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 1 << 16));
+        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("cannot read", errno);
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+std::unique_ptr<ScoreView> ScoreFile::open(const std::filesystem::path& path, std::string* error, ProgramServices* controller)
+{
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!readWholeFile(path, bytes, &reason)) {
+        if (error != nullptr)
+            *error = std::string(couldNotOpen) + " " + reason;
+        return nullptr;
+    }
+    auto score = decode(bytes, error, controller);
+    if (score && score->scoreName().empty())
+        score->setScoreName(path.string());
+    if (score)
+        score->setHasPath(true);
+    return score;
+}
+
+}  // namespace tessarel

@@ -1,7 +1,0 @@
-#include "editing/UndoCursor.h"
-
-namespace tessarel {
-
-UndoCursor::~UndoCursor() = default;
-
-}  // namespace tessarel

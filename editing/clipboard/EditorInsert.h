@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editing/clipboard/EditorPaste.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class EditorClipboard;
+class ScoreView;
+
+// Insert and paste over, and the shift that moves music later or earlier.
+//
+// Insert moves everything from the cursor on later by the span of the pasted
+// music, then pastes it. Paste over deletes, in the staves the pasted music
+// covers, what lies between the cursor and the end of its span, then pastes;
+// the deletion is an undo step of its own. The shift cuts the music it moves
+// and pastes it back through an archive of its own, held here: the user's
+// pasteboard is read for the inserted music and never written.
+class EditorInsert {
+public:
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    EditorInsert(Editor& editor, EditorClipboard& clipboard, EditorPaste& paste)
+        : m_editor(editor)
+        , m_clipboard(clipboard)
+        , m_paste(paste)
+    {
+    }
+
+    // The span in quarters of the notes and rests of the list, measured in
+    // the score; the lowest and highest voice found (left alone for an empty list).
+    float calcPasteOverDimension(const ImageList& list, int32_t& lowVoice, int32_t& highVoice, const ScoreView& score);
+    // Every object of every voice from a position on, chords as their notes.
+    static ImageList collectAllImagesBeginning(int32_t measure, float beat, const ScoreView& score);
+    // Moves live objects by a duration (negative: earlier, never before the
+    // start): cut in a "Cut" record, put back in a "Paste" record.
+    void shiftAllImagesBy(const ImageList& list, float duration, ScoreView& score);
+    // Takes the objects of voices first..last between two positions out of the
+    // score (time signatures and movable clefs stay), registered in the open record.
+    void deleteFromTo(
+        int32_t firstVoice, int32_t m1, int32_t lastVoice, int32_t m2, float b1, float b2, ScoreView& score);
+    // From the cursor over a duration, in the cursor's staff and as many below
+    // it as the voices span.
+    void deleteImagesFromFor(int32_t lowVoice, int32_t highVoice, float duration, ScoreView& score);
+    // All voices between two positions except the objects of a list, each
+    // unlinked from its groups as it goes.
+    void deleteFromToExcept(int32_t m1, float b1, int32_t m2, float b2, const ImageList& kept, ScoreView& score);
+    // Out of their measures, reversibly; nothing is registered.
+    static void removeImagesFromMeasures(const ImageList& list, ScoreView& score);
+    static void reverseRemoveImagesFromMeasures(const ImageList& list, ScoreView& score)
+    {
+        removeImagesFromMeasures(list, score);
+    }
+
+    EditorPaste::Outcome doInsertion(ScoreView& score);
+    EditorPaste::Outcome doPasteOver(ScoreView& score);
+
+private:
+    Editor& m_editor;
+    EditorClipboard& m_clipboard;
+    EditorPaste& m_paste;
+};
+
+} // namespace tessarel

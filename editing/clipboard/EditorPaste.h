@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <unordered_map>
+
+#include "editing/clipboard/EditorAnchors.h"
+#include "editing/clipboard/PasteboardArchive.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class Chooser;
+class Editor;
+class LMChord;
+class LMDimText;
+class Pasteboard;
+class ScoreView;
+
+// The paste side of the clipboard: reading our own form back and placing it at
+// the cursor, either re-entered through the entry engine (which rebuilds notes
+// and rests with the beat rules of their new place, so a tied chain is split
+// and tied again at the barlines it now meets) or, for exact paste, inserted as
+// the copied objects themselves with their chords, beams and tuplets rebuilt.
+//
+// Links among the pasted objects are made again from the ids they were copied
+// with, and only among them: an id is looked up in a table of the pasted list,
+// never in the score, so a copy from another score links to nothing of this one.
+class EditorPaste {
+public:
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // What a paste command did: the objects it registered, or why the
+    // pasteboard's music could not be read.
+    struct Outcome {
+        bool pasted = false;
+        std::string error;
+        std::size_t placed = 0;
+        std::size_t skipped = 0;
+        // Objects whose place fell before the first measure, put at its start.
+        std::size_t clamped = 0;
+    };
+
+    // Where a note of a pasted list stands: notes that share it share a chord.
+    // Beat positions are compared exactly.
+    struct Place {
+        int32_t measure = 0;
+        uint32_t beatBits = 0;
+        int32_t voice = 0;
+        bool operator==(const Place&) const = default;
+    };
+    struct PlaceHash {
+        std::size_t operator()(const Place& place) const;
+    };
+    // The output index of the note or chord standing at each place.
+    using PlaceTable = std::unordered_map<Place, std::size_t, PlaceHash>;
+    static Place placeOf(const LMImage& image);
+
+    EditorPaste(Editor& editor, Chooser& chooser, Pasteboard& pasteboard)
+        : m_editor(editor)
+        , m_chooser(chooser)
+        , m_pasteboard(pasteboard)
+        , m_anchors(editor)
+    {
+    }
+
+    // ---- Relinking among a decoded list --------------------------------------------------
+    // A tie runs only to a later object of the list.
+    static void recreateTies(const ImageList& list);
+    // A beam of which fewer than two members were copied leaves its first note unbeamed.
+    static void recreateBeams(const ImageList& list);
+    // A tuplet that finds fewer than two of its notes is logged and left as read.
+    static void recreateTuplets(const ImageList& list);
+    // Glissandi and tremolo beams as ties are: to a later object only.
+    static void recreateGliss(const ImageList& list);
+    static void recreateTremoloBeam(const ImageList& list);
+    // As above, each group matching only objects of its own first note's score
+    // (lists that mix parts of several scores); tuplets silently.
+    static void recreateBeamsSameScore(const ImageList& list);
+    static void recreateTupletsSameScore(const ImageList& list);
+    // Smart slurs relinked by the ids their notes were copied with, among the
+    // list only; or among the notes the paste entered.
+    static void reconnectSlurs(const ImageList& list);
+    static void reconnectSlursInWith(const ImageList& list, const ImageList& entered);
+    // Every tuplet of the list makes room for the tuplets nested in it.
+    static void adjustNestedTuplets(const ImageList& list);
+    // Syllables pasted or put back find the syllable their hyphen runs to and
+    // the note their extender holds to at the distances saved when they were
+    // copied; a syllable without a saved distance keeps the partner it has.
+    static void checkLyrics(const ImageList& list, ScoreView& score);
+    // Every tied chain becomes its first note, lasting the whole chain.
+    static ImageList swallowTies(const ImageList& list);
+
+    // ---- Chords --------------------------------------------------------------------------
+    // The list with notes of one measure, beat and voice joined into chords.
+    static void buildChords(const ImageList& input, ImageList& output);
+    // Merges the note into the note or chord of its place in the output, which
+    // a new chord may replace; false when the place is free (or it is no note).
+    static bool checkForExistingChord(const std::shared_ptr<LMNote>& note, ImageList& output, const PlaceTable& places);
+    static void addToExistingChord(const std::shared_ptr<LMNote>& note, LMChord& chord);
+    static std::shared_ptr<LMChord> buildChordFrom(
+        const std::shared_ptr<LMNote>& existing, const std::shared_ptr<LMNote>& added);
+
+    // ---- Placing -------------------------------------------------------------------------
+    // At the cursor: measure, beat and staff of the score's insertion cursor.
+    Outcome pasteImages(const ImageList& list, ScoreView& score);
+    Outcome pasteImagesStartingAt(
+        const ImageList& list, int32_t measure, int32_t staff, float offset, ScoreView& score);
+    // Re-entered through the entry engine; false when it found no place.
+    bool insertImageAtOn(
+        const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
+    Outcome exactPasteImages(const ImageList& list, ScoreView& score);
+    // Inserted itself and registered in the score's open record.
+    bool directInsertImageAtOnInScore(
+        const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
+    // The same, registering nothing.
+    bool directInsertAtOnInScore(
+        const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
+    // Each object at its own stored measure and beat, on one staff index.
+    void exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView& score, int32_t staff);
+    // A placed note or chord takes the clef of its new staff (keeping its
+    // pitch), the key's accidental and its groups' score.
+    void recalcNoteOnInScore(LMNote& note, ScoreView& score);
+    // The same for a copy about to be entered anew: its flags and stem start
+    // afresh and a beam it ends lays out its stems again.
+    void recalcNoteSafeOnInScore(LMNote& note, ScoreView& score);
+    void recalcRestInScore(LMImage& rest, ScoreView& score);
+    // The staff steps that keep a pitch under another clef.
+    static int32_t calcSteps(int32_t oldClef, int32_t steps, int32_t newClef);
+    // A rest on the barline lasting its whole measure becomes the whole rest.
+    static void checkFullMeasureRestInScore(LMImage& rest, const ScoreView& score);
+
+    // ---- Commands ------------------------------------------------------------------------
+    Outcome doPaste(ScoreView& score);
+    // The paste, then its objects become the selection.
+    Outcome doPasteAndSelect(ScoreView& score);
+    Outcome doPasteExact(ScoreView& score);
+    Outcome doQVPasteAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
+
+    // Text from another program is read from at most this many bytes.
+    static constexpr std::size_t maxForeignTextBytes = std::size_t {8} << 20;
+
+    // The text block rich text from another program makes, or nothing with
+    // the reason: more than maxForeignTextBytes is refused unread.
+    static std::shared_ptr<LMDimText> textFromRichText(std::span<const uint8_t> rtf, std::string& error);
+
+    // Our own form from the pasteboard, decoded for the paste running; an
+    // error when the board has none or it cannot be read.
+    PasteboardArchive::Decoded readPasteboard(int32_t activity) const;
+    // Decoded, ties, glissandi and tremolo beams relinked, tied chains merged:
+    // the list the re-entering pastes place.
+    static ImageList prepareForPaste(ImageList decoded);
+    // What the paste just made: the objects of the score's open record.
+    static ImageList pastedObjects(const ScoreView& score);
+
+private:
+    Outcome placeList(
+        const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact, ScoreView& score);
+    // The steps both recomputations share, the paste's own where reentered.
+    void recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered);
+    // Our own form placed at a position, whatever the board lists first.
+    Outcome pasteOwnAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
+    // What the pasteboard offers when it does not start with our own form.
+    Outcome pasteForeign(const std::vector<std::string>& types, ScoreView& score);
+    bool insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
+        ScoreView& score, bool registered);
+
+    Editor& m_editor;
+    Chooser& m_chooser;
+    Pasteboard& m_pasteboard;
+    EditorAnchors m_anchors;
+};
+
+} // namespace tessarel

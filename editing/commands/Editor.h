@@ -1,0 +1,324 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "document/MeasureTimeline.h"
+#include "platform/graphics/Geometry.h"
+#include "editing/commands/Transposer.h"
+
+namespace tessarel {
+
+class Colour;
+class LMBeam;
+class LMImage;
+class LMNote;
+class Undoer;
+class LMSmartSlur;
+class LMStaff;
+class LMTuplet;
+class Score;
+class ScoreView;
+class TupletData;
+
+// The editing commands' service to the rest of the program; here the time
+// arithmetic between score positions (measure, beat) that lines, pedals, trills,
+// lyrics, tuplets, paste and entry ask for. One editor serves every score: each
+// operation takes the score it works on, and the editor keeps the running
+// measure totals of the score it was last asked about.
+//
+// Two units never mix: beat positions count the measure's meter unit from its
+// barline, durations and offsets count quarter notes.
+class Editor {
+public:
+    // Quarters from beat b1 of measure m1 to beat b2 of measure m2: within one
+    // measure the beat difference in the measure's beat unit, across measures the
+    // rest of the first, the measures between and the part of the last. Negative
+    // when the second position comes first; 0 when either measure lies outside
+    // the score.
+    float calcDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2, const Score& score);
+    // Quarters from (measure, beat) to the event's position.
+    float countDurFromToInScore(int32_t measure, float beat, const LMImage& event, const Score& score);
+    // The same, with measures past the end of the score counted as copies of its
+    // last measure (the tempo map reaches beyond the last measure). 0 when the
+    // end measure is negative; the start measure must not be.
+    float calcExDurFromToInScore(int32_t m1, float b1, int32_t m2, float b2, const Score& score);
+    // The x (from the measure spine) reached by a duration from a beat of a
+    // measure; the measure moves to the one reached. An end on a barline stays in
+    // the earlier measure; past the end of the score the last measure repeats.
+    // 0 for a start measure outside the score.
+    float calcXPositionStartingAtWithInScore(int32_t& measure, float beat, float duration, const Score& score);
+
+    // An offset in quarters from the start of a measure, normalised into the
+    // measure it falls in; the measure moves with it. An offset down to -0.124
+    // quarters stays as a small negative offset of the later measure; one before
+    // the start of the score gives (0, 0). A negative measure stays as it is.
+    // Measures past the end (reached, or given) are appended to the score, at most maxMeasuresGrown
+    // at a time: further than that, the position is refused with a log line and
+    // the measure becomes -1, which callers take as no position.
+    float calcNewPosWith(int32_t& measure, float offset, Score& score);
+    // The offset first rounded to whole quarters (iRound).
+    float calcNewPosApproxWith(int32_t& measure, float offset, Score& score);
+    // Grace notes belong to the barline they lead to: 0.95 quarters either side.
+    float calcNewPosGraceWith(int32_t& measure, float offset, Score& score);
+    static constexpr int32_t maxMeasuresGrown = 1000;
+    // Appends measures, copies of the last one, until the measure exists; false
+    // (with a log line) for a score without measures or beyond the growth limit.
+    static bool appendMeasuresThrough(Score& score, int32_t measure);
+
+    // The earliest note or rest of the list on the staff of the first one found,
+    // or the list's first object when it holds none; nullptr for an empty list.
+    static LMImage* findFirstNote(std::span<LMImage* const> list);
+    // Whether the candidate lies strictly earlier than the object found, on the
+    // same staff.
+    static bool checkNotePositions(const LMImage& found, const LMImage& candidate);
+
+    // A tuplet over the events (at least two; a chord's notes stand for their
+    // chord) as an imported tuplet tag describes it; none for fewer events or a
+    // ratio below 1. The nested form links the events at the inner level and lets
+    // the outer tuplet make room.
+    std::shared_ptr<LMTuplet> forceTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
+    std::shared_ptr<LMTuplet> forceNestedTupletDataOn(const TupletData& data, std::span<LMImage* const> events);
+
+    // The barlines at the end of a measure become invisible (kind 28), each span
+    // keeping the kind it had and registered with the score's open undo record;
+    // reInstateBarlineAt gives every invisible span its kept kind back. Negative
+    // measures and measures no page holds change nothing.
+    static void makeNoBarlineAt(int32_t measure, ScoreView& score);
+    static void reInstateBarlineAt(int32_t measure, Score& score);
+
+    // ---- The command protocol (EditorProtocol.cpp) ------------------------------------------
+    // Every command marks the areas its objects covered before it changes them
+    // and the areas they cover after, so the drawing pass repaints both.
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // Marks each object's cached bounds, as they were before the change.
+    static void setEraseRectInScore(const ImageList& list, ScoreView& score);
+    // Recomputes each object's bounds, stores and marks them; marks the score
+    // changed and for the OpenMusic link. A lone header text refreshes the whole
+    // page instead.
+    static void setRedrawMeasuresInScore(const ImageList& list, ScoreView& score);
+    // Re-lays out the system that holds the beam's first member.
+    static void redrawBeam(const LMBeam* beam, ScoreView& score);
+    // One stem handle per chord and per beam is dragged: later notes whose
+    // chord or beam already has a member in the list give up their stem point.
+    static void cleanEditList(ImageList& editList);
+    // No other member of the beam (or of a chord in it) is in the list.
+    static bool isUnique(const LMNote& note, std::span<LMImage* const> beamMembers, const ImageList& list);
+    // No other note of the chord is in the list.
+    static bool newChord(const LMNote& note, std::span<const std::shared_ptr<LMNote>> chordNotes,
+                         const ImageList& list);
+    // Stable time order: by measure, then by beat within it.
+    static void sortNotes(ImageList& list);
+    static LMImage* firstNote(const ImageList& list);
+    static LMImage* firstNoteOrLute(const ImageList& list);
+    // Offsets recomputed from the object's points and its measure's rectangle
+    // widened to hold it.
+    static void adjustMovedImage(LMImage& image, ScoreView& score);
+    static void adjustMovedImages(const ImageList& list, ScoreView& score);
+    // ---- Commands on the selection: slurs, stems, ties, sizes, clefs, transposition,
+    // enharmonics, rests, accidentals and voices (EditorSlurs.cpp, EditorStems.cpp,
+    // EditorTranspose.cpp, EditorRests.cpp) ----------------------------------------------
+    // Each works on the score's selection, opens its own undo record on the
+    // score's list, and marks for redrawing what the objects covered before and
+    // cover after.
+    Transposer& transposer() { return m_transposer; }
+    const Transposer& transposer() const { return m_transposer; }
+
+    // Slur: one smart slur over the selection, or one over the objects of each
+    // selection rectangle when there are several (and the tool is not the range
+    // tool); every slur in one "Image Added" record.
+    void smartSlur(ScoreView& score, std::span<const Rect> selectionRects = {});
+    // One slur over the score's present selection.
+    void doSingleSlur(ScoreView& score);
+    // A smart slur over the notes of the list, placed, listed with the score and
+    // registered in the open record; nullptr when the list holds no note.
+    std::shared_ptr<LMSmartSlur> doSmartSlurWith(std::span<const std::shared_ptr<LMImage>> list, ScoreView& score);
+    // The same, then turned to the side a GMN slur asked for (-1 none, 0 above, 1 below).
+    std::shared_ptr<LMSmartSlur> doSmartSlurWithAndData(
+        std::span<const std::shared_ptr<LMImage>> list, int32_t aboveOrBelow, ScoreView& score);
+    // The three-point slur over numbered-notation notes; the list keeps only what
+    // the slur spans.
+    std::shared_ptr<LMImage> doSingleSlurWith(ImageList& list, ScoreView& score);
+    static Point findHighestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
+    static Point findLowestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
+    static bool allNotesUp(std::span<const std::shared_ptr<LMImage>> list);
+    static void setRelDurs(std::span<const std::shared_ptr<LMImage>> list);
+
+    // Size, stems, ties and clefs.
+    void changeImageSize(float size, ScoreView& score);
+    void flipSelectedStems(ScoreView& score);
+    // The flip of one note, chord or rest; its own inverse, so undo runs it again.
+    static void doStemFlipInScore(LMImage& image, Score& score);
+    void flipSelectedTies(ScoreView& score);
+    // After a clef change under the selected notes: each keeps its pitch under
+    // the clef now in force. No undo, no redraw (the clef command redraws).
+    static void adjustNotesToNewClef(ScoreView& score);
+
+    // Transposition by the transposer's interval and direction, and enharmonic
+    // respelling one letter up (1) or down (-1).
+    void editDoTranspose(ScoreView& score);
+    // The transposition of a list (the command's, undo's and the remote
+    // command's): notes by the interval, the signs that go with them by its
+    // diatonic steps, then their chords and beams. Needs none of the panel's state.
+    static void performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval);
+    // One note, or a chord's notes, moved by a spelled interval.
+    static void transposeNoteOrChord(LMNote& note, int32_t interval);
+    void editEnharmonic(int32_t direction, ScoreView& score);
+
+    // The marked range of the page view: staves (global numbers) and measures,
+    // both ends included.
+    struct MarkedRange {
+        int32_t startStaffNum = 0;
+        int32_t endStaffNum = 0;
+        int32_t startMNum = 0;
+        int32_t endMNum = 0;
+    };
+    // Fills the empty time of the range with rests, in one "Paste" record; only
+    // when the score's range is complete (edit mode 4).
+    void editInsertRests(ScoreView& score, const MarkedRange& range);
+    void editAddAccidental(int32_t accidental, ScoreView& score);
+    // Each selected note's accidental one step up (+1) or down (-1), from the
+    // one its key gives it when it shows none; held between double flat and
+    // double sharp, and shown.
+    void rotateAccidental(int32_t step, ScoreView& score);
+    // The notes and rests of the list moved into a voice of their staff; out
+    // receives what now stands for them there (chords in place of notes).
+    static void transferImagesToVoice(std::span<const std::shared_ptr<LMImage>> list, ImageList& out, int32_t voice,
+        Score& score);
+    // Chords in place of their notes, once each; rests and moveable tuplets
+    // stay; other kinds drop out. The GMN form keeps every other kind.
+    static void recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
+    static void recreateChordsGuido(std::span<const std::shared_ptr<LMImage>> list, ImageList& out);
+
+    // ---- Visibility toggles (EditorVisibility.cpp) ------------------------------------------
+    // Each inverts one display flag of the fitting objects of the score's
+    // selection and leaves one undo step, also when nothing fits: stems of notes
+    // and rests (36), ledger lines (35) and accidental brackets (37) of notes,
+    // the hidden flag of imported pictures (96). The ledger and bracket steps
+    // register the whole selection, the others only what they switch.
+    static void editShowStems(ScoreView& score);
+    static void editShowLedgers(ScoreView& score);
+    static void editShowAccBrackets(ScoreView& score);
+    static void editToggleGraphics(ScoreView& score);
+
+    // ---- Object settings (EditorObjectSettings.cpp) -------------------------------------------
+    // Fill method, line and fill colour of a drawn graphic (a curve included), or
+    // the text colour of a text; other objects stay as they are.
+    static void setGraphics(LMImage& object, int32_t fillMethod, const Colour& lineColour, const Colour& fillColour,
+        const Colour& textColour);
+    // The object joins the staff: its steps are counted from where it stands on
+    // the new staff (the second point of a graphic too), it is adjusted to the
+    // staff, and a note takes its key number and stem again.
+    static void changeToStaff(LMImage& object, LMStaff* staff, Score* score);
+    // The object (a chord note: its chord) moves to the same measure of the voice;
+    // a note or rest takes the stem side of its place in the staff.
+    static void doSwitchToWithInScore(int32_t voice, int32_t placeInStaff, const std::shared_ptr<LMImage>& object,
+        Score& score);
+    // The old object leaves the list of its voice and measure; the new one joins
+    // the list of its own voice and measure. Neither is otherwise changed.
+    static void swapImagesInScore(const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject,
+        Score& score);
+
+    // ---- Beams, tuplets, ties, merges, swallowed ties and splits ---------------------------
+    // (EditorBeams.cpp, EditorTuplets.cpp, EditorTies.cpp) Each command works on
+    // the score's selection, opens its own undo record before it changes
+    // anything and marks for redrawing what it changed. The selection
+    // rectangles are the page view's; a list of one means the selection itself.
+    void editUnbeamNotes(ScoreView& score);
+    void editBeamGroups(ScoreView& score, std::span<const Rect> selectionRects);
+    void doSingleBeam(ScoreView& score);
+    // Answers the objects beamed (empty when no beam was made).
+    ImageList doSingleBeamWith(const ImageList& list, ScoreView& score);
+    void beamNotes(ScoreView& score);
+    // Neither records undo nor takes old beams away.
+    void doVariableSingleBeamWith(const ImageList& list, Score& score);
+    void doFixedSingleBeamWith(const ImageList& list, Score& score);
+    static bool checkValidBeam(const ImageList& list, const Score& score);
+    void editBeamOnBeat(ScoreView& score);
+    void beamOnBeatUsingInScore(const ImageList& list, ScoreView& score);
+    // Every object that loses its old beam is recorded, members outside the
+    // group included, so undo gives each back the beam it had.
+    void buildBeamWith(const ImageList& group, ScoreView& score);
+    // Beams that lost their members and may be linked again: a group whose
+    // objects are exactly a kept beam's former members takes that beam back
+    // (same object, same id) instead of a new one.
+    using BeamPool = std::vector<std::shared_ptr<LMBeam>>;
+    // The same regrouping on any score: what loses a beam is recorded only
+    // with a recorder; kept beams are taken from the pool when they fit.
+    void beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept);
+    void buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept);
+
+    // ---- Rhythm commands (EditorDurations.cpp) ------------------------------------------------
+    // The object's whole beam group dissolved (members and runs), then its
+    // stem, or its chord's, found again.
+    static void quickUnbeam(LMImage& object);
+    // Each note and rest of the selection recorded (149, 151), unbeamed and
+    // halved or doubled; then the selection is beamed anew by beats, a group
+    // that stays as it was keeping its beam. The record keeps the dissolved
+    // groups for undo.
+    void doHalfRhythm(ScoreView& score);
+    void doDoubleRhythm(ScoreView& score);
+
+    void editFormTuplet(ScoreView& score);
+    void editFormNestedTuplet(ScoreView& score) { (void)score; }
+    void editShowRatio(ScoreView& score);
+    void editShowNoteRatio(ScoreView& score);
+    void editFlipTuplet(ScoreView& score);
+    void editHideTuplets(ScoreView& score);
+    void editHideBracket(ScoreView& score);
+
+    // The window's tie-anything switch and its default tie shape (true: dotted),
+    // which every tie made here takes.
+    bool forceTie() const { return m_forceTie; }
+    void setForceTie(bool on) { m_forceTie = on; }
+    bool getTieType() const { return m_tieType; }
+    void setTieType(bool dotted) { m_tieType = dotted; }
+
+    void editTieGroups(ScoreView& score, std::span<const Rect> selectionRects);
+    void editTieNotes(ScoreView& score);
+    // A tie that either note had to a third note is taken from that note too,
+    // and the third note is recorded in the undoer's open record when one is given.
+    void doTies(const ImageList& list, Undoer* undoer = nullptr);
+    void doForceTies(const ImageList& list);
+    static void addPreviousNote(ImageList& list, const Score& score);
+    void editUntieNotes(ScoreView& score);
+    void editSlurLastNote(ScoreView& score);
+    static bool singleNoteSlur(const ImageList& list);
+    void editMergeNotes(ScoreView& score);
+    void doMerge(const ImageList& list, Score& score, Undoer* undoer = nullptr);
+    void mergeTheseNotes(const ImageList& run, Score& score, Undoer* undoer);
+    void mergeTheseRests(const ImageList& run, Score& score, Undoer* undoer);
+    void editSwallowTies(ScoreView& score);
+    // Consumes the list; answers it without the notes swallowed.
+    ImageList swallowTies(ImageList& list, Score& score);
+    void removeNextTie(LMNote& note, ImageList& list, ImageList& result, Score& score);
+    void splitNoteBy(LMImage& image, float length, ScoreView& score);
+    void doSplit(LMNote& note, float firstLength, float secondLength, ScoreView& score);
+    // A note or rest takes a new sounding length: its written value, dots and
+    // tuplet follow it, and its beam re-shapes.
+    static void alterImageTo(LMImage& image, float length);
+
+private:
+    // The redraw after a change of the family above: the list and every object
+    // the open record took besides (members of old beams, partners of old ties),
+    // which may lie outside the selection.
+    static void setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score);
+    static std::shared_ptr<LMImage> firstNoteOrRest(const ImageList& list);
+    // The toggles of existing tuplets share one walk.
+    enum class TupletToggle { ShowRatio, ShowNoteRatio, Flip, Hide, Bracket };
+    void toggleTuplets(ScoreView& score, TupletToggle toggle);
+    bool m_forceTie = false;
+    bool m_tieType = false;
+    enum class Tolerance { Notes, Grace };
+    float normalise(int32_t& measure, float offset, Score& score, Tolerance tolerance);
+    std::shared_ptr<LMTuplet> buildTupletFromData(
+        const TupletData& data, std::span<LMImage* const> events, bool nested);
+
+    MeasureTimeline m_timeline;
+    Transposer m_transposer;
+};
+
+}  // namespace tessarel

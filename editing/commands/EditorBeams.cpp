@@ -1,0 +1,386 @@
+// The beam commands: unbeam, one beam per selection or rectangle, and beaming
+// along the beat groups of each measure.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t editorBeamsBeamRemoved = UndoKind::beamRemoved;
+constexpr int32_t editorBeamsBeamAdded = UndoKind::beamAdded;
+
+std::vector<LMImage*> editorBeamsRaw(const Editor::ImageList& list)
+{
+    std::vector<LMImage*> raw;
+    raw.reserve(list.size());
+    for (const auto& image : list)
+        raw.push_back(image.get());
+    return raw;
+}
+
+// The members of a beam as the record keeps them.
+Editor::ImageList editorBeamsMembers(const LMBeam& beam)
+{
+    Editor::ImageList members;
+    members.reserve(beam.noteList().size());
+    for (LMImage* member : beam.noteList()) {
+        if (member != nullptr)
+            members.push_back(member->shared_from_this());
+    }
+    return members;
+}
+
+// Takes the beams of the objects away, each beam once. With an undoer every
+// member of each beam is recorded first, also those that are not in the list:
+// they lose the beam as well.
+void editorBeamsRemoveOldBeams(const Editor::ImageList& objects, Undoer* undoer)
+{
+    for (const auto& object : objects) {
+        const BeamMember member(object.get());
+        if (!member.isUsable() || !member.isBeamed() || !member.beam())
+            continue;
+        const std::shared_ptr<LMBeam> beam = member.beam();
+        if (undoer != nullptr)
+            undoer->addExtraImages(editorBeamsMembers(*beam));
+        beam->removeBeam();
+        beam->softRemoveSubBeams();
+    }
+}
+
+// The system of a measure, remembered per measure: a select-all asks for the
+// same few measures many times.
+class EditorBeamsSystems {
+public:
+    explicit EditorBeamsSystems(const Score& score) : m_score(score) {}
+    const System* of(int32_t measure)
+    {
+        const auto found = m_systems.find(measure);
+        if (found != m_systems.end())
+            return found->second;
+        const System* system = m_score.findSystemFromMeasure(measure);
+        m_systems.emplace(measure, system);
+        return system;
+    }
+
+private:
+    const Score& m_score;
+    std::unordered_map<int32_t, const System*> m_systems;
+};
+
+// The notes and rests of the list on the first one's system and in its voice.
+Editor::ImageList editorBeamsCandidates(const Editor::ImageList& list, const LMImage& first, const Score& score)
+{
+    EditorBeamsSystems systems(score);
+    const System* system = systems.of(first.measureNum());
+    Editor::ImageList candidates;
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        if (image->voiceNum() != first.voiceNum() || systems.of(image->measureNum()) != system)
+            continue;
+        candidates.push_back(image);
+    }
+    return candidates;
+}
+
+void editorBeamsRecalcStem(LMImage& image)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&image)) {
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord()); chord != nullptr && !isAChord(image.routineCode())) {
+            chord->recalcStem();
+            chord->recalcChord();
+        } else {
+            note->recalcStem();
+        }
+    } else if (auto* rest = dynamic_cast<LMRest*>(&image)) {
+        rest->recalcStem();
+    }
+}
+
+}  // namespace
+
+// ---- Shared by the group commands ----------------------------------------------------------------
+
+std::shared_ptr<LMImage> Editor::firstNoteOrRest(const ImageList& list)
+{
+    LMImage* first = firstNote(list);
+    return first != nullptr ? first->shared_from_this() : nullptr;
+}
+
+void Editor::setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score)
+{
+    const UndoRecord* record = score.undoer().undoObject();
+    if (record == nullptr || record->imageList().empty()) {
+        setRedrawMeasuresInScore(list, score);
+        return;
+    }
+    std::unordered_set<const LMImage*> listed;
+    listed.reserve(list.size());
+    for (const auto& image : list)
+        listed.insert(image.get());
+    ImageList all = list;
+    for (const auto& image : record->imageList()) {
+        if (image && listed.insert(image.get()).second)
+            all.push_back(image);
+    }
+    setRedrawMeasuresInScore(all, score);
+}
+
+// ---- Unbeam ----------------------------------------------------------------------------------------
+
+void Editor::editUnbeamNotes(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorBeamsBeamRemoved);
+    undoer.emptyCopyList();
+    for (const auto& image : selection) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        const BeamMember member(image.get());
+        if (member.isUsable() && member.isBeamed() && member.beam()) {
+            const std::shared_ptr<LMBeam> beam = member.beam();
+            // The group's area goes with the beam, also over unselected members.
+            score.setNeedsDisplayInRect(beam->getGroupEraseRect());
+            undoer.addNextBeam(beam);
+            // The members' stems change with the beam: they are kept beside it.
+            undoer.addExtraImages(editorBeamsMembers(*beam));
+            beam->removeBeam();
+            beam->softRemoveSubBeams();
+        }
+        undoer.saveCopy(image);
+        editorBeamsRecalcStem(*image);
+    }
+    setRedrawMeasuresWithRecord(selection, score);
+}
+
+// ---- One beam over a list --------------------------------------------------------------------------
+
+Editor::ImageList Editor::doSingleBeamWith(const ImageList& list, ScoreView& score)
+{
+    const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
+    if (!first)
+        return {};
+    const ImageList candidates = editorBeamsCandidates(list, *first, score);
+    if (candidates.size() < 2)
+        return {};
+    ImageList beamed;
+    recreateChords(candidates, beamed);
+    Undoer& undoer = score.undoer();
+    undoer.addExtraImages(beamed);
+    editorBeamsRemoveOldBeams(beamed, &undoer);
+    sortNotes(beamed);
+    if (beamed.size() < 2)
+        return {};
+    Chooser::makeBeamNoDraw(editorBeamsRaw(beamed));
+    return beamed;
+}
+
+void Editor::doSingleBeam(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    doSingleBeamWith(selection, score);
+}
+
+void Editor::beamNotes(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    score.undoer().setUndoType(editorBeamsBeamAdded);
+    score.undoer().emptyCopyList();
+    const ImageList beamed = doSingleBeamWith(selection, score);
+    setRedrawMeasuresWithRecord(beamed, score);
+}
+
+void Editor::editBeamGroups(ScoreView& score, std::span<const Rect> selectionRects)
+{
+    const ImageList before = score.editList();
+    setEraseRectInScore(before, score);
+    score.undoer().setUndoType(editorBeamsBeamAdded);
+    score.undoer().emptyCopyList();
+    if (selectionRects.size() == 1) {
+        doSingleBeam(score);
+    } else {
+        for (const Rect& rect : selectionRects) {
+            score.findImageFromRect(rect);
+            doSingleBeam(score);
+        }
+    }
+    setRedrawMeasuresWithRecord(before, score);
+}
+
+void Editor::doVariableSingleBeamWith(const ImageList& list, Score& score)
+{
+    const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
+    if (!first)
+        return;
+    const ImageList candidates = editorBeamsCandidates(list, *first, score);
+    if (candidates.size() < 2)
+        return;
+    ImageList beamed;
+    recreateChords(candidates, beamed);
+    sortNotes(beamed);
+    if (beamed.size() >= 2)
+        Chooser::makeBeamNoDrawInScore(editorBeamsRaw(beamed), &score);
+}
+
+void Editor::doFixedSingleBeamWith(const ImageList& list, Score& score)
+{
+    const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
+    if (!first)
+        return;
+    const ImageList candidates = editorBeamsCandidates(list, *first, score);
+    if (candidates.size() < 2)
+        return;
+    ImageList beamed;
+    recreateChords(candidates, beamed);
+    sortNotes(beamed);
+    if (beamed.size() >= 2)
+        Chooser::makeBeamNoAdjust(editorBeamsRaw(beamed));
+}
+
+bool Editor::checkValidBeam(const ImageList& list, const Score& score)
+{
+    const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
+    if (!first)
+        return false;
+    EditorBeamsSystems systems(score);
+    const System* system = systems.of(first->measureNum());
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()) || image->measureNum() == first->measureNum())
+            continue;
+        if (systems.of(image->measureNum()) != system)
+            return false;
+    }
+    return true;
+}
+
+// ---- Beam on beat ----------------------------------------------------------------------------------
+
+void Editor::editBeamOnBeat(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    score.undoer().setUndoType(editorBeamsBeamAdded);
+    score.undoer().emptyCopyList();
+    beamOnBeatUsingInScore(selection, score);
+    setRedrawMeasuresWithRecord(selection, score);
+}
+
+void Editor::beamOnBeatUsingInScore(const ImageList& list, ScoreView& score)
+{
+    beamOnBeatUsingInScore(list, score, &score.undoer(), nullptr);
+}
+
+void Editor::beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept)
+{
+    ImageList group;
+    const std::shared_ptr<LMImage> first = firstNoteOrRest(list);
+    if (!first)
+        return;
+    const bool rests = score.preferences().includeRestsInBeams();
+    int32_t measure = first->measureNum();
+    int32_t voice = first->voiceNum();
+    const MeasureInfo* info = score.measureInfo(measure);
+    bool closed = false;
+    const auto startFrom = [&](const LMImage& image) {
+        measure = image.measureNum();
+        voice = image.voiceNum();
+        info = score.measureInfo(measure);
+    };
+    for (const auto& image : list) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        const int32_t code = image->routineCode();
+        if (closed)
+            startFrom(*image);
+        const bool continues = image->measureNum() == measure && image->voiceNum() == voice && code >= 68
+            && (rests || !isARest(code));
+        if (continues) {
+            group.push_back(image);
+            const float end = info != nullptr
+                ? durRound(info->realBeat(image->beatPos()) + BeamMember(image.get()).noteDuration())
+                : 0.0f;
+            float groupStart = 0.0f;
+            if (info != nullptr && info->shouldBeamNow(end, groupStart)) {
+                buildBeamWith(group, score, recorder, kept);
+                group.clear();
+                closed = true;
+            } else {
+                closed = false;
+            }
+        } else {
+            buildBeamWith(group, score, recorder, kept);
+            startFrom(*image);
+            group.clear();
+            if ((code >= 68 && code <= 72) || (isARest(code) && rests))
+                group.push_back(image);
+            closed = false;
+        }
+    }
+    buildBeamWith(group, score, recorder, kept);
+}
+
+void Editor::buildBeamWith(const ImageList& group, ScoreView& score)
+{
+    buildBeamWith(group, score, &score.undoer(), nullptr);
+}
+
+namespace {
+
+// The kept beam whose former members are exactly the group, taken out of the pool.
+std::shared_ptr<LMBeam> editorBeamsTakeKept(Editor::BeamPool* kept, const std::vector<LMImage*>& group)
+{
+    if (kept == nullptr)
+        return nullptr;
+    for (auto it = kept->begin(); it != kept->end(); ++it) {
+        if (*it && (*it)->noteList() == group) {
+            std::shared_ptr<LMBeam> beam = *it;
+            kept->erase(it);
+            return beam;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Editor::buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept)
+{
+    if (group.size() < 2)
+        return;
+    ImageList beamed;
+    recreateChords(group, beamed);
+    if (recorder != nullptr)
+        recorder->addExtraImages(beamed);
+    editorBeamsRemoveOldBeams(beamed, recorder);
+    if (beamed.size() < 2)
+        return;
+    sortNotes(beamed);
+    const std::vector<LMImage*> members = editorBeamsRaw(beamed);
+    if (std::shared_ptr<LMBeam> again = editorBeamsTakeKept(kept, members))
+        Chooser::makeBeamNoDrawReusing(members, &score, again);
+    else
+        Chooser::makeBeamNoDraw(members);
+}
+
+}  // namespace tessarel

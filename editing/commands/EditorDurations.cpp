@@ -1,0 +1,94 @@
+// The rhythm commands that halve or double the written values of the selection,
+// and the quick unbeam they share with the undo of halving.
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/commands/KeptBeam.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+
+namespace tessarel {
+
+void Editor::quickUnbeam(LMImage& object)
+{
+    auto* note = dynamic_cast<LMNote*>(&object);
+    auto* chord = note != nullptr && !isAChord(object.routineCode()) ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+    const BeamMember member = KeptBeam::memberOf(object);
+    if (member.isUsable() && member.isBeamed() && member.beam()) {
+        const std::shared_ptr<LMBeam> beam = member.beam();
+        beam->removeBeam();
+        beam->softRemoveSubBeams();
+    }
+    if (chord != nullptr) {
+        chord->recalcStem();
+        chord->recalcChord();
+    } else if (note != nullptr) {
+        note->recalcStem();
+    } else if (auto* rest = dynamic_cast<LMRest*>(&object)) {
+        rest->recalcStem();
+    }
+}
+
+namespace {
+
+template <typename Change>
+void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Change&& change)
+{
+    const Editor::ImageList selection = score.editList();
+    Editor::setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(kind);
+    undoer.emptyCopyList();
+    std::vector<std::shared_ptr<KeptBeam>> kept;
+    Editor::BeamPool dissolved;
+    for (const auto& image : selection) {
+        if (!image || !isAnyNoteOrRest(image->routineCode()))
+            continue;
+        undoer.saveCopy(image);
+        if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*image)) {
+            dissolved.push_back(group->beam());
+            kept.push_back(std::move(group));
+        }
+        Editor::quickUnbeam(*image);
+        change(*image);
+    }
+    // A group that stays as it was takes its own beam again.
+    editor.beamOnBeatUsingInScore(selection, score, &undoer, &dissolved);
+    undoer.keepBeams(std::move(kept));
+    Editor::setRedrawMeasuresInScore(selection, score);
+}
+
+void editorDurationsHalve(LMImage& image)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&image))
+        note->halveDuration();
+    else if (auto* rest = dynamic_cast<LMRest*>(&image))
+        rest->halveDuration();
+}
+
+void editorDurationsDouble(LMImage& image)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&image))
+        note->doubleDuration();
+    else if (auto* rest = dynamic_cast<LMRest*>(&image))
+        rest->doubleDuration();
+}
+
+}  // namespace
+
+void Editor::doHalfRhythm(ScoreView& score)
+{
+    editorDurationsChange(*this, score, 149, editorDurationsHalve);
+}
+
+void Editor::doDoubleRhythm(ScoreView& score)
+{
+    editorDurationsChange(*this, score, 151, editorDurationsDouble);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,256 @@
+// Rests into the empty time of a marked range, one accidental for every selected
+// note, and the list operations the stem, beam and tuplet commands build on:
+// moving notes into one voice and standing chords in for their notes.
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t editorRestsRangeComplete = 4;
+// The tuplet mark that can be moved on its own stands beside the notes it spans.
+constexpr int32_t editorRestsMoveableTuplet = 152;
+
+std::shared_ptr<LMImage> editorRestsHeld(LMImage* image)
+{
+    return image != nullptr ? image->shared_from_this() : nullptr;
+}
+
+bool editorRestsHolds(const Editor::ImageList& list, const LMImage* image)
+{
+    return std::any_of(list.begin(), list.end(), [image](const auto& entry) { return entry.get() == image; });
+}
+
+void editorRestsRemove(Editor::ImageList& list, const LMImage* image)
+{
+    std::erase_if(list, [image](const auto& entry) { return entry.get() == image; });
+}
+
+}  // namespace
+
+void Editor::editInsertRests(ScoreView& score, const MarkedRange& range)
+{
+    setEraseRectInScore(score.editList(), score);
+    ImageList made;
+    if (score.editMode() == editorRestsRangeComplete) {
+        Undoer& undoer = score.undoer();
+        undoer.setUndoType(UndoKind::paste);
+        const MeasureMaster& store = score.measureMaster();
+        for (int32_t measure = range.startMNum; measure <= range.endMNum; ++measure) {
+            const System* system = score.findSystemFromMeasure(measure);
+            if (system == nullptr)
+                continue;
+            for (const auto& staff : system->staffList()) {
+                const int32_t gStaff = staff->gStaffNum();
+                if (!score.isValidStaff(gStaff, range.startStaffNum, range.endStaffNum))
+                    continue;
+                // The rests the fill makes are the objects its voices did not hold before.
+                std::unordered_set<const LMImage*> held;
+                for (int32_t voice = gStaff * Score::voicesPerStaff; voice < (gStaff + 1) * Score::voicesPerStaff;
+                     ++voice) {
+                    if (const Measure* list = store.measureAt(voice, measure))
+                        for (const auto& image : list->noteList())
+                            held.insert(image.get());
+                }
+                score.fillRestInMeasureOnStaff(measure, gStaff);
+                for (int32_t voice = gStaff * Score::voicesPerStaff; voice < (gStaff + 1) * Score::voicesPerStaff;
+                     ++voice) {
+                    if (const Measure* list = store.measureAt(voice, measure))
+                        for (const auto& image : list->noteList())
+                            if (!held.contains(image.get())) {
+                                undoer.addNextImage(image);
+                                made.push_back(image);
+                            }
+                }
+            }
+        }
+    }
+    // A rest filed without the entry service stands nowhere yet: it takes its
+    // place from its beat and its staff, and is drawn where it stands.
+    for (const auto& rest : made) {
+        rest->adjustToStaff();
+        rest->adjustToSpine();
+    }
+    setRedrawMeasuresInScore(score.editList(), score);
+    setRedrawMeasuresInScore(made, score);
+    score.setEditMode(0);
+    score.setNeedsDisplayInRect(score.docRect());
+}
+
+namespace {
+
+// Both accidental commands record every selected note, change its sign in
+// the key and measure it stands in, and set its chord's columns out again.
+template <typename Change>
+void editorRestsChangeAccidentals(ScoreView& score, Change change)
+{
+    const Editor::ImageList selection = score.editList();
+    Editor::setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::accidentalChanged);
+    undoer.setQVScore(&score);
+    undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserve(selection.size());
+    for (const auto& image : selection) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        undoer.saveCopy(image);
+        change(*note);
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+            chord->calcAccidentalPos();
+    }
+    Editor::setRedrawMeasuresInScore(selection, score);
+}
+
+}  // namespace
+
+void Editor::editAddAccidental(int32_t accidental, ScoreView& score)
+{
+    editorRestsChangeAccidentals(score, [accidental](LMNote& note) {
+        note.changeAccidentalTo(accidental, note.keySigInMeasure(), note.measureCheck());
+    });
+}
+
+void Editor::rotateAccidental(int32_t step, ScoreView& score)
+{
+    editorRestsChangeAccidentals(score, [step](LMNote& note) {
+        note.rotateAccidental(step, note.keySigInMeasure(), note.measureCheck());
+    });
+}
+
+void Editor::recreateChords(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)
+{
+    std::unordered_set<const LMImage*> listed;
+    for (const auto& entry : out)
+        listed.insert(entry.get());
+    for (const auto& image : list) {
+        if (!image)
+            continue;
+        const int32_t code = image->routineCode();
+        if (isAnyNote(code)) {
+            const auto* note = dynamic_cast<const LMNote*>(image.get());
+            if (note != nullptr && note->chord() != nullptr && !isAChord(code)) {
+                if (listed.insert(note->chord()).second)
+                    out.push_back(editorRestsHeld(note->chord()));
+            } else if (listed.insert(image.get()).second) {
+                out.push_back(image);
+            }
+        } else if (isAnyRest(code) || code == editorRestsMoveableTuplet) {
+            out.push_back(image);
+        }
+    }
+}
+
+void Editor::recreateChordsGuido(std::span<const std::shared_ptr<LMImage>> list, ImageList& out)
+{
+    std::unordered_set<const LMImage*> listed;
+    for (const auto& entry : out)
+        listed.insert(entry.get());
+    for (const auto& image : list) {
+        if (!image)
+            continue;
+        const auto* note = isAnyNote(image->routineCode()) ? dynamic_cast<const LMNote*>(image.get()) : nullptr;
+        if (note != nullptr && note->chord() != nullptr && !isAChord(image->routineCode())) {
+            if (listed.insert(note->chord()).second)
+                out.push_back(editorRestsHeld(note->chord()));
+        } else {
+            out.push_back(image);
+        }
+    }
+}
+
+void Editor::transferImagesToVoice(
+    std::span<const std::shared_ptr<LMImage>> list, ImageList& out, int32_t voice, Score& score)
+{
+    ImageList working;
+    recreateChords(list, working);
+    MeasureMaster& store = score.measureMaster();
+    for (const auto& image : working) {
+        if (!isAnyNoteOrRest(image->routineCode()))
+            continue;
+        Measure* target = store.measureAt(voice, image->measureNum());
+        if (image->voiceNum() == voice || target == nullptr) {
+            if (image->voiceNum() == voice)
+                out.push_back(image);
+            continue;
+        }
+        if (Measure* source = store.measureAt(image->voiceNum(), image->measureNum()))
+            source->removeImageInTransfer(*image);
+        image->setVoiceNum(voice);
+        const std::shared_ptr<LMImage> found = target->checkForSameBeatPos(image->beatPos());
+        const bool movedIsRest = isAnyRest(image->routineCode());
+        if (!found) {
+            target->addNote(image);
+            out.push_back(image);
+            continue;
+        }
+        const bool foundIsRest = isAnyRest(found->routineCode());
+        if (movedIsRest && !foundIsRest) {
+            target->addRest(image);
+            continue;
+        }
+        if (foundIsRest) {
+            if (movedIsRest)
+                target->addRest(image);
+            else
+                target->addNote(image);
+            editorRestsRemove(out, found.get());
+            out.push_back(image);
+            continue;
+        }
+        auto moved = std::dynamic_pointer_cast<LMNote>(image);
+        auto there = std::dynamic_pointer_cast<LMNote>(found);
+        if (!moved || !there)
+            continue;
+        auto movedChord = std::dynamic_pointer_cast<LMChord>(image);
+        auto thereChord = std::dynamic_pointer_cast<LMChord>(found);
+        if (thereChord) {
+            if (movedChord) {
+                const LMChord::NoteList members = movedChord->noteList();
+                for (const auto& member : members)
+                    target->addToChord(member, thereChord);
+            } else {
+                target->addToChord(moved, thereChord);
+            }
+            if (!editorRestsHolds(out, thereChord.get()))
+                out.push_back(thereChord);
+            continue;
+        }
+        std::shared_ptr<LMChord> built;
+        if (movedChord) {
+            const LMChord::NoteList members = movedChord->noteList();
+            if (members.empty())
+                continue;
+            built = target->buildChord(members.front(), there);
+            for (std::size_t i = 1; i < members.size(); ++i)
+                target->addToChord(members[i], built);
+        } else {
+            built = target->buildChord(moved, there);
+        }
+        if (!built)
+            continue;
+        editorRestsRemove(out, there.get());
+        out.push_back(built);
+    }
+}
+
+}  // namespace tessarel

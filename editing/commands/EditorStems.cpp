@@ -1,0 +1,128 @@
+// Commands that change a property of the selected objects in place: size, stem
+// side, tie side, and the staff position after a clef change.
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+
+namespace tessarel {
+
+void Editor::changeImageSize(float size, ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    if (selection.empty())
+        return;
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::changeSizeOfImage);
+    undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserve(selection.size());
+    for (const auto& image : selection) {
+        if (!image)
+            continue;
+        undoer.saveCopy(image);
+        image->setPointSize(size);
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
+void Editor::doStemFlipInScore(LMImage& image, Score& score)
+{
+    const BeamMember member(&image);
+    if (member.isUsable() && member.isBeamed() && member.beam()) {
+        // The stems of a beam group are the group's: its first member flips
+        // them all, the others leave them.
+        if (member.isFirstNote())
+            member.beam()->flipBeam();
+    } else if (auto* rest = dynamic_cast<LMRest*>(&image)) {
+        rest->calcFlipStem();
+    } else if (auto* chord = dynamic_cast<LMChord*>(&image)) {
+        chord->calcFlipStem();
+        if (chord->hasSlur() && chord->slurObject())
+            chord->slurObject()->calcCoordsOfSlurSegment(chord);
+    } else if (auto* note = dynamic_cast<LMNote*>(&image)) {
+        note->calcFlipStem();
+        if (note->hasSlur() && note->slurObject())
+            note->slurObject()->calcCoordsOfSlurSegment(note);
+    }
+    if (MeasureInfo* info = score.measureInfo(image.measureNum()))
+        info->adjustMeasureRect(&image);
+}
+
+void Editor::flipSelectedStems(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::stemFlipped);
+    ImageList collapsed;
+    recreateChords(selection, collapsed);
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserve(collapsed.size());
+    for (const auto& image : collapsed) {
+        if (!isAnyNoteOrRest(image->routineCode()))
+            continue;
+        undoer.addNextImage(image);
+        doStemFlipInScore(*image, score);
+    }
+    setRedrawMeasuresInScore(collapsed, score);
+}
+
+void Editor::flipSelectedTies(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::tieFlipped);
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserve(selection.size());
+    for (const auto& image : selection) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        undoer.addNextImage(image);
+        note->flipTie();
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
+void Editor::adjustNotesToNewClef(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    for (const auto& image : selection) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        MeasureInfo* info = score.measureInfo(image->measureNum());
+        if (note == nullptr || info == nullptr)
+            continue;
+        note->adjustToPitch(*info);
+        info->adjustMeasureRect(note);
+    }
+    // The chords follow once all their notes stand under the new clef.
+    for (const auto& image : selection) {
+        auto* note = image ? dynamic_cast<LMNote*>(image.get()) : nullptr;
+        if (note == nullptr || !isAnyNote(image->routineCode()))
+            continue;
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
+            chord->adjustFromNote();
+            note->adjustToSpine();
+        }
+    }
+}
+
+}  // namespace tessarel

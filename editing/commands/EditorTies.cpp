@@ -1,0 +1,592 @@
+// Ties, merging, swallowing tied chains and splitting notes at a barline.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/staves/LMStaff.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t editorTiesNotesTied = UndoKind::notesTied;
+constexpr int32_t editorTiesTieRemoved = UndoKind::tieRemoved;
+constexpr int32_t editorTiesMerge = UndoKind::mergeNotes;
+constexpr int32_t editorTiesSwallow = UndoKind::swallowTie;
+
+LMNote* editorTiesNote(const std::shared_ptr<LMImage>& image)
+{
+    if (!image || !isAnyNote(image->routineCode()))
+        return nullptr;
+    return dynamic_cast<LMNote*>(image.get());
+}
+
+Measure* editorTiesMeasureOf(const LMImage& image, Score& score)
+{
+    return score.measureMaster().measureAt(image.voiceNum(), image.measureNum());
+}
+
+float editorTiesDuration(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->noteDuration();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->noteDuration();
+    return 0.0f;
+}
+
+void editorTiesRecord(Undoer* undoer, LMImage& image)
+{
+    if (undoer != nullptr)
+        undoer->saveCopy(image.shared_from_this());
+}
+
+// The written value and dots that sound a length: the plain value first, then
+// one and two dots. Nothing fits a length no value and dots make.
+bool editorTiesValueFor(float length, const std::array<float, 12>& table, int32_t& index, int32_t& dots)
+{
+    static constexpr float factors[3] = {1.0f, 1.5f, 1.75f};
+    for (int32_t dot = 0; dot < 3; ++dot) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i] > 0.0f && durRound(table[i] * factors[dot]) == durRound(length)) {
+                index = static_cast<int32_t>(i);
+                dots = dot;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Lengths -----------------------------------------------------------------------------------------
+
+void Editor::alterImageTo(LMImage& image, float length)
+{
+    int32_t index = 0;
+    int32_t dots = 0;
+    if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && isANoteOrTolvek(image.routineCode())) {
+        if (!isAChord(image.routineCode()) && editorTiesValueFor(length, Chooser::durTable, index, dots)) {
+            image.setRoutineCode(64 + index);
+            note->setDotted(dots);
+        }
+        note->setTupletValue(1);
+        note->setInTimeOf(1);
+        note->setQVDuration(length);
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+            chord->setQVDuration(length);
+    } else if (auto* rest = dynamic_cast<LMRest*>(&image)) {
+        // The whole-measure rest (81) keeps its code: its length is its measure's.
+        if (editorTiesValueFor(length, Chooser::durRestTable, index, dots) && index != 1) {
+            image.setRoutineCode(80 + index);
+            rest->setDotted(dots);
+        }
+        rest->setTupletValue(1);
+        rest->setInTimeOf(1);
+        rest->setQVDuration(length);
+    } else {
+        return;
+    }
+    const BeamMember member(&image);
+    if (member.isUsable() && member.isBeamed() && member.beam()) {
+        member.beam()->recalcBeam();
+        member.beam()->adjustAllStems();
+    }
+}
+
+// ---- Tying -----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The first note ties to the second. A tie either of them had to a third note
+// ends on both sides first, the third note recorded, so that no note is left
+// pointing at a partner that points elsewhere.
+void editorTiesLink(LMNote& first, LMNote& second, bool dotted, bool recalcAccidental, Undoer* undoer)
+{
+    if (const std::shared_ptr<LMNote> old = first.tiedTo(); old && old.get() != &second && old->tiedFrom() == &first) {
+        editorTiesRecord(undoer, *old);
+        old->setTiedFrom(nullptr);
+        old->setEndsTie(false);
+    }
+    if (LMNote* old = second.tiedFrom(); old != nullptr && old != &first && old->tiedTo().get() == &second) {
+        editorTiesRecord(undoer, *old);
+        old->setTiedTo(nullptr);
+        old->setStartsTie(false);
+    }
+    first.setTiedTo(std::static_pointer_cast<LMNote>(second.shared_from_this()));
+    first.setStartsTie(true);
+    second.setTiedFrom(&first);
+    second.setEndsTie(true);
+    if (recalcAccidental)
+        second.calcAcc();
+    first.setDottedTie(dotted);
+}
+
+struct EditorTiesKey {
+    int32_t keyNote;
+    int32_t voice;
+    bool operator==(const EditorTiesKey&) const = default;
+};
+
+struct EditorTiesKeyHash {
+    std::size_t operator()(const EditorTiesKey& key) const
+    {
+        return std::hash<int64_t>()((static_cast<int64_t>(key.keyNote) << 32) ^ static_cast<uint32_t>(key.voice));
+    }
+};
+
+}  // namespace
+
+void Editor::doTies(const ImageList& list, Undoer* undoer)
+{
+    if (list.size() < 2)
+        return;
+    if (m_forceTie) {
+        for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+            LMNote* first = editorTiesNote(list[i]);
+            if (first == nullptr)
+                continue;
+            for (std::size_t j = i + 1; j < list.size(); ++j) {
+                if (LMNote* second = editorTiesNote(list[j])) {
+                    editorTiesLink(*first, *second, m_tieType, true, undoer);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    // The later notes of each key and voice, in list order: a select-all does
+    // not search the whole list for each note.
+    std::unordered_map<EditorTiesKey, std::vector<std::size_t>, EditorTiesKeyHash> later;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (const LMNote* note = editorTiesNote(list[i]))
+            later[{note->keyNote(), note->voiceNum()}].push_back(i);
+    }
+    std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        LMNote* first = editorTiesNote(list[i]);
+        if (first == nullptr)
+            continue;
+        const EditorTiesKey key {first->keyNote(), first->voiceNum()};
+        const std::vector<std::size_t>& candidates = later[key];
+        std::size_t& at = cursor[key];
+        while (at < candidates.size() && candidates[at] <= i)
+            ++at;
+        for (std::size_t c = at; c < candidates.size(); ++c) {
+            LMNote* second = editorTiesNote(list[candidates[c]]);
+            if (std::abs(second->measureNum() - first->measureNum()) < 5) {
+                editorTiesLink(*first, *second, m_tieType, true, undoer);
+                break;
+            }
+        }
+    }
+}
+
+void Editor::doForceTies(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        LMNote* first = editorTiesNote(list[i]);
+        if (first == nullptr)
+            continue;
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            LMNote* second = editorTiesNote(list[j]);
+            if (second != nullptr && second->keyNote() == first->keyNote()
+                && second->pasteOffset() - first->pasteOffset() < 20.0f) {
+                editorTiesLink(*first, *second, m_tieType, true, nullptr);
+                break;
+            }
+        }
+    }
+}
+
+void Editor::addPreviousNote(ImageList& list, const Score& score)
+{
+    if (list.empty() || !list.front())
+        return;
+    const LMImage& first = *list.front();
+    const MeasureMaster& store = score.measureMaster();
+    std::shared_ptr<LMImage> previous;
+    if (const Measure* measure = store.measureAt(first.voiceNum(), first.measureNum()))
+        previous = measure->noteBefore(first.beatPos());
+    if (!previous && first.measureNum() > 0) {
+        if (const Measure* measure = store.measureAt(first.voiceNum(), first.measureNum() - 1))
+            previous = measure->lastNoteInMeasure();
+    }
+    if (!previous)
+        return;
+    if (auto* chord = dynamic_cast<LMChord*>(previous.get()); chord != nullptr && isAChord(previous->routineCode())) {
+        for (const auto& note : chord->noteList())
+            list.insert(list.begin(), note);
+        return;
+    }
+    list.insert(list.begin(), previous);
+}
+
+void Editor::editTieNotes(ScoreView& score)
+{
+    ImageList list = score.editList();
+    setEraseRectInScore(list, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorTiesNotesTied);
+    undoer.emptyCopyList();
+    if (list.size() == 1) {
+        addPreviousNote(list, score);
+        score.setEditList(list);
+    }
+    if (list.size() >= 2) {
+        undoer.addExtraImages(list);
+        doTies(list, &undoer);
+        setRedrawMeasuresWithRecord(list, score);
+    }
+}
+
+void Editor::editTieGroups(ScoreView& score, std::span<const Rect> selectionRects)
+{
+    const ImageList before = score.editList();
+    setEraseRectInScore(before, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorTiesNotesTied);
+    undoer.emptyCopyList();
+    const auto tieSelection = [this, &score, &undoer] {
+        const ImageList selection = score.editList();
+        undoer.addExtraImages(selection);
+        doTies(selection, &undoer);
+    };
+    if (selectionRects.size() == 1) {
+        tieSelection();
+    } else {
+        for (const Rect& rect : selectionRects) {
+            score.findImageFromRect(rect);
+            tieSelection();
+        }
+    }
+    setRedrawMeasuresWithRecord(before, score);
+}
+
+void Editor::editUntieNotes(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorTiesTieRemoved);
+    undoer.emptyCopyList();
+    undoer.addExtraImages(selection);
+    setEraseRectInScore(selection, score);
+    // Only ties that start on a selected note come apart; one that only ends
+    // there stays. The note it ends on changes too, and is recorded.
+    for (const auto& image : selection) {
+        LMNote* note = editorTiesNote(image);
+        if (note == nullptr || !note->startsTie() || !note->tiedTo())
+            continue;
+        const std::shared_ptr<LMNote> target = note->tiedTo();
+        undoer.saveCopy(target);
+        note->setTiedTo(nullptr);
+        note->setStartsTie(false);
+        target->setTiedFrom(nullptr);
+        target->setEndsTie(false);
+    }
+    setRedrawMeasuresWithRecord(selection, score);
+}
+
+// ---- Slur to the note before --------------------------------------------------------------------
+
+bool Editor::singleNoteSlur(const ImageList& list)
+{
+    if (list.empty())
+        return false;
+    const LMNote* first = editorTiesNote(list.front());
+    if (first == nullptr)
+        return false;
+    return std::all_of(list.begin() + 1, list.end(), [first](const auto& image) {
+        const LMNote* note = editorTiesNote(image);
+        return note != nullptr && note->keyNote() == first->keyNote();
+    });
+}
+
+void Editor::editSlurLastNote(ScoreView& score)
+{
+    ImageList copy = score.editList();
+    setEraseRectInScore(copy, score);
+    if (copy.empty())
+        return;
+    const auto slurAll = [this, &score](const ImageList& notes) {
+        score.undoer().setUndoType(UndoKind::imageAdded);
+        doSmartSlurWith(notes, score);
+        setRedrawMeasuresInScore(notes, score);
+    };
+    if (!singleNoteSlur(copy)) {
+        slurAll(copy);
+        return;
+    }
+    addPreviousNote(copy, score);
+    if (copy.size() < 2)
+        return;
+    const LMNote* previous = editorTiesNote(copy.front());
+    if (previous == nullptr)
+        return;
+    if (!previous->hasSlur()) {
+        slurAll(copy);
+        return;
+    }
+    if (!previous->slurObject())
+        return;
+    // The slur of the note before takes the selected notes. The extension is a
+    // step of its own: the slur is recorded with its note list and shape.
+    const std::shared_ptr<LMSmartSlur> slur = previous->slurObject();
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::imageMoved);
+    undoer.saveCopy(slur);
+    ImageList ordered = copy;
+    sortNotes(ordered);
+    for (const auto& image : ordered) {
+        if (LMNote* note = editorTiesNote(image))
+            slur->insertNoteInListIfAbsent(note);
+    }
+    // The shape as the slur command leaves it: segments for further systems,
+    // the points, and the points anchored in steps and beats.
+    slur->buildNextSlurs();
+    slur->calcCoords();
+    slur->setOtherData();
+    slur->calcOffsets();
+    ImageList changed {slur};
+    for (LMNote* note : slur->noteList())
+        changed.push_back(note->shared_from_this());
+    setRedrawMeasuresInScore(changed, score);
+}
+
+// ---- Merging ---------------------------------------------------------------------------------------------
+
+void Editor::editMergeNotes(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorTiesMerge);
+    undoer.emptyCopyList();
+    doMerge(selection, score, &undoer);
+    setRedrawMeasuresWithRecord(selection, score);
+}
+
+void Editor::doMerge(const ImageList& list, Score& score, Undoer* undoer)
+{
+    if (list.size() < 2 || !list.front())
+        return;
+    const LMImage& first = *list.front();
+    ImageList run;
+    int32_t measure = first.measureNum();
+    if (isANoteOrTolvek(first.routineCode())) {
+        const auto keyOf = [](const LMImage& image) {
+            const auto* note = dynamic_cast<const LMNote*>(&image);
+            return note != nullptr ? note->keyNote() : -1;
+        };
+        int32_t key = keyOf(first);
+        for (const auto& image : list) {
+            if (!image || !isANoteOrRest(image->routineCode()))
+                continue;
+            if (isARest(image->routineCode()) || (image->measureNum() == measure && keyOf(*image) == key)) {
+                run.push_back(image);
+                continue;
+            }
+            mergeTheseNotes(run, score, undoer);
+            run = {image};
+            measure = image->measureNum();
+            key = keyOf(*image);
+        }
+        mergeTheseNotes(run, score, undoer);
+    } else if (isARest(first.routineCode())) {
+        for (const auto& image : list) {
+            if (!image || !isARest(image->routineCode()))
+                continue;
+            if (image->measureNum() == measure) {
+                run.push_back(image);
+                continue;
+            }
+            mergeTheseRests(run, score, undoer);
+            run = {image};
+            measure = image->measureNum();
+        }
+        mergeTheseRests(run, score, undoer);
+    }
+}
+
+void Editor::mergeTheseNotes(const ImageList& run, Score& score, Undoer* undoer)
+{
+    if (run.size() < 2)
+        return;
+    if (undoer != nullptr)
+        undoer->addExtraImages(run);
+    LMImage& first = *run.front();
+    std::shared_ptr<LMNote> target;
+    if (const LMNote* last = editorTiesNote(run.back()); last != nullptr && last->startsTie() && last->tiedTo())
+        target = last->tiedTo();
+    float total = editorTiesDuration(first);
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        total += editorTiesDuration(*run[i]);
+        if (Measure* measure = editorTiesMeasureOf(*run[i], score))
+            measure->removeImage(*run[i]);
+    }
+    alterImageTo(first, total);
+    auto* note = dynamic_cast<LMNote*>(&first);
+    if (target && note != nullptr) {
+        note->setTiedTo(target);
+        note->setStartsTie(true);
+        target->setTiedFrom(note);
+        target->setEndsTie(true);
+    }
+}
+
+void Editor::mergeTheseRests(const ImageList& run, Score& score, Undoer* undoer)
+{
+    if (run.size() < 2)
+        return;
+    if (undoer != nullptr)
+        undoer->addExtraImages(run);
+    float total = 0.0f;
+    for (const auto& rest : run)
+        total += editorTiesDuration(*rest);
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        if (Measure* measure = editorTiesMeasureOf(*run[i], score))
+            measure->removeImage(*run[i]);
+    }
+    alterImageTo(*run.front(), total);
+}
+
+// ---- Swallowing tied chains --------------------------------------------------------------------------
+
+void Editor::editSwallowTies(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    ImageList working = selection;
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorTiesSwallow);
+    undoer.emptyCopyList();
+    undoer.addExtraImages(working);
+    // The later notes of a chain leave the score with their first note, selected
+    // or not: undo puts back what the record holds.
+    for (const auto& image : selection) {
+        const LMNote* note = editorTiesNote(image);
+        if (note == nullptr || !note->startsTie() || !note->tiedTo())
+            continue;
+        for (LMNote* later : note->notesTiedAfter())
+            undoer.saveCopy(later->shared_from_this());
+    }
+    swallowTies(working, score);
+    setRedrawMeasuresWithRecord(selection, score);
+    score.setEditMode(0);
+}
+
+Editor::ImageList Editor::swallowTies(ImageList& list, Score& score)
+{
+    ImageList result;
+    result.reserve(list.size());
+    // Objects the chains took out, so that one pass consumes the list.
+    std::unordered_set<const LMImage*> taken;
+    for (const auto& image : list) {
+        if (!image || taken.contains(image.get()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note != nullptr && isANoteOrTolvek(image->routineCode()) && note->startsTie() && note->tiedTo()) {
+            alterImageTo(*note, note->connectedDuration());
+            result.push_back(image);
+            taken.insert(image.get());
+            const std::vector<LMNote*> chain = note->notesTiedAfter();
+            for (auto later = chain.rbegin(); later != chain.rend(); ++later) {
+                taken.insert(*later);
+                if (Measure* measure = editorTiesMeasureOf(**later, score))
+                    measure->reversibleRemoveImage(**later);
+            }
+            note->setTiedTo(nullptr);
+            note->setStartsTie(false);
+        } else {
+            result.push_back(image);
+        }
+    }
+    list.clear();
+    return result;
+}
+
+void Editor::removeNextTie(LMNote& note, ImageList& list, ImageList& result, Score& score)
+{
+    (void)result;
+    // From the far end of the chain back, each note once even in a damaged chain.
+    std::vector<LMNote*> chain = note.notesTiedAfter();
+    chain.insert(chain.begin(), &note);
+    for (auto later = chain.rbegin(); later != chain.rend(); ++later) {
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&later](const auto& image) { return image.get() == *later; });
+        if (found != list.end())
+            list.erase(found);
+        if (Measure* measure = editorTiesMeasureOf(**later, score))
+            measure->reversibleRemoveImage(**later);
+    }
+}
+
+// ---- Splitting ---------------------------------------------------------------------------------------------
+
+void Editor::splitNoteBy(LMImage& image, float length, ScoreView& score)
+{
+    auto* note = dynamic_cast<LMNote*>(&image);
+    if (note == nullptr)
+        return;
+    const float whole = note->noteDuration();
+    if (auto* chord = dynamic_cast<LMChord*>(note); chord != nullptr && isAChord(image.routineCode())) {
+        const auto notes = chord->noteList();
+        for (const auto& member : notes)
+            doSplit(*member, whole - length, length, score);
+    } else if (isANoteOrTolvek(image.routineCode())) {
+        doSplit(*note, whole - length, length, score);
+    }
+}
+
+void Editor::doSplit(LMNote& note, float firstLength, float secondLength, ScoreView& score)
+{
+    const std::shared_ptr<LMNote> target = note.startsTie() ? note.tiedTo() : nullptr;
+    alterImageTo(note, firstLength);
+    Chooser::NoteData data;
+    data.keyNote = note.keyNote();
+    data.duration = secondLength;
+    data.measureNum = note.measureNum() + 1;
+    data.gStaffNum = note.staffAssoc() != nullptr ? note.staffAssoc()->gStaffNum() : 0;
+    data.voice = note.voiceNum() % ScoreView::voicesPerStaff;
+    data.beatPos = 0.0f;
+    data.tupletValue = note.tuplet();
+    data.inTimeOf = note.inTimeOf();
+    Chooser chooser;
+    const std::shared_ptr<LMNote> made = chooser.createNoteFromDataInScore(data, score);
+    if (!made)
+        return;
+    editorTiesLink(note, *made, m_tieType, false, nullptr);
+    Chooser::insertNewNote(made, score);
+    const std::shared_ptr<LMNote> last = chooser.createTiedNotesInScore(made, score);
+    if (target) {
+        LMNote& from = last ? *last : *made;
+        from.setTiedTo(target);
+        from.setStartsTie(true);
+        from.setDottedTie(m_tieType);
+        target->setTiedFrom(&from);
+        target->setEndsTie(true);
+    }
+}
+
+}  // namespace tessarel

@@ -1,0 +1,108 @@
+// Transposition of the selection by the transposer's interval, and enharmonic
+// respelling, each in an undo record that keeps its interval or direction so that
+// undo runs the opposite step.
+#include <cstdlib>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+
+namespace tessarel {
+
+namespace {
+
+LMNote* editorTransposeNoteOf(const std::shared_ptr<LMImage>& image)
+{
+    if (!image || !isAnyNote(image->routineCode()))
+        return nullptr;
+    return dynamic_cast<LMNote*>(image.get());
+}
+
+}  // namespace
+
+void Editor::editDoTranspose(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    const int32_t interval = m_transposer.transDirection() * m_transposer.transInterval();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::noteTransposed);
+    if (UndoRecord* record = undoer.undoObject()) {
+        record->setTransInterval(interval);
+        record->reserve(selection.size());
+    }
+    for (const auto& image : selection) {
+        if (image)
+            undoer.addNextImage(image);
+    }
+    performTranspose(selection, interval);
+    setRedrawMeasuresInScore(selection, score);
+}
+
+void Editor::transposeNoteOrChord(LMNote& note, int32_t interval)
+{
+    // The arithmetic does not depend on the panel's choices.
+    const Transposer transposer;
+    if (auto* chord = dynamic_cast<LMChord*>(&note)) {
+        for (const auto& member : chord->noteList())
+            transposer.transposeByInterval(*member, interval);
+    } else {
+        transposer.transposeByInterval(note, interval);
+    }
+}
+
+void Editor::performTranspose(std::span<const std::shared_ptr<LMImage>> list, int32_t interval)
+{
+    const Transposer transposer;
+    const int32_t size = std::abs(interval);
+    const int32_t direction = interval > 0 ? 1 : -1;
+    for (const auto& image : list) {
+        if (LMNote* note = editorTransposeNoteOf(image))
+            transposeNoteOrChord(*note, interval);
+        else if (image && shouldTranspose(image->routineCode()))
+            transposer.transposeOtherImageByInterval(*image, size, direction);
+    }
+    for (const auto& image : list) {
+        LMNote* note = editorTransposeNoteOf(image);
+        if (note == nullptr)
+            continue;
+        LMImage* standing = note;
+        if (auto* chord = dynamic_cast<LMChord*>(note->chord())) {
+            chord->recalcChord();
+            standing = chord;
+        }
+        const BeamMember member(standing);
+        if (member.isUsable() && member.isBeamed() && member.isFirstNote() && member.beam())
+            member.beam()->adjustAllStems();
+    }
+}
+
+void Editor::editEnharmonic(int32_t direction, ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::noteEnharmonicallyShifted);
+    if (UndoRecord* record = undoer.undoObject()) {
+        record->setEnharmonicDir(direction);
+        record->reserve(selection.size());
+    }
+    for (const auto& image : selection) {
+        LMNote* note = editorTransposeNoteOf(image);
+        if (note == nullptr)
+            continue;
+        undoer.addNextImage(image);
+        transposeNoteOrChord(*note, 2 * direction);
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,293 @@
+#include "editing/commands/Transposer.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "model/core/Utilities.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/Pitch.h"
+#include "platform/RoutineCodes.h"
+
+namespace tessarel {
+
+namespace {
+
+// Rows C, D, E, F, G, A, B and the next C; columns double flat to double sharp.
+constexpr std::array<int32_t, 40> transposerDorvels {
+    -10, -5, 0, 5, 10,  //
+    2, 7, 12, 17, 22,  //
+    14, 19, 24, 29, 34,  //
+    21, 26, 31, 36, 41,  //
+    33, 38, 43, 48, 53,  //
+    45, 50, 55, 60, 65,  //
+    57, 62, 67, 72, 77,  //
+    64, 69, 74, 79, 84,  //
+};
+// The entry of the natural of each step C to B.
+constexpr std::array<int32_t, 7> transposerNaturalIndex {2, 7, 12, 17, 22, 27, 32};
+
+constexpr std::array<std::string_view, Transposer::intervalCount> transposerIntervalNames {
+    "Perfect 1", "Aug 1", "dim 2", "minor 2", "Major 2", "Aug 2", "dim 3", "minor 3", "Major 3", "Aug 3",
+    "dim 4", "Perfect 4", "Aug 4", "dim 5", "Perfect 5", "Aug 5", "dim 6", "minor 6", "Major 6", "Aug 6",
+    "dim 7", "minor 7", "Major 7", "Aug 7", "Perfect 8"};
+constexpr std::array<int32_t, Transposer::intervalCount> transposerIntervalDorvels {
+    0, 5, 2, 7, 12, 17, 14, 19, 24, 29, 26, 31, 36, 38, 43, 48, 45, 50, 55, 60, 57, 62, 67, 72, 74};
+constexpr std::array<int32_t, Transposer::intervalCount> transposerIntervalSemitones {
+    0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 6, 7, 8, 7, 8, 9, 10, 9, 10, 11, 12, 12};
+
+constexpr std::array<std::string_view, Transposer::keyCount> transposerKeyNames {"Cb Major", "Gb Major",
+    "Db Major", "Ab Major", "Eb Major", "Bb Major", "F Major", "C Major", "G Major", "D Major", "A Major",
+    "E Major", "B Major", "F# Major", "C# Major"};
+constexpr std::array<int32_t, Transposer::keyCount> transposerKeyDorvels {
+    69, 38, 7, 50, 19, 62, 31, 0, 43, 12, 55, 24, 67, 36, 5};
+
+// The microtonal part of an accidental code, kept through a transposition.
+enum class TransposerMicro { none, quarterUp, quarterDown, minus3, minus1, plus1, plus3 };
+
+struct TransposerSplit {
+    int32_t base;
+    TransposerMicro micro;
+};
+
+TransposerSplit transposerSplit(int32_t code)
+{
+    using M = TransposerMicro;
+    switch (code) {
+    case 4: return {-1, M::quarterDown};
+    case 5: return {-1, M::quarterUp};
+    case 6: return {1, M::quarterDown};
+    case 7: return {1, M::quarterUp};
+    case 10: return {-1, M::minus3};
+    case 11:
+    case 12: return {-1, M::minus1};
+    case 13:
+    case 14: return {-1, M::plus1};
+    case 15: return {-1, M::plus3};
+    case 16:
+    case 24: return {0, M::minus1};
+    case 17:
+    case 25: return {0, M::plus1};
+    case 18: return {1, M::minus3};
+    case 19:
+    case 20: return {1, M::minus1};
+    case 21:
+    case 22: return {1, M::plus1};
+    case 23: return {1, M::plus3};
+    default: break;
+    }
+    if (code >= accidentalDoubleFlat && code <= accidentalDoubleSharp)
+        return {code, M::none};
+    // Codes outside the arithmetic (the custom ones) count as natural.
+    return {0, M::none};
+}
+
+// The code of alteration r (-2..2) with a kept microtonal part; the rows the
+// step correction leaves never reach here with their moved cells.
+int32_t transposerJoin(int32_t alteration, TransposerMicro micro)
+{
+    using M = TransposerMicro;
+    if (micro == M::none)
+        return alteration;
+    // Columns: quarter up, quarter down, -3, -1, +1, +3 eighths; 0 where the
+    // note was moved a step instead.
+    static constexpr std::array<std::array<int32_t, 6>, 5> table {{
+        {4, 0, 0, 0, 10, 11},
+        {5, 4, 10, 12, 13, 15},
+        {6, 5, 14, 16, 17, 19},
+        {7, 6, 17, 20, 21, 23},
+        {0, 7, 22, 23, 0, 0},
+    }};
+    const auto column = static_cast<std::size_t>(static_cast<int>(micro) - 1);
+    return table[static_cast<std::size_t>(alteration + 2)][column];
+}
+
+int32_t transposerFloorDiv(int32_t a, int32_t b)
+{
+    const int32_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int32_t transposerFloorMod(int32_t a, int32_t b)
+{
+    return a - transposerFloorDiv(a, b) * b;
+}
+
+// The entry 1-39 spelling a value within the octave: itself, else a diminished
+// second up, then down; -1 when none.
+int32_t transposerEntryOf(int32_t remainder)
+{
+    for (const int32_t candidate : {remainder, remainder + 2, remainder - 2}) {
+        for (std::size_t entry = 1; entry < transposerDorvels.size(); ++entry) {
+            if (transposerDorvels[entry] == candidate)
+                return static_cast<int32_t>(entry);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t Transposer::dorvelsOfStep(int32_t position, int32_t alteration)
+{
+    const int32_t octave = transposerFloorDiv(position, 7);
+    const auto step = static_cast<std::size_t>(transposerFloorMod(position, 7));
+    const int32_t column = std::clamp(alteration, accidentalDoubleFlat, accidentalDoubleSharp);
+    return octave * dorvelsPerOctave
+        + transposerDorvels[static_cast<std::size_t>(transposerNaturalIndex[step] + column)];
+}
+
+int32_t Transposer::accFromDorvels(int32_t dorvels)
+{
+    const int32_t entry = transposerEntryOf(transposerFloorMod(dorvels, dorvelsPerOctave));
+    return entry < 0 ? noSpelling : entry % 5 - 2;
+}
+
+int32_t Transposer::stepsFromDorvels(int32_t dorvels)
+{
+    const int32_t entry = transposerEntryOf(transposerFloorMod(dorvels, dorvelsPerOctave));
+    return entry < 0 ? noSpelling : transposerFloorDiv(dorvels, dorvelsPerOctave) * 7 + entry / 5;
+}
+
+int32_t Transposer::indexFrom(int32_t dorvels)
+{
+    for (std::size_t entry = 0; entry < transposerDorvels.size(); ++entry) {
+        if (transposerDorvels[entry] == dorvels)
+            return static_cast<int32_t>(entry);
+    }
+    return noSpelling;
+}
+
+bool Transposer::transposeByInterval(LMNote& note, int32_t interval) const
+{
+    const int32_t clef = note.clef() == 0 ? RoutineCode::TrebleClef : note.clef();
+    int32_t code = note.accidental();
+    // A note still following the key signature is spelled as the key spells it.
+    if (code == accidentalFromKeySig)
+        code = note.getKeySigAccidental(note.keySigInMeasure());
+    const TransposerSplit split = transposerSplit(code);
+    const int32_t base = getBaseValue(clef);
+    int32_t target = dorvelsOfStep(note.steps() + base, split.base) + interval;
+    int32_t alteration = accFromDorvels(target);
+    int32_t position = stepsFromDorvels(target);
+    if (alteration == noSpelling || position == noSpelling)
+        return false;
+
+    // An inflection on top of a double accidental has no code: the pitch is
+    // spelled on the next letter instead, which a diminished second reaches.
+    using M = TransposerMicro;
+    const bool raised = split.micro == M::quarterUp || split.micro == M::plus1 || split.micro == M::plus3;
+    const bool lowered = split.micro == M::quarterDown || split.micro == M::minus1 || split.micro == M::minus3;
+    if ((raised && alteration == accidentalDoubleSharp) || (lowered && alteration == accidentalDoubleFlat)) {
+        target += raised ? 2 : -2;
+        alteration = accFromDorvels(target);
+        position = stepsFromDorvels(target);
+        if (alteration == noSpelling || position == noSpelling)
+            return false;
+    }
+    if (split.micro != M::none && (alteration == accidentalDoubleSharp || alteration == accidentalDoubleFlat)
+        && transposerJoin(alteration, split.micro) == 0)
+        return false;
+
+    note.setClef(clef);
+    note.setSteps(position - base);
+    note.adjustToStaff();
+    if (auto* chord = dynamic_cast<LMChord*>(note.chord()))
+        chord->recalcChord();
+    else
+        note.adjustStem();
+    note.changeAccidentalTo(transposerJoin(alteration, split.micro), note.keySigInMeasure(), note.measureCheck());
+    note.calcKeyNote(note.keySigInMeasure());
+    return true;
+}
+
+int32_t Transposer::stepsOfInterval(int32_t size)
+{
+    const int32_t magnitude = std::abs(size);
+    const int32_t octaves = magnitude / dorvelsPerOctave;
+    const int32_t within = magnitude % dorvelsPerOctave;
+    int32_t steps = 0;
+    if (const int32_t entry = indexFrom(within); entry != noSpelling) {
+        steps = entry / 5;
+    } else {
+        // The largest natural at or below the size names its number of steps.
+        for (std::size_t step = 0; step < transposerNaturalIndex.size(); ++step) {
+            if (transposerDorvels[static_cast<std::size_t>(transposerNaturalIndex[step])] <= within)
+                steps = static_cast<int32_t>(step);
+        }
+    }
+    return octaves * 7 + steps;
+}
+
+void Transposer::transposeOtherImageByInterval(LMImage& image, int32_t size, int32_t direction) const
+{
+    const int32_t steps = stepsOfInterval(size);
+    if (steps != 0)
+        image.transposeSteps(direction < 0 ? -steps : steps);
+}
+
+std::string_view Transposer::intervalName(int32_t index)
+{
+    if (index < 0 || index >= intervalCount)
+        return {};
+    return transposerIntervalNames[static_cast<std::size_t>(index)];
+}
+
+std::string_view Transposer::keyName(int32_t index)
+{
+    if (index < 0 || index >= keyCount)
+        return {};
+    return transposerKeyNames[static_cast<std::size_t>(index)];
+}
+
+std::string_view Transposer::getTransposeText(int32_t index)
+{
+    if (index < 0 || index >= intervalCount)
+        return {};
+    m_transInterval = transposerIntervalDorvels[static_cast<std::size_t>(index)];
+    m_semitone = transposerIntervalSemitones[static_cast<std::size_t>(index)];
+    return intervalName(index);
+}
+
+std::string_view Transposer::getKeyFromText(int32_t index)
+{
+    if (index < 0 || index >= keyCount)
+        return {};
+    m_fromKeyValue = index;
+    return keyName(index);
+}
+
+std::string_view Transposer::getKeyToText(int32_t index)
+{
+    if (index < 0 || index >= keyCount)
+        return {};
+    m_toKeyValue = index;
+    return keyName(index);
+}
+
+std::string_view Transposer::calcIntervalFromKey()
+{
+    const int32_t from = transposerKeyDorvels[static_cast<std::size_t>(m_fromKeyValue)];
+    const int32_t to = transposerKeyDorvels[static_cast<std::size_t>(m_toKeyValue)];
+    int32_t interval = m_transDirection == 1 ? to - from : from - to;
+    if (interval < 0)
+        interval += dorvelsPerOctave;
+    m_transInterval = interval;
+    for (std::size_t index = 0; index < transposerIntervalDorvels.size(); ++index) {
+        if (transposerIntervalDorvels[index] == interval) {
+            m_semitone = transposerIntervalSemitones[index];
+            return transposerIntervalNames[index];
+        }
+    }
+    return {};
+}
+
+void Transposer::setTransDirection(int32_t direction)
+{
+    if (direction == m_transDirection)
+        return;
+    m_transDirection = direction;
+    std::swap(m_fromKeyValue, m_toKeyValue);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,436 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "editing/entry/Click1.h"
+#include "platform/Colour.h"
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+class EntryContext;
+class LMArticulation;
+class LMBeam;
+class LMDimText;
+class LMGraceNote;
+class LMGraceTolvekNote;
+class LMImage;
+class LMNote;
+class LMRest;
+class LMStaff;
+class LMTolvekNote;
+class LMTuplet;
+class Score;
+class ScoreView;
+
+// The object-entry engine: keeps the typed command, turns it into the object to
+// create (through the command table of Click1) and into the durations of notes
+// and rests, places pitches on the staff, and groups new notes under beams and
+// tuplets. One engine serves the application: the command and the window's
+// tuplet and tie-rule choices belong to the application, while everything that
+// belongs to a score comes in through that score's EntryContext.
+class Chooser {
+public:
+    // One written note or rest of a command: its letter's length in quarters
+    // (before dots and tuplet; 0 ends the list), dots, and tuplet n in the time of m.
+    struct DurData {
+        float duration = 0.0f;
+        int32_t dots = 0;
+        int32_t tuplet = 1;
+        int32_t inTimeOf = 1;
+    };
+    // Its sounding length: dots and tuplet applied.
+    static float soundingLength(const DurData& value);
+    static constexpr std::size_t durDataCount = 12;
+    // At most this many values are filled; the record after the last holds 0.
+    static constexpr int32_t maxDurValues = 11;
+    using DurList = std::array<DurData, durDataCount>;
+
+    // What every note and rest of object entry is built from. keyNote 0 takes the
+    // pitch from the pointed height; velocity 0 the entry velocity; duration in
+    // quarters with dots and tuplet applied; voice within the staff; the
+    // articulation is copied onto the new note and then dropped from the record.
+    struct NoteData {
+        int32_t keyNote = 0;
+        int32_t velocity = 0;
+        float duration = 0.0f;
+        int32_t measureNum = 0;
+        int32_t gStaffNum = 0;
+        int32_t voice = 0;
+        float beatPos = 0.0f;
+        int32_t tupletValue = 1;
+        int32_t inTimeOf = 1;
+        int32_t headType = 0;
+        int32_t tremolo = 0;
+        int32_t tremOffset = 0;
+        bool hasSlash = false;
+        std::shared_ptr<LMArticulation> articulation {};
+    };
+
+    // Note lengths by code - 64 (double whole to 128th), 0 beyond.
+    static const std::array<float, 12> durTable;
+    // Rest lengths by code - 80, and 4 for the four-beat rest (89).
+    static const std::array<float, 12> durRestTable;
+    // The in-the-time-of candidates a deduced tuplet tries, in order.
+    static const std::array<int32_t, 3> timeOfArray;
+    // Key signatures -7..7 by row (key + 7), pitch classes by column: the step
+    // in the octave (0 C .. 6 B; -1 B sharp, 7 C flat) and the accidental code
+    // (-2..2 alter, 0 a natural against the key, 3 as the key has it).
+    static const std::array<std::array<int32_t, 12>, 15> stepTable;
+    static const std::array<std::array<int32_t, 12>, 15> accTable;
+
+    Chooser();
+
+    // ---- The command (ChooserCommand.cpp) ----------------------------------------------
+    // The command field's text (UTF-8); the field is the authority, the command
+    // buffer is refreshed from it.
+    const std::string& commandField() const { return m_commandField; }
+    // Refills the buffer from the field: its first 24 characters, zeros after.
+    // Only ASCII characters keep their code; any other character becomes
+    // Click1::foreignCharacter, which no reader takes for a command character.
+    void parseCommand();
+    // The field's text alone: the buffer keeps the last parse until parseCommand.
+    void setCommandField(std::string text) { m_commandField = std::move(text); }
+    void setCommand(std::string_view text);
+    void addCommand(std::string_view text);
+    // Replaces the command after a creation, else extends it.
+    void passCommand(std::string_view text);
+    bool clearCommand() const { return m_clearCommand; }
+    void setClearCommand(bool clear) { m_clearCommand = clear; }
+    const Click1::Command& curCom() const { return m_curCom; }
+    // The routine code of the object the command names, 0 for none.
+    int32_t check1Click();
+    int32_t searchForDots() const { return Click1::searchForDots(m_curCom); }
+    void parseTimeSig(int32_t& numerator, int32_t& denominator) const;
+    int32_t getNumerator() const { return Click1::getNumerator(m_curCom); }
+    int32_t getDenominator() const { return Click1::getDenominator(m_curCom); }
+    int32_t parseKeySig() const { return Click1::parseKeySig(m_curCom); }
+
+    // Grid-snapped points of the last click (and of the drag's end).
+    Point mouseLoc() const { return m_mouseLoc; }
+    Point mouseLoc2() const { return m_mouseLoc2; }
+    void setMouseLocs(Point first, Point second)
+    {
+        m_mouseLoc = first;
+        m_mouseLoc2 = second;
+    }
+    // Shift held at the click (the page view's): a pedal mark is then a pedal up.
+    bool gShift() const { return m_gShift; }
+    void setGShift(bool held) { m_gShift = held; }
+    // The quick-key step position.
+    int32_t lastQKSteps() const { return m_lastQKSteps; }
+    void setLastQKSteps(int32_t steps) { m_lastQKSteps = steps; }
+
+    // The window's tuplet buttons (0: none) and the tie-rule preference (0 none,
+    // 1 split at barlines and beats).
+    int32_t tuplet() const { return m_tuplet; }
+    int32_t inTimeOf() const { return m_inTimeOf; }
+    void setTuplet(int32_t tuplet, int32_t inTimeOf)
+    {
+        m_tuplet = tuplet;
+        m_inTimeOf = inTimeOf;
+    }
+    int32_t tieRule() const { return m_tieRule; }
+    void setTieRule(int32_t rule) { m_tieRule = rule; }
+
+    // ---- Durations and beat rules (ChooserDurations.cpp) ------------------------------
+    static float durationFromChar(char letter);
+    // "w" is the cursor measure's whole length.
+    static float restDurationFromChar(char letter, const EntryContext& context);
+    // Fills the duration list from the command; answers it.
+    const DurList& parseDuration(EntryContext& context);
+    const DurList& gDurData() const { return m_gDurData; }
+    // The written length of all letters with their dots; record 0 takes the tuplet.
+    float calcCompleteDuration(bool note, const EntryContext& context);
+    // Splits record index at barlines and beats from the position (a beat
+    // position of the measure); answers the number of records filled.
+    int32_t checkTieRule(int32_t rule, int32_t index, int32_t& measure, float& beat, Score& score);
+    // Position p is in quarters from the start of the measure; both move on.
+    float fillRemainderOfMeasure(float& position, int32_t& measure, int32_t& index, float duration, Score& score);
+    float fillBeginningOfMeasure(float& position, int32_t& measure, int32_t& index, float duration, Score& score);
+
+    static bool inSameBeat(float start, float end, float beatSize);
+    static bool isOnSixteenth(float start, float end, float beatSize);
+    static bool isComplexDur(float start, float end, float beatSize);
+    static bool crossesSmallBeat(float start, float end, float beatSize);
+    static bool inHalfMeasureInScore(int32_t measure, float start, float end, const Score& score);
+    static bool checkDottedQuarterInScore(int32_t measure, float start, float end, const Score& score);
+    static bool inSameMeasureInScore(int32_t measure, float position, const Score& score);
+    static float remainderOfMeasureInScore(int32_t measure, float position, const Score& score);
+    static float remainderOfBeatInScore(
+        float position, float beatSize, float duration, int32_t measure, const Score& score);
+    static float restRemainderOfBeatInScore(
+        float position, float beatSize, float duration, int32_t measure, const Score& score);
+
+    static float durationForNoteType(int32_t code);
+    static float durationForGraceNoteType(int32_t code);
+    static float durationForTolvekNoteType(int32_t code);
+    static float durationForTolvekGraceNoteType(int32_t code);
+    static int32_t typeFromDur(float quarters);
+    static int32_t graceTypeFromDuration(float quarters);
+    static int32_t graceRestTypeFromDuration(float quarters);
+    static int32_t restTypeFromDuration(float quarters);
+    // 81 (the whole-measure rest) lasts the cursor measure.
+    static float durationForRestType(int32_t code, const EntryContext& context);
+    static float durationForGraceRestType(int32_t code);
+    static int32_t restTypeFromDur(float quarters);
+    // The position (quarters in the measure) after a duration; the measure moves
+    // on across barlines, and a score too short grows by a measure at a time.
+    static float nextBeatPosInScore(float position, float duration, int32_t& measure, Score& score);
+    // Five decimals when that makes a whole number of eighths of a quarter.
+    static float roundCounter(float position);
+
+    // ---- Staff position of a pitch (ChooserCommand.cpp) -----------------------------------
+    // Staff steps of the key above the clef's bottom line, spelled as the key
+    // signature prefers (-7..7, or 8 and 9 for the score's custom keys); sets
+    // the context's accidental.
+    static int32_t countSteps(int32_t key, int32_t clef, int32_t keySig, EntryContext& context);
+
+    // ---- Beams and tuplets of new notes (ChooserBeams.cpp) -----------------------------
+    void checkForTuplet(NoteData& data) const;
+    static int32_t calcNoteTypeFromData(NoteData& data);
+    static int32_t calcRestTypeFromData(NoteData& data, const Score& score);
+    static bool checkDurationAgainstTuplet(NoteData& data, float base);
+    static void calcTupletFromDur(NoteData& data, float length, float base);
+
+    // A list is in time order and not empty; an empty one makes nothing.
+    static std::shared_ptr<LMBeam> makeBeam(std::span<LMImage* const> list);
+    static std::shared_ptr<LMBeam> makeBeamNoDraw(std::span<LMImage* const> list);
+    static std::shared_ptr<LMBeam> makeBeamNoDrawInScore(std::span<LMImage* const> list, Score* score);
+    // As makeBeamNoDrawInScore, but the given dissolved beam is linked again in
+    // place of a new one: it keeps its identity and id.
+    static std::shared_ptr<LMBeam> makeBeamNoDrawReusing(
+        std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam);
+    // Only the links: the dissolved beam and the objects join again, stems and
+    // runs left to the caller.
+    static void linkBeamAgain(std::span<LMImage* const> list, Score* score, const std::shared_ptr<LMBeam>& beam);
+    static std::shared_ptr<LMBeam> makeBeamNoAdjust(std::span<LMImage* const> list);
+    // New notes of one measure beamed by the meter's beat groups: each run of
+    // two or more eighths and shorter inside one group gets its own beam.
+    static std::vector<std::shared_ptr<LMBeam>> beamByBeatInScore(std::span<LMImage* const> list, Score& score);
+    static std::shared_ptr<LMTuplet> makeTuplet(std::span<LMImage* const> list);
+    static std::shared_ptr<LMTuplet> makeTupletNoDraw(std::span<LMImage* const> list);
+
+    // ---- Creating at the cursor (ChooserCreation.cpp) -------------------------------------
+    // The clicked point snapped to the entry grid (one staff step of the score's
+    // image size) becomes the point the next object goes to.
+    void collectPoints(Point point, const ScoreView& score);
+    static float adjustToGrid(float value, float imageSize);
+    // The command's object at the cursor, nullptr when the command names none
+    // (then nothing is recorded).
+    std::shared_ptr<LMImage> chooseImage(ScoreView& score);
+    // Opens an "Image Added" record and creates the object at the cursor. A code
+    // that makes nothing leaves the record empty and answers nullptr, never the
+    // object made before.
+    std::shared_ptr<LMImage> createImage(int32_t code, ScoreView& score);
+    std::shared_ptr<LMImage> whichImage(int32_t code, bool addFlag, float size, ScoreView& score);
+    // For the builders of staves and clefs: the object at a given point, added
+    // to nothing.
+    std::shared_ptr<LMImage> setupImage(int32_t code, float x, float y, float size, ScoreView& score);
+    std::shared_ptr<LMImage> setup2Image(
+        int32_t code, float x1, float y1, float x2, float y2, float size, ScoreView& score);
+    // An object made by another creator, in an "Image Added" record of its own.
+    static void imageToUndoer(const std::shared_ptr<LMImage>& image, ScoreView& score);
+    // What the page view does when the mouse is released over a note or rest the
+    // factory built: adds it to its measure, makes the rest of its length (tied
+    // notes, further rests) into the same record, and moves the cursor past the
+    // last piece. Answers the last piece; nullptr when the current image is no
+    // note or rest waiting for its measure.
+    std::shared_ptr<LMImage> placeCreatedImage(ScoreView& score);
+    // What a recognised quick scrawl enters: a note or rest of the code's
+    // value at the cursor, as if its palette button had been pressed and the
+    // note entered there (one record, ties or filling rests built, the cursor
+    // moved past them, the object the selection); any other code's object at
+    // the collected point. Answers the last piece entered (the object itself
+    // for any other code), nullptr when nothing was made.
+    std::shared_ptr<LMImage> scrawlImage(int32_t code, ScoreView& score);
+
+    // ---- Slurs and shapes drawn on the page (ChooserGraphics.cpp) -------------------------
+    // What new free graphics take: width, line and fill colours, dash type (0 solid).
+    struct LineSettings {
+        float width = 1.0f;
+        Colour lineColour = Colour::black();
+        Colour fillColour = Colour::calibratedWhite(1.0f, 1.0f);
+        int32_t dashType = 0;
+    };
+    LineSettings& lineSettings() { return m_lineSettings; }
+    const LineSettings& lineSettings() const { return m_lineSettings; }
+    // A five-point slur through the first three points (the first two kept in
+    // time order); the last two go to the inner points of the slur it is, so
+    // that E1 and E2 stay 0 until the tool places them. Added to its measure in
+    // an "Image Added" record; nullptr when no measure lies under the first point.
+    std::shared_ptr<LMImage> createSlur5(int32_t, int32_t, int32_t, int32_t, float x1, float y1, float x2, float y2,
+        float x3, float y3, float x4, float y4, float x5, float y5, ScoreView& score);
+    // A free graphic of the type (curve and arrow flags) from (x1, y1) to (x2, y2)
+    // with the line settings, added and recorded the same way.
+    std::shared_ptr<LMImage> createFreehand(int32_t type, float x1, float y1, float x2, float y2, ScoreView& score);
+    // A line (code 140, or another two-point graphic: box 142, oval 141,
+    // arpeggio 143, trill 146, octava 148 and 149) from (x1, y1) to (x2, y2)
+    // with the line settings, added and recorded the same way; the drawing
+    // tools then shape it with the mouse.
+    std::shared_ptr<LMImage> createLine(
+        float x1, float y1, float x2, float y2, ScoreView& score, int32_t code = 140);
+    // The two-point graphics of the drawing tools, each made and recorded as
+    // createLine makes a line: box, oval, arpeggio and trill line.
+    std::shared_ptr<LMImage> createRect(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMImage> createOval(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMImage> createArp(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMImage> createTrill(float x1, float y1, float x2, float y2, ScoreView& score);
+    // An octava line above for direction 1, below for any other.
+    std::shared_ptr<LMImage> createOct(float x1, float y1, float x2, float y2, int32_t direction, ScoreView& score);
+    // A hairpin on the staff above its first point (on that staff's dynamics
+    // line while dynamics are aligned, the whole hairpin shifted with it); its
+    // middle line starts at its first point.
+    std::shared_ptr<LMImage> createCresc(float x1, float y1, float x2, float y2, bool niente, ScoreView& score);
+    // A measure-rest sign (147, or 157 when fixed) counting the measures the
+    // command types, one when it types none.
+    std::shared_ptr<LMImage> createMRest(float x1, float y1, float x2, float y2, bool fixed, ScoreView& score);
+    // A free-standing beam with the number of beams the command types.
+    std::shared_ptr<LMImage> createMoveableBeam(float x1, float y1, float x2, float y2, ScoreView& score);
+    // A free-standing tuplet bracket of the window's tuplet (3 in the time of 2
+    // while none is chosen), above for direction 1.
+    std::shared_ptr<LMImage> createTuplet(float x1, float y1, float x2, float y2, int32_t direction, ScoreView& score);
+    // A slur, and a curve (with an arrow head at its end when asked), through
+    // three points anchored on the first point's system.
+    std::shared_ptr<LMImage> createSlur(float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score);
+    std::shared_ptr<LMImage> createCurve(
+        float x1, float y1, float x2, float y2, float x3, float y3, bool arrow, ScoreView& score);
+    // The first whole number the command types; fallback when it types none.
+    int32_t commandNumber(int32_t fallback) const;
+
+    // ---- Texts made by the text tools (ChooserTexts.cpp) ----------------------------------
+    // A text of its kind at a point of a page (the page whose view holds it),
+    // empty and ready for typing: filed in the measure under the point in the
+    // voice of the staff nearest its frame, registered with the score's text
+    // lists, the only selection, and recorded in an "Image Added" record of its
+    // own. nullptr where no measure or staff lies under the point.
+    std::shared_ptr<LMImage> createTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createDimTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createMaxTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createPFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createGFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createLFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    std::shared_ptr<LMImage> createKillFWDTextWithInView(Point point, int32_t page, ScoreView& score);
+    // The text of a routine code (101-103, 472-476) as the tools make it.
+    std::shared_ptr<LMImage> createTextOfKind(int32_t code, Point point, int32_t page, ScoreView& score);
+    // A text block brought from another program, at the insertion cursor: its
+    // lower-left corner on the bottom line of the cursor staff at the cursor's
+    // beat, keeping the size it arrived with; filed in that measure and in the
+    // score's text list, and not recorded for undo. nullptr where the cursor
+    // names no measure or staff.
+    static std::shared_ptr<LMDimText> locateImportText(const std::shared_ptr<LMDimText>& text, ScoreView& score);
+
+    // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
+    // The object of a routine code at the pointed location (notes and rests at
+    // the given measure, beat and global staff); nullptr for a code no kind has.
+    std::shared_ptr<LMImage> addImage(
+        int32_t code, bool addFlag, float size, int32_t measure, float beat, int32_t staff, ScoreView& score);
+
+    // ---- Notes from note data (ChooserNotes.cpp) ------------------------------------------
+    // The voice's forced stem: 1 up for voice 1, -1 down for voice 2, else free.
+    static int32_t calcStemForceFrom(int32_t voice);
+    // One note from the record, not yet in its measure; its staff is nullptr
+    // when the measure has no such staff.
+    std::shared_ptr<LMNote> insertNoteFromDataInScore(NoteData& data, ScoreView& score);
+    // One note, or the first piece of a note the meter splits (the rest of its
+    // length is left for createTiedNotesInScore); nullptr for a zero length.
+    std::shared_ptr<LMNote> createNoteFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMNote> startTieInScore(
+        float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    static void fixComplexDuration(float& piece, float& remaining);
+    // After the first note is in its measure: the tied notes of the rest of its
+    // length, each recorded, tied and inserted; answers the last, or nullptr.
+    std::shared_ptr<LMNote> createTiedNotesInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    std::shared_ptr<LMNote> makeTieInScore(float start, float remaining, float beatSize, std::shared_ptr<LMNote> before,
+        int32_t measure, ScoreView& score);
+    // The note of the parsed duration's first value, and the notes tied after it
+    // for the further values.
+    std::shared_ptr<LMNote> buildNoteFromDataInScore(NoteData& data, ScoreView& score);
+    // The length and tuplet of a value of the list into a piece's data.
+    static void takeValue(const DurData& value, NoteData& data);
+    // The data of the piece after an object of a length at a beat of a measure:
+    // its length from the value, its place the next beat position after the
+    // object (the measure grows the score when it runs past the end); false when
+    // no measure holds it.
+    bool placeAfter(
+        const DurData& value, int32_t measure, float beatPos, float length, ScoreView& score, NoteData& data);
+    std::shared_ptr<LMNote> buildTiesFromInScore(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    std::shared_ptr<LMNote> tieWithNoteDataFrom(
+        NoteData& data, const std::shared_ptr<LMNote>& before, ScoreView& score);
+    // The staff of a global staff in the system of a measure; nullptr when none.
+    static LMStaff* findGStaffOfMeasure(int32_t measure, int32_t gStaffNum, const ScoreView& score);
+    // The x of a beat position in a measure (its spine); 0 outside the layout.
+    static float getXPosFromBeatPosInMeasure(float beat, int32_t measure, const ScoreView& score);
+    // The beat position under an x in a measure; 0 outside the layout.
+    static float getBeatPosFromXInMeasure(float x, int32_t measure, const ScoreView& score);
+    // The measure of its voice takes the object (a note may join a chord there).
+    static void insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& score);
+    static void insertNewRest(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+    static void insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score);
+
+    // ---- Rests from data (ChooserRests.cpp) ---------------------------------------------------
+    std::shared_ptr<LMRest> insertRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> createRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> firstRestInScore(
+        float start, float duration, float beatSize, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> createOtherRestsInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+    std::shared_ptr<LMRest> makeNextRest(float start, float remaining, float beatSize,
+        const std::shared_ptr<LMRest>& first, int32_t measure, ScoreView& score);
+    // Fills a gap of a voice (voice number of the score), recorded in the current
+    // record; 0.05 quarters and less make nothing.
+    void insertRest(int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score);
+    static void insertWholeRestInScore(
+        int32_t measure, int32_t gStaffNum, int32_t voiceNum, float duration, float beat, ScoreView& score);
+    std::shared_ptr<LMRest> buildRestFromDataInScore(NoteData& data, ScoreView& score);
+    std::shared_ptr<LMRest> buildOtherRestsFromInScore(const std::shared_ptr<LMRest>& rest, ScoreView& score);
+
+    // ---- Pasting notes, grace notes and Tolvek notes (ChooserPaste.cpp) -------------------
+    // The copied note or rest rebuilt at its own measure, staff, voice and beat,
+    // not yet in its measure.
+    std::shared_ptr<LMNote> pasteNote(const std::shared_ptr<LMNote>& copied, ScoreView& score);
+    std::shared_ptr<LMRest> pasteRest(const LMRest& copied, ScoreView& score);
+    std::shared_ptr<LMGraceNote> createGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> createGraceNoteFromDataInScore(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceNote> pasteGraceNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMTolvekNote> createTolvekNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMTolvekNote> pasteTolvekNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceTolvekNote> createTolvekGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
+    std::shared_ptr<LMGraceTolvekNote> pasteTolvekGraceNoteFromData(
+        const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+
+private:
+    // How a note builder of the family differs from the plain one.
+    struct NoteBuild {
+        bool copyPlayback = true;
+        bool keepsQuickKeySteps = true;
+        bool stepsFromKeyOnly = false;
+        bool savedIdFromPaste = true;
+    };
+    // The common steps of every note builder on a note made by the caller.
+    bool fillNote(LMNote& note, NoteData& data, ScoreView& score, const NoteBuild& how);
+
+    std::string m_commandField;
+    Click1::Command m_curCom {};
+    bool m_clearCommand = true;
+    int32_t m_lastQKSteps = 4;
+    bool m_gShift = false;
+    Point m_mouseLoc;
+    Point m_mouseLoc2;
+    int32_t m_tuplet = 0;
+    int32_t m_inTimeOf = 0;
+    int32_t m_tieRule = 0;
+    DurList m_gDurData {};
+    LineSettings m_lineSettings;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,314 @@
+// The slurs, curves, lines, hairpins and other free graphics, made where the
+// page view's tools put their first points, each in an "Image Added" record of
+// its own.
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "editing/commands/Editor.h"
+#include "document/EntryContext.h"
+#include "editing/entry/ObjectFactory.h"
+#include "model/lines/LMCurve.h"
+#include "model/lines/LMFreeGraphic.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMMoveableBeam.h"
+#include "model/lines/LMMoveableTuplet.h"
+#include "model/lines/LMSlur5.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+namespace {
+
+// Staff, voice (the stem buttons' voice on that staff), size, id and score of
+// a graphic made at its first point; false without a staff there.
+bool chooserGraphicsSetUpOn(LMImage& image, int32_t code, LMStaff* staff, ScoreView& score)
+{
+    if (staff == nullptr)
+        return false;
+    image.setRoutineCode(code);
+    image.setPointSize(score.currentImageSize());
+    image.setQVScore(&score);
+    image.setImageID(score.nextID());
+    image.setStaffAssoc(staff);
+    image.setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff + score.entryContext().whichStemButton());
+    return true;
+}
+
+bool chooserGraphicsSetUp(LMImage& image, int32_t code, float y1, ScoreView& score)
+{
+    return chooserGraphicsSetUpOn(image, code, score.closestStaff(y1), score);
+}
+
+// Both points and their anchors: each point's measure is the one under it.
+void chooserGraphicsTwoPoints(LMGraphics& graphic, float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    graphic.setCoords(x1, y1, x2, y2);
+    const int32_t first = score.findMeasureFromCoords(x1, y1);
+    graphic.setMeasureNum(first);
+    graphic.setBeatPos(Chooser::getBeatPosFromXInMeasure(x1, first, score));
+    graphic.setMeasureNum2(score.findMeasureFromCoords(x2, y2));
+    graphic.setBeatPos2(Chooser::getBeatPosFromXInMeasure(x2, graphic.measureNum2(), score));
+    graphic.countSteps();
+    graphic.countSteps2();
+}
+
+void chooserGraphicsLook(LMGraphics& graphic, const Chooser::LineSettings& settings)
+{
+    graphic.setLineWidth(settings.width);
+    graphic.setLineColor(settings.lineColour);
+    graphic.setIsDottedLine(settings.dashType);
+}
+
+bool chooserGraphicsAdd(const std::shared_ptr<LMImage>& image, ScoreView& score)
+{
+    Measure* home = score.measureMaster().measureAt(image->voiceNum(), image->measureNum());
+    if (home == nullptr)
+        return false;
+    home->addImageAt(image, image->beatPos());
+    Chooser::imageToUndoer(image, score);
+    Editor::setRedrawMeasuresInScore({image}, score);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<LMImage> Chooser::createSlur5(int32_t, int32_t, int32_t, int32_t, float x1, float y1, float x2,
+    float y2, float x3, float y3, float x4, float y4, float x5, float y5, ScoreView& score)
+{
+    auto slur = std::make_shared<LMSlur5>();
+    if (!chooserGraphicsSetUp(*slur, LMSlur5::slur5Code, y1, score))
+        return nullptr;
+    if (x1 > x3) {
+        std::swap(x1, x3);
+        std::swap(y1, y3);
+    }
+    slur->setCoords(x1, y1, x2, y2);
+    slur->setx3(x3);
+    slur->sety3(y3);
+    slur->setx4(x4);
+    slur->sety4(y4);
+    slur->setx5(x5);
+    slur->sety5(y5);
+    const int32_t first = score.findMeasureFromCoords(x1, y1);
+    slur->setMeasureNum(first);
+    // Every point is anchored on the first point's system.
+    const auto anchor = [&](float x, float y, auto setMeasure, auto setBeat) {
+        const int32_t measure = score.findMeasureSameSystemFromCoords(first, x, y);
+        (slur.get()->*setMeasure)(measure);
+        (slur.get()->*setBeat)(getBeatPosFromXInMeasure(x, measure, score));
+    };
+    anchor(x1, y1, &LMSlur5::setMeasureNum, &LMSlur5::setBeatPos);
+    anchor(x2, y2, &LMSlur5::setMeasureNum2, &LMSlur5::setBeatPos2);
+    anchor(x3, y3, &LMSlur5::setMeasureNum3, &LMSlur5::setBeatPos3);
+    anchor(x4, y4, &LMSlur5::setMeasureNum4, &LMSlur5::setBeatPos4);
+    anchor(x5, y5, &LMSlur5::setMeasureNum5, &LMSlur5::setBeatPos5);
+    slur->countSteps();
+    slur->countSteps2();
+    slur->countSteps3();
+    slur->countSteps4();
+    slur->countSteps5();
+    if (score.preferences().getSlurType() != 0)
+        slur->setIsDottedLine(1);
+    slur->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(slur, score))
+        return nullptr;
+    return slur;
+}
+
+std::shared_ptr<LMImage> Chooser::createFreehand(int32_t type, float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    auto graphic = std::make_shared<LMFreeGraphic>();
+    if (!chooserGraphicsSetUp(*graphic, LMFreeGraphic::freeGraphicCode, y1, score))
+        return nullptr;
+    graphic->setGraphicsType(type);
+    chooserGraphicsTwoPoints(*graphic, x1, y1, x2, y2, score);
+    chooserGraphicsLook(*graphic, m_lineSettings);
+    graphic->setFillColor(m_lineSettings.fillColour);
+    graphic->setTheLineType(0);
+    graphic->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(graphic, score))
+        return nullptr;
+    return graphic;
+}
+
+std::shared_ptr<LMImage> Chooser::createLine(
+    float x1, float y1, float x2, float y2, ScoreView& score, int32_t code)
+{
+    auto line = std::make_shared<LMGraphics>(code);
+    if (!chooserGraphicsSetUp(*line, code, y1, score))
+        return nullptr;
+    chooserGraphicsTwoPoints(*line, x1, y1, x2, y2, score);
+    chooserGraphicsLook(*line, m_lineSettings);
+    line->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(line, score))
+        return nullptr;
+    return line;
+}
+
+std::shared_ptr<LMImage> Chooser::createRect(float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    return createLine(x1, y1, x2, y2, score, LMGraphics::rectangleCode);
+}
+
+std::shared_ptr<LMImage> Chooser::createOval(float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    return createLine(x1, y1, x2, y2, score, LMGraphics::ovalCode);
+}
+
+std::shared_ptr<LMImage> Chooser::createArp(float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    return createLine(x1, y1, x2, y2, score, LMGraphics::arpeggioCode);
+}
+
+std::shared_ptr<LMImage> Chooser::createTrill(float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    return createLine(x1, y1, x2, y2, score, LMGraphics::trillCode);
+}
+
+std::shared_ptr<LMImage> Chooser::createOct(
+    float x1, float y1, float x2, float y2, int32_t direction, ScoreView& score)
+{
+    return createLine(x1, y1, x2, y2, score, direction == 1 ? LMGraphics::octavaCode : LMGraphics::octavaBassoCode);
+}
+
+std::shared_ptr<LMImage> Chooser::createCresc(float x1, float y1, float x2, float y2, bool niente, ScoreView& score)
+{
+    auto hairpin = std::make_shared<LMGraphics>(RoutineCode::Hairpin);
+    LMStaff* staff = score.closestStaffAbove(y1);
+    if (!chooserGraphicsSetUpOn(*hairpin, RoutineCode::Hairpin, staff, score))
+        return nullptr;
+    const Preferences& preferences = score.preferences();
+    if (preferences.shouldAlignDynamics()) {
+        // The whole hairpin moves onto the dynamics line, keeping its opening.
+        const float line = ObjectFactory::getDynamicLine(*staff, preferences.dynamicSteps());
+        y2 += line - y1;
+        y1 = line;
+    }
+    chooserGraphicsTwoPoints(*hairpin, x1, y1, x2, y2, score);
+    hairpin->setCrescMidY(y1);
+    hairpin->setHasNiente(niente);
+    chooserGraphicsLook(*hairpin, m_lineSettings);
+    hairpin->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(hairpin, score))
+        return nullptr;
+    return hairpin;
+}
+
+int32_t Chooser::commandNumber(int32_t fallback) const
+{
+    const std::string& text = m_commandField;
+    const auto digit = std::find_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digit == text.end())
+        return fallback;
+    int32_t value = 0;
+    const char* first = text.data() + (digit - text.begin());
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    (void)end;
+    // A number too long for an int counts as none.
+    return error == std::errc {} ? value : fallback;
+}
+
+std::shared_ptr<LMImage> Chooser::createMRest(float x1, float y1, float x2, float y2, bool fixed, ScoreView& score)
+{
+    auto sign = createLine(
+        x1, y1, x2, y2, score, fixed ? LMGraphics::fixedMeasureRestCode : LMGraphics::measureRestCode);
+    // A sign for no measures, or fewer, would say nothing; it counts one.
+    if (auto* graphic = dynamic_cast<LMGraphics*>(sign.get()))
+        graphic->setNumber(std::max(commandNumber(1), 1));
+    return sign;
+}
+
+std::shared_ptr<LMImage> Chooser::createMoveableBeam(float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    auto beam = std::make_shared<LMMoveableBeam>();
+    if (!chooserGraphicsSetUp(*beam, LMGraphics::moveableBeamCode, y1, score))
+        return nullptr;
+    chooserGraphicsTwoPoints(*beam, x1, y1, x2, y2, score);
+    beam->setNumBeams(commandNumber(LMMoveableBeam::minBeams));
+    beam->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(beam, score))
+        return nullptr;
+    return beam;
+}
+
+std::shared_ptr<LMImage> Chooser::createTuplet(
+    float x1, float y1, float x2, float y2, int32_t direction, ScoreView& score)
+{
+    auto tuplet = std::make_shared<LMMoveableTuplet>();
+    if (!chooserGraphicsSetUp(*tuplet, LMGraphics::moveableTupletCode, y1, score))
+        return nullptr;
+    chooserGraphicsTwoPoints(*tuplet, x1, y1, x2, y2, score);
+    const bool chosen = m_tuplet > 0 && m_inTimeOf > 0;
+    tuplet->setTupletValue(chosen ? m_tuplet : 3);
+    tuplet->setInTimeOf(chosen ? m_inTimeOf : 2);
+    tuplet->setTupletDirection(direction);
+    tuplet->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(tuplet, score))
+        return nullptr;
+    return tuplet;
+}
+
+namespace {
+
+// Points 1 to 3 of a slur or curve, each anchored on the first point's system.
+void chooserGraphicsThreePoints(
+    LMSlur& slur, float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score)
+{
+    slur.setCoords(x1, y1, x2, y2);
+    slur.setx3(x3);
+    slur.sety3(y3);
+    const int32_t first = score.findMeasureFromCoords(x1, y1);
+    slur.setMeasureNum(first);
+    slur.setBeatPos(Chooser::getBeatPosFromXInMeasure(x1, first, score));
+    const int32_t second = score.findMeasureSameSystemFromCoords(first, x2, y2);
+    slur.setMeasureNum2(second);
+    slur.setBeatPos2(Chooser::getBeatPosFromXInMeasure(x2, second, score));
+    const int32_t third = score.findMeasureSameSystemFromCoords(first, x3, y3);
+    slur.setMeasureNum3(third);
+    slur.setBeatPos3(Chooser::getBeatPosFromXInMeasure(x3, third, score));
+    slur.countSteps();
+    slur.countSteps2();
+    slur.countSteps3();
+}
+
+}  // namespace
+
+std::shared_ptr<LMImage> Chooser::createSlur(
+    float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score)
+{
+    auto slur = std::make_shared<LMSlur>();
+    if (!chooserGraphicsSetUp(*slur, LMSlur::slurCode, y1, score))
+        return nullptr;
+    chooserGraphicsThreePoints(*slur, x1, y1, x2, y2, x3, y3, score);
+    if (score.preferences().getSlurType() != 0)
+        slur->setIsDottedLine(1);
+    slur->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(slur, score))
+        return nullptr;
+    return slur;
+}
+
+std::shared_ptr<LMImage> Chooser::createCurve(
+    float x1, float y1, float x2, float y2, float x3, float y3, bool arrow, ScoreView& score)
+{
+    auto curve = std::make_shared<LMCurve>();
+    if (!chooserGraphicsSetUp(*curve, LMCurve::curveCode, y1, score))
+        return nullptr;
+    chooserGraphicsThreePoints(*curve, x1, y1, x2, y2, x3, y3, score);
+    curve->setHasArrow(arrow);
+    chooserGraphicsLook(*curve, m_lineSettings);
+    curve->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(curve, score))
+        return nullptr;
+    return curve;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,7 @@
+#include "editing/undo/UndoCursor.h"
+
+namespace tessarel {
+
+UndoCursor::~UndoCursor() = default;
+
+}  // namespace tessarel

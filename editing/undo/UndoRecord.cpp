@@ -1,0 +1,148 @@
+#include "editing/undo/UndoRecord.h"
+
+#include <algorithm>
+
+#include "editing/commands/KeptBeam.h"
+
+#include "model/core/LMImage.h"
+
+namespace tessarel {
+
+UndoRecord::~UndoRecord()
+{
+    // Objects taken out of the score may refer to each other (a chord and its
+    // notes); the lists go in a fixed order so their teardown is the same each time.
+    emptyImageList();
+    emptyCopyList();
+    emptyStructureList();
+    emptyRemovedList();
+}
+
+void UndoRecord::saveImage(std::shared_ptr<LMImage> image)
+{
+    if (!image)
+        return;
+    m_imageSet.insert(image.get());
+    m_imageList.push_back(std::move(image));
+}
+
+void UndoRecord::appendCopy(std::shared_ptr<LMImage> copy)
+{
+    if (!copy)
+        return;
+    if (m_copySetKept)
+        m_copySet.insert(copy.get());
+    m_copyList.push_back(std::move(copy));
+}
+
+void UndoRecord::replaceImageList(ImageList images)
+{
+    m_imageSet.clear();
+    for (const auto& image : images)
+        m_imageSet.insert(image.get());
+    m_imageList = std::move(images);
+}
+
+void UndoRecord::replaceCopyList(ImageList copies)
+{
+    if (m_copySetKept) {
+        m_copySet.clear();
+        for (const auto& copy : copies)
+            m_copySet.insert(copy.get());
+    }
+    m_copyList = std::move(copies);
+}
+
+void UndoRecord::reserve(std::size_t count)
+{
+    m_imageList.reserve(m_imageList.size() + count);
+    m_copyList.reserve(m_copyList.size() + count);
+    m_imageSet.reserve(m_imageSet.size() + count);
+}
+
+bool UndoRecord::keepsSpine(int32_t measure) const
+{
+    return std::any_of(m_keptSpines.begin(), m_keptSpines.end(),
+        [measure](const KeptSpine& kept) { return kept.measure == measure; });
+}
+
+bool UndoRecord::addImageOnce(const std::shared_ptr<LMImage>& image)
+{
+    if (!image || !m_imageSet.insert(image.get()))
+        return false;
+    m_imageList.push_back(image);
+    return true;
+}
+
+bool UndoRecord::addCopyOnce(const std::shared_ptr<LMImage>& copy)
+{
+    if (!m_copySetKept) {
+        for (const auto& kept : m_copyList)
+            m_copySet.insert(kept.get());
+        m_copySetKept = true;
+    }
+    if (!copy || !m_copySet.insert(copy.get()))
+        return false;
+    m_copyList.push_back(copy);
+    return true;
+}
+
+bool UndoRecord::addRemovedOnce(const std::shared_ptr<LMImage>& image)
+{
+    if (!image || !m_removedSet.insert(image.get()))
+        return false;
+    m_removedList.push_back(image);
+    return true;
+}
+
+bool UndoRecord::addStructureOnce(const std::shared_ptr<Archivable>& object)
+{
+    if (!object || !m_structureSet.insert(object.get()))
+        return false;
+    m_structureList.push_back(object);
+    return true;
+}
+
+void UndoRecord::emptyImageList()
+{
+    m_imageList.clear();
+    m_imageSet.clear();
+}
+
+void UndoRecord::emptyCopyList()
+{
+    m_copyList.clear();
+    m_copySet.clear();
+    m_copySetKept = false;
+}
+
+void UndoRecord::emptyRemovedList()
+{
+    m_removedList.clear();
+    m_removedSet.clear();
+}
+
+void UndoRecord::emptyStructureList()
+{
+    m_structureList.clear();
+    m_structureSet.clear();
+}
+
+void UndoRecord::savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff)
+{
+    m_measureNum = measure;
+    m_pageNum = page;
+    m_staffNum = staff;
+    m_beatPos = beat;
+    m_gStaffNum = gStaff;
+}
+
+void UndoRecord::setButtonLocations(int32_t page, int32_t measure, int32_t marker, float location)
+{
+    m_pageNum = page;
+    m_measureNum = measure;
+    m_beatMarker = marker;
+    m_buttonLocation = location;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editing/undo/IdentitySet.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class Archivable;
+class KeptBeam;
+
+// One step of a score's undo list: the live objects a change touched, created or
+// took out of the score, the copies saved of them before the change (index i of
+// the copies belongs to index i of the objects), and the positions and values the
+// kind's procedure needs.
+//
+// Ownership: the record keeps every object of its lists alive. An object that a
+// change took out of the score lives on only here and goes when the record is
+// dropped from its list. The lists are changed through the record, which keeps a
+// hash set beside each list that has a once-rule, so adding a whole selection one
+// object at a time stays linear.
+class UndoRecord {
+public:
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+    using StructureList = std::vector<std::shared_ptr<Archivable>>;
+
+    UndoRecord() = default;
+    ~UndoRecord();
+    UndoRecord(const UndoRecord&) = delete;
+    UndoRecord& operator=(const UndoRecord&) = delete;
+
+    // ---- Lists ---------------------------------------------------------------------------
+    const ImageList& imageList() const { return m_imageList; }
+    const ImageList& copyList() const { return m_copyList; }
+    const ImageList& removedList() const { return m_removedList; }
+    const StructureList& structureList() const { return m_structureList; }
+    // Appends without the once-rule (an object appended twice stands twice).
+    void saveImage(std::shared_ptr<LMImage> image);
+    void appendCopy(std::shared_ptr<LMImage> copy);
+    // Each appends only an object its list does not hold yet (identity, not
+    // equality) and answers whether it did.
+    bool addImageOnce(const std::shared_ptr<LMImage>& image);
+    bool addCopyOnce(const std::shared_ptr<LMImage>& copy);
+    bool addRemovedOnce(const std::shared_ptr<LMImage>& image);
+    bool addStructureOnce(const std::shared_ptr<Archivable>& object);
+    bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
+    // Room for a selection's worth of objects and copies.
+    void reserve(std::size_t count);
+    // Procedures that replace objects (conversions) install the objects now in the
+    // score in place of the old ones, and the replaced ones as the copies.
+    void replaceImageList(ImageList images);
+    void replaceCopyList(ImageList copies);
+    void emptyImageList();
+    void emptyCopyList();
+    void emptyRemovedList();
+    void emptyStructureList();
+    // The beam groups a rhythm change dissolved, for the record's next run to
+    // link again; each run installs the ones it dissolved.
+    const std::vector<std::shared_ptr<KeptBeam>>& keptBeams() const { return m_keptBeams; }
+    void setKeptBeams(std::vector<std::shared_ptr<KeptBeam>> beams)
+    {
+        m_keptBeams = std::move(beams);
+        m_keepsBeams = true;
+    }
+    // Whether the record keeps the groups at all (none kept is a state too).
+    bool keepsBeams() const { return m_keepsBeams; }
+
+    // A chord the recorded change made around a note that stood alone. Undoing
+    // the change takes the chord apart again and redoing makes the very same
+    // chord, so its id and its members come back; the record owns both. The
+    // saved states are the founder's as it stood alone (kept when the chord was
+    // made) and the founder's and chord's in the score (kept by each undo).
+    struct FormedChord {
+        std::shared_ptr<LMChord> chord;
+        std::shared_ptr<LMNote> founder;
+        std::shared_ptr<LMImage> founderAlone;
+        std::shared_ptr<LMImage> founderInChord;
+        std::shared_ptr<LMNote> chordInScore;
+    };
+    std::vector<FormedChord>& formedChords() { return m_formedChords; }
+    void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
+
+    // The beats of a measure's spine as they stood before the recorded change
+    // first gave it spacing points; each run of the record trades them with
+    // the spine's (swap-style), so undo and redo give back its points exactly.
+    struct KeptSpine {
+        int32_t measure = 0;
+        std::vector<std::shared_ptr<Beat>> beats;
+    };
+    std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
+    bool keepsSpine(int32_t measure) const;
+    void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
+
+    // ---- Kind and saved values -----------------------------------------------------------
+    int32_t undoType() const { return m_undoType; }
+    void setUndoType(int32_t kind) { m_undoType = kind; }
+    int32_t measureNum() const { return m_measureNum; }
+    void setMeasureNum(int32_t measure) { m_measureNum = measure; }
+    int32_t staffNum() const { return m_staffNum; }
+    int32_t gStaffNum() const { return m_gStaffNum; }
+    int32_t pageNum() const { return m_pageNum; }
+    float beatPos() const { return m_beatPos; }
+    int32_t transInterval() const { return m_transInterval; }
+    void setTransInterval(int32_t interval) { m_transInterval = interval; }
+    int32_t enharmonicDir() const { return m_enharmonicDir; }
+    void setEnharmonicDir(int32_t direction) { m_enharmonicDir = direction; }
+    int32_t beatMarker() const { return m_beatMarker; }
+    // The staff index of a dragged staff or lyric button, kept in the marker.
+    int32_t staffButtonNum() const { return m_beatMarker; }
+    float buttonLocation() const { return m_buttonLocation; }
+    void setButtonLocation(float location) { m_buttonLocation = location; }
+
+    // The insertion cursor when the record was filled.
+    void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
+    // Where a dragged layout button goes back to.
+    void setButtonLocations(int32_t page, int32_t measure, int32_t marker, float location);
+
+private:
+    ImageList m_imageList;
+    ImageList m_copyList;
+    ImageList m_removedList;
+    StructureList m_structureList;
+    std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
+    bool m_keepsBeams = false;
+    std::vector<FormedChord> m_formedChords;
+    std::vector<KeptSpine> m_keptSpines;
+    IdentitySet m_imageSet;
+    // Only the replaced-object saver asks copies for the once-rule: the set is
+    // made on its first call and kept from then on.
+    IdentitySet m_copySet;
+    bool m_copySetKept = false;
+    IdentitySet m_removedSet;
+    IdentitySet m_structureSet;
+    float m_beatPos = 0.0f;
+    int32_t m_transInterval = 0;
+    int32_t m_measureNum = 0;
+    int32_t m_staffNum = 0;
+    int32_t m_pageNum = 0;
+    int32_t m_gStaffNum = 0;
+    int32_t m_undoType = 0;
+    int32_t m_enharmonicDir = 0;
+    int32_t m_beatMarker = 0;
+    float m_buttonLocation = 0.0f;
+};
+
+}  // namespace tessarel

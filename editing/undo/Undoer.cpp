@@ -1,0 +1,94 @@
+#include "editing/undo/Undoer.h"
+
+#include "editing/undo/UndoKind.h"
+#include "model/core/Score.h"
+
+namespace tessarel {
+
+Undoer::Undoer(Score* score, ProgramServices* controller) : m_score(score), m_controller(controller) {}
+
+// Records go newest first: objects taken out of the score by a later change may
+// be the ones an earlier record refers to.
+Undoer::~Undoer()
+{
+    while (!m_undoList.empty())
+        m_undoList.pop_front();
+}
+
+void Undoer::setUndoType(int32_t kind)
+{
+    auto record = std::make_unique<UndoRecord>();
+    // A new change ends every redo: the undone records are gone.
+    while (m_currentUndoPos > 0 && !m_undoList.empty()) {
+        m_undoList.pop_front();
+        --m_currentUndoPos;
+    }
+    m_currentUndoPos = 0;
+    setUndoText(kind);
+    record->setUndoType(kind);
+    m_fillingRecord = record.get();
+    m_undoList.push_front(std::move(record));
+    if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))
+        m_undoList.pop_back();
+    // A command records undo as it changes the score: the score holds unsaved work.
+    if (m_score != nullptr)
+        m_score->markChanged();
+    setControls(true, false);
+}
+
+UndoRecord* Undoer::undoObject() const
+{
+    if (m_currentUndoPos < 0 || m_currentUndoPos >= recordCount())
+        return nullptr;
+    return m_undoList[static_cast<std::size_t>(m_currentUndoPos)].get();
+}
+
+void Undoer::setMeasureNum(int32_t measure)
+{
+    if (UndoRecord* record = undoObject())
+        record->setMeasureNum(measure);
+}
+
+void Undoer::undoLast()
+{
+    m_fillingRecord = nullptr;
+    if (m_currentUndoPos < recordCount() && chooseUndo()) {
+        ++m_currentUndoPos;
+        m_score->markChanged();
+    }
+    setControls(m_currentUndoPos < recordCount(), true);
+}
+
+void Undoer::redoLast()
+{
+    m_fillingRecord = nullptr;
+    if (m_currentUndoPos > 0) {
+        --m_currentUndoPos;
+        if (chooseUndo())
+            m_score->markChanged();
+        else
+            ++m_currentUndoPos;
+    }
+    setControls(true, m_currentUndoPos > 0);
+}
+
+void Undoer::setUndoText(int32_t kind)
+{
+    m_undoDisplayText = std::string(UndoKind::undoText(kind));
+    notifyDisplay();
+}
+
+void Undoer::setControls(bool undoEnabled, bool redoEnabled)
+{
+    m_undoControlsEnabled = undoEnabled;
+    m_redoControlsEnabled = redoEnabled;
+    notifyDisplay();
+}
+
+void Undoer::notifyDisplay()
+{
+    if (m_observer)
+        m_observer(*this);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,420 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "editing/undo/UndoRecord.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+class ProgramServices;
+class KeptBeam;
+class Score;
+class UndoCursor;
+
+// The undo list of one score: its records newest first, at most 64, and the
+// position that separates the records that can be undone from those that were
+// undone and can be redone. A command opens a record of its kind (setUndoType)
+// before it changes anything, fills it through the recording operations, and
+// changes the score; undo runs the record at the position and steps back, redo
+// steps forward and runs that record. Running a record calls its kind's
+// procedure, which restores the saved state and gives the record the kind of the
+// opposite step, so one dispatcher serves undo and redo.
+//
+// Every score owns its own list, created with the score and never archived: the
+// lists of two open scores never mix. The list owns its records; the score, the
+// controller, the cursor and the display are not owned.
+class Undoer {
+public:
+    using ImageList = UndoRecord::ImageList;
+    // A kind's procedure: restores from the record's objects and saved copies and
+    // answers whether it ran (the procedures of added, removed, moved and resized
+    // objects do nothing at all for an empty object list, not even relabel).
+    using Procedure = bool (Undoer::*)(const ImageList& images, const ImageList& copies);
+
+    static constexpr std::size_t maxRecords = 64;
+
+    explicit Undoer(Score* score = nullptr, ProgramServices* controller = nullptr);
+    ~Undoer();
+    Undoer(const Undoer&) = delete;
+    Undoer& operator=(const Undoer&) = delete;
+
+    // ---- The list (Undoer.cpp) -------------------------------------------------------------
+    ProgramServices* controller() const { return m_controller; }
+    void setController(ProgramServices* controller) { m_controller = controller; }
+    // The score whose list this is; setting the same score again changes nothing.
+    void setQVScore(Score* score) { m_score = score; }
+    Score* lastScore() const { return m_score; }
+    // The page view's insertion cursor, when the score has one.
+    void setCursor(UndoCursor* cursor) { m_cursor = cursor; }
+    UndoCursor* cursor() const { return m_cursor; }
+
+    // Opens a new record of the kind as the current record: the undone records
+    // are dropped, and the oldest record goes when the list would exceed 64.
+    void setUndoType(int32_t kind);
+    // The record at the position (the one just opened, or the one running);
+    // nullptr when every record has been undone or the list is empty.
+    UndoRecord* undoObject() const;
+    void setMeasureNum(int32_t measure);
+    void undoLast();
+    void redoLast();
+    bool canUndo() const { return !m_undoList.empty() && m_currentUndoPos < recordCount(); }
+    bool canRedo() const { return !m_undoList.empty() && m_currentUndoPos > 0; }
+    // Neither drops anything: the commands that call them when they end (insertion,
+    // paste over) leave their records undoable.
+    void clearUndo() {}
+    void freeDeadObjects() {}
+
+    int32_t currentUndoPos() const { return m_currentUndoPos; }
+    int32_t recordCount() const { return static_cast<int32_t>(m_undoList.size()); }
+    // Index 0 is the newest record.
+    const UndoRecord& recordAt(int32_t index) const { return *m_undoList[static_cast<std::size_t>(index)]; }
+
+    // ---- What the window shows (Undoer.cpp) ----------------------------------------------------
+    // The undo display names the last recorded or restored change; the undo and
+    // redo controls (toolbar buttons, menu items, control panel) follow the list.
+    void setUndoText(int32_t kind);
+    const std::string& undoDisplayText() const { return m_undoDisplayText; }
+    bool undoControlsEnabled() const { return m_undoControlsEnabled; }
+    bool redoControlsEnabled() const { return m_redoControlsEnabled; }
+    // Called after every change of the text or the controls.
+    void setDisplayObserver(std::function<void(const Undoer&)> observer) { m_observer = std::move(observer); }
+
+    // ---- Dispatch (UndoerProcedures.cpp) ----------------------------------------------------------
+    // Runs the record at the position; false only when the list has no score.
+    bool chooseUndo();
+    // The procedure of a kind, nullptr for a kind without one (yet).
+    static Procedure procedureFor(int32_t kind);
+    // The procedures of toggles, exchanges, marks, layout drags and rhythms
+    // (UndoerFamilies.cpp); nullptr for a kind none of them serves.
+    static Procedure familyProcedureFor(int32_t kind);
+
+    // ---- Recording (UndoerRecording.cpp) ----------------------------------------------------------
+    // Each works on the current record and does nothing when there is none.
+    void saveCopy(const std::shared_ptr<LMImage>& image);
+    void saveCopyNoStaffAssoc(const std::shared_ptr<LMImage>& image);
+    void addExtraImages(std::span<const std::shared_ptr<LMImage>> images);
+    void saveList(std::span<const std::shared_ptr<LMImage>> images);
+    void addNextBeam(const std::shared_ptr<LMBeam>& beam);
+    void buildCopy(const std::shared_ptr<LMImage>& image);
+    void copyImage(const std::shared_ptr<LMImage>& image);
+    void copyEditList(std::span<const std::shared_ptr<LMImage>> images);
+    void saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous);
+    void saveFont(const std::shared_ptr<LMImage>& lyric);
+    void saveChord(const std::shared_ptr<LMImage>& chord);
+    void addNextImage(const std::shared_ptr<LMImage>& image);
+    void saveSingleImage(const std::shared_ptr<LMImage>& image) { addNextImage(image); }
+    void addRemovedImage(const std::shared_ptr<LMImage>& image);
+    void addStructure(const std::shared_ptr<Archivable>& object);
+    void emptyCopyList();
+    void emptyRemovedList();
+    void emptyStructureList();
+    // The beam groups a rhythm change dissolved, kept for the record's next run,
+    // which links them again; replaces what was kept before.
+    void keepBeams(std::vector<std::shared_ptr<KeptBeam>> beams);
+    // The cursor as the score's cursor stands (zeros without a cursor).
+    void saveScorePositions();
+    // The current record's new note made a chord of the note standing at its
+    // beat; before is a copy of that note as it stood alone. Kept only when the
+    // current record holds the new note (its undo takes the chord apart).
+    void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+        const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
+    // The measure's spine beats, into the record being filled, once per
+    // measure; nothing while undo or redo runs or after them until the next
+    // record opens.
+    void keepSpineBeats(int32_t measure);
+
+    // The layout buttons of layout mode, before their drag.
+    void moveBeatButton(int32_t measure, int32_t beatMarker, float location);
+    void moveStaffButton(int32_t measure, int32_t staffIndex, float location);
+    void moveLyricButton(int32_t measure, int32_t staffIndex, float location);
+    void moveSystemVButton(int32_t measure, float location);
+    void moveSystemHButton(int32_t measure, float location);
+    void moveSysLabelButton(int32_t measure, float location);
+    void movePageTButton(int32_t page, float location);
+    void movePageBButton(int32_t page, float location);
+    void movePageRButton(int32_t page, float location);
+    void movePageLButton(int32_t page, float location);
+
+    // Creation at the cursor: opens an "Image Added" record holding the cursor
+    // and exactly the objects created, nothing the entry made before.
+    UndoRecord& recordAddedImages(std::span<const std::shared_ptr<LMImage>> created);
+    // For commands that take objects out of the score and hand them over (cut,
+    // delete, the structure commands): opens a record of the kind (5 "Cut" or
+    // 9 "Delete") holding the removed objects, which live on in it.
+    UndoRecord& recordRemovedImages(int32_t kind, std::span<const std::shared_ptr<LMImage>> removed);
+
+    // ---- Restoring (UndoerRestoring.cpp) ----------------------------------------------------------
+    // The live objects take the positions of their saved copies and the copies
+    // the live positions, pair by pair.
+    void repositionImagesWith(const ImageList& images, const ImageList& copies);
+    void copyDataFromToWithChord(const LMImage& source, LMImage& target, bool withChord);
+    void replaceBeamInWith(LMImage& live, LMImage& copy);
+    void replaceTupletInWith(LMImage& live, LMImage& copy);
+    void replaceTieInWith(LMImage& live, LMImage& copy);
+    void doImageSizeWith(const ImageList& images, const ImageList& copies);
+    // What putting the current record's objects back puts back: each chord once
+    // in place of its notes, with every note back in its chord and the chord
+    // carrying the beam its notes were in. The record keeps its own list, so
+    // that taking the objects out again takes out the notes, not their chords.
+    ImageList rebuildChordsAndBeams();
+    void adjustNewImages(const ImageList& images);
+    void checkFree(const LMImage& image);
+    // Sets the current record's kind without showing its text.
+    void setRedoType(int32_t kind);
+    static void freeList(ImageList& images) { images.clear(); }
+
+    // ---- Procedures of added, removed, moved and resized objects (UndoerProcedures.cpp) ------------
+    bool undoImageProc(const ImageList& images, const ImageList& copies);
+    bool redoImageProc(const ImageList& images, const ImageList& copies);
+    bool undoPasteProc(const ImageList& images, const ImageList& copies);
+    bool redoPasteProc(const ImageList& images, const ImageList& copies);
+    bool undoCutProc(const ImageList& images, const ImageList& copies);
+    bool redoCutProc(const ImageList& images, const ImageList& copies);
+    bool undoMoveProc(const ImageList& images, const ImageList& copies);
+    bool redoMoveProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSizeProc(const ImageList& images, const ImageList& copies);
+    bool removeGClefProc(const ImageList& images, const ImageList& copies);
+    bool reinstateGClefProc(const ImageList& images, const ImageList& copies);
+    // Pedal lines and their saved copies exchange markers and type; undo and redo alike.
+    bool exchangePedalProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Procedures of playback values, accidentals, stems, ties, beam slopes and
+    // transposition (UndoerValues.cpp) -----------------------------------------------------------
+    // The exchanges swap one value between each live object and its copy, so one
+    // procedure serves undo and redo; the repeats run the command again (a flip
+    // twice restores), transposition and respelling by the opposite interval.
+    bool undoRelDurProc(const ImageList& images, const ImageList& copies);
+    bool undoVelocityProc(const ImageList& images, const ImageList& copies);
+    bool undoMuteNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool straightenBeamProc(const ImageList& images, const ImageList& copies);
+    bool unstraightenBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipStemsProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipTiesProc(const ImageList& images, const ImageList& copies);
+    bool undoTransposeProc(const ImageList& images, const ImageList& copies);
+    bool undoEnharmonicProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Procedures of display toggles, fixed settings and recomputed states (UndoerToggles.cpp) --
+    // A switched flag is switched again; the record keeps its kind.
+    bool undoToggleProc(const ImageList& images, const ImageList& copies);
+    bool undoToggleNoteProc(const ImageList& images, const ImageList& copies);
+    bool flipTupletProc(const ImageList& images, const ImageList& copies);
+    bool hideTupletProc(const ImageList& images, const ImageList& copies);
+    bool hideBracketProc(const ImageList& images, const ImageList& copies);
+    bool toggleFictaProc(const ImageList& images, const ImageList& copies);
+    bool toggleDurationBarProc(const ImageList& images, const ImageList& copies);
+    bool hideLedgersProc(const ImageList& images, const ImageList& copies);
+    bool hideStemsProc(const ImageList& images, const ImageList& copies);
+    bool hideAccBracketProc(const ImageList& images, const ImageList& copies);
+    bool hideNoteBracketProc(const ImageList& images, const ImageList& copies);
+    bool undoNienteProc(const ImageList& images, const ImageList& copies);
+    bool undoHideRestsProc(const ImageList& images, const ImageList& copies);
+    bool undoFlipSlurProc(const ImageList& images, const ImageList& copies);
+    bool undoClearSlurProc(const ImageList& images, const ImageList& copies);
+    bool redoClearSlurProc(const ImageList& images, const ImageList& copies);
+    bool undoDottedTiesProc(const ImageList& images, const ImageList& copies);
+    bool redoDottedTiesProc(const ImageList& images, const ImageList& copies);
+    bool undoSolidTiesProc(const ImageList& images, const ImageList& copies);
+    bool redoSolidTiesProc(const ImageList& images, const ImageList& copies);
+    bool addSlashProc(const ImageList& images, const ImageList& copies);
+    bool removeSlashProc(const ImageList& images, const ImageList& copies);
+    bool addDotProc(const ImageList& images, const ImageList& copies);
+    bool removeDotProc(const ImageList& images, const ImageList& copies);
+    bool undoGlobalTextProc(const ImageList& images, const ImageList& copies);
+    bool undoFrameTextProc(const ImageList& images, const ImageList& copies);
+    bool undoOvalTextProc(const ImageList& images, const ImageList& copies);
+    bool undoAnnotationTextProc(const ImageList& images, const ImageList& copies);
+    bool toggleGraphicsProc(const ImageList& images, const ImageList& copies);
+    bool undoArtHarmProc(const ImageList& images, const ImageList& copies);
+    bool redoArtHarmProc(const ImageList& images, const ImageList& copies);
+    bool undoForceAccProc(const ImageList& images, const ImageList& copies);
+    bool undoUnForceAccProc(const ImageList& images, const ImageList& copies);
+    bool undoTransposePlaybackProc(const ImageList& images, const ImageList& copies);
+    // The measure of the record shows its time signature again or no more; the
+    // score's layout follows as after the controller's commands.
+    bool undoShowTimeProc(const ImageList& images, const ImageList& copies);
+    bool undoHideTimeProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Layout-button drags and tuning (UndoerLayout.cpp) ---------------------------------------
+    // The button goes back to the record's place and the record keeps the place it
+    // left; kind and display stay.
+    bool undoChangeBeatProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeStaffPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysHPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysVPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeLyricPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeSysLabelPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageTPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageBPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageRPosProc(const ImageList& images, const ImageList& copies);
+    bool undoChangePageLPosProc(const ImageList& images, const ImageList& copies);
+    bool undoTuningProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Exchanges of saved attributes (UndoerExchanges.cpp) ---------------------------------------
+    // Each live object and its copy trade the attributes the change touched, so
+    // one body serves undo and redo.
+    bool undoStraightenCrescProc(const ImageList& images, const ImageList& copies);
+    bool redoStraightenCrescProc(const ImageList& images, const ImageList& copies);
+    bool undoPedalTypeProc(const ImageList& images, const ImageList& copies);
+    bool redoPedalTypeProc(const ImageList& images, const ImageList& copies);
+    bool undoAddPedalProc(const ImageList& images, const ImageList& copies);
+    bool redoAddPedalProc(const ImageList& images, const ImageList& copies);
+    bool undoPedalMarkersProc(const ImageList& images, const ImageList& copies);
+    bool redoPedalMarkersProc(const ImageList& images, const ImageList& copies);
+    bool undoExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool redoExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoClearExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool redoClearExtendBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoTrillAccProc(const ImageList& images, const ImageList& copies);
+    bool redoTrillAccProc(const ImageList& images, const ImageList& copies);
+    bool undoFeatherProc(const ImageList& images, const ImageList& copies);
+    bool redoFeatherProc(const ImageList& images, const ImageList& copies);
+    bool undoClearFeatherProc(const ImageList& images, const ImageList& copies);
+    bool redoClearFeatherProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeGraphicsProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeLinesProc(const ImageList& images, const ImageList& copies);
+    bool undoLineWidthProc(const ImageList& images, const ImageList& copies);
+    bool undoLyricFontProc(const ImageList& images, const ImageList& copies);
+    bool undoLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoUnLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoUnLinkLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoUnExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool redoUnExtendLyricProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeFermataProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeArticProc(const ImageList& images, const ImageList& copies);
+    bool shiftGlissStartProc(const ImageList& images, const ImageList& copies);
+    bool shiftGlissEndProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeGlissProc(const ImageList& images, const ImageList& copies);
+    bool undoGlissNotesProc(const ImageList& images, const ImageList& copies);
+    bool redoGlissNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveGlissProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveGlissProc(const ImageList& images, const ImageList& copies);
+    bool undoCancelTransposeProc(const ImageList& images, const ImageList& copies);
+    bool redoCancelTransposeProc(const ImageList& images, const ImageList& copies);
+    bool showAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool shiftAccidentalProc(const ImageList& images, const ImageList& copies);
+    bool shiftDotProc(const ImageList& images, const ImageList& copies);
+    bool addTremoloProc(const ImageList& images, const ImageList& copies);
+    bool removeTremoloProc(const ImageList& images, const ImageList& copies);
+    bool adjustTremoloProc(const ImageList& images, const ImageList& copies);
+    bool forceTremoloProc(const ImageList& images, const ImageList& copies);
+    bool changeNoteheadProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
+    bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
+    // The whole glissando state of a note and its copy, traded.
+    void replaceGlissInWith(LMImage& live, LMImage& copy);
+
+    // ---- Marks moved between live notes and their copies (UndoerMarks.cpp) -------------------------
+    bool undoAddFermataProc(const ImageList& images, const ImageList& copies);
+    bool redoAddFermataProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveFermataProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveFermataProc(const ImageList& images, const ImageList& copies);
+    bool undoAddArticProc(const ImageList& images, const ImageList& copies);
+    bool redoAddArticProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveArticProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveArticProc(const ImageList& images, const ImageList& copies);
+    bool removeTupletProc(const ImageList& images, const ImageList& copies);
+    bool addTupletProc(const ImageList& images, const ImageList& copies);
+    bool undoConvertToExtendedProc(const ImageList& images, const ImageList& copies);
+    bool undoConvertToRegularProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Rhythm changes and replaced objects (UndoerRhythms.cpp) -----------------------------------
+    bool changeRhythmProc(const ImageList& images, const ImageList& copies);
+    // Halving: codes exchanged, the listed objects unbeamed and beamed by beats
+    // again; each group that had a beam before the last run takes it back.
+    bool undoHalfRhythmProc(const ImageList& images, const ImageList& copies);
+    bool redoHalfRhythmProc(const ImageList& images, const ImageList& copies);
+    bool undoDoubleRhythmProc(const ImageList& images, const ImageList& copies);
+    bool redoDoubleRhythmProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeToGraphicProc(const ImageList& images, const ImageList& copies);
+    bool undoChangeToRegularProc(const ImageList& images, const ImageList& copies);
+    bool convertImagesProc(const ImageList& images, const ImageList& copies);
+    bool buildMRestsProc(const ImageList& images, const ImageList& copies);
+    bool unbuildMRestsProc(const ImageList& images, const ImageList& copies);
+    bool undoBuildChordProc(const ImageList& images, const ImageList& copies);
+    bool redoBuildChordProc(const ImageList& images, const ImageList& copies);
+    bool undoCutShiftProc(const ImageList& images, const ImageList& copies);
+    bool redoCutShiftProc(const ImageList& images, const ImageList& copies);
+
+    // ---- Procedures of beams, tuplets, ties, merges and swallowed ties (UndoerGroups.cpp) -----------
+    bool undoBeamProc(const ImageList& images, const ImageList& copies);
+    bool redoBeamProc(const ImageList& images, const ImageList& copies);
+    bool undoUnbeamProc(const ImageList& images, const ImageList& copies);
+    bool redoUnbeamProc(const ImageList& images, const ImageList& copies);
+    bool undoFormTupletProc(const ImageList& images, const ImageList& copies);
+    bool redoFormTupletProc(const ImageList& images, const ImageList& copies);
+    bool undoTieNotesProc(const ImageList& images, const ImageList& copies);
+    bool redoTieNotesProc(const ImageList& images, const ImageList& copies);
+    bool undoRemoveTieProc(const ImageList& images, const ImageList& copies);
+    bool redoRemoveTieProc(const ImageList& images, const ImageList& copies);
+    bool undoMergeProc(const ImageList& images, const ImageList& copies);
+    bool redoMergeProc(const ImageList& images, const ImageList& copies);
+    bool swallowTiesProc(const ImageList& images, const ImageList& copies);
+    bool unSwallowTiesProc(const ImageList& images, const ImageList& copies);
+
+private:
+    // The frame of the group procedures: old areas, the change, new areas. It
+    // runs also for empty lists.
+    void runGroupFrame(const ImageList& images, const std::function<void()>& change);
+    // Live objects take the saved lengths, codes, dots (and ties) of their
+    // copies and go back into their measures where they left.
+    void restoreLengthsWith(const ImageList& images, const ImageList& copies);
+    // The frame of the repeat procedures: cursor down, old bounds, the
+    // operation, new bounds.
+    bool runRepeatInFrame(const ImageList& images, const std::function<void()>& operation);
+    void setControls(bool undoEnabled, bool redoEnabled);
+    void notifyDisplay();
+    // A copy of the object holding its staff association, for the copy list.
+    static std::shared_ptr<LMImage> copyWithStaff(const LMImage& image);
+    // Object and copy into the current record when the object is new to it.
+    void saveCopyOnce(UndoRecord& record, const std::shared_ptr<LMImage>& image, bool withStaff);
+    // The areas the objects cover, marked for the next drawing pass.
+    void setEraseRectInScore(const ImageList& images) const;
+    // The measures' areas recomputed from what they hold and marked for redrawing.
+    void setRedrawMeasuresInScore(const std::set<int32_t>& measures) const;
+    // Every procedure of added, removed, moved and resized objects shares its
+    // frame: cursor down, old bounds, the restore, new bounds.
+    bool runInFrame(const ImageList& images, const std::function<void()>& restore);
+    // The frame of the exchange, toggle, mark and rhythm procedures: old bounds,
+    // the change, then (when asked) the measures of the listed objects redrawn.
+    // Unlike runInFrame it runs for an empty list too.
+    bool runEditFrame(const ImageList& images, const std::function<void()>& change, bool redraw = true);
+    void redrawImages(const ImageList& images) const;
+    // The chords the current record formed: their states kept before its
+    // objects leave, and taken apart after; formed again before the objects
+    // return.
+    void keepFormedChordStates();
+    void dissolveFormedChords();
+    void reformFormedChords();
+    void settleFormedChords();
+    // The kept spine beats of the record and the spines' own change places.
+    void tradeKeptSpines(UndoRecord& record);
+    // The record's objects at index i of both lists, or nothing past the copies.
+    static LMImage* copyAt(const ImageList& copies, std::size_t index);
+
+    int32_t m_currentUndoPos = 0;
+    std::deque<std::unique_ptr<UndoRecord>> m_undoList;
+    // The record the running command fills, until an undo or redo.
+    UndoRecord* m_fillingRecord = nullptr;
+    Score* m_score = nullptr;
+    ProgramServices* m_controller = nullptr;
+    UndoCursor* m_cursor = nullptr;
+    std::string m_undoDisplayText {"No Undo"};
+    bool m_undoControlsEnabled = false;
+    bool m_redoControlsEnabled = false;
+    std::function<void(const Undoer&)> m_observer;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,301 @@
+// Undo and redo of regrouping: beams added and removed, tuplets formed, ties
+// made and removed, runs merged and tied chains swallowed.
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoCursor.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+
+namespace tessarel {
+
+namespace {
+
+// A note or rest takes its copy's length, written value and dots.
+void undoerGroupsTakeLength(LMImage& live, const LMImage& copy)
+{
+    live.setRoutineCode(copy.routineCode());
+    if (auto* note = dynamic_cast<LMNote*>(&live)) {
+        if (const auto* saved = dynamic_cast<const LMNote*>(&copy)) {
+            note->setQVDuration(saved->noteDuration());
+            note->setDotted(saved->dotted());
+            note->setTupletValue(saved->tuplet());
+            note->setInTimeOf(saved->inTimeOf());
+        }
+    } else if (auto* rest = dynamic_cast<LMRest*>(&live)) {
+        if (const auto* saved = dynamic_cast<const LMRest*>(&copy)) {
+            rest->setQVDuration(saved->noteDuration());
+            rest->setDotted(saved->dotted());
+            rest->setTupletValue(saved->tuplet());
+            rest->setInTimeOf(saved->inTimeOf());
+        }
+    }
+}
+
+// A note takes its copy's ties, and the note it is tied to again knows it.
+void undoerGroupsTakeTies(LMNote& live, const LMNote& copy)
+{
+    live.setTiedTo(copy.tiedTo());
+    if (live.tiedTo())
+        live.tiedTo()->setTiedFrom(&live);
+    live.setTiedFrom(copy.tiedFrom());
+    live.setStartsTie(copy.startsTie());
+    live.setEndsTie(copy.endsTie());
+    live.setDottedTie(copy.dottedTie());
+}
+
+// Where a note's or rest's stem ends (and whether a rest shows one): a beam
+// shapes its members' stems, and re-shaping a group that comes back does not
+// give the hand-made or first-built shape back. Saved per member, exchanged
+// after the beams.
+struct UndoerGroupsStem {
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+    bool restStem = false;
+};
+
+UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)
+{
+    const auto* rest = dynamic_cast<const LMRest*>(&image);
+    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn()};
+}
+
+void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
+{
+    image.setx2(stem.x2);
+    image.sety2(stem.y2);
+    if (auto* rest = dynamic_cast<LMRest*>(&image))
+        rest->setStemOn(stem.restStem);
+}
+
+bool undoerGroupsHasStem(const LMImage& image)
+{
+    return isAnyNoteOrRest(image.routineCode());
+}
+
+// Runs the regrouping, then gives every note and rest of the record the stem of
+// its copy, and the copy the stem the live object had before.
+void undoerGroupsWithStems(
+    const Undoer::ImageList& images, const Undoer::ImageList& copies, const std::function<void()>& regroup)
+{
+    std::vector<UndoerGroupsStem> before(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i] && undoerGroupsHasStem(*images[i]))
+            before[i] = undoerGroupsStemOf(*images[i]);
+    }
+    regroup();
+    for (std::size_t i = 0; i < images.size() && i < copies.size(); ++i) {
+        if (!images[i] || !copies[i] || !undoerGroupsHasStem(*images[i]) || !undoerGroupsHasStem(*copies[i]))
+            continue;
+        undoerGroupsSetStem(*images[i], undoerGroupsStemOf(*copies[i]));
+        undoerGroupsSetStem(*copies[i], before[i]);
+    }
+}
+
+}  // namespace
+
+void Undoer::runGroupFrame(const ImageList& images, const std::function<void()>& change)
+{
+    std::set<int32_t> measures;
+    for (const auto& image : images) {
+        if (image)
+            measures.insert(image->measureNum());
+    }
+    setEraseRectInScore(images);
+    change();
+    setEraseRectInScore(images);
+    for (const auto& image : images) {
+        if (image)
+            measures.insert(image->measureNum());
+    }
+    setRedrawMeasuresInScore(measures);
+}
+
+// ---- Relinking pairs ---------------------------------------------------------------------------------
+
+namespace {
+
+using UndoerGroupsExchange = void (Undoer::*)(LMImage&, LMImage&);
+
+void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, const Undoer::ImageList& copies,
+    UndoerGroupsExchange exchange)
+{
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i] && i < copies.size() && copies[i])
+            (undoer.*exchange)(*images[i], *copies[i]);
+    }
+}
+
+}  // namespace
+
+bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
+{
+    runGroupFrame(images, [&] {
+        undoerGroupsWithStems(images, copies,
+            [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith); });
+    });
+    return true;
+}
+
+bool Undoer::redoBeamProc(const ImageList& images, const ImageList& copies)
+{
+    return undoBeamProc(images, copies);
+}
+
+bool Undoer::undoFormTupletProc(const ImageList& images, const ImageList& copies)
+{
+    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTupletInWith); });
+    return true;
+}
+
+bool Undoer::redoFormTupletProc(const ImageList& images, const ImageList& copies)
+{
+    return undoFormTupletProc(images, copies);
+}
+
+bool Undoer::undoTieNotesProc(const ImageList& images, const ImageList& copies)
+{
+    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    return true;
+}
+
+bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
+{
+    return undoTieNotesProc(images, copies);
+}
+
+bool Undoer::undoRemoveTieProc(const ImageList& images, const ImageList& copies)
+{
+    return undoTieNotesProc(images, copies);
+}
+
+bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)
+{
+    return undoTieNotesProc(images, copies);
+}
+
+// ---- Removed beams -------------------------------------------------------------------------------------
+
+// The saved copy is the beam that comes back: after the first undo the notes
+// belong to it, and the removed beam only serves the redraw.
+bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty())
+        return false;
+    if (m_cursor != nullptr)
+        m_cursor->undrawCursor();
+    runGroupFrame(images, [&] {
+        undoerGroupsWithStems(images, copies, [&] {
+            for (const auto& copy : copies) {
+                auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                if (beam == nullptr)
+                    continue;
+                beam->reconnectNotes();
+                if (m_score != nullptr)
+                    m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
+            }
+        });
+    });
+    return true;
+}
+
+bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty())
+        return false;
+    if (m_cursor != nullptr)
+        m_cursor->undrawCursor();
+    runGroupFrame(images, [&] {
+        undoerGroupsWithStems(images, copies, [&] {
+            for (const auto& copy : copies) {
+                auto* beam = dynamic_cast<LMBeam*>(copy.get());
+                if (beam == nullptr)
+                    continue;
+                if (m_score != nullptr)
+                    m_score->setNeedsDisplayInRect(beam->getGroupEraseRect());
+                beam->removeBeam();
+                beam->softRemoveSubBeams();
+            }
+        });
+    });
+    return true;
+}
+
+// ---- Merges and swallowed ties ------------------------------------------------------------------------
+
+void Undoer::restoreLengthsWith(const ImageList& images, const ImageList& copies)
+{
+    for (std::size_t i = 0; i < images.size() && i < copies.size(); ++i) {
+        const std::shared_ptr<LMImage>& live = images[i];
+        const std::shared_ptr<LMImage>& copy = copies[i];
+        if (!live || !copy || !isANoteOrRest(live->routineCode()))
+            continue;
+        if (auto* note = dynamic_cast<LMNote*>(live.get())) {
+            if (const auto* saved = dynamic_cast<const LMNote*>(copy.get()))
+                undoerGroupsTakeTies(*note, *saved);
+        }
+        undoerGroupsTakeLength(*live, *copy);
+        if (m_score == nullptr)
+            continue;
+        if (Measure* measure = m_score->measureMaster().measureAt(live->voiceNum(), live->measureNum()))
+            measure->addAnyImageIfAbsent(live);
+    }
+}
+
+bool Undoer::undoMergeProc(const ImageList& images, const ImageList& copies)
+{
+    runGroupFrame(images, [&] {
+        // A merged run leaves every beam: its notes come back unbeamed.
+        for (const auto& live : images) {
+            if (!live || !isANoteOrRest(live->routineCode()))
+                continue;
+            const BeamMember member(live.get());
+            if (!member.isUsable())
+                continue;
+            member.setIsBeamed(false);
+            member.setBeam(nullptr);
+            member.setIsFirstNote(false);
+        }
+        restoreLengthsWith(images, copies);
+    });
+    return true;
+}
+
+bool Undoer::redoMergeProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    if (m_score == nullptr)
+        return false;
+    runGroupFrame(images, [&] { Editor().doMerge(images, *m_score, nullptr); });
+    return true;
+}
+
+bool Undoer::swallowTiesProc(const ImageList& images, const ImageList& copies)
+{
+    runGroupFrame(images, [&] { restoreLengthsWith(images, copies); });
+    return true;
+}
+
+bool Undoer::unSwallowTiesProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    if (m_score == nullptr)
+        return false;
+    runGroupFrame(images, [&] {
+        ImageList list = images;
+        Editor().swallowTies(list, *m_score);
+    });
+    return true;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,249 @@
+#include <algorithm>
+
+#include "editing/undo/Undoer.h"
+#include "model/beams/LMTuplet.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/notes/ExtendedData.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+
+namespace tessarel {
+
+namespace {
+
+// The mark travels: the sign a restore gives back is the very object the edit
+// made or took away. While the step is undone it is parked on the saved copy,
+// which is outside the score; parking sets only the copy's own reference, so a
+// copy of a chord note never hands the sign on to the live chord.
+enum class UndoerMarksWay { LiveToCopy, CopyToLive };
+
+std::shared_ptr<LMFermata> undoerMarksFermataOf(LMImage& image)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&image))
+        return note->fermata();
+    if (auto* rest = dynamic_cast<LMRest*>(&image))
+        return rest->fermata();
+    return nullptr;
+}
+
+void undoerMarksDetachFermata(LMImage& image)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&image))
+        note->removeFermata();
+    else if (auto* rest = dynamic_cast<LMRest*>(&image))
+        rest->removeFermata();
+}
+
+void undoerMarksAttachFermata(LMImage& live, std::shared_ptr<LMFermata> sign)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&live))
+        note->addFermataSoft(std::move(sign));
+    else if (auto* rest = dynamic_cast<LMRest*>(&live))
+        rest->addFermataSoft(std::move(sign));
+}
+
+void undoerMarksParkFermata(LMImage& copy, std::shared_ptr<LMFermata> sign)
+{
+    if (auto* note = dynamic_cast<LMNote*>(&copy)) {
+        note->passFermata(std::move(sign));
+        note->setHasFermata(note->fermata() != nullptr);
+    } else if (auto* rest = dynamic_cast<LMRest*>(&copy)) {
+        rest->passFermata(std::move(sign));
+        rest->setHasFermata(rest->fermata() != nullptr);
+    }
+}
+
+void undoerMarksFermatas(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (!images[i] || !copies[i])
+            continue;
+        LMImage& live = *images[i];
+        LMImage& copy = *copies[i];
+        if (way == UndoerMarksWay::LiveToCopy) {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(live);
+            undoerMarksDetachFermata(live);
+            undoerMarksParkFermata(copy, std::move(sign));
+        } else {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(copy);
+            undoerMarksDetachFermata(copy);
+            if (sign)
+                undoerMarksAttachFermata(live, std::move(sign));
+        }
+    }
+}
+
+// A live note takes the articulation as its own (a chord note hands it to its
+// chord); velocity and playback length are set apart, from the saved values.
+void undoerMarksAttachArticulation(LMNote& live, std::shared_ptr<LMArticulation> articulation)
+{
+    if (!articulation)
+        return;
+    if (auto* chord = dynamic_cast<LMChord*>(&live)) {
+        chord->addArticulationSoft(std::move(articulation));
+        return;
+    }
+    if (auto* chord = dynamic_cast<LMChord*>(live.chord())) {
+        chord->addArticulationSoft(std::move(articulation));
+        return;
+    }
+    articulation->setNoteAssoc(&live);
+    live.passArticulation(std::move(articulation));
+    live.setHasArticulation(true);
+}
+
+void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        auto* live = dynamic_cast<LMNote*>(images[i].get());
+        auto* copy = dynamic_cast<LMNote*>(copies[i].get());
+        if (live == nullptr || copy == nullptr)
+            continue;
+        const int32_t liveVelocity = live->velocity();
+        const float liveRelDur = live->relDur();
+        const int32_t copyVelocity = copy->velocity();
+        const float copyRelDur = copy->relDur();
+        if (way == UndoerMarksWay::LiveToCopy) {
+            std::shared_ptr<LMArticulation> articulation = live->articulation();
+            live->removeArticulation();
+            copy->passArticulation(std::move(articulation));
+            copy->setHasArticulation(copy->articulation() != nullptr);
+        } else {
+            std::shared_ptr<LMArticulation> articulation = copy->articulation();
+            copy->removeArticulation();
+            undoerMarksAttachArticulation(*live, std::move(articulation));
+        }
+        live->setNoteVelocity(copyVelocity);
+        live->setRelDuration(copyRelDur);
+        copy->setNoteVelocity(liveVelocity);
+        copy->setRelDuration(liveRelDur);
+    }
+}
+
+bool undoerMarksIsPlainNote(int32_t code)
+{
+    return (code >= 64 && code <= 73) || (code >= 364 && code <= 372);
+}
+
+// Both tuplet levels travel: a note inside a nested tuplet gets its inner tuplet
+// back as well as its outer one. The note's ratios go with their tuplets, and
+// its duration follows them.
+void undoerMarksTuplets(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (!images[i] || !undoerMarksIsPlainNote(images[i]->routineCode()))
+            continue;
+        auto* live = dynamic_cast<LMNote*>(images[i].get());
+        auto* copy = dynamic_cast<LMNote*>(copies[i].get());
+        if (live == nullptr || copy == nullptr)
+            continue;
+        LMNote& from = way == UndoerMarksWay::LiveToCopy ? *live : *copy;
+        LMNote& to = way == UndoerMarksWay::LiveToCopy ? *copy : *live;
+        to.setTupletImage(from.tupletImage());
+        to.setDrawsTuplet(from.drawsTuplet());
+        to.setTupletValue(from.tuplet());
+        to.setInTimeOf(from.inTimeOf());
+        to.setTupletImage2(from.tupletImage2());
+        to.setDrawsTuplet2(from.drawsTuplet2());
+        to.setTupletValue2(from.tuplet2());
+        to.setInTimeOf2(from.inTimeOf2());
+        from.setTupletImage(nullptr);
+        from.setDrawsTuplet(false);
+        from.setTupletValue(1);
+        from.setInTimeOf(1);
+        from.setTupletImage2(nullptr);
+        from.setDrawsTuplet2(false);
+        from.setTupletValue2(1);
+        from.setInTimeOf2(1);
+        live->recalcDuration();
+    }
+}
+
+void undoerMarksExtended(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        auto* live = dynamic_cast<LMNote*>(images[i].get());
+        auto* copy = dynamic_cast<LMNote*>(copies[i].get());
+        if (live == nullptr || copy == nullptr)
+            continue;
+        LMNote& from = way == UndoerMarksWay::LiveToCopy ? *live : *copy;
+        LMNote& to = way == UndoerMarksWay::LiveToCopy ? *copy : *live;
+        to.setIsExtendedNote(from.isExtendedNote());
+        to.setExtendedData(from.getExtendedData() ? from.getExtendedData()->copy() : nullptr);
+        from.removeExtendedNote();
+    }
+}
+
+}  // namespace
+
+bool Undoer::undoAddFermataProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
+}
+
+bool Undoer::redoAddFermataProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::CopyToLive); });
+}
+
+bool Undoer::undoRemoveFermataProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::CopyToLive); });
+}
+
+bool Undoer::redoRemoveFermataProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
+}
+
+bool Undoer::undoAddArticProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::LiveToCopy); });
+}
+
+bool Undoer::redoAddArticProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::CopyToLive); });
+}
+
+bool Undoer::undoRemoveArticProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::CopyToLive); });
+}
+
+bool Undoer::redoRemoveArticProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::LiveToCopy); });
+}
+
+bool Undoer::removeTupletProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksTuplets(images, copies, UndoerMarksWay::CopyToLive); });
+}
+
+bool Undoer::addTupletProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksTuplets(images, copies, UndoerMarksWay::LiveToCopy); });
+}
+
+bool Undoer::undoConvertToExtendedProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&] { undoerMarksExtended(images, copies, UndoerMarksWay::LiveToCopy); });
+}
+
+bool Undoer::undoConvertToRegularProc(const ImageList& images, const ImageList& copies)
+{
+    // The erase covers the notes where they stand; nothing else moves.
+    return runEditFrame(
+        images, [&] { undoerMarksExtended(images, copies, UndoerMarksWay::CopyToLive); }, false);
+}
+
+}  // namespace tessarel

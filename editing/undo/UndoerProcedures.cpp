@@ -1,0 +1,376 @@
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "document/ProgramServices.h"
+#include "document/ImageTransfer.h"
+#include "editing/undo/UndoCursor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMExtendedPedal.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/pages/MSpine.h"
+
+namespace tessarel {
+
+namespace {
+
+struct UndoerProcedureRow {
+    int32_t kind;
+    Undoer::Procedure procedure;
+};
+
+// The kinds whose procedures exist; every other kind runs nothing and is stepped
+// over. A family of changes joins undo with its procedures and rows here; the
+// kind a record takes after the procedure comes from UndoKind.
+constexpr auto undoerProcedureRows = std::to_array<UndoerProcedureRow>({
+    {UndoKind::imageAdded, &Undoer::undoImageProc},
+    {UndoKind::imageRemoved, &Undoer::redoImageProc},
+    {UndoKind::paste, &Undoer::undoPasteProc},
+    {UndoKind::pasteRemoved, &Undoer::redoPasteProc},
+    {UndoKind::cut, &Undoer::undoCutProc},
+    {UndoKind::cutReinstated, &Undoer::redoCutProc},
+    {UndoKind::imageMoved, &Undoer::undoMoveProc},
+    {UndoKind::imageMovedBack, &Undoer::redoMoveProc},
+    {UndoKind::deleteImages, &Undoer::undoCutProc},
+    {UndoKind::deleteReinstated, &Undoer::redoCutProc},
+    {UndoKind::changeSizeOfImage, &Undoer::undoChangeSizeProc},
+    {UndoKind::removeGraphicClefs, &Undoer::removeGClefProc},
+    {UndoKind::reinstateGraphicClefs, &Undoer::reinstateGClefProc},
+    {UndoKind::beamRemoved, &Undoer::undoUnbeamProc},
+    {UndoKind::beamReinstated, &Undoer::redoUnbeamProc},
+    {UndoKind::beamAdded, &Undoer::undoBeamProc},
+    {UndoKind::beamAddedRemoved, &Undoer::redoBeamProc},
+    {UndoKind::tupletFormed, &Undoer::undoFormTupletProc},
+    {UndoKind::tupletRemoved, &Undoer::redoFormTupletProc},
+    {UndoKind::notesTied, &Undoer::undoTieNotesProc},
+    {UndoKind::notesUntied, &Undoer::redoTieNotesProc},
+    {UndoKind::tieRemoved, &Undoer::undoRemoveTieProc},
+    {UndoKind::tieReinstated, &Undoer::redoRemoveTieProc},
+    {UndoKind::mergeNotes, &Undoer::undoMergeProc},
+    {UndoKind::splitMergedNotes, &Undoer::redoMergeProc},
+    {UndoKind::swallowTie, &Undoer::swallowTiesProc},
+    {UndoKind::swallowedTieReinstated, &Undoer::unSwallowTiesProc},
+    {UndoKind::removePedalMarkers, &Undoer::exchangePedalProc},
+    {UndoKind::removePedalMarkers + 1, &Undoer::exchangePedalProc},
+    {UndoKind::addPedalMarker, &Undoer::exchangePedalProc},
+    {UndoKind::addPedalMarker + 1, &Undoer::exchangePedalProc},
+    {UndoKind::pedalType, &Undoer::exchangePedalProc},
+    {UndoKind::pedalType + 1, &Undoer::exchangePedalProc},
+    {UndoKind::stemFlipped, &Undoer::undoFlipStemsProc},
+    {UndoKind::tieFlipped, &Undoer::undoFlipTiesProc},
+    {UndoKind::noteTransposed, &Undoer::undoTransposeProc},
+    {UndoKind::noteEnharmonicallyShifted, &Undoer::undoEnharmonicProc},
+    {UndoKind::accidentalChanged, &Undoer::undoAccidentalProc},
+    {UndoKind::changePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::restorePlaybackDuration, &Undoer::undoRelDurProc},
+    {UndoKind::changeVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::restoreVelocityValues, &Undoer::undoVelocityProc},
+    {UndoKind::muteNotes, &Undoer::undoMuteNotesProc},
+    {UndoKind::straightenBeam, &Undoer::straightenBeamProc},
+    {UndoKind::undoBeamStraighten, &Undoer::unstraightenBeamProc},
+});
+
+// Undo and redo run while the controller says so (archived classes read it), and
+// the controller is idle again afterwards, whatever it was doing before.
+class UndoerActivityScope {
+public:
+    explicit UndoerActivityScope(ProgramServices* controller) : m_controller(controller)
+    {
+        if (m_controller != nullptr)
+            m_controller->setActivity(Activity::UndoRedo);
+    }
+    ~UndoerActivityScope()
+    {
+        if (m_controller != nullptr)
+            m_controller->setActivity(Activity::Idle);
+    }
+    UndoerActivityScope(const UndoerActivityScope&) = delete;
+    UndoerActivityScope& operator=(const UndoerActivityScope&) = delete;
+
+private:
+    ProgramServices* m_controller;
+};
+
+bool undoerMovesCursorBack(const LMImage& first)
+{
+    const int32_t code = first.routineCode();
+    return isANoteOrRest(code) || code == RoutineCode::LuteChar || code == RoutineCode::Lyric
+        || code == RoutineCode::Cypher || code == RoutineCode::SecondCypher;
+}
+
+bool undoerMovesCursorPast(const LMImage& first)
+{
+    const int32_t code = first.routineCode();
+    return isANoteOrRest(code) || code == RoutineCode::Cypher || code == RoutineCode::SecondCypher;
+}
+
+}  // namespace
+
+Undoer::Procedure Undoer::procedureFor(int32_t kind)
+{
+    for (const UndoerProcedureRow& row : undoerProcedureRows) {
+        if (row.kind == kind)
+            return row.procedure;
+    }
+    return familyProcedureFor(kind);
+}
+
+bool Undoer::chooseUndo()
+{
+    UndoRecord* record = undoObject();
+    if (m_score == nullptr || record == nullptr)
+        return false;
+    const UndoerActivityScope running(m_controller);
+    const int32_t kind = record->undoType();
+    const Procedure procedure = procedureFor(kind);
+    if (procedure == nullptr)
+        return true;
+    if (!(this->*procedure)(record->imageList(), record->copyList()))
+        return true;
+    tradeKeptSpines(*record);
+    const int32_t after = UndoKind::kindAfter(kind);
+    if (after >= 0) {
+        record->setUndoType(after);
+        setUndoText(after);
+    }
+    return true;
+}
+
+void Undoer::tradeKeptSpines(UndoRecord& record)
+{
+    for (UndoRecord::KeptSpine& kept : record.keptSpines()) {
+        MSpine* spine = m_score->spineFromMeasure(kept.measure);
+        if (spine == nullptr)
+            continue;
+        std::vector<std::shared_ptr<Beat>> present = spine->beats();
+        spine->reinstateBeats(std::move(kept.beats));
+        kept.beats = std::move(present);
+    }
+}
+
+void Undoer::setEraseRectInScore(const ImageList& images) const
+{
+    if (m_score == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (image)
+            m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
+    }
+}
+
+void Undoer::setRedrawMeasuresInScore(const std::set<int32_t>& measures) const
+{
+    if (m_score == nullptr)
+        return;
+    // A measure's area is what its objects cover: objects that left must not
+    // leave it wider than the measure holds now.
+    for (const int32_t measure : measures) {
+        if (MeasureInfo* info = m_score->measureInfo(measure)) {
+            info->recalcMeasureRect();
+            m_score->setNeedsDisplayInRect(info->measureRect());
+        }
+    }
+}
+
+bool Undoer::runInFrame(const ImageList& images, const std::function<void()>& restore)
+{
+    if (images.empty())
+        return false;
+    if (m_cursor != nullptr)
+        m_cursor->undrawCursor();
+    setEraseRectInScore(images);
+    std::set<int32_t> measures;
+    for (const auto& image : images) {
+        if (image)
+            measures.insert(image->measureNum());
+    }
+    restore();
+    setEraseRectInScore(images);
+    for (const auto& image : images) {
+        if (image)
+            measures.insert(image->measureNum());
+    }
+    setRedrawMeasuresInScore(measures);
+    return true;
+}
+
+void Undoer::keepFormedChordStates()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    for (UndoRecord::FormedChord& formed : record->formedChords()) {
+        const Measure* home = m_score->measureMaster().measureAt(formed.chord->voiceNum(), formed.chord->measureNum());
+        if (home == nullptr || !home->holds(*formed.chord))
+            continue;
+        formed.chordInScore = std::dynamic_pointer_cast<LMNote>(formed.chord->copyWithZone());
+        formed.founderInChord = formed.founder->copyWithZone();
+    }
+}
+
+void Undoer::dissolveFormedChords()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    auto& formedList = record->formedChords();
+    for (auto formed = formedList.rbegin(); formed != formedList.rend(); ++formed) {
+        Measure* home = m_score->measureMaster().measureAt(formed->chord->voiceNum(), formed->chord->measureNum());
+        if (home != nullptr && home->dissolveChordInto(formed->chord, formed->founder))
+            formed->founderAlone->copyDataTo(*formed->founder);
+    }
+}
+
+void Undoer::reformFormedChords()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    for (UndoRecord::FormedChord& formed : record->formedChords()) {
+        Measure* home = m_score->measureMaster().measureAt(formed.founder->voiceNum(), formed.founder->measureNum());
+        if (home == nullptr || !formed.chordInScore || !formed.founderInChord
+            || !home->reformChordAround(formed.chord, formed.founder))
+            continue;
+        // The chord's own values first (a chord's full copy would replace its
+        // members): its setters pass values on to its members, which then take
+        // their own.
+        formed.chordInScore->LMNote::copyDataTo(*formed.chord);
+        formed.founderInChord->copyDataTo(*formed.founder);
+    }
+}
+
+void Undoer::settleFormedChords()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    // With all its members back the chord names its main note again.
+    for (UndoRecord::FormedChord& formed : record->formedChords()) {
+        if (!formed.chord->noteList().empty())
+            formed.chord->setMainNoteSimple();
+    }
+}
+
+bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this, &images] {
+        // The beat distances of graphics and slurs that a redo re-places their
+        // end points by are kept by those kinds themselves.
+        keepFormedChordStates();
+        ImageTransfer::extractImages(*m_score, images);
+        dissolveFormedChords();
+        const UndoRecord* record = undoObject();
+        // What the creation dropped (an empty text box left by the tool) comes back.
+        if (record != nullptr && !record->removedList().empty()) {
+            ImageTransfer::reinstateImages(*m_score, record->removedList());
+            setEraseRectInScore(record->removedList());
+        }
+        if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
+            m_cursor->undoCursor(record->measureNum(), record->staffNum(), record->beatPos());
+    });
+}
+
+bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this, &images] {
+        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
+            setEraseRectInScore(record->removedList());
+            ImageTransfer::extractImages(*m_score, record->removedList());
+        }
+        reformFormedChords();
+        ImageTransfer::addImages(*m_score, images);
+        settleFormedChords();
+        if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
+            m_cursor->incrementCursorPast(*images.back());
+    });
+}
+
+bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+}
+
+bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this] { ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams()); });
+}
+
+bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this] {
+        const ImageList putBack = rebuildChordsAndBeams();
+        ImageTransfer::reinstateImages(*m_score, putBack);
+        adjustNewImages(putBack);
+    });
+}
+
+bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+}
+
+bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
+{
+    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
+}
+
+bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
+{
+    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
+}
+
+bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)
+{
+    return runInFrame(images, [this, &images, &copies] { doImageSizeWith(images, copies); });
+}
+
+bool Undoer::removeGClefProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this, &images] { ImageTransfer::reinstateImages(*m_score, images); });
+}
+
+bool Undoer::reinstateGClefProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+}
+
+bool Undoer::exchangePedalProc(const ImageList& images, const ImageList& copies)
+{
+    return runInFrame(images, [&images, &copies] {
+        const std::size_t pairs = std::min(images.size(), copies.size());
+        for (std::size_t i = 0; i < pairs; ++i) {
+            auto* live = dynamic_cast<LMExtendedPedal*>(images[i].get());
+            auto* saved = dynamic_cast<LMExtendedPedal*>(copies[i].get());
+            if (live == nullptr || saved == nullptr)
+                continue;
+            // The record keeps what the live line had, for the step back.
+            const LMExtendedPedal::PointList had = live->pointList();
+            const int32_t type = live->pedalType();
+            live->copyPointList(saved->pointList());
+            live->setPedalType(saved->pedalType());
+            live->clearSelectedCP();
+            saved->copyPointList(had);
+            saved->setPedalType(type);
+            live->getExtendedEraseRect();
+        }
+    });
+}
+
+}  // namespace tessarel

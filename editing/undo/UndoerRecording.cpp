@@ -1,0 +1,297 @@
+#include "editing/undo/UndoCursor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Beat.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/MSpine.h"
+
+namespace tessarel {
+
+std::shared_ptr<LMImage> Undoer::copyWithStaff(const LMImage& image)
+{
+    std::shared_ptr<LMImage> copy = image.copyWithZone();
+    if (!copy)
+        return copy;
+    copy->setStaffAssoc(image.staffAssoc());
+    // A note's copy for other uses starts untuned; the one kept for undo holds
+    // the tuning the tuning commands' undo gives back.
+    const auto* note = dynamic_cast<const LMNote*>(&image);
+    if (auto* noteCopy = dynamic_cast<LMNote*>(copy.get()); note != nullptr && noteCopy != nullptr)
+        noteCopy->setTuningValue(note->tuningValue());
+    return copy;
+}
+
+void Undoer::saveCopyOnce(UndoRecord& record, const std::shared_ptr<LMImage>& image, bool withStaff)
+{
+    if (!record.addImageOnce(image))
+        return;
+    record.appendCopy(withStaff ? copyWithStaff(*image) : image->copyWithZone());
+}
+
+void Undoer::saveCopy(const std::shared_ptr<LMImage>& image)
+{
+    if (UndoRecord* record = undoObject(); record != nullptr && image)
+        saveCopyOnce(*record, image, true);
+}
+
+void Undoer::saveCopyNoStaffAssoc(const std::shared_ptr<LMImage>& image)
+{
+    if (UndoRecord* record = undoObject(); record != nullptr && image)
+        saveCopyOnce(*record, image, false);
+}
+
+void Undoer::addExtraImages(std::span<const std::shared_ptr<LMImage>> images)
+{
+    for (const auto& image : images)
+        saveCopy(image);
+}
+
+void Undoer::saveList(std::span<const std::shared_ptr<LMImage>> images)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    for (const auto& image : images) {
+        if (!image)
+            continue;
+        record->appendCopy(copyWithStaff(*image));
+        record->saveImage(image);
+    }
+}
+
+void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
+{
+    saveCopy(beam);
+}
+
+void Undoer::buildCopy(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image)
+        return;
+    const BeamMember member(image.get());
+    if (isAnyNoteOrRest(image->routineCode()) && member.isUsable() && member.isBeamed() && member.beam()) {
+        // A move of one beamed note moves the stems of its whole group: every
+        // member is saved, a chord by its notes.
+        for (LMImage* entry : member.beam()->noteList()) {
+            if (entry == nullptr)
+                continue;
+            if (auto* chord = dynamic_cast<LMChord*>(entry); chord != nullptr && isAChord(entry->routineCode())) {
+                for (const auto& note : chord->noteList())
+                    saveCopyOnce(*record, note, true);
+            } else {
+                saveCopyOnce(*record, entry->shared_from_this(), true);
+            }
+        }
+        return;
+    }
+    record->appendCopy(copyWithStaff(*image));
+    record->saveImage(image);
+}
+
+void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
+{
+    emptyCopyList();
+    buildCopy(image);
+}
+
+void Undoer::copyEditList(std::span<const std::shared_ptr<LMImage>> images)
+{
+    emptyCopyList();
+    if (UndoRecord* record = undoObject())
+        record->reserve(images.size());
+    for (const auto& image : images)
+        buildCopy(image);
+}
+
+void Undoer::saveImageAndPrevious(const std::shared_ptr<LMImage>& image, const std::shared_ptr<LMImage>& previous)
+{
+    if (UndoRecord* record = undoObject()) {
+        record->addImageOnce(image);
+        record->addCopyOnce(previous);
+    }
+}
+
+void Undoer::saveFont(const std::shared_ptr<LMImage>& lyric)
+{
+    // The lyric's font is a value here, not an object of its own: the copy of
+    // the lyric carries it.
+    if (lyric && lyric->routineCode() == RoutineCode::Lyric)
+        saveCopy(lyric);
+}
+
+void Undoer::saveChord(const std::shared_ptr<LMImage>& chord)
+{
+    if (UndoRecord* record = undoObject()) {
+        record->emptyImageList();
+        record->addImageOnce(chord);
+    }
+}
+
+void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    // A move is undone by exchanging each object with its saved copy: an object
+    // registered for a move without a copy would come back unrestored.
+    if (record->undoType() == UndoKind::imageMoved) {
+        if (image)
+            saveCopyOnce(*record, image, true);
+        return;
+    }
+    record->addImageOnce(image);
+}
+
+void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image)
+{
+    if (UndoRecord* record = undoObject())
+        record->addRemovedOnce(image);
+}
+
+void Undoer::addStructure(const std::shared_ptr<Archivable>& object)
+{
+    if (UndoRecord* record = undoObject())
+        record->addStructureOnce(object);
+}
+
+void Undoer::emptyCopyList()
+{
+    if (UndoRecord* record = undoObject())
+        record->emptyCopyList();
+}
+
+void Undoer::emptyRemovedList()
+{
+    if (UndoRecord* record = undoObject())
+        record->emptyRemovedList();
+}
+
+void Undoer::emptyStructureList()
+{
+    if (UndoRecord* record = undoObject())
+        record->emptyStructureList();
+}
+
+void Undoer::keepBeams(std::vector<std::shared_ptr<KeptBeam>> beams)
+{
+    if (UndoRecord* record = undoObject())
+        record->setKeptBeams(std::move(beams));
+}
+
+void Undoer::saveScorePositions()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    const UndoCursor::Position at = m_cursor != nullptr ? m_cursor->cursorPosition() : UndoCursor::Position {};
+    record->savePositions(at.cMeasure, at.cPage, at.staffNumber, at.beatCounter, at.gStaffNumber);
+}
+
+void Undoer::moveBeatButton(int32_t measure, int32_t beatMarker, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(0, measure, beatMarker, location);
+}
+
+void Undoer::moveStaffButton(int32_t measure, int32_t staffIndex, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(0, measure, staffIndex, location);
+}
+
+void Undoer::moveLyricButton(int32_t measure, int32_t staffIndex, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(0, measure, staffIndex, location);
+}
+
+void Undoer::moveSystemVButton(int32_t measure, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(0, measure, 0, location);
+}
+
+void Undoer::moveSystemHButton(int32_t measure, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(0, measure, 0, location);
+}
+
+void Undoer::moveSysLabelButton(int32_t measure, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(0, measure, 0, location);
+}
+
+void Undoer::movePageTButton(int32_t page, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(page, 0, 0, location);
+}
+
+void Undoer::movePageBButton(int32_t page, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(page, 0, 0, location);
+}
+
+void Undoer::movePageRButton(int32_t page, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(page, 0, 0, location);
+}
+
+void Undoer::movePageLButton(int32_t page, float location)
+{
+    if (UndoRecord* record = undoObject())
+        record->setButtonLocations(page, 0, 0, location);
+}
+
+void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
+    const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !added || !chord || !founder || !before || !record->holdsImage(*added))
+        return;
+    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
+}
+
+void Undoer::keepSpineBeats(int32_t measure)
+{
+    if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))
+        return;
+    const MSpine* spine = m_score->spineFromMeasure(measure);
+    if (spine == nullptr)
+        return;
+    UndoRecord::KeptSpine kept {measure, {}};
+    kept.beats.reserve(spine->beats().size());
+    for (const auto& beat : spine->beats())
+        kept.beats.push_back(beat->copyWithZone());
+    m_fillingRecord->keepSpine(std::move(kept));
+}
+
+UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)
+{
+    setUndoType(UndoKind::imageAdded);
+    saveScorePositions();
+    for (const auto& image : created)
+        saveSingleImage(image);
+    return *undoObject();
+}
+
+UndoRecord& Undoer::recordRemovedImages(int32_t kind, std::span<const std::shared_ptr<LMImage>> removed)
+{
+    setUndoType(kind);
+    for (const auto& image : removed)
+        addNextImage(image);
+    return *undoObject();
+}
+
+}  // namespace tessarel

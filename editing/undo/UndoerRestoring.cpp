@@ -1,0 +1,274 @@
+#include <algorithm>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "document/ImageTransfer.h"
+#include "editing/undo/UndoObjectKinds.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMTimeSig.h"
+
+namespace tessarel {
+
+void Undoer::copyDataFromToWithChord(const LMImage& source, LMImage& target, bool withChord)
+{
+    UndoObjectKinds::copyPositionData(source, target, withChord);
+}
+
+namespace {
+
+// The live object's position before the exchange, held in an object of its own
+// class. Only position data passes through it, so one object per class serves a
+// whole selection; chords (whose copies share their notes) and time signatures
+// (whose copies may join their measure's list) get a copy each.
+class UndoerPositionScratch {
+public:
+    std::shared_ptr<LMImage> holding(const LMImage& live)
+    {
+        const int32_t code = live.routineCode();
+        if (isAChord(code) || code == RoutineCode::TimeSig)
+            return filled(live, live.copyWithZone());
+        const std::type_index kind(typeid(live));
+        for (const auto& [entryKind, object] : m_objects) {
+            if (entryKind == kind)
+                return filled(live, object);
+        }
+        std::shared_ptr<LMImage> made = live.copyWithZone();
+        if (made)
+            m_objects.emplace_back(kind, made);
+        return filled(live, made);
+    }
+
+private:
+    static std::shared_ptr<LMImage> filled(const LMImage& live, std::shared_ptr<LMImage> object)
+    {
+        if (object)
+            UndoObjectKinds::copyPositionData(live, *object, false);
+        return object;
+    }
+
+    std::vector<std::pair<std::type_index, std::shared_ptr<LMImage>>> m_objects;
+};
+
+}  // namespace
+
+void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copies)
+{
+    UndoerPositionScratch scratch;
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const std::shared_ptr<LMImage>& live = images[i];
+        const std::shared_ptr<LMImage>& copy = copies[i];
+        if (!live || !copy)
+            continue;
+        // The live object stays in the score (others refer to it) and takes the
+        // saved values; the copy takes the live ones, ready for the opposite step.
+        const std::shared_ptr<LMImage> before = scratch.holding(*live);
+        if (!before)
+            continue;
+        const int32_t oldMeasure = live->measureNum();
+        const int32_t oldVoice = live->voiceNum();
+        const int32_t newMeasure = copy->measureNum();
+        const int32_t newVoice = copy->voiceNum();
+        copyDataFromToWithChord(*copy, *live, true);
+        if ((oldMeasure != newMeasure || oldVoice != newVoice) && m_score != nullptr)
+            ImageTransfer::shiftImageToDifferentVoice(*m_score, live, oldVoice, oldMeasure, newVoice, newMeasure);
+        auto* note = dynamic_cast<LMNote*>(live.get());
+        if (note != nullptr && isAnyNote(live->routineCode()) && note->chord() != nullptr) {
+            if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+                chord->resetChord();
+        }
+        live->adjustToSpine();
+        live->adjustToStaff();
+        if (note != nullptr && !isAChord(live->routineCode()))
+            note->afterUndo(note->keySigInMeasure());
+        else
+            live->afterUndo();
+        copyDataFromToWithChord(*before, *copy, false);
+        UndoObjectKinds::afterRestore(*live);
+        checkFree(*before);
+    }
+}
+
+void Undoer::replaceBeamInWith(LMImage& live, LMImage& copy)
+{
+    if (!isAnyNoteOrRest(live.routineCode()))
+        return;
+    const BeamMember liveMember(&live);
+    const BeamMember copyMember(&copy);
+    if (!liveMember.isUsable() || !copyMember.isUsable())
+        return;
+    const std::shared_ptr<LMBeam> beam = liveMember.beam();
+    const bool beamed = liveMember.isBeamed();
+    const bool first = liveMember.isFirstNote();
+    liveMember.setBeam(copyMember.beam());
+    liveMember.setIsBeamed(copyMember.isBeamed());
+    liveMember.setIsFirstNote(copyMember.isFirstNote());
+    const std::shared_ptr<LMBeam> restored = liveMember.beam();
+    if (restored && !restored->noteList().empty() && restored->noteList().back() == &live) {
+        restored->reconnectNotes();
+        restored->adjustAllStems();
+    }
+    // A saved chord shares its notes with the live chord: only its own fields
+    // take the old values, so the live notes keep the live beam.
+    auto* liveChord = dynamic_cast<LMChord*>(&live);
+    auto* copyChord = dynamic_cast<LMChord*>(&copy);
+    if (liveChord != nullptr && copyChord != nullptr) {
+        copyChord->setOnlyBeam(beam);
+        copyChord->setOnlyIsBeamed(beamed);
+        copyChord->setOnlyIsFirstNote(first);
+    } else {
+        copyMember.setBeam(beam);
+        copyMember.setIsBeamed(beamed);
+        copyMember.setIsFirstNote(first);
+    }
+}
+
+void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
+{
+    if (!isAnyNoteOrRest(live.routineCode()))
+        return;
+    if (auto* liveNote = dynamic_cast<LMNote*>(&live)) {
+        auto* copyNote = dynamic_cast<LMNote*>(&copy);
+        if (copyNote == nullptr)
+            return;
+        const std::shared_ptr<LMTuplet> tuplet = liveNote->tupletImage();
+        const bool draws = liveNote->drawsTuplet();
+        const int32_t value = liveNote->tuplet();
+        const int32_t inTimeOf = liveNote->inTimeOf();
+        liveNote->setTupletImage(copyNote->tupletImage());
+        liveNote->setDrawsTuplet(copyNote->drawsTuplet());
+        liveNote->setTupletValue(copyNote->tuplet());
+        liveNote->setInTimeOf(copyNote->inTimeOf());
+        copyNote->setTupletImage(tuplet);
+        copyNote->setDrawsTuplet(draws);
+        copyNote->setTupletValue(value);
+        copyNote->setInTimeOf(inTimeOf);
+    } else if (auto* liveRest = dynamic_cast<LMRest*>(&live)) {
+        auto* copyRest = dynamic_cast<LMRest*>(&copy);
+        if (copyRest == nullptr)
+            return;
+        const std::shared_ptr<LMTuplet> tuplet = liveRest->tupletImage();
+        const bool draws = liveRest->drawsTuplet();
+        const int32_t value = liveRest->tuplet();
+        const int32_t inTimeOf = liveRest->inTimeOf();
+        liveRest->setTupletImage(copyRest->tupletImage());
+        liveRest->setDrawsTuplet(copyRest->drawsTuplet());
+        liveRest->setTupletValue(copyRest->tuplet());
+        liveRest->setInTimeOf(copyRest->inTimeOf());
+        copyRest->setTupletImage(tuplet);
+        copyRest->setDrawsTuplet(draws);
+        copyRest->setTupletValue(value);
+        copyRest->setInTimeOf(inTimeOf);
+    }
+}
+
+void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
+{
+    if (!isAnyNote(live.routineCode()))
+        return;
+    auto* liveNote = dynamic_cast<LMNote*>(&live);
+    auto* copyNote = dynamic_cast<LMNote*>(&copy);
+    if (liveNote == nullptr || copyNote == nullptr)
+        return;
+    const std::shared_ptr<LMNote> tiedTo = liveNote->tiedTo();
+    LMNote* const tiedFrom = liveNote->tiedFrom();
+    const bool starts = liveNote->startsTie();
+    const bool ends = liveNote->endsTie();
+    const bool dotted = liveNote->dottedTie();
+    liveNote->setTiedTo(copyNote->tiedTo());
+    liveNote->setTiedFrom(copyNote->tiedFrom());
+    liveNote->setStartsTie(copyNote->startsTie());
+    liveNote->setEndsTie(copyNote->endsTie());
+    liveNote->setDottedTie(copyNote->dottedTie());
+    copyNote->setTiedTo(tiedTo);
+    copyNote->setTiedFrom(tiedFrom);
+    copyNote->setStartsTie(starts);
+    copyNote->setEndsTie(ends);
+    copyNote->setDottedTie(dotted);
+    liveNote->calcAcc();
+    copyNote->calcAcc();
+}
+
+void Undoer::doImageSizeWith(const ImageList& images, const ImageList& copies)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (!images[i] || !copies[i])
+            continue;
+        const float size = images[i]->pointSize();
+        images[i]->setPointSize(copies[i]->pointSize());
+        copies[i]->setPointSize(size);
+    }
+}
+
+Undoer::ImageList Undoer::rebuildChordsAndBeams()
+{
+    const UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return {};
+    ImageList rebuilt;
+    rebuilt.reserve(record->imageList().size());
+    for (const auto& image : record->imageList()) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        auto* chord = note != nullptr && isAnyNote(image->routineCode()) && !isAChord(image->routineCode())
+            ? dynamic_cast<LMChord*>(note->chord())
+            : nullptr;
+        const std::shared_ptr<LMImage> entry =
+            chord == nullptr ? image : std::static_pointer_cast<LMImage>(chord->shared_from_this());
+        if (std::find(rebuilt.begin(), rebuilt.end(), entry) == rebuilt.end())
+            rebuilt.push_back(entry);
+        if (chord == nullptr)
+            continue;
+        if (note->wasInBeam())
+            chord->setWasInBeam(note->wasInBeam());
+        if (!chord->hasMember(*note))
+            chord->insertNoteInList(std::static_pointer_cast<LMNote>(image));
+        // A member again: the list above holds the chord now, not the note.
+        note->setChord(chord);
+        chord->sortNotes();
+    }
+    return rebuilt;
+}
+
+void Undoer::adjustNewImages(const ImageList& images)
+{
+    for (const auto& image : images) {
+        if (!image)
+            continue;
+        image->adjustToStaff();
+        image->adjustToSpine();
+    }
+}
+
+void Undoer::checkFree(const LMImage& image)
+{
+    // A copy of a time signature may have entered its measure's list of
+    // signatures when it was made; the temporary one must not stay there.
+    if (image.routineCode() != RoutineCode::TimeSig || m_score == nullptr)
+        return;
+    const auto* signature = dynamic_cast<const LMTimeSig*>(&image);
+    MeasureInfo* info = m_score->measureInfo(image.measureNum());
+    if (signature != nullptr && info != nullptr && info->timeSigObject())
+        info->timeSigObject()->removeTimeSig(*signature);
+}
+
+void Undoer::setRedoType(int32_t kind)
+{
+    if (UndoRecord* record = undoObject())
+        record->setUndoType(kind);
+}
+
+}  // namespace tessarel

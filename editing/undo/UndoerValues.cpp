@@ -1,0 +1,189 @@
+// Undo and redo of single values of notes and beams. The exchanges swap a value
+// between each live object and its saved copy, so the same procedure undoes and
+// redoes; the repeats run the command's own operation again on the recorded
+// objects (a flip is its own inverse; transposition and respelling run with the
+// opposite interval, which the record then keeps).
+#include <algorithm>
+#include <functional>
+
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoCursor.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+
+namespace tessarel {
+
+namespace {
+
+// Pairs each live object with the copy at its index; a live object without a
+// usable copy is skipped.
+template <class Kind, class Exchange>
+void undoerValuesExchange(const Undoer::ImageList& images, const Undoer::ImageList& copies, Exchange exchange)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        auto* live = images[i] ? dynamic_cast<Kind*>(images[i].get()) : nullptr;
+        auto* copy = copies[i] ? dynamic_cast<Kind*>(copies[i].get()) : nullptr;
+        if (live != nullptr && copy != nullptr)
+            exchange(*live, *copy);
+    }
+}
+
+}  // namespace
+
+bool Undoer::runRepeatInFrame(const ImageList& images, const std::function<void()>& operation)
+{
+    if (images.empty() || m_score == nullptr)
+        return false;
+    if (m_cursor != nullptr)
+        m_cursor->undrawCursor();
+    for (const auto& image : images) {
+        if (image)
+            m_score->setNeedsDisplayInRect(image->imageBounds());
+    }
+    operation();
+    setEraseRectInScore(images);
+    return true;
+}
+
+bool Undoer::undoRelDurProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty())
+        return false;
+    undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+        const float value = live.relDur();
+        live.setRelDuration(copy.relDur());
+        copy.setRelDuration(value);
+    });
+    return true;
+}
+
+bool Undoer::undoVelocityProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty())
+        return false;
+    undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+        const int32_t value = live.velocity();
+        live.setNoteVelocity(copy.velocity());
+        copy.setNoteVelocity(value);
+    });
+    return true;
+}
+
+bool Undoer::undoMuteNotesProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty())
+        return false;
+    undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+        const bool value = live.isMuted();
+        live.setIsMuted(copy.isMuted());
+        copy.setIsMuted(value);
+    });
+    return true;
+}
+
+bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty() || m_score == nullptr)
+        return false;
+    setEraseRectInScore(images);
+    undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+        const int32_t value = live.accidental();
+        const int32_t column = live.accPos();
+        live.changeAccidentalTo(copy.accidental(), live.keySigInMeasure(), live.measureCheck());
+        if (auto* chord = dynamic_cast<LMChord*>(live.chord()))
+            chord->calcAccidentalPos();
+        // A chord's layout places only the accidentals it shows: a hidden one
+        // keeps the column it stood in, which goes back with it.
+        live.setAccPos(copy.accPos());
+        copy.setAccidental(value);
+        copy.setAccPos(column);
+    });
+    // The copies stand where the live notes stand; the live notes' fresh bounds
+    // are what is drawn now.
+    setEraseRectInScore(images);
+    return true;
+}
+
+bool Undoer::straightenBeamProc(const ImageList& images, const ImageList& copies)
+{
+    if (images.empty() || m_score == nullptr)
+        return false;
+    setEraseRectInScore(images);
+    undoerValuesExchange<LMBeam>(images, copies, [](LMBeam& live, LMBeam& copy) {
+        live.savePositions();
+        const float startY = live.startY();
+        const float endY = live.endY();
+        live.setStartYEndY(copy.y1(), copy.y2());
+        copy.setStartYEndY(startY, endY);
+        live.adjustToPoints();
+    });
+    setEraseRectInScore(images);
+    return true;
+}
+
+bool Undoer::unstraightenBeamProc(const ImageList& images, const ImageList& copies)
+{
+    return straightenBeamProc(images, copies);
+}
+
+bool Undoer::undoFlipStemsProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runRepeatInFrame(images, [this, &images] {
+        for (const auto& image : images) {
+            if (image)
+                Editor::doStemFlipInScore(*image, *m_score);
+        }
+    });
+}
+
+bool Undoer::undoFlipTiesProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runRepeatInFrame(images, [&images] {
+        for (const auto& image : images) {
+            if (!image || !isAnyNote(image->routineCode()))
+                continue;
+            if (auto* note = dynamic_cast<LMNote*>(image.get()))
+                note->flipTie();
+        }
+    });
+}
+
+bool Undoer::undoTransposeProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return false;
+    // The record keeps the interval of the step it would run next.
+    const int32_t interval = -record->transInterval();
+    record->setTransInterval(interval);
+    return runRepeatInFrame(images, [&images, interval] { Editor::performTranspose(images, interval); });
+}
+
+bool Undoer::undoEnharmonicProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return false;
+    const int32_t direction = record->enharmonicDir();
+    record->setEnharmonicDir(-direction);
+    return runRepeatInFrame(images, [&images, direction] {
+        for (const auto& image : images) {
+            if (!image || !isAnyNote(image->routineCode()))
+                continue;
+            if (auto* note = dynamic_cast<LMNote*>(image.get()))
+                Editor::transposeNoteOrChord(*note, -2 * direction);
+        }
+    });
+}
+
+}  // namespace tessarel

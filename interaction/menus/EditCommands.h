@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+
+#include "editing/commands/Editor.h"
+#include "editing/clipboard/EditorClipboard.h"
+#include "editing/clipboard/EditorInsert.h"
+#include "editing/clipboard/EditorPaste.h"
+#include "platform/graphics/Geometry.h"
+
+namespace tessarel {
+
+class Chooser;
+class PageDisplay;
+class Pasteboard;
+class ScoreView;
+
+// The Edit menu of one score's window without the toolkit: Cut, Copy, Copy
+// All, Paste, Exact Paste, Insert, Paste Over and Delete on the score's
+// selection and cursor, each ending the edit as every command does (the edit
+// rectangles go), and whether each applies now. The pasteboard is the
+// program's (one for all scores), so music copied in one score pastes into
+// another.
+class EditCommands {
+public:
+    enum class Item : int32_t { Cut, Copy, CopyAll, Paste, ExactPaste, Insert, PasteOver, Delete };
+
+    EditCommands(ScoreView& score, PageDisplay& display, Chooser& chooser, Pasteboard& pasteboard);
+    EditCommands(const EditCommands&) = delete;
+    EditCommands& operator=(const EditCommands&) = delete;
+
+    ScoreView& score() const { return m_score; }
+    EditorClipboard& clipboard() { return m_clipboard; }
+    // The picture and text forms Copy All offers besides our own.
+    void setFormMakers(EditorClipboard::FormMakers makers) { m_clipboard.setFormMakers(std::move(makers)); }
+    // Which forms Copy All writes, by the copy-types tags; our own music, PDF
+    // and TIFF unless told.
+    const EditorClipboard::CopyTypes& copyTypes() const { return m_copyTypes; }
+    void setCopyTypes(const EditorClipboard::CopyTypes& types) { m_copyTypes = types; }
+
+    // Whether the item applies: the selection commands need a selection, the
+    // paste commands our own music on the pasteboard.
+    bool validate(Item item) const;
+    // Runs the item when it applies; what a paste did (an error saying why the
+    // pasteboard's music could not be read), or nothing pasted for the others.
+    EditorPaste::Outcome perform(Item item);
+
+    void cut();
+    void copy();
+    void copyAll();
+    void deleteSelection();
+    EditorPaste::Outcome pasteAndSelect();
+    EditorPaste::Outcome pasteExact();
+    EditorPaste::Outcome insert();
+    EditorPaste::Outcome pasteOver();
+
+    // The pop-up edit menus' buttons by tag: delete, cut, copy and paste (the
+    // last only over a selection), slur, beam and tie on the selection, and
+    // over a complete range the rests filling its gaps and a pedal line. The
+    // other buttons' commands are not built: they never apply.
+    bool menuOperationApplies(int32_t tag) const;
+    void performMenuOperation(int32_t tag);
+
+    // The rectangle the pictures of Copy All show: the first edit rectangle,
+    // else the selection's area on the page of its first object (a selection
+    // made by clicking leaves no rectangle of its own).
+    Rect editRect() const;
+    // The page the pictures show: the first edit rectangle's, else the page of
+    // the first selected object, else the current page.
+    static int32_t editPage(const ScoreView& score, const PageDisplay& display);
+
+private:
+    void endEdit();
+
+    ScoreView& m_score;
+    PageDisplay& m_display;
+    Pasteboard& m_pasteboard;
+    Editor m_editor;
+    EditorClipboard m_clipboard;
+    EditorPaste m_paste;
+    EditorInsert m_insert;
+    EditorClipboard::CopyTypes m_copyTypes {};
+};
+
+}  // namespace tessarel

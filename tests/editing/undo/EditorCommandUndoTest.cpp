@@ -1,0 +1,627 @@
+// The editor's slur, size, stem, tie, transposition, respelling, rest and
+// accidental commands, and the value changes whose undo exchanges one value: each
+// done, undone and redone on the sample score, the archive of the score's
+// measures the oracle; and each command's redraw covering every object it changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "UndoTestScore.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/notes/Pitch.h"
+
+namespace tessarel {
+namespace {
+
+using test::UndoSampleScore;
+using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+// What the drawing pass refreshes after each step: the sample's own settling,
+// and the beam's bounds, which the beam commands' undo recomputes.
+void settleAll(UndoSampleScore& s)
+{
+    s.settle();
+    s.beam->getExtendedEraseRect();
+}
+
+// The sample score as entry and layout leave it: every note's accidental
+// decided against its measure and placed in its chord, rests with their stems,
+// the beam holding its end heights, every bound cached.
+void settleAccidentals(UndoSampleScore& s)
+{
+    for (const auto& voice : s.store->voiceList())
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList()) {
+                if (auto* chord = dynamic_cast<LMChord*>(image.get())) {
+                    for (const auto& member : chord->noteList())
+                        member->calcAcc();
+                    chord->calcAccidentalPos();
+                } else if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+                    note->calcAcc();
+                } else if (auto* rest = dynamic_cast<LMRest*>(image.get())) {
+                    rest->setDefaultStem();
+                }
+            }
+    s.beam->savePositions();
+    settleAll(s);
+}
+
+// What the rectangles selected is no part of the change.
+void deselectAll(UndoSampleScore& s)
+{
+    s.score.clearEditListAndUpdate();
+    for (const auto& voice : s.store->voiceList())
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList()) {
+                image->clearSelectedCP();
+                image->forceSelected(false);
+            }
+}
+
+void select(UndoSampleScore& s, const ImageList& objects)
+{
+    s.score.clearEditListAndUpdate();
+    for (const auto& image : objects)
+        s.score.appendToEditList(image);
+}
+
+ImageList notesOfStaff0(UndoSampleScore& s)
+{
+    ImageList notes;
+    for (int32_t measure = 0; measure < UndoSampleScore::measures; ++measure)
+        for (const auto& image : s.measure(measure, 0).noteList()) {
+            if (auto* chord = dynamic_cast<LMChord*>(image.get())) {
+                for (const auto& member : chord->noteList())
+                    notes.push_back(member);
+            } else if (dynamic_cast<LMNote*>(image.get()) != nullptr) {
+                notes.push_back(image);
+            }
+        }
+    return notes;
+}
+
+std::shared_ptr<LMImage> quarterAtBeat2(UndoSampleScore& s)
+{
+    for (const auto& image : s.measure(0, 0).noteList())
+        if (image->routineCode() == LMNote::quarterCode && image->beatPos() == 2.0f)
+            return image;
+    return nullptr;
+}
+
+struct CommandCase {
+    const char* name;
+    int32_t kind;
+    // Selects and runs the command (or records and changes, as the command
+    // that owns the kind does).
+    std::function<void(UndoSampleScore&, Editor&)> run;
+};
+
+void sizeOfNoteRestAndDynamic(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.run[3], s.rest, s.dynamic});
+    editor.changeImageSize(16.0f, s.score);
+}
+
+void flipStemsOfChordNoteAndRest(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], quarterAtBeat2(s), s.rest});
+    editor.flipSelectedStems(s.score);
+}
+
+void flipStemsOfBeam(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.run[0], s.run[2]});
+    editor.flipSelectedStems(s.score);
+}
+
+void flipTiesOfRun(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.run[0], s.run[1], s.rest});
+    editor.flipSelectedTies(s.score);
+}
+
+void transposeUpAMajorThird(UndoSampleScore& s, Editor& editor)
+{
+    ImageList selection = notesOfStaff0(s);
+    selection.push_back(s.dynamic);
+    select(s, selection);
+    editor.transposer().getTransposeText(8);
+    editor.editDoTranspose(s.score);
+}
+
+void transposeDownAWholeTone(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.run[0], s.run[1], s.run[2], s.run[3], s.chordNotes[0], s.chordNotes[2]});
+    editor.transposer().getTransposeText(4);
+    editor.transposer().setTransDirection(-1);
+    editor.editDoTranspose(s.score);
+}
+
+void respellUp(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.run[1], s.chordNotes[1], s.rest});
+    editor.editEnharmonic(1, s.score);
+}
+
+void sharpenChord(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], s.rest, s.run[2]});
+    editor.editAddAccidental(accidentalSharp, s.score);
+}
+
+// The chord's notes each step from what they show; a rest in the selection is
+// left alone.
+void raiseAccidentals(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.chordNotes[0], s.chordNotes[1], s.rest, s.run[2]});
+    editor.rotateAccidental(1, s.score);
+}
+
+void lowerAccidentals(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.chordNotes[2], s.run[1]});
+    editor.rotateAccidental(-1, s.score);
+}
+
+void slurTheRun(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {s.run[0], s.run[1], s.run[2], s.run[3]});
+    editor.smartSlur(s.score);
+}
+
+void slurTwoRectangles(UndoSampleScore& s, Editor& editor)
+{
+    // The rectangles' own selections are made by the score; here the run and
+    // the quarters, each its own slur in the one record.
+    const std::vector<Rect> rects {s.run[0]->imageBounds().united(s.run[1]->imageBounds()),
+        s.run[2]->imageBounds().united(s.run[3]->imageBounds())};
+    select(s, {s.run[0]});
+    editor.smartSlur(s.score, rects);
+    deselectAll(s);
+}
+
+void restsInEmptyMeasures(UndoSampleScore& s, Editor& editor)
+{
+    select(s, {});
+    s.score.initStaffData(s.system->staffList(), UndoSampleScore::staves);
+    s.score.setEditMode(4);
+    editor.editInsertRests(s.score, {0, 1, 2, 3});
+}
+
+template <class Change>
+void recordValues(UndoSampleScore& s, int32_t kind, Change change)
+{
+    s.undoer().setUndoType(kind);
+    s.undoer().emptyCopyList();
+    for (const auto& note : s.run) {
+        s.undoer().saveCopy(note);
+        change(*note);
+    }
+}
+
+void changeVelocities(UndoSampleScore& s, Editor&)
+{
+    recordValues(s, UndoKind::changeVelocityValues, [](LMNote& note) { note.setNoteVelocity(100); });
+}
+
+void changePlaybackDurations(UndoSampleScore& s, Editor&)
+{
+    recordValues(s, UndoKind::changePlaybackDuration, [](LMNote& note) { note.setRelDuration(0.5f); });
+}
+
+void muteNotes(UndoSampleScore& s, Editor&)
+{
+    recordValues(s, UndoKind::muteNotes, [](LMNote& note) { note.setIsMuted(true); });
+}
+
+void straightenTheBeam(UndoSampleScore& s, Editor&)
+{
+    s.undoer().setUndoType(UndoKind::straightenBeam);
+    s.undoer().emptyCopyList();
+    s.undoer().saveCopy(s.beam);
+    s.beam->straightenBeam();
+    // The beam's ends follow its straightened stems.
+    s.beam->savePositions();
+}
+
+const std::vector<CommandCase>& commandCases()
+{
+    static const std::vector<CommandCase> cases {
+        {"ChangeImageSize", UndoKind::changeSizeOfImage, sizeOfNoteRestAndDynamic},
+        {"FlipStemsChordNoteRest", UndoKind::stemFlipped, flipStemsOfChordNoteAndRest},
+        {"FlipStemsOfBeam", UndoKind::stemFlipped, flipStemsOfBeam},
+        {"FlipTies", UndoKind::tieFlipped, flipTiesOfRun},
+        {"TransposeUpMajorThird", UndoKind::noteTransposed, transposeUpAMajorThird},
+        {"TransposeDownWholeTone", UndoKind::noteTransposed, transposeDownAWholeTone},
+        {"Enharmonic", UndoKind::noteEnharmonicallyShifted, respellUp},
+        {"AddAccidental", UndoKind::accidentalChanged, sharpenChord},
+        {"RotateAccidentalUp", UndoKind::accidentalChanged, raiseAccidentals},
+        {"RotateAccidentalDown", UndoKind::accidentalChanged, lowerAccidentals},
+        {"SmartSlur", UndoKind::imageAdded, slurTheRun},
+        {"SmartSlurPerRectangle", UndoKind::imageAdded, slurTwoRectangles},
+        {"InsertRests", UndoKind::paste, restsInEmptyMeasures},
+        {"Velocity", UndoKind::changeVelocityValues, changeVelocities},
+        {"PlaybackDuration", UndoKind::changePlaybackDuration, changePlaybackDurations},
+        {"Mute", UndoKind::muteNotes, muteNotes},
+        {"StraightenBeam", UndoKind::straightenBeam, straightenTheBeam},
+    };
+    return cases;
+}
+
+void PrintTo(const CommandCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EditorCommandUndo : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(EditorCommandUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
+{
+    const CommandCase& row = GetParam();
+    UndoSampleScore s;
+    settleAccidentals(s);
+    Editor editor;
+    const std::vector<uint8_t> before = s.archive();
+    row.run(s, editor);
+    settleAll(s);
+    const std::vector<uint8_t> after = s.archive();
+    ASSERT_NE(before, after) << "the command changed nothing";
+    ASSERT_EQ(s.undoer().recordAt(0).undoType(), row.kind);
+
+    for (int round = 0; round < 2; ++round) {
+        s.undoer().undoLast();
+        settleAll(s);
+        EXPECT_TRUE(test::sameBytes(s.archive(), before)) << "undo " << round;
+        EXPECT_EQ(s.undoer().undoDisplayText(), UndoKind::undoText(UndoKind::kindAfter(row.kind)));
+        s.undoer().redoLast();
+        settleAll(s);
+        EXPECT_TRUE(test::sameBytes(s.archive(), after)) << "redo " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditorCommandUndo, testing::ValuesIn(commandCases()),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// ---- What a command marks for redrawing ----------------------------------------------------
+
+// Every object of the voices (chord members and beams too) with its archive and bounds.
+struct ObjectState {
+    std::vector<uint8_t> bytes;
+    Rect bounds;
+};
+
+std::map<const LMImage*, ObjectState> objectStates(UndoSampleScore& s)
+{
+    std::map<const LMImage*, ObjectState> states;
+    const auto visit = [&states](const std::shared_ptr<LMImage>& image) {
+        if (image && !states.contains(image.get()))
+            states[image.get()] = {test::typedArchive(image, test::saving), image->getExtendedEraseRect()};
+    };
+    for (const auto& voice : s.store->voiceList())
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList()) {
+                visit(image);
+                if (auto* chord = dynamic_cast<LMChord*>(image.get()))
+                    for (const auto& member : chord->noteList())
+                        visit(member);
+            }
+    return states;
+}
+
+bool inside(const Rect& inner, const Rect& outer)
+{
+    constexpr double slack = 1e-3;
+    return inner.isEmpty()
+        || (inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.maxX() <= outer.maxX() + slack
+            && inner.maxY() <= outer.maxY() + slack);
+}
+
+TEST_P(EditorCommandUndo, TheRedrawCoversEveryObjectTheCommandChanged)
+{
+    const CommandCase& row = GetParam();
+    if (row.kind == UndoKind::changeVelocityValues || row.kind == UndoKind::changePlaybackDuration
+        || row.kind == UndoKind::muteNotes || row.kind == UndoKind::straightenBeam)
+        GTEST_SKIP() << "recorded by hand here; their commands draw nothing";
+    UndoSampleScore s;
+    settleAccidentals(s);
+    Editor editor;
+    const auto statesBefore = objectStates(s);
+    s.score.takePendingRedraw();
+    row.run(s, editor);
+    const Rect marked = s.score.takePendingRedraw();
+    const auto statesAfter = objectStates(s);
+    int changed = 0;
+    for (const auto& [object, after] : statesAfter) {
+        const auto found = statesBefore.find(object);
+        if (found != statesBefore.end() && found->second.bytes == after.bytes)
+            continue;
+        ++changed;
+        EXPECT_TRUE(inside(after.bounds, marked)) << "new bounds of routine " << object->routineCode() << " " << after.bounds.x << "," << after.bounds.y << " " << after.bounds.width << "x" << after.bounds.height << " in " << marked.x << "," << marked.y << " " << marked.width << "x" << marked.height;
+        if (found != statesBefore.end()) {
+            EXPECT_TRUE(inside(found->second.bounds, marked)) << "old bounds of routine " << object->routineCode();
+        }
+    }
+    EXPECT_GT(changed, 0);
+}
+
+// ---- Behaviour ---------------------------------------------------------------------------------
+
+TEST(EditorTranspose, UpAMajorThirdAndBackRestoresEveryPitchAndSpelling)
+{
+    UndoSampleScore s;
+    // Sharps and flats among the notes, so that spelling is put to the test.
+    s.run[1]->changeAccidentalTo(accidentalSharp, 0, s.run[1]->measureCheck());
+    s.run[3]->changeAccidentalTo(accidentalFlat, 0, s.run[3]->measureCheck());
+    s.chordNotes[1]->changeAccidentalTo(accidentalFlat, 0, s.chordNotes[1]->measureCheck());
+    settleAccidentals(s);
+    const ImageList notes = notesOfStaff0(s);
+    std::vector<std::pair<int32_t, int32_t>> spelled;
+    for (const auto& image : notes) {
+        const auto& note = static_cast<const LMNote&>(*image);
+        spelled.emplace_back(note.steps(), note.accidental());
+    }
+    Editor editor;
+    select(s, notes);
+    editor.transposer().getTransposeText(8);
+    editor.editDoTranspose(s.score);
+    // The run's second note, A sharp, up a major third is C double sharp.
+    EXPECT_EQ(static_cast<const LMNote&>(*s.run[1]).accidental(), accidentalDoubleSharp);
+    EXPECT_EQ(s.run[1]->steps(), 3 + 2);
+    editor.transposer().setTransDirection(-1);
+    editor.editDoTranspose(s.score);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const auto& note = static_cast<const LMNote&>(*notes[i]);
+        EXPECT_EQ(note.steps(), spelled[i].first) << i;
+        EXPECT_EQ(note.accidental(), spelled[i].second) << i;
+    }
+    EXPECT_EQ(s.undoer().recordAt(0).transInterval(), -24);
+    EXPECT_EQ(s.undoer().recordAt(1).transInterval(), 24);
+}
+
+TEST(EditorTranspose, SignsMoveByStepsAndOtherKindsStay)
+{
+    UndoSampleScore s;
+    Editor editor;
+    const int32_t dynamicSteps = s.dynamic->steps();
+    select(s, {s.run[0], s.dynamic});
+    editor.transposer().getTransposeText(4);
+    editor.transposer().setTransDirection(-1);
+    editor.editDoTranspose(s.score);
+    EXPECT_EQ(s.run[0]->steps(), 2 - 1);
+    EXPECT_EQ(s.dynamic->steps(), dynamicSteps);
+    EXPECT_EQ(s.undoer().recordAt(0).transInterval(), -12);
+    // An empty record still turns its interval round on each run.
+    s.undoer().setUndoType(UndoKind::noteTransposed);
+    s.undoer().undoObject()->setTransInterval(3);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.undoer().recordAt(0).transInterval(), -3);
+    s.undoer().redoLast();
+    EXPECT_EQ(s.undoer().recordAt(0).transInterval(), 3);
+}
+
+TEST(EditorStems, AChordFlipsOnceAndAMiddleBeamNoteLeavesTheBeam)
+{
+    UndoSampleScore s;
+    Editor editor;
+    const int32_t chordDirection = s.chord->direction();
+    select(s, {s.chordNotes[0], s.chordNotes[1], s.chordNotes[2]});
+    editor.flipSelectedStems(s.score);
+    EXPECT_EQ(s.chord->direction(), -chordDirection);
+    ASSERT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList().front(), s.chord);
+
+    const std::vector<uint8_t> before = s.archive();
+    select(s, {s.run[2]});
+    editor.flipSelectedStems(s.score);
+    s.settle();
+    EXPECT_TRUE(test::sameBytes(s.archive(), before));
+
+    // The beam's first note turns every stem of the group.
+    const int32_t runDirection = s.run[2]->direction();
+    select(s, {s.run[0]});
+    editor.flipSelectedStems(s.score);
+    for (const auto& note : s.run)
+        EXPECT_EQ(note->direction(), -runDirection);
+}
+
+TEST(EditorSlurs, OneRecordHoldsEverySlurAndTheNotesNameThem)
+{
+    UndoSampleScore s;
+    Editor editor;
+    select(s, {s.run[0], s.run[1], s.run[2], s.run[3]});
+    editor.smartSlur(s.score);
+    ASSERT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+    auto slur = std::dynamic_pointer_cast<LMSmartSlur>(s.undoer().recordAt(0).imageList().front());
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->noteList().size(), 4u);
+    EXPECT_EQ(s.run[2]->slurObject(), slur);
+    EXPECT_TRUE(s.measure(0, 0).holds(*slur));
+    EXPECT_EQ(s.score.smartSlurs().size(), 1u);
+
+    // Undo takes the slur off its notes and out of the score's list; redo puts
+    // the same slur back on them.
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[2]->slurObject(), nullptr);
+    EXPECT_FALSE(s.run[2]->hasSlur());
+    EXPECT_TRUE(s.score.smartSlurs().empty());
+    EXPECT_FALSE(s.measure(0, 0).holds(*slur));
+    s.undoer().redoLast();
+    EXPECT_EQ(s.run[2]->slurObject(), slur);
+    EXPECT_EQ(s.score.smartSlurs().size(), 1u);
+
+    // A single note makes no slur.
+    select(s, {s.run[0], s.dynamic});
+    editor.smartSlur(s.score);
+    EXPECT_TRUE(s.undoer().recordAt(0).imageList().empty());
+}
+
+TEST(EditorSlurs, GmnSideTurnsTheSlurOnlyWhenAsked)
+{
+    for (const int32_t asked : {-1, 0, 1}) {
+        UndoSampleScore s;
+        Editor editor;
+        s.undoer().setUndoType(UndoKind::imageAdded);
+        const ImageList notes {s.run[0], s.run[1], s.run[2]};
+        Editor probe;
+        const auto computed = probe.doSmartSlurWith(notes, s.score);
+        ASSERT_NE(computed, nullptr);
+        const int32_t side = computed->direction();
+        UndoSampleScore t;
+        t.undoer().setUndoType(UndoKind::imageAdded);
+        const auto slur = editor.doSmartSlurWithAndData(ImageList {t.run[0], t.run[1], t.run[2]}, asked, t.score);
+        ASSERT_NE(slur, nullptr);
+        const int32_t expected = asked == -1 ? side : (asked == 0 ? 1 : -1);
+        EXPECT_EQ(slur->direction(), expected) << asked;
+    }
+}
+
+TEST(EditorSlurs, ThreePointSlurSpansTheNotesOfTheFirstSystemAndGivesThemFullLength)
+{
+    UndoSampleScore s;
+    Editor editor;
+    s.undoer().setUndoType(UndoKind::imageAdded);
+    ImageList list {s.run[0], s.dynamic, s.run[1], s.run[2]};
+    const auto slur = editor.doSingleSlurWith(list, s.score);
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->routineCode(), RoutineCode::Slur);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1], s.run[1]);
+    EXPECT_TRUE(s.measure(0, 0).holds(*slur));
+    EXPECT_EQ(s.run[0]->relDur(), 1.0f);
+    EXPECT_EQ(s.run[1]->relDur(), 1.0f);
+    EXPECT_EQ(s.run[2]->relDur(), LMNote::defaultRelDur);
+    // The slur goes below when no stem points down, else above.
+    const int32_t side = Editor::allNotesUp(list) ? -1 : 1;
+    EXPECT_EQ(side == 1, slur->y1() > s.run[0]->y1());
+
+    ImageList two {s.run[0], s.run[1]};
+    EXPECT_EQ(Editor::findHighestPoint(two, 0.0f, 0.0f).x, 0.0f);
+    ImageList one {s.run[0], s.dynamic};
+    EXPECT_EQ(editor.doSingleSlurWith(one, s.score), nullptr);
+    EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(EditorSlurs, ANumberedNotationSelectionGetsAThreePointSlurAndKeepsWhatItSpans)
+{
+    UndoSampleScore s;
+    Editor editor;
+    s.run[0]->setRoutineCode(RoutineCode::Cypher);
+    select(s, {s.run[0], s.dynamic, s.run[1], s.run[2]});
+    editor.smartSlur(s.score);
+    ASSERT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList().front()->routineCode(), RoutineCode::Slur);
+    ASSERT_EQ(s.score.editList().size(), 3u);
+    EXPECT_EQ(s.score.editList()[1], s.run[1]);
+    // A numbered-notation note keeps its playing length; the notes inside get the full one.
+    EXPECT_EQ(s.run[0]->relDur(), LMNote::defaultRelDur);
+    EXPECT_EQ(s.run[1]->relDur(), 1.0f);
+    s.undoer().undoLast();
+    s.settle();
+    EXPECT_FALSE(s.measure(0, 0).holds(*s.undoer().recordAt(0).imageList().front()));
+}
+
+TEST(EditorStems, TiesFlipOnNotesOnlyAndRespellingAlternatesItsDirection)
+{
+    UndoSampleScore s;
+    settleAccidentals(s);
+    Editor editor;
+    const int32_t side = s.run[0]->tieDirection();
+    select(s, {s.run[0], s.rest});
+    editor.flipSelectedTies(s.score);
+    EXPECT_EQ(s.run[0]->tieDirection(), -side);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+
+    // C sharp respelled one letter up is D flat; undo gives C sharp back.
+    auto note = s.run[3];
+    note->changeAccidentalTo(accidentalSharp, 0, note->measureCheck());
+    const int32_t steps = note->steps();
+    select(s, {note});
+    editor.editEnharmonic(1, s.score);
+    EXPECT_EQ(note->steps(), steps + 1);
+    EXPECT_EQ(note->accidental(), accidentalFlat);
+    EXPECT_EQ(s.undoer().recordAt(0).enharmonicDir(), 1);
+    s.undoer().undoLast();
+    EXPECT_EQ(note->steps(), steps);
+    EXPECT_EQ(note->accidental(), accidentalSharp);
+    EXPECT_EQ(s.undoer().recordAt(0).enharmonicDir(), -1);
+    s.undoer().redoLast();
+    EXPECT_EQ(note->accidental(), accidentalFlat);
+    EXPECT_EQ(s.undoer().recordAt(0).enharmonicDir(), 1);
+}
+
+TEST(EditorStems, NotesFollowAClefChangeKeepingTheirPitch)
+{
+    UndoSampleScore s;
+    Editor editor;
+    const int32_t key = s.run[0]->keyNote();
+    const int32_t steps = s.run[0]->steps();
+    select(s, {s.run[0], s.dynamic});
+    // Already under the clef in force: nothing moves.
+    Editor::adjustNotesToNewClef(s.score);
+    EXPECT_EQ(s.run[0]->steps(), steps);
+    // A note still placed under a bass clef takes the treble clef in force.
+    s.run[0]->setClef(RoutineCode::BassClef);
+    s.run[0]->calcKeyNote(0);
+    const int32_t bassKey = s.run[0]->keyNote();
+    Editor::adjustNotesToNewClef(s.score);
+    EXPECT_EQ(s.run[0]->clef(), RoutineCode::TrebleClef);
+    s.run[0]->calcKeyNote(0);
+    EXPECT_EQ(s.run[0]->keyNote(), bassKey);
+    EXPECT_NE(bassKey, key);
+    EXPECT_EQ(s.undoer().recordCount(), 0);
+}
+
+TEST(EditorRests, ChordListsAndVoiceTransfer)
+{
+    UndoSampleScore s;
+    ImageList out;
+    const ImageList chordAndMore {s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], s.dynamic, s.rest};
+    Editor::recreateChords(chordAndMore, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], s.chord);
+    EXPECT_EQ(out[1], s.rest);
+
+    // A quarter of voice 0 moved into voice 1, where nothing stands at its beat.
+    const std::shared_ptr<LMImage> quarter = quarterAtBeat2(s);
+    ImageList moved;
+    Editor::transferImagesToVoice(ImageList {quarter}, moved, 1, s.score);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(quarter->voiceNum(), 1);
+    EXPECT_TRUE(s.measure(0, 1).holds(*quarter));
+    EXPECT_FALSE(s.measure(0, 0).holds(*quarter));
+
+    // A note moved onto a note of the target voice makes a chord in that note's place.
+    auto other = s.place(s.note(LMNote::quarterCode, 0, 0, 2.0f, 7));
+    ImageList joined;
+    Editor::transferImagesToVoice(ImageList {other}, joined, 1, s.score);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_TRUE(isAChord(joined[0]->routineCode()));
+    EXPECT_TRUE(s.measure(0, 1).holds(*joined[0]));
+    EXPECT_FALSE(s.measure(0, 1).holds(*quarter));
+}
+
+TEST(EditorRests, InsertRestsOutsideACompleteRangeOpensNoRecord)
+{
+    UndoSampleScore s;
+    Editor editor;
+    const int32_t records = s.undoer().recordCount();
+    const std::vector<uint8_t> before = s.archive();
+    editor.editInsertRests(s.score, {0, 1, 0, 3});
+    EXPECT_EQ(s.undoer().recordCount(), records);
+    EXPECT_EQ(s.archive(), before);
+    // A range whose last measure comes first fills nothing but opens its record.
+    s.score.setEditMode(4);
+    editor.editInsertRests(s.score, {0, 1, 3, 2});
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::paste);
+    EXPECT_TRUE(s.undoer().recordAt(0).imageList().empty());
+    EXPECT_EQ(s.score.editMode(), 0);
+}
+
+}  // namespace
+}  // namespace tessarel

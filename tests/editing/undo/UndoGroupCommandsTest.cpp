@@ -1,0 +1,332 @@
+// The beam, tuplet, tie, merge and swallow commands done, undone and redone on
+// the undo sample score: the archive of the score's measures is the oracle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "UndoTestScore.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "model/beams/LMTuplet.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/measures/MeasureInfo.h"
+
+namespace tessarel {
+namespace {
+
+using test::UndoSampleScore;
+using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+// Measure 3 of staff 0 gets four quarters C C C D; measure 2 of staff 0 beats
+// in quarter groups.
+struct GroupScore {
+    GroupScore()
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            quarters.push_back(s.place(s.note(LMNote::quarterCode, 3, 0, static_cast<float>(i), i == 3 ? 3 : 2)));
+        std::array<int32_t, 12> groups {8, 16, 24, 32};
+        for (int32_t m = 0; m < UndoSampleScore::measures; ++m)
+            s.score.measureInfo(m)->setBeatArrayWith(groups);
+        s.settle();
+    }
+    void select(ImageList list) { s.score.setEditList(std::move(list)); }
+    static void tie(LMNote& from, LMNote& to)
+    {
+        from.setTiedTo(std::static_pointer_cast<LMNote>(to.shared_from_this()));
+        from.setStartsTie(true);
+        to.setTiedFrom(&from);
+        to.setEndsTie(true);
+    }
+
+    UndoSampleScore s;
+    std::vector<std::shared_ptr<LMNote>> quarters;
+    Editor editor;
+};
+
+struct GroupCase {
+    const char* name;
+    int32_t kind;
+    // Changes the sample before its bytes are taken (ties, tuplet numbers).
+    std::function<void(GroupScore&)> prepare;
+    // Selects and runs the command.
+    std::function<void(GroupScore&)> command;
+};
+
+void nothing(GroupScore&) {}
+
+void tieFirstToThird(GroupScore& g) { GroupScore::tie(*g.quarters[0], *g.quarters[2]); }
+void tieFirstToSecond(GroupScore& g) { GroupScore::tie(*g.quarters[0], *g.quarters[1]); }
+
+void markTriplets(GroupScore& g)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        g.s.run[static_cast<std::size_t>(i)]->setTupletValue(3);
+        g.s.run[static_cast<std::size_t>(i)]->setInTimeOf(2);
+    }
+}
+
+// A slur over the first two quarters of measure 3, made as the slur command makes it.
+void slurFirstTwo(GroupScore& g)
+{
+    auto made = std::make_shared<LMSmartSlur>();
+    made->setQVScore(&g.s.score);
+    made->setImageID(g.s.score.nextID());
+    const std::vector<LMImage*> list {g.quarters[0].get(), g.quarters[1].get()};
+    made->transferNotes(list);
+    made->setData();
+    made->buildNextSlurs();
+    made->calcCoords();
+    made->setOtherData();
+    // Anchored as an edit leaves it: its points counted in steps and beats.
+    made->calcOffsets();
+    made->getExtendedEraseRect();
+    g.s.score.addSlurToScore(*made);
+    g.s.measure(3, 0).addImage(made);
+}
+
+// A triplet over the first three eighths, formed as the command forms it.
+void formTriplet(GroupScore& g)
+{
+    markTriplets(g);
+    g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+    g.editor.editFormTuplet(g.s.score);
+}
+
+// The same triplet already turned above the notes: flipping twice gives a forced
+// direction back, not a free one (undo flips again).
+void formForcedTriplet(GroupScore& g)
+{
+    formTriplet(g);
+    const auto& tuplet = g.s.run[0]->tupletImage();
+    tuplet->setDirection(1);
+    tuplet->setForceDirection(1);
+}
+
+GroupCase tupletToggle(const char* name, int32_t kind, void (Editor::*command)(ScoreView&),
+    void (*prepare)(GroupScore&) = formTriplet)
+{
+    return {name, kind, prepare, [command](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                (g.editor.*command)(g.s.score);
+            }};
+}
+
+class UndoGroupCommands : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(UndoGroupCommands, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
+{
+    const GroupCase& row = GetParam();
+    GroupScore g;
+    row.prepare(g);
+    g.s.settle();
+    const std::vector<uint8_t> before = g.s.archive();
+    row.command(g);
+    g.s.settle();
+    const std::vector<uint8_t> after = g.s.archive();
+    ASSERT_NE(before, after) << "the command changed nothing";
+    ASSERT_EQ(g.s.undoer().recordAt(0).undoType(), row.kind);
+
+    for (int round = 0; round < 2; ++round) {
+        g.s.undoer().undoLast();
+        g.s.settle();
+        EXPECT_TRUE(test::sameBytes(g.s.archive(), before)) << "undo " << round;
+        EXPECT_EQ(g.s.undoer().undoDisplayText(), UndoKind::undoText(UndoKind::kindAfter(row.kind)));
+        g.s.undoer().redoLast();
+        g.s.settle();
+        EXPECT_TRUE(test::sameBytes(g.s.archive(), after)) << "redo " << round;
+    }
+}
+
+// One painted path or glyph run: its text and the area it covers.
+struct GroupMark {
+    std::string text;
+    Rect area;
+};
+
+Rect groupMarkArea(const CanvasCall& call)
+{
+    if (call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath)
+        return call.path.boundingBox();
+    Rect area;
+    bool first = true;
+    for (const Point& at : call.positions) {
+        const Rect point {at.x, at.y, 0.0, 0.0};
+        area = first ? point : Rect {std::min(area.x, at.x), std::min(area.y, at.y),
+                                     std::max(area.maxX(), at.x) - std::min(area.x, at.x),
+                                     std::max(area.maxY(), at.y) - std::min(area.y, at.y)};
+        first = false;
+    }
+    return area;
+}
+
+// What every note, rest and mark of every voice draws, one mark per painted
+// path or glyph run.
+std::vector<GroupMark> drawnMarks(UndoSampleScore& s)
+{
+    static FontFinder fonts {FontManager::shared()};
+    static Drawer drawer {fonts};
+    RecordingCanvas canvas {false};
+    const DrawContext context {canvas, drawer, Rect {-10000, -10000, 20000, 20000}, 0};
+    for (const auto& voice : s.store->voiceList()) {
+        for (const auto& measure : voice) {
+            for (const auto& image : measure->noteList())
+                image->drawImage(context);
+        }
+    }
+    std::vector<GroupMark> marks;
+    for (const CanvasCall& call : canvas.calls()) {
+        if (call.kind == CanvasCall::Kind::FillPath || call.kind == CanvasCall::Kind::StrokePath
+            || call.kind == CanvasCall::Kind::DrawGlyphs)
+            marks.push_back({call.toString(), groupMarkArea(call)});
+    }
+    return marks;
+}
+
+// The marks of one drawing that the other does not have (as many times as
+// they are missing).
+std::vector<GroupMark> marksMissingFrom(const std::vector<GroupMark>& from, std::vector<GroupMark> other)
+{
+    std::vector<GroupMark> missing;
+    for (const GroupMark& mark : from) {
+        const auto found =
+            std::find_if(other.begin(), other.end(), [&mark](const GroupMark& o) { return o.text == mark.text; });
+        if (found == other.end())
+            missing.push_back(mark);
+        else
+            other.erase(found);
+    }
+    return missing;
+}
+
+// Nothing drawn outside the area the command marked for redrawing changes:
+// every mark that went or came lies inside it.
+TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
+{
+    const GroupCase& row = GetParam();
+    GroupScore g;
+    row.prepare(g);
+    g.s.settle();
+    const std::vector<GroupMark> before = drawnMarks(g.s);
+    g.s.score.takePendingRedraw();
+    row.command(g);
+    const Rect redrawn = g.s.score.takePendingRedraw();
+    g.s.settle();
+    const std::vector<GroupMark> after = drawnMarks(g.s);
+    const auto inside = [&redrawn](const Rect& area) {
+        constexpr double slack = 0.5;
+        return area.x >= redrawn.x - slack && area.y >= redrawn.y - slack
+            && area.maxX() <= redrawn.maxX() + slack && area.maxY() <= redrawn.maxY() + slack;
+    };
+    const std::vector<GroupMark> gone = marksMissingFrom(before, after);
+    const std::vector<GroupMark> came = marksMissingFrom(after, before);
+    EXPECT_FALSE(gone.empty() && came.empty()) << "nothing drawn changed";
+    for (const GroupMark& mark : gone)
+        EXPECT_TRUE(inside(mark.area)) << "gone outside the redraw: " << mark.text;
+    for (const GroupMark& mark : came)
+        EXPECT_TRUE(inside(mark.area)) << "came outside the redraw: " << mark.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
+    testing::Values(
+        GroupCase {"UnbeamOneMember", UndoKind::beamRemoved, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[1]});
+                g.editor.editUnbeamNotes(g.s.score);
+            }},
+        GroupCase {"BeamNotes", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
+                g.editor.beamNotes(g.s.score);
+            }},
+        GroupCase {"BeamGroupsOneRectangle", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[2], g.quarters[3]});
+                const Rect selection {};
+                g.editor.editBeamGroups(g.s.score, std::span(&selection, 1));
+            }},
+        // Three of a four-note beam: the fourth loses the beam too and must
+        // get it back.
+        GroupCase {"BeamOnBeatPartOfABeam", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
+        GroupCase {"BeamOnBeatWholeRun", UndoKind::beamAdded, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2], g.s.run[3]});
+                g.editor.editBeamOnBeat(g.s.score);
+            }},
+        GroupCase {"FormTuplet", UndoKind::tupletFormed, markTriplets,
+            [](GroupScore& g) {
+                g.select({g.s.run[0], g.s.run[1], g.s.run[2]});
+                g.editor.editFormTuplet(g.s.score);
+            }},
+        tupletToggle("ShowRatio", 29, &Editor::editShowRatio),
+        tupletToggle("ShowNoteRatio", 153, &Editor::editShowNoteRatio),
+        tupletToggle("FlipTuplet", 32, &Editor::editFlipTuplet, formForcedTriplet),
+        tupletToggle("HideTuplets", 33, &Editor::editHideTuplets),
+        tupletToggle("HideBracket", 34, &Editor::editHideBracket),
+        GroupCase {"TieRepeatedNotes", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieSingleNoteToThePreviousOne", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[1]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        // The first note was tied to the third: tying it to the second leaves
+        // the third without a tie, and undo gives the third its tie back.
+        GroupCase {"TieOverAnExistingTie", UndoKind::notesTied, tieFirstToThird,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1]});
+                g.editor.editTieNotes(g.s.score);
+            }},
+        GroupCase {"TieGroupsOneRectangle", UndoKind::notesTied, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[1], g.quarters[2]});
+                const Rect selection {};
+                g.editor.editTieGroups(g.s.score, std::span(&selection, 1));
+            }},
+        GroupCase {"Untie", UndoKind::tieRemoved, tieFirstToSecond,
+            [](GroupScore& g) {
+                g.select({g.quarters[0]});
+                g.editor.editUntieNotes(g.s.score);
+            }},
+        // The note before the selected one carries a slur: the slur takes the
+        // selected note, as a step of its own.
+        GroupCase {"SlurToTheNoteBefore", UndoKind::imageMoved, slurFirstTwo,
+            [](GroupScore& g) {
+                g.select({g.quarters[2]});
+                g.editor.editSlurLastNote(g.s.score);
+            }},
+        GroupCase {"MergeNotes", UndoKind::mergeNotes, nothing,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2], g.quarters[3]});
+                g.editor.editMergeNotes(g.s.score);
+            }},
+        GroupCase {"MergeKeepsTheTieOfTheLastNote", UndoKind::mergeNotes,
+            [](GroupScore& g) { GroupScore::tie(*g.quarters[1], *g.quarters[2]); },
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1]});
+                g.editor.editMergeNotes(g.s.score);
+            }},
+        // Only the chain's first note is selected: the second leaves the score
+        // all the same and comes back with undo.
+        GroupCase {"SwallowTie", UndoKind::swallowTie, tieFirstToSecond,
+            [](GroupScore& g) {
+                g.select({g.quarters[0]});
+                g.editor.editSwallowTies(g.s.score);
+            }}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessarel

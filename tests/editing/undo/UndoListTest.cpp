@@ -1,0 +1,322 @@
+// The undo list of a score: its size, its position, what the window shows and
+// which records undo and redo run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UndoTestScore.h"
+#include "document/ImageTransfer.h"
+#include "editing/undo/UndoKind.h"
+
+namespace tessarel {
+namespace {
+
+using test::UndoSampleScore;
+
+// A change the list can hold without touching the score: a record of a kind
+// whose procedure only exchanges point sizes, over one object.
+void resizeDynamic(UndoSampleScore& s, float size)
+{
+    s.undoer().setUndoType(UndoKind::changeSizeOfImage);
+    s.undoer().saveCopy(s.dynamic);
+    s.dynamic->setPointSize(size);
+}
+
+TEST(UndoList, SixtyFiveChangesLeaveSixtyFourAndTheFirstCannotBeUndone)
+{
+    UndoSampleScore s;
+    for (int i = 1; i <= 65; ++i)
+        resizeDynamic(s, 24.0f + static_cast<float>(i));
+    EXPECT_EQ(s.undoer().recordCount(), 64);
+    for (int i = 0; i < 64; ++i)
+        s.undoer().undoLast();
+    EXPECT_FALSE(s.undoer().canUndo());
+    // The size the first change left is what every undo leads back to.
+    EXPECT_FLOAT_EQ(s.dynamic->pointSize(), 25.0f);
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.dynamic->pointSize(), 25.0f);
+    EXPECT_EQ(s.undoer().currentUndoPos(), 64);
+}
+
+TEST(UndoList, ANewChangeDropsWhatWasUndone)
+{
+    UndoSampleScore s;
+    for (int i = 1; i <= 5; ++i)
+        resizeDynamic(s, 24.0f + static_cast<float>(i));
+    for (int i = 0; i < 3; ++i)
+        s.undoer().undoLast();
+    EXPECT_TRUE(s.undoer().canRedo());
+    resizeDynamic(s, 40.0f);
+    EXPECT_EQ(s.undoer().recordCount(), 3);
+    EXPECT_EQ(s.undoer().currentUndoPos(), 0);
+    EXPECT_FALSE(s.undoer().canRedo());
+    EXPECT_FALSE(s.undoer().redoControlsEnabled());
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.dynamic->pointSize(), 26.0f);
+}
+
+// The controls after each step: undo and redo as the list allows, and the
+// steps with nothing to run still set them as a step would.
+TEST(UndoList, ControlsFollowTheList)
+{
+    UndoSampleScore s;
+    Undoer& undoer = s.undoer();
+    int notified = 0;
+    undoer.setDisplayObserver([&notified](const Undoer&) { ++notified; });
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool canUndo;
+        bool canRedo;
+        bool undoControls;
+        bool redoControls;
+    };
+    const Step steps[] = {
+        {"undo of an empty list", [&] { undoer.undoLast(); }, false, false, false, true},
+        {"redo with nothing undone", [&] { undoer.redoLast(); }, false, false, true, false},
+        {"a change", [&] { resizeDynamic(s, 30.0f); }, true, false, true, false},
+        {"a second change", [&] { resizeDynamic(s, 32.0f); }, true, false, true, false},
+        {"undo", [&] { undoer.undoLast(); }, true, true, true, true},
+        {"undo of the last", [&] { undoer.undoLast(); }, false, true, false, true},
+        {"redo", [&] { undoer.redoLast(); }, true, true, true, true},
+        {"redo of the last", [&] { undoer.redoLast(); }, true, false, true, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(undoer.canUndo(), step.canUndo) << step.name;
+        EXPECT_EQ(undoer.canRedo(), step.canRedo) << step.name;
+        EXPECT_EQ(undoer.undoControlsEnabled(), step.undoControls) << step.name;
+        EXPECT_EQ(undoer.redoControlsEnabled(), step.redoControls) << step.name;
+    }
+    EXPECT_GT(notified, 0);
+}
+
+TEST(UndoList, UndoingAnAddedImageRemovesItAndRedoPutsTheSameObjectBack)
+{
+    UndoSampleScore s;
+    s.cursor.at = {2, 0, 1, 1, 2.0f};
+    auto made = s.note(LMNote::quarterCode, 2, 0, 2.0f, 5);
+    const std::vector<std::shared_ptr<LMImage>> created {made};
+    s.undoer().recordAddedImages(created);
+    s.measure(2, 0).addImage(made);
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Image Added");
+    s.cursor.at = {2, 0, 1, 1, 3.0f};
+
+    s.undoer().undoLast();
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Image Removed");
+    EXPECT_FALSE(s.measure(2, 0).holds(*made));
+    EXPECT_EQ(s.cursor.activityWhileMoved, Activity::UndoRedo);
+    EXPECT_EQ(s.score.controller()->activity(), Activity::Idle);
+    // The cursor goes back to where the note was entered.
+    EXPECT_EQ(s.cursor.at.cMeasure, 2);
+    EXPECT_EQ(s.cursor.at.staffNumber, 1);
+    EXPECT_FLOAT_EQ(s.cursor.at.beatCounter, 2.0f);
+
+    s.undoer().redoLast();
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Image Added");
+    ASSERT_TRUE(s.measure(2, 0).holds(*made));
+    const auto& list = s.measure(2, 0).noteList();
+    EXPECT_NE(std::find(list.begin(), list.end(), made), list.end());
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::imageAdded);
+    EXPECT_FLOAT_EQ(s.cursor.at.beatCounter, 3.0f) << "moved past the note again";
+}
+
+// An object that undo took out of the score lives in its record, and goes when
+// a later change pushes the record off the list.
+TEST(UndoList, ARecordKeepsWhatItTookOutUntilItIsDropped)
+{
+    UndoSampleScore s;
+    std::weak_ptr<LMImage> watched;
+    {
+        auto made = s.note(LMNote::quarterCode, 3, 0, 0.0f, 2);
+        watched = made;
+        s.undoer().recordAddedImages(std::vector<std::shared_ptr<LMImage>> {made});
+        s.measure(3, 0).addImage(made);
+    }
+    s.undoer().undoLast();
+    EXPECT_FALSE(watched.expired()) << "only the record holds it now";
+    s.undoer().redoLast();
+    s.undoer().undoLast();
+    EXPECT_FALSE(watched.expired());
+    // A new change drops the undone record, and the object with it.
+    resizeDynamic(s, 30.0f);
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST(UndoList, UndoingAnAddedMarkLeavesTheCursor)
+{
+    UndoSampleScore s;
+    auto mark = std::make_shared<LMDynamics>(LMDynamics::firstCode);
+    s.prepare(*mark, 3, 0, 0.0f, -6);
+    const std::vector<std::shared_ptr<LMImage>> created {mark};
+    s.undoer().recordAddedImages(created);
+    s.measure(3, 0).addImage(mark);
+    s.undoer().undoLast();
+    EXPECT_FALSE(s.measure(3, 0).holds(*mark));
+    EXPECT_EQ(s.cursor.moves, 0);
+}
+
+// Entry keeps the last object it made; a new creation's record must hold the new
+// object only, or undoing it would take out the earlier one as well.
+TEST(UndoListFault, AnAddedImageRecordHoldsOnlyWhatItsEditMade)
+{
+    UndoSampleScore s;
+    auto first = s.note(LMNote::quarterCode, 3, 0, 0.0f, 2);
+    s.undoer().recordAddedImages(std::vector<std::shared_ptr<LMImage>> {first});
+    s.measure(3, 0).addImage(first);
+    auto second = s.note(LMNote::quarterCode, 3, 0, 1.0f, 4);
+    const UndoRecord& record = s.undoer().recordAddedImages(std::vector<std::shared_ptr<LMImage>> {second});
+    s.measure(3, 0).addImage(second);
+
+    ASSERT_EQ(record.imageList().size(), 1u);
+    EXPECT_EQ(record.imageList().front(), second);
+    s.undoer().undoLast();
+    EXPECT_FALSE(s.measure(3, 0).holds(*second));
+    EXPECT_TRUE(s.measure(3, 0).holds(*first));
+}
+
+// Insertion and paste over call clearUndo when they end; the records they
+// opened stay undoable.
+TEST(UndoListFault, ClearingAtTheEndOfAnInsertionKeepsItsRecords)
+{
+    UndoSampleScore s;
+    const std::vector<uint8_t> before = s.archive();
+    const auto quarters = std::vector<std::shared_ptr<LMImage>> {s.rest};
+    s.undoer().recordRemovedImages(UndoKind::cut, quarters);
+    ImageTransfer::extractImages(s.score, quarters);
+    auto pasted = s.note(LMNote::quarterCode, 3, 0, 0.0f, 2);
+    s.undoer().setUndoType(UndoKind::paste);
+    s.undoer().addNextImage(pasted);
+    s.measure(3, 0).addImage(pasted);
+    s.undoer().clearUndo();
+    s.undoer().freeDeadObjects();
+
+    EXPECT_EQ(s.undoer().recordCount(), 2);
+    s.undoer().undoLast();
+    s.undoer().undoLast();
+    s.settle();
+    EXPECT_TRUE(test::sameBytes(s.archive(), before));
+}
+
+TEST(UndoList, KindsWithoutAProcedureAreSteppedOver)
+{
+    for (const int32_t kind : {UndoKind::noUndo, UndoKind::pasteOver, UndoKind::moveTuplet, 200}) {
+        UndoSampleScore s;
+        s.score.controller()->setActivity(Activity::ReadingScore);
+        const std::vector<uint8_t> before = s.archive();
+        s.undoer().setUndoType(kind);
+        s.undoer().addNextImage(s.dynamic);
+        const std::string shown = s.undoer().undoDisplayText();
+        s.undoer().undoLast();
+        EXPECT_EQ(s.undoer().currentUndoPos(), 1) << kind;
+        EXPECT_EQ(s.undoer().undoDisplayText(), shown) << kind;
+        EXPECT_EQ(s.undoer().recordAt(0).undoType(), kind) << kind;
+        s.undoer().redoLast();
+        EXPECT_EQ(s.undoer().currentUndoPos(), 0) << kind;
+        EXPECT_EQ(s.archive(), before) << kind;
+        EXPECT_EQ(s.score.controller()->activity(), Activity::Idle) << kind;
+    }
+}
+
+TEST(UndoList, AListWithoutAScoreRunsNothing)
+{
+    Undoer undoer;
+    undoer.setUndoType(UndoKind::changeSizeOfImage);
+    undoer.undoLast();
+    EXPECT_EQ(undoer.currentUndoPos(), 0);
+    EXPECT_TRUE(undoer.canUndo());
+}
+
+TEST(UndoList, ADeletionUndoneAndRedoneShowsTheCutTexts)
+{
+    UndoSampleScore s;
+    const std::vector<std::shared_ptr<LMImage>> taken {s.rest};
+    s.undoer().recordRemovedImages(UndoKind::deleteImages, taken);
+    ImageTransfer::extractImages(s.score, taken);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Cut Reinstated");
+    EXPECT_TRUE(s.measure(1, 0).holds(*s.rest));
+    s.undoer().redoLast();
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Cut");
+    EXPECT_FALSE(s.measure(1, 0).holds(*s.rest));
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::cut);
+}
+
+TEST(UndoList, AnEmptyCutLeavesRecordAndDisplayAlone)
+{
+    UndoSampleScore s;
+    s.undoer().setUndoType(UndoKind::cut);
+    s.undoer().setUndoText(UndoKind::paste);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Paste");
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::cut);
+}
+
+TEST(UndoList, TwoScoresKeepTheirOwnLists)
+{
+    UndoSampleScore one;
+    UndoSampleScore two;
+    resizeDynamic(one, 30.0f);
+    resizeDynamic(two, 31.0f);
+    one.undoer().undoLast();
+    EXPECT_FLOAT_EQ(one.dynamic->pointSize(), 24.0f);
+    EXPECT_FLOAT_EQ(two.dynamic->pointSize(), 31.0f);
+    EXPECT_EQ(two.undoer().currentUndoPos(), 0);
+    EXPECT_TRUE(two.undoer().canUndo());
+}
+
+TEST(UndoList, UndoingASizeChangeLeavesTheNewSizeInTheCopy)
+{
+    UndoSampleScore s;
+    s.undoer().setUndoType(UndoKind::changeSizeOfImage);
+    s.undoer().saveCopy(s.dynamic);
+    s.dynamic->setPointSize(16.0f);
+    s.undoer().undoLast();
+    EXPECT_FLOAT_EQ(s.dynamic->pointSize(), 24.0f);
+    EXPECT_FLOAT_EQ(s.undoer().recordAt(0).copyList().front()->pointSize(), 16.0f);
+    EXPECT_EQ(s.undoer().undoDisplayText(), "Change Size of Image");
+    s.undoer().redoLast();
+    EXPECT_FLOAT_EQ(s.dynamic->pointSize(), 16.0f);
+}
+
+TEST(UndoKindTexts, TextsAndKindsAfter)
+{
+    struct Row {
+        int32_t kind;
+        const char* text;
+        int32_t after;
+    };
+    const Row rows[] = {
+        {0, "No Undo", UndoKind::noProcedure},
+        {1, "Image Added", 2},
+        {2, "Image Removed", 1},
+        {9, "Delete", 6},
+        {10, "Delete Reinstated", 5},
+        {11, "Change Size of Image", 11},
+        {38, "Change Playback Duration", 40},
+        {40, "Restore Playback Duration", 40},
+        {47, "Paste Over", UndoKind::noProcedure},
+        {113, "Move Tuplet", UndoKind::noProcedure},
+        {121, "Redo Cut In Shift", 49},
+        {126, "Change Beat Position", UndoKind::keepsLabel},
+        {169, "Undo Pedal Type,", 170},
+        {173, "Undo Tuning Change", 173},
+        {174, "No Undo", UndoKind::noProcedure},
+        {-1, "No Undo", UndoKind::noProcedure},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(UndoKind::undoText(row.kind), row.text) << row.kind;
+        EXPECT_EQ(UndoKind::kindAfter(row.kind), row.after) << row.kind;
+    }
+    // Every kind that has a procedure names the kind of its opposite step, or,
+    // as the layout-button drags do, keeps its label.
+    for (int32_t kind = 1; kind <= UndoKind::highest; ++kind) {
+        if (Undoer::procedureFor(kind) != nullptr) {
+            const int32_t after = UndoKind::kindAfter(kind);
+            EXPECT_TRUE(after >= 0 || after == UndoKind::keepsLabel) << kind;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,113 @@
+#include "interaction/menus/EditMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "interaction/tools/ControlPointDrag.h"
+
+namespace tessarel {
+namespace {
+
+struct MenuBench {
+    EditMenus menus;
+    std::vector<int32_t> ran;
+    MenuBench()
+    {
+        menus.setOperations({[](int32_t tag) { return tag != 3; }, [this](int32_t tag) { ran.push_back(tag); }});
+    }
+};
+
+// What each button does to the menus after its operation.
+TEST(EditMenus, ButtonsCloseStayOrComeBack)
+{
+    struct Case {
+        const char* what;
+        int32_t tag;
+        bool runs;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        {"delete runs and closes", 0, true, false},
+        {"paste that does not apply still closes", 3, false, false},
+        {"a range command closes", 17, true, false},
+        {"an arrow steps and the menu comes back", 26, true, true},
+        {"below the first tag: nothing, closed", -1, false, false},
+        {"past the last tag: nothing, shown", 28, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuBench b;
+        b.menus.showEditMenuAt({10, 20, 30, 40}, 2);
+        b.menus.doEditOperation(c.tag);
+        EXPECT_EQ(b.ran, c.runs ? std::vector<int32_t> {c.tag} : std::vector<int32_t> {});
+        EXPECT_EQ(b.menus.editMenuVisible(), c.shownAfter);
+        if (c.shownAfter) {
+            EXPECT_EQ(b.menus.lastEditMenuLocation(), (Rect {10, 20, 30, 40}));
+            EXPECT_EQ(b.menus.lastEditMenuPage(), 2);
+        }
+    }
+}
+
+// The link toggle makes plain clicks add to the selection until the menus
+// are hidden; a reset keeps it.
+TEST(EditMenus, TheLinkToggleOutlivesAResetButNotAHide)
+{
+    MenuBench b;
+    EXPECT_FALSE(b.menus.isShiftKeyDown(0));
+    EXPECT_TRUE(b.menus.isShiftKeyDown(MouseModifiers::shift));
+    b.menus.showEditMenuAt({0, 0, 2, 2}, 0);
+    b.menus.doEditOperation(EditMenus::linkTag);
+    EXPECT_TRUE(b.menus.editMenuVisible()) << "the toggle leaves the menu up";
+    EXPECT_TRUE(b.menus.isShiftKeyDown(0));
+    EXPECT_TRUE(b.ran.empty());
+    b.menus.resetEditMenu();
+    EXPECT_FALSE(b.menus.editMenuVisible());
+    EXPECT_TRUE(b.menus.editLinkOn());
+    b.menus.showEditMenuAt({0, 0, 2, 2}, 0);
+    b.menus.hideEditMenu();
+    EXPECT_FALSE(b.menus.editLinkOn());
+    EXPECT_FALSE(b.menus.isShiftKeyDown(0));
+}
+
+// Showing again moves the menu; with pop-ups turned off nothing shows.
+TEST(EditMenus, ShowingMovesTheMenuAndPopupsCanBeTurnedOff)
+{
+    MenuBench b;
+    b.menus.showEditMenuAt({0, 0, 2, 2}, 0);
+    b.menus.showEditMenuAt({50, 60, 2, 2}, 1);
+    EXPECT_TRUE(b.menus.editMenuVisible());
+    EXPECT_FALSE(b.menus.editMenu2Visible());
+    EXPECT_EQ(b.menus.lastEditMenuLocation(), (Rect {50, 60, 2, 2}));
+    b.menus.showEditMenu2At({5, 5, 20, 24}, 1);
+    EXPECT_TRUE(b.menus.editMenu2Visible());
+    b.menus.hideEditMenu();
+    EXPECT_FALSE(b.menus.editMenuVisible() || b.menus.editMenu2Visible());
+
+    EditMenus quiet;
+    quiet.setShouldShowPopups(false);
+    quiet.showEditMenuAt({0, 0, 2, 2}, 0);
+    quiet.showEditMenu2At({0, 0, 2, 2}, 0);
+    EXPECT_FALSE(quiet.editMenuVisible() || quiet.editMenu2Visible());
+    EXPECT_EQ(quiet.showCount(), 0);
+}
+
+// Every button carries a tag of the table, the first menu has the link toggle.
+TEST(EditMenus, EveryButtonHasItsTag)
+{
+    bool link = false;
+    for (const auto& entry : EditMenus::editMenuEntries()) {
+        EXPECT_GE(entry.tag, 0);
+        EXPECT_LE(entry.tag, EditMenus::lastTag);
+        link = link || entry.tag == EditMenus::linkTag;
+    }
+    EXPECT_TRUE(link);
+    for (const auto& entry : EditMenus::editMenu2Entries()) {
+        EXPECT_GE(entry.tag, 0);
+        EXPECT_LE(entry.tag, EditMenus::lastTag);
+        EXPECT_NE(entry.tag, EditMenus::linkTag);
+    }
+}
+
+}  // namespace
+}  // namespace tessarel
