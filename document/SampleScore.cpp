@@ -487,7 +487,7 @@ public:
             for (const auto& system : page->systemList())
                 system->repositionSignatures(true);
         }
-        Formatter formatter(m_score.controller());
+        Formatter formatter;
         formatter.formatAllPages(LayoutContext::of(m_score));
         for (const auto& voice : m_score.voices()) {
             for (const auto& measure : voice) {

@@ -208,28 +208,37 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         return;
     }
     const SystemFitter fitter(context);
-    if (pipeline.spacing == Spacing::System) {
-        countSystemDensity(context, system);
-        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
-            formatAllBeatsUsingIndex(context, m, m - system.firstMeasure());
+    const auto space = [&] {
+        if (pipeline.spacing == Spacing::System) {
+            countSystemDensity(context, system);
+            for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+                formatAllBeatsUsingIndex(context, m, m - system.firstMeasure());
+            }
+        } else {
+            for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
+                formatBeatsInMeasure(context, m);
+            }
         }
-    } else {
-        for (int32_t m = system.firstMeasure(); m <= system.lastMeasure(); ++m) {
-            formatBeatsInMeasure(context, m);
+        fitter.recalcSystem(system);
+        if (pipeline.justify == Justify::ToFullWidth) {
+            fitter.stretchMeasures(system);
+        } else {
+            fitter.stretchMeasuresTo(system, lastBarline);
         }
-    }
-    fitter.recalcSystem(system);
-    if (pipeline.justify == Justify::ToFullWidth) {
-        fitter.stretchMeasures(system);
-    } else {
-        fitter.stretchMeasuresTo(system, lastBarline);
-    }
-    system.adjustImages();
-    // Stretching moved the barlines the shown time signatures stand after;
-    // they follow, as the copies in the voices just did.
-    system.checkAllTimeSigs();
+        system.adjustImages();
+        // Stretching moved the barlines the shown time signatures stand after;
+        // they follow, as the copies in the voices just did.
+        system.checkAllTimeSigs();
+    };
+    space();
     // The signatures are in place: the first beats after them keep their distance.
-    clearSignatures(context, system);
+    // The offsets that gives those beats belong to the spacing, so the system is
+    // spaced once more with them, as any later formatting would space it: formatting
+    // twice then leaves the system where formatting once did.
+    if (clearSignatures(context, system)) {
+        space();
+        clearSignatures(context, system);
+    }
     // A fix keeps its measure's barline, so the room it takes comes partly from
     // the gaps fixed before it: the checks run again on the re-placed objects
     // until nothing moves (a few rounds at most).

@@ -125,8 +125,8 @@ public:
     // ---- Signatures (FormatterSignatures.cpp) ----------------------------------------------------
     // Puts the first beat of every measure that a clef or signatures open
     // signatureGap staff spaces after them (after its widest accidental), the
-    // measure keeping its barline; re-places the system's objects when a beat moved.
-    void clearSignatures(const LayoutContext& context, System& system);
+    // measure keeping its barline; re-places the system's objects and answers true when a beat moved.
+    bool clearSignatures(const LayoutContext& context, System& system);
     // Air between the signatures and the first beat's leftmost symbol, in staff spaces.
     static constexpr float signatureGap = 1.25f;
     // From the signatures to the head of a note whose tie arrives from the

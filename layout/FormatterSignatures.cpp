@@ -51,11 +51,11 @@ float formatterFirstBeatRoom(const LayoutContext& context, int32_t measure, floa
 
 }  // namespace
 
-void Formatter::clearSignatures(const LayoutContext& context, System& system)
+bool Formatter::clearSignatures(const LayoutContext& context, System& system)
 {
     const LMStaff* top = system.topStaff();
     if (top == nullptr)
-        return;
+        return false;
     // staffSpace() is the step of one line or space; a staff space is two.
     const float space = 2.0f * top->staffSpace();
     bool moved = false;
@@ -82,6 +82,7 @@ void Formatter::clearSignatures(const LayoutContext& context, System& system)
     }
     if (moved)
         system.adjustImages();
+    return moved;
 }
 
 }  // namespace tessarel
