@@ -166,8 +166,9 @@ TEST(HostileInput, CraftedFilesAreReadOrRefusedWithinBounds)
             EXPECT_EQ(reading.limit, DecodeBudget(bytes.size()).limit());
         }
         // Refused where the fault lies, not once the whole file was read or built.
-        if (!message.empty() && reading.stoppedAt != ArchiveError::noOffset)
+        if (!message.empty() && reading.stoppedAt != ArchiveError::noOffset) {
             EXPECT_LT(reading.stoppedAt, bytes.size());
+        }
         if (row.shape.name == "many-keys") {
             // One object of the unknown class, every key of it read, each found
             // after a few comparisons, not after searching the others.
