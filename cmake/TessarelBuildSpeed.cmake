@@ -5,8 +5,23 @@
 
 option(TESSAREL_CCACHE "Compile through ccache when it is installed" ON)
 option(TESSAREL_PCH "Precompile the test framework and Qt headers" ON)
-option(TESSAREL_UNITY "Compile the toolkit-free core in unity batches" ON)
+option(TESSAREL_UNITY "Compile the toolkit-free core and the tests in unity batches" ON)
 set(TESSAREL_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity batch of the core")
+# A test unit is mostly the framework's macros and the templates they pull in,
+# so eight of them compile in about the time of three alone; smaller batches
+# than the core's keep an edited test's rebuild short.
+set(TESSAREL_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of a test executable")
+option(TESSAREL_FAST_LINKER "Link with lld when it is installed" ON)
+
+# Test executables carry the whole core with its debug information; lld links
+# them in about a third of the time of the default linker.
+if(TESSAREL_FAST_LINKER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(TESSAREL_LLD ld.lld)
+  if(TESSAREL_LLD)
+    add_link_options(-fuse-ld=lld)
+    message(STATUS "Linking with ${TESSAREL_LLD}")
+  endif()
+endif()
 
 # Must run before any target is made: targets take their launcher when created.
 if(TESSAREL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
@@ -100,11 +115,16 @@ set(TESSAREL_UNITY_SKIP
   SystemButtons.cpp     # handleHalf, also in Page.cpp
   LMStaffDrawing.cpp)   # setBlack, also in SystemDrawing.cpp
 
+# Usage: tessarel_use_unity(target [batch size]); the core's size by default.
 function(tessarel_use_unity target)
   if(NOT TESSAREL_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSAREL_UNITY_BATCH_SIZE})
+  set(batch ${TESSAREL_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   get_target_property(sources ${target} SOURCES)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME)

@@ -21,6 +21,14 @@ elseif(TESSAREL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitized build is the test build: its reports need functions, files and
+# lines, not variables. Line tables alone make every test executable a third of
+# the size and link faster; a debugging session can ask for the full information.
+option(TESSAREL_FULL_DEBUG_INFO "Full debug information in sanitized builds" OFF)
+if((TESSAREL_SANITIZE OR TESSAREL_LIBFUZZER) AND NOT TESSAREL_FULL_DEBUG_INFO)
+  add_compile_options(-g1)
+endif()
+
 # Collects the .cpp files below each named folder (folders appear as their classes do).
 function(tessarel_collect_sources out)
   set(result)
@@ -46,6 +54,7 @@ function(tessarel_add_test_folder name)
     TESSAREL_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   tessarel_configure_target(test_${name})
   tessarel_use_test_pch(test_${name} ${ARG_LIBS})
+  tessarel_use_unity(test_${name} ${TESSAREL_TEST_UNITY_BATCH_SIZE})
   add_test(NAME ${name} COMMAND test_${name})
   set(env
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"

@@ -21,6 +21,7 @@
 
 namespace tessarel {
 namespace {
+namespace tolvek_picture_test {
 
 constexpr double pixelsPerPoint = 2.0;
 const std::filesystem::path goldenFile = std::filesystem::path(TESSAREL_TEST_DIR) / "golden" / "tolvek-staff.png";
@@ -235,5 +236,6 @@ TEST_F(TolvekStaff, EveryNoteInksOnlyInsideItsCachedBounds)
     EXPECT_GT(checked, 20);
 }
 
+}  // namespace tolvek_picture_test
 }  // namespace
 }  // namespace tessarel

@@ -15,6 +15,7 @@
 
 namespace tessarel {
 namespace {
+namespace step_entry_test {
 
 constexpr int32_t keypad0 = 82;
 constexpr int32_t keypad3 = 85;
@@ -246,5 +247,6 @@ TEST(StepEntryTest, TheCarryStopsAtAMeasureWithoutLength)
     EXPECT_EQ(s.measure(), 1);
 }
 
+}  // namespace step_entry_test
 }  // namespace
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 // and tuplets grouped over new notes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 

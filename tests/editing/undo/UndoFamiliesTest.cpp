@@ -25,6 +25,7 @@
 
 namespace tessarel {
 namespace {
+namespace undo_families_test {
 
 using namespace test;
 
@@ -670,5 +671,6 @@ TEST(UndoFamilies, ACutInAShiftPutsTheCopiesBackAndThenTakesTheObjectsOut)
     EXPECT_EQ(s.undoer().recordAt(0).undoType(), 49);
 }
 
+}  // namespace undo_families_test
 }  // namespace
 }  // namespace tessarel

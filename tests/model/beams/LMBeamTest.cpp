@@ -14,6 +14,7 @@
 
 namespace tessarel {
 namespace {
+namespace lm_beam_test {
 
 using namespace tessarel::test;
 
@@ -523,5 +524,6 @@ TEST(LMBeamCopies, ACopyOwnsItsListsAndItsTeardownLeavesTheLiveNotes)
     }
 }
 
+}  // namespace lm_beam_test
 }  // namespace
 }  // namespace tessarel

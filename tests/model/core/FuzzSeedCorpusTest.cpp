@@ -23,6 +23,7 @@
 
 namespace tessarel {
 namespace {
+namespace fuzz_seed_corpus_test {
 
 using namespace tessarel::test;
 
@@ -116,5 +117,6 @@ TEST(FuzzSeedCorpus, SeedsReadAsTheirObjects)
     }
 }
 
+}  // namespace fuzz_seed_corpus_test
 }  // namespace
 }  // namespace tessarel

@@ -18,6 +18,7 @@ using namespace tessarel::test;
 
 namespace tessarel {
 namespace {
+namespace lm_note_musicxml_test {
 
 constexpr int32_t middleCSteps = -2;
 
@@ -354,5 +355,6 @@ TEST(LMNoteMusicXML, DocumentValidatesAgainstTheSchema)
     test::expectValidMusicXml(xml.text(), "LMNoteMusicXML.musicxml");
 }
 
+}  // namespace lm_note_musicxml_test
 }  // namespace
 }  // namespace tessarel

@@ -20,6 +20,7 @@ using namespace tessarel::test;
 
 namespace tessarel {
 namespace {
+namespace lm_tolvek_note_test {
 
 std::shared_ptr<LMTolvekNote> tolvek(NoteOnStaff& on, int32_t code, int32_t steps = 0)
 {
@@ -412,5 +413,6 @@ TEST(LMGraceTolvekNote, LumoraRecordsByValue)
     EXPECT_TRUE(gmn.empty());
 }
 
+}  // namespace lm_tolvek_note_test
 }  // namespace
 }  // namespace tessarel

@@ -22,6 +22,7 @@
 
 namespace tessarel {
 namespace {
+namespace lm_system_brace_test {
 
 using namespace tessarel::test;
 using Ranges = std::vector<std::pair<int32_t, int32_t>>;
@@ -166,11 +167,13 @@ TEST(LMSystemBrace, BothArchiveFormsReadBackEqual)
     }
 }
 
+}  // namespace lm_system_brace_test
 }  // namespace
 }  // namespace tessarel
 
 namespace tessarel {
 namespace {
+namespace lm_system_brace_test {
 
 // The strokes the canvas recorded, as (x1, y1, x2, y2, width).
 std::vector<std::vector<double>> strokes(const RecordingCanvas& canvas)
@@ -327,11 +330,13 @@ TEST(LMSystemBraceDrawing, LeftBarlineDownToTheLowestStaffWithLines)
     EXPECT_EQ(strokes(braced).size(), 1u);
 }
 
+}  // namespace lm_system_brace_test
 }  // namespace
 }  // namespace tessarel
 
 namespace tessarel {
 namespace {
+namespace lm_system_brace_test {
 
 TEST(SystemRelinking, DecodedBarlinesAndBracesFindTheirSystem)
 {
@@ -358,5 +363,6 @@ TEST(SystemRelinking, DecodedBarlinesAndBracesFindTheirSystem)
     EXPECT_EQ(braces->bottom(), system->bottomStaff()->bottom());
 }
 
+}  // namespace lm_system_brace_test
 }  // namespace
 }  // namespace tessarel

@@ -24,6 +24,7 @@
 
 namespace tessarel {
 namespace {
+namespace page_drawing_test {
 
 constexpr Rect everywhere {-10000, -10000, 20000, 20000};
 
@@ -328,6 +329,7 @@ TEST(StaffExport, InstrumentLabelIsEscaped)
     EXPECT_TRUE(none.empty());
 }
 
+}  // namespace page_drawing_test
 }  // namespace
 }  // namespace tessarel
 

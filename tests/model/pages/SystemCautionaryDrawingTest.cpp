@@ -14,6 +14,7 @@
 
 namespace tessarel {
 namespace {
+namespace system_cautionary_drawing_test {
 
 constexpr float size = 24.0f;
 constexpr int32_t sharp = SymbolCode::Sharp;
@@ -145,5 +146,6 @@ TEST_F(CautionaryDrawing, SystemDrawsWhatItsFlagsAskFor)
     EXPECT_TRUE(test::drawnGlyphs(hidden).empty());
 }
 
+}  // namespace system_cautionary_drawing_test
 }  // namespace
 }  // namespace tessarel

@@ -21,6 +21,7 @@
 
 namespace tessarel {
 namespace {
+namespace signature_layout_test {
 
 using namespace tessarel::test;
 
@@ -291,5 +292,6 @@ TEST(SignaturePlacement, FreeStandingSignaturesGoWhereTheyArePut)
     EXPECT_FLOAT_EQ(alone.x1(), 150.0f + 0.125f * 24.0f);
 }
 
+}  // namespace signature_layout_test
 }  // namespace
 }  // namespace tessarel

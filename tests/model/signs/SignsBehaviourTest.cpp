@@ -23,6 +23,7 @@
 
 namespace tessarel {
 namespace {
+namespace signs_behaviour_test {
 
 using namespace tessarel::test;
 
@@ -275,6 +276,7 @@ TEST(ClefGeometry, EraseRectanglesAndControlHandle)
     EXPECT_EQ(change.getControlRect1(), (Rect {31.0f, 96.0f, 8.0f, 8.0f}));
 }
 
+}  // namespace signs_behaviour_test
 }  // namespace
 }  // namespace tessarel
 

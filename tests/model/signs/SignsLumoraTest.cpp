@@ -19,6 +19,7 @@
 
 namespace tessarel {
 namespace {
+namespace signs_lumora_test {
 
 using Words = std::array<int32_t, 8>;
 
@@ -231,5 +232,6 @@ TEST(SignsLumora, TimeSignatures)
     }
 }
 
+}  // namespace signs_lumora_test
 }  // namespace
 }  // namespace tessarel

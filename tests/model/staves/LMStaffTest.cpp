@@ -14,6 +14,7 @@
 
 namespace tessarel {
 namespace {
+namespace lm_staff_test {
 
 constexpr float y1 = 100.0f;
 constexpr float size = 24.0f;
@@ -162,6 +163,7 @@ TEST(LMStaff, TypeChangesStayInTimeOrder)
     EXPECT_FALSE(staff->switchList());
 }
 
+}  // namespace lm_staff_test
 }  // namespace
 }  // namespace tessarel
 

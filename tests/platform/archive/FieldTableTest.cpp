@@ -16,6 +16,7 @@
 
 namespace tessarel {
 namespace {
+namespace field_table_test {
 
 // A record with a gated group, a conditional object, a typed-only value and a
 // field copying leaves alone. The file version being read is the record's own
@@ -364,5 +365,6 @@ TEST(FieldTable, CopyOnlyMembersGoWithACopyButNeverIntoEitherForm)
     }
 }
 
+}  // namespace field_table_test
 }  // namespace
 }  // namespace tessarel
