@@ -171,7 +171,7 @@ EditorPaste::Outcome EditorPaste::doPasteExactAt(int32_t measure, float beat, in
 bool EditorPaste::directInsertImageShiftAtOnInScore(const std::shared_ptr<LMImage>& image, int32_t measure,
     float offset, int32_t staff, ScoreView& score, Editor& editor)
 {
-    const System* system = image ? score.findSystemFromMeasure(measure) : nullptr;
+    const System* system = image ? score.findSystemFromMeasureGrowing(measure) : nullptr;
     const MeasureInfo* info = score.measureInfo(measure);
     if (system == nullptr || info == nullptr)
         return false;
