@@ -106,7 +106,7 @@ EditorPaste::Outcome EditorPaste::placeExactly(
             slur->calcCoords();
     if (outcome.leftOut > 0)
         systemLog(std::to_string(outcome.leftOut)
-            + " pasted objects lay past the end the score may grow to and were left out");
+            + " pasted objects lay past the end the score may grow to and were left out\n");
     return outcome;
 }
 

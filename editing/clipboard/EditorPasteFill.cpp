@@ -21,6 +21,9 @@ namespace tessarel {
 
 namespace {
 
+// A copy's last note ends a hair before the next copy starts.
+constexpr float editorPasteFillEndMargin = 0.001f;
+
 // The pasteboard's own music, when the board lists it first; every copy is
 // decoded afresh from it, so each is a set of objects of its own.
 std::optional<std::vector<std::uint8_t>> editorPasteFillBytes(const Pasteboard& board)
@@ -100,14 +103,14 @@ EditorPaste::Outcome EditorPaste::editorFillAcross(int32_t count, ScoreView& sco
             span = editorPasteFillSpan(list, low, high, m_editor, score);
         if (span == 0.0f)
             continue;
-        // The place after this copy is found first: a copy the score cannot
-        // grow to hold is left out whole, with every copy after it.
-        int32_t next = measure;
-        const float nextPosition = m_editor.calcNewPosWith(next, position + span, score);
-        if (next < 0) {
+        // Where this copy ends is found first: a copy the score cannot grow to
+        // hold is left out whole, with every copy after it.
+        int32_t last = measure;
+        m_editor.calcNewPosWith(last, position + span - editorPasteFillEndMargin, score);
+        if (last < 0) {
             outcome.leftOut += list.size() * static_cast<std::size_t>(count - copy);
             systemLog(std::to_string(count - copy) + " copies of a fill across would reach past the end the score "
-                "may grow to and were left out");
+                "may grow to and were left out\n");
             break;
         }
         const Outcome one = pasteImagesStartingAt(list, measure, staff, position, score);
@@ -115,8 +118,8 @@ EditorPaste::Outcome EditorPaste::editorFillAcross(int32_t count, ScoreView& sco
         outcome.skipped += one.skipped;
         outcome.clamped += one.clamped;
         outcome.leftOut += one.leftOut;
-        measure = next;
-        position = nextPosition;
+        if (copy + 1 < count)
+            position = m_editor.calcNewPosWith(measure, position + span, score);
     }
     Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
     score.flushCache();

@@ -228,7 +228,8 @@ EditorPaste::Outcome EditorPaste::mapPasteListIntoAnd(ImageList& list, int32_t g
     }
     list = std::move(mapped);
     if (outcome.leftOut > 0)
-        systemLog(std::to_string(outcome.leftOut) + " objects of a spatial paste fell outside the staff's rhythm and were left out");
+        systemLog(std::to_string(outcome.leftOut)
+            + " objects of a spatial paste fell outside the staff's rhythm and were left out\n");
 
     // The time the music covers on the cursor's staff is cleared first, in a step of its own.
     score.undoer().setUndoType(UndoKind::deleteImages);
