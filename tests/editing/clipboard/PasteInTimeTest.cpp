@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../undo/UndoTestScore.h"
+#include "document/ImageTransfer.h"
 #include "PastingScore.h"
 #include "editing/undo/UndoKind.h"
 #include "model/notes/LMChord.h"
@@ -274,6 +275,36 @@ TEST(ExactPasteAt, APlacePastWhatTheScoreMayGrowToIsLeftOutAndCounted)
     EXPECT_EQ(outcome.leftOut, 1u);
     EXPECT_EQ(on.places(0), (Places { { 1, 0.0f } }));
     EXPECT_EQ(on.measureCount(), count);
+}
+
+TEST(ExactPasteAt, FromAScoresCursorOrItsStartOnTheSavedStaves)
+{
+    PastingScore on(3);
+    on.cursorAt(2, 1.0f, 1);
+    auto fromCursor = looseQuarter(1, 3.5f, 1);
+    on.paste.exactPasteImagesInScore({ fromCursor }, on.score);
+    // Saved staff 1 moved by the cursor's staff index 1, one and a half quarters into measure 3.
+    EXPECT_EQ(on.places(2 * 3), (Places { { 3, 0.5f } }));
+    auto fromStart = looseQuarter(2, 5.0f, 1);
+    on.paste.exactPasteImagesFromBeginningInScore({ fromStart }, on.score);
+    EXPECT_EQ(on.places(1 * 3), (Places { { 1, 1.0f } }));
+}
+
+TEST(ExactPasteAt, TheShiftingInsertionKeepsTheObjectAndRegistersNothing)
+{
+    PastingScore on;
+    auto note = on.enter(1, 0.0f, 1.0f, 64);
+    const int32_t id = note->imageID();
+    ImageTransfer::extractImages(on.score, { note });
+    on.score.undoer().setUndoType(UndoKind::paste);
+    ASSERT_TRUE(EditorPaste::directInsertImageShiftAtOnInScore(note, 3, 1.0f, 1, on.score, on.editor));
+    EXPECT_EQ(note->imageID(), id);
+    EXPECT_EQ(note->voiceNum(), 3);
+    EXPECT_EQ(on.places(3), (Places { { 3, 1.0f } }));
+    EXPECT_TRUE(on.places(0).empty());
+    EXPECT_TRUE(on.score.undoer().undoObject()->imageList().empty());
+    // No staff of that index: nothing happens.
+    EXPECT_FALSE(EditorPaste::directInsertImageShiftAtOnInScore(note, 3, 1.0f, 5, on.score, on.editor));
 }
 
 TEST(ExactPasteAt, FindsTheTrueFirstAndLastNotesByPlace)
