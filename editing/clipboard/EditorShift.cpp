@@ -8,6 +8,7 @@
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
 #include "model/measures/MeasureInfo.h"
@@ -21,6 +22,17 @@ namespace {
 // standing exactly where the span ends is not cleared.
 constexpr float editorShiftEndMargin = 0.001f;
 
+// The selection becomes what a shift put back, when it put anything back: a
+// shift that left the music where it was leaves the selection as it was.
+void editorShiftSelectMoved(const UndoRecord* newestBefore, ScoreView& score)
+{
+    if (score.undoer().undoObject() == newestBefore)
+        return;
+    score.clearEditListAndUpdate();
+    for (const auto& image : EditorPaste::pastedObjects(score))
+        score.appendToEditList(image);
+}
+
 } // namespace
 
 void EditorInsert::doShift(bool clear, int32_t which, float amount, ScoreView& score)
@@ -32,10 +44,9 @@ void EditorInsert::doShift(bool clear, int32_t which, float amount, ScoreView& s
             clearShiftWithSelected(amount, score);
         } else {
             const ImageList selection = score.editList();
+            const UndoRecord* newest = score.undoer().undoObject();
             shiftAllImagesBy(selection, amount, score);
-            score.clearEditListAndUpdate();
-            for (const auto& image : EditorPaste::pastedObjects(score))
-                score.appendToEditList(image);
+            editorShiftSelectMoved(newest, score);
         }
     } else {
         if (clear && amount < 0.0f) {
@@ -84,11 +95,10 @@ void EditorInsert::clearShiftWithSelected(float amount, ScoreView& score)
     const float endBeat = endInfo->beatsFromDuration(end) - editorShiftEndMargin;
     // The cleared objects go in a "Delete" step of their own, as paste over's do.
     score.undoer().setUndoType(UndoKind::deleteImages);
+    const UndoRecord* deletion = score.undoer().undoObject();
     deleteFromToExcept(measure, startBeat, endMeasure, endBeat, moved, score);
     shiftAllImagesBy(moved, amount, score);
-    score.clearEditListAndUpdate();
-    for (const auto& image : EditorPaste::pastedObjects(score))
-        score.appendToEditList(image);
+    editorShiftSelectMoved(deletion, score);
 }
 
 void EditorInsert::clearShiftWithAll(float amount, ScoreView& score)

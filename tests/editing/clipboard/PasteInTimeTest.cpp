@@ -66,6 +66,20 @@ TEST(Shift, BackFromTheFirstBeatOfTheScoreStopsAtItsStart)
     EXPECT_EQ(on.score.editList().size(), 2u);
 }
 
+TEST(Shift, PastWhatTheScoreMayGrowToLeavesTheMusicWhereItIs)
+{
+    PastingScore on;
+    auto a = on.enter(1, 0.0f);
+    const auto before = on.bytes();
+    const float far = 4.0f * static_cast<float>(Editor::maxMeasuresGrown + 10);
+    for (const bool clear : { false, true }) {
+        on.select({ a });
+        on.insert.doShift(clear, 1, far, on.score);
+    }
+    EXPECT_TRUE(sameBytes(on.bytes(), before));
+    EXPECT_EQ(on.score.undoer().recordCount(), 0);
+}
+
 TEST(Shift, ClearingShiftReplacesWhatItLandsOnAndUndoBringsThatBack)
 {
     PastingScore on;
