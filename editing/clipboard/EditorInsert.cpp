@@ -104,11 +104,11 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
         return;
     int32_t measure = reference->measureNum();
     const int32_t staff = editorInsertGStaffOf(*reference);
-    float offset = m_editor.calcNewPosWith(measure, info->realBeat(reference->beatPos()) + duration, score);
-    if (measure < 0) {
-        measure = 0;
-        offset = 0.0f;
-    }
+    const float offset = m_editor.calcNewPosWith(measure, info->realBeat(reference->beatPos()) + duration, score);
+    // Before the start the normaliser answers the start itself; a refusal
+    // means a place past what the score may grow to: the music stays put.
+    if (measure < 0)
+        return;
     // The music travels in an archive of the shift's own: whatever the user's
     // pasteboard holds, and whatever changes it meanwhile, stays untouched.
     Editor::setEraseRectInScore(moved, score);

@@ -41,7 +41,7 @@ public:
     void shiftAllImagesBy(const ImageList& list, float duration, ScoreView& score);
     // Takes the objects of voices first..last between two positions out of the
     // score (time signatures and movable clefs stay), registered in the open record.
-    void deleteFromTo(
+    static void deleteFromTo(
         int32_t firstVoice, int32_t m1, int32_t lastVoice, int32_t m2, float b1, float b2, ScoreView& score);
     // From the cursor over a duration, in the cursor's staff and as many below
     // it as the voices span.
@@ -58,6 +58,22 @@ public:
 
     EditorPaste::Outcome doInsertion(ScoreView& score);
     EditorPaste::Outcome doPasteOver(ScoreView& score);
+
+    // ---- Shifting in time (EditorShift.cpp) --------------------------------------------
+    // The shift panel's command: which 0 moves everything from the cursor on,
+    // any other value the selection, by an amount in quarters (negative:
+    // earlier, never before the start of the score). A shift is two undo steps,
+    // "Cut" then "Paste"; with clear, what the moved music lands on goes first
+    // in a "Delete" step of its own, so undo brings it back too. Clearing from
+    // the cursor happens only for backward shifts. An amount of 0 changes and
+    // records nothing. A shifted selection is the moved objects afterwards.
+    void doShift(bool clear, int32_t which, float amount, ScoreView& score);
+    // Deletes, in every voice, what lies where the selection will land (time
+    // signatures and movable clefs stay), then shifts the selection.
+    void clearShiftWithSelected(float amount, ScoreView& score);
+    // Deletes, in every voice, what lies between the cursor moved back by the
+    // (negative) amount and the cursor; the caller shifts.
+    void clearShiftWithAll(float amount, ScoreView& score);
 
 private:
     Editor& m_editor;

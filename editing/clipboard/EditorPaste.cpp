@@ -973,19 +973,7 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
     recreateTuplets(chorded);
     Outcome outcome = exactPasteImages(chorded, score);
     Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
-    // Beams lay out their stems once all their notes stand in the score.
-    std::unordered_set<LMBeam*> beams;
-    for (const auto& image : chorded) {
-        const BeamMember member(image.get());
-        if (member.isUsable() && member.beam() && beams.insert(member.beam().get()).second) {
-            const std::vector<LMImage*> notes = member.beam()->noteList();
-            // The group keeps the runs it was copied with; its stems reach it again.
-            if (notes.size() > 1) {
-                member.beam()->smartBeam(notes);
-                member.beam()->clipAllStems();
-            }
-        }
-    }
+    layOutPastedBeams(chorded);
     score.setDirty(true);
     return outcome;
 }

@@ -21,6 +21,17 @@ class LMDimText;
 class Pasteboard;
 class ScoreView;
 
+// The spatial paste's settings: the point size and staff steps of the
+// free-standing time signatures it makes, and the x offsets (points) of
+// free-standing time signatures and barlines. The defaults are the ones used
+// when no settings panel is given.
+struct SpatialTimeView {
+    float fontSize = 24.0f;
+    int32_t stepsAbove = 17;
+    float tsXOffset = -12.0f;
+    float barlineXOffset = -12.0f;
+};
+
 // The paste side of the clipboard: reading our own form back and placing it at
 // the cursor, either re-entered through the entry engine (which rebuilds notes
 // and rests with the beat rules of their new place, so a tied chain is split
@@ -43,6 +54,9 @@ public:
         std::size_t skipped = 0;
         // Objects whose place fell before the first measure, put at its start.
         std::size_t clamped = 0;
+        // Objects left out: their place lay past what the score may grow to,
+        // or outside the grid a spatial paste maps onto.
+        std::size_t leftOut = 0;
     };
 
     // Where a note of a pasted list stands: notes that share it share a chord.
@@ -128,7 +142,7 @@ public:
     // The same for a copy about to be entered anew: its flags and stem start
     // afresh and a beam it ends lays out its stems again.
     void recalcNoteSafeOnInScore(LMNote& note, ScoreView& score);
-    void recalcRestInScore(LMImage& rest, ScoreView& score);
+    static void recalcRestInScore(LMImage& rest, ScoreView& score);
     // The staff steps that keep a pitch under another clef.
     static int32_t calcSteps(int32_t oldClef, int32_t steps, int32_t newClef);
     // A rest on the barline lasting its whole measure becomes the whole rest.
@@ -148,6 +162,75 @@ public:
     // the reason: more than maxForeignTextBytes is refused unread.
     static std::shared_ptr<LMDimText> textFromRichText(std::span<const uint8_t> rtf, std::string& error);
 
+    // ---- Fill across and down (EditorPasteFill.cpp) -------------------------------------
+    // The pasteboard's music pasted count times in one "Paste" step: across,
+    // one copy after another in time from the cursor, each one span of the
+    // music's notes and rests after the last (music without notes or rests is
+    // not pasted); down, at the cursor's time on successive staves of its
+    // system, each copy as many staves lower as the music spans. Only our own
+    // form counts, and only when the board lists it first: otherwise nothing
+    // is pasted or recorded. Copies that would reach past what the score may
+    // grow to, or below the system's last staff, are left out and counted.
+    Outcome editorFillAcross(int32_t count, ScoreView& score);
+    Outcome editorFillDown(int32_t count, ScoreView& score);
+
+    // ---- Exact paste at a position (EditorPasteExact.cpp) ------------------------------
+    // The pasteboard's music placed exactly at a measure, beat and staff index,
+    // in one "Paste" step; nothing is recorded when the board has none of our form.
+    Outcome doPasteExactAt(int32_t measure, float beat, int32_t staff, ScoreView& score);
+    // Each object at the position plus its paste offset (normalised across
+    // measures, growing the score within its limit), on its saved staff moved
+    // by the staff index less the saved staff of the earliest note or rest;
+    // registered in the open record. Places past the growth limit are left out.
+    Outcome exactPasteImagesAt(const ImageList& list, int32_t measure, float beat, int32_t staff, ScoreView& score);
+    // The same from the score's cursor, each object on its saved staff moved by
+    // the cursor's staff index.
+    Outcome exactPasteImagesInScore(const ImageList& list, ScoreView& score);
+    // The same from the very start of the score, each on its saved staff; the
+    // caller opens the record.
+    Outcome exactPasteImagesFromBeginningInScore(const ImageList& list, ScoreView& score);
+    // An object that keeps its identity (score, image ids) re-anchored at a
+    // measure, an offset in quarters from its start and a staff index of the
+    // measure's system, and put into its voice's measure, links it was lifted
+    // with restored. Nothing is registered; false when the place does not exist.
+    static bool directInsertImageShiftAtOnInScore(const std::shared_ptr<LMImage>& image, int32_t measure,
+        float offset, int32_t staff, ScoreView& score, Editor& editor);
+    // The earliest and latest note of a list by measure and beat (of equal
+    // places the first listed); nullptr without notes.
+    static LMNote* findTrueFirstNote(const ImageList& list);
+    static LMNote* findTrueLastNote(const ImageList& list);
+
+    // ---- Stems of pasted and imported notes (EditorPasteExact.cpp) ---------------------
+    // Automatic direction and default length, through the chord for its notes.
+    static void resetStems(const ImageList& list);
+    // Stem ends where the imported data put them (lastSteps staff steps above
+    // the bottom line, direction kept); notes without one as resetStems does,
+    // a chord once, through its main note.
+    static void resetStemsFromData(const ImageList& list);
+
+    // ---- Spatial paste (EditorPasteSpatial.cpp) ----------------------------------------
+    // The pasteboard's music re-timed onto the rhythm of the cursor's staff:
+    // unit k of the music (a quarter, or a quarter of one for each target note
+    // of velocity 80) lands on the k-th note or rest from the cursor's measure
+    // on, stretched linearly between them. Notes and rests become graphic ones,
+    // time signatures free-standing ones. The time covered is cleared first
+    // ("Delete"), then the music pasted ("Paste"); what falls outside the grid
+    // is left out and counted.
+    Outcome spatialPaste(ScoreView& score, const SpatialTimeView& spatialTimeView = {});
+    // Target times (quarters from the cursor, three decimals) into targets, and
+    // the music's unit at each into units, which ends with the total.
+    void buildBeatPosArray(const ScoreView& score, int32_t measure, float beat, int32_t gStaff,
+        std::vector<float>& targets, std::vector<float>& units);
+    // The grid interval holding a position: -1 below the first entry;
+    // notFound for an empty grid or a position not below the last entry.
+    static constexpr int64_t notFound = INT64_MAX;
+    static int64_t findIndexOfBeatIn(float position, const std::vector<float>& units);
+    // Maps, clears the covered time and pastes; answers what was placed and left out.
+    Outcome mapPasteListIntoAnd(ImageList& list, int32_t gStaff, ScoreView& score, const std::vector<float>& targets,
+        const std::vector<float>& units, const SpatialTimeView& spatialTimeView);
+    // Free-standing time signatures and barlines moved by the settings' offsets.
+    static void adjustTimeSigPositions(const ImageList& list, const SpatialTimeView& spatialTimeView, ScoreView& score);
+
     // Our own form from the pasteboard, decoded for the paste running; an
     // error when the board has none or it cannot be read.
     PasteboardArchive::Decoded readPasteboard(int32_t activity) const;
@@ -158,10 +241,14 @@ public:
     static ImageList pastedObjects(const ScoreView& score);
 
 private:
+    // Each object at an origin plus its paste offset, on its saved staff plus a shift.
+    Outcome placeExactly(const ImageList& list, int32_t measure, float origin, int32_t staffShift, ScoreView& score);
+    // The exact paste's beams lay out their stems once all members stand.
+    static void layOutPastedBeams(const ImageList& list);
     Outcome placeList(
         const ImageList& list, int32_t measure, int32_t staff, float offset, bool exact, ScoreView& score);
     // The steps both recomputations share, the paste's own where reentered.
-    void recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered);
+    static void recalcPlacedNote(LMNote& note, ScoreView& score, bool reentered);
     // Our own form placed at a position, whatever the board lists first.
     Outcome pasteOwnAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
     // What the pasteboard offers when it does not start with our own form.

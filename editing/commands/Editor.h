@@ -251,6 +251,15 @@ public:
     void beamOnBeatUsingInScore(const ImageList& list, Score& score, Undoer* recorder, BeamPool* kept);
     void buildBeamWith(const ImageList& group, Score& score, Undoer* recorder, BeamPool* kept);
 
+    // ---- For importers that rebuild a score (EditorImportGroups.cpp) ----------------------
+    // Empties the score: every shown time signature and every object of every
+    // voice goes, links let go; the measures stay. Records and redraws nothing.
+    static void deleteAllImagesInScore(ScoreView& score);
+    // One beam over the notes and rests of the list on the first one's system,
+    // moved into its voice; old beams of the members are taken away. Copies go
+    // in the open record of the score's own undo list. Fewer than two: nothing.
+    static void doSingleBeamWithInScore(const ImageList& list, ScoreView& score);
+
     // ---- Rhythm commands (EditorDurations.cpp) ------------------------------------------------
     // The object's whole beam group dissolved (members and runs), then its
     // stem, or its chord's, found again.

@@ -6,6 +6,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/clipboard/EditorPaste.h"
+#include "editing/commands/Editor.h"
 #include "document/ImageTransfer.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -32,8 +33,6 @@ namespace {
 // Meters come from panels and from meter maps of files: larger figures would
 // build spines of that many beats.
 constexpr int32_t meterCommandsLargestFigure = 128;
-// Music re-barred past the end grows the score by at most this many pages.
-constexpr int32_t meterCommandsPagesGrown = 200;
 // Positions closer than this to a barline belong to the next measure.
 constexpr float meterCommandsTolerance = 1.0e-4f;
 
@@ -45,9 +44,11 @@ bool meterCommandsIsTimeSig(const LMImage& image)
 }  // namespace
 
 MeterCommands::MeterCommands(Formatter& formatter, ScoreView& score)
-    : m_formatter(formatter), m_score(score), m_context(LayoutContext::of(score))
+    : m_formatter(formatter), m_score(score), m_context(LayoutContext::of(score)), m_editor(std::make_unique<Editor>())
 {
 }
+
+MeterCommands::~MeterCommands() = default;
 
 int32_t MeterCommands::calcBeatTimeSig(int32_t den)
 {
@@ -406,28 +407,23 @@ void MeterCommands::removeImagesFromScore(const LiftedList& lifted)
     ImageTransfer::extractImages(m_score, images);
 }
 
-bool MeterCommands::placeAt(int32_t start, float offset, int32_t& measure, float& beat)
+bool MeterCommands::placeAt(int32_t start, float offset, int32_t& measure, float& within)
 {
     measure = start;
-    float quarters = std::max(offset, 0.0f);
-    int32_t grown = 0;
-    for (;;) {
-        const MeasureInfo* info = m_score.measureInfo(measure);
-        if (info == nullptr || measure >= m_score.lastMeasure()) {
-            if (grown++ >= meterCommandsPagesGrown || m_score.addANewPage() == nullptr)
-                return false;
-            continue;
-        }
-        const float full = info->fullMeasureDur();
-        if (!(full > 0.0f))
-            return false;
-        if (quarters < full - meterCommandsTolerance) {
-            beat = std::max(quarters, 0.0f) / info->beatMultiplier();
-            return true;
-        }
-        quarters -= full;
+    within = m_editor->calcNewPosWith(measure, std::max(offset, 0.0f), m_score);
+    if (measure < 0)
+        return false;
+    // Float sums of measure lengths land a hair before a barline that is
+    // meant: such a place belongs to the next measure.
+    if (const MeasureInfo* info = m_score.measureInfo(measure);
+        info != nullptr && within >= info->fullMeasureDur() - meterCommandsTolerance) {
         ++measure;
+        within = m_editor->calcNewPosWith(measure, 0.0f, m_score);
+        if (measure < 0)
+            return false;
     }
+    within = std::max(within, 0.0f);
+    return true;
 }
 
 MeterCommands::ImageList MeterCommands::newAdjustImagesFrom(int32_t measure, const LiftedList& lifted)
@@ -437,29 +433,46 @@ MeterCommands::ImageList MeterCommands::newAdjustImagesFrom(int32_t measure, con
     for (const Lifted& entry : lifted) {
         LMImage& image = *entry.image;
         int32_t target = 0;
-        float beat = 0.0f;
-        if (!placeAt(measure, entry.offset, target, beat)) {
+        float within = 0.0f;
+        if (!placeAt(measure, entry.offset, target, within)) {
             unplaced.push_back(entry.image);
             continue;
         }
         const LMStaff* oldStaff = image.staffAssoc();
         const int32_t gStaffNum = oldStaff != nullptr ? oldStaff->gStaffNum() : image.voiceNum() / Score::voicesPerStaff;
-        image.setMeasureNum(target);
-        image.setBeatPos(beat);
+        const System* system = m_score.findSystemFromMeasureGrowing(target);
+        LMStaff* staff = system != nullptr ? system->findStaffObjIfPresentOrHiddenWithGNum(gStaffNum) : nullptr;
+        int32_t index = -1;
+        if (system != nullptr)
+            for (std::size_t k = 0; k < system->staffList().size(); ++k)
+                if (system->staffList()[k].get() == staff)
+                    index = static_cast<int32_t>(k);
+        if (index >= 0) {
+            // A shown staff: the object goes back through the insertion that keeps its identity.
+            if (!EditorPaste::directInsertImageShiftAtOnInScore(entry.image, target, within, index, m_score, *m_editor)) {
+                unplaced.push_back(entry.image);
+                continue;
+            }
+        } else {
+            // A staff hidden in the target system keeps its objects out of view.
+            const MeasureInfo* info = m_score.measureInfo(target);
+            image.setMeasureNum(target);
+            image.setBeatPos(info != nullptr ? within / info->beatMultiplier() : 0.0f);
+            if (staff != nullptr)
+                image.setStaffAssoc(staff);
+            ImageTransfer::reinstateImages(m_score, { entry.image });
+        }
         if (auto* graphic = dynamic_cast<LMGraphics*>(entry.image.get()); graphic != nullptr && entry.offset2 >= 0.0f) {
             int32_t target2 = 0;
-            float beat2 = 0.0f;
-            if (placeAt(measure, entry.offset2, target2, beat2)) {
+            float within2 = 0.0f;
+            if (placeAt(measure, entry.offset2, target2, within2)) {
+                const MeasureInfo* info2 = m_score.measureInfo(target2);
                 graphic->setMeasureNum2(target2);
-                graphic->setBeatPos2(beat2);
+                graphic->setBeatPos2(info2 != nullptr ? within2 / info2->beatMultiplier() : 0.0f);
             }
         }
-        if (const System* system = m_score.findSystemFromMeasure(target))
-            if (LMStaff* staff = system->findStaffObjIfPresentOrHiddenWithGNum(gStaffNum))
-                image.setStaffAssoc(staff);
         placed.push_back(entry.image);
     }
-    ImageTransfer::reinstateImages(m_score, placed);
     EditorPaste::checkLyrics(placed, m_score);
     std::set<System*> systems;
     for (const auto& image : placed)

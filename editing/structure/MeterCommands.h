@@ -8,6 +8,7 @@
 
 namespace tessarel {
 
+class Editor;
 class Formatter;
 class LMImage;
 class ScoreView;
@@ -36,6 +37,7 @@ public:
     static constexpr int32_t commonTimeEntry = 34;
 
     MeterCommands(Formatter& formatter, ScoreView& score);
+    ~MeterCommands();
 
     // The beat unit of the spine for a denominator: powers of two up to 32 and
     // the codes 33 and 34 stand; 3 counts in halves; others in the next lower
@@ -89,8 +91,9 @@ public:
     void setDeltaBeats(LiftedList& lifted, int32_t measure) const;
     void removeImagesFromScore(const LiftedList& lifted);
     // Puts every lifted object back at its offset from the measure under the
-    // new meters, growing the score by pages where the music runs past its
-    // end; answers what found no place.
+    // new meters, through the editor's normaliser (which grows the score, up to
+    // its limit, where the music runs past the end) and the insertion that
+    // keeps an object's identity; answers what found no place.
     ImageList newAdjustImagesFrom(int32_t measure, const LiftedList& lifted);
     void recalcBeamsFromTo(int32_t first, int32_t last);
 
@@ -102,14 +105,17 @@ private:
     // Quarters from the start of one measure to a beat of another (not before it).
     float quartersFrom(int32_t first, int32_t measure, float beat) const;
     // A position in quarters from the start of a measure, normalised into the
-    // measure it falls in; false when the score cannot grow that far.
-    bool placeAt(int32_t start, float offset, int32_t& measure, float& beat);
+    // measure it falls in (an offset in quarters within it); false when the
+    // score cannot grow that far.
+    bool placeAt(int32_t start, float offset, int32_t& measure, float& within);
     ImageList handBack(ImageList removed);
     void finishMeasures();
 
     Formatter& m_formatter;
     ScoreView& m_score;
     LayoutContext m_context;
+    // The time arithmetic that normalises re-barred positions, as paste's does.
+    std::unique_ptr<Editor> m_editor;
 };
 
 }  // namespace tessarel
