@@ -7,6 +7,33 @@ namespace tessarel {
 
 namespace {
 
+// A staff space in staff heights.
+constexpr float kSpace = 0.25F;
+
+// Most symbols are drawn from the same origins as the SMuFL music font draws them
+// from, and take the same corrections, given in points at a 24-point staff.
+constexpr SmuflShift at24(float x, float y)
+{
+    return { x / 24.0F, y / 24.0F };
+}
+
+// Veyrand draws a clef from the staff's bottom line: SMuFL's clefs stand on the line
+// they name (G on the second line, C on the middle, F on the fourth).
+// Veyrand's main flags are placed 0.8 of the staff height beyond their stem's end
+// (the down flags 0.2 back again, as Veyrand lowers them) and 0.15 left of the
+// head's centre; SMuFL's hang from the stem's end, at the stem's right edge when
+// up and on the stem when down. The extension flags are stacked by the drawing code
+// from where a main flag would begin 0.05 short of the stem's end: they move with
+// the main flag, so the stack starts flush with the stem's end.
+constexpr float kStemSide = 0.3F;
+constexpr float kFlagPlacement = 0.8F;
+constexpr float kStackShort = 0.05F;
+constexpr float kLoweredFlag = 0.2F;
+constexpr SmuflShift kFlagUp { kStemSide, kFlagPlacement };
+constexpr SmuflShift kFlagDown { 0.0F, kLoweredFlag - kFlagPlacement };
+constexpr SmuflShift kInternalFlagUp { kStemSide, kStackShort };
+constexpr SmuflShift kInternalFlagDown { 0.0F, -kStackShort - 1.0F / 24.0F };
+
 // Where a symbol has several SMuFL forms, the one that sits on the origin the way the
 // drawing code places the Veyrand glyph is taken (tuplet digits for tuplets, the
 // time-signature digits for meters). The Tolvek set, which has heads of its own,
@@ -36,12 +63,12 @@ constexpr SmuflSymbol kSymbols[] = {
     { 66, 69, "timeSigCommon", U'\uE08A' },
     { 35, 38, "timeSigCutCommon", U'\uE08B' },
     { 113, 140, "accidentalDoubleSharp", U'\uE263' },
-    { 4, 6, "accidentalSharp", U'\uE262' },
+    { 4, 6, "accidentalSharp", U'\uE262', at24(-1.0F, 0.0F) },
     { 77, 80, "accidentalNatural", U'\uE261' },
     { 65, 68, "accidentalFlat", U'\uE260' },
     { 40, 43, "accidentalDoubleFlat", U'\uE264' },
-    { 8, 11, "accidentalParensLeft", U'\uE26A' },
-    { 9, 12, "accidentalParensRight", U'\uE26B' },
+    { 8, 11, "accidentalParensLeft", U'\uE26A', at24(0.0F, 4.0F) },
+    { 9, 12, "accidentalParensRight", U'\uE26B', at24(0.0F, 4.0F) },
     { 150, 101, "accidentalQuarterToneFlatStein", U'\uE280' },
     { 153, 102, "accidentalThreeQuarterTonesFlatZimmermann", U'\uE281' },
     { 158, 103, "accidentalQuarterToneSharpStein", U'\uE282' },
@@ -52,48 +79,48 @@ constexpr SmuflSymbol kSymbols[] = {
     { 118, 0, "accidentalQuarterToneFlatNaturalArrowDown", U'\uE273' },
     { 120, 0, "accidentalThreeQuarterTonesSharpArrowUp", U'\uE274' },
     { 121, 0, "accidentalQuarterToneSharpArrowDown", U'\uE275' },
-    { 7, 9, "gClef", U'\uE050' },
-    { 34, 37, "cClef", U'\uE05C' },
-    { 31, 34, "fClef", U'\uE062' },
+    { 7, 9, "gClef", U'\uE050', { 0.0F, kSpace } },
+    { 34, 37, "cClef", U'\uE05C', { 0.0F, 2.0F * kSpace } },
+    { 31, 34, "fClef", U'\uE062', { 0.0F, 3.0F * kSpace } },
     { 90, 93, "repeatDots", U'\uE043' },
-    { 6, 8, "segno", U'\uE047' },
-    { 126, 159, "coda", U'\uE048' },
-    { 30, 33, "articAccentAbove", U'\uE4A0' },
-    { 13, 16, "articTenutoAbove", U'\uE4A4' },
-    { 61, 64, "articMarcatoAbove", U'\uE4AC' },
-    { 85, 88, "articMarcatoBelow", U'\uE4AD' },
-    { 11, 14, "brassMuteClosed", U'\uE5E5' },
-    { 78, 81, "stringsHarmonic", U'\uE614' },
+    { 6, 8, "segno", U'\uE047', at24(0.0F, -8.0F) },
+    { 126, 159, "coda", U'\uE048', at24(-3.0F, -5.0F) },
+    { 30, 33, "articAccentAbove", U'\uE4A0', at24(0.0F, -1.0F) },
+    { 13, 16, "articTenutoAbove", U'\uE4A4', at24(0.0F, -1.0F) },
+    { 61, 64, "articMarcatoAbove", U'\uE4AC', at24(0.0F, 2.0F) },
+    { 85, 88, "articMarcatoBelow", U'\uE4AD', at24(0.0F, 6.0F) },
+    { 11, 14, "brassMuteClosed", U'\uE5E5', at24(0.0F, -1.0F) },
+    { 78, 81, "stringsHarmonic", U'\uE614', at24(-0.5F, -1.5F) },
     { 147, 182, "stringsUpBow", U'\uE612' },
     { 148, 183, "stringsDownBow", U'\uE610' },
-    { 135, 130, "keyboardPedalPed", U'\uE650' },
-    { 10, 13, "keyboardPedalUp", U'\uE655' },
-    { 112, 66, "repeat1Bar", U'\uE500' },
-    { 12, 15, "breathMarkComma", U'\uE4CE' },
+    { 135, 130, "keyboardPedalPed", U'\uE650', at24(-6.0F, -3.0F) },
+    { 10, 13, "keyboardPedalUp", U'\uE655', at24(0.0F, -1.0F) },
+    { 112, 66, "repeat1Bar", U'\uE500', at24(0.0F, 3.0F) },
+    { 12, 15, "breathMarkComma", U'\uE4CE', at24(0.0F, 0.5F) },
     { 53, 56, "fermataAbove", U'\uE4C0' },
     { 84, 87, "fermataBelow", U'\uE4C1' },
     { 52, 55, "ornamentTurn", U'\uE567' },
     { 76, 79, "ornamentShortTrill", U'\uE56C' },
-    { 45, 48, "ornamentMordent", U'\uE56D' },
+    { 45, 48, "ornamentMordent", U'\uE56D', at24(0.0F, -1.0F) },
     { 102, 168, "ornamentTrill", U'\uE566' },
     { 93, 96, "wiggleTrill", U'\uEAA4' },
-    { 151, 185, "ottavaAlta", U'\uE511' },
-    { 124, 144, "ottavaBassaVb", U'\uE51C' },
+    { 151, 185, "ottavaAlta", U'\uE511', at24(-2.0F, 0.0F) },
+    { 124, 144, "ottavaBassaVb", U'\uE51C', at24(-2.0F, 0.0F) },
     { 109, 170, "quindicesima", U'\uE514' },
     { 70, 73, "arpeggiato", U'\uE63C' },
-    { 82, 85, "dynamicFFFF", U'\uE531' },
-    { 100, 10, "dynamicFFF", U'\uE530' },
-    { 98, 117, "dynamicFF", U'\uE52F' },
-    { 69, 72, "dynamicForte", U'\uE522' },
-    { 38, 41, "dynamicMF", U'\uE52D' },
+    { 82, 85, "dynamicFFFF", U'\uE531', at24(-1.0F, 1.0F) },
+    { 100, 10, "dynamicFFF", U'\uE530', at24(-1.0F, 0.0F) },
+    { 98, 117, "dynamicFF", U'\uE52F', at24(-1.0F, 1.0F) },
+    { 69, 72, "dynamicForte", U'\uE522', at24(-1.0F, 0.0F) },
+    { 38, 41, "dynamicMF", U'\uE52D', at24(0.0F, -0.5F) },
     { 48, 51, "dynamicMP", U'\uE52C' },
     { 79, 82, "dynamicPiano", U'\uE520' },
     { 173, 118, "dynamicPP", U'\uE52B' },
     { 138, 178, "dynamicPPP", U'\uE52A' },
     { 143, 176, "dynamicPPPP", U'\uE529' },
-    { 58, 61, "dynamicForzando", U'\uE535' },
+    { 58, 61, "dynamicForzando", U'\uE535', at24(2.5F, 0.0F) },
     { 51, 54, "dynamicSforzando1", U'\uE536' },
-    { 89, 92, "dynamicZ", U'\uE525' },
+    { 89, 92, "dynamicZ", U'\uE525', at24(0.5F, 0.0F) },
     { 55, 58, "noteDoubleWhole", U'\uE1D0' },
     { 86, 89, "noteWhole", U'\uE1D2' },
     { 71, 74, "noteHalfUp", U'\uE1D3' },
@@ -105,25 +132,25 @@ constexpr SmuflSymbol kSymbols[] = {
     { 37, 40, "noteheadHalf", U'\uE0A3' },
     { 142, 0, "noteheadHalf", U'\uE0A3' },
     { 56, 59, "noteheadBlack", U'\uE0A4' },
-    { 47, 50, "noteheadDiamondHalf", U'\uE0D9' },
-    { 168, 113, "noteheadDiamondBlack", U'\uE0DB' },
-    { 170, 112, "noteheadDiamondWhite", U'\uE0DD' },
+    { 47, 50, "noteheadDiamondHalf", U'\uE0D9', at24(1.5F, 0.0F) },
+    { 168, 113, "noteheadDiamondBlack", U'\uE0DB', at24(1.5F, 0.0F) },
+    { 170, 112, "noteheadDiamondWhite", U'\uE0DD', at24(1.5F, 0.0F) },
     { 114, 173, "stem", U'\uE210' },
-    { 73, 76, "flag8thUp", U'\uE240' },
-    { 42, 45, "flag8thDown", U'\uE241' },
-    { 74, 77, "flag16thUp", U'\uE242' },
-    { 43, 46, "flag16thDown", U'\uE243' },
-    { 50, 53, "flagInternalUp", U'\uE250' },
-    { 54, 57, "flagInternalDown", U'\uE251' },
-    { 14, 17, "augmentationDot", U'\uE1E7' },
+    { 73, 76, "flag8thUp", U'\uE240', kFlagUp },
+    { 42, 45, "flag8thDown", U'\uE241', kFlagDown },
+    { 74, 77, "flag16thUp", U'\uE242', kFlagUp },
+    { 43, 46, "flag16thDown", U'\uE243', kFlagDown },
+    { 50, 53, "flagInternalUp", U'\uE250', kInternalFlagUp },
+    { 54, 57, "flagInternalDown", U'\uE251', kInternalFlagDown },
+    { 14, 17, "augmentationDot", U'\uE1E7', at24(0.0F, -1.0F) },
     { 72, 75, "restDoubleWhole", U'\uE4E2' },
-    { 36, 39, "restWhole", U'\uE4E3' },
-    { 97, 149, "restQuarter", U'\uE4E5' },
-    { 64, 67, "rest8th", U'\uE4E6' },
-    { 32, 35, "rest16th", U'\uE4E7' },
-    { 136, 137, "rest32nd", U'\uE4E8' },
-    { 75, 78, "rest64th", U'\uE4E9' },
-    { 15, 18, "rest128th", U'\uE4EA' },
+    { 36, 39, "restWhole", U'\uE4E3', at24(0.0F, 6.0F) },
+    { 97, 149, "restQuarter", U'\uE4E5', at24(0.0F, 1.0F) },
+    { 64, 67, "rest8th", U'\uE4E6', at24(0.0F, -2.0F) },
+    { 32, 35, "rest16th", U'\uE4E7', at24(0.0F, 4.0F) },
+    { 136, 137, "rest32nd", U'\uE4E8', at24(0.0F, 4.0F) },
+    { 75, 78, "rest64th", U'\uE4E9', at24(0.0F, 9.0F) },
+    { 15, 18, "rest128th", U'\uE4EA', at24(0.0F, 9.0F) },
     { 83, 0, "mensuralNoteheadLongaWhite", U'\uE937' },
     { 41, 0, "mensuralNoteheadSemibrevisVoid", U'\uE939' },
     { 5, 0, "mensuralNoteheadSemibrevisBlack", U'\uE938' },
