@@ -88,15 +88,20 @@ std::string utf8From(std::u16string_view characters)
     return utf8;
 }
 
-// A SMuFL glyph standing in for a Veyrand glyph that Veyrand centres on its
-// origin moves left by half its advance, so heads stay where their stems are.
-float centringShift(const DrawerFont& font, GlyphNumber number, const Font& drawn, GlyphId glyph)
+// Where a SMuFL glyph standing in for a Veyrand glyph is drawn from the pen: moved
+// by the symbol's shift to Veyrand's origin, and left by half its advance where
+// Veyrand centres the glyph on its origin, so heads stay where their stems are.
+Point standInShift(const DrawerFont& font, GlyphNumber number, const Font& drawn, GlyphId glyph)
 {
     if (!font.glyphsStandIn())
-        return 0.0F;
+        return {};
     const SmuflSymbol* symbol
         = font.familyName() == "Veyrand6" ? smuflSymbolForVeyrand6(number) : smuflSymbolForVeyrand(number);
-    return symbol != nullptr && centredOnOrigin(*symbol) ? static_cast<float>(drawn.advance(glyph)) / 2.0F : 0.0F;
+    if (symbol == nullptr)
+        return {};
+    const float size = font.pointSize();
+    const float centring = centredOnOrigin(*symbol) ? static_cast<float>(drawn.advance(glyph)) / 2.0F : 0.0F;
+    return { symbol->shift.x * size - centring, symbol->shift.y * size };
 }
 
 } // namespace
@@ -251,7 +256,8 @@ void Drawer::drawRun(
         if (glyph == 0)
             continue;
         faceGlyphs[drawnCount] = glyph;
-        positions[drawnCount] = { penX - centringShift(font, glyphs[index], drawn, glyph), y };
+        const Point shift = standInShift(font, glyphs[index], drawn, glyph);
+        positions[drawnCount] = { penX + static_cast<float>(shift.x), y + static_cast<float>(shift.y) };
         ++drawnCount;
         penX += static_cast<float>(drawn.advance(glyph));
     }

@@ -1,7 +1,8 @@
-// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--outlines]: draws the
-// pages of a score file or exchange file. A PDF gets every page unless one is
-// named, its fonts embedded (glyph outlines instead with --outlines); a picture
-// gets one page (the first unless named). Pages count from 1.
+// score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]:
+// draws the pages of a score file or exchange file. A PDF gets every page unless
+// one is named, its fonts embedded (glyph outlines instead with --outlines); a
+// picture gets one page (the first unless named). Pages count from 1. The music
+// font is Bravura unless --font names another music font by its family ("Veyrand").
 
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,17 +39,28 @@ bool scoreRenderNumber(const char* text, long low, long high, long& value)
     return end != text && *end == '\0' && value >= low && value <= high;
 }
 
+// The music font of a family name ("Veyrand", "Bravura"), or none.
+std::optional<int> scoreRenderFont(const std::string& family)
+{
+    for (int index = 0; index < tessarel::MusicFontIndex::Count; ++index) {
+        if (tessarel::musicFontFamilyName(index) == family)
+            return index;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace tessarel;
     if (argc < 3) {
-        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--outlines]\n";
+        std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]\n";
         return 2;
     }
     long page = 0;
     long dpi = 144;
+    int font = MusicFontIndex::Bravura;
     PdfCanvas::Glyphs glyphs = PdfCanvas::Glyphs::EmbeddedFonts;
     for (int k = 3; k < argc; k += 2) {
         const std::string option = argv[k];
@@ -56,8 +69,15 @@ int main(int argc, char** argv)
             --k;
             continue;
         }
+        if (option == "--font" && k + 1 < argc) {
+            const auto named = scoreRenderFont(argv[k + 1]);
+            if (!named)
+                return scoreRenderFail(std::string("--font takes a music font's family, not ") + argv[k + 1]);
+            font = *named;
+            continue;
+        }
         if (k + 1 >= argc || (option != "--page" && option != "--dpi")) {
-            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--outlines]\n";
+            std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]\n";
             return 2;
         }
         if (option == "--page" && !scoreRenderNumber(argv[k + 1], 1, 100000, page))
@@ -91,9 +111,9 @@ int main(int argc, char** argv)
 
     FontFinder fonts {FontManager::shared()};
     DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
+    preferences.defaultFont = font;
     Drawer drawer {fonts, preferences};
-    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+    drawer.newLoadFontGlyphs(font);
 
     const std::size_t first = page > 0 ? static_cast<std::size_t>(page - 1) : 0;
     const std::size_t last = page > 0 || !pdf ? first + 1 : pages.size();

@@ -665,6 +665,19 @@ constexpr std::array<float, kOffsetColumns> familyOnly(float value)
     return { value, value, value, value, value, value, value, value, N, N, N };
 }
 
+constexpr std::array<float, kOffsetColumns> withBravura(float value, float bravura)
+{
+    std::array<float, kOffsetColumns> values = all(value);
+    values[kOffsetColumns - 1] = bravura;
+    return values;
+}
+
+// The main flags are placed 0.8 of the size (19.2 points at 24) beyond their stem's
+// end; SMuFL's flags hang from their origin, so Bravura's meet the stem's end there,
+// and its extension flags, stacked from a point 1.2 short of it, come along.
+constexpr float kFlushFlag = 19.2F;
+constexpr float kFlushShort = 1.2F;
+
 constexpr std::array<float, kOffsetColumns> kFlagUpX = { 7, 7, 7.5F, 7, 6.5F, 6.5F, 7, 7.2F, 7, 7, 7.2F };
 
 const OffsetRow kOffsetRows[] = {
@@ -714,15 +727,15 @@ const OffsetRow kOffsetRows[] = {
     { F::CGDiamondHead, 0, 'x', bravuraOnly(1.5F) },
     { F::CGSDiamondHead, 0, 'x', bravuraOnly(1.5F) },
     { F::CGODiamondHead, 0, 'x', bravuraOnly(1.5F) },
-    { F::CGEFlagDown, 0, 'y', all(-18) },
+    { F::CGEFlagDown, 0, 'y', withBravura(-18, -kFlushFlag) },
     { F::CGEFlagUp, 0, 'x', kFlagUpX },
-    { F::CGEFlagUp, 0, 'y', all(18) },
-    { F::CGSFlagDown, 0, 'y', all(-18) },
+    { F::CGEFlagUp, 0, 'y', withBravura(18, kFlushFlag) },
+    { F::CGSFlagDown, 0, 'y', withBravura(-18, -kFlushFlag) },
     { F::CGSFlagUp, 0, 'x', kFlagUpX },
-    { F::CGSFlagUp, 0, 'y', all(18) },
-    { F::CGExtFlagDown, 0, 'y', { -17, N, -1, N, 2, 2, N, 2, -2, -2, -1 } },
+    { F::CGSFlagUp, 0, 'y', withBravura(18, kFlushFlag) },
+    { F::CGExtFlagDown, 0, 'y', { -17, N, -1, N, 2, 2, N, 2, -2, -2, -1 - kFlushShort } },
     { F::CGExtFlagUp, 0, 'x', kFlagUpX },
-    { F::CGExtFlagUp, 0, 'y', { -2, -4, -0.5F, -3, -2.5F, -2.5F, -3, -4.5F, N, N, N } },
+    { F::CGExtFlagUp, 0, 'y', { -2, -4, -0.5F, -3, -2.5F, -2.5F, -3, -4.5F, N, N, kFlushShort } },
     { F::CGDot, 0, 'x', { N, N, 2, N, -1, -1, N, 1, N, N, N } },
     { F::CGDot, 0, 'y', { N, N, N, N, N, N, N, -1, N, N, -1 } },
     { F::CGDoubleWholeRest, 0, 'y', { 3, 3, 3, N, 3, 3, N, 3, N, N, N } },

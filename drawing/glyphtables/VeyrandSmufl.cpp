@@ -7,6 +7,28 @@ namespace tessarel {
 
 namespace {
 
+// A staff space in staff heights.
+constexpr float kSpace = 0.25F;
+
+// Veyrand draws its block rest (the whole rest, and the half rest a half space
+// lower) with its top a space above the origin; SMuFL's whole rest hangs from it.
+// Veyrand draws a clef from the staff's bottom line: SMuFL's clefs stand on the line
+// they name (G on the second line, C on the middle, F on the fourth).
+// Veyrand's main flags are placed 0.8 of the staff height beyond their stem's end
+// (the down flags 0.2 back again, as Veyrand lowers them) and 0.15 left of the
+// head's centre; SMuFL's hang from the stem's end, at the stem's right edge when
+// up and on the stem when down. The extension flags are stacked by the drawing code
+// from where a main flag would begin 0.05 short of the stem's end: they move with
+// the main flag, so the stack starts flush with the stem's end.
+constexpr float kStemSide = 0.3F;
+constexpr float kFlagPlacement = 0.8F;
+constexpr float kStackShort = 0.05F;
+constexpr float kLoweredFlag = 0.2F;
+constexpr SmuflShift kFlagUp { kStemSide, kFlagPlacement };
+constexpr SmuflShift kFlagDown { 0.0F, kLoweredFlag - kFlagPlacement };
+constexpr SmuflShift kInternalFlagUp { kStemSide, kStackShort };
+constexpr SmuflShift kInternalFlagDown { 0.0F, -kStackShort - 1.0F / 24.0F };
+
 // Where a symbol has several SMuFL forms, the one that sits on the origin the way the
 // drawing code places the Veyrand glyph is taken (tuplet digits for tuplets, the
 // time-signature digits for meters). The Tolvek set, which has heads of its own,
@@ -52,9 +74,9 @@ constexpr SmuflSymbol kSymbols[] = {
     { 118, 0, "accidentalQuarterToneFlatNaturalArrowDown", U'\uE273' },
     { 120, 0, "accidentalThreeQuarterTonesSharpArrowUp", U'\uE274' },
     { 121, 0, "accidentalQuarterToneSharpArrowDown", U'\uE275' },
-    { 7, 9, "gClef", U'\uE050' },
-    { 34, 37, "cClef", U'\uE05C' },
-    { 31, 34, "fClef", U'\uE062' },
+    { 7, 9, "gClef", U'\uE050', { 0.0F, kSpace } },
+    { 34, 37, "cClef", U'\uE05C', { 0.0F, 2.0F * kSpace } },
+    { 31, 34, "fClef", U'\uE062', { 0.0F, 3.0F * kSpace } },
     { 90, 93, "repeatDots", U'\uE043' },
     { 6, 8, "segno", U'\uE047' },
     { 126, 159, "coda", U'\uE048' },
@@ -109,15 +131,15 @@ constexpr SmuflSymbol kSymbols[] = {
     { 168, 113, "noteheadDiamondBlack", U'\uE0DB' },
     { 170, 112, "noteheadDiamondWhite", U'\uE0DD' },
     { 114, 173, "stem", U'\uE210' },
-    { 73, 76, "flag8thUp", U'\uE240' },
-    { 42, 45, "flag8thDown", U'\uE241' },
-    { 74, 77, "flag16thUp", U'\uE242' },
-    { 43, 46, "flag16thDown", U'\uE243' },
-    { 50, 53, "flagInternalUp", U'\uE250' },
-    { 54, 57, "flagInternalDown", U'\uE251' },
+    { 73, 76, "flag8thUp", U'\uE240', kFlagUp },
+    { 42, 45, "flag8thDown", U'\uE241', kFlagDown },
+    { 74, 77, "flag16thUp", U'\uE242', kFlagUp },
+    { 43, 46, "flag16thDown", U'\uE243', kFlagDown },
+    { 50, 53, "flagInternalUp", U'\uE250', kInternalFlagUp },
+    { 54, 57, "flagInternalDown", U'\uE251', kInternalFlagDown },
     { 14, 17, "augmentationDot", U'\uE1E7' },
     { 72, 75, "restDoubleWhole", U'\uE4E2' },
-    { 36, 39, "restWhole", U'\uE4E3' },
+    { 36, 39, "restWhole", U'\uE4E3', { 0.0F, kSpace } },
     { 97, 149, "restQuarter", U'\uE4E5' },
     { 64, 67, "rest8th", U'\uE4E6' },
     { 32, 35, "rest16th", U'\uE4E7' },

@@ -642,13 +642,14 @@ void LMNote::drawNormalAcc(const DrawContext& context)
         x -= 0.0875f * size;
     }
     // Beside ledger lines the sign steps left of their overhang (a tenth of the
-    // size, as the ledger lines are drawn), so that it never touches them.
+    // size, as the ledger lines are drawn) and keeps a little paper from them:
+    // half a space in all, so that it never touches them.
     if (const LMStaff* staff = staffAssoc(); staff != nullptr && m_ledgersOn) {
         const float line = staff->pointSize() * 0.25f;
         const float lowest = staff->bottomLineAt(measureNum(), beatPos()) - line;
         const float highest = staff->topLineAt(measureNum(), beatPos()) + line;
         if (y1() <= lowest || y1() >= highest)
-            x -= 0.1f * size;
+            x -= 0.125f * size;
     }
     drawAccidentalCode(context.drawer, context.canvas, m_accidental, m_accBracket, x, y1(), size);
 }

@@ -4,6 +4,7 @@
 #include "drawing/Drawer.h"
 #include "drawing/MusicFonts.h"
 #include "drawing/SymbolCodes.h"
+#include "drawing/glyphtables/VeyrandSmufl.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "tests/support/RecordedCanvas.h"
 #include "tests/support/TestFonts.h"
@@ -39,7 +40,12 @@ TEST(DrawerGlyphPlacement, VeyrandFlagsAreLowered)
         drawer.placeMusicCharAt(canvas, glyphs, 1, 100, 200, 20);
         const CanvasCall* drawn = firstCall(canvas, CanvasCall::Kind::DrawGlyphs);
         ASSERT_TRUE(drawn);
-        EXPECT_EQ(drawn->positions[0], (Point { 100, row.expectedY }));
+        // The SMuFL glyph standing in is drawn from its own origin, moved from Veyrand's.
+        const SmuflSymbol* symbol = row.index == MusicFontIndex::Veyrand ? smuflSymbolForVeyrand(row.glyph)
+                                                                         : smuflSymbolForVeyrand6(row.glyph);
+        ASSERT_TRUE(symbol);
+        EXPECT_NEAR(drawn->positions[0].x, 100 + symbol->shift.x * 20.0F, 1e-4);
+        EXPECT_NEAR(drawn->positions[0].y, row.expectedY + symbol->shift.y * 20.0F, 1e-4);
     }
 }
 
