@@ -22,7 +22,7 @@ bool isProgramsOwnFont(int index)
 
 bool MusicFontCheck::Result::anyInstalled() const
 {
-    return std::find(enabled.begin(), enabled.end(), true) != enabled.end();
+    return std::find(fontOutlet.begin(), fontOutlet.end(), true) != fontOutlet.end();
 }
 
 MusicFontCheck::Result MusicFontCheck::checkFonts(std::span<const std::string> installedFamilies, MusicFontAlert& alert)
@@ -33,7 +33,7 @@ MusicFontCheck::Result MusicFontCheck::checkFonts(std::span<const std::string> i
     Result result;
     const bool drawnFromInstalled = installed(drawnFromFamily);
     for (int index = 0; index < MusicFontIndex::Count; ++index) {
-        result.enabled[static_cast<std::size_t>(index)] = isProgramsOwnFont(index)
+        result.fontOutlet[static_cast<std::size_t>(index)] = isProgramsOwnFont(index)
             ? drawnFromInstalled
             : installed(musicFontNames[static_cast<std::size_t>(index)]);
     }

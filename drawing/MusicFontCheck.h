@@ -33,8 +33,9 @@ public:
         "Veyrand6", "Broadway Copyist", "Vienna", "Bravura" };
 
     struct Result {
-        // Whether the music-font choice's row may be chosen, by music-font index.
-        std::array<bool, MusicFontIndex::Count> enabled {};
+        // The enabled cells of the preferences' music-font matrix: whether its row (the
+        // music-font index) may be chosen.
+        std::array<bool, MusicFontIndex::Count> fontOutlet {};
         // The user answered "Quit" to the no-music-font alert.
         bool quit = false;
         bool anyInstalled() const;

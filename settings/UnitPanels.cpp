@@ -29,7 +29,7 @@ void UnitPanels::setLayoutMarginsFrom(int /*previousUnit*/)
 {
     if (!extractPanelLoaded) {
         extractPanelLoaded = true;
-        exPaperSelection = m_defaultPaperSize;
+        exPaperSelection = exPaperOutlet = m_defaultPaperSize;
     }
     docSizePanelLoaded = true;
     // The lengths are points and stay as they are: converting the shown values from

@@ -65,9 +65,11 @@ public:
     // Short labels.
     std::string oddText, evenText, ex1Text, ex2Text, inch7Outlet, inch8Outlet, inch9Outlet, inch10Outlet;
     PageLayoutAccessoryFields pageLayout;
-    // The part-extraction panel: its paper choice and lengths.
+    // The part-extraction panel: its paper choice (exPaperSelection) with the item its
+    // paper pop-up shows selected (exPaperOutlet), and its lengths.
     bool extractPanelLoaded = false;
     int exPaperSelection = 0;
+    int exPaperOutlet = 0;
     LengthField exPageSizeWOutlet, exPageSizeHOutlet, exMarginTOutlet, exMarginBOutlet, exMarginLOutlet,
         exMarginROutlet;
     // The document-size panel.

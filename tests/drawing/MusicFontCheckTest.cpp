@@ -33,7 +33,7 @@ std::vector<int> enabledRows(const MusicFontCheck::Result& result)
 {
     std::vector<int> rows;
     for (int index = 0; index < MusicFontIndex::Count; ++index) {
-        if (result.enabled[static_cast<std::size_t>(index)])
+        if (result.fontOutlet[static_cast<std::size_t>(index)])
             rows.push_back(index);
     }
     return rows;
@@ -61,9 +61,9 @@ TEST(MusicFontCheckTest, InstalledFontsOfThisSystem)
     ScriptedAlert alert(MusicFontAlert::Answer::Quit);
     const MusicFontCheck::Result result = MusicFontCheck::checkFonts(fonts, alert);
     EXPECT_TRUE(alert.shown.empty());
-    EXPECT_TRUE(result.enabled[MusicFontIndex::Bravura]);
-    EXPECT_TRUE(result.enabled[MusicFontIndex::Veyrand]);
-    EXPECT_TRUE(result.enabled[MusicFontIndex::Veyrand6]);
+    EXPECT_TRUE(result.fontOutlet[MusicFontIndex::Bravura]);
+    EXPECT_TRUE(result.fontOutlet[MusicFontIndex::Veyrand]);
+    EXPECT_TRUE(result.fontOutlet[MusicFontIndex::Veyrand6]);
 }
 
 TEST(MusicFontCheckTest, AllOrNoneInstalled)

@@ -137,6 +137,7 @@ TEST(MeasurementUnitsTest, ChangeOrderAndRefusedUnits)
     EXPECT_EQ(log, (std::vector<std::string> { "from 0 label Inches", "update label Centimeters" }));
     EXPECT_EQ(choice.measurementUnitOutlet(), MeasurementUnit::Centimeters);
     EXPECT_EQ(panels.exPaperSelection, 3); // the extraction panel starts on the default paper
+    EXPECT_EQ(panels.exPaperOutlet, 3);
 
     log.clear();
     choice.changeMeasurementUnit(4);
