@@ -8,7 +8,7 @@ namespace tessarel {
 
 namespace {
 
-bool holds(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+bool nameHolds(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
 
 // One standard family: the word that names it, then its faces for the joined bold
 // italic word, the italic word, the bold word and no style word, in that order of
@@ -27,13 +27,13 @@ constexpr std::array<StandardFamily, 3> standardFamilies { {
         { "Helvetica-BoldOblique", "Helvetica-Oblique", "Helvetica-Bold", "Helvetica" } },
 } };
 
-std::string_view faceFor(const StandardFamily& family, std::string_view name)
+std::string_view standardFaceFor(const StandardFamily& family, std::string_view name)
 {
-    if (holds(name, family.boldItalicWord))
+    if (nameHolds(name, family.boldItalicWord))
         return family.faces[0];
-    if (holds(name, family.italicWord))
+    if (nameHolds(name, family.italicWord))
         return family.faces[1];
-    if (holds(name, "Bold"))
+    if (nameHolds(name, "Bold"))
         return family.faces[2];
     return family.faces[3];
 }
@@ -46,9 +46,9 @@ std::optional<std::string> closestFontName(
     if (!name.empty() && isInstalled(name))
         return std::string(name);
     for (const StandardFamily& family : standardFamilies) {
-        if (!holds(name, family.familyWord))
+        if (!nameHolds(name, family.familyWord))
             continue;
-        const std::string_view face = faceFor(family, name);
+        const std::string_view face = standardFaceFor(family, name);
         if (isInstalled(face))
             return std::string(face);
     }
