@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -69,6 +72,70 @@ bool isAcceptableMatch(std::string_view requested, std::string_view matched)
     return false;
 }
 
+bool isBoldStyle(FaceStyle style) { return style == FaceStyle::Bold || style == FaceStyle::BoldItalic; }
+bool isItalicStyle(FaceStyle style) { return style == FaceStyle::Italic || style == FaceStyle::BoldItalic; }
+
+// Whether the face fontconfig matched is the style asked for: fontconfig answers the
+// nearest face, a family's regular one when it has no bold, and that must not pass
+// for a bold face. The regular style takes whatever the family's nearest face is, as
+// plain family lookups always have.
+bool matchHasStyle(FcPattern* match, FaceStyle style)
+{
+    if (style == FaceStyle::Regular)
+        return true;
+    // A regular face fontconfig would embolden or slant for drawing is not the face
+    // asked for: we draw outlines as the file holds them.
+    FcBool emboldened = FcFalse;
+    FcMatrix* slanted = nullptr;
+    if ((FcPatternGetBool(match, FC_EMBOLDEN, 0, &emboldened) == FcResultMatch && emboldened)
+        || FcPatternGetMatrix(match, FC_MATRIX, 0, &slanted) == FcResultMatch)
+        return false;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    const bool bold = weight >= FC_WEIGHT_DEMIBOLD;
+    const bool italic = slant != FC_SLANT_ROMAN;
+    return bold == isBoldStyle(style) && italic == isItalicStyle(style);
+}
+
+// The PostScript style suffixes of the core fonts' names ("Times-BoldItalic").
+struct StyleSuffix {
+    std::string_view suffix;
+    FaceStyle style;
+};
+constexpr std::array<StyleSuffix, 6> styleSuffixes { {
+    { "Roman", FaceStyle::Regular },
+    { "Bold", FaceStyle::Bold },
+    { "Italic", FaceStyle::Italic },
+    { "Oblique", FaceStyle::Italic },
+    { "BoldItalic", FaceStyle::BoldItalic },
+    { "BoldOblique", FaceStyle::BoldItalic },
+} };
+
+// Splits "Family-Style" when the part after the last hyphen is a known style word.
+std::optional<std::pair<std::string_view, FaceStyle>> splitStyledName(std::string_view name)
+{
+    const std::size_t hyphen = name.rfind('-');
+    if (hyphen == std::string_view::npos || hyphen == 0)
+        return std::nullopt;
+    const std::string_view suffix = name.substr(hyphen + 1);
+    for (const StyleSuffix& known : styleSuffixes) {
+        if (known.suffix == suffix)
+            return std::make_pair(name.substr(0, hyphen), known.style);
+    }
+    return std::nullopt;
+}
+
+// A styled face's cache key: the family, a separator no family name holds, the style.
+std::string styledKey(std::string_view family, FaceStyle style)
+{
+    std::string key(family);
+    key += '\x1f';
+    key += static_cast<char>('0' + static_cast<int>(style));
+    return key;
+}
+
 } // namespace
 
 struct FontManager::Impl {
@@ -77,6 +144,9 @@ struct FontManager::Impl {
     // fontconfig once. Keyed with std::less<> to look up a string_view without a copy.
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> families;
     std::map<std::pair<std::filesystem::path, int>, std::shared_ptr<const FontFace>> files;
+    // Faces of other styles than regular, keyed by styledKey(), and faces by PostScript
+    // name, keyed by the name and "\x1fP".
+    std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> styledFaces;
 
     explicit Impl(const std::vector<std::filesystem::path>& fontDirectories)
     {
@@ -102,26 +172,88 @@ struct FontManager::Impl {
     // A core family goes to the first of its stand-ins that is installed, in our own
     // order: fontconfig ranks them by whatever font packages happen to be present, and
     // a page must not change its text metrics because another package was installed.
-    std::optional<std::pair<std::filesystem::path, int>> resolve(const std::string& family) const
+    std::optional<std::pair<std::filesystem::path, int>> resolve(
+        const std::string& family, FaceStyle style = FaceStyle::Regular) const
     {
         for (const MetricAlias& alias : metricAliases) {
             if (!sameFamily(alias.requested, family))
                 continue;
-            if (auto exact = resolveAs(family, false))
+            if (auto exact = resolveAs(family, false, style))
                 return exact;
             for (std::string_view standIn : alias.standIns) {
-                if (auto found = resolveAs(std::string(standIn), false))
+                if (auto found = resolveAs(std::string(standIn), false, style))
                     return found;
             }
             break;
         }
-        return resolveAs(family, true);
+        return resolveAs(family, true, style);
+    }
+
+    // The file and face index of the installed face with exactly that PostScript name.
+    std::optional<std::pair<std::filesystem::path, int>> resolvePostScriptName(const std::string& name) const
+    {
+        if (!config || name.empty())
+            return std::nullopt;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, nullptr);
+        std::optional<std::pair<std::filesystem::path, int>> answer;
+        if (pattern && objects) {
+            FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.c_str()));
+            if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+                for (int index = 0; index < set->nfont && !answer; ++index) {
+                    FcChar8* postScriptName = nullptr;
+                    FcChar8* file = nullptr;
+                    int faceIndex = 0;
+                    // fontconfig compares names without regard to case; the name must
+                    // be the face's own.
+                    if (FcPatternGetString(set->fonts[index], FC_POSTSCRIPT_NAME, 0, &postScriptName) != FcResultMatch ||
+                        name != reinterpret_cast<const char*>(postScriptName))
+                        continue;
+                    if (FcPatternGetString(set->fonts[index], FC_FILE, 0, &file) != FcResultMatch)
+                        continue;
+                    FcPatternGetInteger(set->fonts[index], FC_INDEX, 0, &faceIndex);
+                    answer.emplace(std::filesystem::path(reinterpret_cast<const char*>(file)), faceIndex);
+                }
+                FcFontSetDestroy(set);
+            }
+        }
+        if (objects)
+            FcObjectSetDestroy(objects);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        return answer;
+    }
+
+    std::vector<std::string> listFamilies() const
+    {
+        std::set<std::string> names;
+        if (!config)
+            return {};
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        if (pattern && objects) {
+            if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+                for (int index = 0; index < set->nfont; ++index) {
+                    FcChar8* family = nullptr;
+                    for (int name = 0; FcPatternGetString(set->fonts[index], FC_FAMILY, name, &family) == FcResultMatch;
+                         ++name)
+                        names.emplace(reinterpret_cast<const char*>(family));
+                }
+                FcFontSetDestroy(set);
+            }
+        }
+        if (objects)
+            FcObjectSetDestroy(objects);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        return { names.begin(), names.end() };
     }
 
     // The file and face index fontconfig picks for the family in its regular style,
     // or nothing when what it picks is not that family (nor, when allowed, one of its
     // metric stand-ins).
-    std::optional<std::pair<std::filesystem::path, int>> resolveAs(const std::string& family, bool allowStandIns) const
+    std::optional<std::pair<std::filesystem::path, int>> resolveAs(
+        const std::string& family, bool allowStandIns, FaceStyle style) const
     {
         if (!config || family.empty())
             return std::nullopt;
@@ -129,8 +261,8 @@ struct FontManager::Impl {
         if (!pattern)
             return std::nullopt;
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, isItalicStyle(style) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddInteger(pattern, FC_WEIGHT, isBoldStyle(style) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -152,7 +284,8 @@ struct FontManager::Impl {
         }
         FcChar8* file = nullptr;
         int faceIndex = 0;
-        if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        if (familyMatches && matchHasStyle(match, style) &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
             answer.emplace(std::filesystem::path(reinterpret_cast<const char*>(file)), faceIndex);
         }
@@ -199,6 +332,51 @@ std::shared_ptr<const FontFace> FontManager::face(std::string_view family)
         found = faceFromFile(file->first, file->second);
     m_impl->families.emplace(std::move(name), found);
     return found;
+}
+
+std::shared_ptr<const FontFace> FontManager::face(std::string_view family, FaceStyle style)
+{
+    if (style == FaceStyle::Regular)
+        return face(family);
+    std::string key = styledKey(family, style);
+    if (const auto known = m_impl->styledFaces.find(key); known != m_impl->styledFaces.end())
+        return known->second;
+    std::shared_ptr<const FontFace> found;
+    if (const auto file = m_impl->resolve(std::string(family), style))
+        found = faceFromFile(file->first, file->second);
+    m_impl->styledFaces.emplace(std::move(key), found);
+    return found;
+}
+
+std::optional<Font> FontManager::fontNamed(std::string_view name, double pointSize)
+{
+    if (!(pointSize > 0) || !std::isfinite(pointSize))
+        return std::nullopt;
+    std::shared_ptr<const FontFace> found = face(name);
+    if (!found) {
+        if (const auto styled = splitStyledName(name))
+            found = face(styled->first, styled->second);
+    }
+    if (!found) {
+        // Asked of fontconfig once per name, the missing ones included.
+        std::string key(name);
+        key += "\x1fP";
+        if (const auto known = m_impl->styledFaces.find(key); known != m_impl->styledFaces.end()) {
+            found = known->second;
+        } else {
+            if (const auto file = m_impl->resolvePostScriptName(std::string(name)))
+                found = faceFromFile(file->first, file->second);
+            m_impl->styledFaces.emplace(std::move(key), found);
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return Font(std::move(found), pointSize);
+}
+
+std::vector<std::string> FontManager::installedFamilies()
+{
+    return m_impl->listFamilies();
 }
 
 std::shared_ptr<const FontFace> FontManager::faceFromFile(const std::filesystem::path& file, int faceIndex)

@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/graphics/Font.h"
 
 namespace tessarel {
+
+// The four faces of a family a font name can ask for.
+enum class FaceStyle { Regular, Bold, Italic, BoldItalic };
 
 // Finds fonts by family name through the system's font configuration, with the
 // project's own font folder (fontDirectory()) added so that the installed music fonts
@@ -36,6 +40,20 @@ public:
     // The regular face of the family, null when it is not installed.
     std::shared_ptr<const FontFace> face(std::string_view family);
     bool hasFamily(std::string_view family) { return face(family) != nullptr; }
+    // The face of the family in that style, null when the family has no such face (a
+    // family with only a regular face has no bold one). Regular is face(family).
+    std::shared_ptr<const FontFace> face(std::string_view family, FaceStyle style);
+
+    // A font by name, as documents and archives name fonts: a family ("Times"), a
+    // family with a PostScript style suffix ("Times-Roman", "Arial-BoldItalic",
+    // "Helvetica-Oblique"; Roman, Bold, Italic, Oblique, BoldItalic, BoldOblique) or an
+    // installed face's own PostScript name ("LiberationSerif-Bold"). Nothing when no
+    // installed face answers to the name, or for a size that no font can have.
+    std::optional<Font> fontNamed(std::string_view name, double pointSize);
+
+    // The family names of every installed face (the project's font folder included),
+    // sorted, each once, spelled as the fonts spell them.
+    std::vector<std::string> installedFamilies();
     // A face straight from a font file, null when the file is missing or no font.
     std::shared_ptr<const FontFace> faceFromFile(const std::filesystem::path& file, int faceIndex = 0);
 

@@ -1,0 +1,59 @@
+#include "settings/InspectorValues.h"
+
+#include <cmath>
+
+namespace tessarel {
+
+void InspectorValues::setInspectorMeasureNum(const MNStructure& record)
+{
+    mNumWhichOutlet = record.which;
+    everyMOutlet = record.every;
+    mNumStyleOutlet = record.style;
+    mNumBarlineOutlet = record.barline;
+    distanceSlider = distanceOutlet = record.distance;
+    horizontalSlider = horizontalOutlet = record.horizontal;
+    measureNumberTypeOutlet = record.type;
+
+    int code = record.location > 0 ? record.location : 1;
+    aboveSystemOutlet[2] = code >= 4;
+    if (code >= 4)
+        code -= 4;
+    aboveSystemOutlet[1] = code >= 2;
+    if (code >= 2)
+        code -= 2;
+    aboveSystemOutlet[0] = code != 0;
+
+    if (m_drawMNumber)
+        m_drawMNumber(*this);
+}
+
+int InspectorValues::mNumCode(const std::array<bool, 3>& prefMNLocation)
+{
+    const int code = (prefMNLocation[0] ? 1 : 0) + (prefMNLocation[1] ? 2 : 0) + (prefMNLocation[2] ? 4 : 0);
+    return code == 0 ? 1 : code;
+}
+
+void InspectorValues::setInspectorLineWidth(float width)
+{
+    lineWidthField = width;
+    // A width no slider can show (not finite, or beyond its int) shows 0 quarters.
+    const double quarters = std::trunc(static_cast<double>(width) * 4.0);
+    lineWidthSlider = std::isfinite(quarters) && std::fabs(quarters) < 2147483647.0 ? static_cast<int>(quarters) : 0;
+}
+
+void InspectorValues::updateStaffNumbers(int staffIndex)
+{
+    const int shown = staffIndex + 1;
+    for (int* control : { &staffNumberOutlet, &staffSliderOutlet, &staffLabelsNumOutlet, &staffLabelsSlider,
+             &staffSizeNumOutlet, &staffSizeSlider })
+        *control = shown;
+}
+
+float InspectorValues::dotPosition(float size, int dotPositionPreference)
+{
+    if (dotPositionPreference < 0 || dotPositionPreference >= static_cast<int>(dotPositionArray.size()))
+        return 0.0f;
+    return size * dotPositionArray[static_cast<std::size_t>(dotPositionPreference)];
+}
+
+} // namespace tessarel

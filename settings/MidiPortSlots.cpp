@@ -1,0 +1,59 @@
+#include "settings/MidiPortSlots.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tessarel {
+
+namespace {
+
+bool isRow(int row) { return row >= 0 && row < MidiPortSlots::rowCount; }
+
+} // namespace
+
+std::string MidiPortSlots::portKey(int row)
+{
+    if (!isRow(row))
+        return {};
+    char key[24];
+    std::snprintf(key, sizeof key, "MidiPort%02d", row + 1);
+    return key;
+}
+
+void MidiPortSlots::setOutputDevices(std::vector<std::string> deviceNames)
+{
+    m_devices = std::move(deviceNames);
+}
+
+bool MidiPortSlots::isRowEnabled(int row) const
+{
+    return isRow(row) && static_cast<std::size_t>(row) < m_devices.size();
+}
+
+int MidiPortSlots::getPortsAt(int row) const
+{
+    if (!isRow(row))
+        return 0;
+    const int selected = m_selected[static_cast<std::size_t>(row)];
+    return selected < 0 ? 0 : selected;
+}
+
+int MidiPortSlots::getEnabledPortsAt(int row) const
+{
+    return isRowEnabled(row) ? getPortsAt(row) : 0;
+}
+
+void MidiPortSlots::setPortsAtWith(int row, int column)
+{
+    if (!isRow(row) || column < 0 || column >= columnCount)
+        return;
+    m_selected[static_cast<std::size_t>(row)] = column;
+}
+
+void MidiPortSlots::changeMidiInput(KeyboardPlaying& player)
+{
+    player.stopKeyboardPlaying();
+    player.startKeyboardPlaying();
+}
+
+} // namespace tessarel
