@@ -166,6 +166,8 @@ public:
     // carrying the beam its notes were in. The record keeps its own list, so
     // that taking the objects out again takes out the notes, not their chords.
     ImageList rebuildChordsAndBeams();
+    // Objects put back by a cut's undo follow their staff and spine; text
+    // boxes keep the place they were taken from.
     void adjustNewImages(const ImageList& images);
     void checkFree(const LMImage& image);
     // Sets the current record's kind without showing its text.

@@ -201,5 +201,51 @@ TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxInItsOwnUndoStep
     }
 }
 
+// An action text placed off its beat and between staff steps, then a note
+// copied and inserted before it: Insert carries the text along, and undoing
+// the insertion puts the very box back where the user placed it, not snapped
+// to its beat and step.
+TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 1);
+    w.score().setWhatFlag(PageTools::FwdText);
+    w.click(w.pointAt(1, 1.0f, 14.3f));
+    const auto& texts = w.score().textList();
+    ASSERT_EQ(texts.size(), 1u);
+    const LMText* text = texts.front().get();
+    const float x = text->x1();
+    const float y = text->y1();
+    const std::vector<uint8_t> before = w.bytes();
+
+    w.score().setWhatFlag(PageTools::Select);
+    w.score().setEditList({w.score().measureMaster().measureAt(0, 0)->noteList().front()});
+    ASSERT_TRUE(w.pick(QStringLiteral("Copy")));
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(0, 0.0f, 4.0f));
+    const UndoRecord* newest = w.newestRecord();
+    ASSERT_TRUE(w.pick(QStringLiteral("Insert")));
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n0 @1 note 1 4\n");
+    const std::vector<uint8_t> inserted = w.bytes();
+    const int32_t records = w.recordsSince(newest);
+    ASSERT_GT(records, 0);
+
+    for (int32_t i = 0; i < records; ++i)
+        w.undo();
+    ASSERT_EQ(w.score().textList().size(), 1u);
+    EXPECT_EQ(w.score().textList().front().get(), text) << "the box itself comes back";
+    EXPECT_EQ(text->x1(), x);
+    EXPECT_EQ(text->y1(), y);
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n");
+    const std::vector<uint8_t> undone = w.bytes();
+    EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
+    for (int32_t i = 0; i < records; ++i)
+        w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == inserted) << "first difference at byte " << test::firstDifference(redone, inserted);
+}
+
 }  // namespace
 }  // namespace tessarel
