@@ -115,6 +115,35 @@ TEST(EditSessionWindowTest, ATiedNoteTakenOutFreesItsPieceAndQuittingReadsNoFree
     EXPECT_TRUE(w.run.app.quitRequested());
 }
 
+// A half note typed on the last beat becomes a quarter tied over the barline:
+// the first piece's area covers its tie as soon as the tie is made, as it does
+// when undo and redo measure it again, so redo gives back the same bytes.
+TEST(EditSessionWindowTest, ANoteTiedOverTheBarlineCoversItsTieFromTheStart)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 0);
+    keypad(w.page(), 0);
+    keypad(w.page(), 0);
+    const std::vector<uint8_t> before = w.bytes();
+    typeText(w.page(), "h");
+    keypad(w.page(), 3);
+    ASSERT_EQ(describeVoice(w.score()), "0 @0 rest 1\n0 @1 rest 1\n0 @2 rest 1\n0 @3 note 1 6 tied\n1 @0 note 1 6\n");
+    const auto first = std::dynamic_pointer_cast<LMNote>(w.score().measureMaster().measureAt(0, 0)->noteList().back());
+    ASSERT_TRUE(first && first->tiedTo());
+    const Rect tie = first->getTieEraseRect();
+    const Rect bounds = first->imageBounds();
+    EXPECT_GE(bounds.maxX(), tie.maxX()) << "the tie's end lies inside the note's area";
+    const std::vector<uint8_t> tied = w.bytes();
+
+    w.undo();
+    EXPECT_TRUE(w.bytes() == before);
+    w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == tied) << "first difference at byte " << test::firstDifference(redone, tied);
+}
+
 // After a save the score counts as unchanged until something changes it:
 // a click that only places the cursor leaves it so; a note from the keypad
 // marks it changed for closing and for autosave, and so does undo.
