@@ -403,6 +403,13 @@ private:
     void settleFormedChords();
     // The kept spine beats of the record and the spines' own change places.
     void tradeKeptSpines(UndoRecord& record);
+    // When a record opens: where the score ends. After an undo: the pages and
+    // measures the record's change added past the
+    // score's end go into the record, while they hold nothing. Before a redo:
+    // they come back (UndoerGrowth.cpp).
+    void markScoreEnd(UndoRecord& record) const;
+    void takeGrownEnd(UndoRecord& record);
+    void giveBackGrownEnd(UndoRecord& record);
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);
 

@@ -19,6 +19,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/Page.h"
 #include "model/text/LMText.h"
 #include "tests/views/SessionWindow.h"
 
@@ -142,6 +143,48 @@ TEST(EditSessionWindowTest, ANoteTiedOverTheBarlineCoversItsTieFromTheStart)
     w.redo();
     const std::vector<uint8_t> redone = w.bytes();
     EXPECT_TRUE(redone == tied) << "first difference at byte " << test::firstDifference(redone, tied);
+}
+
+// A half note typed on the last beat of the score ties over into a page the
+// entry adds. Undo takes that page and its measures back with the note, and
+// redo gives back the very same page, measures and view.
+TEST(EditSessionWindowTest, UndoingEntryPastTheEndTakesBackThePageItAdded)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ScoreView& score = w.score();
+    const int32_t measures = score.measureMaster().measureCount();
+    ASSERT_EQ(score.pageList().size(), 1u);
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(measures - 1, 3.0f, 4.0f));
+    ASSERT_EQ(score.cMeasure(), measures - 1);
+    w.score().setWhatFlag(PageTools::Insert);
+    typeText(w.page(), "h");
+    keypad(w.page(), 1);
+    ASSERT_EQ(score.pageList().size(), 2u) << "the tie's second note needs a page";
+    const int32_t grown = score.measureMaster().measureCount();
+    ASSERT_GT(grown, measures);
+    const Page* added = score.pageList().back().get();
+    const MeasureInfo* firstAdded = score.measureInfo(measures);
+    const std::size_t views = score.pageViewList().size();
+
+    w.undo();
+    EXPECT_EQ(score.pageList().size(), 1u);
+    EXPECT_EQ(score.measureMaster().measureCount(), measures);
+    for (const auto& voice : score.measureMaster().voiceList())
+        EXPECT_EQ(static_cast<int32_t>(voice.size()), measures);
+    EXPECT_LE(score.pageViewList().size(), 1u);
+    EXPECT_EQ(describeVoice(score), "");
+    EXPECT_LT(score.cPage(), 1);
+
+    w.redo();
+    ASSERT_EQ(score.pageList().size(), 2u);
+    EXPECT_EQ(score.pageList().back().get(), added) << "the page itself comes back";
+    EXPECT_EQ(score.measureMaster().measureCount(), grown);
+    EXPECT_EQ(score.measureInfo(measures), firstAdded);
+    EXPECT_EQ(score.pageViewList().size(), views);
+    const std::string tied = std::to_string(measures - 1) + " @3 note 1 4 tied\n" + std::to_string(measures) + " @0 note 1 4\n";
+    EXPECT_EQ(describeVoice(score), tied);
 }
 
 // After a save the score counts as unchanged until something changes it:
