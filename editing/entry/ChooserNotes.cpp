@@ -346,6 +346,9 @@ std::shared_ptr<LMNote> Chooser::makeTieInScore(
         note->setEndsTie(true);
         note->setAccOn(false);
         insertNewNote(note, score);
+        // The tie is drawn with the note it starts: that note's area covers it
+        // from now on, as it does whenever the note is measured again.
+        score.setNeedsDisplayInRect(before->getExtendedEraseRect());
         before = note;
         start = nextBeatPosInScore(start, piece, measure, score);
         context.setRemainingDuration(left - piece);

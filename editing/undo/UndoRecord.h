@@ -12,6 +12,7 @@ namespace tessarel {
 
 class Archivable;
 class KeptBeam;
+class PageViewState;
 
 // One step of a score's undo list: the live objects a change touched, created or
 // took out of the score, the copies saved of them before the change (index i of
@@ -95,6 +96,30 @@ public:
     bool keepsSpine(int32_t measure) const;
     void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
 
+    // The score's end as it stood when the record opened, and the end the
+    // recorded change grew past it: pages added after the last one and
+    // measures appended to every voice, with the view states the window gave
+    // those pages. While the change is undone the record holds them, and redo
+    // gives back the very same pages and measures.
+    struct GrownEnd {
+        int32_t pages = 0;
+        int32_t measures = 0;
+        std::vector<std::shared_ptr<Page>> pageList;
+        std::vector<std::shared_ptr<PageViewState>> pageViews;
+        std::vector<std::shared_ptr<MeasureInfo>> infos;
+        std::vector<std::vector<std::shared_ptr<Measure>>> voices;
+        // The places the pages' views last kept: the page turn a growth
+        // brings stores the cursor in the page it leaves.
+        struct Place {
+            int32_t staff = 0;
+            int32_t measure = 0;
+            float beat = 0.0f;
+        };
+        std::vector<Place> places;
+        bool held() const { return !pageList.empty() || !infos.empty(); }
+    };
+    GrownEnd& grownEnd() { return m_grownEnd; }
+
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
     void setUndoType(int32_t kind) { m_undoType = kind; }
@@ -128,6 +153,7 @@ private:
     bool m_keepsBeams = false;
     std::vector<FormedChord> m_formedChords;
     std::vector<KeptSpine> m_keptSpines;
+    GrownEnd m_grownEnd;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

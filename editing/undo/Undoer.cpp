@@ -26,6 +26,7 @@ void Undoer::setUndoType(int32_t kind)
     m_currentUndoPos = 0;
     setUndoText(kind);
     record->setUndoType(kind);
+    markScoreEnd(*record);
     m_fillingRecord = record.get();
     m_undoList.push_front(std::move(record));
     if (recordCount() - m_currentUndoPos > static_cast<int32_t>(maxRecords))

@@ -166,6 +166,8 @@ public:
     // carrying the beam its notes were in. The record keeps its own list, so
     // that taking the objects out again takes out the notes, not their chords.
     ImageList rebuildChordsAndBeams();
+    // Objects put back by a cut's undo follow their staff and spine; text
+    // boxes keep the place they were taken from.
     void adjustNewImages(const ImageList& images);
     void checkFree(const LMImage& image);
     // Sets the current record's kind without showing its text.
@@ -401,6 +403,13 @@ private:
     void settleFormedChords();
     // The kept spine beats of the record and the spines' own change places.
     void tradeKeptSpines(UndoRecord& record);
+    // When a record opens: where the score ends. After an undo: the pages and
+    // measures the record's change added past the
+    // score's end go into the record, while they hold nothing. Before a redo:
+    // they come back (UndoerGrowth.cpp).
+    void markScoreEnd(UndoRecord& record) const;
+    void takeGrownEnd(UndoRecord& record);
+    void giveBackGrownEnd(UndoRecord& record);
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);
 

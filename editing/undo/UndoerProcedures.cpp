@@ -134,9 +134,16 @@ bool Undoer::chooseUndo()
     const Procedure procedure = procedureFor(kind);
     if (procedure == nullptr)
         return true;
+    // A record holding the end its change grew is being redone: the pages and
+    // measures come back before its objects return into them.
+    const bool redoingGrowth = record->grownEnd().held();
+    if (redoingGrowth)
+        giveBackGrownEnd(*record);
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
     tradeKeptSpines(*record);
+    if (!redoingGrowth)
+        takeGrownEnd(*record);
     const int32_t after = UndoKind::kindAfter(kind);
     if (after >= 0) {
         record->setUndoType(after);

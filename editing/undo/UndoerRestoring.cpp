@@ -19,6 +19,7 @@
 #include "model/notes/LMRest.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMTimeSig.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -246,7 +247,9 @@ Undoer::ImageList Undoer::rebuildChordsAndBeams()
 void Undoer::adjustNewImages(const ImageList& images)
 {
     for (const auto& image : images) {
-        if (!image)
+        // A text box stands where the user put it, between beats and steps;
+        // snapping it to its anchor would move it from where it was taken out.
+        if (!image || dynamic_cast<const LMText*>(image.get()) != nullptr)
             continue;
         image->adjustToStaff();
         image->adjustToSpine();

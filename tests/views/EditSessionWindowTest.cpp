@@ -19,6 +19,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/Page.h"
 #include "model/text/LMText.h"
 #include "tests/views/SessionWindow.h"
 
@@ -115,6 +116,77 @@ TEST(EditSessionWindowTest, ATiedNoteTakenOutFreesItsPieceAndQuittingReadsNoFree
     EXPECT_TRUE(w.run.app.quitRequested());
 }
 
+// A half note typed on the last beat becomes a quarter tied over the barline:
+// the first piece's area covers its tie as soon as the tie is made, as it does
+// when undo and redo measure it again, so redo gives back the same bytes.
+TEST(EditSessionWindowTest, ANoteTiedOverTheBarlineCoversItsTieFromTheStart)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 0);
+    keypad(w.page(), 0);
+    keypad(w.page(), 0);
+    const std::vector<uint8_t> before = w.bytes();
+    typeText(w.page(), "h");
+    keypad(w.page(), 3);
+    ASSERT_EQ(describeVoice(w.score()), "0 @0 rest 1\n0 @1 rest 1\n0 @2 rest 1\n0 @3 note 1 6 tied\n1 @0 note 1 6\n");
+    const auto first = std::dynamic_pointer_cast<LMNote>(w.score().measureMaster().measureAt(0, 0)->noteList().back());
+    ASSERT_TRUE(first && first->tiedTo());
+    const Rect tie = first->getTieEraseRect();
+    const Rect bounds = first->imageBounds();
+    EXPECT_GE(bounds.maxX(), tie.maxX()) << "the tie's end lies inside the note's area";
+    const std::vector<uint8_t> tied = w.bytes();
+
+    w.undo();
+    EXPECT_TRUE(w.bytes() == before);
+    w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == tied) << "first difference at byte " << test::firstDifference(redone, tied);
+}
+
+// A half note typed on the last beat of the score ties over into a page the
+// entry adds. Undo takes that page and its measures back with the note, and
+// redo gives back the very same page, measures and view.
+TEST(EditSessionWindowTest, UndoingEntryPastTheEndTakesBackThePageItAdded)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    ScoreView& score = w.score();
+    const int32_t measures = score.measureMaster().measureCount();
+    ASSERT_EQ(score.pageList().size(), 1u);
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(measures - 1, 3.0f, 4.0f));
+    ASSERT_EQ(score.cMeasure(), measures - 1);
+    w.score().setWhatFlag(PageTools::Insert);
+    typeText(w.page(), "h");
+    keypad(w.page(), 1);
+    ASSERT_EQ(score.pageList().size(), 2u) << "the tie's second note needs a page";
+    const int32_t grown = score.measureMaster().measureCount();
+    ASSERT_GT(grown, measures);
+    const Page* added = score.pageList().back().get();
+    const MeasureInfo* firstAdded = score.measureInfo(measures);
+    const std::size_t views = score.pageViewList().size();
+
+    w.undo();
+    EXPECT_EQ(score.pageList().size(), 1u);
+    EXPECT_EQ(score.measureMaster().measureCount(), measures);
+    for (const auto& voice : score.measureMaster().voiceList())
+        EXPECT_EQ(static_cast<int32_t>(voice.size()), measures);
+    EXPECT_LE(score.pageViewList().size(), 1u);
+    EXPECT_EQ(describeVoice(score), "");
+    EXPECT_LT(score.cPage(), 1);
+
+    w.redo();
+    ASSERT_EQ(score.pageList().size(), 2u);
+    EXPECT_EQ(score.pageList().back().get(), added) << "the page itself comes back";
+    EXPECT_EQ(score.measureMaster().measureCount(), grown);
+    EXPECT_EQ(score.measureInfo(measures), firstAdded);
+    EXPECT_EQ(score.pageViewList().size(), views);
+    const std::string tied = std::to_string(measures - 1) + " @3 note 1 4 tied\n" + std::to_string(measures) + " @0 note 1 4\n";
+    EXPECT_EQ(describeVoice(score), tied);
+}
+
 // After a save the score counts as unchanged until something changes it:
 // a click that only places the cursor leaves it so; a note from the keypad
 // marks it changed for closing and for autosave, and so does undo.
@@ -199,6 +271,52 @@ TEST(EditSessionWindowTest, ASecondTextToolClickDropsTheEmptyBoxInItsOwnUndoStep
         EXPECT_EQ(describeTexts(w.score()), secondBox);
         EXPECT_TRUE(w.bytes() == otherBox);
     }
+}
+
+// An action text placed off its beat and between staff steps, then a note
+// copied and inserted before it: Insert carries the text along, and undoing
+// the insertion puts the very box back where the user placed it, not snapped
+// to its beat and step.
+TEST(EditSessionWindowTest, UndoingAnInsertionPutsAShiftedTextBackWhereItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    typeText(w.page(), "q");
+    keypad(w.page(), 1);
+    w.score().setWhatFlag(PageTools::FwdText);
+    w.click(w.pointAt(1, 1.0f, 14.3f));
+    const auto& texts = w.score().textList();
+    ASSERT_EQ(texts.size(), 1u);
+    const LMText* text = texts.front().get();
+    const float x = text->x1();
+    const float y = text->y1();
+    const std::vector<uint8_t> before = w.bytes();
+
+    w.score().setWhatFlag(PageTools::Select);
+    w.score().setEditList({w.score().measureMaster().measureAt(0, 0)->noteList().front()});
+    ASSERT_TRUE(w.pick(QStringLiteral("Copy")));
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(0, 0.0f, 4.0f));
+    const UndoRecord* newest = w.newestRecord();
+    ASSERT_TRUE(w.pick(QStringLiteral("Insert")));
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n0 @1 note 1 4\n");
+    const std::vector<uint8_t> inserted = w.bytes();
+    const int32_t records = w.recordsSince(newest);
+    ASSERT_GT(records, 0);
+
+    for (int32_t i = 0; i < records; ++i)
+        w.undo();
+    ASSERT_EQ(w.score().textList().size(), 1u);
+    EXPECT_EQ(w.score().textList().front().get(), text) << "the box itself comes back";
+    EXPECT_EQ(text->x1(), x);
+    EXPECT_EQ(text->y1(), y);
+    EXPECT_EQ(describeVoice(w.score()), "0 @0 note 1 4\n");
+    const std::vector<uint8_t> undone = w.bytes();
+    EXPECT_TRUE(undone == before) << "first difference at byte " << test::firstDifference(undone, before);
+    for (int32_t i = 0; i < records; ++i)
+        w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == inserted) << "first difference at byte " << test::firstDifference(redone, inserted);
 }
 
 }  // namespace

@@ -252,10 +252,8 @@ TEST(Cut, ATupletInTheSelectionStaysInItsMeasureAndOutOfTheRecord)
     for (const bool cut : { false, true }) {
         SCOPED_TRACE(cut ? "cut" : "delete");
         MemoryPasteboard board;
-        // Held past the score: the tuplet left in its measure still lists the
-        // deleted notes when the score is taken down after its undo records.
-        std::vector<std::shared_ptr<LMImage>> triplet;
         ClipboardScore on(board);
+        std::vector<std::shared_ptr<LMImage>> triplet;
         for (int i = 0; i < 3; ++i) {
             Chooser::NoteData data;
             data.keyNote = 60 + 2 * i;
@@ -289,6 +287,10 @@ TEST(Cut, ATupletInTheSelectionStaysInItsMeasureAndOutOfTheRecord)
         EXPECT_EQ(record.imageList().size(), 3u);
         for (const auto& image : record.imageList())
             EXPECT_NE(image.get(), tuplet.get());
+        // From here on only the record owns the notes: taking the score down
+        // frees the records first, and the tuplet left in the measure must not
+        // reach them afterwards.
+        triplet.clear();
     }
 }
 

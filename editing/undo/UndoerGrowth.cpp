@@ -1,0 +1,123 @@
+#include <cstddef>
+
+#include "document/ScoreView.h"
+#include "document/files/PageViewState.h"
+#include "editing/undo/Undoer.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/Page.h"
+
+namespace tessarel {
+
+namespace {
+
+// The places kept in the page views and those given, traded.
+void undoerTradePlaces(std::vector<std::shared_ptr<PageViewState>>& views,
+    std::vector<UndoRecord::GrownEnd::Place>& places)
+{
+    for (std::size_t k = 0; k < views.size() && k < places.size(); ++k) {
+        PageViewState& view = *views[k];
+        const UndoRecord::GrownEnd::Place had {view.cStaff(), view.cMeasure(), view.cBeatPos()};
+        view.setPageValues(places[k].staff, places[k].measure, places[k].beat);
+        places[k] = had;
+    }
+}
+
+}  // namespace
+
+void Undoer::markScoreEnd(UndoRecord& record) const
+{
+    const auto* view = dynamic_cast<const ScoreView*>(m_score);
+    if (view == nullptr)
+        return;
+    UndoRecord::GrownEnd& end = record.grownEnd();
+    end.pages = static_cast<int32_t>(view->pageList().size());
+    end.measures = view->measureMaster().measureCount();
+    end.places.clear();
+    for (const auto& state : view->pageViewList())
+        end.places.push_back({state->cStaff(), state->cMeasure(), state->cBeatPos()});
+}
+
+void Undoer::takeGrownEnd(UndoRecord& record)
+{
+    auto* view = dynamic_cast<ScoreView*>(m_score);
+    UndoRecord::GrownEnd& end = record.grownEnd();
+    if (view == nullptr || end.held())
+        return;
+    MeasureMaster& store = view->measureMaster();
+    const auto& pages = view->pageList();
+    const int32_t measures = store.measureCount();
+    const auto pageCount = static_cast<int32_t>(pages.size());
+    if (measures <= end.measures || end.measures < 1 || end.pages < 1 || pageCount < end.pages)
+        return;
+    // Only an end that holds nothing goes: what the change put there has just
+    // left with the undo, and music there came from elsewhere.
+    for (const auto& voice : store.voiceList())
+        for (auto m = static_cast<std::size_t>(end.measures); m < voice.size(); ++m)
+            if (voice[m] && !voice[m]->noteList().empty())
+                return;
+    // Measures the change spread onto the old last page stay: only whole pages
+    // and the store's tail past them are taken.
+    if (pages[static_cast<std::size_t>(end.pages - 1)]->lastMeasure() >= end.measures)
+        return;
+    for (int32_t p = end.pages; p < pageCount; ++p)
+        if (pages[static_cast<std::size_t>(p)]->firstMeasure() < end.measures)
+            return;
+    while (static_cast<int32_t>(view->pageList().size()) > end.pages) {
+        end.pageList.insert(end.pageList.begin(), view->pageList().back());
+        view->removePageAt(view->pageList().size() - 1);
+    }
+    auto& views = view->fields().pageViewList;
+    if (views.size() > static_cast<std::size_t>(end.pages)) {
+        end.pageViews.assign(views.begin() + end.pages, views.end());
+        views.resize(static_cast<std::size_t>(end.pages));
+    }
+    undoerTradePlaces(views, end.places);
+    auto& infos = store.measureInfoList();
+    end.infos.assign(infos.begin() + end.measures, infos.end());
+    infos.resize(static_cast<std::size_t>(end.measures));
+    end.voices.clear();
+    for (auto& voice : store.voiceList()) {
+        auto& tail = end.voices.emplace_back();
+        if (voice.size() > static_cast<std::size_t>(end.measures)) {
+            tail.assign(voice.begin() + end.measures, voice.end());
+            voice.resize(static_cast<std::size_t>(end.measures));
+        }
+    }
+    MeasureMaster::noteContentsChanged();
+    MeasureMaster::measureLengthsChanged();
+    view->layoutChanged();
+    const auto last = static_cast<int32_t>(view->pageList().size()) - 1;
+    if (view->cPage() > last || view->cMeasure() >= end.measures)
+        view->setCursor(last, view->pageList().back()->firstMeasure());
+}
+
+void Undoer::giveBackGrownEnd(UndoRecord& record)
+{
+    auto* view = dynamic_cast<ScoreView*>(m_score);
+    UndoRecord::GrownEnd& end = record.grownEnd();
+    if (view == nullptr || !end.held())
+        return;
+    MeasureMaster& store = view->measureMaster();
+    auto& infos = store.measureInfoList();
+    infos.insert(infos.end(), end.infos.begin(), end.infos.end());
+    auto& voices = store.voiceList();
+    for (std::size_t v = 0; v < voices.size() && v < end.voices.size(); ++v)
+        voices[v].insert(voices[v].end(), end.voices[v].begin(), end.voices[v].end());
+    const auto pagesBefore = view->pageList().size();
+    for (auto& page : end.pageList)
+        view->addPage(std::move(page));
+    auto& views = view->fields().pageViewList;
+    undoerTradePlaces(views, end.places);
+    if (views.size() == pagesBefore)
+        views.insert(views.end(), end.pageViews.begin(), end.pageViews.end());
+    end.pageList.clear();
+    end.pageViews.clear();
+    end.infos.clear();
+    end.voices.clear();
+    MeasureMaster::noteContentsChanged();
+    MeasureMaster::measureLengthsChanged();
+    view->layoutChanged();
+}
+
+}  // namespace tessarel
