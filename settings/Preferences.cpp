@@ -16,6 +16,15 @@ consteval std::size_t preferencesRow(std::string_view name)
     return preferenceIndex(name);
 }
 
+// A value's number as an int: 0 for one beyond an int.
+int32_t preferencesInteger(const PreferenceValue& value)
+{
+    const double number = preferenceNumber(value);
+    if (!(number < 2147483648.0 && number >= -2147483648.0))
+        return 0;
+    return static_cast<int32_t>(std::trunc(number));
+}
+
 // A value as the key's kind holds it: what the panel or a setter hands in is
 // stored as the store would read it back.
 PreferenceValue preferencesAsKind(const PreferenceKey& key, const PreferenceValue& value)
@@ -23,12 +32,7 @@ PreferenceValue preferencesAsKind(const PreferenceKey& key, const PreferenceValu
     switch (key.kind) {
     case PreferenceKind::Bool: return preferenceNumber(value) != 0.0;
     case PreferenceKind::Float: return static_cast<float>(preferenceNumber(value));
-    case PreferenceKind::Int: {
-        const double number = preferenceNumber(value);
-        if (!(number < 2147483648.0 && number >= -2147483648.0))
-            return int32_t {0};
-        return static_cast<int32_t>(std::trunc(number));
-    }
+    case PreferenceKind::Int: return preferencesInteger(value);
     case PreferenceKind::String: break;
     }
     if (const auto* held = std::get_if<std::string>(&value))
@@ -206,7 +210,7 @@ DefaultsStore::SyncStatus Preferences::savePreferencesToDefaults(DefaultsStore& 
             continue;
         }
         switch (key.kind) {
-        case PreferenceKind::Int: store.setInteger(name, std::get<int32_t>(preferencesAsKind(key, value))); break;
+        case PreferenceKind::Int: store.setInteger(name, preferencesInteger(value)); break;
         case PreferenceKind::Bool: store.setBool(name, preferenceNumber(value) != 0.0); break;
         case PreferenceKind::Float: store.setFloat(name, static_cast<float>(preferenceNumber(value))); break;
         case PreferenceKind::String: store.setString(name, std::get<std::string>(preferencesAsKind(key, value))); break;
@@ -285,12 +289,12 @@ int32_t Preferences::integer(std::size_t row) const
 {
     if (const auto* held = std::get_if<int32_t>(&m_displayedValues[row]))
         return *held;
-    return std::get<int32_t>(preferencesAsKind(preferenceKeys[row], m_displayedValues[row]));
+    return preferencesInteger(m_displayedValues[row]);
 }
 
 int32_t Preferences::committedInteger(std::size_t row) const
 {
-    return std::get<int32_t>(preferencesAsKind(preferenceKeys[row], m_curValues[row]));
+    return preferencesInteger(m_curValues[row]);
 }
 
 const std::string& Preferences::textAt(std::size_t row) const
@@ -444,6 +448,18 @@ int32_t Preferences::fixAutoSaveSlider(int32_t minutes)
     case 30: return 6;
     case 60: return 7;
     default: return 3;
+    }
+}
+
+void Preferences::changeFont(int32_t newFont, const FontChoice& font)
+{
+    switch (newFont) {
+    case 0: setTextFont(font); break;
+    case 1: setStaffFont(font); break;
+    case 2: setLyricFont(font.name, font.size); break;
+    case 3: setPageNumberFont(font); break;
+    case 4: setMeasureNumberFont(font); break;
+    default: break;
     }
 }
 
@@ -622,8 +638,8 @@ Preferences::LutePlace Preferences::setLuteStringFretFrom(int32_t key) const
 
 namespace {
 
-constexpr std::array<float, 6> preferencesStaffThicknesses {
-    1.0f / 96.0f, 1.0f / 72.0f, 1.0f / 48.0f, 1.0f / 36.0f, 1.0f / 32.0f, 1.0f / 24.0f};
+constexpr std::array<float, 6> preferencesStaffThicknesses {0.0104167f, 0.013888f, 0.0208333f, 0.0277792f, 0.03125f, 0.041667f};
+constexpr std::array<float, 7> preferencesSlurThicknesses {0.1f, 0.066f, 0.083f, 0.117f, 0.133f, 0.15f, 0.166f};
 constexpr std::array<float, 7> beamThicknesses {0.175f, 0.125f, 0.15f, 0.2f, 0.225f, 0.25f, 0.275f};
 constexpr std::array<float, 7> beamSpacings {0.25f, 0.2f, 0.225f, 0.275f, 0.325f, 0.35f, 0.375f};
 
@@ -644,6 +660,11 @@ float Preferences::staffThickness() const
     const int32_t index = getStaffThickness();
     return index >= 0 && index < 6 ? preferencesStaffThicknesses[static_cast<std::size_t>(index)]
                                    : preferencesStaffThicknesses[0];
+}
+
+float Preferences::slurThickness() const
+{
+    return entryOr0(preferencesSlurThicknesses, getSlurThickness());
 }
 
 float Preferences::beamSpacing() const

@@ -273,6 +273,11 @@ public:
     FontChoice tablatureFont() const { return fontAt(preferenceIndex("TablatureFont"), preferenceIndex("TablatureSize")); }
     void setTablatureFont(const FontChoice& font) { editFont(preferenceIndex("TablatureFont"), preferenceIndex("TablatureSize"), font); }
 
+    // The font panel's choice for the font being edited: 0 the text font, 1
+    // the staff font, 2 the lyric font, 3 the page-number font, 4 the
+    // measure-number font; any other number changes nothing.
+    void changeFont(int32_t newFont, const FontChoice& font);
+
     // ---- Paths ----
     // Where open and save panels start, the text library, the speech
     // dictionary and the OM folder.
@@ -309,6 +314,7 @@ public:
     float beamThickness() const;
     float beamSpacing() const;
     float staffThickness() const;
+    float slurThickness() const;
     void setBeamThicknessIndex(int32_t index) { edit(preferenceIndex("BeamThickness"), index); }
     void setBeamSpacingIndex(int32_t index) { edit(preferenceIndex("BeamSpacing"), index); }
 

@@ -90,7 +90,8 @@ int main(int argc, char** argv)
     QGuiApplication application(qtArgc, qtArgv);
 
     FontFinder fonts {FontManager::shared()};
-    DrawingPreferences preferences;
+    // Drawn as the program's window draws it: the built-in preferences, in Bravura.
+    DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
     preferences.defaultFont = MusicFontIndex::Bravura;
     Drawer drawer {fonts, preferences};
     drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
