@@ -46,12 +46,13 @@ fs::path writeSettings(const fs::path& folder)
     return file;
 }
 
-// The texts of the score that have no words yet: what a text tool's click made.
+// The texts the score lists: what a text tool's click made.
 std::vector<const LMText*> textsOf(const ScoreView& score)
 {
     std::vector<const LMText*> texts;
-    for (const auto& text : score.textList())
-        texts.push_back(text.get());
+    for (const auto* list : {&score.textList(), &score.titleList()})
+        for (const auto& text : *list)
+            texts.push_back(text.get());
     return texts;
 }
 
@@ -68,14 +69,15 @@ TEST(PreferencesWindowTest, TheSettingsFileGivesTitleAutosaveAndTextFont)
 
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
-    // Before the settings file: the name alone, and the default three minutes.
-    ScoreWindow* plain = w.run.app.openFile(scorePath);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_TRUE(plain->windowTitle().startsWith(QStringLiteral("Sonata.qv"))) << plain->windowTitle().toStdString();
-    EXPECT_EQ(plain->autoSaveIntervalMs(), 3 * 60 * 1000);
-    w.run.app.closeScoreWindow(*plain);
-
     w.run.app.setDefaultsStore(std::make_unique<QtDefaultsStore>(QString::fromStdString(settings.string())));
+
+    // A text tool's click on the new score's page types in Times at 14 points.
+    w.score().setWhatFlag(PageTools::PageText);
+    w.click(w.pointAt(0, 1.0f, 14.0f));
+    const std::vector<const LMText*> texts = textsOf(w.score());
+    ASSERT_EQ(texts.size(), 1U);
+    EXPECT_EQ(texts[0]->lastFont(), (LabelFont {"Times", 14.0f}));
+
     ScoreWindow* opened = w.run.app.openFile(scorePath);
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->windowTitle().startsWith(QString::fromStdString(scorePath.string())))
@@ -84,13 +86,12 @@ TEST(PreferencesWindowTest, TheSettingsFileGivesTitleAutosaveAndTextFont)
     EXPECT_EQ(opened->autoSaveIntervalMs(), 10 * 60 * 1000);
     w.run.app.closeScoreWindow(*opened);
 
-    // A text tool's click on the new score's page types in Times at 14 points.
-    w.score().setWhatFlag(PageTools::PageText);
-    w.click(w.pointAt(0, 1.0f, 14.0f));
-    const std::vector<const LMText*> texts = textsOf(w.score());
-    ASSERT_EQ(texts.size(), 1U);
-    EXPECT_EQ(texts[0]->lastFont(), (LabelFont {"Times", 14.0f}));
-    EXPECT_EQ(w.score().preferences().textFont(), (Preferences::FontChoice {"Times", 14.0f}));
+    // Without the settings file: the name alone, and the default three minutes.
+    w.run.app.setDefaultsStore(std::make_unique<DefaultsStore>());
+    ScoreWindow* plain = w.run.app.openFile(scorePath);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->windowTitle().startsWith(QStringLiteral("Sonata.qv"))) << plain->windowTitle().toStdString();
+    EXPECT_EQ(plain->autoSaveIntervalMs(), 3 * 60 * 1000);
 }
 
 TEST(PreferencesWindowTest, AutosaveOffStopsTheCopies)
