@@ -316,6 +316,7 @@ TEST(LMBeamGeometry, StraighteningAMixedSixteenthGroupKeepsTheSharedBeamLevel)
     for (const Case& row : {Case {140.0f, 120.0f, 140.0f, 134.0f}, Case {120.0f, 140.0f, 146.0f, 140.0f}}) {
         SCOPED_TRACE(row.startY2);
         BeamedStaff on;
+        on.controller.getPreferences().setBeamSpacingIndex(0);  // the 0.25 spacing
         auto a = on.note(sixteenth, 0.0f, -2);
         auto b = on.note(sixteenth, 0.25f, 0);
         const auto beam = BeamedStaff::beam({a.get(), b.get()});
@@ -400,6 +401,7 @@ TEST(LMBeamGeometry, InnerStemsOfAMixedSixteenthGroupReachTheSharedBeam)
     for (const Case& row : {Case {150.0f, 124.0f}, Case {131.0f, 124.0f}, Case {130.0f, 130.0f}, Case {110.0f, 130.0f}}) {
         SCOPED_TRACE(row.head);
         BeamedStaff on;
+        on.controller.getPreferences().setBeamSpacingIndex(0);  // the 0.25 spacing
         auto a = on.note(sixteenth, 0.0f, -2);
         auto b = on.note(sixteenth, 0.25f, 0);
         auto c = on.note(sixteenth, 0.5f, 0);
