@@ -303,6 +303,21 @@ TEST(LMBeamGeometry, StraighteningKeepsTheOuterStemEndOnTheBeamsSide)
     }
 }
 
+// The preferences' beam spacing choice held for a test that worked its
+// positions out with it, and given back after. Notes off a score read the
+// program's default preferences.
+struct BeamSpacingHeld {
+    Preferences& preferences;
+    int32_t kept;
+    BeamSpacingHeld(const LMImage& image, int32_t choice)
+        : preferences(const_cast<Preferences&>(image.preferences()))
+        , kept(preferences.getBeamSpacing())
+    {
+        preferences.setBeamSpacingIndex(choice);
+    }
+    ~BeamSpacingHeld() { preferences.setBeamSpacingIndex(kept); }
+};
+
 // First stem up, last down, two common beams (spacing 0.25 x 24 = 6 points):
 // the beam the two stems share is one spacing from the end that stays.
 TEST(LMBeamGeometry, StraighteningAMixedSixteenthGroupKeepsTheSharedBeamLevel)
@@ -316,8 +331,8 @@ TEST(LMBeamGeometry, StraighteningAMixedSixteenthGroupKeepsTheSharedBeamLevel)
     for (const Case& row : {Case {140.0f, 120.0f, 140.0f, 134.0f}, Case {120.0f, 140.0f, 146.0f, 140.0f}}) {
         SCOPED_TRACE(row.startY2);
         BeamedStaff on;
-        on.controller.getPreferences().setBeamSpacingIndex(0);  // the 0.25 spacing
         auto a = on.note(sixteenth, 0.0f, -2);
+        const BeamSpacingHeld spacing {*a, 0};  // the 0.25 spacing
         auto b = on.note(sixteenth, 0.25f, 0);
         const auto beam = BeamedStaff::beam({a.get(), b.get()});
         ASSERT_EQ(beam->calcMinBeams(), 2);
@@ -401,8 +416,8 @@ TEST(LMBeamGeometry, InnerStemsOfAMixedSixteenthGroupReachTheSharedBeam)
     for (const Case& row : {Case {150.0f, 124.0f}, Case {131.0f, 124.0f}, Case {130.0f, 130.0f}, Case {110.0f, 130.0f}}) {
         SCOPED_TRACE(row.head);
         BeamedStaff on;
-        on.controller.getPreferences().setBeamSpacingIndex(0);  // the 0.25 spacing
         auto a = on.note(sixteenth, 0.0f, -2);
+        const BeamSpacingHeld spacing {*a, 0};  // the 0.25 spacing
         auto b = on.note(sixteenth, 0.25f, 0);
         auto c = on.note(sixteenth, 0.5f, 0);
         const auto beam = BeamedStaff::beam({a.get(), b.get(), c.get()});
