@@ -436,6 +436,7 @@ TEST(LMBeamGeometry, InnerStemsOfAMixedSixteenthGroupReachTheSharedBeam)
         SCOPED_TRACE(row.head);
         BeamedStaff on;
         auto a = on.note(sixteenth, 0.0f, 12);
+        const BeamSpacingHeld spacing {*a, 0};
         auto b = on.note(sixteenth, 0.25f, 10);
         auto c = on.note(sixteenth, 0.5f, 10);
         const auto beam = BeamedStaff::beam({a.get(), b.get(), c.get()});
