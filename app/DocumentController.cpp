@@ -79,7 +79,11 @@ DocumentController::Document& DocumentController::newDocument(const SetupControl
 void DocumentController::finishDocumentSetup(Document& document, const SetupController& setup)
 {
     ScoreView& score = *document.score;
-    score.setAutoFormat(m_controller.getPreferences().autoFormat());
+    const Preferences& preferences = m_controller.getPreferences();
+    score.setAutoFormat(preferences.autoFormat());
+    // Staff labels of a new score are set in the preferences' staff font.
+    const Preferences::FontChoice staffFont = preferences.staffFont();
+    score.setSetupFont(LabelFont {staffFont.name, staffFont.size});
     score.createAllPages(setup);
     m_controller.formatter().formatAllPages(LayoutContext::of(score));
     score.calcScoreDurations();

@@ -38,6 +38,7 @@ public:
     Controller& controller() const { return m_controller; }
     // Who answers the questions from now on.
     void setDialogs(FileDialogs& dialogs) { m_dialogs = &dialogs; }
+    FileDialogs& dialogs() { return *m_dialogs; }
     const std::vector<std::unique_ptr<Document>>& documents() const { return m_documents; }
     Document* documentOf(const ScoreView* score) const;
     PageDisplay* displayOf(const ScoreView* score) const;

@@ -66,11 +66,9 @@ QVApp::QVApp(int& argc, char** argv)
     m_documents = std::make_unique<DocumentController>(*m_controller, *m_ownDialogs);
     // The windows draw pages with the music font the PDF and picture exports use.
     m_fonts = std::make_unique<FontFinder>(FontManager::shared());
-    DrawingPreferences preferences;
-    preferences.defaultFont = MusicFontIndex::Bravura;
-    m_drawer = std::make_unique<Drawer>(*m_fonts, preferences);
-    m_drawer->newLoadFontGlyphs(MusicFontIndex::Bravura);
+    m_drawer = std::make_unique<Drawer>(*m_fonts);
     m_defaults = std::make_unique<QtDefaultsStore>();
+    loadPreferences();
     m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
     // Another program's copy changes what the paste items can do.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -99,8 +97,27 @@ void QVApp::setFileDialogs(FileDialogs& dialogs)
 
 void QVApp::setDefaultsStore(std::unique_ptr<DefaultsStore> store)
 {
-    if (store)
-        m_defaults = std::move(store);
+    if (!store)
+        return;
+    m_defaults = std::move(store);
+    loadPreferences();
+}
+
+void QVApp::loadPreferences()
+{
+    Preferences& preferences = m_controller->getPreferences();
+    preferences.loadFrom(*m_defaults);
+    DrawingPreferences drawing = DrawingPreferences::from(preferences);
+    // The windows draw in the music font the PDF and picture exports use.
+    drawing.defaultFont = MusicFontIndex::Bravura;
+    m_drawer->setPreferences(drawing);
+    m_drawer->newLoadFontGlyphs(MusicFontIndex::Bravura);
+}
+
+void QVApp::savePreferences()
+{
+    if (const std::optional<std::string> failure = m_controller->getPreferences().saveDefaults(*m_defaults))
+        m_documents->dialogs().showAlert(*failure);
 }
 
 QWidget* QVApp::dialogParent() const
@@ -260,6 +277,7 @@ bool QVApp::quitRequested()
     if (!m_documents->shouldQuit())
         return false;
     saveWindowState();
+    savePreferences();
     m_quitting = true;
     for (ScoreWindow* window : std::vector<ScoreWindow*>(m_windows))
         closeScoreWindow(*window);

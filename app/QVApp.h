@@ -50,7 +50,11 @@ public:
     // and where window restoration keeps its records (the user's settings
     // unless told). Tests hand in their own.
     void setFileDialogs(FileDialogs& dialogs);
+    // A new store also reloads the preferences from it.
     void setDefaultsStore(std::unique_ptr<DefaultsStore> store);
+    // The committed preferences written to the store; a failed write is told
+    // once in the run.
+    void savePreferences();
 
     // The start: the windows open at the last quit come back, the autosave
     // copies of scores an earlier run did not close are offered, then each
@@ -101,6 +105,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The preferences read from the store, and the drawing service set from them.
+    void loadPreferences();
     void buildMenus(ScoreWindow& window);
     // Builds the window around a score (or takes the empty first window) and
     // brings it to the front.

@@ -591,7 +591,7 @@ public:
     void drawTitleText(const DrawContext& context, int32_t page) const;
     void printTextOnPage(const DrawContext& context) const;
     void printHeaderTextOnly(const DrawContext& context) const;
-    // The font of the last text of the text list, else Helvetica at 12 points.
+    // The font of the last text of the text list, else the preferences' text font.
     LabelFont textFont() const;
     // Editing state of the texts: editing ends (an empty last text of either
     // list is dropped); in a text mode every text is shown on the view of its

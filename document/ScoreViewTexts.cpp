@@ -197,7 +197,10 @@ void ScoreView::removeTextFromView()
 
 LabelFont ScoreView::textFont() const
 {
-    return m_textList.empty() ? LabelFont {"Helvetica", 12.0f} : m_textList.back()->lastFont();
+    if (!m_textList.empty())
+        return m_textList.back()->lastFont();
+    const Preferences::FontChoice font = preferences().textFont();
+    return {font.name, font.size};
 }
 
 void ScoreView::removeFromLyricList(const LMLyric& lyric)

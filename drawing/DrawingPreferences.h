@@ -6,10 +6,16 @@
 
 namespace tessarel {
 
+class Preferences;
+
 // The settings the drawing service reads at every use. The preferences keep them
 // current (the music font chosen, the dash pattern, the antialiasing check box) and the
 // platform the main screen's backing scale.
 struct DrawingPreferences {
+    // The drawing settings the preferences hold now (the backing scale and the
+    // picture export are the caller's).
+    static DrawingPreferences from(const Preferences& preferences);
+
     // "DefaultFont": the music-font index, 0-14 (others draw in Helvetica).
     int defaultFont = MusicFontIndex::Default;
     // "DashDash" and "DashGap": dash and gap of dotted lines in points at size 24.

@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     QGuiApplication application(qtArgc, qtArgv);
 
     FontFinder fonts {FontManager::shared()};
-    DrawingPreferences preferences;
+    // Drawn as the program's window draws it: the built-in preferences, in the chosen font.
+    DrawingPreferences preferences = DrawingPreferences::from(score->preferences());
     preferences.defaultFont = font;
     Drawer drawer {fonts, preferences};
     drawer.newLoadFontGlyphs(font);

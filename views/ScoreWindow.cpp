@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include "document/files/Autosave.h"
+#include "settings/Preferences.h"
 #include "interaction/keys/KeyboardEntry.h"
 
 #include "interaction/display/PageDisplay.h"
@@ -397,8 +398,14 @@ void ScoreWindow::updateWindow()
 
 void ScoreWindow::startAutoSave()
 {
-    // The preferences keep no interval of their own yet: the default one.
-    m_autoSaveRef->start(static_cast<int>(Autosave::intervalSeconds(0) * 1000.0f));
+    if (m_score == nullptr)
+        return;
+    const Preferences& preferences = m_score->preferences();
+    if (!preferences.autoSaveEnabled()) {
+        stopAutoSave();
+        return;
+    }
+    m_autoSaveRef->start(static_cast<int>(Autosave::intervalSeconds(preferences.autoSaveInterval()) * 1000.0f));
 }
 
 void ScoreWindow::stopAutoSave()
@@ -436,7 +443,8 @@ void ScoreWindow::setTitle()
         setWindowTitle(QStringLiteral("TessarelPro"));
         return;
     }
-    setWindowTitle(QString::fromStdString(m_display->title(false)));
+    const bool fullPath = m_score != nullptr && m_score->preferences().useFullPathName();
+    setWindowTitle(QString::fromStdString(m_display->title(fullPath)));
 }
 
 void ScoreWindow::refresh()

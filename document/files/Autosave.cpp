@@ -192,7 +192,7 @@ const std::string& Autosave::sessionCode()
 float Autosave::intervalSeconds(int32_t minutes)
 {
     const float seconds = static_cast<float>(minutes) * 60.0f;
-    return seconds >= 60.0f && seconds <= 1800.0f ? seconds : 300.0f;
+    return seconds >= 60.0f && seconds <= 3600.0f ? seconds : 300.0f;
 }
 
 std::filesystem::path Autosave::folder(std::string* error)

@@ -25,7 +25,7 @@ class ScoreView;
 // start offers them (leftCopies).
 class Autosave {
 public:
-    // The timer's interval for a preference in minutes: 1 to 30 minutes as
+    // The timer's interval for a preference in minutes: 1 to 60 minutes as
     // given, anything else five minutes.
     static float intervalSeconds(int32_t minutes);
     // How soon a tick that found the program busy tries again, so that a copy

@@ -280,7 +280,8 @@ public:
     void editHideBracket(ScoreView& score);
 
     // The window's tie-anything switch and its default tie shape (true: dotted),
-    // which every tie made here takes.
+    // which every tie made here takes; the tie commands take the shape from the
+    // preferences when they start.
     bool forceTie() const { return m_forceTie; }
     void setForceTie(bool on) { m_forceTie = on; }
     bool getTieType() const { return m_tieType; }

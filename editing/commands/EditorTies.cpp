@@ -22,6 +22,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/staves/LMStaff.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -245,6 +246,7 @@ void Editor::addPreviousNote(ImageList& list, const Score& score)
 
 void Editor::editTieNotes(ScoreView& score)
 {
+    m_tieType = score.preferences().tieType() != 0;
     ImageList list = score.editList();
     setEraseRectInScore(list, score);
     Undoer& undoer = score.undoer();
@@ -263,6 +265,7 @@ void Editor::editTieNotes(ScoreView& score)
 
 void Editor::editTieGroups(ScoreView& score, std::span<const Rect> selectionRects)
 {
+    m_tieType = score.preferences().tieType() != 0;
     const ImageList before = score.editList();
     setEraseRectInScore(before, score);
     Undoer& undoer = score.undoer();
@@ -561,6 +564,7 @@ void Editor::splitNoteBy(LMImage& image, float length, ScoreView& score)
 
 void Editor::doSplit(LMNote& note, float firstLength, float secondLength, ScoreView& score)
 {
+    m_tieType = score.preferences().tieType() != 0;
     const std::shared_ptr<LMNote> target = note.startsTie() ? note.tiedTo() : nullptr;
     alterImageTo(note, firstLength);
     Chooser::NoteData data;

@@ -155,6 +155,8 @@ bool Chooser::fillNote(LMNote& note, NoteData& data, ScoreView& score, const Not
     note.chooseStemDirection();
     note.setDefaultStem();
     note.setNoteVelocity(data.velocity != 0 ? data.velocity : score.preferences().currentVel());
+    if (score.preferences().shouldUseFicta())
+        note.setFicta(true);
     if (data.articulation) {
         const LMArticulation& source = *data.articulation;
         auto copy = LMArticulation::create(source.routineCode());
@@ -341,7 +343,7 @@ std::shared_ptr<LMNote> Chooser::makeTieInScore(
         undoer.addNextImage(note);
         before->setTiedTo(note);
         before->setStartsTie(true);
-        before->setDottedTie(false);
+        before->setDottedTie(score.preferences().tieType() != 0);
         note->setTiedFrom(before.get());
         note->setEndsTie(true);
         note->setAccOn(false);
@@ -427,7 +429,7 @@ std::shared_ptr<LMNote> Chooser::tieWithNoteDataFrom(
     score.undoer().addNextImage(note);
     before->setTiedTo(note);
     before->setStartsTie(true);
-    before->setDottedTie(false);
+    before->setDottedTie(score.preferences().tieType() != 0);
     note->setTiedFrom(before.get());
     note->setEndsTie(true);
     note->setAccOn(false);

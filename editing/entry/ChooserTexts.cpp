@@ -20,13 +20,11 @@
 #include "model/text/LMMaxText.h"
 #include "model/text/LMPFwdText.h"
 #include "model/text/LMText.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
 namespace {
-
-// The font a text tool types in until the user picks another.
-const LabelFont chooserTextsFont {"Helvetica", 12.0f};
 
 std::shared_ptr<LMText> chooserTextsMake(int32_t code)
 {
@@ -72,7 +70,9 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     // An empty text left from the last tool goes before the next one starts,
     // as part of this change: its undo brings that text back.
     const std::vector<std::shared_ptr<LMText>> dropped = score.endEditingInText();
-    text->initTextFrameInView(rect, page, chooserTextsFont, Colour::black());
+    // A new text types in the preferences' text font until the user picks another.
+    const Preferences::FontChoice font = score.preferences().textFont();
+    text->initTextFrameInView(rect, page, LabelFont {font.name, font.size}, Colour::black());
     text->setRoutineCode(code);
     text->setQVScore(&score);
     text->setImageID(score.nextID());

@@ -5,6 +5,7 @@
 #include "editing/entry/Chooser.h"
 #include "interaction/keys/StepEntry.h"
 #include "model/core/Utilities.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -85,6 +86,7 @@ void KeyHandler::switchMode()
 KeyHandler::Rule KeyHandler::keyDown(const KeyEvent& event)
 {
     m_state.toolMode = m_score->whatFlag();
+    m_state.quickKeysOn = m_score->preferences().useQuickKeys();
     const Rule rule = classify(event, m_state);
     const auto call = [](const auto& service, auto... arguments) {
         if (service)

@@ -23,9 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Autosave, IntervalsOutsideOneToThirtyMinutesTakeFive)
+TEST(Autosave, IntervalsOutsideOneToSixtyMinutesTakeFive)
 {
-    const std::pair<int32_t, float> cases[] {{1, 60.0f}, {30, 1800.0f}, {31, 300.0f}, {0, 300.0f}, {-2, 300.0f}, {7, 420.0f}};
+    // The preferences' slider offers up to 60 minutes.
+    const std::pair<int32_t, float> cases[] {{1, 60.0f}, {30, 1800.0f}, {31, 1860.0f}, {60, 3600.0f}, {61, 300.0f},
+        {0, 300.0f}, {-2, 300.0f}, {7, 420.0f}};
     for (const auto& [minutes, seconds] : cases) {
         EXPECT_EQ(Autosave::intervalSeconds(minutes), seconds) << minutes;
     }

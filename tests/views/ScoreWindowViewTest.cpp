@@ -328,7 +328,7 @@ TEST(ScoreWindowViewTest, AShownScoreIsCopiedWhileUnsaved)
         ProgramRun run;
         ScoreWindow* window = run.app.newScore();
         EXPECT_TRUE(window->autoSaveRunning());
-        EXPECT_EQ(window->autoSaveIntervalMs(), 300000);
+        EXPECT_EQ(window->autoSaveIntervalMs(), 180000) << "the preferences' default three minutes";
         EXPECT_FALSE(window->autosave()) << "an untouched new score has nothing to copy";
         window->score()->setDirty(true);
         EXPECT_TRUE(window->autosave());

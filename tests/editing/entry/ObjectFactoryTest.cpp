@@ -274,6 +274,9 @@ TEST(ObjectFactory, KindsReadTheirSettingsAndCommand)
         on.context().setStemButton(2);
         const Point below = pointOnStaff(on, 0, -20.0f);
         on.chooser.setMouseLocs(below, {});
+        // The preferences align new dynamics by default; unaligned, one stays where clicked.
+        EXPECT_TRUE(on.score.preferences().shouldAlignDynamics());
+        on.controller.getPreferences().setAlignDynamics(false);
         const auto dynamic = on.chooser.createImage(45, on.score);
         ASSERT_NE(dynamic, nullptr);
         EXPECT_EQ(dynamic->staffAssoc(), &on.staff(0));

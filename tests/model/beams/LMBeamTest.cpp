@@ -304,6 +304,21 @@ TEST(LMBeamGeometry, StraighteningKeepsTheOuterStemEndOnTheBeamsSide)
     }
 }
 
+// The preferences' beam spacing choice held for a test that worked its
+// positions out with it, and given back after. Notes off a score read the
+// program's default preferences.
+struct BeamSpacingHeld {
+    Preferences& preferences;
+    int32_t kept;
+    BeamSpacingHeld(const LMImage& image, int32_t choice)
+        : preferences(const_cast<Preferences&>(image.preferences()))
+        , kept(preferences.getBeamSpacing())
+    {
+        preferences.setBeamSpacingIndex(choice);
+    }
+    ~BeamSpacingHeld() { preferences.setBeamSpacingIndex(kept); }
+};
+
 // First stem up, last down, two common beams (spacing 0.25 x 24 = 6 points):
 // the beam the two stems share is one spacing from the end that stays.
 TEST(LMBeamGeometry, StraighteningAMixedSixteenthGroupKeepsTheSharedBeamLevel)
@@ -318,6 +333,7 @@ TEST(LMBeamGeometry, StraighteningAMixedSixteenthGroupKeepsTheSharedBeamLevel)
         SCOPED_TRACE(row.startY2);
         BeamedStaff on;
         auto a = on.note(sixteenth, 0.0f, -2);
+        const BeamSpacingHeld spacing {*a, 0};  // the 0.25 spacing
         auto b = on.note(sixteenth, 0.25f, 0);
         const auto beam = BeamedStaff::beam({a.get(), b.get()});
         ASSERT_EQ(beam->calcMinBeams(), 2);
@@ -402,6 +418,7 @@ TEST(LMBeamGeometry, InnerStemsOfAMixedSixteenthGroupReachTheSharedBeam)
         SCOPED_TRACE(row.head);
         BeamedStaff on;
         auto a = on.note(sixteenth, 0.0f, -2);
+        const BeamSpacingHeld spacing {*a, 0};  // the 0.25 spacing
         auto b = on.note(sixteenth, 0.25f, 0);
         auto c = on.note(sixteenth, 0.5f, 0);
         const auto beam = BeamedStaff::beam({a.get(), b.get(), c.get()});
@@ -420,6 +437,7 @@ TEST(LMBeamGeometry, InnerStemsOfAMixedSixteenthGroupReachTheSharedBeam)
         SCOPED_TRACE(row.head);
         BeamedStaff on;
         auto a = on.note(sixteenth, 0.0f, 12);
+        const BeamSpacingHeld spacing {*a, 0};
         auto b = on.note(sixteenth, 0.25f, 10);
         auto c = on.note(sixteenth, 0.5f, 10);
         const auto beam = BeamedStaff::beam({a.get(), b.get(), c.get()});

@@ -115,7 +115,7 @@ TEST(LMRestStems, StemsUnderABeamFollowThePreferences)
     preferences.setRestStemType(0);
     rest->stemEnds(from, to);
     const float d = rest->y2() > rest->y1() ? 1.0f : -1.0f;
-    const float expected = static_cast<float>(beam->findMaxBeamsAround(rest.get())) * 24.0f * 0.25f;
+    const float expected = static_cast<float>(beam->findMaxBeamsAround(rest.get())) * 24.0f * preferences.beamSpacing();
     EXPECT_FLOAT_EQ(from, rest->y2());
     EXPECT_FLOAT_EQ(to, rest->y2() - d * expected);
     // Long stems reach from the beam to the rest.

@@ -228,6 +228,8 @@ TEST(LMNoteDurations, SoundingLength)
     glissando->setRhythm(2);
     glissando->setStartsGliss(true);
     glissando->setGlissTo(half);
+    // Glissandi are played by default; without them the note sounds as any other.
+    on.controller.getPreferences().setPerformGlissando(false);
     EXPECT_FLOAT_EQ(glissando->midiDuration(false), 0.875f);
     on.controller.getPreferences().setPerformGlissando(true);
     EXPECT_FLOAT_EQ(glissando->midiDuration(false), 0.9375f);
