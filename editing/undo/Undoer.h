@@ -313,6 +313,8 @@ public:
     bool changeNoteheadProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
+    // The tremolo-beam links of each note and its copy traded (beam, partners, flags).
+    bool tradeTremoloBeamsProc(const ImageList& images, const ImageList& copies);
     // The whole glissando state of a note and its copy, traded.
     void replaceGlissInWith(LMImage& live, LMImage& copy);
 
