@@ -174,6 +174,8 @@ void Editor::alignSelection(ScoreView& score, bool vertical)
         else
             image->adjustToNewPoint(to);
         image->calcValuesInMove();
+        // The anchors follow, so the next layout keeps the object where it went.
+        adjustMovedImage(*image, score);
     }
     setRedrawMeasuresInScore(selection, score);
 }

@@ -90,6 +90,8 @@ void Editor::editorRemoveGliss(ScoreView& score)
         note->setStartsGliss(false);
         note->setGlissType(-1);
         if (const std::shared_ptr<LMNote>& end = note->glissTo()) {
+            // The end note is recorded too, so that undo gives it its start back.
+            undoer.saveCopy(end);
             end->setEndsGliss(false);
             end->setGlissFrom(nullptr);
         }

@@ -528,6 +528,7 @@ void Undoer::replaceGlissInWith(LMImage& live, LMImage& copy)
     undoerExchangesTrade(*liveNote, *copyNote, &LMNote::startsGliss, &LMNote::setStartsGliss);
     undoerExchangesTrade(*liveNote, *copyNote, &LMNote::endsGliss, &LMNote::setEndsGliss);
     undoerExchangesTrade(*liveNote, *copyNote, &LMNote::glissType, &LMNote::setGlissType);
+    undoerExchangesTrade(*liveNote, *copyNote, &LMNote::glissLineType, &LMNote::setGlissLineType);
 }
 
 bool Undoer::tradeTremoloBeamsProc(const ImageList& images, const ImageList& copies)

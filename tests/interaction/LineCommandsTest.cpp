@@ -20,6 +20,7 @@
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMGraceNote.h"
 #include "platform/Pasteboard.h"
+#include "tests/support/MemoryPasteboard.h"
 #include "tests/document/DocumentScore.h"
 
 namespace tessarel::test {
@@ -287,7 +288,7 @@ TEST(HairpinOpenings, ChoiceZeroIsOneStaffSpaceOfEachHairpinsStaff)
     b.editor.doCrescThickness(0, b.score);
     for (LMGraphics* hairpin : hairpins)
         EXPECT_NEAR(hairpin->y2() - hairpin->y1(), hairpin->staffAssoc()->staffSpace(), 1e-4);
-    EXPECT_EQ(b.score.undoer().recordAt(0).copyCount(), 3) << "a copy of each hairpin";
+    EXPECT_EQ(b.score.undoer().recordAt(0).copyList().size(), 3u) << "a copy of each hairpin";
 }
 
 // ---- Glissandi and tremolo beams -----------------------------------------------------------------
@@ -316,21 +317,21 @@ TEST(TremoloBeams, FingeredTremolosWriteTwiceTheirSpanInQuarters)
         LineBench b;
         auto first = b.built.place(LMNote::eighthCode, 0, 0.0f);
         auto last = b.built.place(LMNote::eighthCode, 0, 1.0f);
-        ASSERT_NE(b.editor.createFingeredTremFrom({first, last}, b.score), nullptr);
+        ASSERT_NE(b.editor.createFingeredTremFrom(ImageList {first, last}, b.score), nullptr);
         EXPECT_EQ(first->routineCode(), 66);
         EXPECT_EQ(last->routineCode(), 66);
         // Two notes at one time give no written value: nothing is built.
         auto same = b.built.place(LMNote::eighthCode, 1, 0.0f);
         auto other = b.built.place(LMNote::eighthCode, 1, 0.0f, 1);
-        EXPECT_EQ(b.editor.createFingeredTremFrom({same, other}, b.score), nullptr);
+        EXPECT_EQ(b.editor.createFingeredTremFrom(ImageList {same, other}, b.score), nullptr);
         EXPECT_EQ(same->routineCode(), LMNote::eighthCode);
         EXPECT_FALSE(same->startsTremoloBeam());
     }
     {
         LineBench b({1, 1, 1, 4, 6, 8});
-        auto first = b.built.place(LMNote::sixteenthCode, 0, 0.0f);
-        auto last = b.built.place(LMNote::sixteenthCode, 0, 1.0f);
-        ASSERT_NE(b.editor.createFingeredTremFrom({first, last}, b.score), nullptr);
+        auto first = b.built.place(RoutineCode::SixteenthNote, 0, 0.0f);
+        auto last = b.built.place(RoutineCode::SixteenthNote, 0, 1.0f);
+        ASSERT_NE(b.editor.createFingeredTremFrom(ImageList {first, last}, b.score), nullptr);
         EXPECT_EQ(first->routineCode(), 67);
     }
 }
@@ -341,9 +342,9 @@ TEST(TremoloBeams, AReplacedBeamsOldEndNoteStopsEndingOneAndUndoGivesItBack)
     auto start = b.built.place(LMNote::quarterCode, 0, 0.0f);
     auto oldEnd = b.built.place(LMNote::quarterCode, 0, 1.0f);
     auto newEnd = b.built.place(LMNote::quarterCode, 0, 2.0f);
-    ASSERT_TRUE(b.editor.createTremoloBeams({start, oldEnd}, 2, b.score));
+    ASSERT_TRUE(b.editor.createTremoloBeams(ImageList {start, oldEnd}, 2, b.score));
     EXPECT_EQ(b.score.undoer().recordAt(0).undoType(), UndoKind::tremoloBeams);
-    ASSERT_TRUE(b.editor.createTremoloBeams({start, newEnd}, 3, b.score));
+    ASSERT_TRUE(b.editor.createTremoloBeams(ImageList {start, newEnd}, 3, b.score));
     EXPECT_FALSE(oldEnd->endsTremoloBeam());
     EXPECT_EQ(oldEnd->tremoloBeamFrom(), nullptr);
     EXPECT_EQ(start->tremoloBeamTo(), newEnd);

@@ -38,11 +38,23 @@ struct LineBench {
     LineBench()
     {
         s.score.initStaffData(s.system->staffList(), UndoSampleScore::staves);
-        range = {0, 0, s.run[0]->x1() - 4.0f, 2, 1, s.measure(2, 0).noteList().front()->x1() + 30.0f};
+        range = {0, 0, s.run[0]->x1() - 4.0f, 2, 1, halfOfMeasure2()->x1() + 30.0f};
     }
 
+    // What the commands selected is no part of the change: the marks go
+    // before each archive, as a click elsewhere would take them. Every object
+    // then stands where its anchors put it, as the next layout puts it: a move
+    // persists in its beat, offset and steps, not in a point between steps.
     void settle()
     {
+        for (const auto& voice : s.store->voiceList())
+            for (const auto& measure : voice)
+                for (const auto& image : measure->noteList()) {
+                    image->clearSelectedCP();
+                    image->forceSelected(false);
+                    image->adjustToSpine();
+                    image->adjustToStaff();
+                }
         s.settle();
         s.beam->getExtendedEraseRect();
     }
@@ -67,7 +79,13 @@ struct LineBench {
                 halves.push_back(image);
         return index < halves.size() ? halves[index] : nullptr;
     }
-    std::shared_ptr<LMImage> halfOfMeasure2() { return s.measure(2, 0).noteList().front(); }
+    std::shared_ptr<LMImage> halfOfMeasure2()
+    {
+        for (const auto& image : s.measure(2, 0).noteList())
+            if (image->routineCode() == LMNote::halfCode)
+                return image;
+        return nullptr;
+    }
     ImageList notesOfStaff0()
     {
         ImageList notes;
@@ -157,11 +175,11 @@ const std::vector<LineCase>& lineCases()
         {"ArrowUpNoteAndDynamic", UndoKind::imageMoved, nothing,
             [](LineBench& b) {
                 b.select({b.quarterAt(2.0f), b.s.dynamic});
-                b.editor.arrowMove(1, false, b.s.score, &b.chooser);
+                b.editor.arrowMove(1, true, b.s.score, &b.chooser);
             }},
         {"ArrowRightOnTheGrid", UndoKind::imageMoved, nothing,
             [](LineBench& b) {
-                b.select({b.s.dynamic, b.s.rest});
+                b.select({b.quarterAt(3.0f), b.s.run[0]});
                 b.editor.arrowMove(4, true, b.s.score, &b.chooser);
             }},
         {"ArrowMovesAHairpinWhole", UndoKind::imageMoved, [](LineBench& b) { made = b.hairpin(); },
@@ -197,6 +215,8 @@ const std::vector<LineCase>& lineCases()
                 // Filed with the upper staff but drawn below the lower one.
                 made->setStaffAssoc(&b.s.staffOfVoice(0));
                 made->setCoords(made->x1(), b.s.staffOfVoice(3).y1() - 20.0f, made->x2(), b.s.staffOfVoice(3).y1() - 14.0f);
+                made->countSteps();
+                static_cast<LMGraphics&>(*made).countSteps2();
             },
             [](LineBench& b) {
                 b.select({made});
@@ -279,9 +299,12 @@ const std::vector<LineCase>& lineCases()
                 b.editor.editBuildPedalEnd(b.s.score, b.chooser, b.range);
             }},
         {"BuildNewPedal", UndoKind::imageAdded, nothing, [](LineBench& b) { b.pedal(); }},
-        {"GraphicNotesWritten", UndoKind::changeRhythm, [](LineBench& b) { made = b.grace(1, 1.0f, 167); },
+        {"GraphicNotesWritten", UndoKind::changeRhythm,
             [](LineBench& b) {
+                made = b.grace(1, 1.0f, 167);
                 static_cast<LMNote&>(*made).setQVDuration(0.3f);
+            },
+            [](LineBench& b) {
                 b.select({made});
                 b.editor.setDurationOfGraphicNotes1(b.s.score);
             }},
@@ -311,9 +334,9 @@ const std::vector<LineCase>& lineCases()
                 auto& line = static_cast<LMExtendedPedal&>(*made);
                 line.addNewPoint(1, 1.0f, b.s.measure(1, 0).noteList().back()->x1());
                 line.addNewPoint(1, 2.0f, b.s.measure(1, 0).noteList().back()->x1() + 20.0f);
-                line.setSelectedCP(uint64_t {1} << 5);
             },
             [](LineBench& b) {
+                made->selectAllCP();
                 b.select({made});
                 b.editor.removePedalMarkers(b.s.score);
             }},
