@@ -418,12 +418,15 @@ std::shared_ptr<LMGraphics> Chooser::createCrescInScore(
     const auto steps = static_cast<float>(below);
     hairpin->setCoords(x1, chooserRangeY(*staves.first, steps), x2, chooserRangeY(*staves.last, steps) + opening);
     hairpin->setSteps(below);
-    hairpin->countSteps2();
+    // The second point counts its steps on its own staff, which a hairpin
+    // answers only once it knows itself split.
     hairpin->setStaffAssoc2(staves.last);
+    if (staves.first != staves.last)
+        hairpin->setIsSplit(m1 < m2 ? LMGraphics::SplitCresc : LMGraphics::SplitDecresc);
+    hairpin->countSteps2();
     if (staves.first == staves.last) {
         hairpin->setCrescMidY(hairpin->y1());
     } else {
-        hairpin->setIsSplit(m1 < m2 ? LMGraphics::SplitCresc : LMGraphics::SplitDecresc);
         hairpin->setCrescMidY(chooserRangeY(*staves.last, steps));
         hairpin->setSplitCrescCoords();
         score.addSplitGraphic(*hairpin);

@@ -17,6 +17,8 @@
 #include "interaction/menus/EditCommands.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
+#include "model/lines/PointData.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMGraceNote.h"
 #include "platform/Pasteboard.h"
@@ -103,6 +105,10 @@ TEST(RangeBuilders, ACrescendoOverASystemBreakIsSplitAndJoinsTheSplitGraphicsAnd
     EXPECT_EQ(hairpins[0]->isSplit(), LMGraphics::SplitCresc);
     EXPECT_TRUE(hairpins[0]->hasNiente());
     EXPECT_EQ(hairpins[0]->staffAssoc2(), &b.built.staffOf(5, 1));
+    // Its second point counts on the second system's staff: open by the preferred width there.
+    const float width = b.score.preferences().crescWidth();
+    EXPECT_EQ(hairpins[0]->steps2(), hairpins[0]->steps() + static_cast<int32_t>(width));
+    EXPECT_NEAR(hairpins[0]->y2(), b.built.staffOf(5, 1).y1() + b.built.staffOf(5, 1).staffSpace() * (static_cast<float>(hairpins[0]->steps()) + width), 1e-3);
     const auto split = b.score.splitGraphics();
     EXPECT_NE(std::find(split.begin(), split.end(), hairpins[0]), split.end());
 }
@@ -210,6 +216,42 @@ TEST(ArrowMoves, AligningOneObjectRecordsAndMovesNothingAndTheFirstSelectedIsThe
     b.editor.editAlignVertical(b.score);
     EXPECT_FLOAT_EQ(early->x1(), x) << "the later note, selected first, is the reference";
     EXPECT_FLOAT_EQ(late->x1(), x);
+}
+
+TEST(ArrowMoves, ASmartSlurStaysWithItsNotesAndAFreehandShapeMovesExactlyItsSelectedFurtherPoints)
+{
+    LineBench b;
+    auto first = b.built.place(LMNote::quarterCode, 0, 0.0f);
+    auto last = b.built.place(LMNote::quarterCode, 0, 2.0f);
+    b.select({first, last});
+    b.editor.smartSlur(b.score);
+    std::shared_ptr<LMImage> slur;
+    for (const auto& image : b.score.measureMaster().measureAt(0, 0)->noteList())
+        if (image->routineCode() == 160)
+            slur = image;
+    ASSERT_NE(slur, nullptr);
+    b.select({slur});
+    const float x = slur->x1();
+    const float y = slur->y1();
+    b.editor.arrowMove(1, false, b.score, &b.chooser);
+    EXPECT_FLOAT_EQ(slur->x1(), x);
+    EXPECT_FLOAT_EQ(slur->y1(), y);
+
+    auto shape = b.chooser.createFreehand(0, 100.0f, 500.0f, 140.0f, 510.0f, b.score);
+    auto* free = dynamic_cast<LMFreeGraphic*>(shape.get());
+    ASSERT_NE(free, nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+        free->addNewPoint({150.0 + 10.0 * i, 500.0});
+    ASSERT_EQ(free->numCP(), 7);
+    // Only the seventh point: bit 6.
+    free->setSelectedCP(uint64_t {1} << 6);
+    const float sixth = free->pointList()[3]->xPos();
+    const float seventh = free->pointList()[4]->xPos();
+    const float start = free->x1();
+    Editor::adjustImageByArrow(*free, 4, false);
+    EXPECT_FLOAT_EQ(free->pointList()[4]->xPos(), seventh + 1.0f);
+    EXPECT_FLOAT_EQ(free->pointList()[3]->xPos(), sixth);
+    EXPECT_FLOAT_EQ(free->x1(), start);
 }
 
 // ---- Velocities and hairpin openings ------------------------------------------------------------

@@ -28,7 +28,7 @@
 namespace tessarel {
 namespace {
 
-const auto* const lineCommandsEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
+// The folder's one application object is the lines sheet's environment.
 
 constexpr double lineCommandsPixelsPerPoint = 2.0;
 
