@@ -62,6 +62,10 @@ void BM_HairpinOverEveryStaffOfAnEightyStaffSystem(benchmark::State& state)
     for (auto _ : state) {
         tall.editor.editBuildCresc(tall.score, tall.chooser, tall.range, false);
         state.PauseTiming();
+        if (tall.score.undoer().recordAt(0).imageList().size() != staffCount) {
+            state.SkipWithError("not one hairpin per staff");
+            break;
+        }
         tall.score.undoer().undoLast();
         state.ResumeTiming();
     }

@@ -118,11 +118,6 @@ void Editor::arrowMove(int32_t code, bool gridOn, ScoreView& score, Chooser* cho
         cleanEditList(selection);
         score.setEditList(selection);
         setEraseRectInScore(selection, score);
-        // Recorded before the points to move are chosen: undo gives the
-        // objects back the points that were selected, as well as their places.
-        Undoer& undoer = score.undoer();
-        undoer.setUndoType(UndoKind::imageMoved);
-        undoer.copyEditList(selection);
         for (const auto& image : selection) {
             if (!image)
                 continue;
@@ -134,6 +129,9 @@ void Editor::arrowMove(int32_t code, bool gridOn, ScoreView& score, Chooser* cho
             else
                 image->selectAllCP();
         }
+        Undoer& undoer = score.undoer();
+        undoer.setUndoType(UndoKind::imageMoved);
+        undoer.copyEditList(selection);
         for (const auto& image : selection)
             if (image)
                 adjustImageByArrow(*image, code, gridOn);

@@ -44,7 +44,7 @@ void Editor::crescendoFromTo(int32_t start, int32_t end, ScoreView& score)
     if (notes.empty())
         return;
     sortNotes(notes);
-    undoer.saveList(notes);
+    undoer.saveVelocities(notes);
     const LMImage& origin = *notes.front();
     const int32_t originMeasure = origin.measureNum();
     const float originBeat = origin.beatPos();
