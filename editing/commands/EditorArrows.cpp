@@ -1,5 +1,6 @@
 // The selection nudged by arrow steps and lined up under or beside its first object.
 #include <cstdint>
+#include <vector>
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
@@ -118,6 +119,13 @@ void Editor::arrowMove(int32_t code, bool gridOn, ScoreView& score, Chooser* cho
         cleanEditList(selection);
         score.setEditList(selection);
         setEraseRectInScore(selection, score);
+        // The points chosen to move are the move's own: each object gets its
+        // selected points back after it, so that the points a later drag
+        // takes, and the file's bytes after an undo, are what they were.
+        std::vector<uint64_t> marks;
+        marks.reserve(selection.size());
+        for (const auto& image : selection)
+            marks.push_back(image ? image->selectedCP() : 0);
         for (const auto& image : selection) {
             if (!image)
                 continue;
@@ -132,9 +140,12 @@ void Editor::arrowMove(int32_t code, bool gridOn, ScoreView& score, Chooser* cho
         Undoer& undoer = score.undoer();
         undoer.setUndoType(UndoKind::imageMoved);
         undoer.copyEditList(selection);
-        for (const auto& image : selection)
-            if (image)
-                adjustImageByArrow(*image, code, gridOn);
+        for (std::size_t i = 0; i < selection.size(); ++i) {
+            if (!selection[i])
+                continue;
+            adjustImageByArrow(*selection[i], code, gridOn);
+            selection[i]->setSelectedCP(marks[i]);
+        }
         adjustMovedImages(selection, score);
     }
     // The next quick-key note starts from the moved note, also for a key that moved nothing.

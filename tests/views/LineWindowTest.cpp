@@ -49,10 +49,6 @@ TEST(LineWindowTest, AnArrowKeyMovesTheSelectedNoteOnePointAndUndoTakesItBack)
     EXPECT_NEAR(note->x1(), x + 1.0f, 1e-3);
     w.undo();
     EXPECT_NEAR(note->x1(), x, 1e-3);
-    // The note's head stays the selected point, as the move left it: a
-    // selection mark, no part of what undo gives back.
-    EXPECT_EQ(note->selectedCP(), 1u);
-    note->clearSelectedCP();
     const std::vector<uint8_t> after = w.bytes();
     EXPECT_TRUE(after == before) << "first difference at byte " << test::firstDifference(after, before);
 }
