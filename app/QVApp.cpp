@@ -1,5 +1,6 @@
 #include "app/QVApp.h"
 
+#include <QGuiApplication>
 #include <QAction>
 #include <QClipboard>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "platform/qt/QtPasteboard.h"
 #include "views/ClipboardPictures.h"
 #include "views/PageView.h"
+#include "interaction/tools/PageTools.h"
 #include "views/QtFileDialogs.h"
 #include "views/ScoreWindow.h"
 
@@ -449,6 +451,18 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
             ScoreWindow* target = &window;
             services.doDelete = [this, target] { performEdit(*target, EditCommands::Item::Delete); };
         }
+        if (!services.arrowMove) {
+            ScoreWindow* target = &window;
+            services.arrowMove = [this, target](int32_t code) {
+                EditCommands* current = editCommandsOf(*target);
+                if (current == nullptr)
+                    return;
+                syncEditInputs(*target, *current);
+                current->arrowMove(code);
+                target->refresh();
+                updateEditItems(*target);
+            };
+        }
     }
     // The common functions' slur and tie are the pop-up menus' own; the
     // window's toolbar is made anew with each score it shows.
@@ -494,9 +508,17 @@ void QVApp::performMenuEdit(ScoreWindow& window, int32_t tag)
     EditCommands* commands = editCommandsOf(window);
     if (commands == nullptr)
         return;
+    syncEditInputs(window, *commands);
     commands->performMenuOperation(tag);
     window.refresh();
     updateEditItems(window);
+}
+
+void QVApp::syncEditInputs(ScoreWindow& window, EditCommands& commands)
+{
+    commands.setShiftHeld((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+    const PageView* view = window.pageView();
+    commands.setGridOn(view != nullptr && view->pageTools() != nullptr && view->pageTools()->gridOn());
 }
 
 void QVApp::undoOrRedo(ScoreWindow& window, bool undo)

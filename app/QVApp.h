@@ -93,6 +93,9 @@ public:
     bool performEdit(ScoreWindow& window, EditCommands::Item item);
     // A button of the window's pop-up edit menus.
     void performMenuEdit(ScoreWindow& window, int32_t tag);
+    // Shift held and the page tools' grid, handed to the window's commands
+    // before one runs.
+    void syncEditInputs(ScoreWindow& window, EditCommands& commands);
     // Each Edit item of the window enabled only when it applies now.
     void updateEditItems(ScoreWindow& window);
     // The Edit menu's Undo and Redo: one record of the window's score.

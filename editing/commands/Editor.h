@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -11,8 +12,11 @@
 
 namespace tessarel {
 
+class Chooser;
 class Colour;
 class LMBeam;
+class LMFreeGraphic;
+class LMTremoloBeam;
 class LMImage;
 class LMNote;
 class Undoer;
@@ -311,12 +315,162 @@ public:
     // tuplet follow it, and its beam re-shapes.
     static void alterImageTo(LMImage& image, float length);
 
+    // ---- Arrow moves and alignment (EditorArrows.cpp) -----------------------------------------
+    // Every selected object one arrow step in the direction of the code (1 up,
+    // 2 down, 3 left, 4 right; any other moves nothing): a staff space of its
+    // own staff with the grid on, else 1 point. Notes move their head only,
+    // smart slurs stay with their notes, everything else moves whole; one
+    // "Image Moved" record. A selection led by a note hands the note's steps to
+    // the chooser's next quick-key note, whatever the code.
+    void arrowMove(int32_t code, bool gridOn, ScoreView& score, Chooser* chooser);
+    // The object's selected points one arrow step; records nothing.
+    static void adjustImageByArrow(LMImage& image, int32_t code, bool gridOn);
+    // The offset of one arrow step (page y grows upwards).
+    static Point arrowOffset(int32_t code, float step);
+    // The selection lined up under (vertical) or beside (horizontal) the first
+    // selected object, which stays; one "Image Moved" record when anything is selected.
+    void editAlignVertical(ScoreView& score);
+    void editAlignHorizontal(ScoreView& score);
+
+    // ---- Velocity ramps and hairpin settings (EditorVelocities.cpp) ---------------------------
+    // The selected notes' velocities along a ramp from start (earliest note) to
+    // end (latest), in proportion to elapsed quarters; held within 1..127
+    // (the direction kept); a ramp of no length leaves every note at start.
+    // One "Change Velocity Values" record; the score is marked changed.
+    void crescendoFromTo(int32_t start, int32_t end, ScoreView& score);
+    static constexpr int32_t minRampVelocity = 1;
+    static constexpr int32_t maxRampVelocity = 127;
+    static int32_t rampVelocity(int32_t start, int32_t end, float elapsed, float length);
+    // Every selected hairpin opens (choice x 0.5 + 1) staff spaces of its own
+    // staff; each is copied into one "Image Moved" record.
+    void doCrescThickness(int32_t choice, ScoreView& score);
+    // Every selected hairpin joins the staff just above its first point.
+    void editAssociateToStaff(ScoreView& score);
+
+    // ---- Glissandi (EditorGlissandi.cpp) --------------------------------------------------------
+    // Notes more than this many measures apart are never joined.
+    static constexpr int32_t maxGlissMeasures = 19;
+    // The selection joined pairwise (1->2, 3->4 ...) by glissandi of the type
+    // and line kind; the end notes leave the selection list.
+    void editorGlissNotes(int32_t type, int32_t lineKind, ScoreView& score);
+    // The pairing itself: each note joins the next note of the list at another
+    // time within reach, which then leaves the list.
+    static void doGliss(ImageList& list, int32_t type, int32_t lineKind);
+    // The glissandi starting at the selected notes taken away; an end note
+    // selected alone keeps its glissando.
+    void editorRemoveGliss(ScoreView& score);
+    void editorChangeGliss(int32_t type, ScoreView& score);
+    // The list's first and last notes joined (type 1); nothing recorded.
+    static void createGlissFrom(const ImageList& list);
+
+    // ---- Tremolo beams and fingered tremolos (EditorTremolos.cpp) --------------------------------
+    // A tremolo beam of the strokes from the list's first to its last note (each
+    // standing for its chord), in a "Change Tremolo Beams" record that also holds
+    // the partners of beams it replaces; false when the ends are not notes.
+    bool createTremoloBeams(const ImageList& list, int32_t strokes, ScoreView& score);
+    // The beams starting at the list's notes taken off both their notes, recorded.
+    void clearTremoloBeamsFrom(const ImageList& list, ScoreView& score);
+    // A fingered tremolo of three strokes (or the number given) between the
+    // list's first and last notes, both rewritten to twice the time between
+    // them; nothing when that time gives no written value. Nothing recorded.
+    std::shared_ptr<LMTremoloBeam> createFingeredTremFrom(const ImageList& list, ScoreView& score)
+    {
+        return createFingeredTremFromWithNum(list, 3, score);
+    }
+    std::shared_ptr<LMTremoloBeam> createFingeredTremFromWithNum(const ImageList& list, int32_t strokes, ScoreView& score);
+    // Both ends' notes take the code of the value 2 x span (quarters); false,
+    // changing nothing, when that gives no value.
+    static bool adjustNotesWith(LMNote& first, LMNote& last, float span);
+    static int32_t fingeredTremoloCode(const LMNote& first, float span);
+
+    // ---- Range builders of line graphics (EditorRangeBuilders.cpp) -------------------------------
+    // The range tool's marks: measures, global staves and page x of both ends.
+    struct LineRange {
+        int32_t startMNum = 0;
+        int32_t startStaffNum = 0;
+        float startX = 0.0f;
+        int32_t endMNum = 0;
+        int32_t endStaffNum = 0;
+        float endX = 0.0f;
+    };
+    // The score's tool mode in which the builders make anything.
+    static constexpr int32_t rangeToolMode = 3;
+    // Each builder opens one "Image Added" record (also outside the range tool,
+    // where it makes nothing), makes one object per staff of the range from
+    // its start to its end in staff order, deselects the selection and
+    // redraws it. Shift held makes hairpins start or end from nothing.
+    void editBuildCresc(ScoreView& score, Chooser& chooser, const LineRange& range, bool shift);
+    void editBuildDecresc(ScoreView& score, Chooser& chooser, const LineRange& range, bool shift);
+    void editBuildOctava(ScoreView& score, Chooser& chooser, const LineRange& range);
+    void editBuildOctavaBasso(ScoreView& score, Chooser& chooser, const LineRange& range);
+    void editBuildTrill(ScoreView& score, Chooser& chooser, const LineRange& range);
+    void editBuildLine(ScoreView& score, Chooser& chooser, const LineRange& range);
+    // Line type and dash kind given; the selection stays selected and nothing
+    // else is redrawn.
+    void editBuildLineWithType(int32_t lineType, int32_t dashKind, ScoreView& score, Chooser& chooser,
+        const LineRange& range);
+    // Pedal lines below the notes: start line (10), start bracket (24),
+    // middle-to-end (25), end bracket (15).
+    void editBuildPedal(ScoreView& score, Chooser& chooser, const LineRange& range);
+    void editBuildPedalStart(ScoreView& score, Chooser& chooser, const LineRange& range);
+    void editBuildPedalMidEnd(ScoreView& score, Chooser& chooser, const LineRange& range);
+    void editBuildPedalEnd(ScoreView& score, Chooser& chooser, const LineRange& range);
+    // The selection's objects lose their selected points and flags; the list stays.
+    static void deselectEditList(ScoreView& score);
+
+    // ---- Graphic notes, pedals, hairpins, trills, harmonics and free graphics
+    // (EditorGraphicNotes.cpp) ----------------------------------------------------------------------
+    // The played duration of the selected grace notes: their written value (1),
+    // 0.0625 (2), until the next note or rest of their staff, at most 10 (3),
+    // until the next later selected object, 8 past 20 and 1 at 0 or less (4).
+    // One "Change Rhythm" record.
+    void setDurationOfGraphicNotes1(ScoreView& score);
+    void setDurationOfGraphicNotes2(ScoreView& score);
+    void setDurationOfGraphicNotes3(ScoreView& score);
+    void setDurationOfGraphicNotes4(ScoreView& score);
+    static constexpr float graphicNoteLongest = 10.0f;
+    // The first object of the list other than the given one at a later
+    // (measure, beat); nullptr when none.
+    static std::shared_ptr<LMImage> findNextNoteOrRestAfterWith(const LMImage& image, const ImageList& list);
+    // Each selected pedal line takes the type; drops its selected markers.
+    void changePedalType(int32_t type, ScoreView& score);
+    void removePedalMarkers(ScoreView& score);
+    // Each selected hairpin straightened; its niente switch inverted.
+    void straightenCresc(ScoreView& score);
+    void toggleNienteCresc(ScoreView& score);
+    // Each selected trill line takes the accidental.
+    void forceTrillAccidental(int32_t accidental, ScoreView& score);
+    // The chord of each selected note made, or no longer, an artificial harmonic.
+    void createArtificalHarmonic(ScoreView& score);
+    void removeArtificalHarmonic(ScoreView& score);
+    // Each selected free graphic closed or opened, filled or emptied, its start
+    // or end arrow switched; one "Change Characteristics of Graphics" record.
+    void closeFreeGraphic(ScoreView& score);
+    void toggleFreeGraphicFill(ScoreView& score);
+    void toggleFreeGraphicStartArrow(ScoreView& score);
+    void toggleFreeGraphicEndArrow(ScoreView& score);
+    // Each selected free graphic copied into a "Change Characteristics of
+    // Graphics" record and changed.
+    void changeSelectedFree(ScoreView& score, void (*change)(LMFreeGraphic&));
+
 private:
     // The redraw after a change of the family above: the list and every object
     // the open record took besides (members of old beams, partners of old ties),
     // which may lie outside the selection.
     static void setRedrawMeasuresWithRecord(const ImageList& list, ScoreView& score);
     static std::shared_ptr<LMImage> firstNoteOrRest(const ImageList& list);
+    void alignSelection(ScoreView& score, bool vertical);
+    // The builders' protocol over the staves of the range; make answers the
+    // object for one global staff (nullptr for none).
+    using RangeMaker = std::function<std::shared_ptr<LMImage>(int32_t gStaff)>;
+    void buildOverRange(ScoreView& score, const LineRange& range, const RangeMaker& make, bool deselect);
+    enum class GraphicDuration { Written, Fixed, ToNextOnStaff, ToNextSelected };
+    void setDurationOfGraphicNotes(GraphicDuration how, ScoreView& score);
+    // The selection loop of the object commands: each selected object of the
+    // code copied into a record of the kind and changed.
+    void changeSelected(ScoreView& score, int32_t kind, int32_t code, bool emptyCopies, bool copy,
+        const std::function<void(LMImage&)>& change);
+
     // The toggles of existing tuplets share one walk.
     enum class TupletToggle { ShowRatio, ShowNoteRatio, Flip, Hide, Bracket };
     void toggleTuplets(ScoreView& score, TupletToggle toggle);

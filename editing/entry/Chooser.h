@@ -19,6 +19,7 @@ class EntryContext;
 class LMArticulation;
 class LMBeam;
 class LMDimText;
+class LMGraphics;
 class LMGraceNote;
 class LMGraceTolvekNote;
 class LMImage;
@@ -259,6 +260,8 @@ public:
         Colour lineColour = Colour::black();
         Colour fillColour = Colour::calibratedWhite(1.0f, 1.0f);
         int32_t dashType = 0;
+        // The shape of the horizontal lines the range builders make.
+        int32_t lineType = 0;
     };
     LineSettings& lineSettings() { return m_lineSettings; }
     const LineSettings& lineSettings() const { return m_lineSettings; }
@@ -289,6 +292,36 @@ public:
     // line while dynamics are aligned, the whole hairpin shifted with it); its
     // middle line starts at its first point.
     std::shared_ptr<LMImage> createCresc(float x1, float y1, float x2, float y2, bool niente, ScoreView& score);
+    // ---- Line graphics over a range of the range tool (ChooserGraphics.cpp) ----------------
+    // Each makes one object of the global staff from x1 in measure m1 to x2 in
+    // measure m2, set up as the drawing tools' objects are (size, score, id,
+    // voice of the stem buttons), both ends anchored (measure, beat, staff
+    // step); split over two systems it is listed with the score's split
+    // graphics. Filed in its measure, not recorded: the builder records it.
+    // nullptr when the staff is not laid out at either measure.
+    // A hairpin below the notes of the span opening (crescWidth) to its second
+    // point; niente marks where it starts or ends from nothing.
+    std::shared_ptr<LMGraphics> createCrescInScore(
+        float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, bool niente, ScoreView& score);
+    // Octava and trill lines 15 steps up, octava basso 6 steps down.
+    std::shared_ptr<LMGraphics> createOctavaInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score);
+    std::shared_ptr<LMGraphics> createOctavaBassoInScore(
+        float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score);
+    std::shared_ptr<LMGraphics> createTrillInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score);
+    // A horizontal line 15 steps up with the line settings, or with the line
+    // type and dash kind given.
+    std::shared_ptr<LMGraphics> createLineInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score);
+    std::shared_ptr<LMGraphics> createLineInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff,
+        int32_t lineType, int32_t dashKind, ScoreView& score);
+    // A pedal line of the line type two steps below the notes, 0.75 wide, solid.
+    std::shared_ptr<LMGraphics> createPedalInScoreWithType(
+        float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score, int32_t lineType);
+    // The clear position below the notes of the span on the staff, in steps:
+    // the dynamics line, lowered to 3 steps below the lowest note counted.
+    static int32_t calcStepsBelowInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, const ScoreView& score);
+    // The dash kind of the line settings (0 solid).
+    int32_t isSolidOrDashed() const { return m_lineSettings.dashType; }
+
     // A measure-rest sign (147, or 157 when fixed) counting the measures the
     // command types, one when it types none.
     std::shared_ptr<LMImage> createMRest(float x1, float y1, float x2, float y2, bool fixed, ScoreView& score);

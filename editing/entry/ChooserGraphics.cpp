@@ -3,6 +3,7 @@
 // its own.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "model/lines/LMSlur5.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/core/Utilities.h"
 #include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
@@ -309,6 +311,213 @@ std::shared_ptr<LMImage> Chooser::createCurve(
     if (!chooserGraphicsAdd(curve, score))
         return nullptr;
     return curve;
+}
+
+// ---- Line graphics over a range ---------------------------------------------------------------
+
+namespace {
+
+// The staff objects of a global staff at both ends of a range.
+struct ChooserRangeStaves {
+    LMStaff* first = nullptr;
+    LMStaff* last = nullptr;
+};
+
+ChooserRangeStaves chooserRangeStaves(int32_t m1, int32_t m2, int32_t gStaff, const ScoreView& score)
+{
+    return {score.findGStaffOfMeasure(m1, gStaff), score.findGStaffOfMeasure(m2, gStaff)};
+}
+
+// What every range object shares with a drawn one, then its anchors in time.
+bool chooserRangeSetUp(LMGraphics& graphic, int32_t code, float x1, int32_t m1, float x2, int32_t m2,
+    const ChooserRangeStaves& staves, ScoreView& score)
+{
+    if (staves.first == nullptr || staves.last == nullptr)
+        return false;
+    if (!chooserGraphicsSetUpOn(graphic, code, staves.first, score))
+        return false;
+    graphic.setMeasureNum(m1);
+    graphic.setMeasureNum2(m2);
+    graphic.setBeatPos(Chooser::getBeatPosFromXInMeasure(x1, m1, score));
+    graphic.setBeatPos2(Chooser::getBeatPosFromXInMeasure(x2, m2, score));
+    return true;
+}
+
+// The second staff, and the split kind and the score's split list when the
+// ends lie on two systems.
+void chooserRangeSplit(LMGraphics& graphic, const ChooserRangeStaves& staves, int32_t splitKind, ScoreView& score)
+{
+    graphic.setStaffAssoc2(staves.last);
+    if (staves.first != staves.last) {
+        graphic.setIsSplit(splitKind);
+        score.addSplitGraphic(graphic);
+    }
+}
+
+bool chooserRangeFile(const std::shared_ptr<LMGraphics>& graphic, ScoreView& score)
+{
+    Measure* home = score.measureMaster().measureAt(graphic->voiceNum(), graphic->measureNum());
+    if (home == nullptr)
+        return false;
+    home->addImageAt(graphic, graphic->beatPos());
+    graphic->getExtendedEraseRect();
+    return true;
+}
+
+float chooserRangeY(const LMStaff& staff, float steps)
+{
+    return staff.y1() + staff.staffSpace() * steps;
+}
+
+}  // namespace
+
+int32_t Chooser::calcStepsBelowInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, const ScoreView& score)
+{
+    int32_t result = score.preferences().dynamicSteps();
+    if (m2 < m1)
+        return result;
+    const MeasureMaster& master = score.measureMaster();
+    for (int32_t voice = gStaff * Score::voicesPerStaff; voice < (gStaff + 1) * Score::voicesPerStaff; ++voice) {
+        for (int32_t measure = m1; measure <= m2; ++measure) {
+            const Measure* held = master.measureAt(voice, measure);
+            if (held == nullptr)
+                continue;
+            for (const auto& image : held->noteList()) {
+                if (!image || !isAnyNote(image->routineCode()) || image->staffAssoc() == nullptr)
+                    continue;
+                const bool counts = m1 == m2 ? (image->x1() > x1 && image->x1() < x2)
+                                             : ((measure == m1 && image->x1() > x1) || (measure == m2 && image->x2() < x2)
+                                                   || (measure > m1 && measure < m2));
+                if (!counts)
+                    continue;
+                const LMStaff& staff = *image->staffAssoc();
+                const float low = std::min(image->y1(), image->y2());
+                const float below = (low - staff.y1()) / staff.staffSpace() - 3.0f;
+                if (!std::isfinite(below))
+                    continue;
+                result = std::min(result, static_cast<int32_t>(below));
+            }
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<LMGraphics> Chooser::createCrescInScore(
+    float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, bool niente, ScoreView& score)
+{
+    const ChooserRangeStaves staves = chooserRangeStaves(m1, m2, gStaff, score);
+    auto hairpin = std::make_shared<LMGraphics>(RoutineCode::Hairpin);
+    if (!chooserRangeSetUp(*hairpin, RoutineCode::Hairpin, x1, m1, x2, m2, staves, score))
+        return nullptr;
+    hairpin->setHasNiente(niente);
+    const float opening = staves.first->staffSpace() * score.preferences().crescWidth();
+    // The clear position is taken over the span as it runs on the page.
+    const bool forward = m1 < m2 || (m1 == m2 && x2 > x1);
+    const int32_t below = forward ? calcStepsBelowInScore(x1, m1, x2, m2, gStaff, score)
+                                  : calcStepsBelowInScore(x2, m2, x1, m1, gStaff, score);
+    const auto steps = static_cast<float>(below);
+    hairpin->setCoords(x1, chooserRangeY(*staves.first, steps), x2, chooserRangeY(*staves.last, steps) + opening);
+    hairpin->setSteps(below);
+    // The second point counts its steps on its own staff, which a hairpin
+    // answers only once it knows itself split.
+    hairpin->setStaffAssoc2(staves.last);
+    if (staves.first != staves.last)
+        hairpin->setIsSplit(m1 < m2 ? LMGraphics::SplitCresc : LMGraphics::SplitDecresc);
+    hairpin->countSteps2();
+    if (staves.first == staves.last) {
+        hairpin->setCrescMidY(hairpin->y1());
+    } else {
+        hairpin->setCrescMidY(chooserRangeY(*staves.last, steps));
+        hairpin->setSplitCrescCoords();
+        score.addSplitGraphic(*hairpin);
+    }
+    chooserGraphicsLook(*hairpin, m_lineSettings);
+    if (!chooserRangeFile(hairpin, score))
+        return nullptr;
+    return hairpin;
+}
+
+namespace {
+
+// The lines, trills and octavas: both ends at the same step of their staves.
+std::shared_ptr<LMGraphics> chooserRangeLevelLine(int32_t code, int32_t steps, int32_t splitKind, float x1, int32_t m1,
+    float x2, int32_t m2, int32_t gStaff, ScoreView& score)
+{
+    const ChooserRangeStaves staves = chooserRangeStaves(m1, m2, gStaff, score);
+    auto line = std::make_shared<LMGraphics>(code);
+    if (!chooserRangeSetUp(*line, code, x1, m1, x2, m2, staves, score))
+        return nullptr;
+    line->setCoords(x1, chooserRangeY(*staves.first, static_cast<float>(steps)), x2,
+        chooserRangeY(*staves.last, static_cast<float>(steps)));
+    line->setSteps(steps);
+    line->setSteps2(steps);
+    chooserRangeSplit(*line, staves, splitKind, score);
+    return line;
+}
+
+constexpr int32_t chooserRangeLineSteps = 15;
+constexpr int32_t chooserRangeBassoSteps = -6;
+
+}  // namespace
+
+std::shared_ptr<LMGraphics> Chooser::createOctavaInScore(
+    float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score)
+{
+    auto line = chooserRangeLevelLine(LMGraphics::octavaCode, chooserRangeLineSteps, LMGraphics::SplitOctava, x1, m1,
+        x2, m2, gStaff, score);
+    return line && chooserRangeFile(line, score) ? line : nullptr;
+}
+
+std::shared_ptr<LMGraphics> Chooser::createOctavaBassoInScore(
+    float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score)
+{
+    auto line = chooserRangeLevelLine(LMGraphics::octavaBassoCode, chooserRangeBassoSteps,
+        LMGraphics::SplitOctavaBasso, x1, m1, x2, m2, gStaff, score);
+    return line && chooserRangeFile(line, score) ? line : nullptr;
+}
+
+std::shared_ptr<LMGraphics> Chooser::createTrillInScore(
+    float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score)
+{
+    auto line = chooserRangeLevelLine(
+        LMGraphics::trillCode, chooserRangeLineSteps, LMGraphics::SplitTrill, x1, m1, x2, m2, gStaff, score);
+    return line && chooserRangeFile(line, score) ? line : nullptr;
+}
+
+std::shared_ptr<LMGraphics> Chooser::createLineInScore(
+    float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score)
+{
+    return createLineInScore(x1, m1, x2, m2, gStaff, m_lineSettings.lineType, m_lineSettings.dashType, score);
+}
+
+std::shared_ptr<LMGraphics> Chooser::createLineInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff,
+    int32_t lineType, int32_t dashKind, ScoreView& score)
+{
+    auto line = chooserRangeLevelLine(LMGraphics::horizontalLineCode, chooserRangeLineSteps, LMGraphics::SplitLine,
+        x1, m1, x2, m2, gStaff, score);
+    if (!line)
+        return nullptr;
+    line->setLineWidth(m_lineSettings.width);
+    line->setLineColor(m_lineSettings.lineColour);
+    line->setTheLineType(lineType);
+    line->setIsDottedLine(dashKind);
+    return chooserRangeFile(line, score) ? line : nullptr;
+}
+
+std::shared_ptr<LMGraphics> Chooser::createPedalInScoreWithType(
+    float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score, int32_t lineType)
+{
+    constexpr float pedalWidth = 0.75f;
+    const int32_t steps = calcStepsBelowInScore(x1, m1, x2, m2, gStaff, score) - 2;
+    auto line = chooserRangeLevelLine(
+        LMGraphics::horizontalLineCode, steps, LMGraphics::SplitLine, x1, m1, x2, m2, gStaff, score);
+    if (!line)
+        return nullptr;
+    line->setLineWidth(pedalWidth);
+    line->setLineColor(m_lineSettings.lineColour);
+    line->setTheLineType(lineType);
+    line->setIsDottedLine(0);
+    return chooserRangeFile(line, score) ? line : nullptr;
 }
 
 }  // namespace tessarel

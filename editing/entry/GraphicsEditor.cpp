@@ -113,14 +113,20 @@ std::shared_ptr<LMExtendedPedal> GraphicsEditor::createNewPedalInScore(int32_t s
 }
 
 std::shared_ptr<LMExtendedPedal> GraphicsEditor::editBuildNewPedal(
-    int32_t pedalType, const PedalRange& range, ScoreView& score)
+    int32_t pedalType, const PedalRange& range, ScoreView& score, const Colour& colour)
 {
-    auto pedal = createNewPedalInScore(range.startMeasure, range.endMeasure, range.staff, score, range.x1, range.x2);
+    // The record opens before the mode is asked, as every range builder's does.
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::imageAdded);
+    std::shared_ptr<LMExtendedPedal> pedal;
+    if (score.whatFlag() == Editor::rangeToolMode)
+        pedal = createNewPedalInScore(range.startMeasure, range.endMeasure, range.staff, score, range.x1, range.x2, colour);
     if (pedal) {
         pedal->setPedalType(pedalType);
-        Chooser::imageToUndoer(pedal, score);
+        undoer.addNextImage(pedal);
         Editor::setRedrawMeasuresInScore({pedal}, score);
     }
+    Editor::deselectEditList(score);
     score.clearEditListAndUpdate();
     return pedal;
 }

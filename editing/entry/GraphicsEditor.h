@@ -38,9 +38,10 @@ public:
     static std::shared_ptr<LMExtendedPedal> createNewPedalInScore(int32_t startMeasure, int32_t endMeasure,
         int32_t staffNum, ScoreView& score, float x1, float x2, const Colour& colour = Colour::black());
     // The pedal command of the select-range tool: a line of the type over the
-    // range in an "Image Added" record of its own; the selection is cleared.
+    // range's first staff only, in an "Image Added" record of its own, opened
+    // also outside the range tool, where nothing is made; the selection is cleared.
     static std::shared_ptr<LMExtendedPedal> editBuildNewPedal(int32_t pedalType, const PedalRange& range,
-        ScoreView& score);
+        ScoreView& score, const Colour& colour = Colour::black());
     // A double click near a pedal line covering the clicked measure and beat
     // of the current page adds a marker there to the vertically nearest such
     // line (in an "Add Pedal Marker" record); false when none is near.

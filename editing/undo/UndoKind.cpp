@@ -188,6 +188,7 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Undo Straighten Cresc", 172},  // 171
     {"Redo Straighten Cresc", 171},  // 172
     {"Undo Tuning Change", 173},  // 173
+    {"Change Tremolo Beams", 174},  // 174
 }};
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace tessarel {
 
-// The kinds of change an undo record can hold: a number from 0 to 173 that names
+// The kinds of change an undo record can hold: a number from 0 to 174 that names
 // the change in the undo display and selects the procedure restoring it, and the
 // kind a record takes once its procedure ran, so that the next run performs the
 // opposite step. Kinds whose procedure is not built yet run nothing and are
@@ -58,7 +58,20 @@ public:
     static constexpr int32_t undoBeamStraighten = 98;
     static constexpr int32_t reinstateGraphicClefs = 95;
     static constexpr int32_t moveTuplet = 113;
-    static constexpr int32_t highest = 173;
+    static constexpr int32_t changeGraphics = 57;
+    static constexpr int32_t changeRhythm = 79;
+    static constexpr int32_t glissNotes = 106;
+    static constexpr int32_t changeGlissType = 108;
+    static constexpr int32_t removeGlissandi = 109;
+    static constexpr int32_t artificialHarmonic = 156;
+    static constexpr int32_t removeArtificialHarmonic = 157;
+    static constexpr int32_t toggleNiente = 158;
+    static constexpr int32_t trillAccidental = 159;
+    static constexpr int32_t straightenCresc = 171;
+    // Tremolo beams built or cleared: the notes trade their beam links with
+    // their copies, so the kind serves undo and redo alike.
+    static constexpr int32_t tremoloBeams = 174;
+    static constexpr int32_t highest = 174;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,
@@ -67,9 +80,9 @@ public:
     static constexpr int32_t noProcedure = -1;
     static constexpr int32_t keepsLabel = -2;
 
-    // The display text of a kind; "No Undo" for a kind outside 0..173.
+    // The display text of a kind; "No Undo" for a kind outside 0..174.
     static std::string_view undoText(int32_t kind);
-    // The kind a record has after its procedure ran; noProcedure outside 1..173.
+    // The kind a record has after its procedure ran; noProcedure outside 1..174.
     static int32_t kindAfter(int32_t kind);
 };
 

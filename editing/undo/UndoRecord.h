@@ -139,6 +139,11 @@ public:
     float buttonLocation() const { return m_buttonLocation; }
     void setButtonLocation(float location) { m_buttonLocation = location; }
 
+    // One value per listed object, for the records that keep values instead of
+    // copies (a velocity ramp over a whole score); each run trades them with
+    // the objects' own.
+    std::vector<int32_t>& keptValues() { return m_keptValues; }
+
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
     // Where a dragged layout button goes back to.
@@ -154,6 +159,7 @@ private:
     std::vector<FormedChord> m_formedChords;
     std::vector<KeptSpine> m_keptSpines;
     GrownEnd m_grownEnd;
+    std::vector<int32_t> m_keptValues;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

@@ -103,6 +103,11 @@ public:
     void saveCopyNoStaffAssoc(const std::shared_ptr<LMImage>& image);
     void addExtraImages(std::span<const std::shared_ptr<LMImage>> images);
     void saveList(std::span<const std::shared_ptr<LMImage>> images);
+    // For a velocity change over many notes: each note listed with its
+    // velocity kept as a value instead of a copy of the whole note, so that a
+    // select-all of a large score records in one pass; the velocity procedure
+    // trades the kept values with the notes'.
+    void saveVelocities(std::span<const std::shared_ptr<LMImage>> notes);
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);
@@ -315,6 +320,8 @@ public:
     bool changeNoteheadProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
+    // The tremolo-beam links of each note and its copy traded (beam, partners, flags).
+    bool tradeTremoloBeamsProc(const ImageList& images, const ImageList& copies);
     // The whole glissando state of a note and its copy, traded.
     void replaceGlissInWith(LMImage& live, LMImage& copy);
 

@@ -5,10 +5,12 @@
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMSubBeam.h"
+#include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMExtendedPedal.h"
+#include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -305,6 +307,14 @@ bool Undoer::undoChangeGraphicsProc(const ImageList& images, const ImageList& co
                 const Colour fillColour = live->fillColor();
                 Editor::setGraphics(*live, copy->fillMethod(), copy->lineColor(), copy->fillColor(), Colour::black());
                 Editor::setGraphics(*copy, fill, line, fillColour, Colour::black());
+                // A free graphic's closed switch and arrows are its characteristics too.
+                auto* liveFree = dynamic_cast<LMFreeGraphic*>(live);
+                auto* copyFree = dynamic_cast<LMFreeGraphic*>(copy);
+                if (liveFree != nullptr && copyFree != nullptr) {
+                    undoerExchangesTrade(*liveFree, *copyFree, &LMFreeGraphic::isClosed, &LMFreeGraphic::setIsClosed);
+                    undoerExchangesTrade(
+                        *liveFree, *copyFree, &LMFreeGraphic::graphicsType, &LMFreeGraphic::setGraphicsType);
+                }
             } else if (isATextImage(code)) {
                 auto* live = dynamic_cast<LMText*>(images[i].get());
                 auto* copy = dynamic_cast<LMText*>(copies[i].get());
@@ -518,6 +528,24 @@ void Undoer::replaceGlissInWith(LMImage& live, LMImage& copy)
     undoerExchangesTrade(*liveNote, *copyNote, &LMNote::startsGliss, &LMNote::setStartsGliss);
     undoerExchangesTrade(*liveNote, *copyNote, &LMNote::endsGliss, &LMNote::setEndsGliss);
     undoerExchangesTrade(*liveNote, *copyNote, &LMNote::glissType, &LMNote::setGlissType);
+    undoerExchangesTrade(*liveNote, *copyNote, &LMNote::glissLineType, &LMNote::setGlissLineType);
+}
+
+bool Undoer::tradeTremoloBeamsProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerExchangesNotes(images, copies, [](LMNote& live, LMNote& copy) {
+            std::shared_ptr<LMTremoloBeam> beam = live.tremoloBeam();
+            live.setTremoloBeam(copy.tremoloBeam());
+            copy.setTremoloBeam(std::move(beam));
+            std::shared_ptr<LMNote> to = live.tremoloBeamTo();
+            live.setTremoloBeamTo(copy.tremoloBeamTo());
+            copy.setTremoloBeamTo(std::move(to));
+            undoerExchangesTrade(live, copy, &LMNote::tremoloBeamFrom, &LMNote::setTremoloBeamFrom);
+            undoerExchangesTrade(live, copy, &LMNote::startsTremoloBeam, &LMNote::setStartsTremoloBeam);
+            undoerExchangesTrade(live, copy, &LMNote::endsTremoloBeam, &LMNote::setEndsTremoloBeam);
+        });
+    });
 }
 
 bool Undoer::undoGlissNotesProc(const ImageList& images, const ImageList& copies)

@@ -143,6 +143,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {171, &Undoer::undoStraightenCrescProc},
     UndoerFamilyRow {172, &Undoer::redoStraightenCrescProc},
     UndoerFamilyRow {173, &Undoer::undoTuningProc},
+    UndoerFamilyRow {174, &Undoer::tradeTremoloBeamsProc},
 };
 
 }  // namespace

@@ -65,6 +65,22 @@ void Undoer::saveList(std::span<const std::shared_ptr<LMImage>> images)
     }
 }
 
+void Undoer::saveVelocities(std::span<const std::shared_ptr<LMImage>> notes)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr)
+        return;
+    record->reserve(notes.size());
+    record->keptValues().reserve(record->keptValues().size() + notes.size());
+    for (const auto& image : notes) {
+        const auto* note = dynamic_cast<const LMNote*>(image.get());
+        if (note == nullptr)
+            continue;
+        record->saveImage(image);
+        record->keptValues().push_back(note->velocity());
+    }
+}
+
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
 {
     saveCopy(beam);

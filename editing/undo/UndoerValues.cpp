@@ -67,6 +67,20 @@ bool Undoer::undoVelocityProc(const ImageList& images, const ImageList& copies)
 {
     if (images.empty())
         return false;
+    // A record that kept values instead of copies trades those.
+    if (UndoRecord* record = undoObject(); record != nullptr && copies.empty()
+        && record->keptValues().size() == images.size()) {
+        std::vector<int32_t>& kept = record->keptValues();
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            auto* note = dynamic_cast<LMNote*>(images[i].get());
+            if (note == nullptr)
+                continue;
+            const int32_t value = note->velocity();
+            note->setNoteVelocity(kept[i]);
+            kept[i] = value;
+        }
+        return true;
+    }
     undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
         const int32_t value = live.velocity();
         live.setNoteVelocity(copy.velocity());

@@ -5,6 +5,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
+#include "editing/entry/Chooser.h"
 #include "editing/entry/GraphicsEditor.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"
@@ -25,6 +26,7 @@ EditCommands::EditCommands(ScoreView& score, PageDisplay& display, Chooser& choo
     , m_clipboard(m_editor, pasteboard)
     , m_paste(m_editor, chooser, pasteboard)
     , m_insert(m_editor, m_clipboard, m_paste)
+    , m_chooser(chooser)
 {
     m_copyTypes[0] = true;
     m_copyTypes[1] = true;
@@ -134,8 +136,20 @@ bool EditCommands::menuOperationApplies(int32_t tag) const
     case 22: return m_score.editList().size() > 1;
     case 5:
     case 9: return selected;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
     case 15:
-    case 17: return range;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return range;
+    case 24:
+    case 25:
+    case 26:
+    case 27: return selected;
     default: return false;
     }
 }
@@ -161,12 +175,75 @@ void EditCommands::performMenuOperation(int32_t tag)
     case 15:
         m_editor.editInsertRests(m_score, {marks.startStaffNum, marks.endStaffNum, marks.startMNum, marks.endMNum});
         break;
-    case 17:
-        GraphicsEditor::editBuildNewPedal(
-            3, {marks.startMNum, marks.endMNum, marks.startStaffNum, marks.startX, marks.endX}, m_score);
-        break;
+    case 17: createPedal(3); break;
+    case 11: m_editor.editBuildCresc(m_score, m_chooser, lineRange(), m_shiftHeld); break;
+    case 12: m_editor.editBuildDecresc(m_score, m_chooser, lineRange(), m_shiftHeld); break;
+    case 13: buildOctava(); break;
+    case 14: buildOctavaBasso(); break;
+    case 18: buildTrill(); break;
+    case 19: m_editor.editBuildLineWithType(0, 0, m_score, m_chooser, lineRange()); break;
+    case 20: m_editor.editBuildLineWithType(0, 1, m_score, m_chooser, lineRange()); break;
+    case 21: m_editor.editBuildLineWithType(1, 0, m_score, m_chooser, lineRange()); break;
+    // The range menu's arrow buttons send these codes.
+    case 24: arrowMove(3); break;
+    case 25: arrowMove(4); break;
+    case 26: arrowMove(1); break;
+    case 27: arrowMove(2); break;
     default: break;
     }
+    if (tag >= 11 && tag <= 21 && tag != 15 && tag != 17)
+        endEdit();
+}
+
+Editor::LineRange EditCommands::lineRange() const
+{
+    const SelectionDisplay::RangeMarks& marks = m_display.selectionDisplay().rangeMarks();
+    return {marks.startMNum, marks.startStaffNum, marks.startX, marks.endMNum, marks.endStaffNum, marks.endX};
+}
+
+void EditCommands::arrowMove(int32_t code)
+{
+    m_editor.arrowMove(code, m_gridOn, m_score, &m_chooser);
+    endEdit();
+}
+
+void EditCommands::buildLine(int32_t tag)
+{
+    const Editor::LineRange range = lineRange();
+    switch (tag) {
+    case 10104: m_editor.editBuildPedalStart(m_score, m_chooser, range); break;
+    case 10105: m_editor.editBuildPedal(m_score, m_chooser, range); break;
+    case 10106: m_editor.editBuildPedalEnd(m_score, m_chooser, range); break;
+    case 10107: m_editor.editBuildPedalMidEnd(m_score, m_chooser, range); break;
+    default: m_editor.editBuildLine(m_score, m_chooser, range); break;
+    }
+    endEdit();
+}
+
+void EditCommands::buildTrill()
+{
+    m_editor.editBuildTrill(m_score, m_chooser, lineRange());
+    endEdit();
+}
+
+void EditCommands::buildOctava()
+{
+    m_editor.editBuildOctava(m_score, m_chooser, lineRange());
+    endEdit();
+}
+
+void EditCommands::buildOctavaBasso()
+{
+    m_editor.editBuildOctavaBasso(m_score, m_chooser, lineRange());
+    endEdit();
+}
+
+void EditCommands::createPedal(int32_t pedalType)
+{
+    const Editor::LineRange range = lineRange();
+    GraphicsEditor::editBuildNewPedal(pedalType, {range.startMNum, range.endMNum, range.startStaffNum, range.startX,
+        range.endX}, m_score, m_chooser.lineSettings().lineColour);
+    endEdit();
 }
 
 int32_t EditCommands::editPage(const ScoreView& score, const PageDisplay& display)

@@ -58,8 +58,31 @@ public:
     // last only over a selection), slur, beam and tie on the selection, and
     // over a complete range the rests filling its gaps and a pedal line. The
     // other buttons' commands are not built: they never apply.
+    // The range edit menu's builders (11-14, 18-21) apply over a complete
+    // range, its arrows (24-27) to a selection.
     bool menuOperationApplies(int32_t tag) const;
     void performMenuOperation(int32_t tag);
+
+    // What the window knows of the moment a command is given: Shift held (a
+    // hairpin from nothing) and the alignment grid (arrow steps of a staff space).
+    void setShiftHeld(bool held) { m_shiftHeld = held; }
+    void setGridOn(bool on) { m_gridOn = on; }
+    bool gridOn() const { return m_gridOn; }
+
+    // The arrow keys' and buttons' move of the selection (1 up, 2 down, 3
+    // left, 4 right), ending the edit.
+    void arrowMove(int32_t code);
+    // The range tool's marks as the builders take them.
+    Editor::LineRange lineRange() const;
+    // The menus' line commands over the range: a line, or by tag a pedal line
+    // (10104 start, 10105 line, 10106 end, 10107 middle and end); trill and
+    // octava lines; a pedal line of the pedal panel's type.
+    void buildLine(int32_t tag);
+    void buildTrill();
+    void buildOctava();
+    void buildOctavaBasso();
+    void createPedal(int32_t pedalType);
+    Editor& editor() { return m_editor; }
 
     // The rectangle the pictures of Copy All show: the first edit rectangle,
     // else the selection's area on the page of its first object (a selection
@@ -80,6 +103,9 @@ private:
     EditorPaste m_paste;
     EditorInsert m_insert;
     EditorClipboard::CopyTypes m_copyTypes {};
+    Chooser& m_chooser;
+    bool m_shiftHeld = false;
+    bool m_gridOn = false;
 };
 
 }  // namespace tessarel

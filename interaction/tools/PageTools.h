@@ -79,6 +79,7 @@ public:
     int32_t pageNumber() const { return m_pageNumber; }
     void setPageNumber(int32_t page) { m_pageNumber = page; }
     void setGridOn(bool on) { m_gridOn = on; }
+    bool gridOn() const { return m_gridOn; }
     // The object-entry engine the insert, line and quick-scrawl tools create
     // through; without one they create nothing.
     void setChooser(Chooser* chooser) { m_chooser = chooser; }

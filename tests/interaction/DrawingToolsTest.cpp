@@ -10,6 +10,7 @@
 #include "interaction/tools/PageTools.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
+#include "editing/commands/Editor.h"
 #include "editing/entry/GraphicsEditor.h"
 #include "editing/entry/ObjectFactory.h"
 #include "editing/undo/Undoer.h"
@@ -443,6 +444,7 @@ TEST(DrawingTools, InsertedNotesGoToTheClickScrawledOnesToTheCursor)
 TEST(DrawingTools, ADoubleClickOnAPedalLineMarksAChangeInsteadOfRunningTheTool)
 {
     DrawingBench b;
+    b.score().setWhatFlag(Editor::rangeToolMode);
     auto pedal = GraphicsEditor::editBuildNewPedal(
         2, {0, 2, 0, b.built.xAt(0, 1.0f), b.built.xAt(2, 2.0f)}, b.score());
     ASSERT_NE(pedal, nullptr);

@@ -11,6 +11,7 @@
 #include "interaction/tools/PageTools.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
+#include "editing/commands/Editor.h"
 #include "editing/entry/GraphicsEditor.h"
 #include "interaction/tools/SelectionDrag.h"
 #include "model/lines/LMExtendedPedal.h"
@@ -76,6 +77,7 @@ TEST(PageDrag, ADoubleClickOnAPedalLineAddsAChangePoint)
     for (System* system : d.s.systems)
         system->createButtons();
     const float lyricY = d.s.systemOf(1).lyricButtonOn(&d.s.staffOf(1))->yPos();
+    d.s.score.setWhatFlag(Editor::rangeToolMode);
     auto pedal = GraphicsEditor::editBuildNewPedal(2, {0, 2, 0, d.s.xAt(0, 1.0f), d.s.xAt(2, 1.0f)}, d.s.score);
     ASSERT_NE(pedal, nullptr);
     PageTools tools {d.s.score, d.display, 0};

@@ -301,7 +301,8 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {126, "Change Beat Position", UndoKind::keepsLabel},
         {169, "Undo Pedal Type,", 170},
         {173, "Undo Tuning Change", 173},
-        {174, "No Undo", UndoKind::noProcedure},
+        {174, "Change Tremolo Beams", 174},
+        {175, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/Drawer.h"
+#include "editing/commands/Editor.h"
 #include "editing/entry/GraphicsEditor.h"
 #include "editing/undo/Undoer.h"
 #include "model/lines/LMExtendedPedal.h"
@@ -162,6 +163,7 @@ TEST_F(PedalEditing, OnALaterPageOnlyItsOwnMarkersAreHitAndShown)
 
 TEST_F(PedalEditing, ARangeMakesASplitLineAndADoubleClickAddsAMarkerToTheNearestLine)
 {
+    s.score.setWhatFlag(Editor::rangeToolMode);
     auto pedal = GraphicsEditor::editBuildNewPedal(2, {1, 4, 0, s.xAt(1, 1.0f), s.xAt(4, 2.0f)}, s.score);
     ASSERT_NE(pedal, nullptr);
     EXPECT_EQ(pedal->routineCode(), 484);

@@ -1,0 +1,132 @@
+// Glissandi: links from a start note to an end note, made pairwise over the
+// selection, removed, retyped, and made between the ends of a list.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/notes/LMNote.h"
+
+namespace tessarel {
+
+namespace {
+
+std::shared_ptr<LMNote> editorGlissandiNote(const std::shared_ptr<LMImage>& image)
+{
+    if (!image || !isAnyNote(image->routineCode()))
+        return nullptr;
+    return std::dynamic_pointer_cast<LMNote>(image);
+}
+
+void editorGlissandiLink(const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to)
+{
+    from->setGlissTo(to);
+    to->setGlissFrom(from.get());
+    from->setStartsGliss(true);
+    to->setEndsGliss(true);
+}
+
+}  // namespace
+
+void Editor::doGliss(ImageList& list, int32_t type, int32_t lineKind)
+{
+    if (list.size() < 2)
+        return;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const std::shared_ptr<LMNote> start = editorGlissandiNote(list[i]);
+        if (!start)
+            continue;
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            const std::shared_ptr<LMNote> end = editorGlissandiNote(list[j]);
+            if (!end || std::abs(start->measureNum() - end->measureNum()) > maxGlissMeasures)
+                continue;
+            // Notes of the start's own chord stand at its time: passed over.
+            if (end->measureNum() == start->measureNum() && end->beatPos() == start->beatPos())
+                continue;
+            editorGlissandiLink(start, end);
+            start->setGlissType(type);
+            start->setGlissLineType(lineKind);
+            // An end note never starts a glissando of its own.
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+            break;
+        }
+    }
+}
+
+void Editor::editorGlissNotes(int32_t type, int32_t lineKind, ScoreView& score)
+{
+    ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::glissNotes);
+    undoer.emptyCopyList();
+    if (selection.size() < 2)
+        return;
+    undoer.saveList(selection);
+    const ImageList before = selection;
+    doGliss(selection, type, lineKind);
+    score.setEditList(selection);
+    // The end notes taken out of the selection changed too.
+    setRedrawMeasuresInScore(before, score);
+}
+
+void Editor::editorRemoveGliss(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::removeGlissandi);
+    undoer.emptyCopyList();
+    for (const auto& image : selection) {
+        const std::shared_ptr<LMNote> note = editorGlissandiNote(image);
+        if (!note)
+            continue;
+        undoer.saveCopy(image);
+        note->setStartsGliss(false);
+        note->setGlissType(-1);
+        if (const std::shared_ptr<LMNote>& end = note->glissTo()) {
+            // The end note is recorded too, so that undo gives it its start back.
+            undoer.saveCopy(end);
+            end->setEndsGliss(false);
+            end->setGlissFrom(nullptr);
+        }
+        note->setGlissTo(nullptr);
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
+void Editor::editorChangeGliss(int32_t type, ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(UndoKind::changeGlissType);
+    undoer.emptyCopyList();
+    for (const auto& image : selection) {
+        const std::shared_ptr<LMNote> note = editorGlissandiNote(image);
+        if (!note || !note->startsGliss() || !note->glissTo())
+            continue;
+        undoer.saveCopy(image);
+        note->setGlissType(type);
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
+void Editor::createGlissFrom(const ImageList& list)
+{
+    if (list.size() < 2)
+        return;
+    const std::shared_ptr<LMNote> first = editorGlissandiNote(list.front());
+    const std::shared_ptr<LMNote> last = editorGlissandiNote(list.back());
+    if (!first || !last)
+        return;
+    first->setGlissType(1);
+    editorGlissandiLink(first, last);
+}
+
+}  // namespace tessarel
