@@ -22,8 +22,9 @@ elseif(TESSAREL_SANITIZE)
 endif()
 
 # The sanitized build is the test build: its reports need functions, files and
-# lines, not variables. Line tables alone make every test executable a third of
-# the size and link faster; a debugging session can ask for the full information.
+# lines, not variables. Line tables alone make the units and executables smaller
+# (a test executable 254 MB instead of 305) and quicker to write and link; a
+# debugging session can ask for the full information.
 option(TESSAREL_FULL_DEBUG_INFO "Full debug information in sanitized builds" OFF)
 if((TESSAREL_SANITIZE OR TESSAREL_LIBFUZZER) AND NOT TESSAREL_FULL_DEBUG_INFO)
   add_compile_options(-g1)

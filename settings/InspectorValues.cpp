@@ -1,5 +1,7 @@
 #include "settings/InspectorValues.h"
 
+#include "settings/Preferences.h"
+
 #include <cmath>
 
 namespace tessarel {
@@ -51,9 +53,7 @@ void InspectorValues::updateStaffNumbers(int staffIndex)
 
 float InspectorValues::dotPosition(float size, int dotPositionPreference)
 {
-    if (dotPositionPreference < 0 || dotPositionPreference >= static_cast<int>(dotPositionArray.size()))
-        return 0.0f;
-    return size * dotPositionArray[static_cast<std::size_t>(dotPositionPreference)];
+    return Preferences::dotDistance(size, dotPositionPreference);
 }
 
 } // namespace tessarel

@@ -25,10 +25,6 @@ struct MNStructure {
 // show these fields. Fields of controls that are not loaded stay 0.
 class InspectorValues {
 public:
-    // The horizontal distance of augmentation dots, as a factor of the note size, by
-    // the preference "DotPosition" (0-4); 5-7 give no distance.
-    static constexpr std::array<float, 8> dotPositionArray { 0.3f, 0.35f, 0.4f, 0.45f, 0.5f, 0.0f, 0.0f, 0.0f };
-
     // Shows the record; the previews redraw afterwards. Called after every save of the
     // preferences and once at start-up.
     void setInspectorMeasureNum(const MNStructure& record);
@@ -43,8 +39,8 @@ public:
     // Shows the staff the cursor moved to (index from 0) as counted from 1.
     void updateStaffNumbers(int staffIndex);
 
-    // `size` × the dot factor of the preference "DotPosition"; 0 for a preference
-    // outside the table.
+    // `size` × the dot factor of the preference "DotPosition" (the preferences'
+    // table); 0 for a preference outside it.
     static float dotPosition(float size, int dotPositionPreference);
     // The number of the first measure for MIDI purposes.
     static constexpr int midiStart() { return 1; }

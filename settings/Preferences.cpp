@@ -378,9 +378,8 @@ float Preferences::crescLineThickness() const
     return crescOptions[static_cast<std::size_t>(tag)];
 }
 
-float Preferences::dotPosition(float size) const
+float Preferences::dotDistance(float size, int32_t tag)
 {
-    const int32_t tag = dotPosition();
     if (tag < 0 || tag >= static_cast<int32_t>(dotPositionArray.size()))
         return 0.0f;
     return size * dotPositionArray[static_cast<std::size_t>(tag)];

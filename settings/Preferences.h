@@ -302,7 +302,9 @@ public:
     // Augmentation dots stand size x dotPositionArray[tag] from the head; tags
     // 5-7 put them on it.
     static constexpr std::array<float, 8> dotPositionArray {0.3f, 0.35f, 0.4f, 0.45f, 0.5f, 0.0f, 0.0f, 0.0f};
-    float dotPosition(float size) const;
+    float dotPosition(float size) const { return dotDistance(size, dotPosition()); }
+    // `size` × the factor of a "DotPosition" tag; 0 for a tag outside the table.
+    static float dotDistance(float size, int32_t tag);
     // The staves that carry measure numbers in new scores: 1 for the first box
     // of "MNLocation", plus 2 for the second, plus 4 for the third; 1 when none
     // is on.

@@ -21,6 +21,7 @@
 
 namespace tessarel {
 namespace {
+namespace line_command_undo_test {
 
 using test::UndoSampleScore;
 using ImageList = std::vector<std::shared_ptr<LMImage>>;
@@ -417,5 +418,6 @@ TEST_P(LineCommandUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 INSTANTIATE_TEST_SUITE_P(Commands, LineCommandUndo, testing::ValuesIn(lineCases()),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
+}  // namespace line_command_undo_test
 }  // namespace
 }  // namespace tessarel
