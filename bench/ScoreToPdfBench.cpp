@@ -1,6 +1,8 @@
 // A large score of mixed values built in code (arguments: staves, measures; one
 // system of four measures per page): formatting every system, formatting one
 // system again after an edit, and formatting and writing every page to one PDF.
+// The sample large score (chords, crowded eighths: the collision checks fix in
+// every voice) is formatted too, at three sizes: its time grows with its notes.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "document/SampleScore.h"
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
@@ -190,17 +193,57 @@ LargeScore& scoreFor(int32_t staves, int32_t measures)
     return *kept;
 }
 
+ScoreView& sampleLargeScore(int32_t staves, int32_t measures)
+{
+    static std::unique_ptr<ScoreView> kept;
+    static std::pair<int32_t, int32_t> keptShape;
+    if (!kept || keptShape != std::pair {staves, measures}) {
+        kept.reset();
+        kept = SampleScore::buildLarge(staves, measures);
+        keptShape = {staves, measures};
+    }
+    return *kept;
+}
+
+int64_t objectCount(const ScoreView& score)
+{
+    int64_t objects = 0;
+    for (const auto& voice : score.voices()) {
+        for (const auto& measure : voice) {
+            objects += static_cast<int64_t>(measure->noteList().size());
+        }
+    }
+    return objects;
+}
+
+// Arguments: staves, measures, and 1 for the sample large score (0: the mixed
+// values built here).
 void BM_FormatScore(benchmark::State& state)
 {
-    LargeScore& large = scoreFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    Formatter formatter(&large.controller);
+    const auto staves = static_cast<int32_t>(state.range(0));
+    const auto measures = static_cast<int32_t>(state.range(1));
+    const bool sample = state.range(2) != 0;
+    LargeScore* built = sample ? nullptr : &scoreFor(staves, measures);
+    ScoreView& score = sample ? sampleLargeScore(staves, measures) : built->score;
+    Formatter formatter(sample ? nullptr : &built->controller);
+    const LayoutContext context = LayoutContext::of(score);
     for (auto _ : state) {
-        large.formatAll(formatter);
+        formatter.formatAllPages(context);
     }
-    state.counters["notes"] = static_cast<double>(large.notes);
-    state.counters["systems"] = static_cast<double>(large.systems.size());
+    const int64_t objects = objectCount(score);
+    state.counters["objects"] = static_cast<double>(objects);
+    // Seconds per object: the same at every size when the time grows linearly.
+    state.counters["perObject"] = benchmark::Counter(static_cast<double>(objects),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["systems"] = static_cast<double>(score.pageList().size());
 }
-BENCHMARK(BM_FormatScore)->Args({80, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatScore)
+    ->ArgNames({"staves", "measures", "sample"})
+    ->Args({80, 200, 0})
+    ->Args({40, 200, 1})
+    ->Args({80, 200, 1})
+    ->Args({80, 800, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // An edit moves one note inside a beat; its system alone is formatted again.
 void BM_ReformatSystemAfterEdit(benchmark::State& state)
