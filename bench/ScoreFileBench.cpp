@@ -6,7 +6,9 @@
 // A first open is timed in a fresh process: the score-open tool reading the saved
 // file from the disk, as the editor does when it starts with a file (its start-up
 // alone is timed beside it). An 80 × 400 score's exchange file is saved and opened
-// again, once: what the program writes must open.
+// again, once: what the program writes must open. A whole save (the bytes, then
+// the file written through AtomicFile, synced and renamed) is timed beside the
+// bytes alone.
 
 #include "document/SampleScore.h"
 #include "document/files/ScoreFile.h"
@@ -125,6 +127,25 @@ void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
     state.counters["peakPerFileByte"] = static_cast<double>(peakGrowth) / static_cast<double>(bytes.size());
 }
 
+// The whole save: the bytes, then the file written beside the old one, synced
+// and renamed over it (real time: the disk's wait counts).
+void saveLargeScoreToDisk(benchmark::State& state, ScoreFile::Kind kind)
+{
+    ScoreView& score = largeScore();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       (kind == ScoreFile::Kind::Keyed ? "bench-save.qvp" : "bench-save.qv");
+    for (auto _ : state) {
+        std::string error;
+        if (!ScoreFile::save(score, file, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    std::error_code ignored;
+    state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(file, ignored));
+    std::filesystem::remove(file, ignored);
+}
+
 void BM_SaveLargeScoreFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Typed); }
 void BM_OpenLargeScoreFile(benchmark::State& state) { openLargeScore(state, ScoreFile::Kind::Typed); }
 void BM_SaveLargeExchangeFile(benchmark::State& state) { saveLargeScore(state, ScoreFile::Kind::Keyed); }
@@ -234,6 +255,8 @@ void BM_SaveAndReopenExchangeFile80x400(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveLargeScoreFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveLargeScoreToDisk, scoreFile, ScoreFile::Kind::Typed)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveLargeScoreToDisk, exchangeFile, ScoreFile::Kind::Keyed)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeScoreFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLargeExchangeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeExchangeFile)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,9 @@
 // A large score of mixed values built in code (arguments: staves, measures; one
 // system of four measures per page): formatting every system, formatting one
 // system again after an edit, and formatting and writing every page to one PDF.
+// The sample large score (chords and eighths) is formatted too, at three sizes,
+// as it is and crowded so that the collision checks fix in every voice: the
+// time grows with the notes.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,9 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/Controller.h"
+#include "document/SampleScore.h"
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
@@ -20,6 +25,7 @@
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "model/measures/KeySigType.h"
+#include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -190,17 +196,80 @@ LargeScore& scoreFor(int32_t staves, int32_t measures)
     return *kept;
 }
 
+// kind 1: the sample large score; 2: the same with its notes and rests drawn
+// three times their staves' size, so that the collision checks fix in every voice.
+ScoreView& sampleLargeScore(int32_t staves, int32_t measures, int64_t kind)
+{
+    static std::unique_ptr<ScoreView> kept;
+    static std::tuple<int32_t, int32_t, int64_t> keptShape;
+    if (!kept || keptShape != std::tuple {staves, measures, kind}) {
+        kept.reset();
+        kept = SampleScore::buildLarge(staves, measures);
+        keptShape = {staves, measures, kind};
+        if (kind == 2) {
+            for (const auto& voice : kept->voices()) {
+                for (const auto& measure : voice) {
+                    for (const auto& image : measure->noteList()) {
+                        if (isAnyNoteOrRestNotWhole(image->routineCode())) {
+                            image->setPointSize(image->pointSize() * 3.0f);
+                            image->adjust();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return *kept;
+}
+
+int64_t objectCount(const ScoreView& score)
+{
+    int64_t objects = 0;
+    for (const auto& voice : score.voices()) {
+        for (const auto& measure : voice) {
+            objects += static_cast<int64_t>(measure->noteList().size());
+        }
+    }
+    return objects;
+}
+
+// Arguments: staves, measures, the score (0: the mixed values built here; 1:
+// the sample large score; 2: it crowded), and 1 to re-place every voice after
+// each collision fix (the slow reference the formatter used to be).
 void BM_FormatScore(benchmark::State& state)
 {
-    LargeScore& large = scoreFor(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    Formatter formatter(&large.controller);
-    for (auto _ : state) {
-        large.formatAll(formatter);
+    const auto staves = static_cast<int32_t>(state.range(0));
+    const auto measures = static_cast<int32_t>(state.range(1));
+    const bool sample = state.range(2) != 0;
+    LargeScore* built = sample ? nullptr : &scoreFor(staves, measures);
+    ScoreView& score = sample ? sampleLargeScore(staves, measures, state.range(2)) : built->score;
+    Formatter formatter(sample ? nullptr : &built->controller);
+    if (state.range(3) != 0) {
+        formatter.setFixReplacing(Formatter::FixReplacing::EveryVoiceAfterEachFix);
     }
-    state.counters["notes"] = static_cast<double>(large.notes);
-    state.counters["systems"] = static_cast<double>(large.systems.size());
+    const LayoutContext context = LayoutContext::of(score);
+    for (auto _ : state) {
+        formatter.formatAllPages(context);
+    }
+    const int64_t objects = objectCount(score);
+    state.counters["objects"] = static_cast<double>(objects);
+    // Seconds per object: the same at every size when the time grows linearly.
+    state.counters["perObject"] = benchmark::Counter(static_cast<double>(objects),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["systems"] = static_cast<double>(score.pageList().size());
 }
-BENCHMARK(BM_FormatScore)->Args({80, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatScore)
+    ->ArgNames({"staves", "measures", "score", "reference"})
+    ->Args({80, 200, 0, 0})
+    ->Args({40, 200, 1, 0})
+    ->Args({80, 200, 1, 0})
+    ->Args({80, 800, 1, 0})
+    ->Args({40, 200, 2, 0})
+    ->Args({80, 200, 2, 0})
+    ->Args({80, 800, 2, 0})
+    ->Args({40, 200, 2, 1})
+    ->Args({80, 200, 2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // An edit moves one note inside a beat; its system alone is formatted again.
 void BM_ReformatSystemAfterEdit(benchmark::State& state)

@@ -150,6 +150,16 @@ public:
     // widened to their dots and flags, which would otherwise touch the next head.
     static Rect spacingRect(const LMImage& image);
 
+    // How a collision fix re-places the objects of its measure. A fix moves
+    // spacing points; the checks then read the rectangles of the voice they walk,
+    // so after each fix only that voice is re-placed, and every voice once when
+    // the measure's check ends (a voice checked later is re-placed before it is
+    // read). Re-placing every voice after every fix draws the same pages in time
+    // quadratic in staves: it is kept as the reference the tests compare with.
+    enum class FixReplacing { VoiceThenColumn, EveryVoiceAfterEachFix };
+    FixReplacing fixReplacing() const { return m_fixReplacing; }
+    void setFixReplacing(FixReplacing replacing) { m_fixReplacing = replacing; }
+
     // Gaps kept by the collision checks.
     static constexpr float noteGap = 2.0f;
     static constexpr float lyricGap = 4.0f;
@@ -179,6 +189,7 @@ private:
     static constexpr int32_t collisionRounds = 6;
     // Fixes made by the current round of collision checks.
     int32_t m_fixes = 0;
+    FixReplacing m_fixReplacing = FixReplacing::VoiceThenColumn;
     // Sizes the measure tables to n beats (growing only) and clears them.
     void prepareMeasureTables(std::size_t beats);
     // Counts every voice's measure into the measure tables; firstOnly skips an

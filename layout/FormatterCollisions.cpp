@@ -17,13 +17,59 @@ namespace tessarel {
 
 namespace {
 
-const Measure* formatterMeasureOf(const std::vector<std::shared_ptr<Measure>>& voice, int32_t measure)
+Measure* formatterMeasureOf(const std::vector<std::shared_ptr<Measure>>& voice, int32_t measure)
 {
     if (measure < 0 || static_cast<std::size_t>(measure) >= voice.size()) {
         return nullptr;
     }
     return voice[static_cast<std::size_t>(measure)].get();
 }
+
+// Keeps the re-placing of one measure's check to the voice it walks (see
+// Formatter::FixReplacing): a voice reached after a fix is re-placed before it
+// is read, and the column once when the check ends.
+class FormatterVoiceReplacing {
+public:
+    FormatterVoiceReplacing(const LayoutContext& context, int32_t measure, Formatter::FixReplacing replacing)
+        : m_spine(replacing == Formatter::FixReplacing::VoiceThenColumn ? context.score.spineFromMeasure(measure)
+                                                                         : nullptr)
+    {
+        if (m_spine != nullptr) {
+            m_spine->clearColumnMoved();
+        }
+    }
+    FormatterVoiceReplacing(const FormatterVoiceReplacing&) = delete;
+    FormatterVoiceReplacing& operator=(const FormatterVoiceReplacing&) = delete;
+    ~FormatterVoiceReplacing() { finish(); }
+
+    // Before the check reads the voice's measure.
+    void walk(Measure& voice)
+    {
+        if (m_spine == nullptr) {
+            return;
+        }
+        if (m_spine->columnMoved()) {
+            voice.adjustImagesToSpine();
+        }
+        m_spine->replaceOnly(&voice);
+    }
+
+    void finish()
+    {
+        if (m_spine == nullptr) {
+            return;
+        }
+        m_spine->replaceOnly(nullptr);
+        if (m_spine->columnMoved()) {
+            m_spine->replaceColumn();
+            m_spine->clearColumnMoved();
+        }
+        m_spine = nullptr;
+    }
+
+private:
+    MSpine* m_spine;
+};
 
 // The limit is kept in single precision before the comparison, as the spacing is.
 float formatterLimitAfter(const Rect& reference, float gap)
@@ -117,8 +163,9 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
 void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
+    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing);
     for (const auto& voice : context.score.voices()) {
-        const Measure* in = formatterMeasureOf(voice, measure);
+        Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
             continue;
         }
@@ -127,6 +174,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
         if (first < 0) {
             continue;
         }
+        replacing.walk(*in);
         Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float previous = list[static_cast<std::size_t>(first)]->beatPos();
         float referencePosition = previous;
@@ -154,8 +202,9 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
+    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing);
     for (const auto& voice : context.score.voices()) {
-        const Measure* in = formatterMeasureOf(voice, measure);
+        Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
             continue;
         }
@@ -164,6 +213,7 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
         if (first < 0) {
             continue;
         }
+        replacing.walk(*in);
         Rect reference = spacingRect(*list[static_cast<std::size_t>(first)]);
         float referencePosition = list[static_cast<std::size_t>(first)]->beatPos();
         for (std::size_t i = static_cast<std::size_t>(first) + 1; i < list.size(); ++i) {
@@ -185,8 +235,9 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
 
 void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measure)
 {
+    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing);
     for (const auto& voice : context.score.voices()) {
-        const Measure* in = formatterMeasureOf(voice, measure);
+        Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
             continue;
         }
@@ -195,6 +246,7 @@ void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measur
         if (first < 0) {
             continue;
         }
+        replacing.walk(*in);
         const auto* firstSyllable = dynamic_cast<const LMLyric*>(list[static_cast<std::size_t>(first)].get());
         if (firstSyllable == nullptr) {
             continue;

@@ -13,6 +13,7 @@
 #include "document/ScoreView.h"
 #include "document/files/ScoreViewArchive.h"
 #include "model/core/ArchiveContext.h"
+#include "model/measures/Measure.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecodeBudget.h"
 #include "platform/archive/ArchiveError.h"
@@ -58,6 +59,13 @@ std::unique_ptr<ScoreView> scoreFileTakeRoot(const ArchivablePtr& root)
     return archive->takeScore();
 }
 
+// What a written score takes for each measure of a voice and each object in
+// one, in bytes and in archived objects (with the spines, beats and signatures
+// the measures bring), a little over what large scores measure: the writer's
+// first guess.
+constexpr std::size_t scoreFileBytesPerHeldObject = 160;
+constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
+
 }  // namespace
 
 ScoreFile::Kind ScoreFile::kindForPath(const std::filesystem::path& path)
@@ -70,12 +78,27 @@ std::vector<uint8_t> ScoreFile::encode(ScoreView& score, Kind kind)
     score.addMissingPageViews();
     ScoreFileActivity activity(score.controller(), kind == Kind::Keyed ? WritingKeyedArchive : SavingScore);
     auto root = std::make_shared<ScoreViewArchive>(score);
+    // The writers are sized by the score's measures and the objects in them, as
+    // written scores measure: a large score's bytes are written once, not copied
+    // as they grow, and its objects numbered in one table.
+    std::size_t held = 0;
+    for (const auto& voice : score.voices()) {
+        held += voice.size();
+        for (const auto& measure : voice)
+            held += measure ? measure->noteList().size() : 0;
+    }
     if (kind == Kind::Keyed) {
         ArchiveContextScope scope(ArchiveContext {WritingKeyedArchive, currentFileVersion, false});
-        return KeyedArchiver::archivedDataWithRootObject(root, documentRegistry());
+        KeyedArchiver archiver(documentRegistry());
+        archiver.reserve(scoreFileArchivedPerHeldObject * held);
+        archiver.encodeRootObject(root);
+        return archiver.finishEncoding();
     }
     ArchiveContextScope scope(ArchiveContext {SavingScore, currentFileVersion, false});
-    return TypedStreamWriter::archivedDataWithRootObject(root, documentRegistry());
+    TypedStreamWriter writer(documentRegistry());
+    writer.reserve(scoreFileBytesPerHeldObject * held, scoreFileArchivedPerHeldObject * held);
+    writer.encodeRootObject(root);
+    return writer.takeData();
 }
 
 std::unique_ptr<ScoreView> ScoreFile::decode(std::span<const uint8_t> bytes, std::string* error, ProgramServices* controller)

@@ -20,6 +20,7 @@ class Coder;
 class Drawer;
 template <class Owner>
 class FieldTable;
+class Measure;
 class Score;
 
 // The horizontal geometry of one measure on one system. The measure is divided
@@ -236,6 +237,17 @@ public:
     // The object's x from its beat position on this spine.
     void adjustSingleImage(LMImage& image) const;
 
+    // ---- Re-placing during collision checks ---------------------------------------------
+    // While a check walks one voice of this measure, a change of the spacing
+    // re-places that voice alone (what the check reads next) and marks the
+    // column moved; the check re-places each later voice before reading it and
+    // the whole column once at its end. nullptr: every voice after each change.
+    void replaceOnly(Measure* voice) { m_replacedVoice = voice; }
+    bool columnMoved() const { return m_columnMoved; }
+    void clearColumnMoved() { m_columnMoved = false; }
+    // Every voice's objects of the measure follow its beats.
+    void replaceColumn() const;
+
     // ---- Areas and grid --------------------------------------------------------------------
     // Page rectangles (y upwards) flashed during playback: the measure over
     // all staves, around a beat's button, a thin strip at a beat position.
@@ -291,6 +303,8 @@ private:
     int32_t m_compressionFactor = 0;
     ButtonList m_buttons;
     std::shared_ptr<LMSystemBarline> m_barline;
+    Measure* m_replacedVoice = nullptr;
+    mutable bool m_columnMoved = false;
 };
 
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/System.h"
@@ -258,8 +259,21 @@ void MSpine::adjustMeasure()
 // The objects of the measure in every voice follow its new beats.
 void MSpine::adjustNotes(int32_t measure) const
 {
+    if (m_system == nullptr) {
+        return;
+    }
+    if (m_replacedVoice != nullptr && measure == m_measureNum) {
+        m_replacedVoice->adjustImagesToSpine();
+        m_columnMoved = true;
+        return;
+    }
+    m_system->adjustImagesInMeasure(measure);
+}
+
+void MSpine::replaceColumn() const
+{
     if (m_system != nullptr) {
-        m_system->adjustImagesInMeasure(measure);
+        m_system->adjustImagesInMeasure(m_measureNum);
     }
 }
 

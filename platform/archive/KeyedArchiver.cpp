@@ -40,6 +40,13 @@ std::vector<std::uint8_t> KeyedArchiver::archivedDataWithRootObject(const Archiv
     return archiver.finishEncoding();
 }
 
+void KeyedArchiver::reserve(std::size_t objects)
+{
+    m_uids.reserve(m_uids.size() + objects);
+    m_objects.reserve(m_objects.size() + objects);
+    m_retained.reserve(m_retained.size() + objects);
+}
+
 std::optional<std::int32_t> KeyedArchiver::versionForClassName(std::string_view className) const
 {
     return m_registry.version(className);

@@ -25,6 +25,10 @@ public:
 
     static std::vector<std::uint8_t> archivedDataWithRootObject(const ArchivablePtr& root,
                                                                 const ClassRegistry& registry = ClassRegistry::shared());
+    // Room for about this many objects, taken before encoding: a large score's
+    // objects are then not moved to ever larger tables as they are numbered.
+    // A guess; the archive is the same.
+    void reserve(std::size_t objects);
     // Stores root under the top-level key "root".
     void encodeRootObject(const ArchivablePtr& root) { encodeObjectForKey(root, "root"); }
     // The finished binary property list; the archiver takes no more values after it.

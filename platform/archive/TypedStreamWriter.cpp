@@ -35,6 +35,12 @@ std::vector<std::uint8_t> TypedStreamWriter::archivedDataWithRootObject(const Ar
     return writer.takeData();
 }
 
+void TypedStreamWriter::reserve(std::size_t bytes, std::size_t objects)
+{
+    m_data.reserve(m_data.size() + bytes);
+    m_expectedObjects = objects;
+}
+
 void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
 {
     // One pass decides exactly as the platform's two passes do unless an object
@@ -48,6 +54,9 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
     auto objects = m_objects;
     std::int32_t nextObjectIndex = m_nextObjectIndex;
 
+    // Taken after the copy above, which only a redo needs.
+    m_objects.reserve(m_objects.size() + m_expectedObjects);
+    m_retained.reserve(m_retained.size() + m_expectedObjects);
     m_deferredConditionals.clear();
     encodeObject(root);
     bool redo = false;

@@ -27,6 +27,10 @@ public:
     static std::vector<std::uint8_t> archivedDataWithRootObject(const ArchivablePtr& root,
                                                                 const ClassRegistry& registry = ClassRegistry::shared());
     void encodeRootObject(const ArchivablePtr& root);
+    // Room for an archive of about this many bytes and objects, taken before
+    // writing: a large score's bytes are then not copied as they grow, nor its
+    // objects' numbers moved to ever larger tables. A guess; the archive is the same.
+    void reserve(std::size_t bytes, std::size_t objects);
 
     const std::vector<std::uint8_t>& data() const { return m_data; }
     std::vector<std::uint8_t> takeData() { return std::move(m_data); }
@@ -72,6 +76,7 @@ private:
     // by a class while it encodes from being confused with a later one.
     std::vector<ArchivablePtr> m_retained;
     std::int32_t m_nextObjectIndex = 0;
+    std::size_t m_expectedObjects = 0;
     int m_depth = 0;
 
     // First pass of encodeRootObject: nothing is written, the objects reached

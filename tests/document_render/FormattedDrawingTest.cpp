@@ -1,0 +1,151 @@
+// What formatting leaves on the page, call by call. The collision checks
+// re-place only the voice they walk after each fix and the measure's whole
+// column once when its check ends; the slow reference re-places every voice of
+// the measure after every fix. Both must draw the same pages: every glyph at
+// the same position and every path point in the same place, exactly, over the
+// sample score and a large score crowded enough to fix in every voice.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/SampleScore.h"
+#include "document/ScoreView.h"
+#include "drawing/DrawContext.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "drawing/MusicFonts.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/pages/Page.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/RecordingCanvas.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+namespace {
+
+// The Qt environment is registered once for the folder (FirstPictureTest.cpp).
+
+struct Drawn {
+    std::vector<CanvasCall> calls;
+    // Where the first difference from another drawing is, for the failure message.
+    std::string firstDifferenceFrom(const Drawn& other) const
+    {
+        const std::size_t count = std::min(calls.size(), other.calls.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(calls[i] == other.calls[i]))
+                return "call " + std::to_string(i) + ": " + calls[i].toString() + "\n  against " + other.calls[i].toString();
+        }
+        if (calls.size() != other.calls.size())
+            return std::to_string(calls.size()) + " calls against " + std::to_string(other.calls.size());
+        return {};
+    }
+};
+
+// Every page of the score, drawn in Bravura into one recording.
+Drawn drawPages(ScoreView& score)
+{
+    FontFinder fonts {FontManager::shared()};
+    DrawingPreferences preferences;
+    preferences.defaultFont = MusicFontIndex::Bravura;
+    Drawer drawer {fonts, preferences};
+    drawer.newLoadFontGlyphs(MusicFontIndex::Bravura);
+    RecordingCanvas canvas;
+    for (std::size_t i = 0; i < score.pageList().size(); ++i) {
+        const Page& page = *score.pageList()[i];
+        page.drawPage({canvas, drawer, {0, 0, page.pageWidth(), page.pageHeight()}, static_cast<int32_t>(i)});
+    }
+    return {canvas.calls()};
+}
+
+struct ScoreCase {
+    const char* name;
+    std::function<std::unique_ptr<ScoreView>()> build;
+    // Whether formatting it fixes collisions (the large score is spaced wide
+    // enough not to need any).
+    bool fixes = true;
+};
+
+// The large score with its notes and rests drawn three times their staves'
+// size: their heads run into each other in every voice.
+std::unique_ptr<ScoreView> crowdedLargeScore()
+{
+    std::unique_ptr<ScoreView> score = SampleScore::buildLarge(24, 12);
+    for (const auto& voice : score->voices()) {
+        for (const auto& measure : voice) {
+            for (const auto& image : measure->noteList()) {
+                if (!isAnyNoteOrRestNotWhole(image->routineCode()))
+                    continue;
+                image->setPointSize(image->pointSize() * 3.0f);
+                image->adjust();
+            }
+        }
+    }
+    return score;
+}
+
+const ScoreCase scoreCases[] = {
+    {"sample score", [] { return SampleScore::build(); }},
+    {"large score of 24 staves", [] { return SampleScore::buildLarge(24, 12); }, false},
+    {"large score of 24 staves, crowded", crowdedLargeScore},
+};
+
+Drawn formattedAndDrawn(const ScoreCase& scoreCase, Formatter::FixReplacing replacing, bool fixCollisions = true)
+{
+    std::unique_ptr<ScoreView> score = scoreCase.build();
+    Preferences preferences = score->preferences();
+    preferences.setFormatNotes(fixCollisions);
+    Formatter formatter;
+    formatter.setFixReplacing(replacing);
+    formatter.formatAllPages({preferences, *score});
+    return drawPages(*score);
+}
+
+TEST(FormattedDrawing, CollisionFixesDrawTheReferencePagesExactly)
+{
+    for (const ScoreCase& scoreCase : scoreCases) {
+        SCOPED_TRACE(scoreCase.name);
+        const Drawn fast = formattedAndDrawn(scoreCase, Formatter::FixReplacing::VoiceThenColumn);
+        const Drawn reference = formattedAndDrawn(scoreCase, Formatter::FixReplacing::EveryVoiceAfterEachFix);
+        ASSERT_FALSE(fast.calls.empty());
+        EXPECT_EQ(fast.firstDifferenceFrom(reference), "");
+        // The comparison means something only where the checks fixed collisions.
+        const Drawn unfixed = formattedAndDrawn(scoreCase, Formatter::FixReplacing::VoiceThenColumn, false);
+        EXPECT_EQ(fast.firstDifferenceFrom(unfixed).empty(), !scoreCase.fixes);
+    }
+}
+
+// One check called alone, as the editing commands may: when it returns, every
+// voice of the measure stands where the reference leaves it.
+TEST(FormattedDrawing, OneMeasuresCheckLeavesEveryVoiceWhereTheReferenceDoes)
+{
+    const auto placesAfterChecks = [](Formatter::FixReplacing replacing) {
+        std::unique_ptr<ScoreView> score = crowdedLargeScore();
+        Preferences preferences = score->preferences();
+        preferences.setFormatNotes(false);
+        Formatter formatter;
+        formatter.formatAllPages({preferences, *score});
+        formatter.setFixReplacing(replacing);
+        for (int32_t m = 0; m < 4; ++m)
+            formatter.checkCollisions({preferences, *score}, m);
+        std::vector<float> places;
+        for (const auto& voice : score->voices()) {
+            for (int32_t m = 0; m < 4; ++m) {
+                for (const auto& image : voice[static_cast<std::size_t>(m)]->noteList())
+                    places.insert(places.end(), {image->x1(), image->y1(), image->x2(), image->y2()});
+            }
+        }
+        return places;
+    };
+    const std::vector<float> fast = placesAfterChecks(Formatter::FixReplacing::VoiceThenColumn);
+    EXPECT_EQ(fast, placesAfterChecks(Formatter::FixReplacing::EveryVoiceAfterEachFix));
+}
+
+}  // namespace
+}  // namespace tessarel
