@@ -132,6 +132,10 @@ public:
             }
         }
         text.normalise();
+        // A text without characters keeps the font it would be typed in, which
+        // only the attributes in force at the end of the document tell.
+        if (text.empty() && m_text.images().empty())
+            text.setPlainText("", m_closedOuter ? m_endStyle : currentStyle());
         return text;
     }
 
@@ -182,6 +186,8 @@ private:
         const RtfCodecState closing = m_stack.back();
         if (closing.destination == RtfCodecDestination::FontTable && !m_fontName.empty())
             storeFont();
+        if (m_stack.size() == 2)
+            m_endStyle = currentStyle();
         m_stack.pop_back();
         if (closing.destination == RtfCodecDestination::Attachment &&
             state().destination != RtfCodecDestination::Attachment) {
@@ -585,6 +591,7 @@ private:
     RichText m_text;
     std::string m_pending;
     TextStyle m_pendingStyle;
+    TextStyle m_endStyle;
 };
 
 std::string rtfCodecEscaped(std::string_view utf8)

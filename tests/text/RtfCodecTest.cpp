@@ -70,6 +70,21 @@ TEST(RtfCodec, WrittenRtfAndRtfdReadBackAsTheSameDocument)
     EXPECT_EQ(*fromRtfd, withImage);
 }
 
+// A text box not yet typed in is saved as RTF without characters; its font
+// must come back, or the box is fitted to another line height when reopened.
+TEST(RtfCodec, AnEmptyTextKeepsTheFontItWouldBeTypedIn)
+{
+    const RichText empty = RichText::fromPlainText("", style("LucidaGrande", 13.0f));
+    for (const std::string& rtf : {RtfCodec::writeRtf(empty), std::string("{\\rtf1{\\fonttbl{\\f0 LucidaGrande;}}\\f0\\fs26")}) {
+        SCOPED_TRACE(rtf);
+        const auto read = RtfCodec::readRtf(rtf);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->empty());
+        EXPECT_EQ(read->styleAtStart().family, "LucidaGrande");
+        EXPECT_EQ(read->styleAtStart().size, 13.0f);
+    }
+}
+
 TEST(RtfCodec, TextEditStyleFileKeepsFontsSizesStylesAndColours)
 {
     const std::string rtf = readFile(std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "text/textedit-styles.rtf");
