@@ -37,6 +37,12 @@ float EditorInsert::calcPasteOverDimension(
 {
     if (list.empty())
         return 0.0f;
+    return calcNoteSpan(list, lowVoice, highVoice, m_editor, score);
+}
+
+float EditorInsert::calcNoteSpan(
+    const ImageList& list, int32_t& lowVoice, int32_t& highVoice, Editor& editor, const ScoreView& score)
+{
     lowVoice = 1000;
     highVoice = -1;
     int32_t startMeasure = 10000;
@@ -58,7 +64,7 @@ float EditorInsert::calcPasteOverDimension(
             endBeat = image->endBeatPos();
         }
     }
-    return m_editor.calcDurFromToInScore(startMeasure, startBeat, endMeasure, endBeat, score);
+    return editor.calcDurFromToInScore(startMeasure, startBeat, endMeasure, endBeat, score);
 }
 
 EditorInsert::ImageList EditorInsert::collectAllImagesBeginning(int32_t measure, float beat, const ScoreView& score)

@@ -34,6 +34,10 @@ public:
     // The span in quarters of the notes and rests of the list, measured in
     // the score; the lowest and highest voice found (left alone for an empty list).
     float calcPasteOverDimension(const ImageList& list, int32_t& lowVoice, int32_t& highVoice, const ScoreView& score);
+    // The quarters from the earliest start to the latest end of the list's notes and
+    // rests, and the lowest and highest voice they use (1000 and -1 without any).
+    static float calcNoteSpan(
+        const ImageList& list, int32_t& lowVoice, int32_t& highVoice, Editor& editor, const ScoreView& score);
     // Every object of every voice from a position on, chords as their notes.
     static ImageList collectAllImagesBeginning(int32_t measure, float beat, const ScoreView& score);
     // Moves live objects by a duration (negative: earlier, never before the

@@ -956,13 +956,9 @@ EditorPaste::Outcome EditorPaste::doPasteAndSelect(ScoreView& score)
     return outcome;
 }
 
-EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
+EditorPaste::ImageList EditorPaste::relinkForExactPaste(const ImageList& images)
 {
-    PasteboardArchive::Decoded decoded = readPasteboard(ExactPaste);
-    if (!decoded.ok())
-        return { .error = decoded.error };
-    score.undoer().setUndoType(UndoKind::paste);
-    const ImageList list = EditorClipboard::removeTimeSig(decoded.images);
+    const ImageList list = EditorClipboard::removeTimeSig(images);
     recreateTies(list);
     recreateGliss(list);
     recreateTremoloBeam(list);
@@ -971,6 +967,16 @@ EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
     buildChords(list, chorded);
     recreateBeams(chorded);
     recreateTuplets(chorded);
+    return chorded;
+}
+
+EditorPaste::Outcome EditorPaste::doPasteExact(ScoreView& score)
+{
+    PasteboardArchive::Decoded decoded = readPasteboard(ExactPaste);
+    if (!decoded.ok())
+        return { .error = decoded.error };
+    score.undoer().setUndoType(UndoKind::paste);
+    const ImageList chorded = relinkForExactPaste(decoded.images);
     Outcome outcome = exactPasteImages(chorded, score);
     Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
     layOutPastedBeams(chorded);

@@ -128,6 +128,10 @@ public:
     bool insertImageAtOn(
         const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);
     Outcome exactPasteImages(const ImageList& list, ScoreView& score);
+    // Decoded objects linked again as they were copied (ties, glissandi, tremolo
+    // beams, chords, beams, tuplets), time signatures left out: what both exact
+    // pastes place.
+    ImageList relinkForExactPaste(const ImageList& images);
     // Inserted itself and registered in the score's open record.
     bool directInsertImageAtOnInScore(
         const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset, ScoreView& score);

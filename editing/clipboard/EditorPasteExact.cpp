@@ -152,15 +152,7 @@ EditorPaste::Outcome EditorPaste::doPasteExactAt(int32_t measure, float beat, in
     if (!decoded.ok())
         return { .error = decoded.error };
     score.undoer().setUndoType(UndoKind::paste);
-    const ImageList list = EditorClipboard::removeTimeSig(decoded.images);
-    recreateTies(list);
-    recreateGliss(list);
-    recreateTremoloBeam(list);
-    ImageList chorded;
-    chorded.reserve(list.size());
-    buildChords(list, chorded);
-    recreateBeams(chorded);
-    recreateTuplets(chorded);
+    const ImageList chorded = relinkForExactPaste(decoded.images);
     Outcome outcome = exactPasteImagesAt(chorded, measure, beat, staff, score);
     Editor::setRedrawMeasuresInScore(pastedObjects(score), score);
     layOutPastedBeams(chorded);

@@ -2,6 +2,8 @@
 // one step, one copy after another in time or staff below staff.
 #include "editing/clipboard/EditorPaste.h"
 
+#include "editing/clipboard/EditorInsert.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -44,30 +46,7 @@ float editorPasteFillSpan(
         any = any || (image && isANoteOrRest(image->routineCode()));
     if (!any)
         return 0.0f;
-    int32_t startMeasure = 10000;
-    float startBeat = 1000.0f;
-    int32_t endMeasure = -1;
-    float endBeat = 0.0f;
-    int32_t low = 1000;
-    int32_t high = -1;
-    for (const auto& image : list) {
-        if (!image || !isANoteOrRest(image->routineCode()))
-            continue;
-        low = std::min(low, image->voiceNum());
-        high = std::max(high, image->voiceNum());
-        const int32_t m = image->measureNum();
-        if (m < startMeasure || (m == startMeasure && image->beatPos() < startBeat)) {
-            startMeasure = m;
-            startBeat = image->beatPos();
-        }
-        if (m > endMeasure || (m == endMeasure && image->endBeatPos() > endBeat)) {
-            endMeasure = m;
-            endBeat = image->endBeatPos();
-        }
-    }
-    lowVoice = low;
-    highVoice = high;
-    return editor.calcDurFromToInScore(startMeasure, startBeat, endMeasure, endBeat, score);
+    return EditorInsert::calcNoteSpan(list, lowVoice, highVoice, editor, score);
 }
 
 } // namespace
