@@ -60,9 +60,9 @@ std::string outputOf(const std::string& command)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? contentsOf(outputFile) : std::string();
 }
 
-const std::string sampleTool = TESSAREL_SAMPLE_SCORE_TOOL;
-const std::string renderTool = TESSAREL_SCORE_RENDER_TOOL;
-const std::string openTool = TESSAREL_SCORE_OPEN_TOOL;
+const std::string sampleTool = ::tessarel::test::paths::tool("sample-score");
+const std::string renderTool = ::tessarel::test::paths::tool("score-render");
+const std::string openTool = ::tessarel::test::paths::tool("score-open");
 
 TEST(ScoreTools, SampleScoreReopenedAndSavedAgainIsTheSameFileAndDrawsTheSame)
 {

@@ -111,7 +111,7 @@ QImage shownPage(ScoreWindow& window)
 QImage exportedPage(const fs::path& score, int page, const fs::path& out)
 {
     QProcess render;
-    render.start(QStringLiteral(TESSAREL_SCORE_RENDER),
+    render.start(QString::fromUtf8(::tessarel::test::paths::tool("score-render")),
         {QString::fromStdString(score.string()), QString::fromStdString(out.string()), QStringLiteral("--page"),
             QString::number(page), QStringLiteral("--dpi"), QStringLiteral("72")});
     EXPECT_TRUE(render.waitForFinished(60000));

@@ -81,7 +81,7 @@ TEST(FontManagerTest, MissingFamilyOrBadSizeGivesNoFont)
     for (double size : { 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         EXPECT_FALSE(fonts.font("Helvetica", size).has_value()) << size;
     EXPECT_EQ(fonts.faceFromFile("/no/such/file.otf"), nullptr);
-    EXPECT_EQ(fonts.faceFromFile(TESSAREL_TEST_DIR "/CMakeLists.txt"), nullptr);
+    EXPECT_EQ(fonts.faceFromFile(std::string(TESSAREL_TEST_DIR) + "/CMakeLists.txt"), nullptr);
 }
 
 // One face per font file, however it is asked for and at whatever size.
