@@ -5,6 +5,9 @@
 #include "document/files/ScoreViewArchive.h"
 #include "model/core/ModelClasses.h"
 #include "platform/archive/ClassRegistry.h"
+#include "settings/InstrumentController.h"
+#include "settings/InstrumentData.h"
+#include "settings/QuickScoreController.h"
 
 namespace tessarel {
 
@@ -14,6 +17,9 @@ void registerDocumentClasses(ClassRegistry& registry)
     ArchivedPrintInfo::registerClass(registry);
     PageViewState::registerClass(registry);
     ScoreViewArchive::registerClass(registry);
+    InstrumentData::registerClass(registry);
+    InstrumentController::registerClass(registry);
+    QuickScoreController::registerClass(registry);
 }
 
 const ClassRegistry& documentRegistry()

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/archive/Archivable.h"
+#include "platform/archive/FieldTable.h"
+#include "settings/InstrumentController.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarel {
+
+class ClassRegistry;
+
+// The new-score assistant's model: the instrument lists of the nine categories, the
+// ensemble of rows (top staff first) and the values a score made from it keeps.
+// The Qt panel shows and edits it. A copy of it, values and rows only, is the
+// quick-score data every score made by the assistant writes into its file, so that
+// the next score can be made like it.
+class QuickScoreController final : public Archivable, public EnsembleOwner {
+public:
+    // A new score has at most this many staves.
+    static constexpr std::int32_t maxStaves = 80;
+    static constexpr double rowHeight = 16.0; // the instrument list's rows
+
+    QuickScoreController();
+    ~QuickScoreController() override;
+
+    // The instrument list of the category shown.
+    std::int32_t whichCategory() const { return m_whichCategory; }
+    void changeCategory(std::int32_t category);
+    std::int32_t numberOfRows() const;
+    std::string_view objectValueForRow(std::int32_t row) const;
+    std::int32_t selectedRow() const { return m_selectedRow; }
+    void selectRow(std::int32_t row) { m_selectedRow = row; }
+    void selectDefaultInstrument();
+
+    // The ensemble. Adding refuses (false, with the reason in message()) an instrument
+    // that would take the ensemble past maxStaves.
+    bool addInstrument();
+    bool addInstrumentToEnsemble(std::int32_t category, std::int32_t catalogueRow);
+    bool addInstrumentToEnsembleUsingData(const InstrumentData& data);
+    void deleteInstrument(std::int32_t rowNumber) override;
+    void doEnsembleShift(std::int32_t rowIndex, std::int32_t direction) override;
+    void resetInstruments();
+    std::int32_t countStaves() const;
+    std::int32_t totalStaves() const { return m_totalStaves; } // what the total field shows
+    void countAllStaves() { m_totalStaves = countStaves(); }
+    void updateLabels();
+    void clearData();
+    const std::vector<InstrumentControllerPtr>& ensemble() const { return m_ensemble; }
+    double ensembleViewHeight() const { return EnsembleCell::height * static_cast<double>(m_ensemble.size()); }
+    const std::string& message() const { return m_message; }
+
+    // The values a score made from the assistant keeps.
+    std::int32_t orientation() const { return m_orientation; }
+    std::int32_t paperSelection() const { return m_paperSelection; }
+    std::int32_t reduction() const { return m_printReduction; }
+    std::int32_t key() const { return m_key; }
+    std::int32_t timeN() const { return m_timeN; }
+    std::int32_t timeD() const { return m_timeD; }
+    bool transposed() const { return m_transposed; }
+    float marginTop() const { return m_marginTop; }
+    float marginBottom() const { return m_marginBottom; }
+    float marginLeft() const { return m_marginLeft; }
+    float marginRight() const { return m_marginRight; }
+    float distStaff() const { return m_distStaff; }
+    void setOrientation(std::int32_t value) { m_orientation = value; }
+    void setPaperSelection(std::int32_t value) { m_paperSelection = value; }
+    void setPrintReduction(std::int32_t value) { m_printReduction = value; }
+    void setKey(std::int32_t value) { m_key = value; }
+    void setNum(std::int32_t value) { m_timeN = value; }
+    void setDenom(std::int32_t value) { m_timeD = value; }
+    void setTransposed(bool value) { m_transposed = value; }
+    void setMarginTop(float value) { m_marginTop = value; }
+    void setMarginBottom(float value) { m_marginBottom = value; }
+    void setMarginLeft(float value) { m_marginLeft = value; }
+    void setMarginRight(float value) { m_marginRight = value; }
+    void setDistStaff(float value) { m_distStaff = value; }
+
+    // The snapshot a score keeps: the values and a copy of every row, nothing else.
+    std::shared_ptr<QuickScoreController> snapshot() const;
+    // Fills the ensemble and the values from a score's snapshot (nothing without one).
+    void loadFrom(const QuickScoreController* data);
+
+    std::string_view archiveClassName() const override { return "QuickScoreController"; }
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    void releaseReferences() override { m_ensemble.clear(); }
+    static void registerClass(ClassRegistry& registry);
+
+private:
+    static const FieldTable<QuickScoreController>& archiveFields();
+    bool append(const InstrumentControllerPtr& row);
+
+    std::int32_t m_whichCategory = 0;
+    std::int32_t m_selectedRow = -1;
+    std::vector<InstrumentControllerPtr> m_ensemble;
+    std::int32_t m_totalStaves = 0;
+    std::string m_message;
+
+    std::int32_t m_orientation = 0;
+    std::int32_t m_paperSelection = 0;
+    std::int32_t m_printReduction = 86;
+    std::int32_t m_key = 0;
+    std::int32_t m_timeN = 4;
+    std::int32_t m_timeD = 4;
+    bool m_transposed = true;
+    float m_marginTop = 0.0f;
+    float m_marginBottom = 0.0f;
+    float m_marginLeft = 0.0f;
+    float m_marginRight = 0.0f;
+    float m_distStaff = 0.0f;
+};
+
+using QuickScoreControllerPtr = std::shared_ptr<QuickScoreController>;
+
+} // namespace tessarel
