@@ -29,7 +29,7 @@ void InstrumentController::setAttributesFor(std::int32_t rowNumber, std::int32_t
 {
     if (!m_data)
         m_data = std::make_shared<InstrumentData>();
-    m_data->getAttributesFromCategory(category, catalogueRow);
+    m_data->getAttributesFrom(category, catalogueRow);
     show(rowNumber);
 }
 
@@ -46,7 +46,7 @@ void InstrumentController::show(std::int32_t rowNumber)
     m_cell->staffNumber = rowNumber;
     m_cell->label = m_data->label();
     m_cell->abbrev = m_data->abbreviation();
-    m_cell->keyItem = m_data->key();
+    m_cell->keyMenu = m_data->key();
     m_cell->patchName = std::string(m_data->instrumentName());
     setTranspositionFrom(m_data->transposition());
 }
@@ -54,7 +54,7 @@ void InstrumentController::show(std::int32_t rowNumber)
 void InstrumentController::setTranspositionFrom(std::int32_t semitones)
 {
     if (m_cell)
-        m_cell->octaveItem = octaveItemFor(semitones);
+        m_cell->octaveMenu = octaveItemFor(semitones);
 }
 
 void InstrumentController::setStaffNumTo(std::int32_t rowNumber)

@@ -31,8 +31,8 @@ struct EnsembleCell {
     std::string label;
     std::string abbrev;
     std::string patchName;
-    std::int32_t keyItem = 0;
-    std::int32_t octaveItem = 0;
+    std::int32_t keyMenu = 0;
+    std::int32_t octaveMenu = 0;
     double y = 0.0; // top of the row in the ensemble view
 };
 

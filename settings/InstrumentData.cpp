@@ -215,7 +215,7 @@ std::string_view patchName(std::int32_t device, std::int32_t patch)
     return names[static_cast<std::size_t>(patch) - 1];
 }
 
-void InstrumentData::getAttributesFromCategory(std::int32_t category, std::int32_t row)
+void InstrumentData::getAttributesFrom(std::int32_t category, std::int32_t row)
 {
     if (!isCategory(category)) {
         m_patch = 74;

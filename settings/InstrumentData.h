@@ -65,7 +65,7 @@ public:
     // Fills the description from the catalogue. A row outside its category's list
     // sets only the category's common values; a category outside 0-8 gives a flute
     // and leaves the category as it was.
-    void getAttributesFromCategory(std::int32_t category, std::int32_t row);
+    void getAttributesFrom(std::int32_t category, std::int32_t row);
 
     // The clef of the first, second and third staff in a score written transposed or
     // at concert pitch (where an octave-transposing instrument shows its octave clef).

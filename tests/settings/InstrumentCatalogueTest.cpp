@@ -58,7 +58,7 @@ std::shared_ptr<T> keyedTrip(const std::shared_ptr<T>& object)
 InstrumentData fromCatalogue(int category, int row)
 {
     InstrumentData data;
-    data.getAttributesFromCategory(category, row);
+    data.getAttributesFrom(category, row);
     return data;
 }
 
@@ -109,14 +109,14 @@ TEST(InstrumentCatalogue, ARefilledDescriptionKeepsWhatTheNewEntryDoesNotSet)
 {
     InstrumentData data = fromCatalogue(3, 6); // organ, three staves 10/11/11
     data.setClef3(13);
-    data.getAttributesFromCategory(1, 1); // flute: one staff
+    data.getAttributesFrom(1, 1); // flute: one staff
     EXPECT_EQ(data.clef3(), 13);
     EXPECT_EQ(data.numStaves(), 1);
     // A category outside the catalogue gives a flute and keeps the category.
-    data.getAttributesFromCategory(5, 3);
+    data.getAttributesFrom(5, 3);
     data.setDevice(3);
     data.setTransposition(-3);
-    data.getAttributesFromCategory(12, 0);
+    data.getAttributesFrom(12, 0);
     EXPECT_EQ(data.category(), 5);
     EXPECT_EQ(data.patch(), 74);
     EXPECT_EQ(data.label(), "Flute");
@@ -228,9 +228,9 @@ TEST(EnsembleRow, ShowsItsInstrumentAndEditsOnlyItsCell)
     EXPECT_EQ(cell->staffNumber, 3);
     EXPECT_EQ(cell->label, "Double Bass");
     EXPECT_EQ(cell->abbrev, "DB.");
-    EXPECT_EQ(cell->keyItem, 0);
+    EXPECT_EQ(cell->keyMenu, 0);
     EXPECT_EQ(cell->patchName, "Doublebass");
-    EXPECT_EQ(cell->octaveItem, -1);
+    EXPECT_EQ(cell->octaveMenu, -1);
     row.deleteLabel(1);
     EXPECT_EQ(cell->abbrev, "");
     EXPECT_EQ(cell->label, "Double Bass");
