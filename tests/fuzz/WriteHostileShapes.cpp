@@ -36,6 +36,8 @@ int main(int argc, char** argv)
     // The pasteboard's music is a typed stream; pasted rich text meets our RTF reader.
     write("ClipboardPayloadFuzzer", typed);
     write("ForeignTextPasteFuzzer", rtf);
+    // Text libraries and percussion maps are typed streams of values.
+    write("BesideScoreFilesFuzzer", typed);
     // Score files are typed streams, exchange files keyed archives; opening reads either.
     write("ScoreFileFuzzer", typed);
     write("ExchangeFileFuzzer", keyed);
