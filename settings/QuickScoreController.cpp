@@ -5,6 +5,7 @@
 #include "platform/archive/ClassRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tessarel {
@@ -132,8 +133,72 @@ void QuickScoreController::clearData()
     m_totalStaves = 0;
 }
 
-std::shared_ptr<QuickScoreController> QuickScoreController::snapshot() const
+void QuickScoreController::setMeasureUnitFrom(int, int currentUnit)
 {
+    static constexpr const char* labels[] = {"In.", "cm", "Point", "Picas"};
+    if (!isMeasurementUnit(currentUnit))
+        return;
+    // The fields keep their lengths in points, so switching units back and forth
+    // never shrinks them; only what they show changes.
+    m_unit = currentUnit;
+    m_unitLabel = labels[currentUnit];
+}
+
+void QuickScoreController::setDocumentPaperSize(std::int32_t tag)
+{
+    m_paperSelection = tag;
+    setPrintSizeTo(86.0f);
+}
+
+void QuickScoreController::setPrintSizeTo(float percent)
+{
+    m_printSlider = static_cast<std::int32_t>(0.5f * percent);
+    m_percentField = static_cast<std::int32_t>(percent);
+    m_printViewPointSize = percent * 24.0f / 100.0f;
+}
+
+void QuickScoreController::setPrintSize(std::int32_t sliderValue)
+{
+    m_printSlider = sliderValue;
+    m_percentField = 2 * sliderValue;
+    m_printViewPointSize = static_cast<float>(2 * sliderValue) * 24.0f / 100.0f;
+}
+
+void QuickScoreController::setMargins(float top, float bottom, float left, float right)
+{
+    const float percent = static_cast<float>(m_percentField);
+    const float margins[] = {top, bottom, left, right};
+    for (std::size_t side = 0; side < m_marginFields.size(); ++side)
+        m_marginFields[side].setPoints(std::round(margins[side] * percent / 100.0f));
+}
+
+void QuickScoreController::setDenominator(std::int32_t sliderValue)
+{
+    if (sliderValue >= 0 && sliderValue <= 6)
+        m_timeViewD = 1 << sliderValue;
+}
+
+void QuickScoreController::clearAll()
+{
+    clearData();
+    m_keyView = 0;
+    m_timeViewN = 4;
+    m_timeViewD = 4;
+}
+
+std::shared_ptr<QuickScoreController> QuickScoreController::snapshot()
+{
+    // The live values first become the assistant's own.
+    m_printReduction = m_percentField;
+    m_key = m_keyView;
+    m_timeN = m_timeViewN;
+    m_timeD = m_timeViewD;
+    m_transposed = isTransposed();
+    m_marginTop = pageMarginT();
+    m_marginBottom = pageMarginB();
+    m_marginLeft = pageMarginL();
+    m_marginRight = pageMarginR();
+    m_distStaff = m_distStaffField;
     auto data = std::make_shared<QuickScoreController>();
     data->setOrientation(m_orientation);
     data->setPrintReduction(m_printReduction);
@@ -177,6 +242,16 @@ void QuickScoreController::loadFrom(const QuickScoreController* data)
     m_marginBottom = data->m_marginBottom;
     m_marginLeft = data->m_marginLeft;
     m_marginRight = data->m_marginRight;
+    // What the controls show.
+    m_transposeTag = m_transposed ? 0 : 1;
+    m_timeViewN = m_timeN;
+    m_timeViewD = m_timeD;
+    setPrintSizeTo(static_cast<float>(m_printReduction));
+    m_keyView = m_key;
+    m_distStaffField = m_distStaff;
+    const float margins[] = {m_marginTop, m_marginBottom, m_marginLeft, m_marginRight};
+    for (std::size_t side = 0; side < m_marginFields.size(); ++side)
+        m_marginFields[side].setPoints(margins[side]);
 }
 
 const FieldTable<QuickScoreController>& QuickScoreController::archiveFields()

@@ -3,6 +3,9 @@
 #include "platform/archive/Archivable.h"
 #include "platform/archive/FieldTable.h"
 #include "settings/InstrumentController.h"
+#include "settings/MeasurementUnits.h"
+
+#include <array>
 
 #include <cstdint>
 #include <string>
@@ -53,6 +56,45 @@ public:
     double ensembleViewHeight() const { return EnsembleCell::height * static_cast<double>(m_ensemble.size()); }
     const std::string& message() const { return m_message; }
 
+    // The panel's live controls, held in points where they show lengths (the unit only
+    // changes what they show). The snapshot values below are taken from them when a
+    // score is made.
+    int measurementUnit() const { return m_unit; }
+    // The unit labels ("In.", "cm", "Point", "Picas"); no field changes its length.
+    void setMeasureUnitFrom(int previousUnit, int currentUnit);
+    const std::string& unitLabel() const { return m_unitLabel; }
+    void setDocumentPaperSize(std::int32_t tag);
+    void setPrintSizeTo(float percent);
+    void setPrintSize(std::int32_t sliderValue);
+    std::int32_t printReduction() const { return m_percentField; } // the percent field
+    std::int32_t printSlider() const { return m_printSlider; }
+    float printViewPointSize() const { return m_printViewPointSize; }
+    void setPaperOrientation(std::int32_t tag) { m_orientation = tag; }
+    std::int32_t paperOrientation() const { return m_orientation; }
+    // Margin fields: what they show in the unit, and the margin in points.
+    LengthField& pageMarginField(std::size_t side) { return m_marginFields.at(side); }
+    float pageMarginT() const { return static_cast<float>(m_marginFields[0].points()); }
+    float pageMarginB() const { return static_cast<float>(m_marginFields[1].points()); }
+    float pageMarginL() const { return static_cast<float>(m_marginFields[2].points()); }
+    float pageMarginR() const { return static_cast<float>(m_marginFields[3].points()); }
+    // Margins in points at full size, shown as the page at the print reduction has them.
+    void setMargins(float top, float bottom, float left, float right);
+    void setKeySig(std::int32_t sliderValue) { m_keyView = sliderValue; }
+    std::int32_t keySig() const { return m_keyView; }
+    void setNumerator(std::int32_t sliderValue) { m_timeViewN = sliderValue; }
+    void setDenominator(std::int32_t sliderValue);
+    std::int32_t timeViewNumerator() const { return m_timeViewN; }
+    std::int32_t timeViewDenominator() const { return m_timeViewD; }
+    void setTransposeTag(std::int32_t tag) { m_transposeTag = tag; }
+    bool isTransposed() const { return m_transposeTag == 0; }
+    void setStaffDistanceField(float spaces) { m_distStaffField = spaces; }
+    float staffDistanceField() const { return m_distStaffField; }
+    std::int32_t staffDistanceSlider() const { return static_cast<std::int32_t>(2.0f * m_distStaffField); }
+    void setSystemDivider(bool on) { m_systemDivider = on; }
+    bool addSystemDivider() const { return m_systemDivider; }
+    // Empties the ensemble and sets the key to none and the meter to 4/4.
+    void clearAll();
+
     // The values a score made from the assistant keeps.
     std::int32_t orientation() const { return m_orientation; }
     std::int32_t paperSelection() const { return m_paperSelection; }
@@ -79,8 +121,8 @@ public:
     void setMarginRight(float value) { m_marginRight = value; }
     void setDistStaff(float value) { m_distStaff = value; }
 
-    // The snapshot a score keeps: the values and a copy of every row, nothing else.
-    std::shared_ptr<QuickScoreController> snapshot() const;
+    // The snapshot a score keeps: the live values and a copy of every row, nothing else.
+    std::shared_ptr<QuickScoreController> snapshot();
     // Fills the ensemble and the values from a score's snapshot (nothing without one).
     void loadFrom(const QuickScoreController* data);
 
@@ -112,6 +154,19 @@ private:
     float m_marginLeft = 0.0f;
     float m_marginRight = 0.0f;
     float m_distStaff = 0.0f;
+
+    int m_unit = MeasurementUnit::Inches;
+    std::string m_unitLabel = "In.";
+    std::int32_t m_percentField = 86;
+    std::int32_t m_printSlider = 43;
+    float m_printViewPointSize = 86.0f * 24.0f / 100.0f;
+    std::array<LengthField, 4> m_marginFields {LengthField(72.0), LengthField(72.0), LengthField(72.0), LengthField(72.0)};
+    std::int32_t m_keyView = 0;
+    std::int32_t m_timeViewN = 4;
+    std::int32_t m_timeViewD = 4;
+    std::int32_t m_transposeTag = 0;
+    float m_distStaffField = 7.0f;
+    bool m_systemDivider = false;
 };
 
 using QuickScoreControllerPtr = std::shared_ptr<QuickScoreController>;

@@ -16,8 +16,8 @@ TEST(QuickScoreData, RoundTripsInBothFormsOfTheScoreFile)
     QuickScoreController assistant;
     assistant.addInstrumentToEnsemble(1, 1);
     assistant.addInstrumentToEnsemble(4, 18);
-    assistant.setKey(3);
-    assistant.setMarginLeft(54.0f);
+    assistant.setKeySig(3);
+    assistant.pageMarginField(2).setPoints(54.0);
     auto score = SampleScore::build();
     score->fields().quickScoreData = assistant.snapshot();
     for (const ScoreFile::Kind kind : {ScoreFile::Kind::Typed, ScoreFile::Kind::Keyed}) {

@@ -340,16 +340,20 @@ TEST(NewScoreAssistant, TheSnapshotIsACopyAndFillsTheNextAssistant)
     assistant.addInstrumentToEnsemble(3, 0);
     *assistant.ensemble()[0]->labelOutlet() = "Clarinetto";
     assistant.updateLabels();
-    assistant.setKey(-2);
-    assistant.setNum(3);
-    assistant.setDenom(8);
-    assistant.setPrintReduction(80);
-    assistant.setMarginBottom(56.69292f);
-    assistant.setDistStaff(7.5f);
-    assistant.setTransposed(false);
+    // What the panel's controls show is what the snapshot keeps.
+    assistant.setKeySig(-2);
+    assistant.setNumerator(3);
+    assistant.setDenominator(3);
+    assistant.setPrintSize(40);
+    assistant.setMeasureUnitFrom(MeasurementUnit::Inches, MeasurementUnit::Centimeters);
+    EXPECT_EQ(assistant.unitLabel(), "cm");
+    assistant.pageMarginField(1).setShown(2.0, MeasurementUnit::Centimeters);
+    EXPECT_FLOAT_EQ(assistant.pageMarginB(), 56.69292f);
+    assistant.setStaffDistanceField(7.5f);
+    assistant.setTransposeTag(1);
     const auto snapshot = assistant.snapshot();
     assistant.ensemble()[0]->data()->setLabel("changed afterwards");
-    assistant.setKey(4);
+    assistant.setKeySig(4);
     ASSERT_EQ(snapshot->ensemble().size(), 2u);
     EXPECT_EQ(snapshot->ensemble()[0]->data()->label(), "Clarinetto");
     EXPECT_EQ(snapshot->key(), -2);
@@ -368,9 +372,55 @@ TEST(NewScoreAssistant, TheSnapshotIsACopyAndFillsTheNextAssistant)
     EXPECT_EQ(rowTops(next), (std::vector<double> {0, 60}));
     EXPECT_EQ(next.totalStaves(), 3);
     EXPECT_EQ(next.key(), -2);
+    EXPECT_EQ(next.keySig(), -2);
+    EXPECT_EQ(next.timeViewDenominator(), 8);
+    EXPECT_EQ(next.printReduction(), 80);
+    EXPECT_EQ(next.printSlider(), 40);
+    EXPECT_EQ(next.staffDistanceSlider(), 15);
+    EXPECT_FALSE(next.isTransposed());
+    EXPECT_FLOAT_EQ(next.pageMarginB(), 56.69292f);
     EXPECT_EQ(next.ensemble()[0]->view()->label, "Clarinetto");
     next.loadFrom(nullptr);
     EXPECT_EQ(next.ensemble().size(), 2u) << "a score without data leaves the assistant as it was";
+}
+
+TEST(NewScoreAssistant, PrintSizeMarginsAndMeterControls)
+{
+    QuickScoreController assistant;
+    assistant.setPrintSize(30);
+    assistant.setDocumentPaperSize(3);
+    EXPECT_EQ(assistant.paperSelection(), 3);
+    EXPECT_EQ(assistant.printReduction(), 86);
+    EXPECT_EQ(assistant.printSlider(), 43);
+    assistant.setPrintSize(40);
+    EXPECT_EQ(assistant.printReduction(), 80);
+    EXPECT_FLOAT_EQ(assistant.printViewPointSize(), 19.2f);
+    assistant.setPrintSizeTo(86.5f);
+    EXPECT_EQ(assistant.printReduction(), 86);
+    EXPECT_EQ(assistant.printSlider(), 43);
+
+    // Margins at full size show as the reduced page has them: 72 points at 86 % is 62.
+    assistant.setMargins(72.0f, 36.0f, 0.0f, 1.0f);
+    EXPECT_EQ(assistant.pageMarginT(), 62.0f);
+    EXPECT_EQ(assistant.pageMarginB(), 31.0f);
+    EXPECT_EQ(assistant.pageMarginField(0).shown(MeasurementUnit::Inches), 0.75);
+    // Switching units back and forth never changes a length.
+    for (int round = 0; round < 10; ++round) {
+        assistant.setMeasureUnitFrom(MeasurementUnit::Inches, MeasurementUnit::Centimeters);
+        assistant.setMeasureUnitFrom(MeasurementUnit::Centimeters, MeasurementUnit::Inches);
+    }
+    EXPECT_EQ(assistant.pageMarginT(), 62.0f);
+    EXPECT_EQ(assistant.unitLabel(), "In.");
+
+    assistant.setDenominator(3);
+    EXPECT_EQ(assistant.timeViewDenominator(), 8);
+    assistant.setKeySig(5);
+    assistant.addInstrumentToEnsemble(3, 0);
+    assistant.clearAll();
+    EXPECT_EQ(assistant.keySig(), 0);
+    EXPECT_EQ(assistant.timeViewNumerator(), 4);
+    EXPECT_EQ(assistant.timeViewDenominator(), 4);
+    EXPECT_EQ(assistant.totalStaves(), 0);
 }
 
 TEST(NewScoreAssistant, TheQuickScoreDataIsTwoValueGroupsAndTheRows)
