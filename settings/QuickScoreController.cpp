@@ -23,12 +23,12 @@ void QuickScoreController::changeCategory(std::int32_t category)
     selectDefaultInstrument();
 }
 
-std::int32_t QuickScoreController::numberOfRows() const
+std::int32_t QuickScoreController::numberOfRowsInTableView() const
 {
     return static_cast<std::int32_t>(catalogueCategory(m_whichCategory).size());
 }
 
-std::string_view QuickScoreController::objectValueForRow(std::int32_t row) const
+std::string_view QuickScoreController::tableViewObjectValueForTableColumnRow(std::int32_t row) const
 {
     const auto entries = catalogueCategory(m_whichCategory);
     if (row < 0 || static_cast<std::size_t>(row) >= entries.size())
@@ -38,7 +38,7 @@ std::string_view QuickScoreController::objectValueForRow(std::int32_t row) const
 
 void QuickScoreController::selectDefaultInstrument()
 {
-    m_selectedRow = numberOfRows() > 0 ? catalogueDefaultRow(m_whichCategory) : -1;
+    m_selectedRow = numberOfRowsInTableView() > 0 ? catalogueDefaultRow(m_whichCategory) : -1;
 }
 
 bool QuickScoreController::addInstrument()
@@ -221,7 +221,7 @@ std::shared_ptr<QuickScoreController> QuickScoreController::snapshot()
     return data;
 }
 
-void QuickScoreController::loadFrom(const QuickScoreController* data)
+void QuickScoreController::loadFromScore(const QuickScoreController* data)
 {
     if (data == nullptr)
         return;

@@ -25,7 +25,6 @@ class QuickScoreController final : public Archivable, public EnsembleOwner {
 public:
     // A new score has at most this many staves.
     static constexpr std::int32_t maxStaves = 80;
-    static constexpr double rowHeight = 16.0; // the instrument list's rows
 
     QuickScoreController();
     ~QuickScoreController() override;
@@ -33,8 +32,10 @@ public:
     // The instrument list of the category shown.
     std::int32_t whichCategory() const { return m_whichCategory; }
     void changeCategory(std::int32_t category);
-    std::int32_t numberOfRows() const;
-    std::string_view objectValueForRow(std::int32_t row) const;
+    std::int32_t numberOfRowsInTableView() const;
+    std::string_view tableViewObjectValueForTableColumnRow(std::int32_t row) const;
+    static double tableViewHeightOfRow() { return 16.0; }
+    static bool tableViewShouldSelectRow() { return true; }
     std::int32_t selectedRow() const { return m_selectedRow; }
     void selectRow(std::int32_t row) { m_selectedRow = row; }
     void selectDefaultInstrument();
@@ -123,8 +124,9 @@ public:
 
     // The snapshot a score keeps: the live values and a copy of every row, nothing else.
     std::shared_ptr<QuickScoreController> snapshot();
-    // Fills the ensemble and the values from a score's snapshot (nothing without one).
-    void loadFrom(const QuickScoreController* data);
+    // Fills the ensemble, the values and the controls from a score's quick-score data
+    // (nothing without it).
+    void loadFromScore(const QuickScoreController* data);
 
     std::string_view archiveClassName() const override { return "QuickScoreController"; }
     void encodeWithCoder(Coder& coder) override;

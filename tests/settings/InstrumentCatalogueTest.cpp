@@ -306,10 +306,10 @@ TEST(NewScoreAssistant, CountsStavesAndRefusesAnInstrumentPastEighty)
 {
     QuickScoreController assistant;
     assistant.changeCategory(3);
-    EXPECT_EQ(assistant.objectValueForRow(assistant.selectedRow()), "Piano");
+    EXPECT_EQ(assistant.tableViewObjectValueForTableColumnRow(assistant.selectedRow()), "Piano");
     assistant.addInstrument();
     assistant.changeCategory(1);
-    EXPECT_EQ(assistant.objectValueForRow(assistant.selectedRow()), "Flute");
+    EXPECT_EQ(assistant.tableViewObjectValueForTableColumnRow(assistant.selectedRow()), "Flute");
     assistant.addInstrument();
     assistant.changeCategory(3);
     assistant.selectRow(6);
@@ -329,8 +329,8 @@ TEST(NewScoreAssistant, CountsStavesAndRefusesAnInstrumentPastEighty)
     EXPECT_EQ(assistant.countStaves(), 80);
 
     assistant.changeCategory(11);
-    EXPECT_EQ(assistant.numberOfRows(), 0);
-    EXPECT_EQ(assistant.objectValueForRow(0), "");
+    EXPECT_EQ(assistant.numberOfRowsInTableView(), 0);
+    EXPECT_EQ(assistant.tableViewObjectValueForTableColumnRow(0), "");
 }
 
 TEST(NewScoreAssistant, TheSnapshotIsACopyAndFillsTheNextAssistant)
@@ -367,7 +367,7 @@ TEST(NewScoreAssistant, TheSnapshotIsACopyAndFillsTheNextAssistant)
     QuickScoreController next;
     for (int i = 0; i < 5; ++i)
         next.addInstrumentToEnsemble(5, i);
-    next.loadFrom(snapshot.get());
+    next.loadFromScore(snapshot.get());
     ASSERT_EQ(next.ensemble().size(), 2u);
     EXPECT_EQ(rowTops(next), (std::vector<double> {0, 60}));
     EXPECT_EQ(next.totalStaves(), 3);
@@ -380,7 +380,7 @@ TEST(NewScoreAssistant, TheSnapshotIsACopyAndFillsTheNextAssistant)
     EXPECT_FALSE(next.isTransposed());
     EXPECT_FLOAT_EQ(next.pageMarginB(), 56.69292f);
     EXPECT_EQ(next.ensemble()[0]->view()->label, "Clarinetto");
-    next.loadFrom(nullptr);
+    next.loadFromScore(nullptr);
     EXPECT_EQ(next.ensemble().size(), 2u) << "a score without data leaves the assistant as it was";
 }
 
