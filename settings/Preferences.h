@@ -194,6 +194,9 @@ public:
     int32_t defaultSoundType() const { return integer(preferenceIndex("DefaultSoundType")); }
     int32_t whichDLSPlayer() const { return integer(preferenceIndex("DLSPlayer")); }
     int32_t measurementUnit() const { return m_measurementUnit; }
+    // The unit every panel shows lengths in from now on (MeasurementUnit);
+    // one outside 0-3 changes nothing, as nothing may index measureDiv with it.
+    void setMeasurementUnit(int32_t unit);
 
     // Number fields.
     // Dash and gap of dotted lines in points at size 24.
@@ -382,6 +385,8 @@ public:
     void setMidiMatrixSetting(int32_t setting) { m_midiMatrixSetting = setting; }
     void setSendBeatData(bool on) { m_sendBeatData = on; }
     void passMidiRecorderTuplets(int32_t setting) { m_midiRecorderTuplets = setting; }
+    // A preset goes into the edited values under its key ("MusicPreset1"-5,
+    // "StructurePreset1"-5) and is saved with the next commit.
     void setMusicPresetTo(int32_t preset, int32_t mask);
     void setStructurePresetTo(int32_t preset, int32_t mask);
     void setDefaultPaperSize(int32_t index) { m_defaultPaperSize = index; }
