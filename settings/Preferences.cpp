@@ -474,6 +474,11 @@ int32_t Preferences::getStructurePreset(int32_t preset) const
     return preset >= 0 && preset < 5 ? m_structurePresets[static_cast<std::size_t>(preset)] : 0;
 }
 
+bool Preferences::isMusicFontChoosable(int32_t font) const
+{
+    return font >= 0 && font < MusicFontIndex::Count && m_choosableMusicFonts[static_cast<std::size_t>(font)];
+}
+
 void Preferences::setMusicPresetTo(int32_t preset, int32_t mask)
 {
     static constexpr std::size_t first = preferencesRow("MusicPreset1");

@@ -11,6 +11,7 @@
 
 #include "platform/Colour.h"
 #include "platform/DefaultsStore.h"
+#include "platform/graphics/MusicFontIndex.h"
 #include "settings/PreferenceKey.h"
 
 namespace tessarel {
@@ -364,6 +365,13 @@ public:
     int32_t networkOutputProtocol() const { return m_networkOutputProtocol; }
     // The music font 0-14 of new scores and of the drawing service.
     int32_t defaultFont() const { return m_defaultFont; }
+    // The enabled cells of the music-font matrix: the fonts the start-up check
+    // found installed (every one until it has run). The stored choice stays
+    // whatever it is; only what the panel offers narrows.
+    using MusicFontCells = std::array<bool, MusicFontIndex::Count>;
+    bool isMusicFontChoosable(int32_t font) const;
+    const MusicFontCells& choosableMusicFonts() const { return m_choosableMusicFonts; }
+    void setChoosableMusicFonts(const MusicFontCells& cells) { m_choosableMusicFonts = cells; }
     // The measure numbering of new scores: which, every, style, location,
     // barline, distance, horizontal offset, type.
     const std::array<int32_t, 8>& prefMN() const { return m_prefMN; }
@@ -499,6 +507,11 @@ private:
     int32_t m_networkInputProtocol = 0;
     int32_t m_networkOutputProtocol = 0;
     int32_t m_defaultFont = -1;
+    MusicFontCells m_choosableMusicFonts = [] {
+        MusicFontCells all {};
+        all.fill(true);
+        return all;
+    }();
     int32_t m_measurementUnit = 0;
     std::array<int32_t, 8> m_prefMN {};
 
