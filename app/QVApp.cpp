@@ -20,6 +20,7 @@
 #include "interaction/window/WindowRestoration.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
+#include "drawing/MusicFontCheck.h"
 #include "model/core/ModelClasses.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/graphics/FontManager.h"
@@ -30,6 +31,7 @@
 #include "views/PageView.h"
 #include "interaction/tools/PageTools.h"
 #include "views/QtFileDialogs.h"
+#include "views/QtMusicFontAlert.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -174,8 +176,22 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
     return window;
 }
 
-void QVApp::start(const QStringList& files)
+bool QVApp::checkMusicFonts()
 {
+    if (m_checkedMusicFonts)
+        return true;
+    m_checkedMusicFonts = true;
+    QtMusicFontAlert ownAlert;
+    MusicFontAlert& alert = m_musicFontAlert != nullptr ? *m_musicFontAlert : ownAlert;
+    const MusicFontCheck::Result found = MusicFontCheck::checkFonts(m_fonts->fontManager(), alert);
+    m_controller->getPreferences().setChoosableMusicFonts(found.fontOutlet);
+    return !found.quit;
+}
+
+bool QVApp::start(const QStringList& files)
+{
+    if (!checkMusicFonts())
+        return false;
     restoreWindows();
     // Work of scores an earlier run did not close (a crash, a kill) is offered back.
     for (DocumentController::Document* document : m_documents->offerLeftCopies())
@@ -188,6 +204,7 @@ void QVApp::start(const QStringList& files)
     }
     if (m_windows.empty())
         openMainWindow();
+    return true;
 }
 
 // ---- File commands -------------------------------------------------------------------------

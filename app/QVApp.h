@@ -24,6 +24,7 @@ class DocumentController;
 class Drawer;
 class FileDialogs;
 class FontFinder;
+class MusicFontAlert;
 class ScoreView;
 class ScoreWindow;
 
@@ -56,10 +57,14 @@ public:
     // once in the run.
     void savePreferences();
 
-    // The start: the windows open at the last quit come back, the autosave
-    // copies of scores an earlier run did not close are offered, then each
-    // file named on the command line opens; without any, one empty window.
-    void start(const QStringList& files);
+    // The start: the music fonts are checked, the windows open at the last quit
+    // come back, the autosave copies of scores an earlier run did not close are
+    // offered, then each file named on the command line opens; without any, one
+    // empty window. False when the user chose to quit at the music-font alert:
+    // nothing opened, and the program ends.
+    bool start(const QStringList& files);
+    // Who answers the music-font check's alert (a message box unless told).
+    void setMusicFontAlert(MusicFontAlert& alert) { m_musicFontAlert = &alert; }
 
     // ---- File commands ----
     ScoreWindow* newScore();
@@ -110,6 +115,9 @@ protected:
 private:
     // The preferences read from the store, and the drawing service set from them.
     void loadPreferences();
+    // Once a run: the music-font choices the installed fonts allow go into the
+    // preferences; false when no music font is installed and the user quits.
+    bool checkMusicFonts();
     void buildMenus(ScoreWindow& window);
     // Builds the window around a score (or takes the empty first window) and
     // brings it to the front.
@@ -126,6 +134,8 @@ private:
     ScoreWindow* m_mainWindow = nullptr;
     std::vector<ScoreWindow*> m_windows;
     bool m_quitting = false;
+    MusicFontAlert* m_musicFontAlert = nullptr;
+    bool m_checkedMusicFonts = false;
 
     static constexpr std::size_t editItemCount = 8;
     struct WindowEdits {

@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     QStringList files = tessarel::QVApp::arguments();
     if (!files.isEmpty())
         files.removeFirst();
-    app.start(files);
+    // No music font installed and the user chose to quit.
+    if (!app.start(files))
+        return 0;
     return app.exec() == 0 ? 0 : 1;
 }

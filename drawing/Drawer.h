@@ -166,8 +166,9 @@ public:
     // ASCII text in black with the lower left corner of its line at (x, y - 0.15 x the
     // font's size); bytes outside 7-bit ASCII are left out.
     void placeCharAt(Canvas& canvas, std::string_view ascii, float x, float y, const DrawerFont& font);
-    // The advance of a line of text in a font; an estimate of half an em per
-    // character when the family is not installed.
+    // The advance of a line of text in a font, as the canvas sets it in the font's
+    // text face (its own or the closest installed stand-in); an estimate of half an
+    // em per character when not even Helvetica is installed.
     static float widthOfString(std::string_view text, const DrawerFont& font);
     // The same in a colour (the canvas colour is left as it was).
     void placeColouredCharAt(

@@ -82,8 +82,9 @@ DrawerFont Drawer::makeFont(std::string_view family, float size) const
         if (auto translation = translationFor(family))
             font.setGlyphFont(Font(m_smuflFace, size), std::move(translation));
     }
-    if (auto standIn = m_fonts.face(kFallbackTextFamily); standIn && size > 0)
-        font.setTextFont(Font(std::move(standIn), size));
+    // A text font named as documents name them ("Helvetica-Bold", "Times") is set in
+    // that face or its closest installed stand-in.
+    font.setTextFont(m_fonts.textFont(family, size));
     return font;
 }
 

@@ -10,6 +10,7 @@
 #include "drawing/glyphtables/FixedGlyphTables.h"
 #include "drawing/glyphtables/VeyrandSmufl.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/text/StringMetrics.h"
 
 namespace tessarel {
 
@@ -215,7 +216,7 @@ void Drawer::placeCharAt(Canvas& canvas, std::string_view ascii, float x, float 
 float Drawer::widthOfString(std::string_view text, const DrawerFont& font)
 {
     if (const std::optional<Font>& measured = font.textFont())
-        return static_cast<float>(measured->textWidth(text));
+        return tessarel::widthOfString(*measured, text);
     return estimatedTextWidth(text, font.pointSize());
 }
 

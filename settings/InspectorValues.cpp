@@ -29,6 +29,23 @@ void InspectorValues::setInspectorMeasureNum(const MNStructure& record)
         m_drawMNumber(*this);
 }
 
+MNStructure InspectorValues::measureNumbersFrom(const Preferences& preferences)
+{
+    // Read from the committed values, so the record shown after a save is the saved one.
+    const auto committed = [&preferences](std::string_view key) {
+        const std::optional<PreferenceValue> value = preferences.objectForKey(key);
+        return value ? static_cast<int32_t>(preferenceNumber(*value)) : 0;
+    };
+    return { committed("MNWhich"), committed("MNEvery"), committed("MNStyle"), committed("MNLocation"),
+        committed("MNBarline"), committed("MNDistance"), committed("MNHorOff"), committed("MNType") };
+}
+
+void InspectorValues::loadFrom(const Preferences& preferences)
+{
+    setInspectorMeasureNum(measureNumbersFrom(preferences));
+    setInspectorLineWidth(preferences.defaultLineWidth());
+}
+
 int InspectorValues::mNumCode(const std::array<bool, 3>& prefMNLocation)
 {
     const int code = (prefMNLocation[0] ? 1 : 0) + (prefMNLocation[1] ? 2 : 0) + (prefMNLocation[2] ? 4 : 0);

@@ -6,6 +6,8 @@
 
 namespace tessarel {
 
+class Preferences;
+
 // How new scores number their measures, as the preferences keep it and the measure-
 // number inspector shows it.
 struct MNStructure {
@@ -28,6 +30,11 @@ public:
     // Shows the record; the previews redraw afterwards. Called after every save of the
     // preferences and once at start-up.
     void setInspectorMeasureNum(const MNStructure& record);
+    // The measure-number record the preferences hold (the committed "MNWhich" to
+    // "MNType", as new scores take them).
+    static MNStructure measureNumbersFrom(const Preferences& preferences);
+    // Shows what the preferences hold: the measure-number record and the line width.
+    void loadFrom(const Preferences& preferences);
     // The numbering interval new scores take.
     int mNumEvery() const { return everyMOutlet; }
     // The places code new scores take from the preferences' three location boxes

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "settings/Preferences.h"
+
 namespace tessarel {
 
 namespace {
@@ -28,6 +30,18 @@ void MidiPortSlots::setOutputDevices(std::vector<std::string> deviceNames)
 bool MidiPortSlots::isRowEnabled(int row) const
 {
     return isRow(row) && static_cast<std::size_t>(row) < m_devices.size();
+}
+
+void MidiPortSlots::loadFrom(const Preferences& preferences)
+{
+    for (int row = 0; row < rowCount; ++row)
+        setPortsAtWith(row, preferences.midiPort(row + 1));
+}
+
+void MidiPortSlots::storeIn(Preferences& preferences) const
+{
+    for (int row = 0; row < rowCount; ++row)
+        preferences.setDisplayedValueForKey(portKey(row), getPortsAt(row));
 }
 
 int MidiPortSlots::getPortsAt(int row) const

@@ -6,6 +6,8 @@
 
 namespace tessarel {
 
+class Preferences;
+
 // The keyboard playing the player starts and stops; changing the MIDI input restarts it.
 class KeyboardPlaying {
 public:
@@ -43,6 +45,12 @@ public:
     // Turns every cell of the row off, then the one of that column on. A row or column
     // outside the matrix changes nothing (the stored settings may hold anything).
     void setPortsAtWith(int row, int column);
+
+    // Selects each row's column the preferences hold (edited values); a stored
+    // column outside 0-8 leaves its row as it was.
+    void loadFrom(const Preferences& preferences);
+    // Puts each row's selected column into the preferences' edited values.
+    void storeIn(Preferences& preferences) const;
 
     // The MIDI input changed: keyboard playing stops and starts again.
     static void changeMidiInput(KeyboardPlaying& player);

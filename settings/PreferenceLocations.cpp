@@ -2,6 +2,7 @@
 
 #include "platform/DataPaths.h"
 #include "platform/UserFolders.h"
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -33,6 +34,20 @@ std::filesystem::path PreferenceLocations::dictionaryPath() const
 std::filesystem::path PreferenceLocations::omDirectory() const
 {
     return standardizePath(omPathOutlet);
+}
+
+void PreferenceLocations::loadFrom(const Preferences& preferences)
+{
+    libraryPathOutlet = preferences.libraryPath();
+    dictionaryPathOutlet = preferences.dictionaryPath();
+    omPathOutlet = preferences.omDirectory();
+}
+
+void PreferenceLocations::storeIn(Preferences& preferences) const
+{
+    preferences.setDisplayedValueForKey("LibraryPath", libraryPathOutlet);
+    preferences.setDisplayedValueForKey("DictionaryPath", dictionaryPathOutlet);
+    preferences.setDisplayedValueForKey("OMPath", omPathOutlet);
 }
 
 void PreferenceLocations::setLibraryLocation(LocationChooser& chooser)

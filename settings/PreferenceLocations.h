@@ -6,6 +6,8 @@
 
 namespace tessarel {
 
+class Preferences;
+
 // The open panels through which the user chooses the locations; each answers the
 // chosen path, or nothing when the user cancels.
 class LocationChooser {
@@ -34,6 +36,11 @@ public:
     std::filesystem::path libraryPath() const;
     std::filesystem::path dictionaryPath() const;
     std::filesystem::path omDirectory() const;
+
+    // Shows the three locations the preferences hold (edited values).
+    void loadFrom(const Preferences& preferences);
+    // Puts the three fields' texts into the preferences' edited values.
+    void storeIn(Preferences& preferences) const;
 
     // The user chooses a location; a confirmed choice replaces the field's text
     // (standardised), a cancelled one keeps it.

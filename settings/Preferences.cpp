@@ -474,16 +474,38 @@ int32_t Preferences::getStructurePreset(int32_t preset) const
     return preset >= 0 && preset < 5 ? m_structurePresets[static_cast<std::size_t>(preset)] : 0;
 }
 
+bool Preferences::isMusicFontChoosable(int32_t font) const
+{
+    return font >= 0 && font < MusicFontIndex::Count && m_choosableMusicFonts[static_cast<std::size_t>(font)];
+}
+
 void Preferences::setMusicPresetTo(int32_t preset, int32_t mask)
 {
-    if (preset >= 0 && preset < 5)
-        m_musicPresets[static_cast<std::size_t>(preset)] = mask;
+    static constexpr std::size_t first = preferencesRow("MusicPreset1");
+    static_assert(preferencesRow("MusicPreset5") == first + 4);
+    if (preset < 0 || preset >= 5)
+        return;
+    m_musicPresets[static_cast<std::size_t>(preset)] = mask;
+    edit(first + static_cast<std::size_t>(preset), mask);
 }
 
 void Preferences::setStructurePresetTo(int32_t preset, int32_t mask)
 {
-    if (preset >= 0 && preset < 5)
-        m_structurePresets[static_cast<std::size_t>(preset)] = mask;
+    static constexpr std::size_t first = preferencesRow("StructurePreset1");
+    static_assert(preferencesRow("StructurePreset5") == first + 4);
+    if (preset < 0 || preset >= 5)
+        return;
+    m_structurePresets[static_cast<std::size_t>(preset)] = mask;
+    edit(first + static_cast<std::size_t>(preset), mask);
+}
+
+void Preferences::setMeasurementUnit(int32_t unit)
+{
+    static constexpr int32_t unitCount = preferenceKeys[preferencesRow("MeasurementUnit")].tableSize;
+    if (unit < 0 || unit >= unitCount)
+        return;
+    m_measurementUnit = unit;
+    edit(preferencesRow("MeasurementUnit"), unit);
 }
 
 void Preferences::setOpenWindows(int32_t mask)

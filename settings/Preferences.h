@@ -11,6 +11,7 @@
 
 #include "platform/Colour.h"
 #include "platform/DefaultsStore.h"
+#include "platform/graphics/MusicFontIndex.h"
 #include "settings/PreferenceKey.h"
 
 namespace tessarel {
@@ -194,6 +195,9 @@ public:
     int32_t defaultSoundType() const { return integer(preferenceIndex("DefaultSoundType")); }
     int32_t whichDLSPlayer() const { return integer(preferenceIndex("DLSPlayer")); }
     int32_t measurementUnit() const { return m_measurementUnit; }
+    // The unit every panel shows lengths in from now on (MeasurementUnit);
+    // one outside 0-3 changes nothing, as nothing may index measureDiv with it.
+    void setMeasurementUnit(int32_t unit);
 
     // Number fields.
     // Dash and gap of dotted lines in points at size 24.
@@ -361,6 +365,13 @@ public:
     int32_t networkOutputProtocol() const { return m_networkOutputProtocol; }
     // The music font 0-14 of new scores and of the drawing service.
     int32_t defaultFont() const { return m_defaultFont; }
+    // The enabled cells of the music-font matrix: the fonts the start-up check
+    // found installed (every one until it has run). The stored choice stays
+    // whatever it is; only what the panel offers narrows.
+    using MusicFontCells = std::array<bool, MusicFontIndex::Count>;
+    bool isMusicFontChoosable(int32_t font) const;
+    const MusicFontCells& choosableMusicFonts() const { return m_choosableMusicFonts; }
+    void setChoosableMusicFonts(const MusicFontCells& cells) { m_choosableMusicFonts = cells; }
     // The measure numbering of new scores: which, every, style, location,
     // barline, distance, horizontal offset, type.
     const std::array<int32_t, 8>& prefMN() const { return m_prefMN; }
@@ -382,6 +393,8 @@ public:
     void setMidiMatrixSetting(int32_t setting) { m_midiMatrixSetting = setting; }
     void setSendBeatData(bool on) { m_sendBeatData = on; }
     void passMidiRecorderTuplets(int32_t setting) { m_midiRecorderTuplets = setting; }
+    // A preset goes into the edited values under its key ("MusicPreset1"-5,
+    // "StructurePreset1"-5) and is saved with the next commit.
     void setMusicPresetTo(int32_t preset, int32_t mask);
     void setStructurePresetTo(int32_t preset, int32_t mask);
     void setDefaultPaperSize(int32_t index) { m_defaultPaperSize = index; }
@@ -494,6 +507,11 @@ private:
     int32_t m_networkInputProtocol = 0;
     int32_t m_networkOutputProtocol = 0;
     int32_t m_defaultFont = -1;
+    MusicFontCells m_choosableMusicFonts = [] {
+        MusicFontCells all {};
+        all.fill(true);
+        return all;
+    }();
     int32_t m_measurementUnit = 0;
     std::array<int32_t, 8> m_prefMN {};
 

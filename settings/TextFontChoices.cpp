@@ -1,6 +1,9 @@
 #include "settings/TextFontChoices.h"
 
+#include <string>
 #include <utility>
+
+#include "settings/Preferences.h"
 
 namespace tessarel {
 
@@ -30,6 +33,25 @@ void TextFontChoices::setFont(TextFontSlot slot, FontSpec font)
     m_nameFields[at] = font.name;
     m_sizeFields[at] = font.size;
     m_fonts[at] = std::move(font);
+}
+
+void TextFontChoices::loadFrom(const Preferences& preferences)
+{
+    for (std::size_t at = 0; at < keysBySlot.size(); ++at) {
+        const std::optional<PreferenceValue> name = preferences.displayedValueForKey(keysBySlot[at].nameKey);
+        const std::optional<PreferenceValue> size = preferences.displayedValueForKey(keysBySlot[at].sizeKey);
+        const std::string* held = name ? std::get_if<std::string>(&*name) : nullptr;
+        setFont(static_cast<TextFontSlot>(at),
+            { held != nullptr ? *held : std::string(), size ? static_cast<float>(preferenceNumber(*size)) : 0.0f });
+    }
+}
+
+void TextFontChoices::storeIn(Preferences& preferences) const
+{
+    for (std::size_t at = 0; at < keysBySlot.size(); ++at) {
+        preferences.setDisplayedValueForKey(keysBySlot[at].nameKey, m_nameFields[at]);
+        preferences.setDisplayedValueForKey(keysBySlot[at].sizeKey, m_sizeFields[at]);
+    }
 }
 
 std::string_view TextFontChoices::textPreferences(int field) const

@@ -8,6 +8,8 @@
 
 namespace tessarel {
 
+class Preferences;
+
 // A text font as the preferences keep it: a name as fonts are named (a family or a
 // PostScript name, see FontManager::fontNamed) and a size in points.
 struct FontSpec {
@@ -49,6 +51,12 @@ public:
     const FontSpec& font(TextFontSlot slot) const { return m_fonts[index(slot)]; }
     // Sets the font object and shows it.
     void setFont(TextFontSlot slot, FontSpec font);
+
+    // Shows the six fonts the preferences hold (their edited values).
+    void loadFrom(const Preferences& preferences);
+    // Puts what the name and size fields show into the preferences' edited values
+    // under each slot's keys.
+    void storeIn(Preferences& preferences) const;
 
     // Fields, 1-6 in the table order (1 text ... 6 tablature); empty/0 outside it.
     std::string_view textPreferences(int field) const;

@@ -1,7 +1,7 @@
 // A text block draws its rich text run by run through the canvas in the fonts
-// of the runs, then on screen its global frame, and its box or circle. Bold
-// runs are filled and stroked, italic ones slanted, as a face of the family
-// with that style need not be installed.
+// of the runs, then on screen its global frame, and its box or circle. A bold
+// or italic run whose family has no face of that style is filled and stroked,
+// or slanted, from the regular face.
 #include "model/text/LMText.h"
 
 #include <algorithm>
@@ -26,20 +26,22 @@ void lmTextDrawRun(Canvas& canvas, const RichTextLayout::PlacedRun& run, Point o
         return;
     canvas.setFillColor(canvasColor(colour));
     canvas.setStrokeColor(canvasColor(colour));
-    if (!run.style.bold && !run.style.italic) {
+    const bool makeBold = run.style.bold && !run.styledFace;
+    const bool makeItalic = run.style.italic && !run.styledFace;
+    if (!makeBold && !makeItalic) {
         canvas.drawText(run.text, *run.font, origin);
         return;
     }
     canvas.saveState();
     canvas.translate(origin.x, origin.y);
-    if (run.style.italic)
+    if (makeItalic)
         canvas.concatenate({1, 0, kLMTextItalicSlant, 1, 0, 0});
     const TextRun laid = run.font->layoutText(run.text);
     Path path;
     for (std::size_t i = 0; i < laid.glyphs.size() && i < laid.positions.size(); ++i)
         path.addPath(run.font->glyphPath(laid.glyphs[i], laid.positions[i]));
     canvas.fillPath(path);
-    if (run.style.bold) {
+    if (makeBold) {
         canvas.setLineWidth(run.style.size / 30.0);
         canvas.strokePath(path);
     }

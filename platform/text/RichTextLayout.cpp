@@ -1,18 +1,32 @@
 #include "platform/text/RichTextLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphics/FontManager.h"
+#include "platform/text/ClosestFont.h"
 
 namespace tessarel {
 
-std::optional<Font> RichTextLayout::fontFor(const TextStyle& style, FontManager& fonts)
+RichTextLayout::StyledFont RichTextLayout::styledFontFor(const TextStyle& style, FontManager& fonts)
 {
     if (!(style.size > 0.0f))
-        return std::nullopt;
-    if (auto font = fonts.font(style.family, style.size))
-        return font;
-    return fonts.font("Helvetica", style.size);
+        return {};
+    const FaceStyle wanted = style.bold ? (style.italic ? FaceStyle::BoldItalic : FaceStyle::Bold)
+                                        : (style.italic ? FaceStyle::Italic : FaceStyle::Regular);
+    if (auto face = fonts.face(style.family, wanted))
+        return {Font(std::move(face), style.size), wanted != FaceStyle::Regular};
+    if (wanted != FaceStyle::Regular) {
+        if (auto regular = fonts.face(style.family))
+            return {Font(std::move(regular), style.size), false};
+    }
+    // A face's own name carries its style in the name, so the stand-in is that face.
+    return {findClosestFontSize(fonts, style.family, style.size), false};
+}
+
+std::optional<Font> RichTextLayout::fontFor(const TextStyle& style, FontManager& fonts)
+{
+    return styledFontFor(style, fonts).font;
 }
 
 RichTextLayout::RichTextLayout(const RichText& text, double frameWidth, FontManager& fonts)
@@ -24,7 +38,8 @@ RichTextLayout::RichTextLayout(const RichText& text, double frameWidth, FontMana
         double ascent = 0.0;
         double below = 0.0;
         for (const RichTextRun& run : paragraph.runs) {
-            PlacedRun placed {run.text, run.style, run.image, fontFor(run.style, fonts), lineWidth, 0.0, 0.0};
+            StyledFont found = styledFontFor(run.style, fonts);
+            PlacedRun placed {run.text, run.style, run.image, std::move(found.font), lineWidth, 0.0, 0.0, found.styledFace};
             double runAscent = 0.8 * run.style.size;
             double runBelow = 0.4 * run.style.size;
             if (run.image >= 0 && static_cast<std::size_t>(run.image) < text.images().size()) {

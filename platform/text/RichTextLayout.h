@@ -28,6 +28,9 @@ public:
         double x = 0.0;
         double baseline = 0.0;
         double width = 0.0;
+        // The face is itself the bold, italic or bold italic face the style asks
+        // for; otherwise drawing makes the style (fills and strokes, slants).
+        bool styledFace = false;
     };
 
     // A frame width of 0 or less aligns every line at the left edge.
@@ -38,8 +41,18 @@ public:
     double width() const { return m_width; }
     double height() const { return m_height; }
 
-    // The font drawn for a style: its family, else Helvetica's stand-in.
+    // The font drawn for a style: the family's face in the style's weight and
+    // slant, else its regular face; a name no family answers to (a PostScript
+    // name such as "Times-Roman", or a family not installed) takes the closest
+    // installed stand-in (closestFontName: "Times" → Times-Roman, else
+    // Helvetica). None when not even Helvetica is installed.
     static std::optional<Font> fontFor(const TextStyle& style, FontManager& fonts);
+    // The same, and whether the face carries the style itself.
+    struct StyledFont {
+        std::optional<Font> font;
+        bool styledFace = false;
+    };
+    static StyledFont styledFontFor(const TextStyle& style, FontManager& fonts);
 
 private:
     std::vector<PlacedRun> m_runs;

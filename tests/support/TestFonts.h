@@ -34,6 +34,16 @@ public:
         return FontFinder::face(family);
     }
 
+    // A hidden family is not found under any of its names either.
+    std::shared_ptr<const FontFace> namedFace(std::string_view name) override
+    {
+        if (hidden.count(std::string(name)))
+            return nullptr;
+        if (const auto found = aliases.find(std::string(name)); found != aliases.end())
+            return found->second;
+        return FontFinder::namedFace(name);
+    }
+
     // Answers `family` with a face of a font file.
     void alias(const std::string& family, const char* file) { aliases[family] = fontManager().faceFromFile(file); }
 
