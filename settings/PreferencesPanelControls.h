@@ -77,6 +77,8 @@ public:
     // Cancel: discards the edits and shows the committed values again.
     void revert();
 
+    Preferences& store() { return m_store; }
+
     // ---- Controls ----
     // The value a control shows; none for a name outside the table.
     std::optional<PreferenceValue> value(std::string_view name) const;

@@ -28,9 +28,9 @@
 #include "views/panels/MetroButtonCell.h"
 #include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/PreferencesPanel.h"
-#include "views/panels/TrackPanel.h"
-#include "views/panels/TransportPanel.h"
-#include "views/panels/TupletPanel.h"
+#include "views/panels/TrackController.h"
+#include "views/panels/TransportController.h"
+#include "views/panels/TupletController.h"
 
 namespace tessarel {
 namespace {
@@ -78,6 +78,7 @@ TEST(PanelWindows, PreferencesPanelReplacesACompressionOutsideItsRange)
     application();
     DefaultsStore store;
     store.setInteger("ClickChannel", 17);
+    store.setInteger("DashDash", 12);
     Preferences preferences(store);
     DefaultsStore saved;
     PreferencesPanel panel(preferences, everyFontExists, &saved);
@@ -85,6 +86,7 @@ TEST(PanelWindows, PreferencesPanelReplacesACompressionOutsideItsRange)
     auto* click = qobject_cast<QSpinBox*>(panel.control("clickChannelOutlet"));
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->value(), 9);
+    EXPECT_EQ(panel.dashDashSlider()->value(), 8);
 
     panel.compressionOutlet()->setValue(1.5);
     EXPECT_DOUBLE_EQ(panel.compressionOutlet()->value(), 0.4);
@@ -127,7 +129,7 @@ TEST(PanelWindows, TransportPanelKeepsItsControlsInStep)
 {
     application();
     std::vector<float> sent;
-    TransportPanel panel([&sent](float tempo) { sent.push_back(tempo); });
+    TransportController panel([&sent](float tempo) { sent.push_back(tempo); });
     panel.passTempo(100.0f);
     EXPECT_EQ(panel.metronomeSlider()->value(), 41);
     EXPECT_TRUE(sent.empty());
@@ -145,7 +147,7 @@ TEST(PanelWindows, TrackPanelSendsTheChosenItemsCode)
 {
     application();
     std::vector<std::pair<int32_t, int64_t>> sent;
-    TrackPanel panel([&sent](int32_t track, int64_t code) { sent.emplace_back(track, code); });
+    TrackController panel([&sent](int32_t track, int64_t code) { sent.emplace_back(track, code); });
     ASSERT_NE(panel.menuOutlet(79), nullptr);
     EXPECT_EQ(panel.menuOutlet(80), nullptr);
     emit panel.menuOutlet(3)->activated(1);
@@ -159,7 +161,7 @@ TEST(PanelWindows, TupletPanelWaitsForANoteValueBeforeHandingOver)
 {
     application();
     std::vector<TupletCalculator::Tuplet> handed;
-    TupletPanel panel([&handed](const TupletCalculator::Tuplet& tuplet) { handed.push_back(tuplet); });
+    TupletController panel([&handed](const TupletCalculator::Tuplet& tuplet) { handed.push_back(tuplet); });
     panel.nestedTupletOutlet()->setValue(5);
     panel.nestedInTimeOfOutlet()->setValue(4);
     EXPECT_EQ(panel.totalTupletOutlet()->text(), "15");

@@ -41,6 +41,12 @@ QString labelOf(const PreferencesPanelControls::Control& row)
 }
 
 constexpr double sliderScale = 1000.0;
+// Number fields shown again in a slider, with the slider's range.
+struct SliderCopy {
+    std::string_view field;
+    int low, high;
+};
+constexpr SliderCopy sliderCopies[] {{"dashDashOutlet", 0, 8}, {"dashGapOutlet", 0, 8}, {"prefMNDist", 0, 40}, {"prefMNHorOff", -40, 40}};
 constexpr const char* fontLabels[] {"Text", "Lyrics", "Page numbers", "Measure numbers", "Staff names", "Tablature"};
 
 }  // namespace
@@ -88,10 +94,24 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
         auto* field = new QSpinBox;
         field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         connect(field, &QSpinBox::valueChanged, this, [this, name](int value) {
-            if (!m_showing)
-                m_controls->setValue(name, value);
+            if (m_showing)
+                return;
+            m_controls->setValue(name, value);
+            if (QSlider* copy = slider(name)) {
+                const QSignalBlocker block(copy);
+                copy->setValue(value);
+            }
         });
         widget = field;
+        for (const SliderCopy& copy : sliderCopies) {
+            if (copy.field != row.name)
+                continue;
+            auto* bar = new QSlider(Qt::Horizontal);
+            bar->setRange(copy.low, copy.high);
+            bar->setObjectName(QString::fromStdString(name + "Slider"));
+            connect(bar, &QSlider::valueChanged, field, &QSpinBox::setValue);
+            m_sliders.emplace(name, bar);
+        }
         break;
     }
     case Kind::real: {
@@ -122,6 +142,14 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
     }
     widget->setObjectName(QString::fromStdString(name));
     m_widgets.emplace(name, widget);
+    if (QSlider* copy = slider(name)) {
+        auto* pair = new QWidget;
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(copy, 1);
+        row->addWidget(widget);
+        return pair;
+    }
     return widget;
 }
 
@@ -241,8 +269,11 @@ void PreferencesPanel::showControls()
             box->setChecked(number != 0.0);
         else if (auto* menu = qobject_cast<QComboBox*>(widget))
             menu->setCurrentIndex(static_cast<int>(number));
-        else if (auto* whole = qobject_cast<QSpinBox*>(widget))
+        else if (auto* whole = qobject_cast<QSpinBox*>(widget)) {
             whole->setValue(static_cast<int>(number));
+            if (QSlider* copy = slider(row.name))
+                copy->setValue(static_cast<int>(number));
+        }
         else if (auto* real = qobject_cast<QDoubleSpinBox*>(widget))
             real->setValue(number);
         else if (auto* text = qobject_cast<QLineEdit*>(widget))
@@ -316,6 +347,72 @@ QWidget* PreferencesPanel::control(std::string_view name) const
 {
     const auto found = m_widgets.find(name);
     return found != m_widgets.end() ? found->second : nullptr;
+}
+
+QSlider* PreferencesPanel::slider(std::string_view field) const
+{
+    const auto found = m_sliders.find(field);
+    return found != m_sliders.end() ? found->second : nullptr;
+}
+
+void PreferencesPanel::alterAutoSettings(int tag, bool on)
+{
+    if (tag >= 0 && tag <= 2)
+        emit autoSettingChanged(tag, on);
+}
+
+void PreferencesPanel::setDefaultFont(int font)
+{
+    emit musicFontChosen(font);
+}
+
+void PreferencesPanel::changePreferences()
+{
+    emit textFontsChanged();
+}
+
+void PreferencesPanel::changeCrescThickness()
+{
+    const std::optional<PreferenceValue> tag = m_controls->value("crescThicknessOutlet");
+    emit crescThicknessChosen(tag ? static_cast<int>(preferenceNumber(*tag)) : 2);
+}
+
+void PreferencesPanel::associateToStaff()
+{
+    emit associateToStaffRequested();
+}
+
+void PreferencesPanel::toggleLyricButtons()
+{
+    emit lyricButtonsToggled();
+}
+
+void PreferencesPanel::doHotButton(int tag)
+{
+    emit hotButtonPressed(tag);
+}
+
+void PreferencesPanel::setFirstBeatInset()
+{
+    // In double, stored as a float.
+    emit firstBeatInsetChosen(static_cast<float>(static_cast<double>(m_controls->firstBeat()) * 30.0 + 2.0));
+}
+
+void PreferencesPanel::changeFlagType(int type)
+{
+    m_controls->store().setFlagType(type);
+}
+
+void PreferencesPanel::setSlurThickness(int index)
+{
+    m_controls->setValue("slurView.thickness", index >= 0 && index <= 4 ? index : 2);
+    showControls();
+}
+
+int PreferencesPanel::slurThicknessIndex() const
+{
+    const std::optional<PreferenceValue> index = m_controls->value("slurView.thickness");
+    return index ? static_cast<int>(preferenceNumber(*index)) : 2;
 }
 
 QCheckBox* PreferencesPanel::prefMNLocation(int row) const

@@ -17,12 +17,21 @@ namespace tessarel {
 // hand-over buttons give a tuplet to the handler (the main score's tuplet
 // entry); the nested one is disabled while the total's note value is not one
 // the view can show.
-class TupletPanel : public QWidget {
+class TupletController : public QWidget {
     Q_OBJECT
 public:
     using HandOver = std::function<void(const TupletCalculator::Tuplet&)>;
+    // The editing service's formNestedTupletUsing:::: with base count, base
+    // in-time-of, nested count and nested in-time-of.
+    using FormNested = std::function<void(int32_t, int32_t, int32_t, int32_t)>;
 
-    explicit TupletPanel(HandOver handOver, QWidget* parent = nullptr);
+    explicit TupletController(HandOver handOver, FormNested formNested = {}, QWidget* parent = nullptr);
+
+    QWidget* tupletPanel() { return this; }
+    void transferBase();
+    void transferNested();
+    // Hands the four counts to the editing service to form nested tuplets.
+    void formNestedTuplet();
 
     // Hides the panel when it is on screen, else brings it to the front.
     void openTupletPanel();
@@ -46,6 +55,7 @@ private:
 
     TupletCalculator m_calculator;
     HandOver m_handOver;
+    FormNested m_formNested;
     bool m_showing = false;
     QSpinBox* m_baseTupletOutlet = nullptr;
     QSpinBox* m_baseInTimeOfOutlet = nullptr;

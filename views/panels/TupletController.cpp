@@ -1,4 +1,4 @@
-#include "views/panels/TupletPanel.h"
+#include "views/panels/TupletController.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,9 +29,10 @@ QString durationText(int32_t duration)
 
 }  // namespace
 
-TupletPanel::TupletPanel(HandOver handOver, QWidget* parent)
+TupletController::TupletController(HandOver handOver, FormNested formNested, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_handOver(std::move(handOver))
+    , m_formNested(std::move(formNested))
 {
     setObjectName("TupletPanel");
     setWindowTitle("Tuplet Calculator");
@@ -95,26 +96,40 @@ TupletPanel::TupletPanel(HandOver handOver, QWidget* parent)
 
     m_transferBase = new QPushButton("Enter Base");
     m_transferNested = new QPushButton("Enter Total");
-    connect(m_transferBase, &QPushButton::clicked, this, [this] {
-        if (m_handOver)
-            m_handOver(m_calculator.baseHandOver());
-    });
-    connect(m_transferNested, &QPushButton::clicked, this, [this] {
-        if (const auto total = m_calculator.nestedHandOver(); total && m_handOver)
-            m_handOver(*total);
-    });
+    connect(m_transferBase, &QPushButton::clicked, this, &TupletController::transferBase);
+    connect(m_transferNested, &QPushButton::clicked, this, &TupletController::transferNested);
     grid->addWidget(m_transferBase, 4, 1, 1, 2);
     grid->addWidget(m_transferNested, 4, 3, 1, 3);
     showTuplets();
 }
 
-void TupletPanel::doCalculation()
+void TupletController::transferBase()
+{
+    if (m_handOver)
+        m_handOver(m_calculator.baseHandOver());
+}
+
+void TupletController::transferNested()
+{
+    if (const auto total = m_calculator.nestedHandOver(); total && m_handOver)
+        m_handOver(*total);
+}
+
+void TupletController::formNestedTuplet()
+{
+    const TupletCalculator::Tuplet& base = m_calculator.base();
+    const TupletCalculator::Tuplet& nested = m_calculator.nested();
+    if (m_formNested)
+        m_formNested(base.count, base.inTimeOf, nested.count, nested.inTimeOf);
+}
+
+void TupletController::doCalculation()
 {
     m_calculator.doCalculation();
     showTuplets();
 }
 
-void TupletPanel::showTuplets()
+void TupletController::showTuplets()
 {
     m_showing = true;
     const TupletCalculator::Tuplet& base = m_calculator.base();
@@ -133,7 +148,7 @@ void TupletPanel::showTuplets()
     m_showing = false;
 }
 
-void TupletPanel::openTupletPanel()
+void TupletController::openTupletPanel()
 {
     if (isVisible()) {
         hide();

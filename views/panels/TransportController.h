@@ -18,10 +18,10 @@ namespace tessarel {
 // every tempo set here goes to the sink given (the application controller's
 // changeTempoFromTransport). The buttons wait for the player and are
 // disabled.
-class TransportPanel : public QWidget {
+class TransportController : public QWidget {
     Q_OBJECT
 public:
-    explicit TransportPanel(TransportControls::TempoSink sink, QWidget* parent = nullptr);
+    explicit TransportController(TransportControls::TempoSink sink, QWidget* parent = nullptr);
 
     // Hides the panel when it is on screen, else brings it to the front.
     void openTransportPanel();
@@ -31,6 +31,13 @@ public:
     void remoteTempoAdjust(float tempo);
     void remoteCentreTempo();
 
+    // The buttons act through the application controller; these do nothing.
+    void transportPause() {}
+    void transportPlay() {}
+    void transportPlayFrom() {}
+
+    // The floating window itself.
+    QWidget* transportPanel() { return this; }
     TransportControls& controls() { return m_controls; }
     QLabel* measureBeatDisplay() const { return m_measureBeatDisplay; }
     QLabel* counterDisplay() const { return m_counterDisplay; }

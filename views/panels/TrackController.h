@@ -13,10 +13,10 @@ namespace tessarel {
 // The track panel of a score: one output pop-up per track (menu0Outlet to
 // menu79Outlet, tagged with the track number), mirroring TrackSoundMessages.
 // A chosen item goes to the sender given (the score's passSoundMessage::).
-class TrackPanel : public QWidget {
+class TrackController : public QWidget {
     Q_OBJECT
 public:
-    explicit TrackPanel(TrackSoundMessages::Sender sender, QWidget* parent = nullptr);
+    explicit TrackController(TrackSoundMessages::Sender sender, QWidget* parent = nullptr);
 
     TrackSoundMessages& messages() { return m_messages; }
     // The pop-up of a track 0-79; null outside.

@@ -1,4 +1,4 @@
-#include "views/panels/TrackPanel.h"
+#include "views/panels/TrackController.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +17,7 @@ constexpr int outputItems = 16;
 
 }  // namespace
 
-TrackPanel::TrackPanel(TrackSoundMessages::Sender sender, QWidget* parent)
+TrackController::TrackController(TrackSoundMessages::Sender sender, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_messages(std::move(sender))
 {
@@ -45,12 +45,12 @@ TrackPanel::TrackPanel(TrackSoundMessages::Sender sender, QWidget* parent)
     resize(760, 480);
 }
 
-QComboBox* TrackPanel::menuOutlet(int track) const
+QComboBox* TrackController::menuOutlet(int track) const
 {
     return track >= 0 && track < TrackSoundMessages::trackCount ? m_menuArray[static_cast<std::size_t>(track)] : nullptr;
 }
 
-void TrackPanel::setSoundMessage(int32_t value, int32_t track)
+void TrackController::setSoundMessage(int32_t value, int32_t track)
 {
     if (track < 0)
         return;
@@ -61,7 +61,7 @@ void TrackPanel::setSoundMessage(int32_t value, int32_t track)
     menu->setCurrentIndex(m_messages.selectedItem(shown));
 }
 
-void TrackPanel::enableMenuAt(int32_t track, bool enabled)
+void TrackController::enableMenuAt(int32_t track, bool enabled)
 {
     if (track < 0)
         return;

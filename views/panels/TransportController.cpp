@@ -1,4 +1,4 @@
-#include "views/panels/TransportPanel.h"
+#include "views/panels/TransportController.h"
 
 #include <QDial>
 #include <QDoubleSpinBox>
@@ -19,7 +19,7 @@ constexpr int highestPosition = 88;
 
 }  // namespace
 
-TransportPanel::TransportPanel(TransportControls::TempoSink sink, QWidget* parent)
+TransportController::TransportController(TransportControls::TempoSink sink, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_controls(std::move(sink))
 {
@@ -81,7 +81,7 @@ TransportPanel::TransportPanel(TransportControls::TempoSink sink, QWidget* paren
     showTempo();
 }
 
-void TransportPanel::showTempo()
+void TransportController::showTempo()
 {
     m_showing = true;
     m_metronomeOutlet->setValue(m_controls.metronomeOutlet());
@@ -90,7 +90,7 @@ void TransportPanel::showTempo()
     m_showing = false;
 }
 
-void TransportPanel::openTransportPanel()
+void TransportController::openTransportPanel()
 {
     if (isVisible()) {
         hide();
@@ -100,25 +100,25 @@ void TransportPanel::openTransportPanel()
     raise();
 }
 
-void TransportPanel::passTempo(float tempo)
+void TransportController::passTempo(float tempo)
 {
     m_controls.passTempo(tempo);
     showTempo();
 }
 
-void TransportPanel::adjustTempo(float change)
+void TransportController::adjustTempo(float change)
 {
     m_controls.adjustTempo(change);
     showTempo();
 }
 
-void TransportPanel::remoteTempoAdjust(float tempo)
+void TransportController::remoteTempoAdjust(float tempo)
 {
     m_controls.remoteTempoAdjust(tempo);
     showTempo();
 }
 
-void TransportPanel::remoteCentreTempo()
+void TransportController::remoteCentreTempo()
 {
     m_controls.remoteCentreTempo();
     showTempo();
