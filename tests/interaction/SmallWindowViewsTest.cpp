@@ -10,6 +10,7 @@
 #include "interaction/window/TempView.h"
 #include "interaction/window/ToolButtonView.h"
 #include "interaction/window/TransportButtonCell.h"
+#include "interaction/window/TransportButtonCell2.h"
 
 namespace tessarel {
 namespace {
@@ -138,6 +139,26 @@ TEST(TransportButtonCell, RollOverShowsOnlyWhileOff)
     other.mouseEntered();
     EXPECT_EQ(other.image(), "a.tiff");
     EXPECT_EQ(TransportButtonCell::imagesForTitle("tempPause").down, "smPauseDep.tiff");
+}
+
+// Without roll-over the pressed image shows only while the mouse is down.
+TEST(TransportButtonCell2, PressedImagesLastOnlyWhileTracking)
+{
+    TransportButtonCell2 play;
+    play.awakeFromNib("tempPlay", "play.tiff", "stop.tiff");
+    play.beginTracking();
+    EXPECT_EQ(play.image(), "smPlayDep.tiff");
+    play.endTracking(true);
+    EXPECT_EQ(play.image(), "play.tiff");
+    play.beginTracking();
+    EXPECT_EQ(play.alternateImage(), "smStopDep.tiff");
+    play.endTracking(false);
+    EXPECT_EQ(play.alternateImage(), "stop.tiff");
+
+    TransportButtonCell2 rolling;
+    rolling.awakeFromNib("newPlay", "a.tiff", "b.tiff");
+    rolling.beginTracking();
+    EXPECT_EQ(rolling.image(), "a.tiff") << "a roll-over title is the other cell kind's";
 }
 
 }  // namespace
