@@ -153,7 +153,7 @@ void Converter::pasteGuidoTo(const ImageList& list, std::string& text, ScoreView
     for (const std::shared_ptr<LMImage>& image : events)
         raw.push_back(image.get());
     const LMImage* first = Editor::findFirstNote(raw);
-    const bool spacing = m_guido.spacingOn && score.preferences().guidoLevel() >= 2;
+    const bool spacing = score.preferences().gmnOptions().isGuidoSpacingOn();
     GuidoWriterState state;
     bool voiceWritten = false;
     const int32_t voices = score.measureMaster().voiceCount();

@@ -31,11 +31,6 @@ public:
         // The pasteboard takes the explode text instead of qlist lines.
         bool shouldGenerateExplode = false;
     };
-    // The GMN panel's spacing switch; "\space" tags are written only from the
-    // advanced level (2) on.
-    struct GuidoSettings {
-        bool spacingOn = false;
-    };
 
     explicit Converter(Editor& editor)
         : m_editor(editor)
@@ -43,7 +38,6 @@ public:
     }
 
     QListSettings& qlistSettings() { return m_qlist; }
-    GuidoSettings& guidoSettings() { return m_guido; }
 
     // The category of a routine code; -1 for codes never exported (every code
     // from 500 on among them).
@@ -73,7 +67,6 @@ private:
 
     Editor& m_editor;
     QListSettings m_qlist;
-    GuidoSettings m_guido;
 };
 
 }  // namespace tessarel

@@ -12,6 +12,7 @@
 #include "platform/Colour.h"
 #include "platform/DefaultsStore.h"
 #include "platform/graphics/MusicFontIndex.h"
+#include "settings/GmnOptions.h"
 #include "settings/PreferenceKey.h"
 
 namespace tessarel {
@@ -430,19 +431,10 @@ public:
     bool useNaturals() const { return m_useNaturals; }
     void setUseNaturals(bool use) { m_useNaturals = use; }
     // ---- Export panel settings ----
-    // GMN export level: 0 plain, 1 and above with slurs, beams, articulations and
-    // tremolos.
-    int32_t guidoLevel() const { return m_guidoLevel; }
-    void setGuidoLevel(int32_t level) { m_guidoLevel = level; }
-    // Beam slopes are written only when the beam box is ticked at level 2 or above.
-    bool includeGuidoBeamData() const { return m_guidoBeamBox && m_guidoLevel >= 2; }
-    void setGuidoBeamBox(bool ticked) { m_guidoBeamBox = ticked; }
-    // GMN slur tags carry their shape (dx, dy and r3 values) when this is set.
-    bool includeGuidoSlurData() const { return m_guidoSlurData; }
-    void setIncludeGuidoSlurData(bool on) { m_guidoSlurData = on; }
-    // Each GMN note on its own line.
-    bool gdShouldUseCR() const { return m_gdShouldUseCR; }
-    void setGdShouldUseCR(bool onOwnLines) { m_gdShouldUseCR = onOwnLines; }
+    // The GMN interchange options (level, export and import boxes); kept for
+    // the run only, never saved.
+    const GmnOptions& gmnOptions() const { return m_gmnOptions; }
+    GmnOptions& gmnOptions() { return m_gmnOptions; }
     // The qlist and explode exports use the score's tempo (else 60).
     bool useScoreTempo() const { return m_useScoreTempo; }
     void setUseScoreTempo(bool use) { m_useScoreTempo = use; }
@@ -515,10 +507,7 @@ private:
     int32_t m_measurementUnit = 0;
     std::array<int32_t, 8> m_prefMN {};
 
-    int32_t m_guidoLevel = 0;
-    bool m_guidoBeamBox = false;
-    bool m_guidoSlurData = false;
-    bool m_gdShouldUseCR = false;
+    GmnOptions m_gmnOptions;
     bool m_useScoreTempo = false;
     bool m_qlistInSeconds = false;
     // A renaissance lute in G with four diapasons.

@@ -76,7 +76,7 @@ float stemInSpaces(const LMNote& note)
 
 bool isMarked(const Preferences& settings)
 {
-    return settings.guidoLevel() >= 1;
+    return settings.gmnOptions().guidoLevel() >= 1;
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ void LMNote::buildSal(std::string& text) const
         text += ">( ";
     }
     const std::string accidental(accidentalText);
-    if (preferences().gdShouldUseCR())
+    if (preferences().gmnOptions().gdShouldUseCR())
         appendFormat(text, "%c%s%d\t*\t%d\t/\t%d\n", letter, accidental.c_str(), octave, numerator, denominator);
     else
         appendFormat(text, "%c%s%d*%d/%d ", letter, accidental.c_str(), octave, numerator, denominator);
@@ -249,7 +249,7 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
     // A run of two or more beams opens a sub-group inside the group's own tag
     // and closes it where it ends.
     if (beamTags && m_isFirstNote) {
-        if (settings.includeGuidoBeamData()) {
+        if (settings.gmnOptions().includeGuidoBeamData()) {
             appendFormat(text, "\\beam<dy1=%.2fhs, dy2=%.2fhs>( ", static_cast<double>(stemInSpaces(*this)),
                 static_cast<double>(beamEndStemInSpaces()));
         } else {

@@ -225,7 +225,7 @@ void LMRest::buildGuido(std::string& text) const
     int32_t numerator = 1;
     int32_t denominator = 4;
     calcGuidoDuration(numerator, denominator, m_dotted);
-    if (preferences().gdShouldUseCR())
+    if (preferences().gmnOptions().gdShouldUseCR())
         appendRestFormat(text, "_\t*\t%d\t/%d\n", numerator, denominator);
     else
         appendRestFormat(text, "_*%d/%d ", numerator, denominator);

@@ -36,7 +36,7 @@ float LMSlur::guidoR3() const
 
 void LMSlur::buildGuidoStart(std::string& text, int32_t n) const
 {
-    if (preferences().includeGuidoSlurData()) {
+    if (preferences().gmnOptions().includeGuidoSlurData()) {
         if (n != 0)
             slurAppendFormat(text, "\\slurBegin:%d<dx1=0.0,dy1=%dhs> ", n, steps());
         else
@@ -51,7 +51,7 @@ void LMSlur::buildGuidoStart(std::string& text, int32_t n) const
 
 void LMSlur::buildGuidoEnd(std::string& text, int32_t n) const
 {
-    if (preferences().includeGuidoSlurData()) {
+    if (preferences().gmnOptions().includeGuidoSlurData()) {
         const double r3 = guidoR3();
         if (n != 0)
             slurAppendFormat(text, "\\slurEnd:%d<dx2=0.0,dy2=%dhs,r3=%.2f,dy3=%dhs> ", n, steps3(), r3, steps2());

@@ -63,7 +63,7 @@ TEST(PreferencesStoreTest, EmptyUserDefaultsGiveTheDefaultColumnAndSaveNothing)
         {"ReverbMix", 50}, {"PlaysGlissando", true}, {"Volume0", 40}, {"Volume7", 125}, {"PitchBendRange", 12},
         {"NewArtic0Vel", 30}, {"NewArtic13Vel", 35}, {"Artic2Dur", 100}, {"Artic13Dur", 110}, {"EventJumps", 2},
         {"ASExtractFrom", 3}, {"OpenWindows", 0x40000}, {"ControlPanelVisible", 18}, {"MusicPreset5", 504},
-        {"StructurePreset1", 11}, {"AutoSaveInterval", 3}, {"AutoSaveEnabled", true}, {"SoundMethod", 3},
+        {"StructurePreset1", 11}, {"AutoSaveInterval", 3}, {"AutoSaveEnabled", true}, {"SoundMethod", 4},
         {"SubviewCode", 31}, {"Artic0Vel", 110}, {"Artic13Vel", 120},
     };
     for (const Expected& row : expected) {

@@ -166,7 +166,8 @@ TEST(LMSlur, GuidoTagsCarryTheShapeWhenAsked)
     slur->buildGuidoStart(plain, 0);
     slur->buildGuidoEnd(plain, 0);
     EXPECT_EQ(plain, "\\slurBegin:2 \\slurEnd:2 \\slurBegin \\slurEnd ");
-    split.controller.getPreferences().setIncludeGuidoSlurData(true);
+    split.controller.getPreferences().gmnOptions().setGuidoLevel(2);
+    split.controller.getPreferences().gmnOptions().setExportRow(GmnOptions::ExportRow::slurData, true);
     std::string shaped;
     slur->buildGuidoStart(shaped, 1);
     slur->buildGuidoEnd(shaped, 1);
@@ -201,7 +202,8 @@ TEST(LMSlur, LumoraRecordsCarryTheThreePoints)
 TEST(LMSlur, GuidoRatioOfASlurWithoutWidthIsFinite)
 {
     SplitScore split;
-    split.controller.getPreferences().setIncludeGuidoSlurData(true);
+    split.controller.getPreferences().gmnOptions().setGuidoLevel(2);
+    split.controller.getPreferences().gmnOptions().setExportRow(GmnOptions::ExportRow::slurData, true);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {

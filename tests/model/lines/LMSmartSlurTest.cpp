@@ -548,7 +548,7 @@ TEST_F(SmartSlurs, GuidoNotesOpenAndCloseTheirSlurWhenMarked)
     auto c = s.note(0, 2.0f, 4);
     const auto slur = s.slur({a.get(), b.get(), c.get()});
     for (const int32_t level : {0, 1}) {
-        s.controller.getPreferences().setGuidoLevel(level);
+        s.controller.getPreferences().gmnOptions().setGuidoLevel(level);
         GuidoWriterState state;
         std::string first, middle, last;
         a->buildGuido(first, state);

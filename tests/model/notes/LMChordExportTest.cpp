@@ -80,7 +80,7 @@ TEST(LMChordExport, GMNBracesTheMembersInsideTheChordsTags)
     EXPECT_EQ(plain, "{" + members[0] + "," + members[1] + "," + members[2] + "}\n");
 
     // From level 1 on the chord's tremolo frames the braces.
-    place.controller.getPreferences().setGuidoLevel(1);
+    place.controller.getPreferences().gmnOptions().setGuidoLevel(1);
     std::string marked;
     chord->buildGuido(marked, state);
     EXPECT_EQ(marked, "\\trem<8>(" + plain + ") ");

@@ -49,7 +49,7 @@ TEST(LMChordGuido, MembersInBracesAtEveryLevel)
     GuidoWriterState state;
     EXPECT_EQ(guidoOf(*chord, state), braced) << "level 0 writes the braces and nothing else";
 
-    on.controller.getPreferences().setGuidoLevel(1);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(1);
     EXPECT_EQ(guidoOf(*chord, state), std::string("\\stacc(\\trem<32>(") + braced + ") ) ");
 }
 
@@ -58,7 +58,7 @@ TEST(LMChordGuido, MembersInBracesAtEveryLevel)
 TEST(LMChordGuido, MembersWriteTheirTiesButNotTheChordsTags)
 {
     NoteOnStaff on;
-    on.controller.getPreferences().setGuidoLevel(1);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(1);
     auto chord = quarterChord(on);
     auto top = chord->noteList().front();
     auto next = on.note(8);
@@ -79,7 +79,7 @@ TEST(LMChordGuido, MembersWriteTheirTiesButNotTheChordsTags)
 TEST(LMChordGuido, BeamOpensAndClosesAroundTheBraces)
 {
     NoteOnStaff on;
-    on.controller.getPreferences().setGuidoLevel(1);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(1);
     auto beam = std::make_shared<LMBeam>();
     auto chord = quarterChord(on);
     auto end = on.note(-2);
@@ -96,8 +96,8 @@ TEST(LMChordGuido, BeamOpensAndClosesAroundTheBraces)
     GuidoWriterState state;
     EXPECT_EQ(guidoOf(*chord, state), std::string("\\beam( ") + braced);
     // The slopes need the beam box and level 2.
-    on.controller.getPreferences().setGuidoBeamBox(true);
-    on.controller.getPreferences().setGuidoLevel(2);
+    on.controller.getPreferences().gmnOptions().setExportRow(GmnOptions::ExportRow::beamData, true);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(2);
     const float dy1 = (chord->y2() - chord->y1()) / 3.0f;
     char tag[64];
     std::snprintf(tag, sizeof tag, "\\beam<dy1=%.2fhs, dy2=8.00hs>( ", static_cast<double>(dy1));
@@ -116,7 +116,7 @@ TEST(LMChordGuido, BeamOpensAndClosesAroundTheBraces)
 TEST(LMChordGuido, GraceChordsWriteNothing)
 {
     NoteOnStaff on;
-    on.controller.getPreferences().setGuidoLevel(2);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(2);
     std::shared_ptr<LMChord> grace = LMGraceChord::create();
     auto plain = quarterChord(on);
     for (const auto& member : plain->noteList())

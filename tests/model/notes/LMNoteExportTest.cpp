@@ -59,7 +59,7 @@ TEST(LMNoteGuido, PitchAndDurationFigures)
 TEST(LMNoteGuido, OwnLinesWhenTheControllerAsks)
 {
     NoteOnStaff on;
-    on.controller.getPreferences().setGdShouldUseCR(true);
+    on.controller.getPreferences().gmnOptions().setGdShouldUseCR(true);
     auto note = on.note(middleCSteps);
     note->calcKeyNote(0);
     GuidoWriterState state;
@@ -74,7 +74,7 @@ TEST(LMNoteGuido, TremoloTagsOnlyInMarkedExportsAndOutsideChords)
     GuidoWriterState state;
     note->setTremoloValue(3);
     EXPECT_EQ(guidoOf(*note, state), "c1*1/4 ") << "level 0 writes no markup";
-    on.controller.getPreferences().setGuidoLevel(1);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(1);
     const std::pair<int32_t, const char*> tags[] = {{2, "\\trem<16>( "}, {3, "\\trem<32>( "}, {4, "\\trem<64>( "},
         {1, "\\trem<8>( "}, {7, "\\trem<8>( "}};
     for (const auto& [strokes, tag] : tags) {
@@ -144,7 +144,7 @@ TEST(LMNoteGuido, UnfinishedTieDoesNotLeakIntoTheNextRunAndManyTiesStayDistinct)
 TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
 {
     NoteOnStaff on;
-    on.controller.getPreferences().setGuidoLevel(2);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(2);
     auto beam = std::make_shared<LMBeam>();
     auto first = on.note(middleCSteps, LMNote::eighthCode);
     auto last = on.note(middleCSteps, LMNote::eighthCode);
@@ -159,7 +159,7 @@ TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
     last->sety2(last->y1() + 24.0f);    // 8 steps up
     GuidoWriterState state;
     EXPECT_EQ(guidoOf(*first, state), "\\beam( c1*1/8 ") << "slopes only with the beam box ticked";
-    on.controller.getPreferences().setGuidoBeamBox(true);
+    on.controller.getPreferences().gmnOptions().setExportRow(GmnOptions::ExportRow::beamData, true);
     EXPECT_EQ(guidoOf(*first, state), "\\beam<dy1=7.00hs, dy2=8.00hs>( c1*1/8 ");
 
     auto staccato = LMArticulation::create(121);
@@ -173,7 +173,7 @@ TEST(LMNoteGuido, BeamsWithTheirSlopesAndArticulations)
     EXPECT_EQ(guidoOf(*last, state), "\\stacc(c1*1/8 ) ") << "a chord member keeps only its articulation";
     last->setChord(nullptr);
 
-    on.controller.getPreferences().setGuidoLevel(0);
+    on.controller.getPreferences().gmnOptions().setGuidoLevel(0);
     EXPECT_EQ(guidoOf(*last, state), "c1*1/8 ");
 
     const std::pair<int32_t, const char*> tags[] = {{120, "\\accent("}, {125, "\\tenStacc("}, {129, "\\hornOpen("},

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace tessarel {
+
+// A table cell that draws its text and, over it, an 8-point dot whose colour
+// follows the cell's tag (the item's Qt::UserRole value, 0 when unset):
+// staves told apart at a glance in the follower monitor's "o" column.
+class CircleTextFieldCell : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int tagRole = Qt::UserRole;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace tessarel

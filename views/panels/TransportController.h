@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include "interaction/panels/TransportControls.h"
+
+class QDial;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace tessarel {
+
+// The transport panel ("Transport", frame name "TransportPanel"): playback
+// counters, the tempo field and slider, the metronome dial and the play,
+// play-from and pause buttons. The tempo controls mirror TransportControls;
+// every tempo set here goes to the sink given (the application controller's
+// changeTempoFromTransport). The buttons wait for the player and are
+// disabled.
+class TransportController : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransportController(TransportControls::TempoSink sink, QWidget* parent = nullptr);
+
+    // Hides the panel when it is on screen, else brings it to the front.
+    void openTransportPanel();
+    // A tempo from the score or from outside; nothing is sent back.
+    void passTempo(float tempo);
+    void adjustTempo(float change);
+    void remoteTempoAdjust(float tempo);
+    void remoteCentreTempo();
+
+    // The buttons act through the application controller; these do nothing.
+    void transportPause() {}
+    void transportPlay() {}
+    void transportPlayFrom() {}
+
+    // The floating window itself.
+    QWidget* transportPanel() { return this; }
+    TransportControls& controls() { return m_controls; }
+    QLabel* measureBeatDisplay() const { return m_measureBeatDisplay; }
+    QLabel* counterDisplay() const { return m_counterDisplay; }
+    QDoubleSpinBox* metronomeOutlet() const { return m_metronomeOutlet; }
+    QSlider* metronomeSlider() const { return m_metronomeSlider; }
+    QDial* metronomeView() const { return m_metronomeView; }
+    QPushButton* playButton() const { return m_playButton; }
+    QPushButton* playFromButton() const { return m_playFromButton; }
+    QPushButton* pauseButton() const { return m_pauseButton; }
+
+private:
+    void showTempo();
+
+    TransportControls m_controls;
+    bool m_showing = false;
+    QLabel* m_measureBeatDisplay = nullptr;
+    QLabel* m_counterDisplay = nullptr;
+    QDoubleSpinBox* m_metronomeOutlet = nullptr;
+    QSlider* m_metronomeSlider = nullptr;
+    QDial* m_metronomeView = nullptr;
+    QPushButton* m_playButton = nullptr;
+    QPushButton* m_playFromButton = nullptr;
+    QPushButton* m_pauseButton = nullptr;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "interaction/panels/TupletCalculator.h"
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace tessarel {
+
+// The tuplet calculator panel: base, nested and total tuplets (count, in the
+// time of, note value with step buttons), mirroring TupletCalculator. The two
+// hand-over buttons give a tuplet to the handler (the main score's tuplet
+// entry); the nested one is disabled while the total's note value is not one
+// the view can show.
+class TupletController : public QWidget {
+    Q_OBJECT
+public:
+    using HandOver = std::function<void(const TupletCalculator::Tuplet&)>;
+    // The editing service's formNestedTupletUsing:::: with base count, base
+    // in-time-of, nested count and nested in-time-of.
+    using FormNested = std::function<void(int32_t, int32_t, int32_t, int32_t)>;
+
+    explicit TupletController(HandOver handOver, FormNested formNested = {}, QWidget* parent = nullptr);
+
+    QWidget* tupletPanel() { return this; }
+    void transferBase();
+    void transferNested();
+    // Hands the four counts to the editing service to form nested tuplets.
+    void formNestedTuplet();
+
+    // Hides the panel when it is on screen, else brings it to the front.
+    void openTupletPanel();
+    TupletCalculator& calculator() { return m_calculator; }
+    void doCalculation();
+
+    QSpinBox* baseTupletOutlet() const { return m_baseTupletOutlet; }
+    QSpinBox* baseInTimeOfOutlet() const { return m_baseInTimeOfOutlet; }
+    QLabel* baseDurationOutlet() const { return m_baseDurationOutlet; }
+    QSpinBox* nestedTupletOutlet() const { return m_nestedTupletOutlet; }
+    QSpinBox* nestedInTimeOfOutlet() const { return m_nestedInTimeOfOutlet; }
+    QLabel* nestedDurationOutlet() const { return m_nestedDurationOutlet; }
+    QLabel* totalTupletOutlet() const { return m_totalTupletOutlet; }
+    QLabel* totalInTimeOfOutlet() const { return m_totalInTimeOfOutlet; }
+    QLabel* totalDurationOutlet() const { return m_totalDurationOutlet; }
+    QPushButton* transferBaseButton() const { return m_transferBase; }
+    QPushButton* transferNestedButton() const { return m_transferNested; }
+
+private:
+    void showTuplets();
+
+    TupletCalculator m_calculator;
+    HandOver m_handOver;
+    FormNested m_formNested;
+    bool m_showing = false;
+    QSpinBox* m_baseTupletOutlet = nullptr;
+    QSpinBox* m_baseInTimeOfOutlet = nullptr;
+    QLabel* m_baseDurationOutlet = nullptr;
+    QSpinBox* m_nestedTupletOutlet = nullptr;
+    QSpinBox* m_nestedInTimeOfOutlet = nullptr;
+    QLabel* m_nestedDurationOutlet = nullptr;
+    QLabel* m_totalTupletOutlet = nullptr;
+    QLabel* m_totalInTimeOfOutlet = nullptr;
+    QLabel* m_totalDurationOutlet = nullptr;
+    QPushButton* m_transferBase = nullptr;
+    QPushButton* m_transferNested = nullptr;
+};
+
+}  // namespace tessarel
