@@ -1,0 +1,194 @@
+// Placing the imported objects: the exact paste into the score, the ties,
+// beams and slurs of the gathered groups, the tidying after it, the tempo map,
+// and the meter arithmetic the layout handlers share.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "document/ScoreView.h"
+#include "editing/clipboard/EditorPaste.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "platform/Pasteboard.h"
+
+namespace tessarel {
+
+namespace {
+
+// The exact paste reads no pasteboard: the import hands it its list.
+class GuidoNoPasteboard : public Pasteboard {
+public:
+    void declareTypes(const std::vector<std::string>&) override {}
+    bool setData(std::string_view, std::vector<std::uint8_t>) override { return false; }
+    std::vector<std::string> types() const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> dataForType(std::string_view) const override { return std::nullopt; }
+    std::uint64_t changeCount() const override { return 0; }
+};
+
+using GuidoImageList = std::vector<std::shared_ptr<LMImage>>;
+
+// A group's notes as they now stand in the score: a note that became part of
+// a chord stands for its chord, once; objects the paste left out drop away.
+GuidoImageList guidoPlacedGroup(const GuidoImageList& group,
+    const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords)
+{
+    GuidoImageList placed;
+    for (const auto& image : group) {
+        if (!image || image->staffAssoc() == nullptr)
+            continue;
+        std::shared_ptr<LMImage> standing = image;
+        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr) {
+            const auto found = chords.find(note->chord());
+            if (found != chords.end())
+                standing = found->second;
+        }
+        if (std::find(placed.begin(), placed.end(), standing) == placed.end())
+            placed.push_back(std::move(standing));
+    }
+    return placed;
+}
+
+}  // namespace
+
+bool GuidoConverter::isAnyNote(int32_t code)
+{
+    return (code >= 64 && code <= 73) || (code >= 164 && code <= 173) || (code >= 364 && code <= 372)
+        || (code >= 384 && code <= 393);
+}
+
+bool GuidoConverter::isAnyRest(int32_t code)
+{
+    return (code >= 80 && code <= 89) || (code >= 310 && code <= 316);
+}
+
+int32_t GuidoConverter::thirtyMap(int32_t denominator)
+{
+    switch (denominator) {
+    case 1: return 32;
+    case 2: return 16;
+    case 4: return 8;
+    case 8: return 4;
+    case 16: return 2;
+    case 32: return 1;
+    default: return 4;
+    }
+}
+
+int32_t GuidoConverter::meterFromCode(int32_t numerators, int32_t denominators)
+{
+    static constexpr int32_t places[] = {102400000, 2560000, 64000, 1600, 40, 1};
+    int32_t total = 0;
+    for (const int32_t place : places) {
+        const int32_t numerator = numerators / place;
+        const int32_t denominator = denominators / place;
+        numerators %= place;
+        denominators %= place;
+        if (numerator != 0)
+            total += numerator * thirtyMap(denominator);
+    }
+    return total;
+}
+
+void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& score)
+{
+    const auto& table = state.tStruct;
+    if (table[0].tempo == 0 || table[0].position < -1.0f)
+        return;
+    std::vector<TempoMap::Row> rows;
+    rows.push_back({1, 1.0f, static_cast<float>(table[0].tempo), table[0].note});
+    Editor editor;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const GuidoImportState::TempoEntry& entry = table[i];
+        if (entry.tempo == 0 || entry.position < table[i - 1].position)
+            break;
+        int32_t measure = 0;
+        const float remainder = editor.calcNewPosApproxWith(measure, entry.position, score);
+        if (measure < 0)
+            break;
+        rows.push_back({measure + 1, remainder + 1.0f, static_cast<float>(entry.tempo), entry.note});
+    }
+    TempoMap& map = score.tempoMap();
+    map.setRows(rows);
+    if (rows.size() >= 3)
+        map.setOn(true);
+}
+
+bool GuidoConverter::pasteGuido(ScoreView& score)
+{
+    GuidoImportState& state = *m_state;
+    score.undoer().setUndoType(UndoKind::paste);
+    bool placed = true;
+    if (!state.guidoList.empty()) {
+        Editor editor;
+        Chooser chooser;
+        GuidoNoPasteboard board;
+        EditorPaste paste(editor, chooser, board);
+        if (m_options.guidoDataType == 1) {
+            placed = paste.pasteImages(state.guidoList, score).pasted;
+        } else {
+            GuidoImageList chorded;
+            chorded.reserve(state.guidoList.size());
+            EditorPaste::buildChords(state.guidoList, chorded);
+            const EditorPaste::Outcome outcome = paste.exactPasteImagesInScore(chorded, score);
+            placed = outcome.pasted;
+            if (state.stemDataSet)
+                EditorPaste::resetStemsFromData(chorded);
+            else
+                EditorPaste::resetStems(chorded);
+            std::unordered_map<const LMImage*, std::shared_ptr<LMImage>> chords;
+            for (const auto& image : chorded)
+                if (dynamic_cast<LMChord*>(image.get()) != nullptr)
+                    chords.emplace(image.get(), image);
+            for (auto& ties : state.masterTieList)
+                for (auto& group : ties) {
+                    GuidoImageList notes;
+                    for (const auto& image : group)
+                        if (image && image->staffAssoc() != nullptr)
+                            notes.push_back(image);
+                    if (notes.size() > 1)
+                        editor.doForceTies(notes);
+                    group.clear();
+                }
+            if (state.guidoType && state.beamList.size() <= 1)
+                editor.beamOnBeatUsingInScore(chorded, score);
+            for (auto& group : state.beamList) {
+                const GuidoImageList members = guidoPlacedGroup(group, chords);
+                if (members.size() > 1 && Editor::checkValidBeam(members, score)) {
+                    if (state.stemDataSet)
+                        editor.doFixedSingleBeamWith(members, score);
+                    else
+                        editor.doVariableSingleBeamWith(members, score);
+                }
+                group.clear();
+            }
+            for (auto& group : state.slurList) {
+                const GuidoImageList members = guidoPlacedGroup(group, chords);
+                if (members.size() > 1)
+                    editor.doSmartSlurWith(members, score);
+                group.clear();
+            }
+        }
+    }
+    state.beamList.clear();
+    state.slurList.clear();
+    for (auto& ties : state.masterTieList)
+        ties.clear();
+    state.tupletList.clear();
+    state.tremoloList.clear();
+    Editor::setRedrawMeasuresInScore(state.guidoList, score);
+    score.adjustAllLyrics();
+    Formatter formatter;
+    formatter.formatAllPages(LayoutContext::of(score));
+    score.adjustLineOffsets();
+    parseTempoStruct(state, score);
+    return placed;
+}
+
+}  // namespace tessarel
