@@ -244,6 +244,11 @@ bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, Gmn
     // Nothing of the score is touched before the whole text is known to read.
     if (!gmnCheckText(text, m_budget.objects, scan, error))
         return false;
+    if (scan.extent / 4.0 > static_cast<double>(m_budget.measures)) {
+        if (error != nullptr)
+            *error = {1, 0, "the music lasts longer than a text of this size may describe"};
+        return false;
+    }
     state.guidoType = true;
     state.guidoPass = 3;
     state.sequences = scan.sequences;
