@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
 #include "document/ScoreView.h"
@@ -14,6 +15,7 @@
 #include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
+#include "layout/ObjectReplacer.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
@@ -182,6 +184,15 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
         ties.clear();
     state.tupletList.clear();
     state.tremoloList.clear();
+    // Accidentals show against the key and the measure's earlier notes only
+    // once the notes stand in their measures.
+    std::set<int32_t> measures;
+    for (const auto& image : state.guidoList)
+        if (image && image->staffAssoc() != nullptr)
+            measures.insert(image->measureNum());
+    const ObjectReplacer replacer(LayoutContext::of(score));
+    for (const int32_t measure : measures)
+        replacer.recalcAccidentalsInMeasure(measure);
     Editor::setRedrawMeasuresInScore(state.guidoList, score);
     score.adjustAllLyrics();
     Formatter formatter;
