@@ -36,17 +36,19 @@ void BM_GmnImport80Staves(benchmark::State& state)
 {
     const std::string text = generatedGmn(80, static_cast<int32_t>(state.range(0)));
     for (auto _ : state) {
-        tessarel::GuidoConverter converter;
+        auto converter = std::make_unique<tessarel::GuidoConverter>();
         tessarel::GmnImportError error;
-        std::unique_ptr<tessarel::ScoreView> score = converter.importScore(text, &error);
+        std::unique_ptr<tessarel::ScoreView> score = converter->importScore(text, &error);
         if (!score) {
             state.SkipWithError(error.text().c_str());
             return;
         }
         benchmark::DoNotOptimize(score->pageList().size());
-        // Freeing the score is not part of the import.
+        // Freeing the score (and the importer's list of what it made) is not
+        // part of the import.
         state.PauseTiming();
         score.reset();
+        converter.reset();
         state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(text.size());

@@ -409,6 +409,13 @@ void GuidoConverter::tagAdd(int64_t, const GmnTagArguments& arguments)
         default: break;
         }
     }
+    switch (tag.tagType()) {
+    case 25:
+    case 95: calcTremolo(tag); break;
+    case 76:
+    case 88: setAlterInterval(tag); break;
+    default: break;
+    }
 }
 
 void GuidoConverter::tagEnd(int64_t number, const GmnFraction& end, const GmnFraction&)

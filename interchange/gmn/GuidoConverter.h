@@ -111,10 +111,93 @@ private:
     void startTag(GuidoTag& tag);
     void endTag(GuidoTag& tag);
     void applyArticulationRule(int32_t tagType);
-    void loadMeterAtStart(const GuidoTag& tag);
-    void loadClefAtStart(const GuidoTag& tag);
-    void loadKeyAtStart(const GuidoTag& tag);
-    void addTempoUsing(const GuidoTag& tag);
+    // Read here at a sequence's start only: the first meter, and each staff's first clef and key.
+    void loadMeter(GuidoTag& tag);
+    void loadClef(GuidoTag& tag);
+    void loadKeySig(GuidoTag& tag);
+    // "1/4=120" in a string argument: one entry of the tempo table.
+    void addTempoUsing(GuidoTag& tag);
+    // Range counters and switches the note builder reads.
+    void addTieUsing(GuidoTag& tag);
+    void addBeamUsing(GuidoTag& tag);
+    void addSlurUsing(GuidoTag& tag);
+    void startGrace(GuidoTag& tag);
+    void endGrace(GuidoTag& tag);
+    void startSymbol(GuidoTag& tag, int32_t code);
+    void startFermata(GuidoTag& tag, int32_t kind);
+    void staffOnOff(GuidoTag& tag, bool on);
+
+    // ---- Tag handlers of the tags' own meaning (GuidoConverterHandlers.cpp) -------------------
+    // Dispatched as the tag table says; they record nothing yet, the tags
+    // reaching them are matched and dropped (see isUnhandledTag).
+    void addDynamicUsing(GuidoTag& tag);
+    void addCrescUsing(GuidoTag& tag);
+    void startCresc(GuidoTag& tag);
+    void endCresc(GuidoTag& tag);
+    void startDim(GuidoTag& tag);
+    void endDim(GuidoTag& tag);
+    void loadLabel(GuidoTag& tag);
+    void addTrillUsing(GuidoTag& tag);
+    void calcTremolo(GuidoTag& tag);
+    void endFermata(GuidoTag& tag);
+    void getGraceDur(GuidoTag& tag);
+    void loadRBBarline(GuidoTag& tag);
+    void loadREBarline(GuidoTag& tag);
+    void addStaffUsing(GuidoTag& tag);
+    void loadBarline(GuidoTag& tag);
+    void loadDBarline(GuidoTag& tag);
+    void addTextUsing(GuidoTag& tag);
+    void addTitleUsing(GuidoTag& tag);
+    void addComposerUsing(GuidoTag& tag);
+    void startTie(GuidoTag& tag);
+    void endTie(GuidoTag& tag);
+    void addLyricUsing(GuidoTag& tag);
+    void addFigureBassUsing(GuidoTag& tag);
+    void startHarmonics(GuidoTag& tag);
+    void endHarmonics(GuidoTag& tag);
+    void loadPageFormat(GuidoTag& tag);
+    void loadNewPage(GuidoTag& tag);
+    void loadNewSystem(GuidoTag& tag);
+    void setAlterInterval(GuidoTag& tag);
+    void addPageTextUsing(GuidoTag& tag);
+    void loadRBothBarline(GuidoTag& tag);
+    void loadThinDoubleBarline(GuidoTag& tag);
+    void loadDottedBarline(GuidoTag& tag);
+    void loadVolta(GuidoTag& tag);
+    void loadSystemMargins(GuidoTag& tag);
+    void loadDefaultSystemMargins(GuidoTag& tag);
+    void loadStaffLayout(GuidoTag& tag);
+    void loadDefaultStaffLayout(GuidoTag& tag);
+    void tupletBegin(GuidoTag& tag);
+    void tupletEnd(GuidoTag& tag);
+    void addTupletUsing(GuidoTag& tag);
+    void startTrill(GuidoTag& tag);
+    void endTrill(GuidoTag& tag);
+    void loadNoteFormat(GuidoTag& tag);
+    void loadCrossStaff(GuidoTag& tag);
+    void loadArticulation(GuidoTag& tag);
+    void setStemPos(GuidoTag& tag);
+    void startHLine(GuidoTag& tag);
+    void endHLine(GuidoTag& tag);
+    void startOctava(GuidoTag& tag);
+    void endOctava(GuidoTag& tag);
+    void loadBraceFormat(GuidoTag& tag);
+    void addRestPosUsing(GuidoTag& tag);
+    void addArpeggioUsing(GuidoTag& tag);
+    void addRehearsalUsing(GuidoTag& tag);
+    void loadMeasureFormat(GuidoTag& tag);
+    void loadTickBarline(GuidoTag& tag);
+    void loadShortBarline(GuidoTag& tag);
+    void loadNoBarline(GuidoTag& tag);
+    void glissBegin(GuidoTag& tag);
+    void glissEnd(GuidoTag& tag);
+    void addBreathMark(GuidoTag& tag);
+    void calcFingeredTrem(GuidoTag& tag);
+    void loadAbbrev(GuidoTag& tag);
+    void loadSymbol(GuidoTag& tag);
+    void loadDocScale(GuidoTag& tag);
+    void getArticulationPos(GuidoTag& tag);
+    void getFermataPos(GuidoTag& tag);
 
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
     std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,

@@ -16,7 +16,9 @@
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
 #include "layout/ObjectReplacer.h"
+#include "model/beams/TupletData.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMRest.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
 
@@ -55,6 +57,66 @@ GuidoImageList guidoPlacedGroup(const GuidoImageList& group,
             placed.push_back(std::move(standing));
     }
     return placed;
+}
+
+// The ratio and played length of a placed note, chord or rest; ratio 1 in 1 for anything else.
+struct GuidoEvent {
+    int32_t tuplet = 1;
+    int32_t inTimeOf = 1;
+    float duration = 0.0f;
+};
+
+GuidoEvent guidoEventOf(const LMImage& image)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&image); chord != nullptr && !chord->noteList().empty()) {
+        const LMNote& first = *chord->noteList().front();
+        return {first.tuplet(), first.inTimeOf(), first.noteDuration()};
+    }
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return {note->tuplet(), note->inTimeOf(), note->noteDuration()};
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return {rest->tuplet(), rest->inTimeOf(), rest->noteDuration()};
+    return {};
+}
+
+// Tuplets from the notes' own ratios: runs of events of one voice and measure
+// sharing a ratio, each closed when it fills the ratio's span (in-time-of
+// written values of its first event). A run that overfills or breaks off
+// before its span is full stays without a tuplet.
+void guidoFormTupletsOnBeat(const GuidoImageList& placed, Editor& editor)
+{
+    std::vector<LMImage*> run;
+    GuidoEvent runEvent;
+    float filled = 0.0f;
+    float span = 0.0f;
+    const auto close = [&] {
+        if (run.size() > 1 && std::abs(filled - span) < 0.01f)
+            editor.forceTupletDataOn(TupletData(runEvent.tuplet, runEvent.inTimeOf, 0, 0, 0.0f, 0.0f, 0), run);
+        run.clear();
+        filled = 0.0f;
+    };
+    for (const auto& image : placed) {
+        if (!image || image->staffAssoc() == nullptr)
+            continue;
+        const GuidoEvent event = guidoEventOf(*image);
+        const bool ratio = event.tuplet > 1 && event.inTimeOf >= 1 && event.duration > 0.0f;
+        if (!run.empty()
+            && (!ratio || event.tuplet != runEvent.tuplet || event.inTimeOf != runEvent.inTimeOf
+                || image->voiceNum() != run.front()->voiceNum() || image->measureNum() != run.front()->measureNum()))
+            close();
+        if (!ratio)
+            continue;
+        if (run.empty()) {
+            runEvent = event;
+            const float written = event.duration * static_cast<float>(event.tuplet) / static_cast<float>(event.inTimeOf);
+            span = written * static_cast<float>(event.inTimeOf);
+        }
+        run.push_back(image.get());
+        filled += event.duration;
+        if (filled > span - 0.01f)
+            close();
+    }
+    close();
 }
 
 }  // namespace
@@ -170,6 +232,10 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                 }
                 group.clear();
             }
+            // Tuplets come from the notes' ratios; described tuplet groups
+            // belong to the tuplet handlers.
+            if (state.tupletList.size() <= 1)
+                guidoFormTupletsOnBeat(chorded, editor);
             for (auto& group : state.slurList) {
                 const GuidoImageList members = guidoPlacedGroup(group, chords);
                 if (members.size() > 1)

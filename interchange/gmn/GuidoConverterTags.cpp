@@ -92,7 +92,13 @@ void GuidoConverter::startTag(GuidoTag& tag)
             list.emplace_back();
         ++counter;
     };
-    switch (const int32_t type = tag.tagType()) {
+    const int32_t type = tag.tagType();
+    // Every tag that sets the articulation then reads its position.
+    const auto articulation = [&](int32_t code) {
+        state.articType = code;
+        getArticulationPos(tag);
+    };
+    switch (type) {
     case 15: newGroup(state.masterTieList.back(), state.gatherNotesForTie); break;
     case 17:
     case 51:
@@ -101,42 +107,57 @@ void GuidoConverter::startTag(GuidoTag& tag)
         break;
     case 18:
     case 19:
-    case 21: applyArticulationRule(type); break;
+    case 21:
+        applyArticulationRule(type);
+        getArticulationPos(tag);
+        break;
     case 20:
-    case 61: state.articType = 123; break;
-    case 57: state.articType = 124; break;
-    case 58: state.articType = 127; break;
-    case 59: state.articType = 126; break;
-    case 60: state.articType = 125; break;
-    case 63: state.articType = 128; break;
-    case 65: state.articType = 180; break;
-    case 66: state.articType = 181; break;
-    case 67: state.articType = 182; break;
-    case 68: state.articType = 183; break;
-    case 118: state.articType = 0; break;
-    case 23: state.symbolType = 451; break;
-    case 144: state.symbolType = 455; break;
-    case 145: state.symbolType = 454; break;
-    case 153: state.symbolType = 450; break;
-    case 154: state.symbolType = 452; break;
-    case 155: state.symbolType = 473; break;
-    case 156: state.symbolType = 470; break;
+    case 61: articulation(123); break;
+    case 57: articulation(124); break;
+    case 58: articulation(127); break;
+    case 59: articulation(126); break;
+    case 60: articulation(125); break;
+    case 63: articulation(128); break;
+    case 65: articulation(180); break;
+    case 66: articulation(181); break;
+    case 67: articulation(182); break;
+    case 68: articulation(183); break;
+    case 118: articulation(0); break;
+    case 23: startSymbol(tag, 451); break;
+    case 144: startSymbol(tag, 455); break;
+    case 145: startSymbol(tag, 454); break;
+    case 153: startSymbol(tag, 450); break;
+    case 154: startSymbol(tag, 452); break;
+    case 155: startSymbol(tag, 473); break;
+    case 156: startSymbol(tag, 470); break;
     case 158: state.symbolType = 0; break;
-    case 159: state.fermType = 2; break;
-    case 160: state.fermType = 1; break;
-    case 164: state.fermType = 3; break;
-    // Grace notes wait apart from the others until their range ends.
+    case 25:
+    case 95: calcTremolo(tag); break;
+    case 26: startFermata(tag, 0); break;
+    case 159: startFermata(tag, 2); break;
+    case 160: startFermata(tag, 1); break;
+    case 164: startFermata(tag, 3); break;
     case 27:
-    case 100: state.isGraceNote = true; break;
+    case 100: startGrace(tag); break;
     case 28:
     case 116: state.isCueNote = true; break;
     case 117: state.isCueNote = false; break;
     case 36:
     case 69: newGroup(state.beamList, state.gatherNotesForBeam); break;
-    case 70: state.gatherNotesForBeam = std::max(0, state.gatherNotesForBeam - 1); break;
+    case 70: addBeamUsing(tag); break;
     case 39: state.guidoStemDirection = 0; break;
     case 40: state.guidoStemDirection = 1; break;
     case 41: state.guidoStemDirection = -1; break;
+    case 53: startTie(tag); break;
+    case 54: endTie(tag); break;
+    case 62:
+    case 64: startHarmonics(tag); break;
+    case 82:
+        if (state.guidoPass == 1)
+            m_scoreBuilder.setRepeatBegin(tag.durPos());
+        break;
+    case 90:
+    case 91: tupletBegin(tag); break;
     case 103: state.currentNoteFormat.headType = 0; break;
     case 104: state.currentNoteFormat.headType = 14; break;
     case 105:
@@ -152,16 +173,16 @@ void GuidoConverter::startTag(GuidoTag& tag)
     case 115: state.currentNoteFormat.headType = 3; break;
     case 121:
     case 122: state.currentNoteFormat.headType = 8; break;
-    case 150:
-    case 151: state.currentNoteFormat.bracket = true; break;
-    case 152: state.currentNoteFormat.bracket = false; break;
+    case 137:
+    case 140: glissBegin(tag); break;
     case 146:
     case 147: newGroup(state.tremoloList, state.gatherNotesForTrem); break;
     case 148: state.gatherNotesForTrem = std::max(0, state.gatherNotesForTrem - 1); break;
-    case 82:
-        if (state.guidoPass == 1)
-            m_scoreBuilder.setRepeatBegin(tag.durPos());
-        break;
+    case 150:
+    case 151: state.currentNoteFormat.bracket = true; break;
+    case 152: state.currentNoteFormat.bracket = false; break;
+    case 161: staffOnOff(tag, true); break;
+    case 162: staffOnOff(tag, false); break;
     default: break;
     }
 }
@@ -170,9 +191,19 @@ void GuidoConverter::endTag(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
     switch (tag.tagType()) {
-    case 15: state.gatherNotesForTie = std::max(0, state.gatherNotesForTie - 1); break;
+    case 1: addDynamicUsing(tag); break;
+    case 2: addCrescUsing(tag); break;
+    case 4: startCresc(tag); break;
+    case 5: endCresc(tag); break;
+    case 6: startDim(tag); break;
+    case 7: endDim(tag); break;
+    case 8: addTempoUsing(tag); break;
+    case 15: addTieUsing(tag); break;
+    case 16: loadLabel(tag); break;
     case 17:
-    case 52: state.gatherNotesForSlur = 0; break;
+        addSlurUsing(tag);
+        state.gatherNotesForSlur = 0;
+        break;
     case 18:
     case 19:
     case 20:
@@ -187,6 +218,7 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 66:
     case 67:
     case 68: state.articType = 0; break;
+    case 22: addTrillUsing(tag); break;
     case 23:
     case 144:
     case 145:
@@ -195,41 +227,140 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 155:
     case 156:
     case 158: state.symbolType = 0; break;
+    case 25:
+    case 96: state.guidoTremoloValue = 0; break;
+    case 26:
+    case 159:
+    case 160:
+    case 164: endFermata(tag); break;
     case 27:
-    case 101: state.isGraceNote = false; break;
+        getGraceDur(tag);
+        endGrace(tag);
+        break;
+    case 100: getGraceDur(tag); break;
+    case 101: endGrace(tag); break;
     case 28: state.isCueNote = false; break;
-    case 36: state.gatherNotesForBeam = std::max(0, state.gatherNotesForBeam - 1); break;
-    case 150: state.currentNoteFormat.bracket = false; break;
+    case 29: loadRBBarline(tag); break;
+    case 30: loadREBarline(tag); break;
+    case 31: loadClef(tag); break;
+    case 32: loadMeter(tag); break;
+    case 33: loadKeySig(tag); break;
+    case 35: addStaffUsing(tag); break;
+    case 36: addBeamUsing(tag); break;
+    case 42: loadBarline(tag); break;
+    case 43: loadDBarline(tag); break;
+    case 45:
+    case 48: addTextUsing(tag); break;
+    case 46: addTitleUsing(tag); break;
+    case 47: addComposerUsing(tag); break;
+    case 51: addSlurUsing(tag); break;
+    case 52: state.gatherNotesForSlur = 0; break;
+    case 55: addLyricUsing(tag); break;
+    case 56: addFigureBassUsing(tag); break;
+    case 62:
+    case 64: endHarmonics(tag); break;
+    case 71:
+    case 85: loadPageFormat(tag); break;
+    case 72: loadNewPage(tag); break;
+    case 74: loadNewSystem(tag); break;
+    case 76:
+    case 89: state.alterInterval = 0.0f; break;
+    case 77: addPageTextUsing(tag); break;
+    case 78: loadRBothBarline(tag); break;
+    case 79: loadThinDoubleBarline(tag); break;
+    case 80: loadDottedBarline(tag); break;
+    case 81: loadVolta(tag); break;
+    case 83: loadSystemMargins(tag); break;
+    case 84: loadDefaultSystemMargins(tag); break;
+    case 86: loadStaffLayout(tag); break;
+    case 87: loadDefaultStaffLayout(tag); break;
+    case 90:
+        addTupletUsing(tag);
+        tupletEnd(tag);
+        break;
+    case 91: addTupletUsing(tag); break;
+    case 92: tupletEnd(tag); break;
+    case 93: startTrill(tag); break;
+    case 94: endTrill(tag); break;
+    case 97: loadNoteFormat(tag); break;
+    case 102: loadCrossStaff(tag); break;
+    case 119: loadArticulation(tag); break;
+    case 120: setStemPos(tag); break;
+    case 123: startHLine(tag); break;
+    case 124: endHLine(tag); break;
+    case 127: startOctava(tag); break;
+    case 128: endOctava(tag); break;
+    case 129: loadBraceFormat(tag); break;
+    case 130: addRestPosUsing(tag); break;
+    case 131: addArpeggioUsing(tag); break;
+    case 132: addRehearsalUsing(tag); break;
+    case 133: loadMeasureFormat(tag); break;
+    case 134: loadTickBarline(tag); break;
+    case 135: loadShortBarline(tag); break;
+    case 136: loadNoBarline(tag); break;
+    case 137:
+    case 139:
+    case 140:
+    case 142: glissEnd(tag); break;
+    case 138:
+    case 141: glissBegin(tag); break;
+    case 143: addBreathMark(tag); break;
     case 146: state.gatherNotesForTrem = std::max(0, state.gatherNotesForTrem - 1); break;
-    case 32:
-        if (state.guidoPass == 1)
-            loadMeterAtStart(tag);
-        break;
-    case 31:
-        if (state.guidoPass == 2)
-            loadClefAtStart(tag);
-        break;
-    case 33:
-        if (state.guidoPass == 2)
-            loadKeyAtStart(tag);
-        break;
-    case 8:
-        if (state.guidoPass == 3)
-            addTempoUsing(tag);
-        break;
+    case 147: calcFingeredTrem(tag); break;
+    case 149: loadAbbrev(tag); break;
+    case 150: state.currentNoteFormat.bracket = false; break;
+    case 157: loadSymbol(tag); break;
+    case 163: loadDocScale(tag); break;
     default: break;
     }
 }
+
+// ---- Range counters and switches ----------------------------------------------------------------
+
+void GuidoConverter::addTieUsing(GuidoTag&)
+{
+    m_state->gatherNotesForTie = std::max(0, m_state->gatherNotesForTie - 1);
+}
+
+void GuidoConverter::addBeamUsing(GuidoTag&)
+{
+    m_state->gatherNotesForBeam = std::max(0, m_state->gatherNotesForBeam - 1);
+}
+
+void GuidoConverter::addSlurUsing(GuidoTag&) {}
+
+void GuidoConverter::startGrace(GuidoTag&)
+{
+    // Grace notes wait apart from the others until their range ends.
+    m_state->isGraceNote = true;
+}
+
+void GuidoConverter::endGrace(GuidoTag&)
+{
+    m_state->isGraceNote = false;
+}
+
+void GuidoConverter::startSymbol(GuidoTag&, int32_t code)
+{
+    m_state->symbolType = code;
+}
+
+void GuidoConverter::startFermata(GuidoTag&, int32_t kind)
+{
+    m_state->fermType = kind;
+}
+
+void GuidoConverter::staffOnOff(GuidoTag&, bool) {}
 
 // ---- The layout read at a sequence's start --------------------------------------------------------
 // Only what a sequence states before its first note: the meter of the first
 // sequence, and each staff's first clef and key. Later changes are left to the
 // layout handlers.
 
-void GuidoConverter::loadMeterAtStart(const GuidoTag& tag)
+void GuidoConverter::loadMeter(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
-    if (state.seqNum != -1 || state.meterGiven || tag.durPos() != 0.0f)
+    if (state.guidoPass != 1 || state.seqNum != -1 || state.meterGiven || tag.durPos() != 0.0f)
         return;
     const std::string& text = tag.getStringAt(0);
     MeasureData meter;
@@ -255,18 +386,22 @@ void GuidoConverter::loadMeterAtStart(const GuidoTag& tag)
     state.meterGiven = true;
 }
 
-void GuidoConverter::loadClefAtStart(const GuidoTag& tag)
+void GuidoConverter::loadClef(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
+    if (state.guidoPass != 2)
+        return;
     const std::size_t staff = static_cast<std::size_t>(std::max(0, state.voiceNum) / 3);
     if (tag.durPos() != 0.0f || staff >= state.firstClefs.size() || state.firstClefs[staff] != 0)
         return;
     state.firstClefs[staff] = guidoClefCode(tag.getStringAt(0));
 }
 
-void GuidoConverter::loadKeyAtStart(const GuidoTag& tag)
+void GuidoConverter::loadKeySig(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
+    if (state.guidoPass != 2)
+        return;
     const std::size_t staff = static_cast<std::size_t>(std::max(0, state.voiceNum) / 3);
     if (tag.durPos() != 0.0f || staff >= state.firstKeys.size() || state.firstKeys[staff] != 0)
         return;
@@ -275,10 +410,12 @@ void GuidoConverter::loadKeyAtStart(const GuidoTag& tag)
         state.firstKeys[staff] = key;
 }
 
-void GuidoConverter::addTempoUsing(const GuidoTag& tag)
+void GuidoConverter::addTempoUsing(GuidoTag& tag)
 {
     // "1/4=120" in any string argument gives the beats per minute.
     GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3)
+        return;
     for (int32_t i = 0; i < tag.numArgs(); ++i) {
         const std::string& text = tag.getStringAt(i);
         const std::size_t equals = text.find('=');

@@ -128,6 +128,10 @@ TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
     EXPECT_EQ(notes[0].tuplet, 3);
     EXPECT_EQ(notes[0].inTimeOf, 2);
     EXPECT_EQ(notes[0].note->routineCode(), RoutineCode::EighthNote);
+    // The three triplet eighths share one tuplet; the quarter after them has none.
+    ASSERT_NE(notes[0].note->tupletImage(), nullptr);
+    EXPECT_EQ(notes[2].note->tupletImage(), notes[0].note->tupletImage());
+    EXPECT_EQ(notes[3].note->tupletImage(), nullptr);
     EXPECT_FLOAT_EQ(notes[3].beat, 1.0f);
     // A numerator of 3 writes a dotted value.
     EXPECT_EQ(notes[4].note->dotted(), 1);
