@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "document/ScoreView.h"
+#include "platform/Pasteboard.h"
 
 namespace tessarel {
 
@@ -120,7 +121,7 @@ GmnParser::Result GuidoConverter::runPass(std::string_view text, int32_t mode)
     return result;
 }
 
-std::unique_ptr<ScoreView> GuidoConverter::importFile(
+std::unique_ptr<ScoreView> GuidoConverter::readGuidoFile(
     const std::string& path, GmnImportError* error, ProgramServices* controller)
 {
     std::ifstream in(path, std::ios::binary);
@@ -225,6 +226,13 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     return score;
 }
 
+bool GuidoConverter::initGuidoFromPasteboard(const Pasteboard& pasteboard, ScoreView& score, GmnImportError* error)
+{
+    const auto bytes = pasteboard.dataForType(Pasteboard::plainTextType);
+    const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    return pasteIntoScore(text, score, error);
+}
+
 bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, GmnImportError* error)
 {
     if (text.empty()) {
@@ -303,9 +311,18 @@ void GuidoConverter::initVars()
     state.gatherNotesForSlur = state.gatherNotesForBeam = state.gatherNotesForTie = 0;
     state.gatherNotesForTuplet = state.gatherNotesForTrem = state.gatherNotesForNestedTuplet = 0;
     state.guidoStemDirection = 0;
+    state.crescTag.reset();
+    state.dimTag.reset();
+    state.trillTag.reset();
+    state.fermataTag.reset();
+    state.harmonicsTag.reset();
+    state.octaveShiftTag.reset();
+    state.breathMarkTag.reset();
     state.currentCrossStaff = 0;
     state.isGraceNote = false;
     state.masterBeatAdjuster = 0.0f;
+    state.glissStatus.fill(0);
+    state.glissCounters.fill(0);
 }
 
 void GuidoConverter::initializeMeasureStructure()

@@ -13,6 +13,7 @@
 namespace tessarel {
 
 class Editor;
+class Pasteboard;
 class ProgramServices;
 class ScoreView;
 
@@ -53,11 +54,13 @@ public:
     std::unique_ptr<ScoreView> importScore(
         std::string_view text, GmnImportError* error, ProgramServices* controller = nullptr);
     // A file read whole, then imported; an unreadable file is an error at line 1, column 0.
-    std::unique_ptr<ScoreView> importFile(
+    std::unique_ptr<ScoreView> readGuidoFile(
         const std::string& path, GmnImportError* error, ProgramServices* controller = nullptr);
     // Pasted text at the score's cursor as one "Paste" step; on any error the
     // score is left as it was. Text starting with "<" is refused.
     bool pasteIntoScore(std::string_view text, ScoreView& score, GmnImportError* error);
+    // The same with the pasteboard's plain text.
+    bool initGuidoFromPasteboard(const Pasteboard& pasteboard, ScoreView& score, GmnImportError* error);
 
     // The state of the last import (for tests).
     const GuidoImportState& state() const { return *m_state; }
@@ -79,6 +82,10 @@ public:
     // the initial tempo, each further one at its position rounded to a whole
     // quarter; three rows or more switch the map on.
     static void parseTempoStruct(const GuidoImportState& state, ScoreView& score);
+    // A voice alone in its measure ties away from its stems: for each staff's
+    // measures where only the first or only the second voice has notes.
+    static void checkVoicesInScore(ScoreView& score);
+    static void checkSingleVoice(Measure& measure);
 
     // Tags recorded without meaning in this importer (their meaning belongs
     // to the tag handlers): their tag types.
@@ -126,6 +133,14 @@ private:
     void startSymbol(GuidoTag& tag, int32_t code);
     void startFermata(GuidoTag& tag, int32_t kind);
     void staffOnOff(GuidoTag& tag, bool on);
+    // The open fermata, harmonics circle and breath mark the note builder puts on notes.
+    void endFermata(GuidoTag& tag);
+    void startHarmonics(GuidoTag& tag);
+    void endHarmonics(GuidoTag& tag);
+    void addBreathMark(GuidoTag& tag);
+    // The marks' side from a "position" argument: "below" or "above".
+    void getArticulationPos(GuidoTag& tag);
+    void getFermataPos(GuidoTag& tag);
 
     // ---- Tag handlers of the tags' own meaning (GuidoConverterHandlers.cpp) -------------------
     // Dispatched as the tag table says; they record nothing yet, the tags
@@ -139,7 +154,6 @@ private:
     void loadLabel(GuidoTag& tag);
     void addTrillUsing(GuidoTag& tag);
     void calcTremolo(GuidoTag& tag);
-    void endFermata(GuidoTag& tag);
     void getGraceDur(GuidoTag& tag);
     void loadRBBarline(GuidoTag& tag);
     void loadREBarline(GuidoTag& tag);
@@ -153,8 +167,6 @@ private:
     void endTie(GuidoTag& tag);
     void addLyricUsing(GuidoTag& tag);
     void addFigureBassUsing(GuidoTag& tag);
-    void startHarmonics(GuidoTag& tag);
-    void endHarmonics(GuidoTag& tag);
     void loadPageFormat(GuidoTag& tag);
     void loadNewPage(GuidoTag& tag);
     void loadNewSystem(GuidoTag& tag);
@@ -191,19 +203,19 @@ private:
     void loadNoBarline(GuidoTag& tag);
     void glissBegin(GuidoTag& tag);
     void glissEnd(GuidoTag& tag);
-    void addBreathMark(GuidoTag& tag);
     void calcFingeredTrem(GuidoTag& tag);
     void loadAbbrev(GuidoTag& tag);
     void loadSymbol(GuidoTag& tag);
     void loadDocScale(GuidoTag& tag);
-    void getArticulationPos(GuidoTag& tag);
-    void getFermataPos(GuidoTag& tag);
 
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
     std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,
         int32_t accidental, float position, int32_t dots);
     std::shared_ptr<LMRest> buildRest(Chooser::NoteData& data, int32_t dots, float position);
     int32_t voiceBase() const;
+    // The fermata-family marks open tags ask for, on a new note or rest.
+    void addMarks(LMNote& note, int32_t voice);
+    void addRestFermata(LMRest& rest, int32_t voice);
 
     // ---- Placing (GuidoConverterPlacing.cpp) ------------------------------------------------
     bool pasteGuido(ScoreView& score);

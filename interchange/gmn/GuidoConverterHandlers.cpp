@@ -16,7 +16,6 @@ void GuidoConverter::endDim(GuidoTag&) {}
 void GuidoConverter::loadLabel(GuidoTag&) {}
 void GuidoConverter::addTrillUsing(GuidoTag&) {}
 void GuidoConverter::calcTremolo(GuidoTag&) {}
-void GuidoConverter::endFermata(GuidoTag&) {}
 void GuidoConverter::getGraceDur(GuidoTag&) {}
 void GuidoConverter::loadRBBarline(GuidoTag&) {}
 void GuidoConverter::loadREBarline(GuidoTag&) {}
@@ -30,8 +29,6 @@ void GuidoConverter::startTie(GuidoTag&) {}
 void GuidoConverter::endTie(GuidoTag&) {}
 void GuidoConverter::addLyricUsing(GuidoTag&) {}
 void GuidoConverter::addFigureBassUsing(GuidoTag&) {}
-void GuidoConverter::startHarmonics(GuidoTag&) {}
-void GuidoConverter::endHarmonics(GuidoTag&) {}
 void GuidoConverter::loadPageFormat(GuidoTag&) {}
 void GuidoConverter::loadNewPage(GuidoTag&) {}
 void GuidoConverter::loadNewSystem(GuidoTag&) {}
@@ -68,12 +65,9 @@ void GuidoConverter::loadShortBarline(GuidoTag&) {}
 void GuidoConverter::loadNoBarline(GuidoTag&) {}
 void GuidoConverter::glissBegin(GuidoTag&) {}
 void GuidoConverter::glissEnd(GuidoTag&) {}
-void GuidoConverter::addBreathMark(GuidoTag&) {}
 void GuidoConverter::calcFingeredTrem(GuidoTag&) {}
 void GuidoConverter::loadAbbrev(GuidoTag&) {}
 void GuidoConverter::loadSymbol(GuidoTag&) {}
 void GuidoConverter::loadDocScale(GuidoTag&) {}
-void GuidoConverter::getArticulationPos(GuidoTag&) {}
-void GuidoConverter::getFermataPos(GuidoTag&) {}
 
 }  // namespace tessarel

@@ -11,6 +11,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
 
 namespace tessarel {
 
@@ -212,19 +213,121 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
         if (state.gatherNotesForTrem > 0 && !state.tremoloList.empty())
             state.tremoloList.back().push_back(note);
     }
-    if (state.articType != 0) {
+    addMarks(*note, voice);
+    return note;
+}
+
+namespace {
+
+// The fermata codes by kind: plain, long, slashed, angled.
+int32_t guidoFermataCode(int32_t kind)
+{
+    switch (kind) {
+    case 1: return 445;
+    case 2: return 440;
+    case 3: return 461;
+    default: return 441;
+    }
+}
+
+// Where an argument named "position" puts the marks: "below" true, "above"
+// false; without one the direction stays as it was.
+void guidoReadPosition(const GuidoTag& tag, bool& below)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        if (tag.getTagNameAt(i) != "position")
+            continue;
+        if (tag.getStringAt(i) == "below")
+            below = true;
+        else if (tag.getStringAt(i) == "above")
+            below = false;
+    }
+}
+
+}  // namespace
+
+void GuidoConverter::getFermataPos(GuidoTag& tag)
+{
+    m_state->fermDirection = false;
+    bool below = false;
+    guidoReadPosition(tag, below);
+    m_state->fermDirection = below;
+}
+
+void GuidoConverter::getArticulationPos(GuidoTag& tag)
+{
+    guidoReadPosition(tag, m_state->fermDirection);
+}
+
+void GuidoConverter::addMarks(LMNote& note, int32_t voice)
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    const auto sign = [&](int32_t code, float xOffset, int32_t stepsFrom) {
+        auto mark = LMFermata::create(code);
+        mark->setPointSize(note.pointSize());
+        mark->setQVScore(&score);
+        mark->setImageID(score.nextID());
+        mark->setVoiceNum(voice);
+        mark->setRelativePos(state.fermDirection ? 1 : 0);
+        mark->setXOffset(xOffset);
+        mark->setStepsFrom(stepsFrom);
+        mark->setNoteAssoc(&note);
+        return mark;
+    };
+    const bool articulated = state.articType != 0;
+    if (articulated) {
         auto articulation = LMArticulation::create(state.articType);
-        articulation->setPointSize(note->pointSize());
+        articulation->setPointSize(note.pointSize());
         articulation->setQVScore(&score);
         articulation->setImageID(score.nextID());
         articulation->setVoiceNum(voice);
         articulation->setRelativePos(LMArticulation::headSide);
         articulation->setStepsFrom(3);
         articulation->setXOffset(0.0f);
-        articulation->setNoteAssoc(note.get());
-        note->addArticulationImage(articulation);
+        articulation->setNoteAssoc(&note);
+        note.addArticulationImage(articulation);
     }
-    return note;
+    bool harmonic = false;
+    if (state.harmonicsTag) {
+        getFermataPos(*state.harmonicsTag);
+        note.addFermata(sign(448, 0.0f, articulated ? 6 : 3));
+        state.harmonicsTag.reset();
+        harmonic = true;
+    }
+    const bool marked = articulated || harmonic || state.fermataTag != nullptr;
+    if (state.breathMarkTag) {
+        getFermataPos(*state.breathMarkTag);
+        note.addFermata(sign(453, 5.0f, marked ? 6 : 3));
+        state.breathMarkTag.reset();
+    }
+    if (state.fermataTag) {
+        getFermataPos(*state.fermataTag);
+        note.addFermata(sign(guidoFermataCode(state.fermType), 0.0f, articulated || harmonic ? 6 : 3));
+    }
+    if (state.symbolType != 0) {
+        auto symbol = sign(state.symbolType, 0.0f, marked ? 6 : 3);
+        if (state.symbolAcc != 0)
+            symbol->setAccidental(state.symbolAcc);
+        note.addFermata(symbol);
+    }
+}
+
+void GuidoConverter::addRestFermata(LMRest& rest, int32_t voice)
+{
+    GuidoImportState& state = *m_state;
+    if (!state.fermataTag)
+        return;
+    auto mark = LMFermata::create(guidoFermataCode(state.fermType));
+    mark->setPointSize(rest.pointSize());
+    mark->setQVScore(m_score);
+    mark->setImageID(m_score->nextID());
+    mark->setVoiceNum(voice);
+    mark->setRelativePos(state.fermDirection ? 1 : 0);
+    mark->setXOffset(0.0f);
+    mark->setStepsFrom(4);
+    mark->setNoteAssoc(&rest);
+    rest.addFermata(mark);
 }
 
 std::shared_ptr<LMRest> GuidoConverter::buildRest(Chooser::NoteData& data, int32_t dots, float position)
@@ -259,6 +362,7 @@ std::shared_ptr<LMRest> GuidoConverter::buildRest(Chooser::NoteData& data, int32
     rest->setSaveStaffNum(std::max(0, state.voiceNum) / 3);
     if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
         state.tupletList.back().push_back(rest);
+    addRestFermata(*rest, voice);
     state.currentRestPosition = 0;
     return rest;
 }

@@ -19,6 +19,8 @@
 #include "model/beams/TupletData.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMRest.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
 
@@ -184,6 +186,42 @@ void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& 
         map.setOn(true);
 }
 
+void GuidoConverter::checkSingleVoice(Measure& measure)
+{
+    for (const auto& image : measure.noteList()) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !isAnyNote(note->routineCode()) || note->chord() != nullptr || !note->tiedTo())
+            continue;
+        if (note->direction() == note->tieDirection())
+            note->flipTie();
+    }
+}
+
+void GuidoConverter::checkVoicesInScore(ScoreView& score)
+{
+    const MeasureMaster& store = score.measureMaster();
+    const int32_t voices = store.voiceCount();
+    const auto notesIn = [](const Measure* measure) {
+        if (measure == nullptr)
+            return std::size_t {0};
+        return static_cast<std::size_t>(std::count_if(measure->noteList().begin(), measure->noteList().end(),
+            [](const auto& image) { return image && isAnyNote(image->routineCode()); }));
+    };
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        for (int32_t base = 0; base + 2 < voices; base += ScoreView::voicesPerStaff) {
+            Measure* first = store.measureAt(base, m);
+            Measure* second = store.measureAt(base + 1, m);
+            const std::size_t a = notesIn(first);
+            const std::size_t b = notesIn(second);
+            const std::size_t c = notesIn(store.measureAt(base + 2, m));
+            if (a > 0 && b == 0 && c == 0)
+                checkSingleVoice(*first);
+            else if (a == 0 && b > 0 && c == 0)
+                checkSingleVoice(*second);
+        }
+    }
+}
+
 bool GuidoConverter::pasteGuido(ScoreView& score)
 {
     GuidoImportState& state = *m_state;
@@ -261,6 +299,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
         replacer.recalcAccidentalsInMeasure(measure);
     Editor::setRedrawMeasuresInScore(state.guidoList, score);
     score.adjustAllLyrics();
+    checkVoicesInScore(score);
     Formatter formatter;
     formatter.formatAllPages(LayoutContext::of(score));
     score.adjustLineOffsets();

@@ -345,9 +345,33 @@ void GuidoConverter::startSymbol(GuidoTag&, int32_t code)
     m_state->symbolType = code;
 }
 
-void GuidoConverter::startFermata(GuidoTag&, int32_t kind)
+void GuidoConverter::startFermata(GuidoTag& tag, int32_t kind)
 {
+    // Every note and rest of the range gets the fermata.
     m_state->fermType = kind;
+    m_state->fermataTag = std::make_shared<GuidoTag>(tag);
+}
+
+void GuidoConverter::endFermata(GuidoTag&)
+{
+    m_state->fermataTag.reset();
+}
+
+void GuidoConverter::startHarmonics(GuidoTag& tag)
+{
+    // Only the first note of the range gets the circle.
+    m_state->harmonicsTag = std::make_shared<GuidoTag>(tag);
+}
+
+void GuidoConverter::endHarmonics(GuidoTag&)
+{
+    m_state->harmonicsTag.reset();
+}
+
+void GuidoConverter::addBreathMark(GuidoTag& tag)
+{
+    // The next note takes it.
+    m_state->breathMarkTag = std::make_shared<GuidoTag>(tag);
 }
 
 void GuidoConverter::staffOnOff(GuidoTag&, bool) {}

@@ -38,9 +38,31 @@ struct GuidoImportState {
     std::vector<Group> slurList;
     std::vector<Group> beamList;
     std::array<std::vector<Group>, 12> masterTieList;
+    std::vector<std::shared_ptr<GuidoTag>> slurDataList;
     std::vector<Group> tupletList;
+    std::vector<std::shared_ptr<GuidoTag>> tupletDataList;
+    std::vector<Group> nestedTupletList;
+    std::vector<std::shared_ptr<GuidoTag>> nestedTupletDataList;
     std::vector<Group> tremoloList;
+    std::vector<int32_t> tremoloNumberList;
     ImageList graceList;
+    ImageList pageTextList;
+    // The open tags whose marks go on the notes that follow (none when closed).
+    std::shared_ptr<GuidoTag> crescTag;
+    std::shared_ptr<GuidoTag> dimTag;
+    std::shared_ptr<GuidoTag> trillTag;
+    std::shared_ptr<GuidoTag> fermataTag;
+    std::shared_ptr<GuidoTag> harmonicsTag;
+    std::shared_ptr<GuidoTag> octaveShiftTag;
+    std::shared_ptr<GuidoTag> breathMarkTag;
+    std::array<int32_t, 4> glissStatus {};
+    std::array<int32_t, 4> glissCounters {};
+    int32_t graceDur = -1;
+    bool hasGraceSlash = false;
+    int32_t lastJustify = 0;
+    float lastXPos = 0.0f;
+    float lastYPos = 0.0f;
+    std::shared_ptr<LMImage> prevDash;
 
     int32_t gatherNotesForSlur = 0;
     int32_t gatherNotesForBeam = 0;

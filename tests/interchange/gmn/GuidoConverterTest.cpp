@@ -25,6 +25,8 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
 #include "model/lines/LMSmartSlur.h"
 
 namespace tessarel {
@@ -153,6 +155,30 @@ TEST(GuidoImport, ChordsTiesBeamsAndSlursAreBuilt)
     EXPECT_EQ(notes[5].note->beam(), notes[8].note->beam());
     EXPECT_EQ(notes[9].note->beam(), nullptr);
     EXPECT_EQ(score->smartSlurs().size(), 1u);
+}
+
+TEST(GuidoImport, OpenTagsMarkTheNotesTheyHold)
+{
+    auto score = imported("[ \\accent( c \\stacc( d ) e ) f \\fermata( g a ) h \\harmonic( c2 d ) ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 9u);
+    const auto articulationOf = [](const Placed& placed) {
+        return placed.note->articulation() ? placed.note->articulation()->routineCode() : 0;
+    };
+    // Staccato inside an accent combines with it; its end clears the rest of the range.
+    EXPECT_EQ(articulationOf(notes[0]), 120);
+    EXPECT_EQ(articulationOf(notes[1]), 126);
+    EXPECT_EQ(articulationOf(notes[2]), 0);
+    EXPECT_EQ(articulationOf(notes[3]), 0);
+    // Every note of a fermata range gets one; only the first of a harmonics range its circle.
+    ASSERT_NE(notes[4].note->fermata(), nullptr);
+    EXPECT_EQ(notes[4].note->fermata()->routineCode(), 441);
+    EXPECT_NE(notes[5].note->fermata(), nullptr);
+    EXPECT_EQ(notes[6].note->fermata(), nullptr);
+    ASSERT_NE(notes[7].note->fermata(), nullptr);
+    EXPECT_EQ(notes[7].note->fermata()->routineCode(), 448);
+    EXPECT_EQ(notes[8].note->fermata(), nullptr);
 }
 
 TEST(GuidoImport, NothingIsBuiltForImpossibleNotes)
