@@ -250,6 +250,10 @@ TEST(GmnFraction, SumsStayInLowestTermsAndRefuseOverflow)
     GmnFraction huge {INT64_MAX, 1};
     EXPECT_FALSE(huge.add({1, 1}));
     EXPECT_EQ(huge, (GmnFraction {INT64_MAX, 1}));
+    // Over the common denominator both terms fit, their sum does not.
+    GmnFraction half {INT64_MAX / 2, 2};
+    EXPECT_FALSE(half.add({INT64_MAX / 2, 4}));
+    EXPECT_EQ(half, (GmnFraction {INT64_MAX / 2, 2}));
     GmnFraction zero {1, 4};
     EXPECT_TRUE(zero.add({1, 0}));
     EXPECT_EQ(zero, (GmnFraction {1, 4}));
