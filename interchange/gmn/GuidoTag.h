@@ -37,7 +37,7 @@ public:
     int32_t getID() const { return m_staffID; }
     void setID(int32_t id) { m_staffID = id; }
 
-    // Each fills the slot numAgrs names, then counts it; nothing once ten are stored.
+    // Each fills the slot numArgs names, then counts it; nothing once ten are stored.
     void setIntArg(int32_t value);
     void setFloatArg(float value);
     void setStringArg(std::string_view value);
