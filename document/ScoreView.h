@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -921,6 +922,10 @@ private:
     ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
     std::vector<std::weak_ptr<LMSmartSlur>> m_smartSlurList;
+    // The same slurs by their shared owner, so that adding one costs no walk
+    // of the whole list; gone slurs are swept once their share has grown.
+    std::set<std::weak_ptr<LMSmartSlur>, std::owner_less<>> m_smartSlurIndex;
+    std::size_t m_smartSlurSweepAt = 64;
     ImageList m_editList;
     std::function<void(const RecordedNote&)> m_noteEntry;
     std::function<void(const RestRequest&)> m_restEntry;

@@ -10,19 +10,25 @@ namespace tessarel {
 
 void ScoreView::addSlurToScore(LMSmartSlur& slur)
 {
-    std::erase_if(m_smartSlurList, [](const std::weak_ptr<LMSmartSlur>& entry) { return entry.expired(); });
-    const bool listed = std::any_of(m_smartSlurList.begin(), m_smartSlurList.end(),
-        [&slur](const std::weak_ptr<LMSmartSlur>& entry) { return entry.lock().get() == &slur; });
-    if (!listed)
-        m_smartSlurList.push_back(std::static_pointer_cast<LMSmartSlur>(slur.shared_from_this()));
+    if (m_smartSlurList.size() >= m_smartSlurSweepAt) {
+        const auto expired = [](const std::weak_ptr<LMSmartSlur>& entry) { return entry.expired(); };
+        std::erase_if(m_smartSlurList, expired);
+        std::erase_if(m_smartSlurIndex, expired);
+        m_smartSlurSweepAt = 2 * m_smartSlurList.size() + 64;
+    }
+    std::weak_ptr<LMSmartSlur> entry = std::static_pointer_cast<LMSmartSlur>(slur.shared_from_this());
+    if (m_smartSlurIndex.insert(entry).second)
+        m_smartSlurList.push_back(std::move(entry));
 }
 
 void ScoreView::removeSlurFromScore(const LMSmartSlur& slur)
 {
-    std::erase_if(m_smartSlurList, [&slur](const std::weak_ptr<LMSmartSlur>& entry) {
+    const auto goneOrThis = [&slur](const std::weak_ptr<LMSmartSlur>& entry) {
         const auto held = entry.lock();
         return held == nullptr || held.get() == &slur;
-    });
+    };
+    std::erase_if(m_smartSlurList, goneOrThis);
+    std::erase_if(m_smartSlurIndex, goneOrThis);
 }
 
 std::vector<LMSmartSlur*> ScoreView::smartSlurs() const

@@ -1,10 +1,11 @@
 // score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]:
-// draws the pages of a score file or exchange file. A PDF gets every page unless
+// draws the pages of a score file, exchange file or imported GMN text. A PDF gets every page unless
 // one is named, its fonts embedded (glyph outlines instead with --outlines); a
 // picture gets one page (the first unless named). Pages count from 1. The music
 // font is Bravura unless --font names another music font by its family ("Veyrand").
 
 #include "document/files/ScoreFile.h"
+#include "interchange/ScoreImport.h"
 #include "document/ScoreView.h"
 #include "drawing/DrawContext.h"
 #include "drawing/Drawer.h"
@@ -92,9 +93,15 @@ int main(int argc, char** argv)
         return scoreRenderFail(out.string() + ": the output must end in .pdf or .png");
 
     std::string error;
-    std::unique_ptr<ScoreView> score = ScoreFile::open(in, &error);
-    if (!score)
+    std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
+    if (!score) {
+        // An imported text's error already names its line and column.
+        if (ScoreImport::isGmnPath(in)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
         return scoreRenderFail(in.string() + ": " + error);
+    }
     const auto& pages = score->pageList();
     if (pages.empty())
         return scoreRenderFail(in.string() + ": the score has no pages");

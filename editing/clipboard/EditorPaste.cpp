@@ -914,10 +914,20 @@ EditorPaste::Outcome EditorPaste::pasteForeign(const std::vector<std::string>& t
             return { .pasted = true, .error = {}, .placed = 1 };
         }
         if (type == Pasteboard::plainTextType) {
-            // Plain text is read as music notation text, whose reader this
-            // program does not have yet.
-            systemLog("Plain text on the pasteboard cannot be read as music yet.");
-            return { .error = "The pasteboard's plain text cannot be read as music." };
+            // Plain text is read as music notation text by the reader the
+            // program gives the paste; without one it is logged and dropped.
+            if (!m_plainTextReader) {
+                systemLog("Plain text on the pasteboard cannot be read as music yet.");
+                return { .error = "The pasteboard's plain text cannot be read as music." };
+            }
+            const auto bytes = m_pasteboard.dataForType(type);
+            if (!bytes || bytes->size() > maxForeignTextBytes)
+                return { .error = "The pasteboard's plain text is empty or too large to paste." };
+            const std::string text(bytes->begin(), bytes->end());
+            Outcome outcome = m_plainTextReader(text, score);
+            if (!outcome.pasted)
+                systemLog(outcome.error);
+            return outcome;
         }
     }
     return { .error = "The pasteboard holds nothing that can be pasted into a score." };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unordered_map>
@@ -159,6 +161,13 @@ public:
     Outcome doPasteExact(ScoreView& score);
     Outcome doQVPasteAt(int32_t measure, int32_t staff, float offset, ScoreView& score);
 
+    // Reads plain text from another program as music notation text into the
+    // score at its cursor, as one "Paste" step, changing nothing when it fails.
+    // The program sets it (the interchange readers sit above editing); without
+    // one, plain text is logged and not pasted.
+    using PlainTextReader = std::function<Outcome(std::string_view text, ScoreView& score)>;
+    void setPlainTextReader(PlainTextReader reader) { m_plainTextReader = std::move(reader); }
+
     // Text from another program is read from at most this many bytes.
     static constexpr std::size_t maxForeignTextBytes = std::size_t {8} << 20;
 
@@ -264,6 +273,7 @@ private:
     Chooser& m_chooser;
     Pasteboard& m_pasteboard;
     EditorAnchors m_anchors;
+    PlainTextReader m_plainTextReader;
 };
 
 } // namespace tessarel

@@ -1,0 +1,36 @@
+#include "interchange/ScoreImport.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
+
+namespace tessarel {
+
+bool ScoreImport::isGmnPath(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".gmn" || extension == ".txt";
+}
+
+std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, std::string* error,
+    const GmnImportOptions& options, ProgramServices* controller)
+{
+    if (!isGmnPath(path))
+        return ScoreFile::open(path, error, controller);
+    std::vector<uint8_t> bytes;
+    if (!ScoreFile::readWholeFile(path, bytes, error))
+        return nullptr;
+    GuidoConverter converter(options);
+    GmnImportError failure;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::unique_ptr<ScoreView> score = converter.importScore(text, &failure, controller);
+    if (!score && error != nullptr)
+        *error = failure.text();
+    return score;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,452 @@
+// The import driver: the passes over a GMN text, the layout description they
+// fill, the score built from it, and the hooks that keep the import state.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "document/ScoreView.h"
+#include "platform/Pasteboard.h"
+
+namespace tessarel {
+
+namespace {
+
+// What the layout passes need before anything is built: the sequences, the
+// latest end of any of them, and whether the text keeps within its budget.
+// Run in the note mode, it also proves the text parses before a score is touched.
+class GmnExtentScan : public GmnParseHooks {
+public:
+    GmnExtentScan(int64_t notesAllowed, int32_t stavesAllowed) : m_notesLeft(notesAllowed), m_stavesLeft(stavesAllowed) {}
+
+    void seqInit() override
+    {
+        ++sequences;
+        if (--m_stavesLeft < 0)
+            refuse("the text has more sequences than a score has staves ("
+                + std::to_string(ScoreBuilder::maxStaves) + ")");
+    }
+    void seqAppendNote(const GmnNoteEvent& event) override
+    {
+        if (--m_notesLeft < 0)
+            refuse("the text holds more notes than its size allows");
+        if (event.den <= 0 || event.num < 0)
+            return;
+        const double length = 4.0 * static_cast<double>(event.num) / static_cast<double>(event.den)
+            * (event.dots == 1 ? 1.5 : event.dots == 2 ? 1.75 : 1.0);
+        extent = std::max(extent, event.onset.quarters() + length);
+    }
+    void refuse(std::string what)
+    {
+        if (!exceeded && parser != nullptr) {
+            exceeded = true;
+            line = parser->line();
+            column = parser->column();
+            message = std::move(what);
+        }
+    }
+
+    const GmnParser* parser = nullptr;
+    int32_t sequences = 0;
+    double extent = 0.0;
+    bool exceeded = false;
+    int64_t line = 0;
+    int64_t column = 0;
+    std::string message;
+
+private:
+    int64_t m_notesLeft;
+    int32_t m_stavesLeft;
+};
+
+// Quarter notes in one measure of a meter; the common and cut time signs last 4.
+double gmnMeterQuarters(const MeasureData& meter)
+{
+    if (meter.meterNum <= 0 || meter.meterDenom <= 0)
+        return 4.0;
+    return 4.0 * static_cast<double>(meter.meterNum) / static_cast<double>(meter.meterDenom);
+}
+
+}  // namespace
+
+std::string GmnImportError::text() const
+{
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
+GuidoConverter::GuidoConverter(GmnImportOptions options)
+    : m_options(options)
+    , m_state(std::make_unique<GuidoImportState>())
+{
+}
+
+GuidoConverter::~GuidoConverter() = default;
+
+void GuidoConverter::setBudget(std::size_t bytes)
+{
+    // Every note and tag takes at least one byte of text; measures are bounded
+    // so that a few bytes of long durations cannot ask for a vast score.
+    const auto size = static_cast<int64_t>(bytes);
+    m_budget = {};
+    m_budget.objects = size + 16;
+    m_budget.tags = size + 16;
+    m_budget.measures = static_cast<int32_t>(std::min<int64_t>(ScoreBuilder::maxMeasures, 64 + size / 2));
+    m_budget.staves = ScoreBuilder::maxStaves;
+}
+
+bool GuidoConverter::charge(int64_t& left, const char* what)
+{
+    if (--left >= 0)
+        return true;
+    if (!m_budget.exceeded) {
+        m_budget.exceeded = true;
+        m_budget.what = what;
+        if (m_parser != nullptr) {
+            m_budget.line = m_parser->line();
+            m_budget.column = m_parser->column();
+        }
+    }
+    return false;
+}
+
+GmnParser::Result GuidoConverter::runPass(std::string_view text, int32_t mode)
+{
+    GmnParser parser(*this, mode);
+    m_parser = &parser;
+    const GmnParser::Result result = parser.parse(text);
+    m_parser = nullptr;
+    return result;
+}
+
+std::unique_ptr<ScoreView> GuidoConverter::readGuidoFile(
+    const std::string& path, GmnImportError* error, ProgramServices* controller)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error != nullptr)
+            *error = {1, 0, "Could not open file"};
+        return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return importScore(text, error, controller);
+}
+
+namespace {
+
+bool gmnCheckText(std::string_view text, int64_t notesAllowed, GmnExtentScan& scan, GmnImportError* error)
+{
+    GmnParser parser(scan, GmnParser::Everything);
+    scan.parser = &parser;
+    const GmnParser::Result result = parser.parse(text);
+    scan.parser = nullptr;
+    (void)notesAllowed;
+    if (result != GmnParser::Accepted) {
+        if (error != nullptr) {
+            const auto& stop = parser.stopMessage();
+            *error = stop ? GmnImportError {stop->line, stop->column, stop->text} : GmnImportError {1, 0, "parse error"};
+        }
+        return false;
+    }
+    if (scan.exceeded) {
+        if (error != nullptr)
+            *error = {scan.line, scan.column, scan.message};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ScoreView> GuidoConverter::importScore(
+    std::string_view text, GmnImportError* error, ProgramServices* controller)
+{
+    m_state = std::make_unique<GuidoImportState>();
+    GuidoImportState& state = *m_state;
+    setBudget(text.size());
+    GmnExtentScan scan(m_budget.objects, m_budget.staves);
+    if (!gmnCheckText(text, m_budget.objects, scan, error))
+        return nullptr;
+    const double measureLength = 4.0;
+    if (scan.extent / measureLength > static_cast<double>(m_budget.measures)) {
+        if (error != nullptr)
+            *error = {1, 0, "the music lasts longer than a text of this size may describe"};
+        return nullptr;
+    }
+
+    m_scoreBuilder = ScoreBuilder();
+    state.guidoType = false;
+    state.guidoPass = 1;
+    m_scoreBuilder.initSystemData();
+    state.guidoList.clear();
+    state.sequences = scan.sequences;
+    state.extent = scan.extent;
+    runPass(text, GmnParser::Layout);
+
+    state.guidoPass = 2;
+    const int32_t staves = std::clamp(std::max(state.totalNumberOfStaves + 1, state.sequences), 1, m_budget.staves);
+    m_scoreBuilder.setTotalStaves(staves);
+    m_scoreBuilder.createClefData();
+    state.firstClefs.assign(static_cast<std::size_t>(staves), 0);
+    state.firstKeys.assign(static_cast<std::size_t>(staves), 0);
+    runPass(text, GmnParser::Signatures);
+    describeMeasures();
+    loadFinalData();
+    if (m_budget.exceeded) {
+        if (error != nullptr)
+            *error = {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+        return nullptr;
+    }
+
+    auto score = std::make_unique<ScoreView>(controller);
+    score->initVars();
+    std::string buildError;
+    if (!score->createPagesUsing(m_scoreBuilder, &buildError) || score->pageList().empty()) {
+        if (error != nullptr)
+            *error = {1, 0, buildError.empty() ? "the score could not be laid out" : buildError};
+        return nullptr;
+    }
+
+    state.guidoPass = 3;
+    m_score = score.get();
+    const GmnParser::Result result = runPass(text, GmnParser::Everything);
+    if (result != GmnParser::Accepted || m_budget.exceeded) {
+        // The check before the build read the same text; this is only a guard.
+        m_score = nullptr;
+        if (error != nullptr)
+            *error = {m_budget.line, m_budget.column, "the text could not be read a second time"};
+        return nullptr;
+    }
+    pasteGuido(*score);
+    m_score = nullptr;
+    score->removeHiddenStaves();
+    score->setDirty(false);
+    return score;
+}
+
+bool GuidoConverter::initGuidoFromPasteboard(const Pasteboard& pasteboard, ScoreView& score, GmnImportError* error)
+{
+    const auto bytes = pasteboard.dataForType(Pasteboard::plainTextType);
+    const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    return pasteIntoScore(text, score, error);
+}
+
+bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, GmnImportError* error)
+{
+    if (text.empty()) {
+        if (error != nullptr)
+            *error = {1, 0, "the pasted text is empty"};
+        return false;
+    }
+    if (text.front() == '<') {
+        if (error != nullptr)
+            *error = {1, 0, "text in angle brackets is not music notation text this program reads"};
+        return false;
+    }
+    m_state = std::make_unique<GuidoImportState>();
+    GuidoImportState& state = *m_state;
+    setBudget(text.size());
+    GmnExtentScan scan(m_budget.objects, m_budget.staves);
+    // Nothing of the score is touched before the whole text is known to read.
+    if (!gmnCheckText(text, m_budget.objects, scan, error))
+        return false;
+    if (scan.extent / 4.0 > static_cast<double>(m_budget.measures)) {
+        if (error != nullptr)
+            *error = {1, 0, "the music lasts longer than a text of this size may describe"};
+        return false;
+    }
+    state.guidoType = true;
+    state.guidoPass = 3;
+    state.sequences = scan.sequences;
+    state.extent = scan.extent;
+    m_score = &score;
+    const GmnParser::Result result = runPass(text, GmnParser::Everything);
+    if (result != GmnParser::Accepted || m_budget.exceeded) {
+        m_score = nullptr;
+        if (error != nullptr)
+            *error = {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+        return false;
+    }
+    const bool placed = pasteGuido(score);
+    m_score = nullptr;
+    if (!placed && error != nullptr)
+        *error = {1, 0, "the pasted music could not be placed at the cursor"};
+    return placed;
+}
+
+// ---- Layout description ----------------------------------------------------------------------------
+
+void GuidoConverter::describeMeasures()
+{
+    GuidoImportState& state = *m_state;
+    MeasureData meter = state.meterGiven ? state.firstMeter : MeasureData {};
+    meter.beatPosStart = 0.0f;
+    meter.isSet = true;
+    m_scoreBuilder.addMeasureData(meter);
+    const int32_t staves = m_scoreBuilder.totalStaves();
+    for (int32_t staff = 0; staff < staves; ++staff) {
+        const auto index = static_cast<std::size_t>(staff);
+        if (index < state.firstClefs.size() && state.firstClefs[index] != 0)
+            m_scoreBuilder.addClefAtOnStaff(state.firstClefs[index], 0.0f, staff);
+        if (index < state.firstKeys.size() && state.firstKeys[index] != 0)
+            m_scoreBuilder.addKeySignatureAtOnStaff(state.firstKeys[index], 0.0f, staff);
+    }
+    // Whole measures for the longest sequence, at least one.
+    const double length = gmnMeterQuarters(meter);
+    const double measures = std::max(1.0, std::ceil(state.extent / length - 1e-6));
+    const int32_t count = static_cast<int32_t>(std::min<double>(measures, m_budget.measures));
+    if (count > 1)
+        m_scoreBuilder.replicateMeasuresTo(static_cast<float>(length * (count - 1)));
+    // Systems of four measures; the page builder fits them to pages.
+    constexpr int32_t measuresPerSystem = 4;
+    for (int32_t m = measuresPerSystem; m < count; m += measuresPerSystem)
+        m_scoreBuilder.startNewSystem(static_cast<float>(length * m));
+}
+
+void GuidoConverter::initVars()
+{
+    GuidoImportState& state = *m_state;
+    state.gatherNotesForSlur = state.gatherNotesForBeam = state.gatherNotesForTie = 0;
+    state.gatherNotesForTuplet = state.gatherNotesForTrem = state.gatherNotesForNestedTuplet = 0;
+    state.guidoStemDirection = 0;
+    state.crescTag.reset();
+    state.dimTag.reset();
+    state.trillTag.reset();
+    state.fermataTag.reset();
+    state.harmonicsTag.reset();
+    state.octaveShiftTag.reset();
+    state.breathMarkTag.reset();
+    state.currentCrossStaff = 0;
+    state.isGraceNote = false;
+    state.masterBeatAdjuster = 0.0f;
+    state.glissStatus.fill(0);
+    state.glissCounters.fill(0);
+}
+
+void GuidoConverter::initializeMeasureStructure()
+{
+    const bool incomplete = m_state->passData.isIncomplete;
+    m_state->passData = MeasureData {};
+    m_state->passData.meterNum = m_state->passData.meterDenom = 0;
+    m_state->passData.meterEncodeNum = m_state->passData.meterEncodeDenom = 0;
+    m_state->passData.isIncomplete = incomplete;
+}
+
+void GuidoConverter::loadFinalData()
+{
+    m_scoreBuilder.setLastSystem();
+    m_scoreBuilder.setLastPage();
+}
+
+// ---- Hooks ---------------------------------------------------------------------------------------
+
+void GuidoConverter::segmInit()
+{
+    GuidoImportState& state = *m_state;
+    state.seqNum = state.voiceNum = state.staffNum = state.prevVoiceNum = -1;
+    state.guidoTremoloValue = 0;
+    state.alterInterval = 0.0f;
+    state.voiceOnStaff = false;
+    state.pageNum = -1;
+    state.pageDur = -1.0f;
+    state.stemPos = -1;
+    state.currentTuplet = state.currentInTimeOf = 1;
+    initVars();
+    if (state.guidoPass == 1) {
+        initializeMeasureStructure();
+        state.totalNumberOfStaves = -1;
+    }
+}
+
+void GuidoConverter::segmExit()
+{
+    // The objects are placed once the whole text has been read and accepted,
+    // by the caller of the pass, so that a text failing late places nothing.
+}
+
+void GuidoConverter::seqInit()
+{
+    GuidoImportState& state = *m_state;
+    state.pageNum = -1;
+    state.pageDur = -1.0f;
+    state.currentNoteFormat = {};
+    state.isGraceNote = state.isCueNote = false;
+    state.octaveShift = 0;
+    state.stemPos = -1;
+    state.currentRestPosition = 0;
+    state.hasArpeggio = false;
+    initVars();
+}
+
+void GuidoConverter::seqExit()
+{
+    GuidoImportState& state = *m_state;
+    ++state.seqNum;
+    state.voiceNum = (state.voiceNum / 3) * 3 + 3;
+    state.guidoStemDirection = 0;
+    if (state.startingStaffNum != -1 && state.startingStaffNum != state.staffNum)
+        state.staffNum = state.startingStaffNum;
+}
+
+void GuidoConverter::seqAppendChord(int32_t, int64_t, int64_t, int32_t, const GmnFraction&)
+{
+    m_state->hasArpeggio = false;
+}
+
+void GuidoConverter::tagStart(std::string_view name, int64_t instance, int64_t number, const GmnFraction& start)
+{
+    GuidoImportState& state = *m_state;
+    if (!charge(m_budget.tags, "tags"))
+        return;
+    auto tag = std::make_shared<GuidoTag>();
+    tag->setTag(name, static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)),
+        static_cast<float>(start.quarters()), static_cast<int32_t>(std::clamp<int64_t>(instance, INT32_MIN, INT32_MAX)));
+    state.tagList.push_back(tag);
+    startTag(*tag);
+}
+
+void GuidoConverter::tagAdd(int64_t, const GmnTagArguments& arguments)
+{
+    GuidoImportState& state = *m_state;
+    if (state.tagList.empty())
+        return;
+    GuidoTag& tag = *state.tagList.back();
+    for (int32_t i = 1; i <= arguments.count(); ++i) {
+        tag.setUnitType(*arguments.unit(i));
+        if (!arguments.name(i)->empty())
+            tag.setTagName(*arguments.name(i));
+        switch (arguments.type(i)) {
+        case 'f': tag.setFloatArg(static_cast<float>(arguments.real(i))); break;
+        case 'i':
+            tag.setIntArg(static_cast<int32_t>(std::clamp<int64_t>(arguments.integer(i), INT32_MIN, INT32_MAX)));
+            break;
+        case 's': tag.setStringArg(*arguments.text(i)); break;
+        default: break;
+        }
+    }
+    switch (tag.tagType()) {
+    case 25:
+    case 95: calcTremolo(tag); break;
+    case 76:
+    case 88: setAlterInterval(tag); break;
+    default: break;
+    }
+}
+
+void GuidoConverter::tagEnd(int64_t number, const GmnFraction& end, const GmnFraction&)
+{
+    GuidoImportState& state = *m_state;
+    for (auto it = state.tagList.rbegin(); it != state.tagList.rend(); ++it) {
+        if ((*it)->tagID() != number)
+            continue;
+        std::shared_ptr<GuidoTag> tag = *it;
+        state.tagList.erase(std::next(it).base());
+        tag->setDurPos2(static_cast<float>(end.quarters()));
+        endTag(*tag);
+        return;
+    }
+}
+
+}  // namespace tessarel

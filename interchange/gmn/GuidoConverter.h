@@ -1,0 +1,245 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "interchange/gmn/GmnParser.h"
+#include "interchange/gmn/GuidoImportState.h"
+#include "editing/entry/Chooser.h"
+#include "layout/ScoreBuilder.h"
+
+namespace tessarel {
+
+class Editor;
+class Pasteboard;
+class ProgramServices;
+class ScoreView;
+
+// The import's settings, read by the caller from wherever the program keeps
+// them and passed in, so the importer depends on no preferences class.
+struct GmnImportOptions {
+    // 1: pasted notes go in by the ordinary paste at the cursor, without the
+    // ties, beams, tuplets and slurs of the text; 0: each at its own place.
+    int32_t guidoDataType = 0;
+};
+
+// Why an import made nothing: the first error, with its line and column.
+struct GmnImportError {
+    int64_t line = 0;
+    int64_t column = 0;
+    std::string message;
+    // "line L, column C: message"
+    std::string text() const;
+};
+
+// The GMN importer. A text becomes a new score in three passes over it: the
+// first two fill a layout description (measures, meters, staves, clefs, keys),
+// from which the score's pages are built; the third makes the notes, rests and
+// marks, which are then placed in the score by the editor's exact paste, with
+// the ties, beams, tuplets and slurs their range tags gathered. Pasted text is
+// read once, in the manner of the third pass, into an open score at its cursor.
+//
+// Every import runs on its own state, made clear when it starts. A text that
+// does not parse, or describes more than its size may (a budget proportional
+// to the number of bytes bounds the notes, tags, measures and staves), makes
+// nothing: no score, or no change to the score pasted into.
+class GuidoConverter : private GmnParseHooks {
+public:
+    explicit GuidoConverter(GmnImportOptions options = {});
+    ~GuidoConverter() override;
+
+    // A new score from a GMN text, or null with *error set.
+    std::unique_ptr<ScoreView> importScore(
+        std::string_view text, GmnImportError* error, ProgramServices* controller = nullptr);
+    // A file read whole, then imported; an unreadable file is an error at line 1, column 0.
+    std::unique_ptr<ScoreView> readGuidoFile(
+        const std::string& path, GmnImportError* error, ProgramServices* controller = nullptr);
+    // Pasted text at the score's cursor as one "Paste" step; on any error the
+    // score is left as it was. Text starting with "<" is refused.
+    bool pasteIntoScore(std::string_view text, ScoreView& score, GmnImportError* error);
+    // The same with the pasteboard's plain text.
+    bool initGuidoFromPasteboard(const Pasteboard& pasteboard, ScoreView& score, GmnImportError* error);
+
+    // The state of the last import (for tests).
+    const GuidoImportState& state() const { return *m_state; }
+    GuidoImportState& state() { return *m_state; }
+    const ScoreBuilder& scoreBuilder() const { return m_scoreBuilder; }
+
+    // ---- Meter arithmetic --------------------------------------------------------------------
+    // Thirty-second notes in one beat of a denominator (4 for an unusual one).
+    static int32_t thirtyMap(int32_t denominator);
+    // The length in thirty-seconds of a meter of several parts, coded as base-40
+    // digits of its numerators and of its denominators.
+    static int32_t meterFromCode(int32_t numerators, int32_t denominators);
+
+    // ---- Code predicates ---------------------------------------------------------------------
+    static bool isAnyNote(int32_t code);
+    static bool isAnyRest(int32_t code);
+
+    // The tempo table written into the score's tempo map: the first entry as
+    // the initial tempo, each further one at its position rounded to a whole
+    // quarter; three rows or more switch the map on.
+    static void parseTempoStruct(const GuidoImportState& state, ScoreView& score);
+    // A voice alone in its measure ties away from its stems: for each staff's
+    // measures where only the first or only the second voice has notes.
+    static void checkVoicesInScore(ScoreView& score);
+    static void checkSingleVoice(Measure& measure);
+
+    // Tags recorded without meaning in this importer (their meaning belongs
+    // to the tag handlers): their tag types.
+    static bool isUnhandledTag(int32_t tagType);
+
+private:
+    struct Placement;
+
+    // ---- Driver (GuidoConverter.cpp) --------------------------------------------------------
+    GmnParser::Result runPass(std::string_view text, int32_t mode);
+    bool fail(GmnImportError* error, const GmnParser& parser);
+    bool budgetFail(GmnImportError* error);
+    void initVars();
+    void initializeMeasureStructure();
+    void loadFinalData();
+    void describeMeasures();
+
+    // ---- Hooks (GuidoConverter.cpp) ---------------------------------------------------------
+    void segmInit() override;
+    void segmExit() override;
+    void seqInit() override;
+    void seqExit() override;
+    void seqAppendNote(const GmnNoteEvent& event) override;
+    void seqAppendChord(int32_t count, int64_t num, int64_t den, int32_t dots, const GmnFraction& at) override;
+    void tagStart(std::string_view name, int64_t instance, int64_t number, const GmnFraction& start) override;
+    void tagAdd(int64_t number, const GmnTagArguments& arguments) override;
+    void tagEnd(int64_t number, const GmnFraction& end, const GmnFraction& lastOnset) override;
+
+    // ---- Tag dispatch (GuidoConverterTags.cpp) ----------------------------------------------
+    void startTag(GuidoTag& tag);
+    void endTag(GuidoTag& tag);
+    void applyArticulationRule(int32_t tagType);
+    // Read here at a sequence's start only: the first meter, and each staff's first clef and key.
+    void loadMeter(GuidoTag& tag);
+    void loadClef(GuidoTag& tag);
+    void loadKeySig(GuidoTag& tag);
+    // "1/4=120" in a string argument: one entry of the tempo table.
+    void addTempoUsing(GuidoTag& tag);
+    // Range counters and switches the note builder reads.
+    void addTieUsing(GuidoTag& tag);
+    void addBeamUsing(GuidoTag& tag);
+    void addSlurUsing(GuidoTag& tag);
+    void startGrace(GuidoTag& tag);
+    void endGrace(GuidoTag& tag);
+    void startSymbol(GuidoTag& tag, int32_t code);
+    void startFermata(GuidoTag& tag, int32_t kind);
+    void staffOnOff(GuidoTag& tag, bool on);
+    // The open fermata, harmonics circle and breath mark the note builder puts on notes.
+    void endFermata(GuidoTag& tag);
+    void startHarmonics(GuidoTag& tag);
+    void endHarmonics(GuidoTag& tag);
+    void addBreathMark(GuidoTag& tag);
+    // The marks' side from a "position" argument: "below" or "above".
+    void getArticulationPos(GuidoTag& tag);
+    void getFermataPos(GuidoTag& tag);
+
+    // ---- Tag handlers of the tags' own meaning (GuidoConverterHandlers.cpp) -------------------
+    // Dispatched as the tag table says; they record nothing yet, the tags
+    // reaching them are matched and dropped (see isUnhandledTag).
+    void addDynamicUsing(GuidoTag& tag);
+    void addCrescUsing(GuidoTag& tag);
+    void startCresc(GuidoTag& tag);
+    void endCresc(GuidoTag& tag);
+    void startDim(GuidoTag& tag);
+    void endDim(GuidoTag& tag);
+    void loadLabel(GuidoTag& tag);
+    void addTrillUsing(GuidoTag& tag);
+    void calcTremolo(GuidoTag& tag);
+    void getGraceDur(GuidoTag& tag);
+    void loadRBBarline(GuidoTag& tag);
+    void loadREBarline(GuidoTag& tag);
+    void addStaffUsing(GuidoTag& tag);
+    void loadBarline(GuidoTag& tag);
+    void loadDBarline(GuidoTag& tag);
+    void addTextUsing(GuidoTag& tag);
+    void addTitleUsing(GuidoTag& tag);
+    void addComposerUsing(GuidoTag& tag);
+    void startTie(GuidoTag& tag);
+    void endTie(GuidoTag& tag);
+    void addLyricUsing(GuidoTag& tag);
+    void addFigureBassUsing(GuidoTag& tag);
+    void loadPageFormat(GuidoTag& tag);
+    void loadNewPage(GuidoTag& tag);
+    void loadNewSystem(GuidoTag& tag);
+    void setAlterInterval(GuidoTag& tag);
+    void addPageTextUsing(GuidoTag& tag);
+    void loadRBothBarline(GuidoTag& tag);
+    void loadThinDoubleBarline(GuidoTag& tag);
+    void loadDottedBarline(GuidoTag& tag);
+    void loadVolta(GuidoTag& tag);
+    void loadSystemMargins(GuidoTag& tag);
+    void loadDefaultSystemMargins(GuidoTag& tag);
+    void loadStaffLayout(GuidoTag& tag);
+    void loadDefaultStaffLayout(GuidoTag& tag);
+    void tupletBegin(GuidoTag& tag);
+    void tupletEnd(GuidoTag& tag);
+    void addTupletUsing(GuidoTag& tag);
+    void startTrill(GuidoTag& tag);
+    void endTrill(GuidoTag& tag);
+    void loadNoteFormat(GuidoTag& tag);
+    void loadCrossStaff(GuidoTag& tag);
+    void loadArticulation(GuidoTag& tag);
+    void setStemPos(GuidoTag& tag);
+    void startHLine(GuidoTag& tag);
+    void endHLine(GuidoTag& tag);
+    void startOctava(GuidoTag& tag);
+    void endOctava(GuidoTag& tag);
+    void loadBraceFormat(GuidoTag& tag);
+    void addRestPosUsing(GuidoTag& tag);
+    void addArpeggioUsing(GuidoTag& tag);
+    void addRehearsalUsing(GuidoTag& tag);
+    void loadMeasureFormat(GuidoTag& tag);
+    void loadTickBarline(GuidoTag& tag);
+    void loadShortBarline(GuidoTag& tag);
+    void loadNoBarline(GuidoTag& tag);
+    void glissBegin(GuidoTag& tag);
+    void glissEnd(GuidoTag& tag);
+    void calcFingeredTrem(GuidoTag& tag);
+    void loadAbbrev(GuidoTag& tag);
+    void loadSymbol(GuidoTag& tag);
+    void loadDocScale(GuidoTag& tag);
+
+    // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
+    std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,
+        int32_t accidental, float position, int32_t dots);
+    std::shared_ptr<LMRest> buildRest(Chooser::NoteData& data, int32_t dots, float position);
+    int32_t voiceBase() const;
+    // The fermata-family marks open tags ask for, on a new note or rest.
+    void addMarks(LMNote& note, int32_t voice);
+    void addRestFermata(LMRest& rest, int32_t voice);
+
+    // ---- Placing (GuidoConverterPlacing.cpp) ------------------------------------------------
+    bool pasteGuido(ScoreView& score);
+
+    GmnImportOptions m_options;
+    std::unique_ptr<GuidoImportState> m_state;
+    ScoreBuilder m_scoreBuilder;
+    ScoreView* m_score = nullptr;
+    const GmnParser* m_parser = nullptr;
+
+    // The decoding budget of the running import, and where it ran out.
+    struct Budget {
+        int64_t objects = 0;
+        int64_t tags = 0;
+        int32_t measures = 0;
+        int32_t staves = 0;
+        bool exceeded = false;
+        int64_t line = 0;
+        int64_t column = 0;
+        std::string what;
+    };
+    void setBudget(std::size_t bytes);
+    bool charge(int64_t& left, const char* what);
+    Budget m_budget;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,370 @@
+// Notes and rests: each one the parser reports becomes a score object with its
+// length, tuplet ratio, pitch, staff step, voice and stem, the marks open tags
+// ask for, and a place in the groups open range tags gather.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "document/ScoreView.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+
+namespace tessarel {
+
+namespace {
+
+// The staff step of each pitch class in its octave: a raised class stands on the step below.
+constexpr std::array<int32_t, 12> guidoStepArray = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+
+// The step of a clef's bottom line, counted at seven to the octave from key 0.
+int32_t guidoClefBase(int32_t clef)
+{
+    static constexpr std::array<int32_t, 19> table = {
+        37, 25, 31, 29, 44, 30, 18, 37, 37, 51, 11, 39, 27, 33, 35, 27, 23, 37, 32};
+    if (clef >= 10 && clef <= 17)
+        return table[static_cast<std::size_t>(clef - 10)];
+    if (clef >= 320 && clef <= 329)
+        return table[static_cast<std::size_t>(clef - 311)];
+    return 37;
+}
+
+bool guidoPlainDenominator(int64_t den)
+{
+    return den == 0 || (den > 0 && den <= 128 && (den & (den - 1)) == 0);
+}
+
+// The tuplet ratio a written fraction implies outside any tuplet range.
+void guidoDeriveRatio(int64_t num, int64_t den, Chooser::NoteData& data)
+{
+    int64_t h = static_cast<int64_t>(static_cast<double>(num) * 4.0);
+    int64_t e = den;
+    while (h % 2 == 0 && e % 2 == 0 && e != 0 && h != 0) {
+        h /= 2;
+        e /= 2;
+    }
+    while (h % 3 == 0 && e % 3 == 0 && e != 0 && h != 0) {
+        h /= 3;
+        e /= 3;
+    }
+    const auto set = [&data](int64_t tuplet, int64_t inTime) {
+        data.tupletValue = static_cast<int32_t>(std::clamp<int64_t>(tuplet, 1, INT32_MAX));
+        data.inTimeOf = static_cast<int32_t>(std::clamp<int64_t>(inTime, 1, INT32_MAX));
+    };
+    if (e % 5 == 0)
+        set(5, 4);
+    else if (e % 7 == 0)
+        set(7, 4);
+    else if (e % 9 == 0)
+        set(9, 8);
+    else if (e % 11 == 0)
+        set(11, 8);
+    else if (e % 13 == 0)
+        set(13, 8);
+    else if (e % 15 == 0)
+        set(15, 8);
+    else if (e == 2)
+        set(2, 3);
+    else if (e == 3)
+        set(3, 2);
+    else if (e < 8)
+        set(e, 4);
+    else if (e < 16)
+        set(e, 8);
+    else if (e < 32)
+        set(e, 16);
+    else
+        set(e, h);
+}
+
+}  // namespace
+
+int32_t GuidoConverter::voiceBase() const
+{
+    const int32_t voice = m_state->voiceNum;
+    return std::max(0, voice - voice % 3);
+}
+
+void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
+{
+    GuidoImportState& state = *m_state;
+    if (m_score == nullptr || state.guidoPass != 3)
+        return;
+    // A length no note can have (a zero or negative denominator, or none at
+    // all) and "empty" build nothing.
+    if (event.den <= 0 || event.num <= 0 || event.pitchClass == -2)
+        return;
+    if (!charge(m_budget.objects, "notes"))
+        return;
+    Chooser::NoteData data;
+    data.duration = static_cast<float>(4.0 * static_cast<double>(event.num) / static_cast<double>(event.den));
+    if (!std::isfinite(data.duration) || data.duration <= 0.0f)
+        return;
+    int32_t dots = event.dots;
+    if (state.currentTuplet != 1 || state.currentInTimeOf != 1) {
+        data.tupletValue = state.currentTuplet * state.currentNestedTuplet;
+        data.inTimeOf = state.currentInTimeOf * state.currentNestedInTimeOf;
+    } else if (guidoPlainDenominator(event.den)) {
+        if (dots == 0) {
+            // A numerator of 3, 7 or 15 writes the value with its dots.
+            if (event.num == 3 || event.num == 7 || event.num == 15) {
+                dots = event.num == 3 ? 1 : event.num == 7 ? 2 : 3;
+                const float undotted = dots == 1 ? 1.5f : dots == 2 ? 1.75f : 1.875f;
+                data.duration /= undotted;
+            }
+        }
+    } else {
+        guidoDeriveRatio(event.num, event.den, data);
+    }
+    const float position = static_cast<float>(event.onset.quarters());
+    std::shared_ptr<LMImage> built;
+    if (event.pitchClass == -1)
+        built = buildRest(data, dots, position);
+    else
+        built = buildNote(data, event.pitchClass, event.octave, event.accidental, position, dots);
+    if (!built)
+        return;
+    (state.isGraceNote ? state.graceList : state.guidoList).push_back(std::move(built));
+}
+
+std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,
+    int32_t accidental, float position, int32_t dots)
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    // Keys outside the MIDI range (very low or high octaves, "negempty" far
+    // down) have no staff step to stand on: nothing is built for them.
+    const int64_t k = static_cast<int64_t>(pitchClass) + 12 * static_cast<int64_t>(octave) + 48;
+    const int32_t accidentals = std::clamp(accidental, -2, 2);
+    if (k < 0 || k > 127 || k + accidentals < 0 || k + accidentals > 127)
+        return nullptr;
+    const int32_t code = Chooser::calcNoteTypeFromData(data);
+    if (code == 0)
+        return nullptr;
+    const int32_t base = voiceBase();
+    const int32_t clef = score.getClefForVoice(base) > 0 ? score.getClefForVoice(base) : 10;
+    auto note = LMNote::create(code);
+    note->setQVDuration(data.duration);
+    note->setTupletValue(data.tupletValue);
+    note->setInTimeOf(data.inTimeOf);
+    note->setDotted(dots);
+    if (dots != 0)
+        note->recalcDuration();
+    note->setPointSize(score.currentImageSize());
+    note->setImageID(score.nextID());
+    note->setQVScore(&score);
+    note->setTiedToID(-1);
+    note->setAccidental(accidentals);
+    const GuidoImportState::NoteFormat& format = state.currentNoteFormat;
+    if (format.headType != 0)
+        note->setHeadType(format.headType);
+    if (format.sizeFactor != 1.0f)
+        note->setPointSize(score.currentImageSize() * format.sizeFactor);
+    if (state.isCueNote)
+        note->setPointSize(score.currentImageSize() * 0.67f);
+    note->setPasteOffset(position + state.masterBeatAdjuster);
+    // Chord members share their place until the paste puts them in a measure.
+    note->setBeatPos(note->pasteOffset());
+    const int32_t key = static_cast<int32_t>(k);
+    const int32_t steps = (key / 12) * 7 + guidoStepArray[static_cast<std::size_t>(key % 12)] - guidoClefBase(clef);
+    note->setKeyNote(key + accidentals - state.octaveShift);
+    if (state.octaveShift != 0)
+        note->addTransInterval(state.octaveShift);
+    switch (state.octaveShift) {
+    case 0: note->setSteps(steps); break;
+    case -12: note->setSteps(steps + 7); break;
+    case 12: note->setSteps(steps - 7); break;
+    case -24: note->setSteps(steps + 14); break;
+    case 24: note->setSteps(steps - 14); break;
+    default: break;
+    }
+    note->setClef(clef);
+    note->setMeasureNum(0);
+    int32_t voice = base;
+    int32_t direction = state.guidoStemDirection;
+    if (state.voiceOnStaff) {
+        voice = state.guidoStemDirection == -1 ? base + 2 : base + 1;
+        direction = state.guidoStemDirection == -1 ? -1 : 1;
+    }
+    note->setVoiceNum(voice);
+    note->setForceDirection(direction);
+    note->chooseStemDirection();
+    note->setLastSteps(state.stemPos);
+    if (state.guidoTremoloValue != 0)
+        note->setTremolo(state.guidoTremoloValue);
+    note->setSaveStaffNum(std::max(0, state.voiceNum) / 3);
+
+    if (state.gatherNotesForSlur != 0 && !state.slurList.empty()) {
+        if (state.slurList.back().size() >= 64)
+            state.gatherNotesForSlur = 0;
+        else
+            state.slurList.back().push_back(note);
+    }
+    if (!state.isGraceNote) {
+        if (state.gatherNotesForBeam > 0 && !state.beamList.empty())
+            state.beamList.back().push_back(note);
+        if (state.gatherNotesForTie > 0 && !state.masterTieList.back().empty())
+            state.masterTieList.back().back().push_back(note);
+        if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
+            state.tupletList.back().push_back(note);
+        if (state.gatherNotesForTrem > 0 && !state.tremoloList.empty())
+            state.tremoloList.back().push_back(note);
+    }
+    addMarks(*note, voice);
+    return note;
+}
+
+namespace {
+
+// The fermata codes by kind: plain, long, slashed, angled.
+int32_t guidoFermataCode(int32_t kind)
+{
+    switch (kind) {
+    case 1: return 445;
+    case 2: return 440;
+    case 3: return 461;
+    default: return 441;
+    }
+}
+
+// Where an argument named "position" puts the marks: "below" true, "above"
+// false; without one the direction stays as it was.
+void guidoReadPosition(const GuidoTag& tag, bool& below)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        if (tag.getTagNameAt(i) != "position")
+            continue;
+        if (tag.getStringAt(i) == "below")
+            below = true;
+        else if (tag.getStringAt(i) == "above")
+            below = false;
+    }
+}
+
+}  // namespace
+
+void GuidoConverter::getFermataPos(GuidoTag& tag)
+{
+    m_state->fermDirection = false;
+    bool below = false;
+    guidoReadPosition(tag, below);
+    m_state->fermDirection = below;
+}
+
+void GuidoConverter::getArticulationPos(GuidoTag& tag)
+{
+    guidoReadPosition(tag, m_state->fermDirection);
+}
+
+void GuidoConverter::addMarks(LMNote& note, int32_t voice)
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    const auto sign = [&](int32_t code, float xOffset, int32_t stepsFrom) {
+        auto mark = LMFermata::create(code);
+        mark->setPointSize(note.pointSize());
+        mark->setQVScore(&score);
+        mark->setImageID(score.nextID());
+        mark->setVoiceNum(voice);
+        mark->setRelativePos(state.fermDirection ? 1 : 0);
+        mark->setXOffset(xOffset);
+        mark->setStepsFrom(stepsFrom);
+        mark->setNoteAssoc(&note);
+        return mark;
+    };
+    const bool articulated = state.articType != 0;
+    if (articulated) {
+        auto articulation = LMArticulation::create(state.articType);
+        articulation->setPointSize(note.pointSize());
+        articulation->setQVScore(&score);
+        articulation->setImageID(score.nextID());
+        articulation->setVoiceNum(voice);
+        articulation->setRelativePos(LMArticulation::headSide);
+        articulation->setStepsFrom(3);
+        articulation->setXOffset(0.0f);
+        articulation->setNoteAssoc(&note);
+        note.addArticulationImage(articulation);
+    }
+    bool harmonic = false;
+    if (state.harmonicsTag) {
+        getFermataPos(*state.harmonicsTag);
+        note.addFermata(sign(448, 0.0f, articulated ? 6 : 3));
+        state.harmonicsTag.reset();
+        harmonic = true;
+    }
+    const bool marked = articulated || harmonic || state.fermataTag != nullptr;
+    if (state.breathMarkTag) {
+        getFermataPos(*state.breathMarkTag);
+        note.addFermata(sign(453, 5.0f, marked ? 6 : 3));
+        state.breathMarkTag.reset();
+    }
+    if (state.fermataTag) {
+        getFermataPos(*state.fermataTag);
+        note.addFermata(sign(guidoFermataCode(state.fermType), 0.0f, articulated || harmonic ? 6 : 3));
+    }
+    if (state.symbolType != 0) {
+        auto symbol = sign(state.symbolType, 0.0f, marked ? 6 : 3);
+        if (state.symbolAcc != 0)
+            symbol->setAccidental(state.symbolAcc);
+        note.addFermata(symbol);
+    }
+}
+
+void GuidoConverter::addRestFermata(LMRest& rest, int32_t voice)
+{
+    GuidoImportState& state = *m_state;
+    if (!state.fermataTag)
+        return;
+    auto mark = LMFermata::create(guidoFermataCode(state.fermType));
+    mark->setPointSize(rest.pointSize());
+    mark->setQVScore(m_score);
+    mark->setImageID(m_score->nextID());
+    mark->setVoiceNum(voice);
+    mark->setRelativePos(state.fermDirection ? 1 : 0);
+    mark->setXOffset(0.0f);
+    mark->setStepsFrom(4);
+    mark->setNoteAssoc(&rest);
+    rest.addFermata(mark);
+}
+
+std::shared_ptr<LMRest> GuidoConverter::buildRest(Chooser::NoteData& data, int32_t dots, float position)
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    data.measureNum = 0;
+    const int32_t code = Chooser::calcRestTypeFromData(data, score);
+    if (code == 0)
+        return nullptr;
+    auto rest = LMRest::create(code);
+    rest->setQVDuration(data.duration);
+    rest->setTupletValue(data.tupletValue);
+    rest->setInTimeOf(data.inTimeOf);
+    rest->setDotted(dots);
+    rest->setPointSize(score.currentImageSize());
+    rest->setImageID(score.nextID());
+    rest->setQVScore(&score);
+    rest->setPasteOffset(position + state.masterBeatAdjuster);
+    rest->setBeatPos(rest->pasteOffset());
+    rest->setMeasureNum(0);
+    if (state.gatherNotesForBeam > 0 && !state.beamList.empty() && code >= 85 && code <= 88) {
+        state.beamList.back().push_back(rest);
+        rest->toggleStems();
+    }
+    const int32_t base = voiceBase();
+    int32_t voice = base;
+    if (state.voiceOnStaff)
+        voice = state.guidoStemDirection == -1 ? base + 2 : base + 1;
+    rest->setVoiceNum(voice);
+    rest->setSteps(state.currentRestPosition + 4);
+    rest->setSaveStaffNum(std::max(0, state.voiceNum) / 3);
+    if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
+        state.tupletList.back().push_back(rest);
+    addRestFermata(*rest, voice);
+    state.currentRestPosition = 0;
+    return rest;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,310 @@
+// Placing the imported objects: the exact paste into the score, the ties,
+// beams and slurs of the gathered groups, the tidying after it, the tempo map,
+// and the meter arithmetic the layout handlers share.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "document/ScoreView.h"
+#include "editing/clipboard/EditorPaste.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
+#include "layout/ObjectReplacer.h"
+#include "model/beams/TupletData.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMRest.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "platform/Pasteboard.h"
+
+namespace tessarel {
+
+namespace {
+
+// The exact paste reads no pasteboard: the import hands it its list.
+class GuidoNoPasteboard : public Pasteboard {
+public:
+    void declareTypes(const std::vector<std::string>&) override {}
+    bool setData(std::string_view, std::vector<std::uint8_t>) override { return false; }
+    std::vector<std::string> types() const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> dataForType(std::string_view) const override { return std::nullopt; }
+    std::uint64_t changeCount() const override { return 0; }
+};
+
+using GuidoImageList = std::vector<std::shared_ptr<LMImage>>;
+
+// A group's notes as they now stand in the score: a note that became part of
+// a chord stands for its chord, once; objects the paste left out drop away.
+GuidoImageList guidoPlacedGroup(const GuidoImageList& group,
+    const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords)
+{
+    GuidoImageList placed;
+    for (const auto& image : group) {
+        if (!image || image->staffAssoc() == nullptr)
+            continue;
+        std::shared_ptr<LMImage> standing = image;
+        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr) {
+            const auto found = chords.find(note->chord());
+            if (found != chords.end())
+                standing = found->second;
+        }
+        if (std::find(placed.begin(), placed.end(), standing) == placed.end())
+            placed.push_back(std::move(standing));
+    }
+    return placed;
+}
+
+// The ratio and played length of a placed note, chord or rest; ratio 1 in 1 for anything else.
+struct GuidoEvent {
+    int32_t tuplet = 1;
+    int32_t inTimeOf = 1;
+    float duration = 0.0f;
+};
+
+GuidoEvent guidoEventOf(const LMImage& image)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&image); chord != nullptr && !chord->noteList().empty()) {
+        const LMNote& first = *chord->noteList().front();
+        return {first.tuplet(), first.inTimeOf(), first.noteDuration()};
+    }
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return {note->tuplet(), note->inTimeOf(), note->noteDuration()};
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return {rest->tuplet(), rest->inTimeOf(), rest->noteDuration()};
+    return {};
+}
+
+// Tuplets from the notes' own ratios: runs of events of one voice and measure
+// sharing a ratio, each closed when it fills the ratio's span (in-time-of
+// written values of its first event). A run that overfills or breaks off
+// before its span is full stays without a tuplet.
+void guidoFormTupletsOnBeat(const GuidoImageList& placed, Editor& editor)
+{
+    std::vector<LMImage*> run;
+    GuidoEvent runEvent;
+    float filled = 0.0f;
+    float span = 0.0f;
+    const auto close = [&] {
+        if (run.size() > 1 && std::abs(filled - span) < 0.01f)
+            editor.forceTupletDataOn(TupletData(runEvent.tuplet, runEvent.inTimeOf, 0, 0, 0.0f, 0.0f, 0), run);
+        run.clear();
+        filled = 0.0f;
+    };
+    for (const auto& image : placed) {
+        if (!image || image->staffAssoc() == nullptr)
+            continue;
+        const GuidoEvent event = guidoEventOf(*image);
+        const bool ratio = event.tuplet > 1 && event.inTimeOf >= 1 && event.duration > 0.0f;
+        if (!run.empty()
+            && (!ratio || event.tuplet != runEvent.tuplet || event.inTimeOf != runEvent.inTimeOf
+                || image->voiceNum() != run.front()->voiceNum() || image->measureNum() != run.front()->measureNum()))
+            close();
+        if (!ratio)
+            continue;
+        if (run.empty()) {
+            runEvent = event;
+            const float written = event.duration * static_cast<float>(event.tuplet) / static_cast<float>(event.inTimeOf);
+            span = written * static_cast<float>(event.inTimeOf);
+        }
+        run.push_back(image.get());
+        filled += event.duration;
+        if (filled > span - 0.01f)
+            close();
+    }
+    close();
+}
+
+}  // namespace
+
+bool GuidoConverter::isAnyNote(int32_t code)
+{
+    return (code >= 64 && code <= 73) || (code >= 164 && code <= 173) || (code >= 364 && code <= 372)
+        || (code >= 384 && code <= 393);
+}
+
+bool GuidoConverter::isAnyRest(int32_t code)
+{
+    return (code >= 80 && code <= 89) || (code >= 310 && code <= 316);
+}
+
+int32_t GuidoConverter::thirtyMap(int32_t denominator)
+{
+    switch (denominator) {
+    case 1: return 32;
+    case 2: return 16;
+    case 4: return 8;
+    case 8: return 4;
+    case 16: return 2;
+    case 32: return 1;
+    default: return 4;
+    }
+}
+
+int32_t GuidoConverter::meterFromCode(int32_t numerators, int32_t denominators)
+{
+    static constexpr int32_t places[] = {102400000, 2560000, 64000, 1600, 40, 1};
+    int32_t total = 0;
+    for (const int32_t place : places) {
+        const int32_t numerator = numerators / place;
+        const int32_t denominator = denominators / place;
+        numerators %= place;
+        denominators %= place;
+        if (numerator != 0)
+            total += numerator * thirtyMap(denominator);
+    }
+    return total;
+}
+
+void GuidoConverter::parseTempoStruct(const GuidoImportState& state, ScoreView& score)
+{
+    const auto& table = state.tStruct;
+    if (table[0].tempo == 0 || table[0].position < -1.0f)
+        return;
+    std::vector<TempoMap::Row> rows;
+    rows.push_back({1, 1.0f, static_cast<float>(table[0].tempo), table[0].note});
+    Editor editor;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const GuidoImportState::TempoEntry& entry = table[i];
+        if (entry.tempo == 0 || entry.position < table[i - 1].position)
+            break;
+        int32_t measure = 0;
+        const float remainder = editor.calcNewPosApproxWith(measure, entry.position, score);
+        if (measure < 0)
+            break;
+        rows.push_back({measure + 1, remainder + 1.0f, static_cast<float>(entry.tempo), entry.note});
+    }
+    TempoMap& map = score.tempoMap();
+    map.setRows(rows);
+    if (rows.size() >= 3)
+        map.setOn(true);
+}
+
+void GuidoConverter::checkSingleVoice(Measure& measure)
+{
+    for (const auto& image : measure.noteList()) {
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !isAnyNote(note->routineCode()) || note->chord() != nullptr || !note->tiedTo())
+            continue;
+        if (note->direction() == note->tieDirection())
+            note->flipTie();
+    }
+}
+
+void GuidoConverter::checkVoicesInScore(ScoreView& score)
+{
+    const MeasureMaster& store = score.measureMaster();
+    const int32_t voices = store.voiceCount();
+    const auto notesIn = [](const Measure* measure) {
+        if (measure == nullptr)
+            return std::size_t {0};
+        return static_cast<std::size_t>(std::count_if(measure->noteList().begin(), measure->noteList().end(),
+            [](const auto& image) { return image && isAnyNote(image->routineCode()); }));
+    };
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        for (int32_t base = 0; base + 2 < voices; base += ScoreView::voicesPerStaff) {
+            Measure* first = store.measureAt(base, m);
+            Measure* second = store.measureAt(base + 1, m);
+            const std::size_t a = notesIn(first);
+            const std::size_t b = notesIn(second);
+            const std::size_t c = notesIn(store.measureAt(base + 2, m));
+            if (a > 0 && b == 0 && c == 0)
+                checkSingleVoice(*first);
+            else if (a == 0 && b > 0 && c == 0)
+                checkSingleVoice(*second);
+        }
+    }
+}
+
+bool GuidoConverter::pasteGuido(ScoreView& score)
+{
+    GuidoImportState& state = *m_state;
+    score.undoer().setUndoType(UndoKind::paste);
+    bool placed = true;
+    if (!state.guidoList.empty()) {
+        Editor editor;
+        Chooser chooser;
+        GuidoNoPasteboard board;
+        EditorPaste paste(editor, chooser, board);
+        if (m_options.guidoDataType == 1) {
+            placed = paste.pasteImages(state.guidoList, score).pasted;
+        } else {
+            GuidoImageList chorded;
+            chorded.reserve(state.guidoList.size());
+            EditorPaste::buildChords(state.guidoList, chorded);
+            const EditorPaste::Outcome outcome = paste.exactPasteImagesInScore(chorded, score);
+            placed = outcome.pasted;
+            if (state.stemDataSet)
+                EditorPaste::resetStemsFromData(chorded);
+            else
+                EditorPaste::resetStems(chorded);
+            std::unordered_map<const LMImage*, std::shared_ptr<LMImage>> chords;
+            for (const auto& image : chorded)
+                if (dynamic_cast<LMChord*>(image.get()) != nullptr)
+                    chords.emplace(image.get(), image);
+            for (auto& ties : state.masterTieList)
+                for (auto& group : ties) {
+                    GuidoImageList notes;
+                    for (const auto& image : group)
+                        if (image && image->staffAssoc() != nullptr)
+                            notes.push_back(image);
+                    if (notes.size() > 1)
+                        editor.doForceTies(notes);
+                    group.clear();
+                }
+            if (state.guidoType && state.beamList.size() <= 1)
+                editor.beamOnBeatUsingInScore(chorded, score);
+            for (auto& group : state.beamList) {
+                const GuidoImageList members = guidoPlacedGroup(group, chords);
+                if (members.size() > 1 && Editor::checkValidBeam(members, score)) {
+                    if (state.stemDataSet)
+                        editor.doFixedSingleBeamWith(members, score);
+                    else
+                        editor.doVariableSingleBeamWith(members, score);
+                }
+                group.clear();
+            }
+            // Tuplets come from the notes' ratios; described tuplet groups
+            // belong to the tuplet handlers.
+            if (state.tupletList.size() <= 1)
+                guidoFormTupletsOnBeat(chorded, editor);
+            for (auto& group : state.slurList) {
+                const GuidoImageList members = guidoPlacedGroup(group, chords);
+                if (members.size() > 1)
+                    editor.doSmartSlurWith(members, score);
+                group.clear();
+            }
+        }
+    }
+    state.beamList.clear();
+    state.slurList.clear();
+    for (auto& ties : state.masterTieList)
+        ties.clear();
+    state.tupletList.clear();
+    state.tremoloList.clear();
+    // Accidentals show against the key and the measure's earlier notes only
+    // once the notes stand in their measures.
+    std::set<int32_t> measures;
+    for (const auto& image : state.guidoList)
+        if (image && image->staffAssoc() != nullptr)
+            measures.insert(image->measureNum());
+    const ObjectReplacer replacer(LayoutContext::of(score));
+    for (const int32_t measure : measures)
+        replacer.recalcAccidentalsInMeasure(measure);
+    Editor::setRedrawMeasuresInScore(state.guidoList, score);
+    score.adjustAllLyrics();
+    checkVoicesInScore(score);
+    Formatter formatter;
+    formatter.formatAllPages(LayoutContext::of(score));
+    score.adjustLineOffsets();
+    parseTempoStruct(state, score);
+    return placed;
+}
+
+}  // namespace tessarel

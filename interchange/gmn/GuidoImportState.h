@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "interchange/gmn/GuidoTag.h"
+#include "layout/MeasureData.h"
+#include "model/core/ModelFwd.h"
+
+namespace tessarel {
+
+// Everything one GMN import keeps between the parser's hooks: the objects it
+// made, the open tags, the note groups its range tags gather, the tempo table
+// and the values open tags set for the notes that follow. One is made, clear,
+// for every import and dropped with it, so nothing of one import reaches the next.
+struct GuidoImportState {
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+    using Group = std::vector<std::shared_ptr<LMImage>>;
+
+    // One tempo of the tempo table: beats per minute (0 for none), position in
+    // quarter notes, the tempo note's menu index.
+    struct TempoEntry {
+        int32_t tempo = 0;
+        float position = 0.0f;
+        int32_t note = 3;
+    };
+    static constexpr std::size_t tempoEntries = 120;
+
+    // The running pass: 1 layout, 2 signatures, 3 objects.
+    int32_t guidoPass = 1;
+    // The text came from the pasteboard.
+    bool guidoType = false;
+
+    ImageList guidoList;
+    std::vector<std::shared_ptr<GuidoTag>> tagList;
+    std::vector<Group> slurList;
+    std::vector<Group> beamList;
+    std::array<std::vector<Group>, 12> masterTieList;
+    std::vector<std::shared_ptr<GuidoTag>> slurDataList;
+    std::vector<Group> tupletList;
+    std::vector<std::shared_ptr<GuidoTag>> tupletDataList;
+    std::vector<Group> nestedTupletList;
+    std::vector<std::shared_ptr<GuidoTag>> nestedTupletDataList;
+    std::vector<Group> tremoloList;
+    std::vector<int32_t> tremoloNumberList;
+    ImageList graceList;
+    ImageList pageTextList;
+    // The open tags whose marks go on the notes that follow (none when closed).
+    std::shared_ptr<GuidoTag> crescTag;
+    std::shared_ptr<GuidoTag> dimTag;
+    std::shared_ptr<GuidoTag> trillTag;
+    std::shared_ptr<GuidoTag> fermataTag;
+    std::shared_ptr<GuidoTag> harmonicsTag;
+    std::shared_ptr<GuidoTag> octaveShiftTag;
+    std::shared_ptr<GuidoTag> breathMarkTag;
+    std::array<int32_t, 4> glissStatus {};
+    std::array<int32_t, 4> glissCounters {};
+    int32_t graceDur = -1;
+    bool hasGraceSlash = false;
+    int32_t lastJustify = 0;
+    float lastXPos = 0.0f;
+    float lastYPos = 0.0f;
+    std::shared_ptr<LMImage> prevDash;
+
+    int32_t gatherNotesForSlur = 0;
+    int32_t gatherNotesForBeam = 0;
+    int32_t gatherNotesForTie = 0;
+    int32_t gatherNotesForTuplet = 0;
+    int32_t gatherNotesForTrem = 0;
+    int32_t gatherNotesForNestedTuplet = 0;
+
+    float documentScaling = 1.0f;
+    float masterBeatAdjuster = 0.0f;
+    std::array<float, 6> pageData {702.0f, 918.0f, 54.0f, 36.0f, 72.0f, 72.0f};
+    std::array<TempoEntry, tempoEntries> tStruct {};
+    int32_t tempoCounter = 0;
+
+    int32_t totalNumberOfStaves = -1;
+    int32_t seqNum = -1;
+    int32_t voiceNum = -1;
+    int32_t staffNum = -1;
+    int32_t prevVoiceNum = -1;
+    int32_t startingStaffNum = -1;
+    bool voiceOnStaff = false;
+    int32_t currentCrossStaff = 0;
+    int32_t guidoStemDirection = 0;
+    bool isGraceNote = false;
+    bool isCueNote = false;
+    int32_t octaveShift = 0;
+    int32_t currentRestPosition = 0;
+    bool hasArpeggio = false;
+    int32_t articType = 0;
+    int32_t symbolType = 0;
+    int32_t symbolAcc = 0;
+    bool fermDirection = false;
+    int32_t fermType = 0;
+    int32_t firstTieInstance = 0;
+    int32_t lastTieInstance = 0;
+    int32_t stemPos = -1;
+    bool stemDataSet = false;
+    int32_t guidoTremoloValue = 0;
+    float alterInterval = 0.0f;
+    int32_t currentTuplet = 1;
+    int32_t currentInTimeOf = 1;
+    int32_t currentNestedTuplet = 1;
+    int32_t currentNestedInTimeOf = 1;
+
+    // Note-head form given to new notes: head type, size factor, fill, bracket.
+    struct NoteFormat {
+        int32_t headType = 0;
+        float sizeFactor = 1.0f;
+        int32_t fill = -1;
+        bool bracket = false;
+    };
+    NoteFormat currentNoteFormat;
+    int32_t pageNum = -1;
+    float pageDur = -1.0f;
+    MeasureData passData;
+
+    // ---- What the layout passes found (pass 1 and 2) ---------------------------------------
+    // Sequences read in the segment, and the latest end of any of them (quarters).
+    int32_t sequences = 0;
+    double extent = 0.0;
+    // The first meter, clef and key each staff's sequence gives at its start.
+    bool meterGiven = false;
+    MeasureData firstMeter;
+    std::vector<int32_t> firstClefs;
+    std::vector<int32_t> firstKeys;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,363 @@
+// The GMN importer: notes built and placed in a new score, the tempo map, the
+// meter arithmetic, located errors that leave nothing behind, pasted text, the
+// decoding budget, and the published examples.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/EntryContext.h"
+#include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+#include "model/lines/LMSmartSlur.h"
+
+namespace tessarel {
+namespace {
+namespace guido_converter_test {
+
+// A placed note or rest: where it stands and what it is.
+struct Placed {
+    int32_t voice = 0;
+    int32_t measure = 0;
+    float beat = 0.0f;
+    int32_t key = -1;  // -1 for a rest
+    int32_t steps = 0;
+    int32_t tuplet = 1;
+    int32_t inTimeOf = 1;
+    float duration = 0.0f;
+    const LMNote* note = nullptr;
+};
+
+std::vector<Placed> placedIn(const ScoreView& score)
+{
+    std::vector<Placed> found;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice)
+        for (int32_t m = 0; m < store.measureCount(); ++m)
+            for (const auto& image : store.measureAt(voice, m)->noteList()) {
+                if (!isAnyNoteOrRest(image->routineCode()))
+                    continue;
+                const MeasureInfo* info = score.measureInfo(m);
+                const auto add = [&](const LMImage& one) {
+                    Placed placed;
+                    placed.voice = voice;
+                    placed.measure = m;
+                    placed.beat = info->realBeat(one.beatPos());
+                    placed.steps = one.steps();
+                    if (const auto* note = dynamic_cast<const LMNote*>(&one)) {
+                        placed.key = note->keyNote();
+                        placed.tuplet = note->tuplet();
+                        placed.inTimeOf = note->inTimeOf();
+                        placed.duration = note->noteDuration();
+                        placed.note = note;
+                    } else if (const auto* rest = dynamic_cast<const LMRest*>(&one)) {
+                        placed.duration = rest->noteDuration();
+                    }
+                    found.push_back(placed);
+                };
+                if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+                    for (const auto& member : chord->noteList())
+                        add(*member);
+                else
+                    add(*image);
+            }
+    return found;
+}
+
+std::unique_ptr<ScoreView> imported(std::string_view text, GmnImportError* error = nullptr)
+{
+    GuidoConverter converter;
+    GmnImportError local;
+    auto score = converter.importScore(text, error != nullptr ? error : &local);
+    EXPECT_TRUE(score != nullptr || error != nullptr) << local.text();
+    return score;
+}
+
+TEST(GuidoImport, NotesTakeKeyStepAndPlace)
+{
+    auto score = imported("[ c1 d e f g ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 5u);
+    // Middle c on a treble staff: key 60, on the ledger line below.
+    EXPECT_EQ(notes[0].key, 60);
+    EXPECT_EQ(notes[0].steps, -2);
+    EXPECT_EQ(notes[1].key, 62);
+    EXPECT_EQ(notes[4].measure, 1);
+    EXPECT_FLOAT_EQ(notes[4].beat, 0.0f);
+    EXPECT_FLOAT_EQ(notes[3].beat, 3.0f);
+}
+
+TEST(GuidoImport, StavesClefsAndAccidentals)
+{
+    auto score = imported("{ [ \\clef<\"treble\"> cis1 c#1 ], [ \\clef<\"bass\"> c1 ] }");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].key, 61);
+    EXPECT_EQ(notes[0].steps, -2);
+    EXPECT_EQ(notes[1].key, 61);
+    EXPECT_EQ(notes[1].note->accidental(), 1);
+    // The second sequence is the second staff, in bass clef: c1 stands above it.
+    EXPECT_EQ(notes[2].voice, ScoreView::voicesPerStaff);
+    EXPECT_EQ(notes[2].steps, 10);
+}
+
+TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
+{
+    auto score = imported("[ c/12 d e f/4 g*3/8 a/8 ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 6u);
+    EXPECT_EQ(notes[0].tuplet, 3);
+    EXPECT_EQ(notes[0].inTimeOf, 2);
+    EXPECT_EQ(notes[0].note->routineCode(), RoutineCode::EighthNote);
+    // The three triplet eighths share one tuplet; the quarter after them has none.
+    ASSERT_NE(notes[0].note->tupletImage(), nullptr);
+    EXPECT_EQ(notes[2].note->tupletImage(), notes[0].note->tupletImage());
+    EXPECT_EQ(notes[3].note->tupletImage(), nullptr);
+    EXPECT_FLOAT_EQ(notes[3].beat, 1.0f);
+    // A numerator of 3 writes a dotted value.
+    EXPECT_EQ(notes[4].note->dotted(), 1);
+    EXPECT_FLOAT_EQ(notes[4].duration, 1.5f);
+    EXPECT_FLOAT_EQ(notes[5].beat, 3.5f);
+}
+
+TEST(GuidoImport, ChordsTiesBeamsAndSlursAreBuilt)
+{
+    auto score = imported("[ {c, e, g} \\tie( g g ) \\beam( c/8 d e f ) \\slur( g/4 a ) ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 11u);
+    EXPECT_NE(notes[0].note->chord(), nullptr);
+    EXPECT_FLOAT_EQ(notes[2].beat, 0.0f);
+    EXPECT_NE(notes[3].note->tiedTo(), nullptr);
+    EXPECT_EQ(notes[4].note->tiedFrom(), notes[3].note);
+    EXPECT_NE(notes[5].note->beam(), nullptr);
+    EXPECT_EQ(notes[5].note->beam(), notes[8].note->beam());
+    EXPECT_EQ(notes[9].note->beam(), nullptr);
+    EXPECT_EQ(score->smartSlurs().size(), 1u);
+}
+
+TEST(GuidoImport, OpenTagsMarkTheNotesTheyHold)
+{
+    auto score = imported("[ \\accent( c \\stacc( d ) e ) f \\fermata( g a ) h \\harmonic( c2 d ) ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    ASSERT_EQ(notes.size(), 9u);
+    const auto articulationOf = [](const Placed& placed) {
+        return placed.note->articulation() ? placed.note->articulation()->routineCode() : 0;
+    };
+    // Staccato inside an accent combines with it; its end clears the rest of the range.
+    EXPECT_EQ(articulationOf(notes[0]), 120);
+    EXPECT_EQ(articulationOf(notes[1]), 126);
+    EXPECT_EQ(articulationOf(notes[2]), 0);
+    EXPECT_EQ(articulationOf(notes[3]), 0);
+    // Every note of a fermata range gets one; only the first of a harmonics range its circle.
+    ASSERT_NE(notes[4].note->fermata(), nullptr);
+    EXPECT_EQ(notes[4].note->fermata()->routineCode(), 441);
+    EXPECT_NE(notes[5].note->fermata(), nullptr);
+    EXPECT_EQ(notes[6].note->fermata(), nullptr);
+    ASSERT_NE(notes[7].note->fermata(), nullptr);
+    EXPECT_EQ(notes[7].note->fermata()->routineCode(), 448);
+    EXPECT_EQ(notes[8].note->fermata(), nullptr);
+}
+
+TEST(GuidoImport, NothingIsBuiltForImpossibleNotes)
+{
+    // "empty", a zero denominator and keys below the MIDI range make no note.
+    auto score = imported("[ c empty d/0 negempty-4 c-9 d/4 ]");
+    ASSERT_TRUE(score);
+    const std::vector<Placed> notes = placedIn(*score);
+    // c, then the d/4 that carries the octave -9 below the keys: only c stands.
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].key, 60);
+}
+
+TEST(GuidoImport, ErrorsAreLocatedAndMakeNoScore)
+{
+    struct Row {
+        const char* text;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"[ c1# ]", "line 1, column 5: parse error"},
+        {"[ c d\n e f g(", "line 2, column 8: parse error"},
+        {"", "line 1, column 0: parse error"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        GmnImportError error;
+        EXPECT_EQ(imported(row.text, &error), nullptr);
+        EXPECT_EQ(error.text(), row.error);
+    }
+}
+
+TEST(GuidoImport, TheBudgetBoundsWhatAShortTextAsksFor)
+{
+    GmnImportError error;
+    // A few bytes asking for a hundred thousand measures.
+    EXPECT_EQ(imported("[ c*400000 ]", &error), nullptr);
+    EXPECT_NE(error.message.find("longer"), std::string::npos);
+    // More sequences than a score has staves.
+    std::string many = "{ [ c ]";
+    for (int i = 0; i < ScoreBuilder::maxStaves; ++i)
+        many += ", [ c ]";
+    many += " }";
+    EXPECT_EQ(imported(many, &error), nullptr);
+    EXPECT_NE(error.message.find("staves"), std::string::npos);
+    EXPECT_EQ(error.line, 1);
+}
+
+TEST(GuidoImport, TempoTableBecomesTheTempoMap)
+{
+    auto score = imported("[ c d e f g a h c ]");
+    ASSERT_TRUE(score);
+    GuidoImportState state;
+    state.tStruct[0] = {100, 0.0f, 3};
+    state.tStruct[1] = {90, 5.4f, 3};
+    GuidoConverter::parseTempoStruct(state, *score);
+    const auto& rows = score->tempoMap().rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].measure, 2);
+    EXPECT_FLOAT_EQ(rows[1].beat, 2.0f);
+    EXPECT_FALSE(score->tempoMap().isOn());
+
+    struct Row {
+        std::vector<float> positions;
+        std::size_t rows;
+        bool on;
+    };
+    const Row cases[] = {{{0.0f, 8.0f, 16.0f}, 3, true}, {{0.0f, 16.0f, 8.0f}, 2, false}};
+    for (const Row& row : cases) {
+        auto fresh = imported("[ c d e f ]");
+        GuidoImportState table;
+        for (std::size_t i = 0; i < row.positions.size(); ++i)
+            table.tStruct[i] = {120, row.positions[i], 3};
+        GuidoConverter::parseTempoStruct(table, *fresh);
+        EXPECT_EQ(fresh->tempoMap().rows().size(), row.rows);
+        EXPECT_EQ(fresh->tempoMap().isOn(), row.on);
+    }
+}
+
+TEST(GuidoImport, MeterArithmetic)
+{
+    EXPECT_EQ(GuidoConverter::meterFromCode(83, 168), 28);
+    EXPECT_EQ(GuidoConverter::meterFromCode(3, 6), 12);
+    EXPECT_EQ(GuidoConverter::meterFromCode(4, 4), 32);
+    EXPECT_EQ(GuidoConverter::thirtyMap(16), 2);
+    EXPECT_EQ(GuidoConverter::thirtyMap(0), 4);
+    EXPECT_TRUE(GuidoConverter::isAnyNote(64));
+    EXPECT_FALSE(GuidoConverter::isAnyNote(74));
+    EXPECT_TRUE(GuidoConverter::isAnyRest(316));
+    EXPECT_FALSE(GuidoConverter::isAnyRest(90));
+}
+
+TEST(GuidoImport, ImportStateStartsClearEveryTime)
+{
+    GuidoConverter converter;
+    GmnImportError error;
+    ASSERT_TRUE(converter.importScore("[ \\stemsDown \\slurBegin c d ]", &error));
+    auto second = converter.importScore("[ c d ]", &error);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(converter.state().slurList.empty());
+    EXPECT_EQ(converter.state().gatherNotesForSlur, 0);
+    EXPECT_TRUE(converter.state().tagList.empty());
+}
+
+std::vector<uint8_t> guidoBytes(ScoreView& score)
+{
+    return ScoreFile::encode(score, ScoreFile::Kind::Typed);
+}
+
+TEST(GuidoPaste, LandsAtTheCursorAsOneUndoStep)
+{
+    auto score = imported("[ c d e f g a h c2 ]");
+    ASSERT_TRUE(score);
+    const int32_t records = score->undoer().recordCount();
+    score->entryContext().setCursor(1, 0.0f);
+    GuidoConverter converter;
+    GmnImportError error;
+    ASSERT_TRUE(converter.pasteIntoScore("[ e2/2 f2 ]", *score, &error)) << error.text();
+    EXPECT_EQ(score->undoer().recordCount(), records + 1);
+    EXPECT_EQ(score->undoer().recordAt(records).undoType(), UndoKind::paste);
+    int32_t found = 0;
+    for (const Placed& placed : placedIn(*score))
+        if (placed.key == 76 || placed.key == 77) {
+            EXPECT_EQ(placed.measure, 1);
+            ++found;
+        }
+    EXPECT_EQ(found, 2);
+}
+
+TEST(GuidoPaste, AFailedPasteChangesNothing)
+{
+    auto score = imported("[ c d e f ]");
+    ASSERT_TRUE(score);
+    const std::vector<uint8_t> before = guidoBytes(*score);
+    const int32_t records = score->undoer().recordCount();
+    GuidoConverter converter;
+    for (const char* text : {"[ c d e f g(", "<om>", "", "[ c*99999999 ]"}) {
+        SCOPED_TRACE(text);
+        GmnImportError error;
+        EXPECT_FALSE(converter.pasteIntoScore(text, *score, &error));
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(guidoBytes(*score), before);
+        EXPECT_EQ(score->undoer().recordCount(), records);
+    }
+}
+
+// The examples published with the GUIDO engine: every file imports or fails
+// with a located error; most import.
+TEST(GuidoCorpus, EveryExampleImportsOrFailsWithALocatedError)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "gmn";
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "the GMN corpus is not at " << folder;
+    int32_t files = 0;
+    int32_t importedFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".gmn")
+            continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        GuidoConverter converter;
+        GmnImportError error;
+        if (converter.importScore(text.str(), &error)) {
+            ++importedFiles;
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_GE(error.line, 1);
+        EXPECT_FALSE(error.message.empty());
+        EXPECT_EQ(error.text().rfind("line ", 0), 0u);
+    }
+    ASSERT_GT(files, 0);
+    const double share = static_cast<double>(importedFiles) / files;
+    std::cout << "GMN corpus: " << importedFiles << " of " << files << " files import (" << share * 100.0 << " %)\n";
+    EXPECT_GE(share, 0.95);
+}
+
+}  // namespace guido_converter_test
+}  // namespace
+}  // namespace tessarel
