@@ -81,6 +81,24 @@ void Undoer::saveVelocities(std::span<const std::shared_ptr<LMImage>> notes)
     }
 }
 
+void Undoer::saveAccidental(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    const auto* note = dynamic_cast<const LMNote*>(image.get());
+    if (record == nullptr || note == nullptr || !record->addImageOnce(image))
+        return;
+    record->keptValues().push_back(note->accidental());
+    record->keptValues().push_back(note->accPos());
+}
+
+void Undoer::saveSize(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image || !record->addImageOnce(image))
+        return;
+    record->keptSizes().push_back(image->pointSize());
+}
+
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
 {
     saveCopy(beam);

@@ -106,6 +106,26 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
     if (images.empty() || m_score == nullptr)
         return false;
     setEraseRectInScore(images);
+    // A record that kept values instead of copies trades those, two a note.
+    if (UndoRecord* record = undoObject(); record != nullptr && copies.empty()
+        && record->keptValues().size() == 2 * images.size()) {
+        std::vector<int32_t>& kept = record->keptValues();
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            auto* note = dynamic_cast<LMNote*>(images[i].get());
+            if (note == nullptr)
+                continue;
+            const int32_t value = note->accidental();
+            const int32_t column = note->accPos();
+            note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
+            if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+                chord->calcAccidentalPos();
+            note->setAccPos(kept[2 * i + 1]);
+            kept[2 * i] = value;
+            kept[2 * i + 1] = column;
+        }
+        setEraseRectInScore(images);
+        return true;
+    }
     undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
         const int32_t value = live.accidental();
         const int32_t column = live.accPos();
