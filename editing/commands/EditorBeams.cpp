@@ -162,12 +162,15 @@ void Editor::editUnbeamNotes(ScoreView& score)
             // The group's area goes with the beam, also over unselected members.
             score.setNeedsDisplayInRect(beam->getGroupEraseRect());
             undoer.addNextBeam(beam);
-            // The members' stems change with the beam: they are kept beside it.
-            undoer.addExtraImages(editorBeamsMembers(*beam));
+            // The members' stems change with the beam: they are kept beside it,
+            // as values (the undo exchanges nothing else of them), so a
+            // whole-score unbeam copies no note.
+            for (const auto& member : editorBeamsMembers(*beam))
+                undoer.saveStem(member);
             beam->removeBeam();
             beam->softRemoveSubBeams();
         }
-        undoer.saveCopy(image);
+        undoer.saveStem(image);
         editorBeamsRecalcStem(*image);
     }
     setRedrawMeasuresWithRecord(selection, score);

@@ -113,6 +113,9 @@ public:
     void saveAccidental(const std::shared_ptr<LMImage>& note);
     // The same for a size change: the object listed once, its point size kept.
     void saveSize(const std::shared_ptr<LMImage>& image);
+    // The same for a change that reshapes stems alone (an unbeam): the note or
+    // rest listed once, with its stem kept (UndoRecord::KeptStem).
+    void saveStem(const std::shared_ptr<LMImage>& image);
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);
