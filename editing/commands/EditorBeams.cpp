@@ -153,6 +153,11 @@ void Editor::editUnbeamNotes(ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorBeamsBeamRemoved);
     undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject()) {
+        // Every selected object, and a beam for every second one at most.
+        record->reserve(selection.size() + selection.size() / 2);
+        record->keptStems().reserve(selection.size());
+    }
     for (const auto& image : selection) {
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
