@@ -137,7 +137,7 @@ void BM_EnharmonicSelectAll(benchmark::State& state)
 }
 BENCHMARK(BM_EnharmonicSelectAll)->Unit(benchmark::kMillisecond);
 
-// Saves a copy of every note before it changes.
+// Keeps every note's accidental and column in the record before any changes.
 void BM_AddAccidentalSelectAll(benchmark::State& state)
 {
     CommandScore& made = commandScore();
@@ -148,6 +148,18 @@ void BM_AddAccidentalSelectAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddAccidentalSelectAll)->Unit(benchmark::kMillisecond);
+
+// Each note's accidental one step up, then down on the next iteration.
+void BM_RotateAccidentalSelectAll(benchmark::State& state)
+{
+    CommandScore& made = commandScore();
+    int32_t step = 1;
+    for (auto _ : state) {
+        made.editor.rotateAccidental(step, made.score);
+        step = -step;
+    }
+}
+BENCHMARK(BM_RotateAccidentalSelectAll)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeSizeSelectAll(benchmark::State& state)
 {

@@ -153,6 +153,11 @@ void Editor::editUnbeamNotes(ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorBeamsBeamRemoved);
     undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject()) {
+        // Every selected object, and a beam for every second one at most.
+        record->reserve(selection.size() + selection.size() / 2);
+        record->keptStems().reserve(selection.size());
+    }
     for (const auto& image : selection) {
         if (!image || !isAnyNoteOrRest(image->routineCode()))
             continue;
@@ -162,12 +167,15 @@ void Editor::editUnbeamNotes(ScoreView& score)
             // The group's area goes with the beam, also over unselected members.
             score.setNeedsDisplayInRect(beam->getGroupEraseRect());
             undoer.addNextBeam(beam);
-            // The members' stems change with the beam: they are kept beside it.
-            undoer.addExtraImages(editorBeamsMembers(*beam));
+            // The members' stems change with the beam: they are kept beside it,
+            // as values (the undo exchanges nothing else of them), so a
+            // whole-score unbeam copies no note.
+            for (const auto& member : editorBeamsMembers(*beam))
+                undoer.saveStem(member);
             beam->removeBeam();
             beam->softRemoveSubBeams();
         }
-        undoer.saveCopy(image);
+        undoer.saveStem(image);
         editorBeamsRecalcStem(*image);
     }
     setRedrawMeasuresWithRecord(selection, score);

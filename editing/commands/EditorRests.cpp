@@ -105,15 +105,24 @@ void editorRestsChangeAccidentals(ScoreView& score, Change change)
     undoer.setUndoType(UndoKind::accidentalChanged);
     undoer.setQVScore(&score);
     undoer.emptyCopyList();
-    if (UndoRecord* record = undoer.undoObject())
+    // The record keeps each note's accidental and column as values, not a copy
+    // of the note: a select-all of a large score records in one light pass.
+    // All are kept before any changes, as placing one chord member's accidental
+    // moves its neighbours' columns.
+    if (UndoRecord* record = undoer.undoObject()) {
         record->reserve(selection.size());
+        record->keptValues().reserve(2 * selection.size());
+    }
+    for (const auto& image : selection) {
+        if (image && isAnyNote(image->routineCode()))
+            undoer.saveAccidental(image);
+    }
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr)
             continue;
-        undoer.saveCopy(image);
         change(*note);
         if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
             chord->calcAccidentalPos();

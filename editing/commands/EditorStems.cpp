@@ -27,12 +27,15 @@ void Editor::changeImageSize(float size, ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::changeSizeOfImage);
     undoer.emptyCopyList();
-    if (UndoRecord* record = undoer.undoObject())
+    // Sizes are kept as values, not copies of the objects (see the accidentals).
+    if (UndoRecord* record = undoer.undoObject()) {
         record->reserve(selection.size());
+        record->keptSizes().reserve(selection.size());
+    }
     for (const auto& image : selection) {
         if (!image)
             continue;
-        undoer.saveCopy(image);
+        undoer.saveSize(image);
         image->setPointSize(size);
     }
     setRedrawMeasuresInScore(selection, score);

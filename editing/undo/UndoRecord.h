@@ -143,6 +143,18 @@ public:
     // copies (a velocity ramp over a whole score); each run trades them with
     // the objects' own.
     std::vector<int32_t>& keptValues() { return m_keptValues; }
+    // One point size per listed object, kept the same way by a size change.
+    std::vector<float>& keptSizes() { return m_keptSizes; }
+    // Stems kept as values for listed notes and rests that have no copy (an
+    // unbeam): the object's index in the image list, where its stem ends and
+    // whether a rest shows one. Each run trades them with the objects' own.
+    struct KeptStem {
+        std::size_t image = 0;
+        float x2 = 0.0f;
+        float y2 = 0.0f;
+        bool restStem = false;
+    };
+    std::vector<KeptStem>& keptStems() { return m_keptStems; }
 
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
@@ -160,6 +172,8 @@ private:
     std::vector<KeptSpine> m_keptSpines;
     GrownEnd m_grownEnd;
     std::vector<int32_t> m_keptValues;
+    std::vector<float> m_keptSizes;
+    std::vector<KeptStem> m_keptStems;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

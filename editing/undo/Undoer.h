@@ -108,6 +108,14 @@ public:
     // select-all of a large score records in one pass; the velocity procedure
     // trades the kept values with the notes'.
     void saveVelocities(std::span<const std::shared_ptr<LMImage>> notes);
+    // The same for an accidental change: the note listed once, with its
+    // accidental and the column it stands in kept as two values.
+    void saveAccidental(const std::shared_ptr<LMImage>& note);
+    // The same for a size change: the object listed once, its point size kept.
+    void saveSize(const std::shared_ptr<LMImage>& image);
+    // The same for a change that reshapes stems alone (an unbeam): the note or
+    // rest listed once, with its stem kept (UndoRecord::KeptStem).
+    void saveStem(const std::shared_ptr<LMImage>& image);
     void addNextBeam(const std::shared_ptr<LMBeam>& beam);
     void buildCopy(const std::shared_ptr<LMImage>& image);
     void copyImage(const std::shared_ptr<LMImage>& image);

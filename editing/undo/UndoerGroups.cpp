@@ -84,9 +84,10 @@ bool undoerGroupsHasStem(const LMImage& image)
 }
 
 // Runs the regrouping, then gives every note and rest of the record the stem of
-// its copy, and the copy the stem the live object had before.
-void undoerGroupsWithStems(
-    const Undoer::ImageList& images, const Undoer::ImageList& copies, const std::function<void()>& regroup)
+// its copy, and the copy the stem the live object had before; the same with the
+// stems the record kept as values for objects without a copy.
+void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageList& copies,
+    std::vector<UndoRecord::KeptStem>* kept, const std::function<void()>& regroup)
 {
     std::vector<UndoerGroupsStem> before(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
@@ -100,6 +101,23 @@ void undoerGroupsWithStems(
         undoerGroupsSetStem(*images[i], undoerGroupsStemOf(*copies[i]));
         undoerGroupsSetStem(*copies[i], before[i]);
     }
+    if (kept == nullptr)
+        return;
+    for (UndoRecord::KeptStem& stem : *kept) {
+        if (stem.image >= images.size() || !images[stem.image] || !undoerGroupsHasStem(*images[stem.image]))
+            continue;
+        undoerGroupsSetStem(*images[stem.image], {stem.x2, stem.y2, stem.restStem});
+        const UndoerGroupsStem& had = before[stem.image];
+        stem.x2 = had.x2;
+        stem.y2 = had.y2;
+        stem.restStem = had.restStem;
+    }
+}
+
+std::vector<UndoRecord::KeptStem>* undoerGroupsKeptStems(Undoer& undoer)
+{
+    UndoRecord* record = undoer.undoObject();
+    return record == nullptr ? nullptr : &record->keptStems();
 }
 
 }  // namespace
@@ -141,7 +159,7 @@ void undoerGroupsExchangeAll(Undoer& undoer, const Undoer::ImageList& images, co
 bool Undoer::undoBeamProc(const ImageList& images, const ImageList& copies)
 {
     runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies,
+        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this),
             [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceBeamInWith); });
     });
     return true;
@@ -195,7 +213,7 @@ bool Undoer::undoUnbeamProc(const ImageList& images, const ImageList& copies)
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
     runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, [&] {
+        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
             for (const auto& copy : copies) {
                 auto* beam = dynamic_cast<LMBeam*>(copy.get());
                 if (beam == nullptr)
@@ -216,7 +234,7 @@ bool Undoer::redoUnbeamProc(const ImageList& images, const ImageList& copies)
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
     runGroupFrame(images, [&] {
-        undoerGroupsWithStems(images, copies, [&] {
+        undoerGroupsWithStems(images, copies, undoerGroupsKeptStems(*this), [&] {
             for (const auto& copy : copies) {
                 auto* beam = dynamic_cast<LMBeam*>(copy.get());
                 if (beam == nullptr)

@@ -9,6 +9,7 @@
 #include "model/measures/Beat.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
 #include "model/pages/MSpine.h"
 
 namespace tessarel {
@@ -79,6 +80,34 @@ void Undoer::saveVelocities(std::span<const std::shared_ptr<LMImage>> notes)
         record->saveImage(image);
         record->keptValues().push_back(note->velocity());
     }
+}
+
+void Undoer::saveAccidental(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    const auto* note = dynamic_cast<const LMNote*>(image.get());
+    if (record == nullptr || note == nullptr || !record->addImageOnce(image))
+        return;
+    record->keptValues().push_back(note->accidental());
+    record->keptValues().push_back(note->accPos());
+}
+
+void Undoer::saveSize(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image || !record->addImageOnce(image))
+        return;
+    record->keptSizes().push_back(image->pointSize());
+}
+
+void Undoer::saveStem(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image || !record->addImageOnce(image))
+        return;
+    const auto* rest = dynamic_cast<const LMRest*>(image.get());
+    record->keptStems().push_back(
+        {record->imageList().size() - 1, image->x2(), image->y2(), rest != nullptr && rest->stemOn()});
 }
 
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)

@@ -205,6 +205,19 @@ void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
 
 void Undoer::doImageSizeWith(const ImageList& images, const ImageList& copies)
 {
+    // A record that kept sizes instead of copies trades those.
+    if (UndoRecord* record = undoObject(); record != nullptr && copies.empty()
+        && record->keptSizes().size() == images.size()) {
+        std::vector<float>& kept = record->keptSizes();
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (!images[i])
+                continue;
+            const float size = images[i]->pointSize();
+            images[i]->setPointSize(kept[i]);
+            kept[i] = size;
+        }
+        return;
+    }
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         if (!images[i] || !copies[i])

@@ -106,6 +106,36 @@ bool Undoer::undoAccidentalProc(const ImageList& images, const ImageList& copies
     if (images.empty() || m_score == nullptr)
         return false;
     setEraseRectInScore(images);
+    // A record that kept values instead of copies trades those, two a note.
+    // Every note's state is read before any changes: placing one chord member's
+    // accidental moves its neighbours' columns. The columns go back last, after
+    // every chord has been placed.
+    if (UndoRecord* record = undoObject(); record != nullptr && copies.empty()
+        && record->keptValues().size() == 2 * images.size()) {
+        std::vector<int32_t>& kept = record->keptValues();
+        std::vector<int32_t> had(kept.size(), 0);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (const auto* note = dynamic_cast<const LMNote*>(images[i].get())) {
+                had[2 * i] = note->accidental();
+                had[2 * i + 1] = note->accPos();
+            }
+        }
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            auto* note = dynamic_cast<LMNote*>(images[i].get());
+            if (note == nullptr)
+                continue;
+            note->changeAccidentalTo(kept[2 * i], note->keySigInMeasure(), note->measureCheck());
+            if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
+                chord->calcAccidentalPos();
+        }
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (auto* note = dynamic_cast<LMNote*>(images[i].get()))
+                note->setAccPos(kept[2 * i + 1]);
+        }
+        kept = std::move(had);
+        setEraseRectInScore(images);
+        return true;
+    }
     undoerValuesExchange<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
         const int32_t value = live.accidental();
         const int32_t column = live.accPos();

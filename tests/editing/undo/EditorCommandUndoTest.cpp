@@ -108,6 +108,14 @@ void sizeOfNoteRestAndDynamic(UndoSampleScore& s, Editor& editor)
     editor.changeImageSize(16.0f, s.score);
 }
 
+void sizeOfWholeStaff(UndoSampleScore& s, Editor& editor)
+{
+    ImageList all = notesOfStaff0(s);
+    all.push_back(s.rest);
+    select(s, all);
+    editor.changeImageSize(28.0f, s.score);
+}
+
 void flipStemsOfChordNoteAndRest(UndoSampleScore& s, Editor& editor)
 {
     select(s, {s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], quarterAtBeat2(s), s.rest});
@@ -157,6 +165,12 @@ void sharpenChord(UndoSampleScore& s, Editor& editor)
 
 // The chord's notes each step from what they show; a rest in the selection is
 // left alone.
+void flattenWholeStaff(UndoSampleScore& s, Editor& editor)
+{
+    select(s, notesOfStaff0(s));
+    editor.editAddAccidental(accidentalFlat, s.score);
+}
+
 void raiseAccidentals(UndoSampleScore& s, Editor& editor)
 {
     select(s, {s.chordNotes[0], s.chordNotes[1], s.rest, s.run[2]});
@@ -234,6 +248,7 @@ const std::vector<CommandCase>& commandCases()
 {
     static const std::vector<CommandCase> cases {
         {"ChangeImageSize", UndoKind::changeSizeOfImage, sizeOfNoteRestAndDynamic},
+        {"ChangeImageSizeWholeStaff", UndoKind::changeSizeOfImage, sizeOfWholeStaff},
         {"FlipStemsChordNoteRest", UndoKind::stemFlipped, flipStemsOfChordNoteAndRest},
         {"FlipStemsOfBeam", UndoKind::stemFlipped, flipStemsOfBeam},
         {"FlipTies", UndoKind::tieFlipped, flipTiesOfRun},
@@ -241,6 +256,7 @@ const std::vector<CommandCase>& commandCases()
         {"TransposeDownWholeTone", UndoKind::noteTransposed, transposeDownAWholeTone},
         {"Enharmonic", UndoKind::noteEnharmonicallyShifted, respellUp},
         {"AddAccidental", UndoKind::accidentalChanged, sharpenChord},
+        {"AddAccidentalWholeStaff", UndoKind::accidentalChanged, flattenWholeStaff},
         {"RotateAccidentalUp", UndoKind::accidentalChanged, raiseAccidentals},
         {"RotateAccidentalDown", UndoKind::accidentalChanged, lowerAccidentals},
         {"SmartSlur", UndoKind::imageAdded, slurTheRun},
@@ -287,6 +303,27 @@ TEST_P(EditorCommandUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 
 INSTANTIATE_TEST_SUITE_P(Commands, EditorCommandUndo, testing::ValuesIn(commandCases()),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// Size and accidental changes keep each object's values in their record, not a
+// copy of it: a select-all of a large score records in one light pass.
+TEST(EditorCommandRecords, SizeAndAccidentalChangesKeepValuesNotCopies)
+{
+    const CommandCase rows[] {
+        {"ChangeImageSizeWholeStaff", UndoKind::changeSizeOfImage, sizeOfWholeStaff},
+        {"AddAccidentalWholeStaff", UndoKind::accidentalChanged, flattenWholeStaff},
+    };
+    for (const CommandCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        UndoSampleScore s;
+        settleAccidentals(s);
+        Editor editor;
+        row.run(s, editor);
+        const UndoRecord& record = s.undoer().recordAt(0);
+        EXPECT_EQ(record.undoType(), row.kind);
+        EXPECT_GE(record.imageList().size(), notesOfStaff0(s).size());
+        EXPECT_TRUE(record.copyList().empty());
+    }
+}
 
 // ---- What a command marks for redrawing ----------------------------------------------------
 

@@ -207,6 +207,20 @@ std::vector<GroupMark> marksMissingFrom(const std::vector<GroupMark>& from, std:
 
 // Nothing drawn outside the area the command marked for redrawing changes:
 // every mark that went or came lies inside it.
+// An unbeam copies the beams it removes (they come back as those copies) and
+// keeps its notes' stems as values: no note is copied.
+TEST(UndoGroupRecords, UnbeamCopiesTheBeamsAlone)
+{
+    GroupScore g;
+    g.select({g.s.run[0], g.s.run[1], g.s.run[2], g.s.run[3]});
+    g.editor.editUnbeamNotes(g.s.score);
+    const UndoRecord& record = g.s.undoer().recordAt(0);
+    ASSERT_EQ(record.undoType(), UndoKind::beamRemoved);
+    ASSERT_EQ(record.copyList().size(), 1u);
+    EXPECT_NE(dynamic_cast<LMBeam*>(record.copyList().front().get()), nullptr);
+    EXPECT_EQ(record.imageList().size(), 5u);
+}
+
 TEST_P(UndoGroupCommands, TheRedrawCoversEveryMarkThatChanged)
 {
     const GroupCase& row = GetParam();
@@ -238,6 +252,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
         GroupCase {"UnbeamOneMember", UndoKind::beamRemoved, nothing,
             [](GroupScore& g) {
                 g.select({g.s.run[1]});
+                g.editor.editUnbeamNotes(g.s.score);
+            }},
+        // Two beams and a note without one: the record lists the second beam
+        // after the first one's members, and keeps every stem as values.
+        // (Selecting the run's last note as well still fails, also with copies:
+        // the beam that comes back is placed by the stem it had unbeamed.)
+        GroupCase {"UnbeamTwoBeamsAndALoneNote", UndoKind::beamRemoved,
+            [](GroupScore& g) {
+                g.select({g.quarters[0], g.quarters[1], g.quarters[2]});
+                g.editor.beamNotes(g.s.score);
+            },
+            [](GroupScore& g) {
+                g.select({g.s.run[1], g.quarters[1], g.quarters[3]});
                 g.editor.editUnbeamNotes(g.s.score);
             }},
         GroupCase {"BeamNotes", UndoKind::beamAdded, nothing,
