@@ -14,6 +14,7 @@
 #include "editing/undo/Undoer.h"
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/System.h"
 #include "platform/Pasteboard.h"
