@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
+#include "platform/AtomicFile.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ArchivedString.h"
@@ -334,6 +337,25 @@ bool SetupTemplate::read(std::span<const std::uint8_t> bytes, SetupController& s
     }
     setup = std::move(copy);
     return true;
+}
+
+bool SetupTemplate::readFile(const std::filesystem::path& path, SetupController& setup, std::string* error)
+{
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    std::ifstream file(path, std::ios::binary);
+    if (failure || size > largestFile || !file) {
+        if (error != nullptr)
+            *error = std::string(couldNotOpen) + (failure || !file ? " It cannot be read." : " It is too large.");
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return read(bytes, setup, error);
+}
+
+bool SetupTemplate::writeFile(const std::filesystem::path& path, const SetupController& setup, std::string* error)
+{
+    return AtomicFile::writeFile(path, write(setup), error);
 }
 
 }  // namespace tessarel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ public:
     // false with couldNotOpen (and the reason after it) in error, when given, and
     // the set-up is unchanged.
     static bool read(std::span<const std::uint8_t> bytes, SetupController& setup, std::string* error = nullptr);
+
+    // The same through a file: a file that cannot be read, or one far larger than
+    // any template, is refused as a damaged one is. Writing goes through
+    // AtomicFile, so a failed save leaves the old file whole.
+    static bool readFile(const std::filesystem::path& path, SetupController& setup, std::string* error = nullptr);
+    static bool writeFile(const std::filesystem::path& path, const SetupController& setup, std::string* error = nullptr);
+    // A version-8 template is under 20 000 bytes.
+    static constexpr std::uintmax_t largestFile = 1 << 20;
 };
 
 }  // namespace tessarel

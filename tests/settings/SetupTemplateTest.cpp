@@ -348,3 +348,31 @@ TEST(SetupTemplateMenu, SubfoldersBecomeSubmenus)
 }  // namespace setup_template_test
 }  // namespace
 }  // namespace tessarel
+
+namespace tessarel {
+namespace {
+namespace setup_template_file_test {
+
+TEST(SetupTemplateFiles, SavedTemplateOpensAndAMissingOneChangesNothing)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "setup-template-files";
+    std::filesystem::create_directories(folder);
+    SetupController saved;
+    saved.revert(0);
+    saved.createSetupWith(4);
+    std::string error;
+    ASSERT_TRUE(SetupTemplate::writeFile(folder / "Quartet.qt", saved, &error)) << error;
+    SetupController opened;
+    opened.revert(0);
+    ASSERT_TRUE(SetupTemplate::readFile(folder / "Quartet.qt", opened, &error)) << error;
+    EXPECT_EQ(opened.stavesPerSystem(), 4);
+    EXPECT_EQ(opened.systemsPerPage(), 2);
+    EXPECT_FALSE(SetupTemplate::readFile(folder / "Missing.qt", opened, &error));
+    EXPECT_EQ(error.rfind("Could not open file.", 0), 0u);
+    EXPECT_EQ(opened.stavesPerSystem(), 4);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace setup_template_file_test
+}  // namespace
+}  // namespace tessarel
