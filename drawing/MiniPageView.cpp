@@ -93,6 +93,31 @@ void MiniPageView::setFrame()
         m_paperRect.height - (top + bottom)};
 }
 
+void MiniPageView::setDefaults()
+{
+    m_scale = 4.0;
+    m_paperRect = {27.5, 5.0, 153.0, 198.0};
+    setFrame();
+    for (int32_t staff = 0; staff < SetupController::maxStaves; ++staff)
+        m_setup.setClef(staff, staff == 0 ? 10 : staff == 1 ? 11 : 0);
+}
+
+void MiniPageView::transferClefAt(int32_t menuIndex, int32_t staff)
+{
+    const int32_t tag = menuIndex == SetupController::extraClefChoice ? m_setup.extraClef() : menuIndex;
+    m_setup.setClef(staff, SetupController::clefCodeOfTag(tag));
+}
+
+void MiniPageView::transferRealClefAt(int32_t clefCode, int32_t staff)
+{
+    m_setup.setClef(staff, clefCode);
+}
+
+int32_t MiniPageView::clefAt(int32_t staff) const
+{
+    return m_setup.getClef(staff);
+}
+
 void MiniPageView::fitOnPage()
 {
     setFrame();

@@ -41,8 +41,17 @@ public:
     bool changeDimensions();
     // As setDimensions without fitting (the page fields scrolled).
     bool passDimensions();
-    // The usable area from the set-up's margins.
+    // The usable area from the set-up's margins; again after the unit changed.
     void setFrame();
+    void setMeasureUnit() { setFrame(); }
+    // The initial geometry (a Letter page at scale 4) with treble and bass on
+    // staves 1 and 2 and no clef on the others.
+    void setDefaults();
+    // A clef menu index (8: the set-up's extra clef) or a clef code onto a staff;
+    // the code of staff i (0 past the 80 staves).
+    void transferClefAt(int32_t menuIndex, int32_t staff);
+    void transferRealClefAt(int32_t clefCode, int32_t staff);
+    int32_t clefAt(int32_t staff) const;
     // The staff and system distances that spread all staves evenly over the usable
     // height, to half a staff space; more room between systems once the staff
     // distance reaches 8. One staff has no gap below it and one system none after

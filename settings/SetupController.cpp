@@ -398,7 +398,7 @@ void SetupController::setClef(int32_t staff, int32_t clefCode)
         m_clefs[static_cast<std::size_t>(staff)] = clefCode;
 }
 
-void SetupController::stuffClef(int32_t clefCode, int32_t staff)
+void SetupController::stuffClefIn(int32_t clefCode, int32_t staff)
 {
     int32_t choice = buttonFromClef(clefCode);
     if (choice >= extraClefChoice) {
@@ -476,6 +476,30 @@ void SetupController::setBarlineTypeEntry(int32_t group, int32_t value)
     setupControllerPut(m_barlineTypes, group, value);
 }
 
+void SetupController::setBraceButtonIn(int32_t type, int32_t group)
+{
+    if (group >= 0 && group < typeControls)
+        setBraceTypeEntry(group, type);
+}
+
+void SetupController::setBarlineButtonIn(int32_t type, int32_t group)
+{
+    if (group >= 0 && group < typeControls)
+        setBarlineTypeEntry(group, type);
+}
+
+void SetupController::customBraceSelected(int32_t value)
+{
+    if (value >= 0 && value / 1000 < customGroups)
+        setBraceTypeEntry(value / 1000, value % 1000);
+}
+
+void SetupController::customBarlineSelected(int32_t value)
+{
+    if (value >= 0 && value / 1000 < customGroups)
+        setBarlineTypeEntry(value / 1000, value % 1000);
+}
+
 void SetupController::clearBraceData()
 {
     m_braceTypes.fill(1);
@@ -550,6 +574,18 @@ void SetupController::clearStaffLabels()
     m_fourthStrings.assign(secondLabelRows, {});
 }
 
+void SetupController::copyLabelsRight()
+{
+    m_mainStrings = m_thirdStrings;
+    m_secondStrings = m_fourthStrings;
+}
+
+void SetupController::copyLabelsLeft()
+{
+    m_thirdStrings = m_mainStrings;
+    m_fourthStrings = m_secondStrings;
+}
+
 // ---- Flags --------------------------------------------------------------------------------
 
 void SetupController::setEachStaff(bool on)
@@ -573,14 +609,14 @@ void SetupController::createSpatialScore(bool on)
     m_spatialScore = on;
     if (on) {
         m_rememberMeasures = m_measuresPerSystem;
-        m_rememberNumerator = m_typedNumerator;
-        m_rememberDenominator = m_denominatorIndex;
+        m_rememberNum = m_typedNumerator;
+        m_rememberDenom = m_denominatorIndex;
         m_typedNumerator = 1;
         m_denominatorIndex = 2;
         m_measuresPerSystem = 10;
     } else {
-        m_typedNumerator = m_rememberNumerator;
-        m_denominatorIndex = m_rememberDenominator;
+        m_typedNumerator = m_rememberNum;
+        m_denominatorIndex = m_rememberDenom;
         m_measuresPerSystem = m_rememberMeasures;
     }
 }
@@ -752,7 +788,7 @@ void SetupController::copySetupFrom(const SetupScoreRecord& score)
     m_braceType = score.braceScheme;
     const int32_t clefCount = static_cast<int32_t>(std::min<std::size_t>(score.clefCodes.size(), maxStaves));
     for (int32_t staff = 0; staff < clefCount; ++staff)
-        stuffClef(score.clefCodes[static_cast<std::size_t>(staff)], staff);
+        stuffClefIn(score.clefCodes[static_cast<std::size_t>(staff)], staff);
     transferAllClefs();
     m_eachStaff = score.eachStaff;
     m_entireSystem = score.entireSystem;

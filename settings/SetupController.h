@@ -139,8 +139,13 @@ public:
     // The sample's staff point size at the print reduction.
     float samplePointSize() const { return static_cast<float>(m_printReduction) * ptSize() / 100.0f; }
     // The custom paper (row 24) in points.
-    double customPaperWidth() const { return m_customWidth; }
-    double customPaperHeight() const { return m_customHeight; }
+    double customSizeWidth() const { return m_customWidth; }
+    double customSizeHeight() const { return m_customHeight; }
+    struct PaperSize {
+        double width = 0.0;
+        double height = 0.0;
+    };
+    PaperSize paperSize() const { return {m_paperWidth, m_paperHeight}; }
 
     // A paper row; a separator or a row outside the table is refused (false) and
     // nothing changes. Runs the page-size rule.
@@ -199,7 +204,7 @@ public:
     void setClefOnStaff(int32_t staff, int32_t clefCode) { setClef(staff, clefCode); }
     // The choice that shows a clef code; a code of 320-333 becomes the extra clef
     // (the last one set serves every staff of choice 8).
-    void stuffClef(int32_t clefCode, int32_t staff);
+    void stuffClefIn(int32_t clefCode, int32_t staff);
     // The clef list := the code of every staff's choice.
     void transferAllClefs();
 
@@ -224,6 +229,12 @@ public:
     void setBarlineDataEntry(int32_t index, int32_t value);
     void setBraceTypeEntry(int32_t group, int32_t value);
     void setBarlineTypeEntry(int32_t group, int32_t value);
+    // The dialog's type controls (groups 0-55): type t of group i.
+    void setBraceButtonIn(int32_t type, int32_t group);
+    void setBarlineButtonIn(int32_t type, int32_t group);
+    // A custom-panel control's value: group × 1000 + type, for groups 0-79.
+    void customBraceSelected(int32_t value);
+    void customBarlineSelected(int32_t value);
     // Brace types 1, barline types 0, every group entry 0.
     void clearBraceData();
     // Both schemes become custom.
@@ -246,6 +257,9 @@ public:
     void transferThirdLabel(int32_t staff, std::string text);
     void transferFourthLabel(int32_t staff, std::string text);
     void clearStaffLabels();
+    // Main labels := abbreviated ones (right), or the reverse (left), between-staves alike.
+    void copyLabelsRight();
+    void copyLabelsLeft();
     static constexpr int32_t mainLabelRows = 80;
     static constexpr int32_t secondLabelRows = 79;
 
@@ -334,8 +348,8 @@ private:
     bool m_indentFirstSystem = false;
     bool m_useAbbreviatedLabels = false;
     int32_t m_rememberMeasures = 3;
-    int32_t m_rememberNumerator = 4;
-    int32_t m_rememberDenominator = 2;
+    int32_t m_rememberNum = 4;
+    int32_t m_rememberDenom = 2;
 };
 
 }  // namespace tessarel

@@ -89,8 +89,18 @@ SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
     templates->setMenu(menu);
     auto* load = new QPushButton(QStringLiteral("Load Template..."), this);
     auto* save = new QPushButton(QStringLiteral("Save Template..."), this);
-    connect(load, &QPushButton::clicked, this, [this] { askOpenTemplate(); });
-    connect(save, &QPushButton::clicked, this, [this] { askSaveTemplate(); });
+    auto* labelsRight = new QPushButton(QStringLiteral("Short Labels to Labels"), this);
+    auto* labelsLeft = new QPushButton(QStringLiteral("Labels to Short Labels"), this);
+    connect(labelsRight, &QPushButton::clicked, this, [this] {
+        m_setup.copyLabelsRight();
+        showValues();
+    });
+    connect(labelsLeft, &QPushButton::clicked, this, [this] {
+        m_setup.copyLabelsLeft();
+        showValues();
+    });
+    connect(load, &QPushButton::clicked, this, [this] { loadTemplate(); });
+    connect(save, &QPushButton::clicked, this, [this] { saveTemplate(); });
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
@@ -106,6 +116,8 @@ SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
     bottom->addWidget(templates);
     bottom->addWidget(load);
     bottom->addWidget(save);
+    bottom->addWidget(labelsLeft);
+    bottom->addWidget(labelsRight);
     bottom->addStretch();
     bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
@@ -270,7 +282,7 @@ void SetupDialog::buildTemplateMenu(QMenu& menu, const std::vector<SetupTemplate
         const std::filesystem::path path = item.path;
         connect(action, &QAction::triggered, this, [this, path] {
             std::string error;
-            if (!openTemplate(path, &error))
+            if (!readTemplatePath(path, &error))
                 reportTemplateFailure(error);
         });
     }
@@ -400,8 +412,8 @@ void SetupDialog::showValues()
     m_landscape->setChecked(m_setup.paperOrientation() == 1);
     m_reduction->setValue(m_setup.printReduction());
     m_reductionSlider->setValue(m_setup.printSlider());
-    m_customWidth->setValue(m_setup.customPaperWidth() / unit);
-    m_customHeight->setValue(m_setup.customPaperHeight() / unit);
+    m_customWidth->setValue(m_setup.customSizeWidth() / unit);
+    m_customHeight->setValue(m_setup.customSizeHeight() / unit);
     const std::string_view label = unitShortLabelWithPoint(m_setup.measurementUnit());
     m_pageSize->setText(QStringLiteral("%1 x %2 %3")
                             .arg(setupDialogNumber(truncateToQuarter(m_setup.pageWidth() / unit)),
@@ -476,7 +488,7 @@ void SetupDialog::revertValues()
     showValues();
 }
 
-bool SetupDialog::openTemplate(const std::filesystem::path& path, std::string* error)
+bool SetupDialog::readTemplatePath(const std::filesystem::path& path, std::string* error)
 {
     if (!SetupTemplate::readFile(path, m_setup, error))
         return false;
@@ -486,23 +498,23 @@ bool SetupDialog::openTemplate(const std::filesystem::path& path, std::string* e
     return true;
 }
 
-bool SetupDialog::saveTemplate(const std::filesystem::path& path, std::string* error)
+bool SetupDialog::saveTheTemplate(const std::filesystem::path& path, std::string* error)
 {
     return SetupTemplate::writeFile(path, m_setup, error);
 }
 
-void SetupDialog::askOpenTemplate()
+void SetupDialog::loadTemplate()
 {
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Open Template"),
         QString::fromStdString(SetupTemplateMenu::userTemplateFolder().string()), QStringLiteral("Score templates (*.qt)"));
     if (chosen.isEmpty())
         return;
     std::string error;
-    if (!openTemplate(chosen.toStdString(), &error))
+    if (!readTemplatePath(chosen.toStdString(), &error))
         reportTemplateFailure(error);
 }
 
-void SetupDialog::askSaveTemplate()
+void SetupDialog::saveTemplate()
 {
     const std::filesystem::path folder = SetupTemplateMenu::userTemplateFolder();
     std::error_code ignored;
@@ -514,7 +526,7 @@ void SetupDialog::askSaveTemplate()
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
     std::string error;
-    if (!saveTemplate(panel.selectedFiles().front().toStdString(), &error))
+    if (!saveTheTemplate(panel.selectedFiles().front().toStdString(), &error))
         QMessageBox::warning(this, QStringLiteral("Save Template"), QString::fromStdString(error));
 }
 

@@ -50,8 +50,11 @@ public:
     void showValues();
 
     // A template into the set-up, whole or not at all; false with the reason.
-    bool openTemplate(const std::filesystem::path& path, std::string* error = nullptr);
-    bool saveTemplate(const std::filesystem::path& path, std::string* error = nullptr);
+    bool readTemplatePath(const std::filesystem::path& path, std::string* error = nullptr);
+    bool saveTheTemplate(const std::filesystem::path& path, std::string* error = nullptr);
+    // The Load and Save buttons: Qt's file dialogs, then the two above.
+    void loadTemplate();
+    void saveTemplate();
     // The template menu as built from the template folders.
     const std::vector<SetupTemplateMenu::Item>& templateItems() const { return m_templateItems; }
 
@@ -63,8 +66,6 @@ private:
     void pageChanged();
     void layoutChanged(bool fit);
     void readCustomRow(int row, int column);
-    void askOpenTemplate();
-    void askSaveTemplate();
     void reportTemplateFailure(const std::string& error);
 
     SetupController m_setup;

@@ -107,6 +107,25 @@ TEST(MiniPageView, TypedDistancesRoundDownToHalves)
     EXPECT_FLOAT_EQ(setup.systemDistance(), 9.5f);
 }
 
+TEST(MiniPageView, ClefsByMenuIndexAndCode)
+{
+    SetupController setup = letterPage();
+    setup.setExtraClef(10);
+    MiniPageView preview(setup);
+    preview.transferClefAt(8, 3);
+    preview.transferClefAt(9, 4);
+    preview.transferRealClefAt(17, 5);
+    EXPECT_EQ(preview.clefAt(3), 321);
+    EXPECT_EQ(preview.clefAt(4), 320);
+    EXPECT_EQ(preview.clefAt(5), 17);
+    EXPECT_EQ(preview.clefAt(80), 0);
+    preview.setDefaults();
+    EXPECT_EQ(preview.clefAt(0), 10);
+    EXPECT_EQ(preview.clefAt(1), 11);
+    EXPECT_EQ(preview.clefAt(3), 0);
+    EXPECT_DOUBLE_EQ(preview.scale(), 4.0);
+}
+
 struct MiniPageDrawing : ::testing::Test {
     test::TestFontFinder fonts;
     Drawer drawer {fonts};

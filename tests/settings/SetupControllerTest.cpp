@@ -240,15 +240,15 @@ TEST(SetupControllerGroups, RevertGivesTheBuiltInValues)
 TEST(SetupControllerClefs, ExtraClefAndChoices)
 {
     SetupController setup = reverted();
-    setup.stuffClef(321, 5);
+    setup.stuffClefIn(321, 5);
     EXPECT_EQ(setup.extraClef(), 10);
     EXPECT_EQ(setup.clefChoice(5), 8);
     // One extra clef serves every staff of choice 8: a code the menus lack sets it to none.
-    setup.stuffClef(99, 6);
+    setup.stuffClefIn(99, 6);
     EXPECT_EQ(setup.clefChoice(6), 8);
     EXPECT_EQ(setup.extraClef(), 8);
-    setup.stuffClef(321, 5);
-    setup.stuffClef(13, 1);
+    setup.stuffClefIn(321, 5);
+    setup.stuffClefIn(13, 1);
     EXPECT_EQ(setup.clefChoice(1), 2);
     setup.transferAllClefs();
     EXPECT_EQ(setup.getClef(1), 13);
@@ -262,6 +262,35 @@ TEST(SetupControllerClefs, ExtraClefAndChoices)
     EXPECT_TRUE(setup.setExtraClef(9));
     setup.transferAllClefs();
     EXPECT_EQ(setup.getClef(6), 320);
+}
+
+TEST(SetupControllerLabels, CopyingLeftThenRightLeavesTheAbbreviatedLabels)
+{
+    SetupController setup = reverted();
+    setup.setLabels(0, "Violin", "Piano", "Vl.", "");
+    setup.copyLabelsLeft();
+    EXPECT_EQ(setup.getAbbreviatedMainStringAt(0), "Violin");
+    EXPECT_EQ(setup.getAbbreviatedSecondStringAt(0), "Piano");
+    setup.setLabels(1, "Flute", "", "Fl.", "");
+    setup.copyLabelsRight();
+    EXPECT_EQ(setup.getMainStringAt(1), "Fl.");
+    EXPECT_EQ(setup.getMainStringAt(0), "Violin");
+}
+
+TEST(SetupControllerGroups, TypeControlsReachTheirGroupsOnly)
+{
+    SetupController setup = reverted();
+    setup.setBraceButtonIn(2, 55);
+    setup.setBraceButtonIn(2, 56);
+    setup.customBarlineSelected(79 * 1000 + 1);
+    setup.customBarlineSelected(80 * 1000 + 1);
+    setup.setBraceData(80, 5);
+    setup.setBraceType(40, 2);
+    EXPECT_EQ(setup.getBraceTypeAt(55), 2);
+    EXPECT_EQ(setup.getBraceTypeAt(56), 1);
+    EXPECT_EQ(setup.getBarlineTypeAt(79), 1);
+    EXPECT_EQ(setup.getBraceDataAt(80), 0);
+    EXPECT_EQ(setup.getBraceTypeAt(40), 1);
 }
 
 TEST(SetupControllerFlags, EachStaffAndEntireSystemExcludeEachOther)

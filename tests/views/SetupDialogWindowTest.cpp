@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <filesystem>
+
 #include "document/ScoreView.h"
 #include "layout/SetupBlock.h"
 #include "model/pages/Page.h"
@@ -39,6 +41,8 @@ TEST(SetupDialogWindow, NewWithoutAScoreShowsTheBuiltInValuesAndDoneBuildsTheSco
     const auto* page = dialog.findChild<QLabel*>(QStringLiteral("pageSize"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->text(), QStringLiteral("9.75 x 12.75 in."));
+    // For a look at the dialog as it opens.
+    dialog.grab().save(QString::fromStdString((std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "setup-dialog.png").string()));
 
     const std::size_t windowsBefore = run.app.scoreWindows().size();
     auto* done = dialog.findChild<QPushButton*>(QStringLiteral("done"));
