@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "drawing/Drawer.h"
-#include "model/core/Utilities.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
 #include "settings/SetupController.h"
@@ -24,6 +23,19 @@ constexpr int miniPageFClef = 2;
 constexpr int miniPageCutTime = 49;
 constexpr int miniPageCommonTime = 50;
 constexpr float miniPageLine = 0.5f;
+
+// Nearest whole number, exact halves toward zero.
+float miniPageRound(float value)
+{
+    const float magnitude = std::ceil(std::fabs(value) - 0.5f);
+    return std::copysign(magnitude, value);
+}
+
+// A multiple of 0.5 toward zero.
+float miniPageHalf(float value)
+{
+    return std::trunc(value * 2.0f) / 2.0f;
+}
 
 void miniPageFill(Canvas& canvas, const Rect& rect, const Color& color)
 {
@@ -130,7 +142,7 @@ void MiniPageView::fitOnPage()
     // With one staff on the page there is no gap to spread.
     if (count > 1) {
         const auto even = static_cast<float>((usable - 24.0 * count) / (count - 1) / 3.0);
-        const float gap = std::max(0.0f, rbRound(even) / 2.0f);
+        const float gap = std::max(0.0f, miniPageRound(even) / 2.0f);
         staffDistance = gap;
         systemDistance = gap;
         if (systems >= 2 && gap > 8.0f) {
@@ -168,7 +180,7 @@ void MiniPageView::setStaffDistanceFromSlider(int32_t value)
 
 void MiniPageView::setStaffDistanceFromField(float typed)
 {
-    setStaffDistanceFromSlider(static_cast<int32_t>(2.0f * halfRound(typed)));
+    setStaffDistanceFromSlider(static_cast<int32_t>(2.0f * miniPageHalf(typed)));
 }
 
 void MiniPageView::setSystemDistanceFromSlider(int32_t value)
@@ -178,7 +190,7 @@ void MiniPageView::setSystemDistanceFromSlider(int32_t value)
 
 void MiniPageView::setSystemDistanceFromField(float typed)
 {
-    m_setup.setSystemSpacingLines(halfRound(typed));
+    m_setup.setSystemSpacingLines(miniPageHalf(typed));
 }
 
 // ---- Drawing --------------------------------------------------------------------------------
