@@ -33,6 +33,7 @@
 #include "views/QtFileDialogs.h"
 #include "views/QtMusicFontAlert.h"
 #include "views/ScoreWindow.h"
+#include "views/SetupDialog.h"
 
 namespace tessarel {
 
@@ -215,6 +216,32 @@ ScoreWindow* QVApp::newScore()
     return initializeNewDocument(*document.score);
 }
 
+SetupDialog& QVApp::setupDialog()
+{
+    if (!m_setupDialog) {
+        m_setupDialog = std::make_unique<SetupDialog>(*m_drawer);
+        connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
+    }
+    return *m_setupDialog;
+}
+
+void QVApp::showNewScoreSetup()
+{
+    SetupDialog& dialog = setupDialog();
+    const auto* front = qobject_cast<ScoreWindow*>(dialogParent());
+    const Preferences& preferences = m_controller->getPreferences();
+    dialog.prepareForNew(front != nullptr ? front->score() : nullptr, preferences.measurementUnit(),
+        preferences.defaultPaperSize());
+    dialog.show();
+    dialog.raise();
+}
+
+ScoreWindow* QVApp::newScoreFromSetup()
+{
+    DocumentController::Document& document = m_documents->newDocument(setupDialog().setup());
+    return initializeNewDocument(*document.score);
+}
+
 ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
 {
     DocumentController::Document* document = m_documents->doOpenFile(path);
@@ -347,7 +374,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     QAction* newScore = file->addAction(QStringLiteral("New"));
     newScore->setShortcut(QKeySequence::New);
-    connect(newScore, &QAction::triggered, this, [this] { this->newScore(); });
+    connect(newScore, &QAction::triggered, this, [this] { showNewScoreSetup(); });
     QAction* open = file->addAction(QStringLiteral("Open..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [this] { openDocument(); });

@@ -27,6 +27,7 @@ class FontFinder;
 class MusicFontAlert;
 class ScoreView;
 class ScoreWindow;
+class SetupDialog;
 
 // The application object: owns the application controller, the document life
 // cycle, the drawing service the windows draw with and the score windows, and
@@ -68,6 +69,13 @@ public:
 
     // ---- File commands ----
     ScoreWindow* newScore();
+    // The New command: the set-up dialog with the front score's set-up (the
+    // built-in one when no score is open); its Done builds the score
+    // (newScoreFromSetup).
+    void showNewScoreSetup();
+    ScoreWindow* newScoreFromSetup();
+    // Made the first time it is asked for; it keeps its values between scores.
+    SetupDialog& setupDialog();
     // Opens a score file (or brings its window to the front); null, after
     // telling the user, when it does not open.
     ScoreWindow* openFile(const std::filesystem::path& path);
@@ -131,6 +139,7 @@ private:
     std::unique_ptr<FontFinder> m_fonts;
     std::unique_ptr<Drawer> m_drawer;
     std::unique_ptr<DefaultsStore> m_defaults;
+    std::unique_ptr<SetupDialog> m_setupDialog;
     ScoreWindow* m_mainWindow = nullptr;
     std::vector<ScoreWindow*> m_windows;
     bool m_quitting = false;
