@@ -330,6 +330,21 @@ std::optional<Controller::ControlsState> Controller::updateControls(const ScoreV
     return state;
 }
 
+int Controller::cursorModeFor(uint32_t modifierFlags, int toolMode)
+{
+    constexpr uint32_t commandMask = 0x100000;
+    constexpr uint32_t optionMask = 0x80000;
+    const bool command = (modifierFlags & commandMask) != 0;
+    const bool option = (modifierFlags & optionMask) != 0;
+    if (command && option)
+        return toolMode == 2 ? 1 : 20;
+    if (command)
+        return 1;
+    if (option)
+        return 2;
+    return toolMode;
+}
+
 // ---- Toggle cells --------------------------------------------------------------------------
 
 int Controller::toolbarCell(int tag) const

@@ -175,6 +175,13 @@ public:
     // A ruler shown by the main score: the window side keeps it.
     void setRulerShown(bool shown) { m_rulerShown = shown; }
 
+    // The tool mode whose cursor shows over the pages while the modifiers
+    // (event masks: Command 0x100000, Option 0x80000) are held: the score's
+    // own mode without them, select (2) with Option, the insertion cursor (1)
+    // with Command, and with both the quick scrawl (20), or 1 in select mode.
+    // The score's tool mode itself does not change.
+    static int cursorModeFor(uint32_t modifierFlags, int toolMode);
+
     // ---- Toggle cells ----
     // The toolbar panel's cells: 1 while their panel is open. Tags outside
     // 0-20 answer 0 and are ignored.

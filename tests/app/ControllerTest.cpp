@@ -572,3 +572,29 @@ TEST(ControllerQuitTest, ClosingAChangedWindowAsksFirst)
 }  // namespace controller_test
 }  // namespace
 }  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(ControllerCursorTest, ModifiersShowTheCursorOfTheModeTheySelect)
+{
+    constexpr uint32_t command = 0x100000;
+    constexpr uint32_t option = 0x80000;
+    constexpr uint32_t control = 0x40000;
+    struct Row {
+        uint32_t flags;
+        int toolMode;
+        int shown;
+    };
+    const Row rows[] = {
+        {0, 0, 0}, {0, 7, 7}, {option, 0, 2}, {command, 2, 1}, {command | option, 2, 1},
+        {command | option, 0, 20}, {command | option, 7, 20}, {control, 7, 7}, {control | option, 0, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.flags << " mode " << std::dec << row.toolMode);
+        EXPECT_EQ(Controller::cursorModeFor(row.flags, row.toolMode), row.shown);
+    }
+}
+
+}  // namespace
+}  // namespace tessarel

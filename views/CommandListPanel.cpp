@@ -1,0 +1,56 @@
+#include "views/CommandListPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Controller.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int commandListColumns = 12;
+
+}  // namespace
+
+CommandListPanel::CommandListPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Command List"));
+    auto* column = new QVBoxLayout(this);
+    auto* grid = new QGridLayout();
+    grid->setSpacing(1);
+    for (int tag = 0; tag < Controller::commandCount; ++tag) {
+        const std::string_view text = Controller::commandText(tag);
+        auto* cell = new QPushButton(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
+        cell->setProperty("tag", tag);
+        cell->setMinimumWidth(36);
+        cell->setFocusPolicy(Qt::NoFocus);
+        connect(cell, &QPushButton::clicked, this, [this, tag] { emit commandChosen(tag, hideAfterChoice()); });
+        grid->addWidget(cell, tag / commandListColumns, tag % commandListColumns);
+    }
+    column->addLayout(grid);
+    m_hide = new QCheckBox(QStringLiteral("Hide after choice"), this);
+    column->addWidget(m_hide);
+}
+
+bool CommandListPanel::hideAfterChoice() const
+{
+    return m_hide->isChecked();
+}
+
+void CommandListPanel::setHideAfterChoice(bool hide)
+{
+    m_hide->setChecked(hide);
+}
+
+QPushButton* CommandListPanel::button(int tag) const
+{
+    if (tag < 0 || tag >= Controller::commandCount)
+        return nullptr;
+    return static_cast<QPushButton*>(layout()->itemAt(0)->layout()->itemAt(tag)->widget());
+}
+
+}  // namespace tessarel
