@@ -102,8 +102,9 @@ QVApp::~QVApp()
     m_controller->setPanelHost(nullptr);
     delete m_controlPanel;
     delete m_editPanel;
-    delete m_infoPanel;
+    // The registry owns the panels it made, the information panel among them.
     delete m_panels;
+    m_infoPanel = nullptr;
     m_panels = nullptr;
     m_edits.clear();
     for (ScoreWindow* window : m_windows) {
@@ -385,7 +386,7 @@ std::optional<std::string> QVApp::interfaceProblem()
 
 void QVApp::registerPanels()
 {
-    m_panels->registerPanel(ShellPanel::InfoPanel, [this] { return static_cast<QWidget*>(getInfoPanel()); });
+    m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
     m_panels->registerPanel(ShellPanel::CommandList, [this] {
         auto* list = new CommandListPanel();
         connect(list, &CommandListPanel::commandChosen, this,
@@ -397,7 +398,7 @@ void QVApp::registerPanels()
 InfoPanel* QVApp::getInfoPanel()
 {
     if (m_infoPanel == nullptr)
-        m_infoPanel = new InfoPanel();
+        m_infoPanel = qobject_cast<InfoPanel*>(m_panels->ensure(ShellPanel::InfoPanel));
     return m_infoPanel;
 }
 

@@ -26,6 +26,9 @@ public:
     bool hasMaker(ShellPanel panel) const;
     // The panel made so far; null before its first showing.
     QWidget* panel(ShellPanel panel) const;
+    // The panel, made now when it was not yet (without showing it); null
+    // without a maker.
+    QWidget* ensure(ShellPanel panel) { return make(panel); }
     // Makes every registered panel not made yet, without showing it.
     void buildAll();
     // Told when the user closes a panel (not when the program hides it).
