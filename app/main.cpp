@@ -1,4 +1,5 @@
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -7,6 +8,8 @@
 // tessarelpro [SCORE.qv ...]: the windows open at the last quit come back, and
 // each score named opens in its own window. A program that cannot show its
 // windows says why and ends with status 2; a failing run ends with 1.
+// --quit-after-start ends the run once the first window has painted: the
+// start-up's check (and its timing) without a person at the screen.
 int main(int argc, char** argv)
 {
     tessarel::QVApp app(argc, argv);
@@ -17,6 +20,16 @@ int main(int argc, char** argv)
     QStringList files = tessarel::QVApp::arguments();
     if (!files.isEmpty())
         files.removeFirst();
+    const bool quitAfterStart = files.removeAll(QStringLiteral("--quit-after-start")) > 0;
     app.start(files);
+    if (quitAfterStart) {
+        QTimer::singleShot(0, &app, [&app] {
+            for (QWidget* window : tessarel::QVApp::topLevelWidgets()) {
+                if (window->isVisible())
+                    window->repaint();
+            }
+            tessarel::QVApp::quit();
+        });
+    }
     return app.exec() == 0 ? 0 : 1;
 }
