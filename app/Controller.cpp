@@ -313,6 +313,29 @@ Controller::Frame Controller::fitWindowToPage(const Frame& frame, PageSize page,
     return fitted;
 }
 
+std::optional<Controller::PageSize> Controller::changeDocSize(
+    std::string_view widthField, std::string_view heightField, double pointsPerUnit)
+{
+    ScoreView* main = scoreView();
+    if (!main)
+        return std::nullopt;
+    std::string reason;
+    const std::optional<PageSize> size = readDocSize(widthField, heightField, pointsPerUnit, &reason);
+    if (!size) {
+        dialogs().showAlert(reason);
+        return std::nullopt;
+    }
+    if (m_panels && m_panels->panelExists(ShellPanel::DocSize))
+        m_panels->hidePanel(ShellPanel::DocSize);
+    PageDisplay* display = m_documents->displayOf(main);
+    if (display && display->pageScale() != 1.0f)
+        display->newScale(1.0f);
+    main->newDocSize(size->width, size->height);
+    if (m_host)
+        m_host->pageSizeChanged(*main);
+    return size;
+}
+
 // ---- Shared controls -----------------------------------------------------------------------
 
 std::optional<Controller::ControlsState> Controller::updateControls(const ScoreView* score) const
@@ -349,13 +372,13 @@ int Controller::cursorModeFor(uint32_t modifierFlags, int toolMode)
 
 int Controller::toolbarCell(int tag) const
 {
-    return tag >= 0 && tag < toolbarCellCount ? m_toolbarCells[static_cast<std::size_t>(tag)] : 0;
+    return tag >= 0 && tag < toolbarCellCount ? m_tbpAll[static_cast<std::size_t>(tag)] : 0;
 }
 
 void Controller::setToolbarCell(int tag, int state)
 {
     if (tag >= 0 && tag < toolbarCellCount)
-        m_toolbarCells[static_cast<std::size_t>(tag)] = state;
+        m_tbpAll[static_cast<std::size_t>(tag)] = state;
 }
 
 int Controller::toolbarTagOf(ShellPanel panel)

@@ -155,6 +155,12 @@ public:
         bool operator==(const Frame&) const = default;
     };
     static Frame fitWindowToPage(const Frame& frame, PageSize page, const Frame& available);
+    // The panel's OK: the main score takes the page the fields give, its
+    // scale back at 1 first, and the panel is ordered out. Fields that are
+    // refused are told and change nothing. The new page in points; nothing
+    // when refused or without a main score.
+    std::optional<PageSize> changeDocSize(std::string_view widthField, std::string_view heightField,
+        double pointsPerUnit);
 
     // ---- Shared controls ----
     // What the shared controls show for a main score.
@@ -266,6 +272,10 @@ public:
     // The help document installed with the program, in the data folder.
     static std::filesystem::path helpDocument(const std::filesystem::path& dataFolder);
 
+    // Launching finished: the stages (once), then the windows of the last run
+    // come back through the window side.
+    void applicationDidFinishLaunching() { finalInit(); }
+
 private:
     void runStage(StartupStage stage);
     FileDialogs& dialogs() const;
@@ -283,7 +293,7 @@ private:
     DefaultsStore* m_defaults = nullptr;
     ScoreView* m_mainWindowScore = nullptr;
     ScoreView* m_backgroundScore = nullptr;
-    std::array<int, toolbarCellCount> m_toolbarCells {};
+    std::array<int, toolbarCellCount> m_tbpAll {};
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     int m_docNumber = 0;

@@ -204,8 +204,9 @@ void QVApp::start(const QStringList& files)
 {
     // The stages come first: a file named on the command line opens into a
     // fully started program.
-    m_controller->finalInit();
+    m_controller->applicationDidFinishLaunching();
     restoreWindows();
+    QTimer::singleShot(2000, this, [this] { timedSplash(); });
     // Work of scores an earlier run did not close (a crash, a kill) is offered back.
     for (DocumentController::Document* document : m_documents->offerLeftCopies())
         initializeNewDocument(*document->score);
@@ -492,6 +493,35 @@ void QVApp::closeScoreWindow(ScoreView& score)
     m_closingWithoutAsking = true;
     closeScoreWindow(*window);
     m_closingWithoutAsking = false;
+}
+
+void QVApp::pageSizeChanged(ScoreView& score)
+{
+    ScoreWindow* window = windowOf(&score);
+    if (window == nullptr || window->display() == nullptr)
+        return;
+    if (!window->display()->multiPageDisplay()) {
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QRect frame = window->geometry();
+        const QRect available = screen != nullptr ? screen->availableGeometry().marginsRemoved(ScoreWindow::frameAllowance)
+                                                  : frame;
+        const Rect page = window->display()->pageRect();
+        // The menus, tool bars and scroll bars around the pages come on top.
+        const QSize viewport = window->scrollArea()->viewport()->size();
+        const float chromeWidth = static_cast<float>(std::max(0, frame.width() - viewport.width()));
+        const float chromeHeight = static_cast<float>(std::max(0, frame.height() - viewport.height()));
+        const Controller::Frame fitted = Controller::fitWindowToPage({frame.x(), frame.y(), frame.width(), frame.height()},
+            {static_cast<float>(page.width) + chromeWidth, static_cast<float>(page.height) + chromeHeight},
+            {available.x(), available.y(), available.width(), available.height()});
+        window->setGeometry(fitted.x, fitted.y, fitted.width, fitted.height);
+    }
+    window->updateWindow();
+    window->refresh();
+}
+
+void QVApp::timedSplash()
+{
+    orderOutInfoPanel();
 }
 
 void QVApp::windowBecameMain(QWidget* window)

@@ -86,6 +86,9 @@ public:
     void enterCommand(ScoreView& score, std::string_view text) override;
     void activateMainWindow() override;
     void closeScoreWindow(ScoreView& score) override;
+    void pageSizeChanged(ScoreView& score) override;
+    // The information panel ordered out, 2 seconds after launching.
+    void timedSplash();
 
     // Opens the first, empty score window.
     ScoreWindow* openMainWindow();

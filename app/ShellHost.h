@@ -55,6 +55,9 @@ public:
     }
     // The main window made key and brought to the front.
     virtual void activateMainWindow() {}
+    // The score's page size changed: its window fits the new page (in
+    // single-page display) and is redrawn.
+    virtual void pageSizeChanged(ScoreView& score) { (void)score; }
     // A score window closed without asking (its score tidied first).
     virtual void closeScoreWindow(ScoreView& score) { (void)score; }
 };

@@ -32,18 +32,18 @@ CommandListPanel::CommandListPanel(QWidget* parent)
         grid->addWidget(cell, tag / commandListColumns, tag % commandListColumns);
     }
     column->addLayout(grid);
-    m_hide = new QCheckBox(QStringLiteral("Hide after choice"), this);
-    column->addWidget(m_hide);
+    m_hideImageList = new QCheckBox(QStringLiteral("Hide after choice"), this);
+    column->addWidget(m_hideImageList);
 }
 
 bool CommandListPanel::hideAfterChoice() const
 {
-    return m_hide->isChecked();
+    return m_hideImageList->isChecked();
 }
 
 void CommandListPanel::setHideAfterChoice(bool hide)
 {
-    m_hide->setChecked(hide);
+    m_hideImageList->setChecked(hide);
 }
 
 QPushButton* CommandListPanel::button(int tag) const

@@ -23,7 +23,7 @@ signals:
     void commandChosen(int tag, bool hideAfterChoice);
 
 private:
-    QCheckBox* m_hide = nullptr;
+    QCheckBox* m_hideImageList = nullptr;
 };
 
 }  // namespace tessarel

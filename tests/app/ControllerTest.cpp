@@ -598,3 +598,44 @@ TEST(ControllerCursorTest, ModifiersShowTheCursorOfTheModeTheySelect)
 
 }  // namespace
 }  // namespace tessarel
+
+#include "interaction/display/PageDisplay.h"
+
+namespace tessarel {
+namespace {
+
+TEST(ControllerDocSizeTest, APageInInchesResetsTheScaleAndRefusesNonsense)
+{
+    controller_test::Shell shell;
+    ScoreView& score = shell.newScore();
+    shell.controller.setMainWindowScore(&score);
+    PageDisplay* display = shell.documents.displayOf(&score);
+    ASSERT_NE(display, nullptr);
+    display->newScale(1.5f);
+    SetupController small;
+    small.setPageSize(400.0f, 500.0f);
+    ScoreView& other = shell.controller.createDocument(small);
+    (void)other;
+
+    const auto size = shell.controller.changeDocSize("8.5", "11", 72.0);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(display->pageScale(), 1.0f);
+    const ScoreView::PageDimensions page = score.getPageDimensionsOnPage(0);
+    EXPECT_FLOAT_EQ(page.width, 612.0f);
+    EXPECT_FLOAT_EQ(page.height, 792.0f);
+    EXPECT_TRUE(shell.answers.alerts.empty());
+
+    display->newScale(1.5f);
+    for (const char* width : {"0.5", "abc", ""}) {
+        SCOPED_TRACE(width);
+        EXPECT_FALSE(shell.controller.changeDocSize(width, "11", 72.0));
+        EXPECT_EQ(display->pageScale(), 1.5f) << "a refused size changes nothing";
+        EXPECT_FLOAT_EQ(score.getPageDimensionsOnPage(0).width, 612.0f);
+    }
+    EXPECT_EQ(shell.answers.alerts.size(), 3u);
+    shell.controller.setMainWindowScore(nullptr);
+    EXPECT_FALSE(shell.controller.changeDocSize("8.5", "11", 72.0));
+}
+
+}  // namespace
+}  // namespace tessarel

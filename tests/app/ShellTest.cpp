@@ -252,6 +252,21 @@ TEST(ShellTest, OpenRecentListsTheFilesOpenedAndSaved)
     fs::remove_all(folder);
 }
 
+// The Linux form of the window rule: the window around a new page stays inside
+// the screen's free area.
+TEST(ShellTest, ANewPageSizeFitsTheWindowOnTheScreen)
+{
+    Program program;
+    ScoreWindow* window = program.app.newScore();
+    program.app.windowBecameMain(window);
+    window->setScale(1.5f);
+    ASSERT_TRUE(program.app.controller().changeDocSize("8.5", "11", 72.0));
+    EXPECT_EQ(window->display()->pageScale(), 1.0f);
+    EXPECT_EQ(program.app.documents().displayOf(window->score())->pageRect().width, 612.0);
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry())) << window->geometry().width() << "x" << window->geometry().height();
+}
+
 }  // namespace shell_test
 }  // namespace
 }  // namespace tessarel
