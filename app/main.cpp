@@ -1,5 +1,6 @@
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 

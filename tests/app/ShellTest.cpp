@@ -22,6 +22,8 @@
 #include "views/InfoPanel.h"
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
+#include "views/QtKeyMapping.h"
+#include "views/QtModifiers.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -265,6 +267,28 @@ TEST(ShellTest, ANewPageSizeFitsTheWindowOnTheScreen)
     EXPECT_EQ(program.app.documents().displayOf(window->score())->pageRect().width, 612.0);
     const QRect available = window->screen()->availableGeometry();
     EXPECT_TRUE(available.contains(window->geometry())) << window->geometry().width() << "x" << window->geometry().height();
+}
+
+// Keys and the mouse read the modifiers alike: Ctrl Command, Alt Option, Meta Control.
+TEST(ShellTest, OneModifierMappingForKeysAndMouse)
+{
+    struct Row {
+        Qt::KeyboardModifiers held;
+        uint32_t flags;
+    };
+    const Row rows[] = {
+        {Qt::NoModifier, 0},
+        {Qt::ControlModifier, 0x100000},
+        {Qt::AltModifier, 0x80000},
+        {Qt::MetaModifier, 0x40000},
+        {Qt::ShiftModifier, 0x20000},
+        {Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier, 0x180000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        EXPECT_EQ(QtModifiers::flagsOf(row.held), row.flags);
+        EXPECT_EQ(QtKeyMapping::fromQt(Qt::Key_A, row.held, QStringLiteral("a")).modifierFlags, row.flags);
+    }
 }
 
 }  // namespace shell_test
