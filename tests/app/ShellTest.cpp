@@ -221,6 +221,18 @@ TEST(ShellTest, InspectorsAndPanelsComeBackAsTheyWereLeft)
     }
     EXPECT_TRUE(program.app.panels().isPanelVisible(ShellPanel::CommandList));
 
+    // Pictures of the shell's panels to look at.
+    program.app.getInfoPanel()->showLoadingText(QStringLiteral("loading inspectors..."));
+    program.app.getInfoPanel()->show();
+    control->show();
+    program.app.panels().showPanel(ShellPanel::CommandList);
+    QApplication::processEvents();
+    const fs::path pictures = fs::path(TESSAREL_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(program.app.getInfoPanel()->grab().save(QString::fromStdString((pictures / "info-panel.png").string())));
+    EXPECT_TRUE(control->grab().save(QString::fromStdString((pictures / "control-inspector.png").string())));
+    EXPECT_TRUE(program.app.panels().panel(ShellPanel::CommandList)->grab().save(
+        QString::fromStdString((pictures / "command-list.png").string())));
+
     control->titleBar(7)->click();
     EXPECT_TRUE(control->isPaneFolded(7));
     program.app.controller().calcControlViews();
