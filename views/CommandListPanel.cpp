@@ -24,7 +24,10 @@ CommandListPanel::CommandListPanel(QWidget* parent)
     grid->setSpacing(1);
     for (int tag = 0; tag < Controller::commandCount; ++tag) {
         const std::string_view text = Controller::commandText(tag);
-        auto* cell = new QPushButton(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this);
+        // "&" is typed as itself, not taken as a button's mnemonic mark.
+        QString label = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* cell = new QPushButton(label, this);
         cell->setProperty("tag", tag);
         cell->setMinimumWidth(36);
         cell->setFocusPolicy(Qt::NoFocus);

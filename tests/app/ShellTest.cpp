@@ -163,6 +163,7 @@ TEST(ShellTest, TheCommandListEntersItsCommandInTheMainScore)
     auto* list = qobject_cast<CommandListPanel*>(program.app.panels().panel(ShellPanel::CommandList));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(program.app.controller().toolbarCell(5), 1);
+    EXPECT_EQ(list->button(24)->text(), QStringLiteral("&&d")) << "shown as typed, not as a mnemonic";
     list->setHideAfterChoice(true);
     list->button(44)->click();
     EXPECT_EQ(window->commandOutlet()->text(), QStringLiteral("$"));
