@@ -1,22 +1,50 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/ShellHost.h"
+#include "app/ShellPanels.h"
 #include "document/ProgramServices.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
+#include "settings/InspectorPanes.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
 
-// The application controller: owns one of each shared service and tells every
-// archived class which operation is running (the activity code) and which file
-// version is being read. Toolkit-free; the Qt side drives it.
+class DefaultsStore;
+class DocumentController;
+class Drawer;
+class FileDialogs;
+class FontFinder;
+class ScoreBuilder;
+class ScoreView;
+class SetupController;
+class Undoer;
+
+// The application controller, the program's hub: owns one of each shared
+// service, runs the start-up stages once, answers the main score from the main
+// window the window side reports, makes every new score, keeps the shared
+// controls in line with the main score, remembers the open panels and decides
+// what quitting and closing do. Toolkit-free: the window side drives it and
+// answers through ShellHost, PanelHost and FileDialogs.
 class Controller : public ProgramServices {
 public:
     // The operation codes archived classes read (Controller::ReadingScore, ...).
     using enum Activity;
     static constexpr int currentFileVersion = tessarel::currentFileVersion;
+
+    Controller();
+    ~Controller() override;
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
 
     int activity() const override { return m_activity; }
     void setActivity(int activity) override { m_activity = activity; }
@@ -39,14 +67,243 @@ public:
 
     // The application's layout engine; its choice fields persist between commands.
     Formatter& formatter() override { return m_formatter; }
+    // The drawing service every window draws with (made on first use: a window
+    // may be opened before the stages run).
+    Drawer& drawer();
+
+    // ---- Wiring (the window side, once) ----
+    void setShellHost(ShellHost* host) { m_host = host; }
+    void setPanelHost(PanelHost* panels) { m_panels = panels; }
+    PanelHost* panelHost() const { return m_panels; }
+    void setDocuments(DocumentController* documents) { m_documents = documents; }
+    // Where the preferences are read from and kept.
+    void setDefaultsStore(DefaultsStore* store) { m_defaults = store; }
+
+    // ---- Start-up ----
+    // The progress texts of the stages, in order.
+    static constexpr std::array<std::string_view, 11> startupTexts {"loading audio support...",
+        "loading preferences...", "loading inspectors...", "creating editors...", "loading control views...",
+        "starting playback...", "loading printer settings...", "loading other panels...", "loading libraries...",
+        "positioning windows...", "startup complete..."};
+    // The start-up stages, the first time only: the information panel comes to
+    // the front, each stage shows its text and does its work, and the panel is
+    // ordered out after the last. False when the stages had already run.
+    bool finalInit();
+    bool initialized() const { return m_initialized; }
+    // The preferences read from the store and the music fonts checked, once;
+    // true when this call read them.
+    bool loadPreferences();
+    bool preferencesLoaded() const { return m_preferencesLoaded; }
+
+    // ---- Main score ----
+    // What the window side reports: the score of the main window (null while a
+    // panel or no window is main), and whether the program is in the background
+    // with the score that stays main meanwhile.
+    void setMainWindowScore(ScoreView* score) { m_mainWindowScore = score; }
+    void setRunningInBackground(bool background) { m_runningInBackground = background; }
+    void setBackgroundScore(ScoreView* score) { m_backgroundScore = score; }
+    // The main score: the background score while in the background, else the
+    // main window's score, else none.
+    ScoreView* scoreView() const;
+    ScoreView* score() const { return scoreView(); }
+    // The main score's undo list; null without a main score.
+    Undoer* undoer() const;
+    // Undo and Redo of the main score; nothing without one.
+    void undo();
+    void redo();
+    // A score leaving: it no longer answers as main or background score.
+    void forgetScore(const ScoreView* score);
+
+    // ---- Creation ----
+    // New: the set-up dialog shows the main score's set-up, or the stored
+    // default without a main score; the score is made when it is confirmed.
+    void newDocument(SetupController& dialog) const;
+    // The main score's page size and margins into the dialog's set-up.
+    static void copySetupFrom(const ScoreView& score, SetupController& dialog);
+    // The dialog confirmed: a score from its set-up, shown.
+    ScoreView& createDocument(const SetupController& setup);
+    // The same with pages in the Lumora layout; never spatial.
+    ScoreView& createLMDocument(const SetupController& setup);
+    // A score built from an import's layout description, shown; null (with the
+    // reason in `error`) when the description builds no pages.
+    ScoreView* buildScoreUsing(const ScoreBuilder& builder, std::string* error = nullptr);
+    // A default score of `staffCount` staves, shown and saved to `path`. A path
+    // that cannot be written is told; the score stays open and unsaved.
+    ScoreView& createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount);
+    // An empty score of one page size (points) for an extracted part; not shown.
+    ScoreView& createPartDocument(float width, float height);
+
+    // ---- Document size ----
+    // The document-size panel's fields read in a unit of `pointsPerUnit`
+    // points: the page in points, or the reason it is refused (a value that is
+    // not a number, or a side under an inch).
+    struct PageSize {
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    static std::optional<PageSize> readDocSize(std::string_view widthField, std::string_view heightField,
+        double pointsPerUnit, std::string* reason);
+    // The window around a new page size, top edge kept: `frame` and the
+    // result are in screen coordinates with y down, `available` the screen's
+    // free area. The width grows to the page plus 24 (the scroll bar and
+    // frame), the height likewise, both held inside the free area.
+    struct Frame {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Frame&) const = default;
+    };
+    static Frame fitWindowToPage(const Frame& frame, PageSize page, const Frame& available);
+    // The panel's OK: the main score takes the page the fields give, its
+    // scale back at 1 first, and the panel is ordered out. Fields that are
+    // refused are told and change nothing. The new page in points; nothing
+    // when refused or without a main score.
+    std::optional<PageSize> changeDocSize(std::string_view widthField, std::string_view heightField,
+        double pointsPerUnit);
+
+    // ---- Shared controls ----
+    // What the shared controls show for a main score.
+    struct ControlsState {
+        int imageSize = 24;
+        // The index of the one hot-button toggle on; -1 for none.
+        int hotButton = -1;
+        bool canUndo = false;
+        bool canRedo = false;
+        std::string hideButtonsTitle;
+        std::string rulerTitle;
+        int staffNumber = 1;
+    };
+    // The controls in line with a score; nothing for no score.
+    std::optional<ControlsState> updateControls(const ScoreView* score) const;
+    int hotButton() const { return m_hotButton; }
+    void setHotButton(int code) { m_hotButton = code; }
+    // A ruler shown by the main score: the window side keeps it.
+    void setRulerShown(bool shown) { m_rulerShown = shown; }
+
+    // The tool mode whose cursor shows over the pages while the modifiers
+    // (event masks: Command 0x100000, Option 0x80000) are held: the score's
+    // own mode without them, select (2) with Option, the insertion cursor (1)
+    // with Command, and with both the quick scrawl (20), or 1 in select mode.
+    // The score's tool mode itself does not change.
+    static int cursorModeFor(uint32_t modifierFlags, int toolMode);
+
+    // ---- Toggle cells ----
+    // The toolbar panel's cells: 1 while their panel is open. Tags outside
+    // 0-20 answer 0 and are ignored.
+    static constexpr int toolbarCellCount = 21;
+    int toolbarCell(int tag) const;
+    void setToolbarCell(int tag, int state);
+    // The cell of a panel; -1 for a panel without one.
+    static int toolbarTagOf(ShellPanel panel);
+    // A panel toggled from its menu item or cell: shown and its cell set, or
+    // ordered out and its cell cleared. False when the program has no such panel.
+    bool togglePanel(ShellPanel panel);
+    // A panel closed by the user: its cell goes off (the font panel resets the
+    // font target instead).
+    void windowWillClose(ShellPanel panel);
+    int newFont() const { return m_newFont; }
+    void setNewFont(int target) { m_newFont = target; }
+    // The preferences toggle: opening it puts the main score into insert mode.
+    bool prefsPanel();
+
+    // ---- Command list ----
+    static constexpr int commandCount = 96;
+    // The typed command of a command-list cell; empty outside 0-95.
+    static std::string_view commandText(int tag);
+    bool showCommandList() { return togglePanel(ShellPanel::CommandList); }
+    // A cell chosen: a tag in 0-95 switches the main score to insert mode and
+    // enters its command; with `hideAfterChoice` the list is ordered out; the
+    // main window becomes key. True when a command was entered.
+    bool passCommand(int tag, bool hideAfterChoice);
+
+    // ---- Panels across runs ----
+    // The values of the open-panels mask, largest first (the MIDI recorder's is
+    // 4092), with the panel each stands for at quit and the one it reopens.
+    struct OpenWindowValue {
+        int32_t value;
+        std::optional<ShellPanel> writtenFor;
+        std::optional<ShellPanel> reopens;
+    };
+    static const std::vector<OpenWindowValue>& openWindowValues();
+    // The mask of the panels open now, stored in the preferences.
+    int32_t calcOpenWindows();
+    // The panels of the stored mask reopened, largest value first; answers the
+    // panels asked for, in order.
+    std::vector<ShellPanel> loadOpenWindows();
+
+    // ---- Inspectors ----
+    static constexpr int controlPaneCount = 9;
+    static constexpr int editPaneCount = 10;
+    // The panes of each inspector in index order; panes past the mask bits
+    // (the edit pane of the control inspector, the second action and toolbar
+    // panes of the edit inspector) are always added hidden.
+    static constexpr std::array<std::string_view, controlPaneCount> controlPaneNames {"playbackSubview",
+        "imageSizeSubview", "notesSubview", "accSubview", "graphicsSubview", "fermataSubview", "lyricSubview",
+        "performanceSubview", "editSubview"};
+    static constexpr std::array<std::string_view, editPaneCount> editPaneNames {"timeSigSubview", "clefKeySubview",
+        "barlineSubview", "numbersSubview", "staffSubview", "staffAttributesSubview", "measuresSubview",
+        "action1Subview", "action2Subview", "toolbarSubview"};
+    static constexpr int maskedPaneCount = 8;
+    InspectorPanes& controlInspectorView() { return m_controlPanes; }
+    InspectorPanes& editInspectorView() { return m_editPanes; }
+    // Both inspectors laid out from the preferences' four pane masks.
+    void setupControlView();
+    // The shown and folded panes back into the four masks.
+    void calcControlViews();
+
+    // ---- Quitting and closing ----
+    enum class TerminateReply { Cancel, Now };
+    // The quit: the open panels and the inspector panes recorded (even when
+    // the quit is cancelled), then the changed scores asked about.
+    // `windowList` holds the score windows' scores in the window list's order.
+    TerminateReply applicationShouldTerminate(const std::vector<ScoreView*>& windowList);
+    // No changed score: every window closes. Otherwise the user chooses: Quit
+    // Anyway closes all, Cancel nothing, and Review asks for each changed
+    // score in window-list order (closing the unchanged first); a save that
+    // fails or a Cancel stops the quit with the rest left open.
+    TerminateReply shouldTerminate(const std::vector<ScoreView*>& windowList);
+    // A score window about to close: a changed score asks to be saved first.
+    bool windowShouldClose(ScoreView& score);
+
+    // ---- Help and information ----
+    static constexpr std::string_view infoVersion = "Version: 3.226";
+    static constexpr std::string_view fileVersion = "File version: 353";
+    // The help document installed with the program, in the data folder.
+    static std::filesystem::path helpDocument(const std::filesystem::path& dataFolder);
+
+    // Launching finished: the stages (once), then the windows of the last run
+    // come back through the window side.
+    void applicationDidFinishLaunching() { finalInit(); }
 
 private:
+    void runStage(StartupStage stage);
+    FileDialogs& dialogs() const;
+    ScoreView& present(ScoreView& score);
+
     Preferences m_preferences;
     Formatter m_formatter {this};
+    std::unique_ptr<FontFinder> m_fonts;
+    std::unique_ptr<Drawer> m_drawer;
+    InspectorPanes m_controlPanes {controlPaneCount};
+    InspectorPanes m_editPanes {editPaneCount};
+    ShellHost* m_host = nullptr;
+    PanelHost* m_panels = nullptr;
+    DocumentController* m_documents = nullptr;
+    DefaultsStore* m_defaults = nullptr;
+    ScoreView* m_mainWindowScore = nullptr;
+    ScoreView* m_backgroundScore = nullptr;
+    std::array<int, toolbarCellCount> m_tbpAll {};
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
-    bool m_importFromIPad = false;
     int m_docNumber = 0;
+    int m_hotButton = 0;
+    int m_newFont = 0;
+    bool m_importFromIPad = false;
+    bool m_initialized = false;
+    bool m_preferencesLoaded = false;
+    bool m_runningInBackground = false;
+    bool m_rulerShown = false;
 };
 
 }  // namespace tessarel

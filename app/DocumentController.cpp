@@ -12,6 +12,7 @@
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "layout/LayoutContext.h"
+#include "layout/ScoreBuilder.h"
 #include "settings/SetupController.h"
 
 namespace tessarel {
@@ -74,6 +75,44 @@ DocumentController::Document& DocumentController::newDocument(const SetupControl
     Document& document = adopt(std::move(score));
     finishDocumentSetup(document, setup);
     return document;
+}
+
+DocumentController::Document& DocumentController::newLMDocument(const SetupController& setup)
+{
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    auto score = ScoreView::initWithFrame({0.0, 0.0, setup.pageWidth(), setup.pageHeight()}, &m_controller);
+    Document& document = adopt(std::move(score));
+    ScoreView& built = *document.score;
+    built.setAutoFormat(m_controller.getPreferences().autoFormat());
+    built.createLMPages(setup);
+    built.calcScoreDurations();
+    prepareForDisplay(document);
+    document.display->jumpPage(0);
+    built.setDirty(false);
+    return document;
+}
+
+DocumentController::Document* DocumentController::newDocument(const ScoreBuilder& builder, std::string* error)
+{
+    auto score = ScoreView::initWithFrame(builder.getPageRect(), &m_controller);
+    score->setAutoFormat(m_controller.getPreferences().autoFormat());
+    if (!score->createPagesUsing(builder, error))
+        return nullptr;
+    // Counted once it exists: a description that builds nothing names no score.
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    Document& document = adopt(std::move(score));
+    m_controller.formatter().formatAllPages(LayoutContext::of(*document.score));
+    document.score->calcScoreDurations();
+    prepareForDisplay(document);
+    document.display->jumpPage(0);
+    document.score->setDirty(false);
+    return &document;
+}
+
+DocumentController::Document& DocumentController::newEmptyDocument(float width, float height)
+{
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    return adopt(ScoreView::initWithFrame({0.0, 0.0, width, height}, &m_controller));
 }
 
 void DocumentController::finishDocumentSetup(Document& document, const SetupController& setup)

@@ -14,6 +14,7 @@ namespace tessarel {
 class Controller;
 class FileDialogs;
 class PageDisplay;
+class ScoreBuilder;
 class ScoreView;
 class SetupController;
 
@@ -53,6 +54,14 @@ public:
     // given), laid out, named Untitled-n and shown on its first page.
     Document& newDocument();
     Document& newDocument(const SetupController& setup);
+    // The same with pages in the Lumora layout.
+    Document& newLMDocument(const SetupController& setup);
+    // A score built from an import's layout description; nothing (with the
+    // reason in `error`) when the description builds no pages.
+    Document* newDocument(const ScoreBuilder& builder, std::string* error);
+    // An empty score of one page size (points) without pages, as part
+    // extraction fills it.
+    Document& newEmptyDocument(float width, float height);
 
     // A document without pages gets them from the set-up, laid out, and
     // starts unsaved on its first page.

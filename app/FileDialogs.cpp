@@ -9,4 +9,9 @@ FileDialogs::RecoverChoice FileDialogs::askRecoverCopy(const std::string&, const
     return RecoverChoice::Later;
 }
 
+FileDialogs::QuitChoice FileDialogs::askQuitUnsaved()
+{
+    return QuitChoice::ReviewUnsaved;
+}
+
 }  // namespace tessarel

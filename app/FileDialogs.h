@@ -14,6 +14,7 @@ class FileDialogs {
 public:
     enum class SaveChoice { Save, DontSave, Cancel };
     enum class RecoverChoice { Recover, Discard, Later };
+    enum class QuitChoice { ReviewUnsaved, QuitAnyway, Cancel };
 
     virtual ~FileDialogs();
 
@@ -32,6 +33,9 @@ public:
     // close cleanly (named by its title and when the copy was written), delete
     // it, or keep it for the next start. Without an answer it is kept.
     virtual RecoverChoice askRecoverCopy(const std::string& title, const std::string& written);
+    // At quit with changed scores: review them one by one, quit losing the
+    // changes, or keep running. Without an answer each score is reviewed.
+    virtual QuitChoice askQuitUnsaved();
 };
 
 }  // namespace tessarel

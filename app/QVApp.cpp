@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QUrl>
 #include <QTimer>
 #include <QFileOpenEvent>
 #include <QMenuBar>
@@ -27,6 +31,15 @@
 #include "platform/graphics/MusicFontIndex.h"
 #include "platform/qt/QtDefaultsStore.h"
 #include "platform/qt/QtPasteboard.h"
+#include "platform/DataPaths.h"
+#include "settings/RecentDocuments.h"
+#include "settings/SetupController.h"
+#include "views/CommandListPanel.h"
+#include "views/InfoPanel.h"
+#include "views/InspectorPanel.h"
+#include "views/PanelRegistry.h"
+#include "views/QtKeyMapping.h"
+#include "views/QtModifiers.h"
 #include "views/ClipboardPictures.h"
 #include "views/PageView.h"
 #include "interaction/tools/PageTools.h"
@@ -69,10 +82,14 @@ QVApp::QVApp(int& argc, char** argv)
     registerModelClasses(ClassRegistry::shared());
     m_ownDialogs = std::make_unique<QtFileDialogs>([this] { return dialogParent(); });
     m_documents = std::make_unique<DocumentController>(*m_controller, *m_ownDialogs);
-    // The windows draw pages with the music font the PDF and picture exports use.
-    m_fonts = std::make_unique<FontFinder>(FontManager::shared());
-    m_drawer = std::make_unique<Drawer>(*m_fonts);
     m_defaults = std::make_unique<QtDefaultsStore>();
+    m_panels = new PanelRegistry(this);
+    m_panels->setClosedHandler([this](ShellPanel panel) { m_controller->windowWillClose(panel); });
+    registerPanels();
+    m_controller->setShellHost(this);
+    m_controller->setPanelHost(m_panels);
+    m_controller->setDocuments(m_documents.get());
+    m_controller->setDefaultsStore(m_defaults.get());
     loadPreferences();
     m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
     // Another program's copy changes what the paste items can do.
@@ -84,6 +101,14 @@ QVApp::QVApp(int& argc, char** argv)
 
 QVApp::~QVApp()
 {
+    m_controller->setShellHost(nullptr);
+    m_controller->setPanelHost(nullptr);
+    delete m_controlPanel;
+    delete m_editPanel;
+    // The registry owns the panels it made, the information panel among them.
+    delete m_panels;
+    m_infoPanel = nullptr;
+    m_panels = nullptr;
     m_edits.clear();
     for (ScoreWindow* window : m_windows) {
         window->setCloseHandler({});
@@ -105,6 +130,7 @@ void QVApp::setDefaultsStore(std::unique_ptr<DefaultsStore> store)
     if (!store)
         return;
     m_defaults = std::move(store);
+    m_controller->setDefaultsStore(m_defaults.get());
     loadPreferences();
 }
 
@@ -115,8 +141,8 @@ void QVApp::loadPreferences()
     DrawingPreferences drawing = DrawingPreferences::from(preferences);
     // The windows draw in the music font the PDF and picture exports use.
     drawing.defaultFont = MusicFontIndex::Bravura;
-    m_drawer->setPreferences(drawing);
-    m_drawer->newLoadFontGlyphs(MusicFontIndex::Bravura);
+    m_controller->drawer().setPreferences(drawing);
+    m_controller->drawer().newLoadFontGlyphs(MusicFontIndex::Bravura);
 }
 
 void QVApp::savePreferences()
@@ -167,7 +193,7 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             buildMenus(*window);
             m_windows.push_back(window);
         }
-        window->setScoreDocument(&score, display, m_drawer.get());
+        window->setScoreDocument(&score, display, &m_controller->drawer());
         updateEditItems(*window);
     }
     window->refresh();
@@ -177,23 +203,28 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
     return window;
 }
 
-bool QVApp::checkMusicFonts()
+bool QVApp::checkFonts()
 {
     if (m_checkedMusicFonts)
-        return true;
+        return !m_quitForMusicFonts;
     m_checkedMusicFonts = true;
     QtMusicFontAlert ownAlert;
     MusicFontAlert& alert = m_musicFontAlert != nullptr ? *m_musicFontAlert : ownAlert;
-    const MusicFontCheck::Result found = MusicFontCheck::checkFonts(m_fonts->fontManager(), alert);
+    const MusicFontCheck::Result found = MusicFontCheck::checkFonts(FontManager::shared(), alert);
     m_controller->getPreferences().setChoosableMusicFonts(found.fontOutlet);
+    m_quitForMusicFonts = found.quit;
     return !found.quit;
 }
 
 bool QVApp::start(const QStringList& files)
 {
-    if (!checkMusicFonts())
+    // The stages come first: a file named on the command line opens into a
+    // fully started program.
+    m_controller->applicationDidFinishLaunching();
+    if (m_quitForMusicFonts)
         return false;
     restoreWindows();
+    QTimer::singleShot(2000, this, [this] { timedSplash(); });
     // Work of scores an earlier run did not close (a crash, a kill) is offered back.
     for (DocumentController::Document* document : m_documents->offerLeftCopies())
         initializeNewDocument(*document->score);
@@ -212,14 +243,16 @@ bool QVApp::start(const QStringList& files)
 
 ScoreWindow* QVApp::newScore()
 {
-    DocumentController::Document& document = m_documents->newDocument();
-    return initializeNewDocument(*document.score);
+    // The set-up the dialog would show: the main score's, else the default.
+    SetupController setup;
+    m_controller->newDocument(setup);
+    return windowOf(&m_controller->createDocument(setup));
 }
 
 SetupDialog& QVApp::setupDialog()
 {
     if (!m_setupDialog) {
-        m_setupDialog = std::make_unique<SetupDialog>(*m_drawer);
+        m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer());
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
     }
     return *m_setupDialog;
@@ -247,6 +280,7 @@ ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
     DocumentController::Document* document = m_documents->doOpenFile(path);
     if (document == nullptr)
         return nullptr;
+    noteRecent(*document->score);
     return initializeNewDocument(*document->score);
 }
 
@@ -267,8 +301,10 @@ bool QVApp::event(QEvent* event)
 void QVApp::openDocument()
 {
     auto* active = qobject_cast<ScoreWindow*>(dialogParent());
-    for (DocumentController::Document* document : m_documents->openDocument(active ? active->score() : nullptr))
+    for (DocumentController::Document* document : m_documents->openDocument(active ? active->score() : nullptr)) {
+        noteRecent(*document->score);
         initializeNewDocument(*document->score);
+    }
 }
 
 bool QVApp::saveDocument(ScoreWindow& window)
@@ -276,6 +312,8 @@ bool QVApp::saveDocument(ScoreWindow& window)
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->saveThisDocument(*window.score());
+    if (saved)
+        noteRecent(*window.score());
     window.setTitle();
     return saved;
 }
@@ -285,6 +323,8 @@ bool QVApp::saveAsDocument(ScoreWindow& window)
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->saveAsDocument(*window.score());
+    if (saved)
+        noteRecent(*window.score());
     window.setTitle();
     return saved;
 }
@@ -294,6 +334,8 @@ bool QVApp::exportForIPad(ScoreWindow& window)
     if (window.score() == nullptr)
         return false;
     const bool saved = m_documents->exportForIPad(*window.score());
+    if (saved)
+        noteRecent(*window.score());
     window.setTitle();
     return saved;
 }
@@ -301,8 +343,9 @@ bool QVApp::exportForIPad(ScoreWindow& window)
 bool QVApp::closeScoreWindow(ScoreWindow& window)
 {
     ScoreView* score = window.score();
-    if (score != nullptr && !m_quitting && !m_documents->shouldCloseDocument(*score))
+    if (score != nullptr && !m_quitting && !m_closingWithoutAsking && !m_controller->windowShouldClose(*score))
         return false;
+    m_controller->forgetScore(score);
     window.setCloseHandler({});
     if (window.display() != nullptr)
         window.display()->selectionDisplay().editMenus().setOperations({});
@@ -320,10 +363,19 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
 
 bool QVApp::quitRequested()
 {
-    if (!m_documents->shouldQuit())
-        return false;
-    saveWindowState();
+    // Recorded before the windows close; written only when the quit goes on.
+    const std::vector<RestorationRecord> records = windowRecords();
+    std::vector<ScoreView*> scores;
+    for (ScoreWindow* window : m_windows) {
+        if (window->score() != nullptr)
+            scores.push_back(window->score());
+    }
+    const Controller::TerminateReply reply = m_controller->applicationShouldTerminate(scores);
+    // The open panels and inspector panes are kept even when the quit is cancelled.
     savePreferences();
+    if (reply == Controller::TerminateReply::Cancel)
+        return false;
+    WindowRestoration::write(*m_defaults, records);
     m_quitting = true;
     for (ScoreWindow* window : std::vector<ScoreWindow*>(m_windows))
         closeScoreWindow(*window);
@@ -332,6 +384,11 @@ bool QVApp::quitRequested()
 }
 
 void QVApp::saveWindowState()
+{
+    WindowRestoration::write(*m_defaults, windowRecords());
+}
+
+std::vector<RestorationRecord> QVApp::windowRecords() const
 {
     std::vector<RestorationRecord> records;
     for (const ScoreWindow* window : m_windows) {
@@ -344,7 +401,7 @@ void QVApp::saveWindowState()
             {static_cast<double>(frame.x()), static_cast<double>(frame.y()), static_cast<double>(frame.width()),
                 static_cast<double>(frame.height())}));
     }
-    WindowRestoration::write(*m_defaults, records);
+    return records;
 }
 
 std::vector<ScoreWindow*> QVApp::restoreWindows()
@@ -363,6 +420,279 @@ std::vector<ScoreWindow*> QVApp::restoreWindows()
     return restored;
 }
 
+// ---- Shell ---------------------------------------------------------------------------------
+
+std::optional<std::string> QVApp::interfaceProblem()
+{
+    if (QGuiApplication::primaryScreen() == nullptr)
+        return std::string("TessarelPro cannot start: the display (") + QGuiApplication::platformName().toStdString() +
+               ") has no screen to show its windows on.";
+    return std::nullopt;
+}
+
+void QVApp::registerPanels()
+{
+    m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
+    m_panels->registerPanel(ShellPanel::CommandList, [this] {
+        auto* list = new CommandListPanel();
+        connect(list, &CommandListPanel::commandChosen, this,
+            [this](int tag, bool hide) { m_controller->passCommand(tag, hide); });
+        return static_cast<QWidget*>(list);
+    });
+}
+
+InfoPanel* QVApp::getInfoPanel()
+{
+    if (m_infoPanel == nullptr)
+        m_infoPanel = qobject_cast<InfoPanel*>(m_panels->ensure(ShellPanel::InfoPanel));
+    return m_infoPanel;
+}
+
+void QVApp::infoPanel()
+{
+    getInfoPanel()->toggle();
+}
+
+void QVApp::showInfoPanel()
+{
+    InfoPanel* panel = getInfoPanel();
+    panel->show();
+    panel->raise();
+}
+
+void QVApp::showLoadingText(std::string_view text)
+{
+    getInfoPanel()->showLoadingText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QVApp::orderOutInfoPanel()
+{
+    if (m_infoPanel != nullptr)
+        m_infoPanel->hide();
+}
+
+void QVApp::runStartupStage(StartupStage stage)
+{
+    switch (stage) {
+    case StartupStage::Preferences:
+        // The preferences just read set the drawing service.
+        loadPreferences();
+        break;
+    case StartupStage::ControlViews: {
+        // The panes are empty until the items owning their actions fill them.
+        auto titles = [](const auto& names) {
+            std::vector<QString> shown;
+            for (std::string_view name : names) {
+                QString title = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                title.chop(static_cast<int>(std::string_view("Subview").size()));
+                title[0] = title[0].toUpper();
+                shown.push_back(title);
+            }
+            return shown;
+        };
+        if (m_controlPanel == nullptr)
+            m_controlPanel = new InspectorPanel(QStringLiteral("Control"), titles(Controller::controlPaneNames),
+                m_controller->controlInspectorView());
+        if (m_editPanel == nullptr)
+            m_editPanel = new InspectorPanel(
+                QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
+        m_controlPanel->syncFromPanes();
+        m_editPanel->syncFromPanes();
+        break;
+    }
+    case StartupStage::OtherPanels:
+        // Every panel is made now, so none is first built while the user waits.
+        m_panels->buildAll();
+        break;
+    default: break;
+    }
+}
+
+void QVApp::showScoreWindow(ScoreView& score)
+{
+    initializeNewDocument(score);
+}
+
+void QVApp::enterCommand(ScoreView& score, std::string_view text)
+{
+    ScoreWindow* window = windowOf(&score);
+    if (window == nullptr || window->keyboardEntry() == nullptr)
+        return;
+    window->keyboardEntry()->chooser().setCommand(text);
+    window->showCommand();
+}
+
+void QVApp::activateMainWindow()
+{
+    if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void QVApp::closeScoreWindow(ScoreView& score)
+{
+    ScoreWindow* window = windowOf(&score);
+    if (window == nullptr)
+        return;
+    m_closingWithoutAsking = true;
+    closeScoreWindow(*window);
+    m_closingWithoutAsking = false;
+}
+
+void QVApp::pageSizeChanged(ScoreView& score)
+{
+    ScoreWindow* window = windowOf(&score);
+    if (window == nullptr || window->display() == nullptr)
+        return;
+    if (!window->display()->multiPageDisplay()) {
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QRect frame = window->geometry();
+        const QRect available = screen != nullptr ? screen->availableGeometry().marginsRemoved(ScoreWindow::frameAllowance)
+                                                  : frame;
+        const Rect page = window->display()->pageRect();
+        // The menus, tool bars and scroll bars around the pages come on top.
+        const QSize viewport = window->scrollArea()->viewport()->size();
+        const float chromeWidth = static_cast<float>(std::max(0, frame.width() - viewport.width()));
+        const float chromeHeight = static_cast<float>(std::max(0, frame.height() - viewport.height()));
+        const Controller::Frame fitted = Controller::fitWindowToPage({frame.x(), frame.y(), frame.width(), frame.height()},
+            {static_cast<float>(page.width) + chromeWidth, static_cast<float>(page.height) + chromeHeight},
+            {available.x(), available.y(), available.width(), available.height()});
+        window->setGeometry(fitted.x, fitted.y, fitted.width, fitted.height);
+    }
+    window->updateWindow();
+    window->refresh();
+}
+
+void QVApp::timedSplash()
+{
+    orderOutInfoPanel();
+}
+
+void QVApp::windowBecameMain(QWidget* window)
+{
+    if (window == nullptr || (window->windowFlags() & Qt::WindowType_Mask) == Qt::Tool)
+        return;
+    auto* scoreWindow = qobject_cast<ScoreWindow*>(window);
+    m_controller->setMainWindowScore(scoreWindow != nullptr ? scoreWindow->score() : nullptr);
+    if (scoreWindow != nullptr)
+        updateControls(*scoreWindow);
+}
+
+void QVApp::updateControls(ScoreWindow& window)
+{
+    const std::optional<Controller::ControlsState> state = m_controller->updateControls(window.score());
+    if (!state)
+        return;
+    window.setAllControls();
+    const auto found = m_edits.find(&window);
+    if (found != m_edits.end()) {
+        if (found->second.undo != nullptr)
+            found->second.undo->setEnabled(state->canUndo);
+        if (found->second.redo != nullptr)
+            found->second.redo->setEnabled(state->canRedo);
+    }
+}
+
+bool QVApp::showHelp()
+{
+    const std::filesystem::path help = Controller::helpDocument(dataDirectory());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(help, error)) {
+        m_documents->dialogs().showAlert("The help document " + help.string() + " is missing.");
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())))) {
+        m_documents->dialogs().showAlert("No program could show the help document " + help.string() + ".");
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::filesystem::path> QVApp::recentDocuments() const
+{
+    return RecentDocuments(*m_defaults).paths();
+}
+
+void QVApp::clearRecentDocuments()
+{
+    RecentDocuments(*m_defaults).clear();
+}
+
+void QVApp::noteRecent(const ScoreView& score)
+{
+    if (!score.hasPath())
+        return;
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(score.scoreName(), error);
+    if (!error)
+        RecentDocuments(*m_defaults).add(path);
+}
+
+void QVApp::buildRecentMenu(QMenu& menu)
+{
+    menu.clear();
+    const std::vector<std::filesystem::path> paths = recentDocuments();
+    for (const std::filesystem::path& path : paths) {
+        QAction* item = menu.addAction(QString::fromStdString(path.filename().string()));
+        item->setToolTip(QString::fromStdString(path.string()));
+        item->setData(QString::fromStdString(path.string()));
+        connect(item, &QAction::triggered, this, [this, path] {
+            // A file gone since is reported by the open and leaves the list.
+            if (openFile(path) == nullptr)
+                RecentDocuments(*m_defaults).remove(path);
+        });
+    }
+    if (!paths.empty())
+        menu.addSeparator();
+    QAction* clear = menu.addAction(QStringLiteral("Clear Menu"));
+    clear->setEnabled(!paths.empty());
+    connect(clear, &QAction::triggered, this, [this] { clearRecentDocuments(); });
+}
+
+void QVApp::preFilterModifiers(Qt::KeyboardModifiers modifiers)
+{
+    ScoreWindow* window = windowOf(m_controller->scoreView());
+    if (window == nullptr || window->pageView() == nullptr)
+        return;
+    const int mode = Controller::cursorModeFor(QtModifiers::flagsOf(modifiers), window->score()->whatFlag());
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (mode) {
+    case 0: shape = Qt::CrossCursor; break;
+    case 1: shape = Qt::IBeamCursor; break;
+    case 20: shape = Qt::PointingHandCursor; break;
+    default: break;
+    }
+    window->pageView()->setCursor(shape);
+}
+
+bool QVApp::notify(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Only a modifier key pressed or released by itself changes the cursor;
+        // the event goes on as usual.
+        if (QtKeyMapping::isModifierKey(key->key()))
+            preFilterModifiers(key->modifiers());
+        break;
+    }
+    case QEvent::WindowActivate:
+        if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
+            windowBecameMain(static_cast<QWidget*>(receiver));
+        break;
+    case QEvent::ApplicationStateChange: {
+        const bool background = applicationState() != Qt::ApplicationActive;
+        m_controller->setBackgroundScore(background ? m_controller->scoreView() : nullptr);
+        m_controller->setRunningInBackground(background);
+        break;
+    }
+    default: break;
+    }
+    return QApplication::notify(receiver, event);
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 void QVApp::buildMenus(ScoreWindow& window)
@@ -378,6 +708,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* open = file->addAction(QStringLiteral("Open..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [this] { openDocument(); });
+    QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { buildRecentMenu(*recent); });
+    buildRecentMenu(*recent);
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, target, &QWidget::close);
@@ -443,6 +776,26 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* previous = windowMenu->addAction(QStringLiteral("Previous Page"));
     previous->setShortcut(QKeySequence::MoveToPreviousPage);
     connect(previous, &QAction::triggered, target, &ScoreWindow::previousPage);
+    windowMenu->addSeparator();
+    QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
+    connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
+    QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
+    connect(inspectors, &QAction::triggered, this, [this] {
+        for (InspectorPanel* panel : {m_controlPanel, m_editPanel}) {
+            if (panel != nullptr) {
+                panel->show();
+                panel->raise();
+            }
+        }
+    });
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QAction* helpItem = help->addAction(QStringLiteral("TessarelPro Help"));
+    helpItem->setShortcut(QKeySequence::HelpContents);
+    connect(helpItem, &QAction::triggered, this, [this] { showHelp(); });
+    QAction* about = help->addAction(QStringLiteral("About TessarelPro"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [this] { infoPanel(); });
     connect(windowMenu, &QMenu::aboutToShow, target, [target, multiPage, zoomIn, zoomOut, actualSize, next, previous] {
         const bool shown = target->display() != nullptr;
         multiPage->setChecked(shown && target->display()->multiPageDisplay());
@@ -471,7 +824,7 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
         edits.score = window.score();
         edits.commands = std::make_unique<EditCommands>(
             *window.score(), *window.display(), window.keyboardEntry()->chooser(), *m_pasteboard);
-        EditorClipboard::FormMakers makers = ClipboardPictures::formMakers(*window.score(), *window.display(), *m_drawer);
+        EditorClipboard::FormMakers makers = ClipboardPictures::formMakers(*window.score(), *window.display(), m_controller->drawer());
         ScoreWindow* timed = &window;
         m_textForms->addMakersTo(makers, *window.score(), edits.commands->clipboard(), [timed] {
             // The window's tempo field, as the performance is played.

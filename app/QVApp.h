@@ -5,13 +5,18 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ClipboardTextForms.h"
 #include "app/Controller.h"
+#include "app/ShellHost.h"
 #include "interaction/menus/EditCommands.h"
+#include "interaction/window/WindowRestoration.h"
 
 class QAction;
+class QKeyEvent;
 class QMainWindow;
 class QMenu;
 #include <QStringList>
@@ -23,16 +28,21 @@ class Pasteboard;
 class DocumentController;
 class Drawer;
 class FileDialogs;
-class FontFinder;
+class InfoPanel;
+class InspectorPanel;
 class MusicFontAlert;
+class PanelRegistry;
 class ScoreView;
 class ScoreWindow;
 class SetupDialog;
 
 // The application object: owns the application controller, the document life
-// cycle, the drawing service the windows draw with and the score windows, and
-// builds each window's menus.
-class QVApp : public QApplication {
+// cycle, the score windows, the panels and the inspectors, and builds each
+// window's menus. It is the controller's window side (ShellHost): it shows the
+// information panel during the start-up stages, reports the main window and
+// shows the scores the controller makes. Every event passes its pre-filter
+// first, which reads the modifiers as QtModifiers does.
+class QVApp : public QApplication, public ShellHost {
     Q_OBJECT
 public:
     QVApp(int& argc, char** argv);
@@ -40,7 +50,47 @@ public:
 
     Controller& controller() { return *m_controller; }
     DocumentController& documents() { return *m_documents; }
-    Drawer& drawer() { return *m_drawer; }
+    Drawer& drawer() { return m_controller->drawer(); }
+    PanelRegistry& panels() { return *m_panels; }
+
+    // Why the program cannot run on this display (no screen to show windows
+    // on); nothing when it can.
+    static std::optional<std::string> interfaceProblem();
+
+    // ---- Shell ----
+    // The information panel, made on first use; the splash during start-up.
+    InfoPanel* getInfoPanel();
+    // The Help menu's information item: shown or ordered out, its progress
+    // field empty.
+    void infoPanel();
+    // The two floating inspectors, made in the start-up stages.
+    InspectorPanel* controlPanel() const { return m_controlPanel; }
+    InspectorPanel* editPanel() const { return m_editPanel; }
+    // The help document in the data folder, opened by the desktop's viewer;
+    // false (after telling the user) when it is missing or cannot be opened.
+    bool showHelp();
+    // A window became main: the controller's main score follows, and the
+    // shared controls show the score. A panel (a tool window) leaves the main
+    // score as it was; any other window leaves none.
+    void windowBecameMain(QWidget* window);
+    // The shared controls of a window in line with its score.
+    void updateControls(ScoreWindow& window);
+    // File > Open Recent: the listed paths, newest first.
+    std::vector<std::filesystem::path> recentDocuments() const;
+    void clearRecentDocuments();
+
+    // ShellHost
+    void showInfoPanel() override;
+    void showLoadingText(std::string_view text) override;
+    void orderOutInfoPanel() override;
+    void runStartupStage(StartupStage stage) override;
+    void showScoreWindow(ScoreView& score) override;
+    void enterCommand(ScoreView& score, std::string_view text) override;
+    void activateMainWindow() override;
+    void closeScoreWindow(ScoreView& score) override;
+    void pageSizeChanged(ScoreView& score) override;
+    // The information panel ordered out, 2 seconds after launching.
+    void timedSplash();
 
     // Opens the first, empty score window.
     ScoreWindow* openMainWindow();
@@ -58,14 +108,22 @@ public:
     // once in the run.
     void savePreferences();
 
-    // The start: the music fonts are checked, the windows open at the last quit
-    // come back, the autosave copies of scores an earlier run did not close are
-    // offered, then each file named on the command line opens; without any, one
-    // empty window. False when the user chose to quit at the music-font alert:
-    // nothing opened, and the program ends.
+    // The start: the controller's stages run (the music fonts are checked while
+    // the preferences load), the windows open at the last quit come back, the
+    // autosave copies of scores an earlier run did not close are offered, then
+    // each file named on the command line opens; without any, one empty window.
+    // False when the user chose to quit at the music-font alert: nothing opened,
+    // and the program ends.
     bool start(const QStringList& files);
     // Who answers the music-font check's alert (a message box unless told).
     void setMusicFontAlert(MusicFontAlert& alert) { m_musicFontAlert = &alert; }
+    // The music-font check, once in the run: the preferences offer only the fonts
+    // installed; false when none is and the user chose to quit.
+    bool checkFonts() override;
+    // Every event passes here first: modifier changes show the cursor of the
+    // mode they select over the main score's pages, and a window becoming
+    // active is reported as the main window.
+    bool notify(QObject* receiver, QEvent* event) override;
 
     // ---- File commands ----
     ScoreWindow* newScore();
@@ -125,7 +183,6 @@ private:
     void loadPreferences();
     // Once a run: the music-font choices the installed fonts allow go into the
     // preferences; false when no music font is installed and the user quits.
-    bool checkMusicFonts();
     void buildMenus(ScoreWindow& window);
     // Builds the window around a score (or takes the empty first window) and
     // brings it to the front.
@@ -136,8 +193,16 @@ private:
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DocumentController> m_documents;
-    std::unique_ptr<FontFinder> m_fonts;
-    std::unique_ptr<Drawer> m_drawer;
+    PanelRegistry* m_panels = nullptr;
+    InfoPanel* m_infoPanel = nullptr;
+    InspectorPanel* m_controlPanel = nullptr;
+    InspectorPanel* m_editPanel = nullptr;
+    bool m_closingWithoutAsking = false;
+    void registerPanels();
+    void noteRecent(const ScoreView& score);
+    void buildRecentMenu(QMenu& menu);
+    std::vector<RestorationRecord> windowRecords() const;
+    void preFilterModifiers(Qt::KeyboardModifiers modifiers);
     std::unique_ptr<DefaultsStore> m_defaults;
     std::unique_ptr<SetupDialog> m_setupDialog;
     ScoreWindow* m_mainWindow = nullptr;
@@ -145,6 +210,7 @@ private:
     bool m_quitting = false;
     MusicFontAlert* m_musicFontAlert = nullptr;
     bool m_checkedMusicFonts = false;
+    bool m_quitForMusicFonts = false;
 
     static constexpr std::size_t editItemCount = 8;
     struct WindowEdits {

@@ -1,17 +1,38 @@
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
 
 #include "app/QVApp.h"
 
 // tessarelpro [SCORE.qv ...]: the windows open at the last quit come back, and
-// each score named opens in its own window.
+// each score named opens in its own window. A program that cannot show its
+// windows says why and ends with status 2; a failing run ends with 1.
+// --quit-after-start ends the run once the first window has painted: the
+// start-up's check (and its timing) without a person at the screen.
 int main(int argc, char** argv)
 {
     tessarel::QVApp app(argc, argv);
+    if (const std::optional<std::string> problem = tessarel::QVApp::interfaceProblem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 2;
+    }
     QStringList files = tessarel::QVApp::arguments();
     if (!files.isEmpty())
         files.removeFirst();
+    const bool quitAfterStart = files.removeAll(QStringLiteral("--quit-after-start")) > 0;
     // No music font installed and the user chose to quit.
     if (!app.start(files))
         return 0;
+    if (quitAfterStart) {
+        QTimer::singleShot(0, &app, [&app] {
+            for (QWidget* window : tessarel::QVApp::topLevelWidgets()) {
+                if (window->isVisible())
+                    window->repaint();
+            }
+            tessarel::QVApp::quit();
+        });
+    }
     return app.exec() == 0 ? 0 : 1;
 }

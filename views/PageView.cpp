@@ -1,5 +1,7 @@
 #include "views/PageView.h"
 
+#include "views/QtModifiers.h"
+
 #include <cmath>
 
 #include <QAction>
@@ -167,20 +169,10 @@ void PageView::paintEvent(QPaintEvent* event)
 
 namespace {
 
-// Qt's keys as the tools know them: Ctrl (the platform's command key) places
-// the cursor, Alt is Option, Meta is Control.
+// The tools read the program's one modifier mapping.
 uint32_t pageViewModifiers(Qt::KeyboardModifiers keys)
 {
-    uint32_t flags = 0;
-    if (keys & Qt::ShiftModifier)
-        flags |= MouseModifiers::shift;
-    if (keys & Qt::ControlModifier)
-        flags |= MouseModifiers::command;
-    if (keys & Qt::AltModifier)
-        flags |= MouseModifiers::option;
-    if (keys & Qt::MetaModifier)
-        flags |= MouseModifiers::control;
-    return flags;
+    return QtModifiers::flagsOf(keys);
 }
 
 }  // namespace

@@ -67,6 +67,24 @@ FileDialogs::SaveChoice QtFileDialogs::askSaveChanges(const std::string& scoreNa
     return SaveChoice::Cancel;
 }
 
+FileDialogs::QuitChoice QtFileDialogs::askQuitUnsaved()
+{
+    QMessageBox question(parentWidget());
+    question.setIcon(QMessageBox::Warning);
+    question.setText(QStringLiteral("Quit"));
+    question.setInformativeText(QStringLiteral("You have unsaved documents."));
+    QPushButton* review = question.addButton(QStringLiteral("Review Unsaved"), QMessageBox::AcceptRole);
+    QPushButton* anyway = question.addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
+    question.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    question.setDefaultButton(review);
+    question.exec();
+    if (question.clickedButton() == review)
+        return QuitChoice::ReviewUnsaved;
+    if (question.clickedButton() == anyway)
+        return QuitChoice::QuitAnyway;
+    return QuitChoice::Cancel;
+}
+
 FileDialogs::RecoverChoice QtFileDialogs::askRecoverCopy(const std::string& title, const std::string& written)
 {
     QMessageBox question(parentWidget());

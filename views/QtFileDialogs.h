@@ -21,6 +21,7 @@ public:
     void showAlert(const std::string& informativeText) override;
     SaveChoice askSaveChanges(const std::string& scoreName) override;
     RecoverChoice askRecoverCopy(const std::string& title, const std::string& written) override;
+    QuitChoice askQuitUnsaved() override;
 
 private:
     QWidget* parentWidget() const;

@@ -1,5 +1,7 @@
 #include "views/QtKeyMapping.h"
 
+#include "views/QtModifiers.h"
+
 #include <QKeyEvent>
 #include <QString>
 
@@ -179,14 +181,7 @@ KeyEvent QtKeyMapping::fromQt(
     int key, Qt::KeyboardModifiers modifiers, const QString& text, quint32 nativeScanCode, quint32 nativeVirtualKey)
 {
     KeyEvent event;
-    if (modifiers & Qt::ShiftModifier)
-        event.modifierFlags |= KeyEvent::shiftKeyMask;
-    if (modifiers & Qt::ControlModifier)
-        event.modifierFlags |= KeyEvent::controlKeyMask;
-    if (modifiers & Qt::AltModifier)
-        event.modifierFlags |= KeyEvent::optionKeyMask;
-    if (modifiers & Qt::MetaModifier)
-        event.modifierFlags |= KeyEvent::commandKeyMask;
+    event.modifierFlags = QtModifiers::flagsOf(modifiers);
     event.keyCode = keypadCodeOf(key, modifiers, nativeScanCode, nativeVirtualKey);
     if (event.keyCode >= 0) {
         // The key's own digit or sign, not the arrow or page key NumLock or

@@ -12,7 +12,8 @@ namespace tessarel {
 // Qt's key events in the form the score's key rules read: the function keys
 // as the platform's function-key characters, the numeric keypad as the
 // standard layout's hardware key codes (so the quick keys do not depend on
-// the keyboard's language), Alt as Option and Meta as Command, and a dead key
+// the keyboard's language), the modifiers as QtModifiers reads them (Ctrl
+// Command, Alt Option, Meta Control), and a dead key
 // as a key without characters.
 //
 // X11 translates a keypad key by NumLock and Shift: with NumLock off, or with

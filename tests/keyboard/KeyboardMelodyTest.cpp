@@ -158,9 +158,14 @@ TEST(KeyboardMelodyTest, QtKeysBecomeTheKeysTheRulesRead)
     EXPECT_EQ(plain5.keyCode, -1) << "the digit row is no keypad";
     EXPECT_EQ(QtKeyMapping::fromQt(Qt::Key_8, Qt::KeypadModifier, "8").keyCode, 91);
     EXPECT_EQ(QtKeyMapping::fromQt(Qt::Key_Enter, Qt::KeypadModifier, "\r").character, KeyEvent::enterCharacter);
-    const KeyEvent left = QtKeyMapping::fromQt(Qt::Key_Left, Qt::ControlModifier, {});
+    // Meta is Control and Ctrl is Command, as for the mouse and the menus.
+    const KeyEvent left = QtKeyMapping::fromQt(Qt::Key_Left, Qt::MetaModifier, {});
     EXPECT_EQ(left.character, leftArrowFunctionKey);
     EXPECT_TRUE(left.control());
+    EXPECT_FALSE(left.command());
+    const KeyEvent commandLeft = QtKeyMapping::fromQt(Qt::Key_Left, Qt::ControlModifier, {});
+    EXPECT_TRUE(commandLeft.command());
+    EXPECT_FALSE(commandLeft.control());
     const KeyEvent dead = QtKeyMapping::fromQt(Qt::Key_Dead_Acute, Qt::AltModifier, {});
     EXPECT_EQ(dead.character, 0U);
     EXPECT_NE(dead.charactersIgnoringModifiers, 0U);

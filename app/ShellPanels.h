@@ -1,0 +1,50 @@
+#pragma once
+
+namespace tessarel {
+
+// The program's floating panels the shell opens, closes and remembers across
+// runs. The window side builds each one; the controller only knows them by
+// this name.
+enum class ShellPanel {
+    Keyboard,
+    LyricPanel,
+    MidiSetup,
+    Preferences,
+    CommandList,
+    CopyTypes,
+    TextLibrary,
+    GmnPanel,
+    PanicPanel,
+    Overview,
+    MidiRecorder,
+    Extraction,
+    DocSize,
+    Spacing,
+    MidiPorts,
+    AudioUnits,
+    ExtendedNotes,
+    ImageLibrary,
+    FontPanel,
+    ColourPanel,
+    Transport,
+    NetworkPorts,
+    FollowerTransport,
+    InfoPanel,
+};
+
+// Where the panels live: the window side registers a maker for each panel it
+// has and answers for them. A panel that was never made does not exist and
+// counts as closed; showing a panel without a maker does nothing.
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+    // Whether the panel has been made (a panel is made on its first showing).
+    virtual bool panelExists(ShellPanel panel) const = 0;
+    virtual bool isPanelVisible(ShellPanel panel) const = 0;
+    // Makes the panel when needed and brings it to the front; false when the
+    // program has no such panel (yet).
+    virtual bool showPanel(ShellPanel panel) = 0;
+    virtual void hidePanel(ShellPanel panel) = 0;
+};
+
+}  // namespace tessarel
