@@ -1,12 +1,11 @@
 #include "app/Controller.h"
 
-#include "document/ScoreSetupCopy.h"
-
 #include <charconv>
 #include <cmath>
 
 #include "app/DocumentController.h"
 #include "app/FileDialogs.h"
+#include "document/ScoreSetupCopy.h"
 #include "document/ScoreView.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
