@@ -11,6 +11,7 @@
 #include "interaction/display/PageDisplay.h"
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "interchange/ScoreImport.h"
 #include "layout/LayoutContext.h"
 #include "layout/ScoreBuilder.h"
 #include "settings/SetupController.h"
@@ -160,6 +161,8 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
         return nullptr;
     if (Document* shown = findDocWindow(path))
         return shown;
+    if (ScoreImport::isGmnPath(path))
+        return importGmn(path, report);
     if (!documentControllerIsScoreFile(path)) {
         if (report)
             m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() +
@@ -174,6 +177,29 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
         return nullptr;
     }
     return &present(std::move(score), path);
+}
+
+DocumentController::Document* DocumentController::importGmn(const std::filesystem::path& path, bool report)
+{
+    GmnImportOptions options;
+    options.guidoDataType = m_controller.getPreferences().gmnOptions().guidoDataType();
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreImport::open(path, &error, options, &m_controller);
+    if (!score) {
+        if (report)
+            m_dialogs->showAlert("The file " + path.filename().string() + " could not be imported: " + error);
+        return nullptr;
+    }
+    // An imported score is a new score: it is saved as a score file where the user says.
+    m_scoreFilePath = path;
+    m_controller.setDocNumber(m_controller.docNumber() + 1);
+    score->copyTitle(path.stem().string());
+    score->setHasPath(false);
+    score->setDirty(true);
+    score->calcScoreDurations();
+    Document& document = adopt(std::move(score));
+    prepareForDisplay(document);
+    return &document;
 }
 
 DocumentController::Document& DocumentController::present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path)

@@ -139,6 +139,8 @@ public:
 private:
     Document& adopt(std::unique_ptr<ScoreView> score);
     Document* open(const std::filesystem::path& path, bool report);
+    // A GMN text read into a new, unsaved score.
+    Document* importGmn(const std::filesystem::path& path, bool report);
     // A score just read takes its file's name and comes on screen.
     Document& present(std::unique_ptr<ScoreView> score, const std::filesystem::path& path);
 

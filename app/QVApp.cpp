@@ -44,7 +44,11 @@
 #include "views/PageView.h"
 #include "interaction/tools/PageTools.h"
 #include "views/QtFileDialogs.h"
+#include "settings/TextFontChoices.h"
 #include "views/QtMusicFontAlert.h"
+#include "views/panels/GmnOptionsPanel.h"
+#include "views/panels/PreferencesPanel.h"
+#include "views/panels/TransportController.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
 
@@ -439,6 +443,18 @@ void QVApp::registerPanels()
             [this](int tag, bool hide) { m_controller->passCommand(tag, hide); });
         return static_cast<QWidget*>(list);
     });
+    m_panels->registerPanel(ShellPanel::Preferences, [this] {
+        const auto fontExists = [](const FontSpec& font) {
+            return FontManager::shared().fontNamed(font.name, font.size > 0.0f ? font.size : 12.0).has_value();
+        };
+        return static_cast<QWidget*>(
+            new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get()));
+    });
+    m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
+        return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
+    });
+    // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
+    m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
 }
 
 InfoPanel* QVApp::getInfoPanel()
