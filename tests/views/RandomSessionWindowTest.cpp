@@ -112,12 +112,15 @@ const std::vector<SessionAction>& sessionActions()
                 test::keypad(w.page(), digit);
             }},
         {"accidental",
-            [](test::SessionWindow& w, SessionRandom& random, std::ostream&) {
-                test::keypadAccidental(w.page(), random.chance(50));
+            [](test::SessionWindow& w, SessionRandom& random, std::ostream& log) {
+                const bool sharp = random.chance(50);
+                log << (sharp ? "#" : "b");
+                test::keypadAccidental(w.page(), sharp);
             }},
         {"arrow",
-            [](test::SessionWindow& w, SessionRandom& random, std::ostream&) {
+            [](test::SessionWindow& w, SessionRandom& random, std::ostream& log) {
                 const bool left = random.chance(50);
+                log << (left ? "<" : ">");
                 test::press(w.page(), left ? Qt::Key_Left : Qt::Key_Right, QString());
             }},
         {"cursor",

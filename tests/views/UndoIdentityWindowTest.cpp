@@ -4,8 +4,13 @@
 // score as the step left it (the image-id counter held, as the file keeps it).
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QActionGroup>
+
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,15 +36,95 @@ void chordKey(QWidget& page)
     test::press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
 }
 
+void useTool(test::SessionWindow& w, int32_t mode)
+{
+    for (QAction* action : w.window->toolActions()->actions()) {
+        if (action->data().toInt() == mode) {
+            action->trigger();
+            return;
+        }
+    }
+    w.score().setWhatFlag(mode);
+}
+
+// Plays steps as the random session does, one a string: "value q.", "note 5v",
+// "rest", "chord 2", "accidental #", "arrow <", "cursor m b s", "select m b s",
+// "text mode m b s [m b s]", and the Edit items by their titles.
+void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
+{
+    for (const std::string& step : steps) {
+        std::istringstream in(step);
+        std::string name;
+        in >> name;
+        const auto point = [&w, &in] {
+            int32_t measure = 0;
+            float beat = 0.0f;
+            float steps = 0.0f;
+            in >> measure >> beat >> steps;
+            return w.pointAt(measure, beat, steps);
+        };
+        if (name == "value") {
+            std::string value;
+            in >> value;
+            for (const char at : value) {
+                if (at == '.')
+                    test::press(w.page(), Qt::Key_Period, QStringLiteral("."));
+                else
+                    test::typeText(w.page(), std::string(1, at).c_str());
+            }
+        } else if (name == "note") {
+            std::string digit;
+            in >> digit;
+            test::keypad(w.page(), digit[0] - '0', digit[1] == 'v' ? Qt::ShiftModifier : Qt::NoModifier);
+        } else if (name == "rest") {
+            test::keypad(w.page(), 0);
+        } else if (name == "chord") {
+            int32_t digit = 0;
+            in >> digit;
+            chordKey(w.page());
+            test::keypad(w.page(), digit);
+        } else if (name == "accidental") {
+            std::string sign;
+            in >> sign;
+            test::keypadAccidental(w.page(), sign == "#");
+        } else if (name == "arrow") {
+            std::string side;
+            in >> side;
+            test::press(w.page(), side == "<" ? Qt::Key_Left : Qt::Key_Right, QString());
+        } else if (name == "cursor") {
+            useTool(w, PageTools::PlaceCursor);
+            w.click(point());
+            useTool(w, PageTools::Insert);
+        } else if (name == "select") {
+            useTool(w, PageTools::Select);
+            w.click(point());
+        } else if (name == "text") {
+            int32_t mode = 0;
+            in >> mode;
+            useTool(w, mode);
+            while (in >> std::ws && !in.eof())
+                w.click(point());
+            useTool(w, PageTools::Insert);
+        } else {
+            QString title = QString::fromStdString(step);
+            for (qsizetype at = 0; at < title.size(); ++at)
+                if (at == 0 || title[at - 1] == u' ')
+                    title[at] = title[at].toUpper();
+            ASSERT_NE(w.editItem(title), nullptr) << step;
+            w.pick(title);
+        }
+    }
+}
+
 // Runs the step, then undoes every record it opened and redoes them: the
 // bytes before the step come back, then the bytes it made.
-void expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void()>& step, const char* what)
+// Answers the records the step opened.
+int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void()>& step, const std::string& what)
 {
     const std::vector<uint8_t> before = w.bytes();
     const UndoRecord* newest = w.newestRecord();
     step();
     const int32_t records = w.recordsSince(newest);
-    ASSERT_GT(records, 0) << what << ": the step records";
     const std::vector<uint8_t> edited = w.bytes();
     for (int32_t i = 0; i < records; ++i)
         w.undo();
@@ -51,6 +136,7 @@ void expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void(
     const std::vector<uint8_t> redone = w.bytes();
     EXPECT_TRUE(redone == edited) << what << ": redo differs at byte " << test::firstDifference(redone, edited)
                                   << " of " << edited.size();
+    return records;
 }
 
 }  // namespace undo_identity_test
@@ -58,6 +144,7 @@ void expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void(
 using undo_identity_test::chordKey;
 using undo_identity_test::expectStepUndoesAndRedoes;
 using undo_identity_test::placeCursor;
+using undo_identity_test::play;
 
 // A quarter on the last beat of the page's last measure ties over into a new
 // page: the tie's first note widens its measure and the system shares its
@@ -73,9 +160,28 @@ TEST(UndoIdentityWindowTest, AnEntryTiedOntoANewPageUndoesItsSystemsSpacingAndRe
     ASSERT_GT(last, 0);
     placeCursor(w, last, 3.5f, 5.0f);
     const std::size_t pages = w.score().pageList().size();
-    expectStepUndoesAndRedoes(w, [&w] { test::typeText(w.page(), "q"); test::keypad(w.page(), 4); }, "a tied quarter");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { test::typeText(w.page(), "q"); test::keypad(w.page(), 4); }, "a tied quarter"), 1);
     EXPECT_EQ(w.score().pageList().size(), pages + 1);
     expectStepUndoesAndRedoes(w, [&w] { chordKey(w.page()); test::keypad(w.page(), 2); }, "a chord note");
+}
+
+// A note in the first system, a click that puts the cursor into the second,
+// a rest there. Redoing the rest steps the cursor on from where the redone
+// note left it, out of the first system, which the entry never left: that
+// first system keeps the spacing the note gave it.
+TEST(UndoIdentityWindowTest, RedoingEntryInAnotherSystemLeavesTheFirstSystemsSpacing)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const System* first = w.score().findSystemFromMeasure(0);
+    ASSERT_NE(first, nullptr);
+    const int32_t other = first->lastMeasure() + 2;
+    ASSERT_NE(w.score().findSystemFromMeasure(other), first);
+    play(w, {"value s", "chord 2"});
+    const std::string cursor = "cursor " + std::to_string(other) + " 2 17";
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w, &cursor] { play(w, {"note 5^", cursor, "rest", "accidental #"}); }, "a note and a rest"),
+        3);
 }
 
 }  // namespace
