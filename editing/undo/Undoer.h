@@ -136,6 +136,10 @@ public:
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
     void keepSpineBeats(int32_t measure);
+    // The objects of the record being filled measure their areas again, as
+    // the command leaves them: beams, ties and tuplets formed after they were
+    // placed change what they cover, and a redo measures them whole.
+    void remeasureFilledImages() const;
 
     // The layout buttons of layout mode, before their drag.
     void moveBeatButton(int32_t measure, int32_t beatMarker, float location);

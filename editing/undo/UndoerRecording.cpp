@@ -299,6 +299,15 @@ void Undoer::keepSpineBeats(int32_t measure)
     }
 }
 
+void Undoer::remeasureFilledImages() const
+{
+    if (m_fillingRecord == nullptr || m_score == nullptr)
+        return;
+    for (const auto& image : m_fillingRecord->imageList())
+        if (image)
+            m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
+}
+
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)
 {
     setUndoType(UndoKind::imageAdded);

@@ -439,6 +439,7 @@ std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
         addToBeamArray(*last);
         checkTuplets(*last);
         incrementCursorPast(*last);
+        score.undoer().remeasureFilledImages();
     }
     m_chooser->setClearCommand(true);
     return last;

@@ -184,5 +184,18 @@ TEST(UndoIdentityWindowTest, RedoingEntryInAnotherSystemLeavesTheFirstSystemsSpa
         3);
 }
 
+// Typed after a sixteenth rest, a quarter and a sixteenth make one length
+// entered as a quarter tied to a sixteenth: the tie reaches the second piece
+// only once that piece is placed and spaced, and the first piece's stored
+// area covers the tie then, as redo measures it.
+TEST(UndoIdentityWindowTest, ANoteTiedToItsLastPieceCoversTheTieAsRedoMeasuresIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value s", "rest", "value q", "value s"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "a tied length"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 rest 0.25\n1 @0.25 note 1 3 tied\n1 @1.25 note 0.25 3\n");
+}
+
 }  // namespace
 }  // namespace tessarel
