@@ -7,6 +7,7 @@
 
 #include "editing/undo/IdentitySet.h"
 #include "model/core/ModelFwd.h"
+#include "model/pages/MSpine.h"
 
 namespace tessarel {
 
@@ -85,12 +86,13 @@ public:
     std::vector<FormedChord>& formedChords() { return m_formedChords; }
     void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
 
-    // The beats of a measure's spine as they stood before the recorded change
-    // first gave it spacing points; each run of the record trades them with
-    // the spine's (swap-style), so undo and redo give back its points exactly.
+    // The spacing of a measure's spine as it stood before the recorded change
+    // first gave the measure or its system spacing points; each run of the
+    // record trades it with the spine's (swap-style), so undo and redo give
+    // back the system's spacing exactly, refitted or not.
     struct KeptSpine {
         int32_t measure = 0;
-        std::vector<std::shared_ptr<Beat>> beats;
+        MSpine::Spacing spacing;
     };
     std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
     bool keepsSpine(int32_t measure) const;

@@ -144,6 +144,10 @@ public:
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
     void keepSpineBeats(int32_t measure);
+    // The objects of the record being filled measure their areas again, as
+    // the command leaves them: beams, ties and tuplets formed after they were
+    // placed change what they cover, and a redo measures them whole.
+    void remeasureFilledImages() const;
 
     // The layout buttons of layout mode, before their drag.
     void moveBeatButton(int32_t measure, int32_t beatMarker, float location);
@@ -423,7 +427,10 @@ private:
     // score's end go into the record, while they hold nothing. Before a redo:
     // they come back (UndoerGrowth.cpp).
     void markScoreEnd(UndoRecord& record) const;
-    void takeGrownEnd(UndoRecord& record);
+    // The places the views of pages past the record's end hold before an undo
+    // turns the cursor away from them; the pages leave with those.
+    std::vector<UndoRecord::GrownEnd::Place> placesPastEnd(UndoRecord& record) const;
+    void takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::GrownEnd::Place>& grownPlaces);
     void giveBackGrownEnd(UndoRecord& record);
     // The record's objects at index i of both lists, or nothing past the copies.
     static LMImage* copyAt(const ImageList& copies, std::size_t index);

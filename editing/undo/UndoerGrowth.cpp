@@ -38,7 +38,20 @@ void Undoer::markScoreEnd(UndoRecord& record) const
         end.places.push_back({state->cStaff(), state->cMeasure(), state->cBeatPos()});
 }
 
-void Undoer::takeGrownEnd(UndoRecord& record)
+std::vector<UndoRecord::GrownEnd::Place> Undoer::placesPastEnd(UndoRecord& record) const
+{
+    std::vector<UndoRecord::GrownEnd::Place> places;
+    const auto* view = dynamic_cast<const ScoreView*>(m_score);
+    const UndoRecord::GrownEnd& end = record.grownEnd();
+    if (view == nullptr || end.held() || end.pages < 1)
+        return places;
+    const auto& views = view->pageViewList();
+    for (auto k = static_cast<std::size_t>(end.pages); k < views.size(); ++k)
+        places.push_back({views[k]->cStaff(), views[k]->cMeasure(), views[k]->cBeatPos()});
+    return places;
+}
+
+void Undoer::takeGrownEnd(UndoRecord& record, const std::vector<UndoRecord::GrownEnd::Place>& grownPlaces)
 {
     auto* view = dynamic_cast<ScoreView*>(m_score);
     UndoRecord::GrownEnd& end = record.grownEnd();
@@ -71,6 +84,8 @@ void Undoer::takeGrownEnd(UndoRecord& record)
     if (views.size() > static_cast<std::size_t>(end.pages)) {
         end.pageViews.assign(views.begin() + end.pages, views.end());
         views.resize(static_cast<std::size_t>(end.pages));
+        for (std::size_t k = 0; k < end.pageViews.size() && k < grownPlaces.size(); ++k)
+            end.pageViews[k]->setPageValues(grownPlaces[k].staff, grownPlaces[k].measure, grownPlaces[k].beat);
     }
     undoerTradePlaces(views, end.places);
     auto& infos = store.measureInfoList();

@@ -139,11 +139,12 @@ bool Undoer::chooseUndo()
     const bool redoingGrowth = record->grownEnd().held();
     if (redoingGrowth)
         giveBackGrownEnd(*record);
+    const auto grownPlaces = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : placesPastEnd(*record);
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
     tradeKeptSpines(*record);
     if (!redoingGrowth)
-        takeGrownEnd(*record);
+        takeGrownEnd(*record, grownPlaces);
     const int32_t after = UndoKind::kindAfter(kind);
     if (after >= 0) {
         record->setUndoType(after);
@@ -158,9 +159,9 @@ void Undoer::tradeKeptSpines(UndoRecord& record)
         MSpine* spine = m_score->spineFromMeasure(kept.measure);
         if (spine == nullptr)
             continue;
-        std::vector<std::shared_ptr<Beat>> present = spine->beats();
-        spine->reinstateBeats(std::move(kept.beats));
-        kept.beats = std::move(present);
+        MSpine::Spacing present = spine->spacing();
+        spine->reinstateSpacing(std::move(kept.spacing));
+        kept.spacing = std::move(present);
     }
 }
 

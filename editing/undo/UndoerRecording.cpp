@@ -11,6 +11,7 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 
@@ -312,14 +313,28 @@ void Undoer::keepSpineBeats(int32_t measure)
 {
     if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))
         return;
-    const MSpine* spine = m_score->spineFromMeasure(measure);
-    if (spine == nullptr)
+    // New spacing points may widen the measure, and its system then shares its
+    // width again: every measure of the system is kept, as it stands now.
+    const System* system = m_score->findSystemFromMeasure(measure);
+    if (system == nullptr) {
+        if (const MSpine* spine = m_score->spineFromMeasure(measure))
+            m_fillingRecord->keepSpine({measure, spine->spacing()});
         return;
-    UndoRecord::KeptSpine kept {measure, {}};
-    kept.beats.reserve(spine->beats().size());
-    for (const auto& beat : spine->beats())
-        kept.beats.push_back(beat->copyWithZone());
-    m_fillingRecord->keepSpine(std::move(kept));
+    }
+    for (int32_t each = system->firstMeasure(); each <= system->lastMeasure(); ++each) {
+        const MSpine* spine = m_score->spineFromMeasure(each);
+        if (spine != nullptr && !m_fillingRecord->keepsSpine(each))
+            m_fillingRecord->keepSpine({each, spine->spacing()});
+    }
+}
+
+void Undoer::remeasureFilledImages() const
+{
+    if (m_fillingRecord == nullptr || m_score == nullptr)
+        return;
+    for (const auto& image : m_fillingRecord->imageList())
+        if (image)
+            m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
 }
 
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)

@@ -13,6 +13,7 @@
 #include "document/EntryContext.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
+#include "model/core/ArchiveContext.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/Measure.h"
@@ -438,6 +439,7 @@ std::shared_ptr<LMImage> StepEntry::enterAtCursor(int32_t code)
         addToBeamArray(*last);
         checkTuplets(*last);
         incrementCursorPast(*last);
+        score.undoer().remeasureFilledImages();
     }
     m_chooser->setClearCommand(true);
     return last;
@@ -523,10 +525,12 @@ void StepEntry::advancePast(const LMImage& image)
     const float beat = Chooser::roundCounter(landing->beatsFromDuration(end));
     const int32_t page = score.cPage();
     // A system the cursor leaves is complete for now: it is spaced before the
-    // entry goes on in the next one.
+    // entry goes on in the next one. Not while a redo steps past what it gives
+    // back: the cursor may leave a system the recorded entry never left, and
+    // the record itself holds the spacing the entry gave.
     System* left = score.findSystemFromMeasure(fields.prevMeasure);
     if (measure != fields.prevMeasure && left != nullptr && left != score.findSystemFromMeasure(measure) &&
-        score.preferences().autoFormat() && score.controller() != nullptr)
+        score.preferences().autoFormat() && score.controller() != nullptr && score.activity() != Activity::UndoRedo)
         score.controller()->formatter().formatTheSystem(LayoutContext::of(score), *left);
     setCursorPosition(measure, beat);
     // Without automatic page turns the cursor does not leave its page.

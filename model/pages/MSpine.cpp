@@ -5,6 +5,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/pages/LMSystemBarline.h"
 #include "model/staves/LMStaff.h"
 #include "settings/Preferences.h"
 
@@ -49,6 +50,42 @@ void MSpine::setBeats(const BeatList& beats)
 {
     for (std::size_t i = 0; i < beats.size() && i < m_beats.size(); ++i) {
         m_beats[i] = beats[i];
+    }
+}
+
+MSpine::Spacing MSpine::spacing() const
+{
+    Spacing kept {m_layout, m_mUnits, m_numBeats, m_beatType, {}, {}, 0.0f, 0.0f};
+    kept.beats.reserve(m_beats.size());
+    for (const auto& beat : m_beats) {
+        kept.beats.push_back(beat->copyWithZone());
+    }
+    kept.buttons.reserve(m_buttons.size());
+    for (const auto& button : m_buttons) {
+        kept.buttons.push_back({button->x(), button->y()});
+    }
+    if (m_barline) {
+        kept.barlineX1 = m_barline->x1();
+        kept.barlineX2 = m_barline->x2();
+    }
+    return kept;
+}
+
+void MSpine::reinstateSpacing(Spacing spacing)
+{
+    m_layout = spacing.layout;
+    m_mUnits = spacing.mUnits;
+    m_numBeats = spacing.numBeats;
+    m_beatType = spacing.beatType;
+    m_beats = std::move(spacing.beats);
+    if (spacing.buttons.size() == m_buttons.size()) {
+        for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+            m_buttons[i]->moveButton(spacing.buttons[i].x, spacing.buttons[i].y);
+        }
+    }
+    if (m_barline) {
+        m_barline->setx1(spacing.barlineX1);
+        m_barline->setx2(spacing.barlineX2);
     }
 }
 

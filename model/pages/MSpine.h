@@ -87,6 +87,30 @@ public:
     // Replaces the first entries in place (as many as both lists hold).
     void setBeats(const BeatList& beats);
     void reinstateBeats(BeatList beats) { m_beats = std::move(beats); }
+
+    // Everything fitting its system and spacing its objects gives the measure:
+    // placement, units, meter, beats with their spacing points, the buttons'
+    // places and the barline's x. A change that refits a system changes it in
+    // every measure there, and undo trades it back whole.
+    struct Spacing {
+        struct ButtonPlace {
+            float x = 0.0f;
+            float y = 0.0f;
+        };
+        Layout layout;
+        int32_t mUnits = 0;
+        int32_t numBeats = 0;
+        int32_t beatType = 0;
+        BeatList beats;
+        std::vector<ButtonPlace> buttons;
+        float barlineX1 = 0.0f;
+        float barlineX2 = 0.0f;
+    };
+    // A copy that later changes of the spine leave as it is.
+    Spacing spacing() const;
+    // Back to a kept spacing; button places only while the spine has as many
+    // buttons as were kept.
+    void reinstateSpacing(Spacing spacing);
     void calcMWidth() { m_layout.mWidth = static_cast<float>(m_mUnits) * m_layout.unitSize; }
     const Layout& layout() const { return m_layout; }
     // Back to an unplaced measure; its units and beats stay.

@@ -6,11 +6,12 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others: an entry that respaces its system leaves the other
-// measures' spacing changed after undo (only the entered measure's beats are
-// kept), and a note that left or joined a beam or chord keeps the area it was
-// last measured with, which redo measures afresh; seeds 7, 10 and 11 differ after
-// arrow-key moves of the selection. The CI seeds are ones those do not reach.
+// the bytes differ), among others: a note that left or joined a beam or chord
+// through a paste or cut keeps the area it was last measured with, which redo
+// measures afresh; rests too many or too few after redo of chords, grace
+// chords and tuplets (seeds 2, 3, 16, 21, 22, 23, 26, 30); seeds 7, 10 and 11
+// differ after arrow-key moves of the selection. The CI seeds are ones those
+// do not reach.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -112,12 +113,15 @@ const std::vector<SessionAction>& sessionActions()
                 test::keypad(w.page(), digit);
             }},
         {"accidental",
-            [](test::SessionWindow& w, SessionRandom& random, std::ostream&) {
-                test::keypadAccidental(w.page(), random.chance(50));
+            [](test::SessionWindow& w, SessionRandom& random, std::ostream& log) {
+                const bool sharp = random.chance(50);
+                log << (sharp ? "#" : "b");
+                test::keypadAccidental(w.page(), sharp);
             }},
         {"arrow",
-            [](test::SessionWindow& w, SessionRandom& random, std::ostream&) {
+            [](test::SessionWindow& w, SessionRandom& random, std::ostream& log) {
                 const bool left = random.chance(50);
+                log << (left ? "<" : ">");
                 test::press(w.page(), left ? Qt::Key_Left : Qt::Key_Right, QString());
             }},
         {"cursor",
@@ -235,7 +239,7 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
 {
     const int32_t rounds = sessionSetting("TESSAREL_SESSION_ROUNDS", 6);
     if (std::getenv("TESSAREL_SESSION_SEEDS") == nullptr) {
-        for (const uint64_t seed : {5u, 12u, 13u, 14u, 15u, 27u})
+        for (const uint64_t seed : {5u, 6u, 12u, 13u, 14u, 15u, 20u, 27u})
             runSession(seed, rounds);
         return;
     }

@@ -1,0 +1,201 @@
+// Short sequences a user plays in a score window whose undo once left other
+// bytes than it found, or whose redo other bytes than the edit made: each
+// checks undo of its last step gives back the score as it stood, and redo the
+// score as the step left it (the image-id counter held, as the file keeps it).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interaction/tools/PageTools.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "tests/views/SessionWindow.h"
+
+namespace tessarel {
+namespace {
+namespace undo_identity_test {
+
+void placeCursor(test::SessionWindow& w, int32_t measure, float beat, float steps)
+{
+    w.score().setWhatFlag(PageTools::PlaceCursor);
+    w.click(w.pointAt(measure, beat, steps));
+    w.score().setWhatFlag(PageTools::Insert);
+}
+
+void chordKey(QWidget& page)
+{
+    test::press(page, Qt::Key_Space, QStringLiteral(" "), Qt::ShiftModifier);
+}
+
+void useTool(test::SessionWindow& w, int32_t mode)
+{
+    for (QAction* action : w.window->toolActions()->actions()) {
+        if (action->data().toInt() == mode) {
+            action->trigger();
+            return;
+        }
+    }
+    w.score().setWhatFlag(mode);
+}
+
+// Plays steps as the random session does, one a string: "value q.", "note 5v",
+// "rest", "chord 2", "accidental #", "arrow <", "cursor m b s", "select m b s",
+// "text mode m b s [m b s]", and the Edit items by their titles.
+void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
+{
+    for (const std::string& step : steps) {
+        std::istringstream in(step);
+        std::string name;
+        in >> name;
+        const auto point = [&w, &in] {
+            int32_t measure = 0;
+            float beat = 0.0f;
+            float steps = 0.0f;
+            in >> measure >> beat >> steps;
+            return w.pointAt(measure, beat, steps);
+        };
+        if (name == "value") {
+            std::string value;
+            in >> value;
+            for (const char at : value) {
+                if (at == '.')
+                    test::press(w.page(), Qt::Key_Period, QStringLiteral("."));
+                else
+                    test::typeText(w.page(), std::string(1, at).c_str());
+            }
+        } else if (name == "note") {
+            std::string digit;
+            in >> digit;
+            test::keypad(w.page(), digit[0] - '0', digit[1] == 'v' ? Qt::ShiftModifier : Qt::NoModifier);
+        } else if (name == "rest") {
+            test::keypad(w.page(), 0);
+        } else if (name == "chord") {
+            int32_t digit = 0;
+            in >> digit;
+            chordKey(w.page());
+            test::keypad(w.page(), digit);
+        } else if (name == "accidental") {
+            std::string sign;
+            in >> sign;
+            test::keypadAccidental(w.page(), sign == "#");
+        } else if (name == "arrow") {
+            std::string side;
+            in >> side;
+            test::press(w.page(), side == "<" ? Qt::Key_Left : Qt::Key_Right, QString());
+        } else if (name == "cursor") {
+            useTool(w, PageTools::PlaceCursor);
+            w.click(point());
+            useTool(w, PageTools::Insert);
+        } else if (name == "select") {
+            useTool(w, PageTools::Select);
+            w.click(point());
+        } else if (name == "text") {
+            int32_t mode = 0;
+            in >> mode;
+            useTool(w, mode);
+            while (in >> std::ws && !in.eof())
+                w.click(point());
+            useTool(w, PageTools::Insert);
+        } else {
+            QString title = QString::fromStdString(step);
+            for (qsizetype at = 0; at < title.size(); ++at)
+                if (at == 0 || title[at - 1] == u' ')
+                    title[at] = title[at].toUpper();
+            ASSERT_NE(w.editItem(title), nullptr) << step;
+            w.pick(title);
+        }
+    }
+}
+
+// Runs the step, then undoes every record it opened and redoes them: the
+// bytes before the step come back, then the bytes it made.
+// Answers the records the step opened.
+int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void()>& step, const std::string& what)
+{
+    const std::vector<uint8_t> before = w.bytes();
+    const UndoRecord* newest = w.newestRecord();
+    step();
+    const int32_t records = w.recordsSince(newest);
+    const std::vector<uint8_t> edited = w.bytes();
+    for (int32_t i = 0; i < records; ++i)
+        w.undo();
+    const std::vector<uint8_t> undone = w.bytes();
+    EXPECT_TRUE(undone == before) << what << ": undo differs at byte " << test::firstDifference(undone, before)
+                                  << " of " << before.size();
+    for (int32_t i = 0; i < records; ++i)
+        w.redo();
+    const std::vector<uint8_t> redone = w.bytes();
+    EXPECT_TRUE(redone == edited) << what << ": redo differs at byte " << test::firstDifference(redone, edited)
+                                  << " of " << edited.size();
+    return records;
+}
+
+}  // namespace undo_identity_test
+
+using undo_identity_test::chordKey;
+using undo_identity_test::expectStepUndoesAndRedoes;
+using undo_identity_test::placeCursor;
+using undo_identity_test::play;
+
+// A quarter on the last beat of the page's last measure ties over into a new
+// page: the tie's first note widens its measure and the system shares its
+// width again, so every measure there gets new spacing, and the cursor turns
+// to the new page. Undo gives each measure of the system its own spacing back
+// (not a fresh sharing of the width) and takes the page; redo brings the page
+// back with the place its view held, not the one the undo's page turn left.
+TEST(UndoIdentityWindowTest, AnEntryTiedOntoANewPageUndoesItsSystemsSpacingAndRedoesThePagesView)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const int32_t last = w.measuresOnFirstPage() - 1;
+    ASSERT_GT(last, 0);
+    placeCursor(w, last, 3.5f, 5.0f);
+    const std::size_t pages = w.score().pageList().size();
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { test::typeText(w.page(), "q"); test::keypad(w.page(), 4); }, "a tied quarter"), 1);
+    EXPECT_EQ(w.score().pageList().size(), pages + 1);
+    expectStepUndoesAndRedoes(w, [&w] { chordKey(w.page()); test::keypad(w.page(), 2); }, "a chord note");
+}
+
+// A note in the first system, a click that puts the cursor into the second,
+// a rest there. Redoing the rest steps the cursor on from where the redone
+// note left it, out of the first system, which the entry never left: that
+// first system keeps the spacing the note gave it.
+TEST(UndoIdentityWindowTest, RedoingEntryInAnotherSystemLeavesTheFirstSystemsSpacing)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const System* first = w.score().findSystemFromMeasure(0);
+    ASSERT_NE(first, nullptr);
+    const int32_t other = first->lastMeasure() + 2;
+    ASSERT_NE(w.score().findSystemFromMeasure(other), first);
+    play(w, {"value s", "chord 2"});
+    const std::string cursor = "cursor " + std::to_string(other) + " 2 17";
+    EXPECT_EQ(expectStepUndoesAndRedoes(
+                  w, [&w, &cursor] { play(w, {"note 5^", cursor, "rest", "accidental #"}); }, "a note and a rest"),
+        3);
+}
+
+// Typed after a sixteenth rest, a quarter and a sixteenth make one length
+// entered as a quarter tied to a sixteenth: the tie reaches the second piece
+// only once that piece is placed and spaced, and the first piece's stored
+// area covers the tie then, as redo measures it.
+TEST(UndoIdentityWindowTest, ANoteTiedToItsLastPieceCoversTheTieAsRedoMeasuresIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value s", "rest", "value q", "value s"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "a tied length"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 rest 0.25\n1 @0.25 note 1 3 tied\n1 @1.25 note 0.25 3\n");
+}
+
+}  // namespace
+}  // namespace tessarel
