@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QTimer>
+#include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/window/WindowRestoration.h"
+#include "interchange/gmn/GmnPasteReader.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFontCheck.h"
@@ -727,6 +729,14 @@ void QVApp::buildMenus(ScoreWindow& window)
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { buildRecentMenu(*recent); });
     buildRecentMenu(*recent);
+    QMenu* import = file->addMenu(QStringLiteral("Import"));
+    QAction* importGmn = import->addAction(QStringLiteral("GMN..."));
+    connect(importGmn, &QAction::triggered, this, [this] {
+        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Import GMN"), QString(),
+            QStringLiteral("GMN texts (*.gmn *.txt)"));
+        if (!chosen.isEmpty())
+            openFile(chosen.toStdString());
+    });
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, target, &QWidget::close);
@@ -848,6 +858,10 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
             return entry != nullptr ? entry->controls().scoreTempoOutlet() : 60.0f;
         });
         edits.commands->setFormMakers(std::move(makers));
+        // Plain text on the clipboard is read as GMN.
+        GmnImportOptions options;
+        options.guidoDataType = m_controller->getPreferences().gmnOptions().guidoDataType();
+        edits.commands->paste().setPlainTextReader(GmnPasteReader::reader(options));
         // Delete typed in a select mode is the menu's Delete, unless the keys
         // were given one already.
         // The pop-up edit menus run their buttons here too.

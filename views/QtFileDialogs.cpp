@@ -31,7 +31,7 @@ std::optional<std::filesystem::path> QtFileDialogs::askSavePath(const std::strin
 std::vector<std::filesystem::path> QtFileDialogs::askOpenPaths(const std::filesystem::path& directory)
 {
     const QStringList chosen = QFileDialog::getOpenFileNames(parentWidget(), QStringLiteral("Open"),
-        QString::fromStdString(directory.string()), QStringLiteral("TessarelPro scores (*.qv *.qvp)"));
+        QString::fromStdString(directory.string()), QStringLiteral("TessarelPro scores (*.qv *.qvp);;GMN texts (*.gmn *.txt)"));
     std::vector<std::filesystem::path> paths;
     for (const QString& path : chosen)
         paths.emplace_back(path.toStdString());

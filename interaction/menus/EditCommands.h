@@ -31,6 +31,8 @@ public:
 
     ScoreView& score() const { return m_score; }
     EditorClipboard& clipboard() { return m_clipboard; }
+    // The paste itself, for the readers of plain text the program has.
+    EditorPaste& paste() { return m_paste; }
     // The picture and text forms Copy All offers besides our own.
     void setFormMakers(EditorClipboard::FormMakers makers) { m_clipboard.setFormMakers(std::move(makers)); }
     // Which forms Copy All writes, by the copy-types tags; our own music, PDF
