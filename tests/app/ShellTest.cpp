@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "app/DocumentController.h"
 #include "app/FileDialogs.h"
@@ -93,6 +94,40 @@ QAction* shellMenuItem(ScoreWindow& window, const QString& menu, const QString& 
         }
     }
     return nullptr;
+}
+
+// A GMN text named on the command line comes in as a new, unsaved score; one the
+// reader refuses is told with its line and column and opens nothing.
+TEST(ShellTest, GmnFilesNamedOnTheCommandLineAreImported)
+{
+    const fs::path folder = shellTestFolder();
+    const fs::path good = folder / "two-staves.gmn";
+    const fs::path bad = folder / "broken.gmn";
+    std::ofstream(good) << "{ [ \\clef<\"treble\"> c1/4 d e f ], [ \\clef<\"bass\"> c0/2 g0 ] }";
+    std::ofstream(bad) << "[ c d\n  c1# ]";
+    Program program;
+    program.app.start({QString::fromStdString(good.string()), QString::fromStdString(bad.string())});
+    ASSERT_EQ(program.app.scoreWindows().size(), 1u);
+    const ScoreView& score = *program.app.scoreWindows().front()->score();
+    EXPECT_EQ(score.totalNumberOfStaves(), 2);
+    EXPECT_TRUE(score.dirty()) << "saved only where the user says";
+    ASSERT_EQ(program.answers.alerts.size(), 1u);
+    EXPECT_NE(program.answers.alerts[0].find("broken.gmn"), std::string::npos) << program.answers.alerts[0];
+    EXPECT_NE(program.answers.alerts[0].find("line 2, column"), std::string::npos) << program.answers.alerts[0];
+    fs::remove_all(folder);
+}
+
+// The toggle cells open the panels the window side builds.
+TEST(ShellTest, TheToggleCellsOpenThePreferencesGmnAndTransportPanels)
+{
+    Program program;
+    program.app.start({});
+    for (const ShellPanel panel : {ShellPanel::Preferences, ShellPanel::GmnPanel, ShellPanel::Transport}) {
+        EXPECT_TRUE(program.app.controller().togglePanel(panel)) << static_cast<int>(panel);
+        EXPECT_TRUE(program.app.panels().isPanelVisible(panel)) << static_cast<int>(panel);
+        program.app.controller().togglePanel(panel);
+        EXPECT_FALSE(program.app.panels().isPanelVisible(panel)) << static_cast<int>(panel);
+    }
 }
 
 // A file named on the command line opens into a program whose stages have
