@@ -21,6 +21,8 @@ constexpr int32_t editorAccidentalsShiftKind = 83;
 constexpr int32_t editorAccidentalsShowKind = 101;
 constexpr int32_t editorAccidentalsNatural = 3;
 
+// Forcing records copies too: undo gives each note the force it had rather than
+// the opposite of the command's, which a note forced before would lose.
 enum class EditorAccidentalsRecording { LiveOnly, Copy };
 
 // The protocol shared by the six commands: the record opens before the
@@ -68,7 +70,7 @@ void editorAccidentalsRecalculate(LMNote& note)
 void Editor::editForceSharpFlat(ScoreView& score)
 {
     editorAccidentalsApply(
-        score, editorAccidentalsForceKind, EditorAccidentalsRecording::LiveOnly,
+        score, editorAccidentalsForceKind, EditorAccidentalsRecording::Copy,
         [](const LMNote& note) { return note.accidental() != 0 && note.accidental() != editorAccidentalsNatural; },
         [](LMNote& note) {
             note.setAccForce(true);
@@ -78,7 +80,7 @@ void Editor::editForceSharpFlat(ScoreView& score)
 
 void Editor::doForceAccidental(ScoreView& score)
 {
-    editorAccidentalsApply(score, editorAccidentalsForceKind, EditorAccidentalsRecording::LiveOnly,
+    editorAccidentalsApply(score, editorAccidentalsForceKind, EditorAccidentalsRecording::Copy,
         editorAccidentalsAny, [](LMNote& note) {
             note.setAccForce(true);
             editorAccidentalsRecalculate(note);
@@ -87,7 +89,7 @@ void Editor::doForceAccidental(ScoreView& score)
 
 void Editor::doUnforceAccidental(ScoreView& score)
 {
-    editorAccidentalsApply(score, editorAccidentalsUnforceKind, EditorAccidentalsRecording::LiveOnly,
+    editorAccidentalsApply(score, editorAccidentalsUnforceKind, EditorAccidentalsRecording::Copy,
         editorAccidentalsAny, [](LMNote& note) {
             note.setAccForce(false);
             editorAccidentalsRecalculate(note);

@@ -136,7 +136,9 @@ void Editor::doAdjustStems(int32_t steps, ScoreView& score)
         undoer.saveCopy(image);
         auto* chord = dynamic_cast<LMChord*>(note->chord());
         if (chord != nullptr && chord != lastChord) {
-            // A chord's stem moves once, however many of its notes are selected.
+            // A chord's stem moves once, however many of its notes are selected;
+            // the chord's own copy lets undo put the stem back.
+            undoer.saveCopy(chord->shared_from_this());
             chord->alterY2(chord->stemHeightInSteps() > 0 ? steps : -steps);
             lastChord = chord;
         } else if (chord == nullptr) {

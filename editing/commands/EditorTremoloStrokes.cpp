@@ -111,13 +111,14 @@ void Editor::calcTremoloFrom(LMNote& note, int32_t strokes)
 
 void Editor::doAddSlash(ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesAddSlashKind, EditorStrokesRecording::LiveOnly, editorStrokesAnyNote,
+    // With copies, undo gives each note the slash it had, not the opposite of the command's.
+    editorStrokesApply(score, editorStrokesAddSlashKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
         [](LMNote& note) { note.setHasSlash(true); });
 }
 
 void Editor::doRemoveSlash(ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesRemoveSlashKind, EditorStrokesRecording::LiveOnly, editorStrokesAnyNote,
+    editorStrokesApply(score, editorStrokesRemoveSlashKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
         [](LMNote& note) { note.setHasSlash(false); });
 }
 

@@ -97,6 +97,31 @@ void undoerMarksAttachArticulation(LMNote& live, std::shared_ptr<LMArticulation>
     live.setHasArticulation(true);
 }
 
+// A chord plays what its members play: it hands both values on and keeps
+// neither, so they are read from its first member. A saved copy may hold no
+// members; it keeps the values itself as well.
+float undoerMarksPlayedRelDur(const LMNote& note)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&note); chord != nullptr && !chord->noteList().empty())
+        return chord->noteList().front()->relDur();
+    return note.relDur();
+}
+
+int32_t undoerMarksPlayedVelocity(const LMNote& note)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&note); chord != nullptr && !chord->noteList().empty())
+        return chord->noteList().front()->velocity();
+    return note.velocity();
+}
+
+void undoerMarksKeepPlayed(LMNote& copy, int32_t velocity, float relDur)
+{
+    copy.LMNote::setNoteVelocity(velocity);
+    copy.LMNote::setRelDuration(relDur);
+    copy.setNoteVelocity(velocity);
+    copy.setRelDuration(relDur);
+}
+
 void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
 {
     const std::size_t pairs = std::min(images.size(), copies.size());
@@ -105,10 +130,10 @@ void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::Ima
         auto* copy = dynamic_cast<LMNote*>(copies[i].get());
         if (live == nullptr || copy == nullptr)
             continue;
-        const int32_t liveVelocity = live->velocity();
-        const float liveRelDur = live->relDur();
-        const int32_t copyVelocity = copy->velocity();
-        const float copyRelDur = copy->relDur();
+        const int32_t liveVelocity = undoerMarksPlayedVelocity(*live);
+        const float liveRelDur = undoerMarksPlayedRelDur(*live);
+        const int32_t copyVelocity = undoerMarksPlayedVelocity(*copy);
+        const float copyRelDur = undoerMarksPlayedRelDur(*copy);
         if (way == UndoerMarksWay::LiveToCopy) {
             std::shared_ptr<LMArticulation> articulation = live->articulation();
             live->removeArticulation();
@@ -121,8 +146,7 @@ void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::Ima
         }
         live->setNoteVelocity(copyVelocity);
         live->setRelDuration(copyRelDur);
-        copy->setNoteVelocity(liveVelocity);
-        copy->setRelDuration(liveRelDur);
+        undoerMarksKeepPlayed(*copy, liveVelocity, liveRelDur);
     }
 }
 
