@@ -133,15 +133,18 @@ void Editor::doAdjustStems(int32_t steps, ScoreView& score)
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr)
             continue;
-        undoer.saveCopy(image);
         auto* chord = dynamic_cast<LMChord*>(note->chord());
-        if (chord != nullptr && chord != lastChord) {
-            // A chord's stem moves once, however many of its notes are selected;
-            // the chord's own copy lets undo put the stem back.
-            undoer.saveCopy(chord->shared_from_this());
-            chord->alterY2(chord->stemHeightInSteps() > 0 ? steps : -steps);
-            lastChord = chord;
-        } else if (chord == nullptr) {
+        if (chord != nullptr) {
+            // A chord's stem moves once, however many of its notes are
+            // selected. The chord alone is recorded: restoring a member after it
+            // would give that member back the stem the chord had just restored.
+            if (chord != lastChord) {
+                undoer.saveCopy(chord->shared_from_this());
+                chord->alterY2(chord->stemHeightInSteps() > 0 ? steps : -steps);
+                lastChord = chord;
+            }
+        } else {
+            undoer.saveCopy(image);
             if (auto* asChord = dynamic_cast<LMChord*>(note); asChord != nullptr && isAChord(note->routineCode()))
                 asChord->alterY2(asChord->stemHeightInSteps() > 0 ? steps : -steps);
             else

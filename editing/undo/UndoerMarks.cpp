@@ -59,22 +59,22 @@ void undoerMarksParkFermata(LMImage& copy, std::shared_ptr<LMFermata> sign)
 
 void undoerMarksFermatas(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
 {
+    // The live object and the copy trade their chains of signs, so a step also
+    // gives back the signs a chained one was added after.
+    (void)way;
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         if (!images[i] || !copies[i])
             continue;
         LMImage& live = *images[i];
         LMImage& copy = *copies[i];
-        if (way == UndoerMarksWay::LiveToCopy) {
-            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(live);
-            undoerMarksDetachFermata(live);
-            undoerMarksParkFermata(copy, std::move(sign));
-        } else {
-            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(copy);
-            undoerMarksDetachFermata(copy);
-            if (sign)
-                undoerMarksAttachFermata(live, std::move(sign));
-        }
+        std::shared_ptr<LMFermata> carried = undoerMarksFermataOf(live);
+        std::shared_ptr<LMFermata> saved = undoerMarksFermataOf(copy);
+        undoerMarksDetachFermata(live);
+        undoerMarksDetachFermata(copy);
+        if (saved)
+            undoerMarksAttachFermata(live, std::move(saved));
+        undoerMarksParkFermata(copy, std::move(carried));
     }
 }
 
@@ -134,16 +134,16 @@ void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::Ima
         const float liveRelDur = undoerMarksPlayedRelDur(*live);
         const int32_t copyVelocity = undoerMarksPlayedVelocity(*copy);
         const float copyRelDur = undoerMarksPlayedRelDur(*copy);
-        if (way == UndoerMarksWay::LiveToCopy) {
-            std::shared_ptr<LMArticulation> articulation = live->articulation();
-            live->removeArticulation();
-            copy->passArticulation(std::move(articulation));
-            copy->setHasArticulation(copy->articulation() != nullptr);
-        } else {
-            std::shared_ptr<LMArticulation> articulation = copy->articulation();
-            copy->removeArticulation();
-            undoerMarksAttachArticulation(*live, std::move(articulation));
-        }
+        // The live note and the copy trade what they carry, so a step also
+        // gives back an articulation that the one it undoes replaced.
+        (void)way;
+        std::shared_ptr<LMArticulation> carried = live->articulation();
+        std::shared_ptr<LMArticulation> saved = copy->articulation();
+        live->removeArticulation();
+        copy->removeArticulation();
+        undoerMarksAttachArticulation(*live, std::move(saved));
+        copy->passArticulation(std::move(carried));
+        copy->setHasArticulation(copy->articulation() != nullptr);
         live->setNoteVelocity(copyVelocity);
         live->setRelDuration(copyRelDur);
         undoerMarksKeepPlayed(*copy, liveVelocity, liveRelDur);

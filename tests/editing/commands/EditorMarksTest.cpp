@@ -71,6 +71,18 @@ struct MarksScore : UndoSampleScore {
     {
         settle();
         beam->getExtendedEraseRect();
+        // The signs of rests and the signs chained after a first one too.
+        for (const auto& voice : store->voiceList())
+            for (const auto& m : voice)
+                for (const auto& image : m->noteList()) {
+                    std::shared_ptr<LMFermata> sign;
+                    if (auto* restHeld = dynamic_cast<LMRest*>(image.get()))
+                        sign = restHeld->fermata();
+                    else if (auto* noteHeld = dynamic_cast<LMNote*>(image.get()))
+                        sign = noteHeld->fermata();
+                    for (; sign; sign = sign->nextSymbol())
+                        sign->getExtendedEraseRect();
+                }
     }
 
     void select(const ImageList& objects)
