@@ -85,13 +85,11 @@ void Editor::editAddFermata(int32_t kind, int32_t relativePos, int32_t stepsFrom
             sign->setFermText(nullptr);
         }
         sign->setAccidental(accidental);
-        // Recorded before the sign joins: undo gives the holder back the signs
-        // it had, which a chained sign follows.
-        undoer.saveCopy(holder);
         if (auto* note = dynamic_cast<LMNote*>(holder.get()))
             note->addFermata(sign);
         else if (auto* rest = dynamic_cast<LMRest*>(holder.get()))
             rest->addFermata(sign);
+        undoer.saveCopy(holder);
     }
     setRedrawMeasuresInScore(selection, score);
 }

@@ -59,22 +59,60 @@ void undoerMarksParkFermata(LMImage& copy, std::shared_ptr<LMFermata> sign)
 
 void undoerMarksFermatas(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
 {
-    // The live object and the copy trade their chains of signs, so a step also
-    // gives back the signs a chained one was added after.
-    (void)way;
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         if (!images[i] || !copies[i])
             continue;
         LMImage& live = *images[i];
         LMImage& copy = *copies[i];
-        std::shared_ptr<LMFermata> carried = undoerMarksFermataOf(live);
-        std::shared_ptr<LMFermata> saved = undoerMarksFermataOf(copy);
-        undoerMarksDetachFermata(live);
-        undoerMarksDetachFermata(copy);
-        if (saved)
-            undoerMarksAttachFermata(live, std::move(saved));
-        undoerMarksParkFermata(copy, std::move(carried));
+        if (way == UndoerMarksWay::LiveToCopy) {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(live);
+            undoerMarksDetachFermata(live);
+            undoerMarksParkFermata(copy, std::move(sign));
+        } else {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(copy);
+            undoerMarksDetachFermata(copy);
+            if (sign)
+                undoerMarksAttachFermata(live, std::move(sign));
+        }
+    }
+}
+
+// An added sign is the last of its holder's chain: undo takes that one off and
+// parks it on the copy, leaving the signs it was chained after; redo chains it
+// again. The copy shares the holder's first sign, so a whole-chain move would
+// take those earlier signs away too.
+void undoerMarksAddedFermatas(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (!images[i] || !copies[i])
+            continue;
+        LMImage& live = *images[i];
+        LMImage& copy = *copies[i];
+        std::shared_ptr<LMFermata> head = undoerMarksFermataOf(live);
+        if (way == UndoerMarksWay::LiveToCopy) {
+            if (!head || !head->nextSymbol()) {
+                undoerMarksDetachFermata(live);
+                undoerMarksParkFermata(copy, std::move(head));
+                continue;
+            }
+            std::shared_ptr<LMFermata> before = head;
+            while (before->nextSymbol() && before->nextSymbol()->nextSymbol())
+                before = before->nextSymbol();
+            std::shared_ptr<LMFermata> last = before->nextSymbol();
+            before->setNextSymbol(nullptr);
+            undoerMarksParkFermata(copy, std::move(last));
+        } else {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(copy);
+            undoerMarksParkFermata(copy, nullptr);
+            if (!sign)
+                continue;
+            if (!head)
+                undoerMarksAttachFermata(live, std::move(sign));
+            else
+                head->addNextSymbol(std::move(sign), &live);
+        }
     }
 }
 
@@ -210,12 +248,12 @@ void undoerMarksExtended(const Undoer::ImageList& images, const Undoer::ImageLis
 
 bool Undoer::undoAddFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] { undoerMarksAddedFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
 }
 
 bool Undoer::redoAddFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] { undoerMarksAddedFermatas(images, copies, UndoerMarksWay::CopyToLive); });
 }
 
 bool Undoer::undoRemoveFermataProc(const ImageList& images, const ImageList& copies)

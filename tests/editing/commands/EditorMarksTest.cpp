@@ -398,7 +398,10 @@ void marksDump(editor_marks_test::MarksScore& s, const char* stage)
     for (const auto& voice : s.store->voiceList())
         for (const auto& m : voice)
             for (const auto& image : m->noteList()) {
+                if (auto* r = dynamic_cast<LMRest*>(image.get()))
+                    std::printf("rest ferm %p len %d\n", (void*)r->fermata().get(), r->fermata() ? r->fermata()->chainLength() : 0);
                 if (auto* n = dynamic_cast<LMNote*>(image.get())) {
+                    std::printf("  ferm %p len %d\n", (void*)n->fermata().get(), n->fermata() ? n->fermata()->chainLength() : 0);
                     std::printf("code %d m %d b %.2f rel %.3f vel %d art %p has %d y2 %.2f\n", n->routineCode(), n->measureNum(), n->beatPos(), n->relDur(), n->velocity(), (void*)n->articulation().get(), n->hasArticulation(), n->y2());
                     if (auto* c = dynamic_cast<LMChord*>(n))
                         for (auto& mm : c->noteList())
