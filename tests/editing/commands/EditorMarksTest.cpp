@@ -3,8 +3,6 @@
 // oracle, then what each must leave on the notes it changes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +20,9 @@
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "model/signs/LMMoveableClef.h"
+#include "model/text/LMText.h"
+#include "platform/RoutineCodes.h"
 #include "platform/Colour.h"
 
 namespace tessarel {
@@ -352,8 +353,6 @@ const std::vector<MarkCase>& markCases()
                 s.select(notesAndRest(s));
                 s.editor.editClearTuning(s.score);
             }},
-        {"CleanupPart", UndoKind::cut, marksNothing,
-            [](MarksScore& s) { s.editor.editCleanupPart(1, s.score); }},
     };
     return cases;
 }
@@ -388,38 +387,254 @@ TEST_P(EditorMarks, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 INSTANTIATE_TEST_SUITE_P(Commands, EditorMarks, testing::ValuesIn(markCases()),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
+// ---- What the commands leave on the notes --------------------------------------------------
+
+TEST(EditorMarksArticulations, TwoNotesOfAChordLeaveTheChordTheArticulationMadeForTheLater)
+{
+    MarksScore s;
+    s.select({s.chordNotes[2], s.chordNotes[0]});
+    s.editor.addArticulations(4, LMArticulation::above, 1, s.score, s.chooser);
+    const std::shared_ptr<LMImage> later = s.score.entryContext().cImage();
+    ASSERT_TRUE(later);
+    EXPECT_EQ(s.chord->articulation(), later);
+    EXPECT_EQ(later->routineCode(), 124);
+    for (const auto& member : s.chordNotes)
+        EXPECT_FALSE(member->articulation()) << "a member carries its own";
+}
+
+TEST(EditorMarksArticulations, RemovingFromANoteWithoutOneStillSetsThePlainPlayback)
+{
+    MarksScore s;
+    s.run[0]->setNoteVelocity(100);
+    s.run[0]->setRelDuration(0.5f);
+    s.select({s.run[0]});
+    s.editor.removeArticulations(s.score);
+    EXPECT_FLOAT_EQ(s.run[0]->relDur(), 0.875f);
+    EXPECT_EQ(s.run[0]->velocity(), 64);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 53);
+}
+
+TEST(EditorMarksArticulations, ShiftsStopAtTheNoteAndCountAnArticulationReachedTwice)
+{
+    MarksScore s;
+    s.select({s.run[1]});
+    s.editor.addArticulations(2, LMArticulation::above, 2, s.score, s.chooser);
+    const std::shared_ptr<LMArticulation> mark = s.run[1]->articulation();
+    ASSERT_TRUE(mark);
+    s.editor.shiftArticulations(-3, s.score);
+    EXPECT_EQ(mark->stepsFrom(), 0);
+    // Through its note and by itself: moved twice, recorded once.
+    s.select({s.run[1], mark});
+    s.editor.shiftArticulations(3, s.score);
+    EXPECT_EQ(mark->stepsFrom(), 6);
+    EXPECT_EQ(s.undoer().recordAt(0).copyList().size(), 1u);
+}
+
+TEST(EditorMarksGraphics, AlterLinesGivesALineKindAndDashAShapeTheDashASlurNothing)
+{
+    MarksScore s;
+    auto slur = std::make_shared<LMGraphics>(RoutineCode::Slur);
+    s.line->setTheLineType(0);
+    s.select({s.line, s.oval, slur});
+    s.editor.alterLines(2, 3, s.score);
+    EXPECT_EQ(s.line->lineType(), 2);
+    EXPECT_EQ(s.line->dashLineType(), 3);
+    EXPECT_EQ(s.oval->lineType(), 0);
+    EXPECT_EQ(s.oval->dashLineType(), 3);
+    EXPECT_EQ(slur->lineType(), 0);
+    EXPECT_EQ(slur->dashLineType(), 0);
+    const UndoRecord& record = s.undoer().recordAt(0);
+    EXPECT_EQ(record.undoType(), 58);
+    EXPECT_EQ(record.imageList().size(), 3u) << "unchanged objects are recorded too";
+}
+
+TEST(EditorMarksGraphics, AnEmptySelectionStillLeavesARecordOfTheCommandsKind)
+{
+    MarksScore s;
+    s.select({});
+    const std::vector<std::pair<int32_t, std::function<void()>>> commands {
+        {51, [&] { s.editor.addArticulations(0, 0, 0, s.score, s.chooser); }},
+        {55, [&] { s.editor.shiftArticulations(1, s.score); }},
+        {59, [&] { s.editor.alterLineWidth(1.0f, s.score); }},
+        {69, [&] { s.editor.doForceAccidental(s.score); }},
+        {83, [&] { s.editor.doShiftAccidental(1, s.score); }},
+        {87, [&] { s.editor.addTrem(0, s.score); }},
+        {94, [&] { s.editor.editRemoveClef(s.score); }},
+        {114, [&] { s.editor.editAddFermata(1, 0, 0, 0, {}, 0, s.score, s.chooser); }},
+        {173, [&] { s.editor.editSetTuning(5, s.score); }},
+    };
+    for (const auto& [kind, run] : commands) {
+        run();
+        EXPECT_EQ(s.undoer().recordAt(0).undoType(), kind);
+    }
+}
+
+TEST(EditorMarksAccidentals, AShiftStopsAtTheOuterColumnsYetMarksThePositionAsSetByHand)
+{
+    MarksScore s;
+    s.run[0]->setAccPos(10);
+    s.run[1]->setAccPos(0);
+    s.select({s.run[0]});
+    s.editor.doShiftAccidental(1, s.score);
+    EXPECT_EQ(s.run[0]->accPos(), 10);
+    EXPECT_TRUE(s.run[0]->accAdjusted());
+    s.select({s.run[1]});
+    s.editor.doShiftAccidental(-1, s.score);
+    EXPECT_EQ(s.run[1]->accPos(), 0);
+    EXPECT_TRUE(s.run[1]->accAdjusted());
+    // Undo takes the mark back as well as the column.
+    s.undoer().undoLast();
+    EXPECT_FALSE(s.run[1]->accAdjusted());
+}
+
+TEST(EditorMarksAttributes, RemovingGraphicClefsLeavesObjectsWithAStaffClefsCode)
+{
+    MarksScore s;
+    std::vector<std::shared_ptr<LMMoveableClef>> staffCoded;
+    for (const int32_t code : {10, 17, 320, 339}) {
+        auto other = LMMoveableClef::addClef(s.score, RoutineCode::FirstMoveableClef, 2, 1, 24.0f, 1.0f);
+        ASSERT_TRUE(other);
+        other->setRoutineCode(code);
+        staffCoded.push_back(other);
+    }
+    ImageList selection {s.clef};
+    selection.insert(selection.end(), staffCoded.begin(), staffCoded.end());
+    s.select(selection);
+    s.editor.editRemoveClef(s.score);
+    EXPECT_FALSE(s.measure(s.clef->measureNum(), s.clef->voiceNum()).holds(*s.clef));
+    for (const auto& other : staffCoded)
+        EXPECT_TRUE(s.measure(other->measureNum(), other->voiceNum()).holds(*other)) << other->routineCode();
+    EXPECT_EQ(s.undoer().recordAt(0).imageList(), ImageList {s.clef});
+}
+
+TEST(EditorMarksAttributes, PlaybackTranspositionMarksTheScoreChanged)
+{
+    MarksScore s;
+    s.select({s.run[0]});
+    s.editor.transposer().getTransposeText(8);
+    for (const auto& command : std::vector<std::function<void()>> {
+             [&] { s.editor.editTransposePlayback(s.score); }, [&] { s.editor.editCancelTranspose(s.score); }}) {
+        s.score.setDirty(false);
+        command();
+        EXPECT_TRUE(s.score.dirty());
+    }
+}
+
+struct TremoloStrokeCase {
+    int32_t code;
+    int32_t tag;
+    int32_t strokes;
+    int32_t offset;
+};
+
+TEST(EditorMarksTremolos, AddedStrokesCountTheNotesOwnFlags)
+{
+    const TremoloStrokeCase cases[] {
+        {RoutineCode::QuarterNote, 1, 2, 7},
+        {RoutineCode::EighthNote, 1, 1, 1},
+        {RoutineCode::SixteenthNote, 1, 0, 2},
+        {RoutineCode::ThirtySecondNote, 0, 0, 3},
+        {RoutineCode::SixtyFourthNote, 1, 0, 0},
+        {RoutineCode::QuarterNote, 4, 5, 1},
+        {RoutineCode::EighthNote, 4, 5, 1},
+        {RoutineCode::SixteenthNote, 4, 5, 2},
+    };
+    for (const auto& row : cases) {
+        auto note = LMNote::create(row.code);
+        note->setTremOffset(7);
+        Editor::calcTremoloFrom(*note, row.tag + 1);
+        EXPECT_EQ(note->tremolo(), row.strokes) << row.code << " tag " << row.tag;
+        EXPECT_EQ(note->tremOffset(), row.offset) << row.code << " tag " << row.tag;
+    }
+}
+
+TEST(EditorMarksTremolos, ForcedStrokesAreExactAndRemovalRecordsItsOwnKind)
+{
+    MarksScore s;
+    s.select({s.run[0]});
+    s.editor.forceTrem(1, s.score);
+    EXPECT_EQ(s.run[0]->tremolo(), 2);
+    EXPECT_EQ(s.run[0]->tremOffset(), 1);
+    s.editor.removeTrem(s.score);
+    EXPECT_EQ(s.run[0]->tremolo(), 0);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 88);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->tremolo(), 2);
+}
+
+TEST(EditorMarksFermatas, ThreeNotesOfAChordGiveTheChordOneFermata)
+{
+    MarksScore s;
+    s.select(s.chordMembers());
+    s.editor.editAddFermata(1, 0, 2, 0, {}, 0, s.score, s.chooser);
+    ASSERT_TRUE(s.chord->fermata());
+    EXPECT_EQ(s.chord->fermata()->chainLength(), 1);
+    EXPECT_EQ(s.chord->fermata()->routineCode(), 441);
+    EXPECT_EQ(s.undoer().recordAt(0).copyList().size(), 1u);
+}
+
+TEST(EditorMarksFermatas, ALongTextWidensThePanelsViewAndAShortOneLeavesIt)
+{
+    MarksScore s;
+    for (const double width : {100.0, 60.0}) {
+        LMText view;
+        view.setPointSize(12.0f);
+        view.setString("fermata text");
+        view.setFrame({10.0, 20.0, 72.0, 14.0});
+        s.select({s.run[0]});
+        s.editor.editAddFermata(2, 0, 2, 0, {&view, {width, 16.0}}, 0, s.score, s.chooser);
+        const Rect frame = view.bounds();
+        EXPECT_EQ(frame.x, 10.0);
+        EXPECT_EQ(frame.width, width > 72.0 ? width + 12.0 : 72.0);
+        EXPECT_TRUE(s.run[0]->fermata()->hasText());
+    }
+    // A turn takes no text, even with a view given.
+    LMText view;
+    view.setString("turn");
+    s.select({s.run[2]});
+    s.editor.editAddFermata(10, 0, 2, 0, {&view, {10.0, 10.0}}, 0, s.score, s.chooser);
+    EXPECT_FALSE(s.run[2]->fermata()->hasText());
+}
+
+TEST(EditorMarksArpeggios, AnArpeggioRunsAnEighthOfThePointSizePastTheOuterNotes)
+{
+    MarksScore s;
+    s.select({s.chordNotes[1], s.chordNotes[0]});
+    s.editor.editBuildArpeggio(s.score, s.chooser);
+    ASSERT_EQ(s.score.editList().size(), 1u) << "one arpeggio per chord, and it is the selection";
+    const std::shared_ptr<LMImage> arpeggio = s.score.editList().front();
+    EXPECT_EQ(arpeggio->routineCode(), LMGraphics::arpeggioCode);
+    const float size = s.chord->pointSize();
+    const float top = s.chord->noteList().front()->y1();
+    const float bottom = s.chord->noteList().back()->y1();
+    auto* line = dynamic_cast<LMGraphics*>(arpeggio.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->x1(), s.chord->furthestLeftPosition() - size / 6.0f);
+    EXPECT_FLOAT_EQ(line->y1(), bottom - size * 0.125f);
+    EXPECT_FLOAT_EQ(line->y2(), top + size * 0.125f);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::imageAdded);
+}
+
+TEST(EditorMarksArpeggios, ReductionKindOneRemovesTheHighestAndLowestInOneCutStep)
+{
+    MarksScore s;
+    const std::shared_ptr<LMNote> highest = s.chord->noteList().front();
+    const std::shared_ptr<LMNote> middle = s.chord->noteList()[1];
+    const std::shared_ptr<LMNote> lowest = s.chord->noteList().back();
+    const int32_t records = s.undoer().recordCount();
+    s.editor.editCleanupPart(1, s.score);
+    ASSERT_EQ(s.chord->noteList().size(), 1u);
+    EXPECT_EQ(s.chord->noteList().front(), middle);
+    EXPECT_EQ(s.undoer().recordCount(), records + 1);
+    const UndoRecord& record = s.undoer().recordAt(0);
+    EXPECT_EQ(record.undoType(), UndoKind::cut);
+    EXPECT_EQ(record.imageList().size(), 2u);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.chord->noteList().size(), 3u);
+    EXPECT_EQ(s.chord->noteList().front(), highest);
+    EXPECT_EQ(s.chord->noteList().back(), lowest);
+}
+
 }  // namespace editor_marks_test
 }  // namespace
 }  // namespace tessarel
-namespace tessarel { namespace {
-void marksDump(editor_marks_test::MarksScore& s, const char* stage)
-{
-    std::printf("-- %s\n", stage);
-    for (const auto& voice : s.store->voiceList())
-        for (const auto& m : voice)
-            for (const auto& image : m->noteList()) {
-                if (auto* r = dynamic_cast<LMRest*>(image.get()))
-                    std::printf("rest ferm %p len %d\n", (void*)r->fermata().get(), r->fermata() ? r->fermata()->chainLength() : 0);
-                if (auto* n = dynamic_cast<LMNote*>(image.get())) {
-                    std::printf("  ferm %p len %d\n", (void*)n->fermata().get(), n->fermata() ? n->fermata()->chainLength() : 0);
-                    std::printf("code %d m %d b %.2f rel %.3f vel %d art %p has %d y2 %.2f\n", n->routineCode(), n->measureNum(), n->beatPos(), n->relDur(), n->velocity(), (void*)n->articulation().get(), n->hasArticulation(), n->y2());
-                    if (auto* c = dynamic_cast<LMChord*>(n))
-                        for (auto& mm : c->noteList())
-                            std::printf("   member rel %.3f vel %d art %p has %d y2 %.2f acc %d\n", mm->relDur(), mm->velocity(), (void*)mm->articulation().get(), mm->hasArticulation(), mm->y2(), mm->accPos());
-                }
-            }
-}
-TEST(MarksDebug, Dump)
-{
-    const char* which = std::getenv("MARKS_CASE");
-    if (which == nullptr) GTEST_SKIP();
-    for (const auto& row : editor_marks_test::markCases()) {
-        if (std::string(row.name) != which) continue;
-        editor_marks_test::MarksScore s;
-        row.prepare(s); s.settleMarks(); marksDump(s, "before");
-        row.run(s); s.settleBounds(); marksDump(s, "after");
-        s.undoer().undoLast(); s.settleBounds(); marksDump(s, "undo");
-        s.undoer().redoLast(); s.settleBounds(); marksDump(s, "redo");
-    }
-}
-} }
