@@ -492,6 +492,8 @@ public:
     static constexpr int32_t highestTremOffset = 12;
     // The strokes drawn for `strokes` wanted ones, counting the note's flags.
     static void calcTremoloFrom(LMNote& note, int32_t strokes);
+    // Moves the strokes along the stem, kept within the lowest and highest offset.
+    static void adjustTremoloOffset(LMNote& note, int32_t step);
 
     // ---- Note attributes (EditorNoteAttributes.cpp) ---------------------------------------------
     void editShowNoteBrackets(ScoreView& score);

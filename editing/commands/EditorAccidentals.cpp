@@ -21,31 +21,25 @@ constexpr int32_t editorAccidentalsShiftKind = 83;
 constexpr int32_t editorAccidentalsShowKind = 101;
 constexpr int32_t editorAccidentalsNatural = 3;
 
-// Forcing records copies too: undo gives each note the force it had rather than
-// the opposite of the command's, which a note forced before would lose.
-enum class EditorAccidentalsRecording { LiveOnly, Copy };
-
 // The protocol shared by the six commands: the record opens before the
-// selection is looked at, so an empty selection leaves an empty record.
-void editorAccidentalsApply(ScoreView& score, int32_t kind, EditorAccidentalsRecording recording,
+// selection is looked at, so an empty selection leaves an empty record. Every
+// note is kept as a copy, forcing too: undo gives each note the force it had,
+// where a bare note would take the opposite of the command's.
+void editorAccidentalsApply(ScoreView& score, int32_t kind,
     const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change)
 {
     const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);
-    if (recording == EditorAccidentalsRecording::Copy)
-        undoer.emptyCopyList();
+    undoer.emptyCopyList();
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr || !fits(*note))
             continue;
-        if (recording == EditorAccidentalsRecording::Copy)
-            undoer.saveCopy(image);
-        else
-            undoer.addNextImage(image);
+        undoer.saveCopy(image);
         change(*note);
     }
     Editor::setRedrawMeasuresInScore(selection, score);
@@ -70,8 +64,7 @@ void editorAccidentalsRecalculate(LMNote& note)
 void Editor::editForceSharpFlat(ScoreView& score)
 {
     editorAccidentalsApply(
-        score, editorAccidentalsForceKind, EditorAccidentalsRecording::Copy,
-        [](const LMNote& note) { return note.accidental() != 0 && note.accidental() != editorAccidentalsNatural; },
+        score, editorAccidentalsForceKind, [](const LMNote& note) { return note.accidental() != 0 && note.accidental() != editorAccidentalsNatural; },
         [](LMNote& note) {
             note.setAccForce(true);
             note.setAccOn(true);
@@ -80,8 +73,7 @@ void Editor::editForceSharpFlat(ScoreView& score)
 
 void Editor::doForceAccidental(ScoreView& score)
 {
-    editorAccidentalsApply(score, editorAccidentalsForceKind, EditorAccidentalsRecording::Copy,
-        editorAccidentalsAny, [](LMNote& note) {
+    editorAccidentalsApply(score, editorAccidentalsForceKind, editorAccidentalsAny, [](LMNote& note) {
             note.setAccForce(true);
             editorAccidentalsRecalculate(note);
         });
@@ -89,8 +81,7 @@ void Editor::doForceAccidental(ScoreView& score)
 
 void Editor::doUnforceAccidental(ScoreView& score)
 {
-    editorAccidentalsApply(score, editorAccidentalsUnforceKind, EditorAccidentalsRecording::Copy,
-        editorAccidentalsAny, [](LMNote& note) {
+    editorAccidentalsApply(score, editorAccidentalsUnforceKind, editorAccidentalsAny, [](LMNote& note) {
             note.setAccForce(false);
             editorAccidentalsRecalculate(note);
         });
@@ -99,7 +90,7 @@ void Editor::doUnforceAccidental(ScoreView& score)
 void Editor::doShowAccidental(ScoreView& score)
 {
     editorAccidentalsApply(
-        score, editorAccidentalsShowKind, EditorAccidentalsRecording::Copy, editorAccidentalsAny, [](LMNote& note) {
+        score, editorAccidentalsShowKind, editorAccidentalsAny, [](LMNote& note) {
             // A natural becomes what the key signature gives the note's step;
             // only undo brings the natural back.
             if (note.accidental() == editorAccidentalsNatural)
@@ -112,7 +103,7 @@ void Editor::doShowAccidental(ScoreView& score)
 void Editor::doHideAccidental(ScoreView& score)
 {
     editorAccidentalsApply(
-        score, editorAccidentalsShowKind, EditorAccidentalsRecording::Copy, editorAccidentalsAny, [](LMNote& note) {
+        score, editorAccidentalsShowKind, editorAccidentalsAny, [](LMNote& note) {
             note.setAccForce(false);
             note.setAccOn(false);
         });
@@ -120,7 +111,7 @@ void Editor::doHideAccidental(ScoreView& score)
 
 void Editor::doShiftAccidental(int32_t direction, ScoreView& score)
 {
-    editorAccidentalsApply(score, editorAccidentalsShiftKind, EditorAccidentalsRecording::Copy, editorAccidentalsAny,
+    editorAccidentalsApply(score, editorAccidentalsShiftKind, editorAccidentalsAny,
         [direction](LMNote& note) { note.shiftAcc(direction); });
 }
 

@@ -27,27 +27,23 @@ constexpr int32_t editorStrokesForceKind = 90;
 // From this many strokes on, every plain note draws them all.
 constexpr int32_t editorStrokesAlwaysAll = 5;
 
-enum class EditorStrokesRecording { LiveOnly, Copy };
-
-void editorStrokesApply(ScoreView& score, int32_t kind, EditorStrokesRecording recording,
+// Every note is kept as a copy, for the slashes too: undo gives each note what
+// it had, where a bare note would take the opposite of the command's.
+void editorStrokesApply(ScoreView& score, int32_t kind,
     const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change)
 {
     const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);
-    if (recording == EditorStrokesRecording::Copy)
-        undoer.emptyCopyList();
+    undoer.emptyCopyList();
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr || !fits(*note))
             continue;
-        if (recording == EditorStrokesRecording::Copy)
-            undoer.saveCopy(image);
-        else
-            undoer.addNextImage(image);
+        undoer.saveCopy(image);
         change(*note);
     }
     Editor::setRedrawMeasuresInScore(selection, score);
@@ -109,38 +105,39 @@ void Editor::calcTremoloFrom(LMNote& note, int32_t strokes)
     note.setTremoloValue(std::max(0, note.tremolo()));
 }
 
+void Editor::adjustTremoloOffset(LMNote& note, int32_t step)
+{
+    note.setTremOffset(std::clamp(note.tremOffset() + step, lowestTremOffset, highestTremOffset));
+}
+
 void Editor::doAddSlash(ScoreView& score)
 {
-    // With copies, undo gives each note the slash it had, not the opposite of the command's.
-    editorStrokesApply(score, editorStrokesAddSlashKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
+    editorStrokesApply(score, editorStrokesAddSlashKind, editorStrokesAnyNote,
         [](LMNote& note) { note.setHasSlash(true); });
 }
 
 void Editor::doRemoveSlash(ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesRemoveSlashKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
+    editorStrokesApply(score, editorStrokesRemoveSlashKind, editorStrokesAnyNote,
         [](LMNote& note) { note.setHasSlash(false); });
 }
 
 void Editor::addTrem(int32_t strokeTag, ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesAddKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
+    editorStrokesApply(score, editorStrokesAddKind, editorStrokesAnyNote,
         [strokeTag](LMNote& note) { calcTremoloFrom(note, strokeTag + 1); });
 }
 
 void Editor::adjustTrem(int32_t offsetStep, ScoreView& score)
 {
     editorStrokesApply(
-        score, editorStrokesAdjustKind, EditorStrokesRecording::Copy,
-        [](const LMNote& note) { return note.tremolo() != 0; },
-        [offsetStep](LMNote& note) {
-            note.setTremOffset(std::clamp(note.tremOffset() + offsetStep, lowestTremOffset, highestTremOffset));
-        });
+        score, editorStrokesAdjustKind, [](const LMNote& note) { return note.tremolo() != 0; },
+        [offsetStep](LMNote& note) { adjustTremoloOffset(note, offsetStep); });
 }
 
 void Editor::forceTrem(int32_t strokeTag, ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesForceKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
+    editorStrokesApply(score, editorStrokesForceKind, editorStrokesAnyNote,
         [strokeTag](LMNote& note) { note.setTremolo(strokeTag + 1); });
 }
 
@@ -148,7 +145,7 @@ void Editor::removeTrem(ScoreView& score)
 {
     // Its own kind, so that undo offers to bring the strokes back rather than
     // to add the forced ones; the procedure is the one forcing uses.
-    editorStrokesApply(score, editorStrokesRemoveKind, EditorStrokesRecording::Copy, editorStrokesAnyNote,
+    editorStrokesApply(score, editorStrokesRemoveKind, editorStrokesAnyNote,
         [](LMNote& note) { note.setTremolo(0); });
 }
 
