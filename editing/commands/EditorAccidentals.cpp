@@ -25,8 +25,8 @@ constexpr int32_t editorAccidentalsNatural = 3;
 // selection is looked at, so an empty selection leaves an empty record. Every
 // note is kept as a copy, forcing too: undo gives each note the force it had,
 // where a bare note would take the opposite of the command's.
-void editorAccidentalsApply(ScoreView& score, int32_t kind,
-    const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change)
+void editorAccidentalsApply(ScoreView& score, int32_t kind, const std::function<bool(const LMNote&)>& fits,
+    const std::function<void(LMNote&)>& change)
 {
     const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
@@ -45,7 +45,10 @@ void editorAccidentalsApply(ScoreView& score, int32_t kind,
     Editor::setRedrawMeasuresInScore(selection, score);
 }
 
-bool editorAccidentalsAny(const LMNote&) { return true; }
+bool editorAccidentalsAny(const LMNote&)
+{
+    return true;
+}
 
 // Decides again, from the key signature and the measure, whether the note (each
 // member of a chord) shows its accidental.
@@ -59,12 +62,13 @@ void editorAccidentalsRecalculate(LMNote& note)
     note.calcAccidental(keySig, note.measureCheck());
 }
 
-}  // namespace
+} // namespace
 
 void Editor::editForceSharpFlat(ScoreView& score)
 {
     editorAccidentalsApply(
-        score, editorAccidentalsForceKind, [](const LMNote& note) { return note.accidental() != 0 && note.accidental() != editorAccidentalsNatural; },
+        score, editorAccidentalsForceKind,
+        [](const LMNote& note) { return note.accidental() != 0 && note.accidental() != editorAccidentalsNatural; },
         [](LMNote& note) {
             note.setAccForce(true);
             note.setAccOn(true);
@@ -74,39 +78,37 @@ void Editor::editForceSharpFlat(ScoreView& score)
 void Editor::doForceAccidental(ScoreView& score)
 {
     editorAccidentalsApply(score, editorAccidentalsForceKind, editorAccidentalsAny, [](LMNote& note) {
-            note.setAccForce(true);
-            editorAccidentalsRecalculate(note);
-        });
+        note.setAccForce(true);
+        editorAccidentalsRecalculate(note);
+    });
 }
 
 void Editor::doUnforceAccidental(ScoreView& score)
 {
     editorAccidentalsApply(score, editorAccidentalsUnforceKind, editorAccidentalsAny, [](LMNote& note) {
-            note.setAccForce(false);
-            editorAccidentalsRecalculate(note);
-        });
+        note.setAccForce(false);
+        editorAccidentalsRecalculate(note);
+    });
 }
 
 void Editor::doShowAccidental(ScoreView& score)
 {
-    editorAccidentalsApply(
-        score, editorAccidentalsShowKind, editorAccidentalsAny, [](LMNote& note) {
-            // A natural becomes what the key signature gives the note's step;
-            // only undo brings the natural back.
-            if (note.accidental() == editorAccidentalsNatural)
-                note.setAccidental(note.getKeySigAccidental(note.keySigInMeasure()));
-            note.setAccForce(true);
-            note.setAccOn(true);
-        });
+    editorAccidentalsApply(score, editorAccidentalsShowKind, editorAccidentalsAny, [](LMNote& note) {
+        // A natural becomes what the key signature gives the note's step;
+        // only undo brings the natural back.
+        if (note.accidental() == editorAccidentalsNatural)
+            note.setAccidental(note.getKeySigAccidental(note.keySigInMeasure()));
+        note.setAccForce(true);
+        note.setAccOn(true);
+    });
 }
 
 void Editor::doHideAccidental(ScoreView& score)
 {
-    editorAccidentalsApply(
-        score, editorAccidentalsShowKind, editorAccidentalsAny, [](LMNote& note) {
-            note.setAccForce(false);
-            note.setAccOn(false);
-        });
+    editorAccidentalsApply(score, editorAccidentalsShowKind, editorAccidentalsAny, [](LMNote& note) {
+        note.setAccForce(false);
+        note.setAccOn(false);
+    });
 }
 
 void Editor::doShiftAccidental(int32_t direction, ScoreView& score)
@@ -115,4 +117,4 @@ void Editor::doShiftAccidental(int32_t direction, ScoreView& score)
         [direction](LMNote& note) { note.shiftAcc(direction); });
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -29,7 +29,7 @@ constexpr int32_t editorArpeggiosTuningKind = 173;
 constexpr float editorArpeggiosGapFactor = 1.0f / 6.0f;
 constexpr float editorArpeggiosOverhangFactor = 0.125f;
 
-}  // namespace
+} // namespace
 
 void Editor::editBuildArpeggio(ScoreView& score, Chooser& chooser)
 {
@@ -137,4 +137,4 @@ void Editor::editCleanupPart(int32_t kind, ScoreView& score)
     score.setDirty(true);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -73,7 +73,7 @@ private:
     std::unordered_set<const LMImage*> m_recorded;
 };
 
-}  // namespace
+} // namespace
 
 void Editor::addArticulations(int32_t index, int32_t relativePos, int32_t stepsFrom, ScoreView& score, Chooser& chooser)
 {
@@ -168,8 +168,8 @@ void Editor::shiftArticulations(int32_t difference, ScoreView& score)
     setRedrawMeasuresInScore(selection, score);
 }
 
-void Editor::alterGraphics(int32_t fillMethod, const Colour& lineColour, const Colour& fillColour,
-    const Colour& textColour, ScoreView& score)
+void Editor::alterGraphics(
+    int32_t fillMethod, const Colour& lineColour, const Colour& fillColour, const Colour& textColour, ScoreView& score)
 {
     const ImageList selection = score.editList();
     setEraseRectInScore(selection, score);
@@ -237,4 +237,4 @@ void Editor::alterLineWidth(float widthInPoints, ScoreView& score)
     setRedrawMeasuresInScore(selection, score);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

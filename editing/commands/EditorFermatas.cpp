@@ -43,7 +43,7 @@ std::shared_ptr<LMFermata> editorFermatasSign(const LMImage& holder)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool Editor::isFermataTextKind(int32_t kind)
 {
@@ -77,8 +77,8 @@ void Editor::editAddFermata(int32_t kind, int32_t relativePos, int32_t stepsFrom
             // A long text widens the panel's view to hold it before the sign copies it.
             if (text.stringSize.width > fermataTextWidth) {
                 const Rect frame = text.view->bounds();
-                text.view->setFrame({frame.x, frame.y, text.stringSize.width + text.view->pointSize(),
-                    text.stringSize.height});
+                text.view->setFrame(
+                    { frame.x, frame.y, text.stringSize.width + text.view->pointSize(), text.stringSize.height });
             }
             sign->setFermText(text.view);
         } else {
@@ -136,4 +136,4 @@ void Editor::editChangeFermata(int32_t relativePos, int32_t stepsFrom, int32_t h
     setRedrawMeasuresInScore(selection, score);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

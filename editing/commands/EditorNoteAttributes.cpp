@@ -89,7 +89,7 @@ void editorAttributesTies(ScoreView& score, int32_t kind, bool dashed)
     Editor::setRedrawMeasuresInScore(selection, score);
 }
 
-}  // namespace
+} // namespace
 
 void Editor::editShowNoteBrackets(ScoreView& score)
 {
@@ -203,4 +203,4 @@ void Editor::editMakeTiesSolid(ScoreView& score)
     editorAttributesTies(score, editorAttributesSolidKind, false);
 }
 
-}  // namespace tessarel
+} // namespace tessarel

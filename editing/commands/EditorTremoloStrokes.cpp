@@ -29,8 +29,8 @@ constexpr int32_t editorStrokesAlwaysAll = 5;
 
 // Every note is kept as a copy, for the slashes too: undo gives each note what
 // it had, where a bare note would take the opposite of the command's.
-void editorStrokesApply(ScoreView& score, int32_t kind,
-    const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change)
+void editorStrokesApply(ScoreView& score, int32_t kind, const std::function<bool(const LMNote&)>& fits,
+    const std::function<void(LMNote&)>& change)
 {
     const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
@@ -49,9 +49,12 @@ void editorStrokesApply(ScoreView& score, int32_t kind,
     Editor::setRedrawMeasuresInScore(selection, score);
 }
 
-bool editorStrokesAnyNote(const LMNote&) { return true; }
+bool editorStrokesAnyNote(const LMNote&)
+{
+    return true;
+}
 
-}  // namespace
+} // namespace
 
 void Editor::calcTremoloFrom(LMNote& note, int32_t strokes)
 {
@@ -112,14 +115,14 @@ void Editor::adjustTremoloOffset(LMNote& note, int32_t step)
 
 void Editor::doAddSlash(ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesAddSlashKind, editorStrokesAnyNote,
-        [](LMNote& note) { note.setHasSlash(true); });
+    editorStrokesApply(
+        score, editorStrokesAddSlashKind, editorStrokesAnyNote, [](LMNote& note) { note.setHasSlash(true); });
 }
 
 void Editor::doRemoveSlash(ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesRemoveSlashKind, editorStrokesAnyNote,
-        [](LMNote& note) { note.setHasSlash(false); });
+    editorStrokesApply(
+        score, editorStrokesRemoveSlashKind, editorStrokesAnyNote, [](LMNote& note) { note.setHasSlash(false); });
 }
 
 void Editor::addTrem(int32_t strokeTag, ScoreView& score)
@@ -145,8 +148,7 @@ void Editor::removeTrem(ScoreView& score)
 {
     // Its own kind, so that undo offers to bring the strokes back rather than
     // to add the forced ones; the procedure is the one forcing uses.
-    editorStrokesApply(score, editorStrokesRemoveKind, editorStrokesAnyNote,
-        [](LMNote& note) { note.setTremolo(0); });
+    editorStrokesApply(score, editorStrokesRemoveKind, editorStrokesAnyNote, [](LMNote& note) { note.setTremolo(0); });
 }
 
-}  // namespace tessarel
+} // namespace tessarel

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/editing/undo/UndoTestScore.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
@@ -22,8 +21,9 @@
 #include "model/signs/LMFermata.h"
 #include "model/signs/LMMoveableClef.h"
 #include "model/text/LMText.h"
-#include "platform/RoutineCodes.h"
 #include "platform/Colour.h"
+#include "platform/RoutineCodes.h"
+#include "tests/editing/undo/UndoTestScore.h"
 
 namespace tessarel {
 namespace {
@@ -93,7 +93,7 @@ struct MarksScore : UndoSampleScore {
             score.appendToEditList(image);
     }
 
-    ImageList chordMembers() const { return {chordNotes[0], chordNotes[1], chordNotes[2]}; }
+    ImageList chordMembers() const { return { chordNotes[0], chordNotes[1], chordNotes[2] }; }
 
     Chooser chooser;
     Editor editor;
@@ -114,11 +114,13 @@ void PrintTo(const MarkCase& row, std::ostream* out)
     *out << row.name;
 }
 
-void marksNothing(MarksScore&) {}
+void marksNothing(MarksScore&)
+{
+}
 
 void marksArticulate(MarksScore& s)
 {
-    s.select({s.chordNotes[0], s.run[1], s.run[2]});
+    s.select({ s.chordNotes[0], s.run[1], s.run[2] });
     s.editor.addArticulations(1, LMArticulation::below, 2, s.score, s.chooser);
 }
 
@@ -130,7 +132,7 @@ void marksWithTremolo(MarksScore& s)
 
 void marksWithFermatas(MarksScore& s)
 {
-    s.select({s.chordNotes[1], s.run[0], s.rest});
+    s.select({ s.chordNotes[1], s.run[0], s.rest });
     s.editor.editAddFermata(1, 0, 2, 0, {}, 0, s.score, s.chooser);
 }
 
@@ -157,207 +159,208 @@ void marksDashed(MarksScore& s)
 const std::vector<MarkCase>& markCases()
 {
     const auto notesAndRest = [](MarksScore& s) {
-        return ImageList {s.run[0], s.run[3], s.chordNotes[0], s.chordNotes[2], s.rest, s.dynamic};
+        return ImageList { s.run[0], s.run[3], s.chordNotes[0], s.chordNotes[2], s.rest, s.dynamic };
     };
     static const std::vector<MarkCase> cases {
-        {"AddArticulations", 51, marksNothing,
+        { "AddArticulations", 51, marksNothing,
             [](MarksScore& s) {
-                s.select({s.chordNotes[0], s.chordNotes[1], s.run[0], s.rest});
+                s.select({ s.chordNotes[0], s.chordNotes[1], s.run[0], s.rest });
                 s.editor.addArticulations(3, LMArticulation::above, 1, s.score, s.chooser);
-            }},
-        {"ReplaceArticulation", 51, marksArticulate,
+            } },
+        { "ReplaceArticulation", 51, marksArticulate,
             [](MarksScore& s) {
-                s.select({s.run[1]});
+                s.select({ s.run[1] });
                 s.editor.addArticulations(0, LMArticulation::above, 0, s.score, s.chooser);
-            }},
-        {"RemoveArticulations", 53, marksArticulate,
+            } },
+        { "RemoveArticulations", 53, marksArticulate,
             [](MarksScore& s) {
-                s.select({s.chordNotes[1], s.run[1], s.run[0]});
+                s.select({ s.chordNotes[1], s.run[1], s.run[0] });
                 s.editor.removeArticulations(s.score);
-            }},
-        {"ChangeArticulations", 55, marksArticulate,
+            } },
+        { "ChangeArticulations", 55, marksArticulate,
             [](MarksScore& s) {
-                s.select({s.chordNotes[2], s.run[2], s.run[3]});
+                s.select({ s.chordNotes[2], s.run[2], s.run[3] });
                 s.editor.changeArticulations(LMArticulation::headSide, 4, s.score);
-            }},
-        {"ShiftArticulations", 55, marksArticulate,
+            } },
+        { "ShiftArticulations", 55, marksArticulate,
             [](MarksScore& s) {
-                s.select({s.run[1], s.run[1]->articulation(), s.chordNotes[0]});
+                s.select({ s.run[1], s.run[1]->articulation(), s.chordNotes[0] });
                 s.editor.shiftArticulations(-1, s.score);
-            }},
-        {"AlterGraphics", 57, marksNothing,
+            } },
+        { "AlterGraphics", 57, marksNothing,
             [](MarksScore& s) {
-                s.select({s.line, s.oval, s.dynamic});
-                s.editor.alterGraphics(1, Colour::calibratedRGB(1.0f, 0.0f, 0.0f, 1.0f), Colour::calibratedRGB(0.0f, 0.0f, 1.0f, 1.0f),
-                    Colour::calibratedRGB(0.0f, 1.0f, 0.0f, 1.0f), s.score);
-            }},
-        {"AlterLines", 58, marksNothing,
+                s.select({ s.line, s.oval, s.dynamic });
+                s.editor.alterGraphics(1, Colour::calibratedRGB(1.0f, 0.0f, 0.0f, 1.0f),
+                    Colour::calibratedRGB(0.0f, 0.0f, 1.0f, 1.0f), Colour::calibratedRGB(0.0f, 1.0f, 0.0f, 1.0f),
+                    s.score);
+            } },
+        { "AlterLines", 58, marksNothing,
             [](MarksScore& s) {
-                s.select({s.line, s.oval, s.run[0]});
+                s.select({ s.line, s.oval, s.run[0] });
                 s.editor.alterLines(2, 3, s.score);
-            }},
-        {"AlterLineWidth", 59, marksNothing,
+            } },
+        { "AlterLineWidth", 59, marksNothing,
             [](MarksScore& s) {
-                s.select({s.line, s.oval, s.run[0]});
+                s.select({ s.line, s.oval, s.run[0] });
                 s.editor.alterLineWidth(2.5f, s.score);
-            }},
-        {"ForceSharpFlat", 69, marksWithSharps,
+            } },
+        { "ForceSharpFlat", 69, marksWithSharps,
             [](MarksScore& s) {
-                s.select({s.run[0], s.run[1], s.chordNotes[2]});
+                s.select({ s.run[0], s.run[1], s.chordNotes[2] });
                 s.editor.editForceSharpFlat(s.score);
-            }},
-        {"ForceAccidental", 69, marksWithSharps,
+            } },
+        { "ForceAccidental", 69, marksWithSharps,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.doForceAccidental(s.score);
-            }},
-        {"UnforceAccidental", 70,
+            } },
+        { "UnforceAccidental", 70,
             [](MarksScore& s) {
                 marksWithSharps(s);
                 s.run[0]->setAccForce(true);
                 s.run[0]->setAccOn(true);
             },
             [](MarksScore& s) {
-                s.select({s.run[0], s.run[1], s.rest});
+                s.select({ s.run[0], s.run[1], s.rest });
                 s.editor.doUnforceAccidental(s.score);
-            }},
-        {"ShowAccidental", 101, marksWithSharps,
+            } },
+        { "ShowAccidental", 101, marksWithSharps,
             [](MarksScore& s) {
-                s.select({s.run[0], s.run[1], s.chordNotes[2], s.rest});
+                s.select({ s.run[0], s.run[1], s.chordNotes[2], s.rest });
                 s.editor.doShowAccidental(s.score);
-            }},
-        {"HideAccidental", 101, marksWithSharps,
+            } },
+        { "HideAccidental", 101, marksWithSharps,
             [](MarksScore& s) {
-                s.select({s.run[1], s.chordNotes[2]});
+                s.select({ s.run[1], s.chordNotes[2] });
                 s.editor.doHideAccidental(s.score);
-            }},
-        {"ShiftAccidental", 83, marksWithSharps,
+            } },
+        { "ShiftAccidental", 83, marksWithSharps,
             [](MarksScore& s) {
-                s.select({s.run[1], s.chordNotes[0], s.rest});
+                s.select({ s.run[1], s.chordNotes[0], s.rest });
                 s.editor.doShiftAccidental(1, s.score);
-            }},
-        {"AddSlash", 85, marksNothing,
+            } },
+        { "AddSlash", 85, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.doAddSlash(s.score);
-            }},
-        {"RemoveSlash", 86, [](MarksScore& s) { s.run[2]->setHasSlash(true); },
+            } },
+        { "RemoveSlash", 86, [](MarksScore& s) { s.run[2]->setHasSlash(true); },
             [notesAndRest](MarksScore& s) {
-                s.select({s.run[2], s.run[1]});
+                s.select({ s.run[2], s.run[1] });
                 s.editor.doRemoveSlash(s.score);
-            }},
-        {"AddTremolo", 87, marksNothing,
+            } },
+        { "AddTremolo", 87, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.addTrem(2, s.score);
-            }},
-        {"AdjustTremolo", 89, marksWithTremolo,
+            } },
+        { "AdjustTremolo", 89, marksWithTremolo,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.adjustTrem(3, s.score);
-            }},
-        {"ForceTremolo", 90, marksNothing,
+            } },
+        { "ForceTremolo", 90, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.forceTrem(1, s.score);
-            }},
-        {"RemoveTremolo", 88, marksWithTremolo,
+            } },
+        { "RemoveTremolo", 88, marksWithTremolo,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.removeTrem(s.score);
-            }},
-        {"NoteBrackets", 93, marksNothing,
+            } },
+        { "NoteBrackets", 93, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.editShowNoteBrackets(s.score);
-            }},
-        {"Ficta", 99, marksNothing,
+            } },
+        { "Ficta", 99, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.editToggleFicta(s.score);
-            }},
-        {"RemoveGraphicClef", 94, marksNothing,
+            } },
+        { "RemoveGraphicClef", 94, marksNothing,
             [](MarksScore& s) {
-                s.select({s.clef, s.run[0]});
+                s.select({ s.clef, s.run[0] });
                 s.editor.editRemoveClef(s.score);
-            }},
-        {"AdjustStems", 7, marksNothing,
+            } },
+        { "AdjustStems", 7, marksNothing,
             [](MarksScore& s) {
-                s.select({s.chordNotes[0], s.chordNotes[1], s.run[1], s.rest});
+                s.select({ s.chordNotes[0], s.chordNotes[1], s.run[1], s.rest });
                 s.editor.doAdjustStems(2, s.score);
-            }},
-        {"AdjustStemsDown", 7, marksNothing,
+            } },
+        { "AdjustStemsDown", 7, marksNothing,
             [](MarksScore& s) {
-                s.select({s.run[2], s.chordNotes[2]});
+                s.select({ s.run[2], s.chordNotes[2] });
                 s.editor.doAdjustStems(-1, s.score);
-            }},
-        {"TransposePlayback", 102, marksNothing,
+            } },
+        { "TransposePlayback", 102, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.transposer().getTransposeText(8);
                 s.editor.transposer().setTransDirection(-1);
                 s.editor.editTransposePlayback(s.score);
-            }},
-        {"CancelTranspose", 104, marksTransposed,
+            } },
+        { "CancelTranspose", 104, marksTransposed,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.editCancelTranspose(s.score);
-            }},
-        {"TiesDashed", 122, marksNothing,
+            } },
+        { "TiesDashed", 122, marksNothing,
             [](MarksScore& s) {
-                s.select({s.run[0], s.run[1], s.line, s.rest});
+                s.select({ s.run[0], s.run[1], s.line, s.rest });
                 s.editor.editMakeTiesDashed(s.score);
-            }},
-        {"TiesSolid", 124, marksDashed,
+            } },
+        { "TiesSolid", 124, marksDashed,
             [](MarksScore& s) {
-                s.select({s.run[0], s.run[1], s.line});
+                s.select({ s.run[0], s.run[1], s.line });
                 s.editor.editMakeTiesSolid(s.score);
-            }},
-        {"AddFermata", 114, marksNothing,
+            } },
+        { "AddFermata", 114, marksNothing,
             [](MarksScore& s) {
-                s.select({s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], s.run[3], s.rest});
+                s.select({ s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], s.run[3], s.rest });
                 s.editor.editAddFermata(1, 0, 3, 1, {}, 0, s.score, s.chooser);
-            }},
-        {"ChainFermata", 114, marksWithFermatas,
+            } },
+        { "ChainFermata", 114, marksWithFermatas,
             [](MarksScore& s) {
-                s.select({s.run[0], s.chordNotes[0]});
+                s.select({ s.run[0], s.chordNotes[0] });
                 s.editor.editAddFermata(10, 1, 2, 0, {}, 2, s.score, s.chooser);
-            }},
-        {"RemoveFermata", 116, marksWithFermatas,
+            } },
+        { "RemoveFermata", 116, marksWithFermatas,
             [](MarksScore& s) {
-                s.select({s.chordNotes[2], s.run[0], s.run[1], s.rest});
+                s.select({ s.chordNotes[2], s.run[0], s.run[1], s.rest });
                 s.editor.editRemoveFermata(s.score);
-            }},
-        {"ChangeFermata", 118, marksWithFermatas,
+            } },
+        { "ChangeFermata", 118, marksWithFermatas,
             [](MarksScore& s) {
-                s.select({s.chordNotes[0], s.run[0], s.rest});
+                s.select({ s.chordNotes[0], s.run[0], s.rest });
                 s.editor.editChangeFermata(1, 5, 2, s.score);
-            }},
-        {"BuildArpeggio", UndoKind::imageAdded, marksNothing,
+            } },
+        { "BuildArpeggio", UndoKind::imageAdded, marksNothing,
             [](MarksScore& s) {
-                s.select({s.chordNotes[1]});
+                s.select({ s.chordNotes[1] });
                 s.editor.editBuildArpeggio(s.score, s.chooser);
-            }},
-        {"ShowRests", 148, marksNothing,
+            } },
+        { "ShowRests", 148, marksNothing,
             [](MarksScore& s) {
-                s.select({s.rest, s.run[0]});
+                s.select({ s.rest, s.run[0] });
                 s.editor.editShowRests(s.score);
-            }},
-        {"SetTuning", 173, marksNothing,
+            } },
+        { "SetTuning", 173, marksNothing,
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.editSetTuning(-14, s.score);
-            }},
-        {"ClearTuning", 173, [](MarksScore& s) { s.run[0]->setTuningValue(30); },
+            } },
+        { "ClearTuning", 173, [](MarksScore& s) { s.run[0]->setTuningValue(30); },
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
                 s.editor.editClearTuning(s.score);
-            }},
+            } },
     };
     return cases;
 }
 
-class EditorMarks : public testing::TestWithParam<MarkCase> {};
+class EditorMarks : public testing::TestWithParam<MarkCase> { };
 
 TEST_P(EditorMarks, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 {
@@ -392,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, EditorMarks, testing::ValuesIn(markCases()),
 TEST(EditorMarksArticulations, TwoNotesOfAChordLeaveTheChordTheArticulationMadeForTheLater)
 {
     MarksScore s;
-    s.select({s.chordNotes[2], s.chordNotes[0]});
+    s.select({ s.chordNotes[2], s.chordNotes[0] });
     s.editor.addArticulations(4, LMArticulation::above, 1, s.score, s.chooser);
     const std::shared_ptr<LMImage> later = s.score.entryContext().cImage();
     ASSERT_TRUE(later);
@@ -407,7 +410,7 @@ TEST(EditorMarksArticulations, RemovingFromANoteWithoutOneStillSetsThePlainPlayb
     MarksScore s;
     s.run[0]->setNoteVelocity(100);
     s.run[0]->setRelDuration(0.5f);
-    s.select({s.run[0]});
+    s.select({ s.run[0] });
     s.editor.removeArticulations(s.score);
     EXPECT_FLOAT_EQ(s.run[0]->relDur(), 0.875f);
     EXPECT_EQ(s.run[0]->velocity(), 64);
@@ -417,14 +420,14 @@ TEST(EditorMarksArticulations, RemovingFromANoteWithoutOneStillSetsThePlainPlayb
 TEST(EditorMarksArticulations, ShiftsStopAtTheNoteAndCountAnArticulationReachedTwice)
 {
     MarksScore s;
-    s.select({s.run[1]});
+    s.select({ s.run[1] });
     s.editor.addArticulations(2, LMArticulation::above, 2, s.score, s.chooser);
     const std::shared_ptr<LMArticulation> mark = s.run[1]->articulation();
     ASSERT_TRUE(mark);
     s.editor.shiftArticulations(-3, s.score);
     EXPECT_EQ(mark->stepsFrom(), 0);
     // Through its note and by itself: moved twice, recorded once.
-    s.select({s.run[1], mark});
+    s.select({ s.run[1], mark });
     s.editor.shiftArticulations(3, s.score);
     EXPECT_EQ(mark->stepsFrom(), 6);
     EXPECT_EQ(s.undoer().recordAt(0).copyList().size(), 1u);
@@ -435,7 +438,7 @@ TEST(EditorMarksGraphics, AlterLinesGivesALineKindAndDashAShapeTheDashASlurNothi
     MarksScore s;
     auto slur = std::make_shared<LMGraphics>(RoutineCode::Slur);
     s.line->setTheLineType(0);
-    s.select({s.line, s.oval, slur});
+    s.select({ s.line, s.oval, slur });
     s.editor.alterLines(2, 3, s.score);
     EXPECT_EQ(s.line->lineType(), 2);
     EXPECT_EQ(s.line->dashLineType(), 3);
@@ -453,15 +456,15 @@ TEST(EditorMarksGraphics, AnEmptySelectionStillLeavesARecordOfTheCommandsKind)
     MarksScore s;
     s.select({});
     const std::vector<std::pair<int32_t, std::function<void()>>> commands {
-        {51, [&] { s.editor.addArticulations(0, 0, 0, s.score, s.chooser); }},
-        {55, [&] { s.editor.shiftArticulations(1, s.score); }},
-        {59, [&] { s.editor.alterLineWidth(1.0f, s.score); }},
-        {69, [&] { s.editor.doForceAccidental(s.score); }},
-        {83, [&] { s.editor.doShiftAccidental(1, s.score); }},
-        {87, [&] { s.editor.addTrem(0, s.score); }},
-        {94, [&] { s.editor.editRemoveClef(s.score); }},
-        {114, [&] { s.editor.editAddFermata(1, 0, 0, 0, {}, 0, s.score, s.chooser); }},
-        {173, [&] { s.editor.editSetTuning(5, s.score); }},
+        { 51, [&] { s.editor.addArticulations(0, 0, 0, s.score, s.chooser); } },
+        { 55, [&] { s.editor.shiftArticulations(1, s.score); } },
+        { 59, [&] { s.editor.alterLineWidth(1.0f, s.score); } },
+        { 69, [&] { s.editor.doForceAccidental(s.score); } },
+        { 83, [&] { s.editor.doShiftAccidental(1, s.score); } },
+        { 87, [&] { s.editor.addTrem(0, s.score); } },
+        { 94, [&] { s.editor.editRemoveClef(s.score); } },
+        { 114, [&] { s.editor.editAddFermata(1, 0, 0, 0, {}, 0, s.score, s.chooser); } },
+        { 173, [&] { s.editor.editSetTuning(5, s.score); } },
     };
     for (const auto& [kind, run] : commands) {
         run();
@@ -474,11 +477,11 @@ TEST(EditorMarksAccidentals, AShiftStopsAtTheOuterColumnsYetMarksThePositionAsSe
     MarksScore s;
     s.run[0]->setAccPos(10);
     s.run[1]->setAccPos(0);
-    s.select({s.run[0]});
+    s.select({ s.run[0] });
     s.editor.doShiftAccidental(1, s.score);
     EXPECT_EQ(s.run[0]->accPos(), 10);
     EXPECT_TRUE(s.run[0]->accAdjusted());
-    s.select({s.run[1]});
+    s.select({ s.run[1] });
     s.editor.doShiftAccidental(-1, s.score);
     EXPECT_EQ(s.run[1]->accPos(), 0);
     EXPECT_TRUE(s.run[1]->accAdjusted());
@@ -491,29 +494,29 @@ TEST(EditorMarksAttributes, RemovingGraphicClefsLeavesObjectsWithAStaffClefsCode
 {
     MarksScore s;
     std::vector<std::shared_ptr<LMMoveableClef>> staffCoded;
-    for (const int32_t code : {10, 17, 320, 339}) {
+    for (const int32_t code : { 10, 17, 320, 339 }) {
         auto other = LMMoveableClef::addClef(s.score, RoutineCode::FirstMoveableClef, 2, 1, 24.0f, 1.0f);
         ASSERT_TRUE(other);
         other->setRoutineCode(code);
         staffCoded.push_back(other);
     }
-    ImageList selection {s.clef};
+    ImageList selection { s.clef };
     selection.insert(selection.end(), staffCoded.begin(), staffCoded.end());
     s.select(selection);
     s.editor.editRemoveClef(s.score);
     EXPECT_FALSE(s.measure(s.clef->measureNum(), s.clef->voiceNum()).holds(*s.clef));
     for (const auto& other : staffCoded)
         EXPECT_TRUE(s.measure(other->measureNum(), other->voiceNum()).holds(*other)) << other->routineCode();
-    EXPECT_EQ(s.undoer().recordAt(0).imageList(), ImageList {s.clef});
+    EXPECT_EQ(s.undoer().recordAt(0).imageList(), ImageList { s.clef });
 }
 
 TEST(EditorMarksAttributes, PlaybackTranspositionMarksTheScoreChanged)
 {
     MarksScore s;
-    s.select({s.run[0]});
+    s.select({ s.run[0] });
     s.editor.transposer().getTransposeText(8);
     for (const auto& command : std::vector<std::function<void()>> {
-             [&] { s.editor.editTransposePlayback(s.score); }, [&] { s.editor.editCancelTranspose(s.score); }}) {
+             [&] { s.editor.editTransposePlayback(s.score); }, [&] { s.editor.editCancelTranspose(s.score); } }) {
         s.score.setDirty(false);
         command();
         EXPECT_TRUE(s.score.dirty());
@@ -530,14 +533,14 @@ struct TremoloStrokeCase {
 TEST(EditorMarksTremolos, AddedStrokesCountTheNotesOwnFlags)
 {
     const TremoloStrokeCase cases[] {
-        {RoutineCode::QuarterNote, 1, 2, 7},
-        {RoutineCode::EighthNote, 1, 1, 1},
-        {RoutineCode::SixteenthNote, 1, 0, 2},
-        {RoutineCode::ThirtySecondNote, 0, 0, 3},
-        {RoutineCode::SixtyFourthNote, 1, 0, 0},
-        {RoutineCode::QuarterNote, 4, 5, 1},
-        {RoutineCode::EighthNote, 4, 5, 1},
-        {RoutineCode::SixteenthNote, 4, 5, 2},
+        { RoutineCode::QuarterNote, 1, 2, 7 },
+        { RoutineCode::EighthNote, 1, 1, 1 },
+        { RoutineCode::SixteenthNote, 1, 0, 2 },
+        { RoutineCode::ThirtySecondNote, 0, 0, 3 },
+        { RoutineCode::SixtyFourthNote, 1, 0, 0 },
+        { RoutineCode::QuarterNote, 4, 5, 1 },
+        { RoutineCode::EighthNote, 4, 5, 1 },
+        { RoutineCode::SixteenthNote, 4, 5, 2 },
     };
     for (const auto& row : cases) {
         auto note = LMNote::create(row.code);
@@ -551,7 +554,7 @@ TEST(EditorMarksTremolos, AddedStrokesCountTheNotesOwnFlags)
 TEST(EditorMarksTremolos, ForcedStrokesAreExactAndRemovalRecordsItsOwnKind)
 {
     MarksScore s;
-    s.select({s.run[0]});
+    s.select({ s.run[0] });
     s.editor.forceTrem(1, s.score);
     EXPECT_EQ(s.run[0]->tremolo(), 2);
     EXPECT_EQ(s.run[0]->tremOffset(), 1);
@@ -576,13 +579,13 @@ TEST(EditorMarksFermatas, ThreeNotesOfAChordGiveTheChordOneFermata)
 TEST(EditorMarksFermatas, ALongTextWidensThePanelsViewAndAShortOneLeavesIt)
 {
     MarksScore s;
-    for (const double width : {100.0, 60.0}) {
+    for (const double width : { 100.0, 60.0 }) {
         LMText view;
         view.setPointSize(12.0f);
         view.setString("fermata text");
-        view.setFrame({10.0, 20.0, 72.0, 14.0});
-        s.select({s.run[0]});
-        s.editor.editAddFermata(2, 0, 2, 0, {&view, {width, 16.0}}, 0, s.score, s.chooser);
+        view.setFrame({ 10.0, 20.0, 72.0, 14.0 });
+        s.select({ s.run[0] });
+        s.editor.editAddFermata(2, 0, 2, 0, { &view, { width, 16.0 } }, 0, s.score, s.chooser);
         const Rect frame = view.bounds();
         EXPECT_EQ(frame.x, 10.0);
         EXPECT_EQ(frame.width, width > 72.0 ? width + 12.0 : 72.0);
@@ -591,15 +594,15 @@ TEST(EditorMarksFermatas, ALongTextWidensThePanelsViewAndAShortOneLeavesIt)
     // A turn takes no text, even with a view given.
     LMText view;
     view.setString("turn");
-    s.select({s.run[2]});
-    s.editor.editAddFermata(10, 0, 2, 0, {&view, {10.0, 10.0}}, 0, s.score, s.chooser);
+    s.select({ s.run[2] });
+    s.editor.editAddFermata(10, 0, 2, 0, { &view, { 10.0, 10.0 } }, 0, s.score, s.chooser);
     EXPECT_FALSE(s.run[2]->fermata()->hasText());
 }
 
 TEST(EditorMarksArpeggios, AnArpeggioRunsAnEighthOfThePointSizePastTheOuterNotes)
 {
     MarksScore s;
-    s.select({s.chordNotes[1], s.chordNotes[0]});
+    s.select({ s.chordNotes[1], s.chordNotes[0] });
     s.editor.editBuildArpeggio(s.score, s.chooser);
     ASSERT_EQ(s.score.editList().size(), 1u) << "one arpeggio per chord, and it is the selection";
     const std::shared_ptr<LMImage> arpeggio = s.score.editList().front();
@@ -635,6 +638,6 @@ TEST(EditorMarksArpeggios, ReductionKindOneRemovesTheHighestAndLowestInOneCutSte
     EXPECT_EQ(s.chord->noteList().back(), lowest);
 }
 
-}  // namespace editor_marks_test
-}  // namespace
-}  // namespace tessarel
+} // namespace editor_marks_test
+} // namespace
+} // namespace tessarel
