@@ -17,6 +17,7 @@ class Colour;
 class LMBeam;
 class LMFreeGraphic;
 class LMText;
+struct LabelFont;
 class LMTremoloBeam;
 class LMImage;
 class LMNote;
@@ -469,6 +470,20 @@ public:
     // Lines (139, 140) take kind and dash, other drawn shapes the dash only.
     void alterLines(int32_t lineKind, int32_t dashKind, ScoreView& score);
     void alterLineWidth(float widthInPoints, ScoreView& score);
+
+    // ---- Lyric fonts, hyphens and extenders (EditorLyrics.cpp) ---------------------------------
+    // The lyric's point size becomes twice the font's.
+    void changeLyrics(const LabelFont& font, ScoreView& score);
+    // Hyphens within the selection, or within each selection rectangle on its
+    // own when there are several (no rectangle or one: the selection as it is).
+    void linkLyrics(ScoreView& score, std::span<const Rect> selectionRects = {});
+    // Each syllable (or figured bass) to the next syllable of its own verse in
+    // the selection's order; runs inside the caller's record.
+    void doSingleLink(ScoreView& score);
+    void unlinkLyrics(ScoreView& score);
+    // Each syllable's extender to the next note after it in the selection.
+    void extendUnderscore(ScoreView& score);
+    void removeUnderscoreFromLyrics(ScoreView& score);
 
     // ---- Accidental display and placement (EditorAccidentals.cpp) -------------------------------
     void editForceSharpFlat(ScoreView& score);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editing/commands/Editor.h"
@@ -19,6 +20,7 @@
 #include "model/notes/LMRest.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
+#include "model/signs/LMLyric.h"
 #include "model/signs/LMMoveableClef.h"
 #include "model/text/LMText.h"
 #include "platform/Colour.h"
@@ -39,6 +41,9 @@ struct MarksScore : UndoSampleScore {
     {
         line = addGraphic(LMGraphics::lineCode, 0.0f);
         oval = addGraphic(LMGraphics::ovalCode, 2.0f);
+        // Syllables under the first measure's notes, two verses alternating.
+        for (int32_t i = 0; i < 4; ++i)
+            syllables.push_back(addSyllable(*run[static_cast<std::size_t>(i)], i % 2 == 0 ? "la" : "lo", i % 2));
         settleMarks();
     }
 
@@ -93,12 +98,23 @@ struct MarksScore : UndoSampleScore {
             score.appendToEditList(image);
     }
 
+    std::shared_ptr<LMLyric> addSyllable(const LMNote& under, std::string_view text, int32_t verse)
+    {
+        auto lyric = std::make_shared<LMLyric>();
+        prepare(*lyric, under.measureNum(), under.voiceNum(), under.beatPos(), -8 - 2 * verse);
+        lyric->setLyricText(text);
+        lyric->setLyricVerse(verse);
+        measure(under.measureNum(), under.voiceNum()).addImage(lyric);
+        return lyric;
+    }
+
     ImageList chordMembers() const { return { chordNotes[0], chordNotes[1], chordNotes[2] }; }
 
     Chooser chooser;
     Editor editor;
     std::shared_ptr<LMGraphics> line;
     std::shared_ptr<LMGraphics> oval;
+    std::vector<std::shared_ptr<LMLyric>> syllables;
 };
 
 struct MarkCase {
@@ -154,6 +170,20 @@ void marksDashed(MarksScore& s)
     for (const auto& note : s.run)
         note->setDottedTie(true);
     s.line->setIsDottedLine(1);
+}
+
+void marksLinked(MarksScore& s)
+{
+    s.syllables[0]->setHasDash(true);
+    s.syllables[0]->setDashTo(s.syllables[2].get());
+    s.syllables[1]->setHasDash(true);
+    s.syllables[1]->setDashTo(s.syllables[3].get());
+}
+
+void marksExtended(MarksScore& s)
+{
+    s.syllables[0]->setHasUnderscore(true);
+    s.syllables[0]->setUnderscoreTo(s.run[2].get());
 }
 
 const std::vector<MarkCase>& markCases()
@@ -335,6 +365,31 @@ const std::vector<MarkCase>& markCases()
             [](MarksScore& s) {
                 s.select({ s.chordNotes[0], s.run[0], s.rest });
                 s.editor.editChangeFermata(1, 5, 2, s.score);
+            } },
+        { "ChangeLyricFont", 60, marksNothing,
+            [](MarksScore& s) {
+                s.select({ s.syllables[0], s.run[0], s.syllables[3] });
+                s.editor.changeLyrics({ "Times", 9.0f }, s.score);
+            } },
+        { "LinkLyrics", 61, marksNothing,
+            [](MarksScore& s) {
+                s.select({ s.syllables[0], s.syllables[1], s.syllables[2], s.syllables[3] });
+                s.editor.linkLyrics(s.score);
+            } },
+        { "UnlinkLyrics", 63, marksLinked,
+            [](MarksScore& s) {
+                s.select({ s.syllables[0], s.syllables[1], s.run[2] });
+                s.editor.unlinkLyrics(s.score);
+            } },
+        { "ExtendUnderscore", 65, marksNothing,
+            [](MarksScore& s) {
+                s.select({ s.syllables[0], s.syllables[1], s.run[2], s.syllables[2], s.rest, s.chordNotes[0] });
+                s.editor.extendUnderscore(s.score);
+            } },
+        { "RemoveUnderscore", 67, marksExtended,
+            [](MarksScore& s) {
+                s.select({ s.syllables[0], s.syllables[1] });
+                s.editor.removeUnderscoreFromLyrics(s.score);
             } },
         { "BuildArpeggio", UndoKind::imageAdded, marksNothing,
             [](MarksScore& s) {
@@ -636,6 +691,54 @@ TEST(EditorMarksArpeggios, ReductionKindOneRemovesTheHighestAndLowestInOneCutSte
     EXPECT_EQ(s.chord->noteList().size(), 3u);
     EXPECT_EQ(s.chord->noteList().front(), highest);
     EXPECT_EQ(s.chord->noteList().back(), lowest);
+}
+
+TEST(EditorMarksLyrics, SyllablesLinkToTheNextOfTheirOwnVerseInSelectionOrder)
+{
+    MarksScore s;
+    // A, B, C of one verse, in that order: A to B, B to C, C keeps its state.
+    const auto& a = s.syllables[0];
+    const auto& b = s.syllables[2];
+    auto c = s.addSyllable(*s.run[3], "lum", 0);
+    s.select({ a, b, c });
+    s.editor.linkLyrics(s.score);
+    EXPECT_EQ(a->dashTo(), b.get());
+    EXPECT_EQ(b->dashTo(), c.get());
+    EXPECT_FALSE(c->hasDash());
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 61);
+
+    // Alternating verses never hyphenate into each other.
+    MarksScore alternating;
+    alternating.select(
+        { alternating.syllables[0], alternating.syllables[1], alternating.syllables[2], alternating.syllables[3] });
+    alternating.editor.linkLyrics(alternating.score);
+    EXPECT_EQ(alternating.syllables[0]->dashTo(), alternating.syllables[2].get());
+    EXPECT_EQ(alternating.syllables[1]->dashTo(), alternating.syllables[3].get());
+    EXPECT_FALSE(alternating.syllables[2]->hasDash());
+}
+
+TEST(EditorMarksLyrics, ATwelvePointFontGivesAPointSizeOf24AndLeavesNotesAlone)
+{
+    MarksScore s;
+    const float noteSize = s.run[0]->pointSize();
+    s.select({ s.syllables[0], s.run[0] });
+    s.editor.changeLyrics({ "Times", 12.0f }, s.score);
+    EXPECT_FLOAT_EQ(s.syllables[0]->pointSize(), 24.0f);
+    EXPECT_EQ(s.syllables[0]->lyricFont().size, 12.0f);
+    EXPECT_FLOAT_EQ(s.run[0]->pointSize(), noteSize);
+}
+
+TEST(EditorMarksLyrics, AnExtenderRunsToTheNextNoteAfterItsSyllable)
+{
+    MarksScore s;
+    // Only syllables after it: none. A rest, then a note: to the note.
+    s.select({ s.syllables[0], s.syllables[1], s.rest, s.chordNotes[1] });
+    s.editor.extendUnderscore(s.score);
+    EXPECT_EQ(s.syllables[0]->underscoreTo(), s.chordNotes[1].get());
+    EXPECT_EQ(s.syllables[1]->underscoreTo(), s.chordNotes[1].get());
+    s.select({ s.syllables[2], s.syllables[3] });
+    s.editor.extendUnderscore(s.score);
+    EXPECT_FALSE(s.syllables[2]->hasUnderscore());
 }
 
 } // namespace editor_marks_test
