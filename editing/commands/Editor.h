@@ -16,6 +16,8 @@ class Chooser;
 class Colour;
 class LMBeam;
 class LMFreeGraphic;
+class LMText;
+struct LabelFont;
 class LMTremoloBeam;
 class LMImage;
 class LMNote;
@@ -452,6 +454,99 @@ public:
     // Each selected free graphic copied into a "Change Characteristics of
     // Graphics" record and changed.
     void changeSelectedFree(ScoreView& score, void (*change)(LMFreeGraphic&));
+
+    // ---- Articulations and line attributes (EditorArticulations.cpp) ----------------------------
+    // Each opens its record before it looks at the selection, so an empty
+    // selection still leaves a record of its kind. A chord carries one
+    // articulation: a note of a chord hands its new one to the chord.
+    void addArticulations(int32_t index, int32_t relativePos, int32_t stepsFrom, ScoreView& score, Chooser& chooser);
+    // Also on notes without one: every target plays 0.875 of its value at velocity 64.
+    void removeArticulations(ScoreView& score);
+    void changeArticulations(int32_t relativePos, int32_t stepsFrom, ScoreView& score);
+    // stepsFrom + difference, never below 0; a selected articulation moves too.
+    void shiftArticulations(int32_t difference, ScoreView& score);
+    void alterGraphics(int32_t fillMethod, const Colour& lineColour, const Colour& fillColour, const Colour& textColour,
+        ScoreView& score);
+    // Lines (139, 140) take kind and dash, other drawn shapes the dash only.
+    void alterLines(int32_t lineKind, int32_t dashKind, ScoreView& score);
+    void alterLineWidth(float widthInPoints, ScoreView& score);
+
+    // ---- Lyric fonts, hyphens and extenders (EditorLyrics.cpp) ---------------------------------
+    // The lyric's point size becomes twice the font's.
+    void changeLyrics(const LabelFont& font, ScoreView& score);
+    // Hyphens within the selection, or within each selection rectangle on its
+    // own when there are several (no rectangle or one: the selection as it is).
+    void linkLyrics(ScoreView& score, std::span<const Rect> selectionRects = {});
+    // Each syllable (or figured bass) to the next syllable of its own verse in
+    // the selection's order; runs inside the caller's record.
+    void doSingleLink(ScoreView& score);
+    void unlinkLyrics(ScoreView& score);
+    // Each syllable's extender to the next note after it in the selection.
+    void extendUnderscore(ScoreView& score);
+    void removeUnderscoreFromLyrics(ScoreView& score);
+
+    // ---- Accidental display and placement (EditorAccidentals.cpp) -------------------------------
+    void editForceSharpFlat(ScoreView& score);
+    void doForceAccidental(ScoreView& score);
+    void doUnforceAccidental(ScoreView& score);
+    void doShowAccidental(ScoreView& score);
+    void doHideAccidental(ScoreView& score);
+    // direction 1 a column away from the head (at most 10), -1 nearer (at least 0).
+    void doShiftAccidental(int32_t direction, ScoreView& score);
+
+    // ---- Grace slashes and tremolo strokes (EditorTremoloStrokes.cpp) ---------------------------
+    void doAddSlash(ScoreView& score);
+    void doRemoveSlash(ScoreView& score);
+    // strokeTag 0 asks for one stroke; the note's own flags count towards them.
+    void addTrem(int32_t strokeTag, ScoreView& score);
+    void adjustTrem(int32_t offsetStep, ScoreView& score);
+    // Exactly strokeTag + 1 strokes.
+    void forceTrem(int32_t strokeTag, ScoreView& score);
+    void removeTrem(ScoreView& score);
+    static constexpr int32_t lowestTremOffset = -2;
+    static constexpr int32_t highestTremOffset = 12;
+    // The strokes drawn for `strokes` wanted ones, counting the note's flags.
+    static void calcTremoloFrom(LMNote& note, int32_t strokes);
+    // Moves the strokes along the stem, kept within the lowest and highest offset.
+    static void adjustTremoloOffset(LMNote& note, int32_t step);
+
+    // ---- Note attributes (EditorNoteAttributes.cpp) ---------------------------------------------
+    void editShowNoteBrackets(ScoreView& score);
+    void editToggleFicta(ScoreView& score);
+    // Clefs placed as objects only: a staff's own clef is not an object of its measures.
+    void editRemoveClef(ScoreView& score);
+    void doAdjustStems(int32_t steps, ScoreView& score);
+    // Playback only: nothing is redrawn, but the score is marked changed.
+    void editTransposePlayback(ScoreView& score);
+    void editCancelTranspose(ScoreView& score);
+    void editMakeTiesDashed(ScoreView& score);
+    void editMakeTiesSolid(ScoreView& score);
+
+    // ---- Fermatas and note symbols (EditorFermatas.cpp) -----------------------------------------
+    // The panel's text view and the size of its string in its own font, for the
+    // kinds that carry a text.
+    struct FermataText {
+        LMText* view = nullptr;
+        Size stringSize;
+    };
+    static constexpr float fermataTextWidth = 72.0f;
+    static bool isFermataTextKind(int32_t kind);
+    // One symbol per note, rest or chord (a chord's notes selected together give one).
+    void editAddFermata(int32_t kind, int32_t relativePos, int32_t stepsFrom, int32_t horOffset,
+        const FermataText& text, int32_t accidental, ScoreView& score, Chooser& chooser);
+    void editRemoveFermata(ScoreView& score);
+    void editChangeFermata(int32_t relativePos, int32_t stepsFrom, int32_t horOffset, ScoreView& score);
+
+    // ---- Arpeggios, rests, tuning and chord reduction (EditorArpeggios.cpp) ---------------------
+    // One arpeggio, each in its own "Image Added" record, before every selected
+    // chord or lone note; the arpeggios are the selection afterwards.
+    void editBuildArpeggio(ScoreView& score, Chooser& chooser);
+    void editShowRests(ScoreView& score);
+    void editSetTuning(int32_t cents, ScoreView& score);
+    void editClearTuning(ScoreView& score) { editSetTuning(0, score); }
+    // Kind 0 keeps each chord's highest note, 1 the second highest, 2 the lowest;
+    // the others leave in one "Cut" record, the pasteboard untouched.
+    void editCleanupPart(int32_t kind, ScoreView& score);
 
 private:
     // The redraw after a change of the family above: the list and every object

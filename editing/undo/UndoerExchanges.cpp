@@ -609,6 +609,8 @@ bool Undoer::shiftAccidentalProc(const ImageList& images, const ImageList& copie
     return runEditFrame(images, [&images, &copies] {
         undoerExchangesNotes(images, copies, [](LMNote& live, LMNote& copy) {
             undoerExchangesTrade(live, copy, &LMNote::accPos, &LMNote::setAccPos);
+            // A shift marks the column as set by hand, even where it cannot move.
+            undoerExchangesTrade(live, copy, &LMNote::accAdjusted, &LMNote::setAccAdjusted);
         });
     });
 }

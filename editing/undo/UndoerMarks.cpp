@@ -78,6 +78,44 @@ void undoerMarksFermatas(const Undoer::ImageList& images, const Undoer::ImageLis
     }
 }
 
+// An added sign is the last of its holder's chain: undo takes that one off and
+// parks it on the copy, leaving the signs it was chained after; redo chains it
+// again. The copy shares the holder's first sign, so a whole-chain move would
+// take those earlier signs away too.
+void undoerMarksAddedFermatas(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (!images[i] || !copies[i])
+            continue;
+        LMImage& live = *images[i];
+        LMImage& copy = *copies[i];
+        std::shared_ptr<LMFermata> head = undoerMarksFermataOf(live);
+        if (way == UndoerMarksWay::LiveToCopy) {
+            if (!head || !head->nextSymbol()) {
+                undoerMarksDetachFermata(live);
+                undoerMarksParkFermata(copy, std::move(head));
+                continue;
+            }
+            std::shared_ptr<LMFermata> before = head;
+            while (before->nextSymbol() && before->nextSymbol()->nextSymbol())
+                before = before->nextSymbol();
+            std::shared_ptr<LMFermata> last = before->nextSymbol();
+            before->setNextSymbol(nullptr);
+            undoerMarksParkFermata(copy, std::move(last));
+        } else {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(copy);
+            undoerMarksParkFermata(copy, nullptr);
+            if (!sign)
+                continue;
+            if (!head)
+                undoerMarksAttachFermata(live, std::move(sign));
+            else
+                head->addNextSymbol(std::move(sign), &live);
+        }
+    }
+}
+
 // A live note takes the articulation as its own (a chord note hands it to its
 // chord); velocity and playback length are set apart, from the saved values.
 void undoerMarksAttachArticulation(LMNote& live, std::shared_ptr<LMArticulation> articulation)
@@ -97,6 +135,31 @@ void undoerMarksAttachArticulation(LMNote& live, std::shared_ptr<LMArticulation>
     live.setHasArticulation(true);
 }
 
+// A chord plays what its members play: it hands both values on and keeps
+// neither, so they are read from its first member. A saved copy may hold no
+// members; it keeps the values itself as well.
+float undoerMarksPlayedRelDur(const LMNote& note)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&note); chord != nullptr && !chord->noteList().empty())
+        return chord->noteList().front()->relDur();
+    return note.relDur();
+}
+
+int32_t undoerMarksPlayedVelocity(const LMNote& note)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&note); chord != nullptr && !chord->noteList().empty())
+        return chord->noteList().front()->velocity();
+    return note.velocity();
+}
+
+void undoerMarksKeepPlayed(LMNote& copy, int32_t velocity, float relDur)
+{
+    copy.LMNote::setNoteVelocity(velocity);
+    copy.LMNote::setRelDuration(relDur);
+    copy.setNoteVelocity(velocity);
+    copy.setRelDuration(relDur);
+}
+
 void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::ImageList& copies, UndoerMarksWay way)
 {
     const std::size_t pairs = std::min(images.size(), copies.size());
@@ -105,24 +168,23 @@ void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::Ima
         auto* copy = dynamic_cast<LMNote*>(copies[i].get());
         if (live == nullptr || copy == nullptr)
             continue;
-        const int32_t liveVelocity = live->velocity();
-        const float liveRelDur = live->relDur();
-        const int32_t copyVelocity = copy->velocity();
-        const float copyRelDur = copy->relDur();
-        if (way == UndoerMarksWay::LiveToCopy) {
-            std::shared_ptr<LMArticulation> articulation = live->articulation();
-            live->removeArticulation();
-            copy->passArticulation(std::move(articulation));
-            copy->setHasArticulation(copy->articulation() != nullptr);
-        } else {
-            std::shared_ptr<LMArticulation> articulation = copy->articulation();
-            copy->removeArticulation();
-            undoerMarksAttachArticulation(*live, std::move(articulation));
-        }
+        const int32_t liveVelocity = undoerMarksPlayedVelocity(*live);
+        const float liveRelDur = undoerMarksPlayedRelDur(*live);
+        const int32_t copyVelocity = undoerMarksPlayedVelocity(*copy);
+        const float copyRelDur = undoerMarksPlayedRelDur(*copy);
+        // The live note and the copy trade what they carry, so a step also
+        // gives back an articulation that the one it undoes replaced.
+        (void)way;
+        std::shared_ptr<LMArticulation> carried = live->articulation();
+        std::shared_ptr<LMArticulation> saved = copy->articulation();
+        live->removeArticulation();
+        copy->removeArticulation();
+        undoerMarksAttachArticulation(*live, std::move(saved));
+        copy->passArticulation(std::move(carried));
+        copy->setHasArticulation(copy->articulation() != nullptr);
         live->setNoteVelocity(copyVelocity);
         live->setRelDuration(copyRelDur);
-        copy->setNoteVelocity(liveVelocity);
-        copy->setRelDuration(liveRelDur);
+        undoerMarksKeepPlayed(*copy, liveVelocity, liveRelDur);
     }
 }
 
@@ -186,12 +248,12 @@ void undoerMarksExtended(const Undoer::ImageList& images, const Undoer::ImageLis
 
 bool Undoer::undoAddFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] { undoerMarksAddedFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
 }
 
 bool Undoer::redoAddFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] { undoerMarksAddedFermatas(images, copies, UndoerMarksWay::CopyToLive); });
 }
 
 bool Undoer::undoRemoveFermataProc(const ImageList& images, const ImageList& copies)
