@@ -187,7 +187,7 @@ DocumentController::Document* DocumentController::importGmn(const std::filesyste
     std::unique_ptr<ScoreView> score = ScoreImport::open(path, &error, options, &m_controller);
     if (!score) {
         if (report)
-            m_dialogs->showAlert("The file " + path.filename().string() + " could not be imported: " + error);
+            m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() + " could not be imported: " + error);
         return nullptr;
     }
     // An imported score is a new score: it is saved as a score file where the user says.

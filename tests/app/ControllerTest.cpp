@@ -204,10 +204,12 @@ TEST(ControllerCreationTest, NewCopiesTheMainScoresSetupOrShowsTheDefault)
     EXPECT_EQ(dialog.pageWidth(), 612.0f) << "no main score: the default set-up";
     EXPECT_EQ(dialog.pageHeight(), 792.0f);
 
+    // The open score's set-up, its page shown as the dialog's page rule gives it
+    // (whole quarter inches at the score's print size).
     shell.controller.setMainWindowScore(&landscape);
     shell.controller.newDocument(dialog);
-    EXPECT_EQ(dialog.pageWidth(), 842.0f);
-    EXPECT_EQ(dialog.pageHeight(), 595.0f);
+    EXPECT_EQ(dialog.pageWidth(), 828.0f);
+    EXPECT_EQ(dialog.pageHeight(), 594.0f);
 }
 
 TEST(ControllerCreationTest, SavingANewScoreWhereNoFileCanBeWrittenSaysWhy)
