@@ -139,7 +139,12 @@ void ObjectReplacer::recalcAccidentalsInMeasure(int32_t measure) const
         auto* note = dynamic_cast<LMNote*>(&image);
         if (note == nullptr || note->staffAssoc() == nullptr)
             return;
-        note->calcAccidental(info->keySigOn(note->staffAssoc()->gStaffNum()), note->measureCheck());
+        const int32_t keySig = info->keySigOn(note->staffAssoc()->gStaffNum());
+        // A chord's own reckoning takes each member's sign and sets them side by side.
+        if (auto* chord = dynamic_cast<LMChord*>(note))
+            chord->calcAccidental(keySig, note->measureCheck());
+        else
+            note->calcAccidental(keySig, note->measureCheck());
     });
 }
 

@@ -240,6 +240,14 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             EditorPaste::buildChords(state.guidoList, chorded);
             const EditorPaste::Outcome outcome = paste.exactPasteImagesInScore(chorded, score);
             placed = outcome.pasted;
+            // A chord was built before its notes stood on a staff, in the order
+            // the text gave them: it takes its members' order, main note and
+            // sides again from where they now stand.
+            for (const auto& image : chorded)
+                if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && chord->staffAssoc() != nullptr) {
+                    chord->sortNotes();
+                    chord->recalcChord();
+                }
             if (state.stemDataSet)
                 EditorPaste::resetStemsFromData(chorded);
             else

@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -139,6 +140,42 @@ TEST(GuidoImport, UnusualDenominatorsGiveTuplets)
     EXPECT_EQ(notes[4].note->dotted(), 1);
     EXPECT_FLOAT_EQ(notes[4].duration, 1.5f);
     EXPECT_FLOAT_EQ(notes[5].beat, 3.5f);
+}
+
+// A chord is laid out where its notes stand, not in the order the text gives
+// them: a third stands in one column, the stem reaches past the highest note as
+// far as a lone note's does, and a member's sign shows against the measure.
+TEST(GuidoImport, ChordsAreLaidOutOnTheirStaff)
+{
+    auto score = imported("[ {c1/4, e1} g1 {e&1/4, g1} {e1/4, c1} ]");
+    ASSERT_TRUE(score);
+    std::vector<const LMChord*> chords;
+    const LMNote* lone = nullptr;
+    for (const auto& image : score->measureMaster().measureAt(0, 0)->noteList()) {
+        if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
+            chords.push_back(chord);
+        else if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+            lone = note;
+    }
+    ASSERT_EQ(chords.size(), 3u);
+    ASSERT_NE(lone, nullptr);
+    const float stem = lone->y2() - lone->y1();
+    for (const LMChord* chord : chords) {
+        float top = chord->noteList().front()->y1();
+        for (const auto& member : chord->noteList()) {
+            EXPECT_EQ(member->x1(), chord->noteList().front()->x1()) << "a third is not set aside";
+            top = std::max(top, member->y1());
+        }
+        EXPECT_FLOAT_EQ(chord->y2() - top, stem);
+    }
+    const auto flat = std::find_if(chords[1]->noteList().begin(), chords[1]->noteList().end(),
+        [](const auto& member) { return member->keyNote() == 63; });
+    ASSERT_NE(flat, chords[1]->noteList().end());
+    EXPECT_TRUE((*flat)->accOn());
+    const auto natural = std::find_if(chords[2]->noteList().begin(), chords[2]->noteList().end(),
+        [](const auto& member) { return member->keyNote() == 64; });
+    ASSERT_NE(natural, chords[2]->noteList().end());
+    EXPECT_TRUE((*natural)->accOn()) << "the e after the measure's e flat shows its natural";
 }
 
 TEST(GuidoImport, ChordsTiesBeamsAndSlursAreBuilt)
