@@ -102,6 +102,12 @@ public:
 
     // Marks each object's cached bounds, as they were before the change.
     static void setEraseRectInScore(const ImageList& list, ScoreView& score);
+    // The protocol of a command that changes each selected note `fits` accepts:
+    // the record of `kind` opens before the selection is looked at (an empty
+    // selection leaves an empty record), and every note changed is kept as a copy,
+    // so undo gives each note what it had, whatever the command set.
+    static void changeSelectedNotesKeepingCopies(ScoreView& score, int32_t kind,
+        const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change);
     // Recomputes each object's bounds, stores and marks them; marks the score
     // changed and for the OpenMusic link. A lone header text refreshes the whole
     // page instead.

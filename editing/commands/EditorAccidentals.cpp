@@ -21,28 +21,10 @@ constexpr int32_t editorAccidentalsShiftKind = 83;
 constexpr int32_t editorAccidentalsShowKind = 101;
 constexpr int32_t editorAccidentalsNatural = 3;
 
-// The protocol shared by the six commands: the record opens before the
-// selection is looked at, so an empty selection leaves an empty record. Every
-// note is kept as a copy, forcing too: undo gives each note the force it had,
-// where a bare note would take the opposite of the command's.
 void editorAccidentalsApply(ScoreView& score, int32_t kind, const std::function<bool(const LMNote&)>& fits,
     const std::function<void(LMNote&)>& change)
 {
-    const Editor::ImageList selection = score.editList();
-    Editor::setEraseRectInScore(selection, score);
-    Undoer& undoer = score.undoer();
-    undoer.setUndoType(kind);
-    undoer.emptyCopyList();
-    for (const auto& image : selection) {
-        if (!image || !isAnyNote(image->routineCode()))
-            continue;
-        auto* note = dynamic_cast<LMNote*>(image.get());
-        if (note == nullptr || !fits(*note))
-            continue;
-        undoer.saveCopy(image);
-        change(*note);
-    }
-    Editor::setRedrawMeasuresInScore(selection, score);
+    Editor::changeSelectedNotesKeepingCopies(score, kind, fits, change);
 }
 
 bool editorAccidentalsAny(const LMNote&)

@@ -2,6 +2,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -159,6 +160,26 @@ void Editor::adjustMovedImages(const ImageList& list, ScoreView& score)
             adjustMovedImage(*image, score);
     }
     setRedrawMeasuresInScore(list, score);
+}
+
+void Editor::changeSelectedNotesKeepingCopies(ScoreView& score, int32_t kind,
+    const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(kind);
+    undoer.emptyCopyList();
+    for (const auto& image : selection) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !fits(*note))
+            continue;
+        undoer.saveCopy(image);
+        change(*note);
+    }
+    setRedrawMeasuresInScore(selection, score);
 }
 
 }  // namespace tessarel

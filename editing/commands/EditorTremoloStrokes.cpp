@@ -27,26 +27,10 @@ constexpr int32_t editorStrokesForceKind = 90;
 // From this many strokes on, every plain note draws them all.
 constexpr int32_t editorStrokesAlwaysAll = 5;
 
-// Every note is kept as a copy, for the slashes too: undo gives each note what
-// it had, where a bare note would take the opposite of the command's.
 void editorStrokesApply(ScoreView& score, int32_t kind, const std::function<bool(const LMNote&)>& fits,
     const std::function<void(LMNote&)>& change)
 {
-    const Editor::ImageList selection = score.editList();
-    Editor::setEraseRectInScore(selection, score);
-    Undoer& undoer = score.undoer();
-    undoer.setUndoType(kind);
-    undoer.emptyCopyList();
-    for (const auto& image : selection) {
-        if (!image || !isAnyNote(image->routineCode()))
-            continue;
-        auto* note = dynamic_cast<LMNote*>(image.get());
-        if (note == nullptr || !fits(*note))
-            continue;
-        undoer.saveCopy(image);
-        change(*note);
-    }
-    Editor::setRedrawMeasuresInScore(selection, score);
+    Editor::changeSelectedNotesKeepingCopies(score, kind, fits, change);
 }
 
 bool editorStrokesAnyNote(const LMNote&)
