@@ -190,15 +190,11 @@ DocumentController::Document* DocumentController::importGmn(const std::filesyste
             m_dialogs->showAlert(std::string(ScoreFile::couldNotOpen) + " " + path.filename().string() + " could not be imported: " + error);
         return nullptr;
     }
+    Document& document = present(std::move(score), path);
     // An imported score is a new score: it is saved as a score file where the user says.
-    m_scoreFilePath = path;
-    m_controller.setDocNumber(m_controller.docNumber() + 1);
-    score->copyTitle(path.stem().string());
-    score->setHasPath(false);
-    score->setDirty(true);
-    score->calcScoreDurations();
-    Document& document = adopt(std::move(score));
-    prepareForDisplay(document);
+    document.score->copyTitle(path.stem().string());
+    document.score->setHasPath(false);
+    document.score->setDirty(true);
     return &document;
 }
 

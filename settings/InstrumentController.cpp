@@ -87,7 +87,6 @@ std::shared_ptr<InstrumentController> InstrumentController::copy() const
     auto row = std::make_shared<InstrumentController>();
     if (m_data)
         row->m_data = m_data->copy();
-    row->m_owner = m_owner;
     return row;
 }
 

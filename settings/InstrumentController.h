@@ -69,7 +69,8 @@ public:
     std::string* labelOutlet() { return m_cell ? &m_cell->label : nullptr; }
     std::string* abbrevOutlet() { return m_cell ? &m_cell->abbrev : nullptr; }
 
-    // A new row with a cell of its own and a copy of the description.
+    // A new row with a cell of its own and a copy of the description; the ensemble
+    // that takes it in becomes its owner.
     std::shared_ptr<InstrumentController> copy() const;
 
     std::string_view archiveClassName() const override { return "InstrumentController"; }

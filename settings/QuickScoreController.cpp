@@ -295,8 +295,10 @@ const FieldTable<QuickScoreController>& QuickScoreController::archiveFields()
                  })
                 .copiedBy([](const Q& from, Q& to) {
                     to.m_ensemble.clear();
-                    for (const InstrumentControllerPtr& row : from.m_ensemble)
+                    for (const InstrumentControllerPtr& row : from.m_ensemble) {
                         to.m_ensemble.push_back(row->copy());
+                        to.m_ensemble.back()->setOwner(&to);
+                    }
                 }),
         }};
     return table;
