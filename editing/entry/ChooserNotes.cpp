@@ -1,6 +1,7 @@
 // Notes built from note data: one note, a note the meter splits into tied
 // pieces, and the notes of a typed tied duration.
 #include <cmath>
+#include <vector>
 
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
@@ -88,7 +89,16 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
     if (founder && dynamic_cast<const LMChord*>(founder.get()) != nullptr)
         founder = nullptr;
     std::shared_ptr<LMImage> before = founder ? founder->copyWithZone() : nullptr;
+    // A note entered on a rest's beat takes the rest's place; the record keeps
+    // the rest, so that undo brings it back and redo takes it out again.
+    std::vector<std::shared_ptr<LMImage>> restsAtBeat;
+    for (const auto& entry : measure->noteList())
+        if (entry && isARest(entry->routineCode()) && entry->beatPos() == note->beatPos())
+            restsAtBeat.push_back(entry);
     const auto chord = std::dynamic_pointer_cast<LMChord>(measure->addNoteOrChord(note));
+    for (const auto& rest : restsAtBeat)
+        if (!measure->holds(*rest))
+            score.undoer().addRemovedImage(rest);
     if (founder && chord && founder->chord() == chord.get())
         score.undoer().recordChordFormed(note, chord, founder, std::move(before));
 }

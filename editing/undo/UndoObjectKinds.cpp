@@ -15,6 +15,7 @@
 #include "model/notes/ExtendedData.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -212,8 +213,32 @@ void undoKindsCopyPedalStaves(const LMImage& source, LMImage& target)
         pedal->setStaffAssoc2(static_cast<const LMExtendedPedal&>(source).staffAssoc2());
 }
 
-// Split lines with their two staves and texts with their text box add their rows
-// when their kinds exist.
+void undoKindsCopyPoints(const LMImage& source, LMImage& target);
+
+bool undoKindsIsText(const LMImage& image)
+{
+    return !undoKindsIsNoteOrRest(image) && dynamic_cast<const LMText*>(&image) != nullptr;
+}
+
+// A text's points mirror the frame it shows in: the frame goes with them, or the
+// text would be drawn, and saved, where the undone move left it.
+void undoKindsCopyTextFrame(const LMImage& source, LMImage& target)
+{
+    undoKindsCopyPoints(source, target);
+    if (auto* text = dynamic_cast<LMText*>(&target)) {
+        text->setFrame(static_cast<const LMText&>(source).bounds());
+        text->setImageBounds(source.imageBounds());
+    }
+}
+
+// Placing an object on its beat sets its x; a text's x stays its frame's.
+void undoKindsMirrorTextFrame(LMImage& live)
+{
+    if (auto* text = dynamic_cast<LMText*>(&live))
+        text->setCoords();
+}
+
+// Split lines with their two staves add their row when their kind exists.
 constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
     {undoKindsIsNote, nullptr, nullptr, undoKindsCopyExtendedData, nullptr},
@@ -225,6 +250,7 @@ constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsSlur5, nullptr, nullptr, undoKindsCopySlur5Points, nullptr},
     {undoKindsIsPointListGraphic, nullptr, nullptr, undoKindsCopyPointList, nullptr},
     {undoKindsIsPedalLine, nullptr, undoKindsCopyPedalStaves, nullptr, nullptr},
+    {undoKindsIsText, undoKindsCopyTextFrame, nullptr, nullptr, undoKindsMirrorTextFrame},
 });
 
 void undoKindsCopyPoints(const LMImage& source, LMImage& target)

@@ -433,6 +433,10 @@ void LMText::copyTextDataTo(LMText& target) const
     target.m_lastFont = m_lastFont;
     target.m_containerWidth = m_containerWidth;
     target.m_inView = m_inView;
+    // Copying the point size fitted the target's frame to its text before either
+    // was copied: the points and bounds are the source's own.
+    target.LMImage::setCoords(x1(), y1(), x2(), y2());
+    target.setImageBounds(imageBounds());
 }
 
 void LMText::handOver(LMText& target) const

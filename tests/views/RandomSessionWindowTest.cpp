@@ -9,9 +9,10 @@
 // the bytes differ), among others: a note that left or joined a beam or chord
 // through a paste or cut keeps the area it was last measured with, which redo
 // measures afresh; rests too many or too few after redo of chords, grace
-// chords and tuplets (seeds 2, 3, 16, 21, 22, 23, 26, 30); seeds 7, 10 and 11
-// differ after arrow-key moves of the selection. The CI seeds are ones those
-// do not reach.
+// chords and tuplets (seeds 3, 21, 22, 23, 26, 30); seeds 7 and 10 differ
+// after arrow-key moves of the selection. The CI seeds are ones those do not
+// reach. TESSAREL_SESSION_TRACE marks in a failure's history each action that
+// changed the score without a record.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -192,6 +193,9 @@ bool runSession(uint64_t seed, int32_t rounds)
     SessionRandom random(seed);
     const auto& actions = sessionActions();
     std::ostringstream history;
+    // With TESSAREL_SESSION_TRACE set, the history marks actions that changed the
+    // score without a record (an encoding before and after each one).
+    const bool tracing = std::getenv("TESSAREL_SESSION_TRACE") != nullptr;
     for (int32_t round = 0; round < rounds; ++round) {
         const std::vector<uint8_t> before = w.bytes();
         const UndoRecord* newest = w.newestRecord();
@@ -199,7 +203,13 @@ bool runSession(uint64_t seed, int32_t rounds)
         for (int32_t step = 1 + random.below(10); step > 0; --step) {
             const SessionAction& action = actions[static_cast<std::size_t>(random.below(static_cast<int32_t>(actions.size())))];
             done << " " << action.name << ":";
+            const UndoRecord* newestBefore = w.newestRecord();
+            const std::vector<uint8_t> bytesBefore = tracing ? w.bytes() : std::vector<uint8_t> {};
             action.run(w, random, done);
+            done << w.kindsSince(newestBefore);
+            // An edit no record covers is what undo cannot take back.
+            if (tracing && w.recordsSince(newestBefore) == 0 && w.bytes() != bytesBefore)
+                done << "(unrecorded)";
         }
         QApplication::processEvents();
         history << "round " << round << ":" << done.str() << "\n";

@@ -127,6 +127,16 @@ struct SessionWindow {
         }
         return count;
     }
+    // The kinds of the records made since `newest`, oldest first, for a failure's history.
+    std::string kindsSince(const UndoRecord* newest) const
+    {
+        const Undoer& undoer = score().undoer();
+        const int32_t count = recordsSince(newest);
+        std::string kinds;
+        for (int32_t index = undoer.currentUndoPos() + count - 1; index >= undoer.currentUndoPos(); --index)
+            kinds += "[" + std::to_string(undoer.recordAt(index).undoType()) + "]";
+        return kinds;
+    }
     const UndoRecord* newestRecord() const
     {
         const Undoer& undoer = score().undoer();

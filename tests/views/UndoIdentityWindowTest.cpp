@@ -197,5 +197,26 @@ TEST(UndoIdentityWindowTest, ANoteTiedToItsLastPieceCoversTheTieAsRedoMeasuresIt
     EXPECT_EQ(test::describeVoice(w.score()), "1 @0 rest 0.25\n1 @0.25 note 1 3 tied\n1 @1.25 note 0.25 3\n");
 }
 
+// A new text box, still selected, nudged by an arrow key: undo puts the box and
+// its frame back where the tool left them, not on its beat.
+TEST(UndoIdentityWindowTest, AnArrowMoveOfATextBoxUndoesToWhereTheToolLeftIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"text 4 3 1 8"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a text box nudged"), 1);
+}
+
+// A note entered on the beat of a rest takes the rest's place: undo brings the
+// rest back, redo takes it out again.
+TEST(UndoIdentityWindowTest, ANoteEnteredOnARestsBeatGivesTheRestBackOnUndo)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e", "rest", "cursor 1 0 4"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 3^"}); }, "a note on a rest"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
+}
+
 }  // namespace
 }  // namespace tessarel

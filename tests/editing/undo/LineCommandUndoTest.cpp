@@ -18,6 +18,7 @@
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMGraceNote.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 namespace {
@@ -135,6 +136,19 @@ struct LineBench {
         const float y = s.run[0]->y1() + 30.0f;
         return chooser.createFreehand(0, x, y, x + 60.0f, y + 10.0f, s.score);
     }
+    // A text box as the text tool leaves it: framed, empty, filed in measure 1.
+    std::shared_ptr<LMImage> textBox()
+    {
+        auto text = std::make_shared<LMText>();
+        text->setRoutineCode(LMText::maxTextCode);
+        const float x = s.measure(1, 0).noteList().front()->x1();
+        text->initTextFrameInView({x, s.staffOfVoice(0).y1() + 60.0f, 40.0, 20.0}, 0, {"Helvetica", 12.0f}, Colour {});
+        s.prepare(*text, 1, 0, 1.0f, 8);
+        text->setFrameOrigin(x, s.staffOfVoice(0).y1() + 60.0f);
+        text->calcValuesInMove();
+        s.measure(1, 0).addImage(text);
+        return text;
+    }
     std::shared_ptr<LMImage> grace(int32_t measure, float beat, int32_t code)
     {
         auto made = LMGraceNote::create(code);
@@ -187,6 +201,11 @@ const std::vector<LineCase>& lineCases()
             [](LineBench& b) {
                 b.select({made});
                 b.editor.arrowMove(2, false, b.s.score, nullptr);
+            }},
+        {"ArrowMovesATextBox", UndoKind::imageMoved, [](LineBench& b) { made = b.textBox(); },
+            [](LineBench& b) {
+                b.select({made});
+                b.editor.arrowMove(3, false, b.s.score, nullptr);
             }},
         {"AlignVertical", UndoKind::imageMoved, nothing,
             [](LineBench& b) {
