@@ -282,6 +282,11 @@ void UndoObjectKinds::copyStaffAssociation(const LMImage& source, LMImage& targe
     target.setStaffAssoc(source.staffAssoc());
 }
 
+bool UndoObjectKinds::placedByAnchors(const LMImage& image)
+{
+    return !undoKindsIsText(image);
+}
+
 void UndoObjectKinds::afterRestore(LMImage& live)
 {
     for (const Row& row : undoObjectKindRows) {

@@ -36,6 +36,11 @@ public:
     static void copyPositionData(const LMImage& source, LMImage& target, bool withChord);
     // The target takes the source's staff association the family's way.
     static void copyStaffAssociation(const LMImage& source, LMImage& target);
+    // Whether a restored object is placed again from its measure, beat and steps,
+    // and its anchors worked out again from that place. A text is not: its frame
+    // and its anchors are restored as they were, and need not map onto each other
+    // exactly.
+    static bool placedByAnchors(const LMImage& image);
     // The hooks of every row that applies to the restored live object.
     static void afterRestore(LMImage& live);
 };

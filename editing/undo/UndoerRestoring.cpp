@@ -91,12 +91,14 @@ void Undoer::repositionImagesWith(const ImageList& images, const ImageList& copi
             if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
                 chord->resetChord();
         }
-        live->adjustToSpine();
-        live->adjustToStaff();
-        if (note != nullptr && !isAChord(live->routineCode()))
-            note->afterUndo(note->keySigInMeasure());
-        else
-            live->afterUndo();
+        if (UndoObjectKinds::placedByAnchors(*live)) {
+            live->adjustToSpine();
+            live->adjustToStaff();
+            if (note != nullptr && !isAChord(live->routineCode()))
+                note->afterUndo(note->keySigInMeasure());
+            else
+                live->afterUndo();
+        }
         copyDataFromToWithChord(*before, *copy, false);
         UndoObjectKinds::afterRestore(*live);
         checkFree(*before);

@@ -9,9 +9,8 @@
 // the bytes differ), among others: a note that left or joined a beam or chord
 // through a paste or cut keeps the area it was last measured with, which redo
 // measures afresh; rests too many or too few after redo of chords, grace
-// chords and tuplets (seeds 3, 21, 22, 23, 26, 30); seeds 7 and 10 differ
-// after arrow-key moves of the selection. The CI seeds are ones those do not
-// reach. TESSAREL_SESSION_TRACE marks in a failure's history each action that
+// chords and tuplets (seeds 3, 21, 22, 23, 26, 30). The CI seeds are ones
+// those do not reach. TESSAREL_SESSION_TRACE marks in a failure's history each action that
 // changed the score without a record.
 #include <gtest/gtest.h>
 

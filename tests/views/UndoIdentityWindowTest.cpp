@@ -218,5 +218,17 @@ TEST(UndoIdentityWindowTest, ANoteEnteredOnARestsBeatGivesTheRestBackOnUndo)
     EXPECT_EQ(test::describeVoice(w.score()).find("rest"), std::string::npos) << test::describeVoice(w.score());
 }
 
+// A follower text box placed where its beat's x no longer is (the second
+// click's box went in after the first box's spacing), nudged: undo gives back
+// its frame and its beat as they were, not its beat worked out again from the
+// frame, nor its frame from the beat.
+TEST(UndoIdentityWindowTest, AnArrowMoveOfAFollowerTextUndoesItsBeatAndFrameAsTheyWere)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"text 21 8 2 17 5 3.5 0", "insert"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow >"}); }, "a follower text nudged"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
