@@ -86,6 +86,18 @@ public:
     std::vector<FormedChord>& formedChords() { return m_formedChords; }
     void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
 
+    // A member's tuplet link as it stood before an entry closed a tuplet group
+    // around it; each run of the record trades it with the member's (swap-style),
+    // so that undo leaves the earlier members ungrouped and redo groups them again
+    // under the very same tuplet.
+    struct KeptTupletLink {
+        std::shared_ptr<LMImage> member;
+        std::shared_ptr<LMTuplet> tuplet;
+        bool drawsTuplet = false;
+    };
+    std::vector<KeptTupletLink>& keptTupletLinks() { return m_keptTupletLinks; }
+    void keepTupletLink(KeptTupletLink link) { m_keptTupletLinks.push_back(std::move(link)); }
+
     // The spacing of a measure's spine as it stood before the recorded change
     // first gave the measure or its system spacing points; each run of the
     // record trades it with the spine's (swap-style), so undo and redo give
@@ -172,6 +184,7 @@ private:
     bool m_keepsBeams = false;
     std::vector<FormedChord> m_formedChords;
     std::vector<KeptSpine> m_keptSpines;
+    std::vector<KeptTupletLink> m_keptTupletLinks;
     GrownEnd m_grownEnd;
     std::vector<int32_t> m_keptValues;
     std::vector<float> m_keptSizes;

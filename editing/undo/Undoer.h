@@ -144,6 +144,9 @@ public:
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
     void keepSpineBeats(int32_t measure);
+    // The tuplet links of the members an entry is about to group, into the record
+    // being filled, once per member.
+    void keepTupletLinks(std::span<LMImage* const> members);
     // The objects of the record being filled measure their areas again, as
     // the command leaves them: beams, ties and tuplets formed after they were
     // placed change what they cover, and a redo measures them whole.
@@ -422,6 +425,8 @@ private:
     void settleFormedChords();
     // The kept spine beats of the record and the spines' own change places.
     void tradeKeptSpines(UndoRecord& record);
+    // The kept tuplet links of the record and the members' own change places.
+    void tradeKeptTupletLinks(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and
     // measures the record's change added past the
     // score's end go into the record, while they hold nothing. Before a redo:

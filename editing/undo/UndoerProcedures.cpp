@@ -2,6 +2,8 @@
 #include <array>
 #include <set>
 
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
 #include "document/ProgramServices.h"
 #include "document/ImageTransfer.h"
 #include "editing/undo/UndoCursor.h"
@@ -165,6 +167,26 @@ void Undoer::tradeKeptSpines(UndoRecord& record)
     }
 }
 
+void Undoer::tradeKeptTupletLinks(UndoRecord& record)
+{
+    for (UndoRecord::KeptTupletLink& kept : record.keptTupletLinks()) {
+        const TupletMember member(kept.member.get());
+        std::shared_ptr<LMTuplet> tuplet = member.tupletImage(1);
+        const bool draws = member.drawsTuplet(1);
+        member.setTupletImage(1, kept.tuplet);
+        member.setDrawsTuplet(1, kept.drawsTuplet);
+        kept.tuplet = std::move(tuplet);
+        kept.drawsTuplet = draws;
+        // The member drawing the bracket covers it, with it or without it: its
+        // area is measured again, the old one redrawn.
+        if (draws || member.drawsTuplet(1)) {
+            if (m_score != nullptr)
+                m_score->setNeedsDisplayInRect(kept.member->imageBounds());
+            kept.member->getExtendedEraseRect();
+        }
+    }
+}
+
 void Undoer::setEraseRectInScore(const ImageList& images) const
 {
     if (m_score == nullptr)
@@ -277,7 +299,9 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         keepFormedChordStates();
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
-        const UndoRecord* record = undoObject();
+        UndoRecord* record = undoObject();
+        if (record != nullptr)
+            tradeKeptTupletLinks(*record);
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
             ImageTransfer::reinstateImages(*m_score, record->removedList());
@@ -298,6 +322,8 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         }
         reformFormedChords();
         ImageTransfer::addImages(*m_score, images);
+        if (UndoRecord* record = undoObject())
+            tradeKeptTupletLinks(*record);
         settleFormedChords();
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());

@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
+#include "model/beams/TupletMember.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
@@ -325,6 +328,22 @@ void Undoer::keepSpineBeats(int32_t measure)
         const MSpine* spine = m_score->spineFromMeasure(each);
         if (spine != nullptr && !m_fillingRecord->keepsSpine(each))
             m_fillingRecord->keepSpine({each, spine->spacing()});
+    }
+}
+
+void Undoer::keepTupletLinks(std::span<LMImage* const> members)
+{
+    if (m_fillingRecord == nullptr)
+        return;
+    auto& kept = m_fillingRecord->keptTupletLinks();
+    for (LMImage* member : members) {
+        if (member == nullptr || std::any_of(kept.begin(), kept.end(),
+                                     [member](const auto& link) { return link.member.get() == member; }))
+            continue;
+        const TupletMember link(member);
+        if (!link.isUsable())
+            continue;
+        m_fillingRecord->keepTupletLink({member->shared_from_this(), link.tupletImage(1), link.drawsTuplet(1)});
     }
 }
 

@@ -185,8 +185,10 @@ void StepEntry::buildTupletUpTo(int32_t voice, int32_t measure, float end)
 
 void StepEntry::doTuplet()
 {
-    if (m_tupletList.size() >= 2)
+    if (m_tupletList.size() >= 2) {
+        m_score->undoer().keepTupletLinks(m_tupletList);
         Chooser::makeTuplet(m_tupletList);
+    }
     m_tupletList.clear();
 }
 

@@ -9,7 +9,7 @@
 // the bytes differ), among others: a note that left or joined a beam or chord
 // through a paste or cut keeps the area it was last measured with, which redo
 // measures afresh; rests too many or too few after redo of chords, grace
-// chords and tuplets (seeds 3, 21, 22, 23, 26, 30). The CI seeds are ones
+// chords and tuplets (seeds 3, 21, 22, 23, 30). The CI seeds are ones
 // those do not reach. TESSAREL_SESSION_TRACE marks in a failure's history
 // each action that changed the score without a record.
 #include <gtest/gtest.h>
@@ -248,7 +248,7 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
 {
     const int32_t rounds = sessionSetting("TESSAREL_SESSION_ROUNDS", 6);
     if (std::getenv("TESSAREL_SESSION_SEEDS") == nullptr) {
-        for (const uint64_t seed : {2u, 5u, 6u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 27u})
+        for (const uint64_t seed : {2u, 5u, 6u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 26u, 27u})
             runSession(seed, rounds);
         return;
     }

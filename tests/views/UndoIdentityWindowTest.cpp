@@ -8,10 +8,13 @@
 #include <QActionGroup>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interaction/tools/PageTools.h"
@@ -116,6 +119,19 @@ void play(test::SessionWindow& w, std::initializer_list<std::string> steps)
     }
 }
 
+// With TESSAREL_SESSION_DUMP set to a folder, the two encodings of a failed
+// check go there, for tools/archive-dump to print.
+void dumpFailedEncodings(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual)
+{
+    const char* folder = std::getenv("TESSAREL_SESSION_DUMP");
+    if (folder == nullptr || expected == actual)
+        return;
+    for (const auto& [name, bytes] : {std::pair {"expected.qv", &expected}, std::pair {"actual.qv", &actual}}) {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+}
+
 // Runs the step, then undoes every record it opened and redoes them: the
 // bytes before the step come back, then the bytes it made.
 // Answers the records the step opened.
@@ -129,11 +145,13 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
     for (int32_t i = 0; i < records; ++i)
         w.undo();
     const std::vector<uint8_t> undone = w.bytes();
+    dumpFailedEncodings(before, undone);
     EXPECT_TRUE(undone == before) << what << ": undo differs at byte " << test::firstDifference(undone, before)
                                   << " of " << before.size();
     for (int32_t i = 0; i < records; ++i)
         w.redo();
     const std::vector<uint8_t> redone = w.bytes();
+    dumpFailedEncodings(edited, redone);
     EXPECT_TRUE(redone == edited) << what << ": redo differs at byte " << test::firstDifference(redone, edited)
                                   << " of " << edited.size();
     return records;
@@ -228,6 +246,17 @@ TEST(UndoIdentityWindowTest, AnArrowMoveOfAFollowerTextUndoesItsBeatAndFrameAsTh
     ASSERT_NE(w.window, nullptr);
     play(w, {"text 21 8 2 17 5 3.5 0", "insert"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow >"}); }, "a follower text nudged"), 1);
+}
+
+// Triplet eighths entered one by one: the third closes the tuplet around the
+// two before it. Undo leaves those two ungrouped, as they were, and redo
+// groups them again under the same bracket.
+TEST(UndoIdentityWindowTest, TheEntryClosingATupletUndoesTheGroupAroundTheEarlierMembers)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value e3", "chord 5", "rest"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 4^"}); }, "the third triplet eighth"), 1);
 }
 
 }  // namespace
