@@ -214,8 +214,8 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         }
         window->setScoreDocument(&score, display, &m_controller->drawer());
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
-        if (window->pageView() != nullptr && window->pageView()->pageTools() != nullptr)
-            window->pageView()->pageTools()->setGridOn(m_controller->gridOn());
+        if (window->pageView() != nullptr)
+            window->pageView()->setGridOn(m_controller->gridOn());
         QPointer<ScoreWindow> shown(window);
         score.setCursorObserver([shown](ScoreView::PageCursor cursor) {
             if (!shown || shown->pageView() == nullptr)
@@ -714,8 +714,8 @@ void QVApp::toggleGrid(QAction* item)
 {
     const std::string_view title = m_controller->toggleGrid();
     for (ScoreWindow* window : m_windows) {
-        if (window->pageView() != nullptr && window->pageView()->pageTools() != nullptr)
-            window->pageView()->pageTools()->setGridOn(m_controller->gridOn());
+        if (window->pageView() != nullptr)
+            window->pageView()->setGridOn(m_controller->gridOn());
     }
     if (item != nullptr)
         item->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
@@ -1177,7 +1177,7 @@ void QVApp::syncEditInputs(ScoreWindow& window, EditCommands& commands)
 {
     commands.setShiftHeld((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     const PageView* view = window.pageView();
-    commands.setGridOn(view != nullptr && view->pageTools() != nullptr && view->pageTools()->gridOn());
+    commands.setGridOn(view != nullptr && view->gridOn());
 }
 
 void QVApp::undoOrRedo(ScoreWindow& window, bool undo)

@@ -89,6 +89,8 @@ void QtRichText::fill(QTextDocument& document, const RichText& text)
                 image.loadFromData(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
                 document.addResource(QTextDocument::ImageResource, QUrl(name), image);
                 QTextImageFormat format;
+                // The picture keeps the style it was typed in.
+                format.merge(qtRichTextFormat(run.style));
                 format.setName(name);
                 if (picture.width > 0.0f)
                     format.setWidth(picture.width);
