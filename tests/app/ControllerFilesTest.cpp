@@ -731,6 +731,19 @@ TEST(ControllerTextLibraryTest, AMissingPreferredLibraryFallsBackToTheInstalledO
     }
 }
 
+// The library installed with the program reads, with rich text in its entries.
+TEST(ControllerTextLibraryTest, TheInstalledLibraryReads)
+{
+    const fs::path installed = fs::path(TESSAREL_TEST_DIR).parent_path().parent_path() / "data" / "libraries" / "default.ql";
+    Shell shell;
+    shell.controller.setLibraryPath(installed);
+    std::string error;
+    ASSERT_TRUE(shell.controller.readLibrary(installed, &error)) << error;
+    const auto first = RtfCodec::readRtfd(shell.controller.textLibrary().entries[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->plainText(), "pizz.");
+}
+
 TEST(ControllerTextLibraryTest, SavingTellsAFailedWriteAndShowsThePathOnlyWhenWritten)
 {
     const fs::path folder = controllerFilesFolder();

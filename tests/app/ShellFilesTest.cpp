@@ -327,6 +327,24 @@ TEST(ShellFilesTest, HeldModifiersShowTheCursorOfTheirTool)
     }
 }
 
+// A window's autosave tick goes through the application: no copy with
+// autosave off, a copy with it on.
+TEST(ShellFilesTest, TheWindowsAutosaveFollowsThePreference)
+{
+    Program program;
+    ScoreWindow* window = program.app.newScore();
+    window->score()->copyTitle((program.folder / "ticking.qv").string());
+    window->score()->setDirty(true);
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        program.store->setValue("AutoSaveEnabled", enabled ? "true" : "false");
+        program.app.controller().getPreferences().loadFrom(*program.store);
+        EXPECT_EQ(window->autosave(), enabled);
+        EXPECT_EQ(fs::exists(Autosave::copyPath(*window->score())), enabled);
+    }
+    EXPECT_TRUE(program.answers.alerts.empty());
+}
+
 // The session ending without a chance to ask keeps the changed scores as
 // autosave copies for the next start; with one, it is the quit's steps.
 TEST(ShellFilesTest, TheSessionEndingRunsTheQuitSteps)
