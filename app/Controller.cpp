@@ -136,8 +136,8 @@ void Controller::runStage(StartupStage stage)
     case StartupStage::ControlViews: setupControlView(); break;
     case StartupStage::Playback:
     case StartupStage::PrinterSettings:
-    case StartupStage::OtherPanels:
-    case StartupStage::Libraries: break;
+    case StartupStage::OtherPanels: break;
+    case StartupStage::Libraries: autoLoadLibrary(); break;
     case StartupStage::PositioningWindows: loadOpenWindows(); break;
     case StartupStage::Complete:
         if (m_host)

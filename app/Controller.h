@@ -12,6 +12,9 @@
 #include "app/ShellHost.h"
 #include "app/ShellPanels.h"
 #include "document/ProgramServices.h"
+#include "document/files/PercussionMapFile.h"
+#include "document/files/TextLibrary.h"
+#include "interaction/window/WindowRestoration.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/InspectorPanes.h"
@@ -276,7 +279,139 @@ public:
     // come back through the window side.
     void applicationDidFinishLaunching() { finalInit(); }
 
+    // ---- Display toggles and the window side's small requests (ControllerShell.cpp) ----
+    bool gridOn() const { return m_gridOn; }
+    // Flips the grid page views and arrow moves snap to; answers the grid menu
+    // item's new title: "Grid On" once the grid is off, "Grid Off" once on.
+    std::string_view toggleGrid();
+    static constexpr std::string_view gridOffTitle = "Grid Off";
+    static constexpr std::string_view gridOnTitle = "Grid On";
+    // The tool-bar menu item: there is no tool bar to show, so nothing happens.
+    void showToolBar() {}
+    // The panic panel goes, the main score's drawing is rebuilt and its
+    // window comes to the front.
+    void refreshPage();
+    // A wheel's vertical delta: a tempo change while the transport panel is on
+    // screen (true, the scroll goes no further), else false.
+    bool shouldTransportScroll(float deltaY);
+    // A window became main: the main score follows (null for a window that
+    // is no score window) and the controls show it.
+    std::optional<ControlsState> windowDidBecomeMain(ScoreView* score);
+
+    // ---- Revert, templates and closing (ControllerFiles.cpp) ----
+    static constexpr std::string_view couldNotLoadFile = "Could not load file";
+    // Revert to Saved on the main score: when the user agrees, its file is
+    // read into a new score shown in its place and the old one closes without
+    // asking. A score without a file says "Could not load file"; a file that
+    // no longer reads is told with its reason, and the old score stays.
+    // The new score; null when nothing was reverted.
+    ScoreView* revertToSaved();
+    // The set-up dialog's template buttons: a save panel or an open panel for
+    // "qt" files. A failed write is told with its reason.
+    bool saveTheTemplate(const SetupController& setup);
+    bool openTheTemplate(SetupController& setup);
+    // A template file into the set-up (the dialog's Open and a "qt" file the
+    // desktop hands over): "Could not open file." and the reason when it does
+    // not read, the set-up unchanged.
+    bool readTemplatePath(const std::filesystem::path& path, SetupController& setup);
+    // Close: the main score's window closes through its normal path.
+    void close();
+    // A score window closing: its selection goes, the window side forgets
+    // what it kept for it, and the score removes its layout buttons.
+    void doClose(ScoreView& score);
+    // At quit, for each score: its layout buttons go.
+    void doFinalClose(ScoreView& score);
+    // At quit: the window records of this run's start are forgotten.
+    void cleanUp();
+    // The desktop session ends (power-off, log-out): the quit's steps, as for
+    // Quit. True when the program may end.
+    bool workspaceWillPowerOff(const std::vector<ScoreView*>& windowList);
+
+    // ---- Window restoration ----
+    // The windows the last run left open, handed over while the program
+    // launches and reopened once the stages have run.
+    void addRestorePath(RestorationRecord record) { m_restoreList.push_back(std::move(record)); }
+    const std::vector<RestorationRecord>& restoreList() const { return m_restoreList; }
+    // The list's scores opened once, after the stages (later calls open
+    // nothing): each with the place its record gives, two records of one
+    // score opening one window. A file that does not open is skipped.
+    struct RestoredScore {
+        ScoreView* score;
+        RestorationRecord record;
+    };
+    std::vector<RestoredScore> reopenRestoreList();
+    bool restoreListRead() const { return m_restoreListRead; }
+
+    // ---- Autosave ----
+    bool isAutoSaveEnabled() const { return m_preferences.autoSaveEnabled(); }
+    // The copy of a score due: nothing with autosave off; a copy that cannot
+    // be written is told once with its reason (the next failures of the same
+    // reason are not), and the score stays unsaved either way.
+    bool performAutoSaveWith(ScoreView& score);
+    // Recovery: copies chosen in an open panel on the autosave folder open as
+    // unsaved scores named in the default score folder; Save asks where.
+    std::vector<ScoreView*> restoreAutoSavedFiles();
+    // The default score folder of the preferences, a leading ~ expanded and
+    // "." and ".." resolved; the home folder when none is set.
+    std::filesystem::path defaultScoreFolder() const;
+
+    // ---- Percussion map (ControllerFiles.cpp) ----
+    // The percussion part of the MIDI set-up panel shows the main score's map.
+    std::optional<PercussionPanelValues> percussionValues() const;
+    // The panel edited: the main score's map takes the panel's values.
+    bool setPercussionValues(const PercussionPanelValues& values);
+    // The panel's Save: a save panel for "qpm" files; a failed write is told
+    // with its reason.
+    bool savePercussion(const PercussionPanelValues& values);
+    // The panel's Load: a "qpm" file into the main score's map and the panel.
+    bool loadPercussion();
+    bool loadPercussionPath(const std::filesystem::path& path);
+
+    // ---- Text library (ControllerText.cpp) ----
+    TextLibrary& textLibrary() { return m_textLibrary; }
+    const TextLibrary& textLibrary() const { return m_textLibrary; }
+    // The entry enterText enters (0-49; others enter nothing).
+    int whichTextLibrary() const { return m_whichTextLibrary; }
+    void setWhichTextLibrary(int index) { m_whichTextLibrary = index; }
+    // The path of the last library read or saved, as the panel shows it.
+    const std::string& textLibraryPathDisplay() const { return m_textLibraryPath; }
+    // The library installed with the program.
+    void setLibraryPath(std::filesystem::path path) { m_libraryPath = std::move(path); }
+    const std::filesystem::path& libraryPath() const { return m_libraryPath; }
+    bool showTextLibrary() { return togglePanel(ShellPanel::TextLibrary); }
+    // A library file over the panel's: false, with nothing changed, for a
+    // file that is missing, empty, truncated or of another kind.
+    bool readLibrary(const std::filesystem::path& path, std::string* error = nullptr);
+    // At start: the preferred library, else the installed one.
+    bool autoLoadLibrary();
+    // Save and Load of the panel; a failed write is told with its reason.
+    bool saveLibrary();
+    bool loadLibrary();
+    // The preferences' choosers of the library and the speech dictionary.
+    std::optional<std::filesystem::path> chooseLibrary();
+    std::optional<std::filesystem::path> chooseDictionary();
+    // The chosen entry entered at the main score's insertion cursor (through
+    // the window side's hand-over); an empty entry enters nothing. The main
+    // window comes to the front in any case. True when an entry was handed over.
+    bool enterText();
+
+    // ---- Text commands (ControllerText.cpp) ----
+    // Toggles of the selected texts of the main score (and, for the global
+    // switch, imported pictures), one undo record each; the number toggled.
+    int makeTextGlobal();
+    int addTextFrame();
+    int addTextOval();
+    // The main score's last text moved by `steps` line distances of its staff
+    // (twice that with Shift held), across or up; no undo.
+    bool shiftTextH(int steps, bool shiftHeld);
+    bool shiftTextV(int steps, bool shiftHeld);
+    // The selected notes and rests back at their beat (x offset 0).
+    int resetPositions();
+
 private:
+    int toggleTexts(int32_t undoKind, int variant);
+    bool shiftText(int steps, bool shiftHeld, bool vertical);
+    void reportOnce(const std::string& reason);
     void runStage(StartupStage stage);
     FileDialogs& dialogs() const;
     ScoreView& present(ScoreView& score);
@@ -304,6 +439,16 @@ private:
     bool m_preferencesLoaded = false;
     bool m_runningInBackground = false;
     bool m_rulerShown = false;
+    bool m_gridOn = false;
+    bool m_restoreListRead = false;
+    std::vector<RestorationRecord> m_restoreList;
+    TextLibrary m_textLibrary;
+    int m_whichTextLibrary = 0;
+    std::string m_textLibraryPath;
+    std::filesystem::path m_libraryPath;
+    // The reasons already told this run, so a failing write repeated at each
+    // autosave tick is told once.
+    std::vector<std::string> m_toldReasons;
 };
 
 }  // namespace tessarel

@@ -449,6 +449,31 @@ DocumentController::Document* DocumentController::recoverCopy(const std::filesys
     return &document;
 }
 
+// ---- Revert and recovery -------------------------------------------------------------------
+
+DocumentController::Document* DocumentController::readSavedVersion(const ScoreView& score, std::string* error)
+{
+    const std::filesystem::path path = score.scoreName();
+    std::unique_ptr<ScoreView> read = ScoreFile::open(path, error, &m_controller);
+    if (!read)
+        return nullptr;
+    return &present(std::move(read), path);
+}
+
+DocumentController::Document* DocumentController::openCopyAs(
+    const std::filesystem::path& copy, const std::string& name, std::string* error)
+{
+    std::unique_ptr<ScoreView> score = ScoreFile::open(copy, error, &m_controller);
+    if (!score)
+        return nullptr;
+    Document& document = present(std::move(score), copy);
+    document.score->copyTitle(name);
+    document.score->setHasPath(false);
+    // Its work is in no file of the user's yet.
+    document.score->setDirty(true);
+    return &document;
+}
+
 // ---- Restoration ---------------------------------------------------------------------------
 
 std::vector<std::pair<DocumentController::Document*, RestorationRecord>> DocumentController::restoreWindows(

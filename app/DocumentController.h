@@ -127,6 +127,16 @@ public:
     // does not read.
     Document* recoverCopy(const std::filesystem::path& copy);
 
+    // ---- Revert and recovery ----
+    // The score's file read again into a new document, named after the file
+    // and unchanged, whatever the open documents hold; nothing, with the
+    // reason in `error`, when the file no longer reads.
+    Document* readSavedVersion(const ScoreView& score, std::string* error);
+    // A copy opened as an unsaved score named `name`, without a file of its
+    // own (its Save asks where); the copy stays where it is. Nothing, with the
+    // reason in `error`, when it does not read.
+    Document* openCopyAs(const std::filesystem::path& copy, const std::string& name, std::string* error);
+
     // ---- Restoration ----
     // Reopens the recorded scores, then forgets the records; each reopened
     // document comes with its record (the window's frame is the window's).

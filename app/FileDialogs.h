@@ -36,6 +36,21 @@ public:
     // At quit with changed scores: review them one by one, quit losing the
     // changes, or keep running. Without an answer each score is reviewed.
     virtual QuitChoice askQuitUnsaved();
+    // Revert to Saved: whether to give up the changes of the score of that
+    // file name for the file's saved state. Without an answer nothing reverts.
+    virtual bool askRevert(const std::string& fileName);
+    // An open panel titled `title` for files of the given extensions ("qt",
+    // "ql", ...), starting in `directory` with `presetName` suggested; one
+    // file or, with `multiple`, several. Nothing when cancelled or unanswered.
+    virtual std::vector<std::filesystem::path> askOpenFiles(const std::string& title,
+        const std::vector<std::string>& extensions, const std::filesystem::path& directory,
+        const std::string& presetName, bool multiple);
+    // A save panel for any one extension, as askSavePath; the default asks it.
+    virtual std::optional<std::filesystem::path> askSaveFile(const std::string& title, const std::string& extension,
+        const std::string& presetName, const std::filesystem::path& directory)
+    {
+        return askSavePath(title, extension, presetName, directory);
+    }
 };
 
 }  // namespace tessarel

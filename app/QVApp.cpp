@@ -13,9 +13,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QStringList>
+#include <QWheelEvent>
 
 #include "app/DocumentController.h"
+#include "document/files/Autosave.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/window/WindowToolbar.h"
@@ -49,6 +52,8 @@
 #include "settings/TextFontChoices.h"
 #include "views/QtMusicFontAlert.h"
 #include "views/panels/GmnOptionsPanel.h"
+#include "views/panels/MidiSetupPanel.h"
+#include "views/panels/TextLibraryPanel.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TransportController.h"
 #include "views/ScoreWindow.h"
@@ -96,7 +101,15 @@ QVApp::QVApp(int& argc, char** argv)
     m_controller->setPanelHost(m_panels);
     m_controller->setDocuments(m_documents.get());
     m_controller->setDefaultsStore(m_defaults.get());
+    m_controller->setLibraryPath(dataDirectory() / "libraries" / "default.ql");
     loadPreferences();
+    // The desktop session ending (a power-off, a log-out) quits as Quit does.
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!commitSession(manager.allowsInteraction()))
+            manager.cancel();
+        else
+            manager.release();
+    });
     m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
     // Another program's copy changes what the paste items can do.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -200,6 +213,24 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             m_windows.push_back(window);
         }
         window->setScoreDocument(&score, display, &m_controller->drawer());
+        window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
+        if (window->pageView() != nullptr)
+            window->pageView()->setGridOn(m_controller->gridOn());
+        QPointer<ScoreWindow> shown(window);
+        score.setCursorObserver([shown](ScoreView::PageCursor cursor) {
+            if (!shown || shown->pageView() == nullptr)
+                return;
+            Qt::CursorShape shape = Qt::CrossCursor;
+            switch (cursor) {
+            case ScoreView::PageCursor::Note: shape = Qt::CrossCursor; break;
+            case ScoreView::PageCursor::Move: shape = Qt::SizeAllCursor; break;
+            case ScoreView::PageCursor::Arrow: shape = Qt::ArrowCursor; break;
+            case ScoreView::PageCursor::IBeam: shape = Qt::IBeamCursor; break;
+            case ScoreView::PageCursor::Pencil: shape = Qt::PointingHandCursor; break;
+            case ScoreView::PageCursor::Cross: shape = Qt::CrossCursor; break;
+            }
+            shown->pageView()->setCursor(shape);
+        });
         updateEditItems(*window);
     }
     window->refresh();
@@ -224,6 +255,12 @@ bool QVApp::checkFonts()
 
 bool QVApp::start(const QStringList& files)
 {
+    // The windows the last run left open are handed over while launching,
+    // read once: a score that fails to open is not tried at every start.
+    for (RestorationRecord& record : WindowRestoration::read(*m_defaults))
+        m_controller->addRestorePath(std::move(record));
+    WindowRestoration::clear(*m_defaults);
+    m_defaults->sync();
     // The stages come first: a file named on the command line opens into a
     // fully started program.
     m_controller->applicationDidFinishLaunching();
@@ -283,6 +320,27 @@ ScoreWindow* QVApp::newScoreFromSetup()
 
 ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
 {
+    if (path.extension() == ".qt") {
+        SetupDialog& dialog = setupDialog();
+        if (m_controller->readTemplatePath(path, dialog.setup())) {
+            dialog.showValues();
+            dialog.show();
+            dialog.raise();
+        }
+        return nullptr;
+    }
+    if (path.extension() == ".ql") {
+        std::string error;
+        if (!m_controller->readLibrary(path, &error)) {
+            m_documents->dialogs().showAlert(error);
+            return nullptr;
+        }
+        if (!m_panels->isPanelVisible(ShellPanel::TextLibrary))
+            m_controller->showTextLibrary();
+        else if (QWidget* panel = m_panels->panel(ShellPanel::TextLibrary))
+            panel->raise();
+        return nullptr;
+    }
     DocumentController::Document* document = m_documents->doOpenFile(path);
     if (document == nullptr)
         return nullptr;
@@ -292,6 +350,10 @@ ScoreWindow* QVApp::openFile(const std::filesystem::path& path)
 
 bool QVApp::applicationOpenFile(const std::filesystem::path& path)
 {
+    if (path.extension() == ".qt" || path.extension() == ".ql") {
+        openFile(path);
+        return true;
+    }
     return openFile(path) != nullptr;
 }
 
@@ -351,6 +413,10 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     ScoreView* score = window.score();
     if (score != nullptr && !m_quitting && !m_closingWithoutAsking && !m_controller->windowShouldClose(*score))
         return false;
+    if (score != nullptr) {
+        m_controller->doClose(*score);
+        score->setCursorObserver({});
+    }
     m_controller->forgetScore(score);
     window.setCloseHandler({});
     if (window.display() != nullptr)
@@ -383,6 +449,11 @@ bool QVApp::quitRequested()
         return false;
     WindowRestoration::write(*m_defaults, records);
     m_quitting = true;
+    for (ScoreWindow* window : m_windows) {
+        if (window->score() != nullptr)
+            m_controller->doFinalClose(*window->score());
+    }
+    m_controller->cleanUp();
     for (ScoreWindow* window : std::vector<ScoreWindow*>(m_windows))
         closeScoreWindow(*window);
     quit();
@@ -413,8 +484,8 @@ std::vector<RestorationRecord> QVApp::windowRecords() const
 std::vector<ScoreWindow*> QVApp::restoreWindows()
 {
     std::vector<ScoreWindow*> restored;
-    for (const auto& [document, record] : m_documents->restoreWindows(*m_defaults)) {
-        ScoreWindow* window = initializeNewDocument(*document->score);
+    for (const auto& [score, record] : m_controller->reopenRestoreList()) {
+        ScoreWindow* window = initializeNewDocument(*score);
         if (record.frameStr) {
             if (const std::optional<Rect> frame = WindowRestoration::parseFrame(*record.frameStr))
                 window->positionWindow(QRect(static_cast<int>(frame->x), static_cast<int>(frame->y),
@@ -455,6 +526,10 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });
+    m_panels->registerPanel(ShellPanel::TextLibrary,
+        [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
+    m_panels->registerPanel(ShellPanel::MidiSetup,
+        [this] { return static_cast<QWidget*>(new MidiSetupPanel(*m_controller)); });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
 }
@@ -582,6 +657,93 @@ void QVApp::pageSizeChanged(ScoreView& score)
     window->refresh();
 }
 
+void QVApp::performClose(ScoreView& score)
+{
+    if (ScoreWindow* window = windowOf(&score))
+        window->close();
+}
+
+void QVApp::scoreLeaving(ScoreView& score)
+{
+    if (ScoreWindow* window = windowOf(&score))
+        window->stopAutoSave();
+}
+
+void QVApp::redrawScore(ScoreView& score)
+{
+    if (ScoreWindow* window = windowOf(&score))
+        window->refresh();
+}
+
+bool QVApp::adjustTransportTempo(float delta)
+{
+    auto* transport = qobject_cast<TransportController*>(m_panels->panel(ShellPanel::Transport));
+    if (transport == nullptr)
+        return false;
+    transport->adjustTempo(delta);
+    return true;
+}
+
+void QVApp::transferText(ScoreView& score, const std::vector<uint8_t>& richText, bool below)
+{
+    // Object entry's hand-over of outside texts makes the measure text; it
+    // arrives with the other ways into a score.
+    (void)score;
+    (void)richText;
+    (void)below;
+}
+
+void QVApp::textLibraryChanged()
+{
+    if (auto* panel = qobject_cast<TextLibraryPanel*>(m_panels->panel(ShellPanel::TextLibrary)))
+        panel->showLibrary();
+}
+
+void QVApp::percussionMapChanged()
+{
+    if (auto* panel = qobject_cast<MidiSetupPanel*>(m_panels->panel(ShellPanel::MidiSetup)))
+        panel->showPercussion();
+}
+
+bool QVApp::shiftHeld() const
+{
+    return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+}
+
+void QVApp::toggleGrid(QAction* item)
+{
+    const std::string_view title = m_controller->toggleGrid();
+    for (ScoreWindow* window : m_windows) {
+        if (window->pageView() != nullptr)
+            window->pageView()->setGridOn(m_controller->gridOn());
+    }
+    if (item != nullptr)
+        item->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+bool QVApp::commitSession(bool mayAsk)
+{
+    if (m_quitting)
+        return true;
+    if (mayAsk)
+        return quitRequested();
+    // Nobody can be asked: the changed scores are kept as autosave copies,
+    // which the next start offers back (the windows are left to the end of
+    // the process, so no clean close removes the copies).
+    for (ScoreWindow* window : m_windows) {
+        if (window->score() != nullptr && window->score()->dirty())
+            Autosave::performAutoSaveWith(*window->score());
+    }
+    WindowRestoration::write(*m_defaults, windowRecords());
+    m_controller->calcOpenWindows();
+    m_controller->calcControlViews();
+    m_controller->getPreferences().saveDefaults(*m_defaults);
+    m_controller->cleanUp();
+    m_quitting = true;
+    quit();
+    return true;
+}
+
 void QVApp::timedSplash()
 {
     orderOutInfoPanel();
@@ -592,9 +754,11 @@ void QVApp::windowBecameMain(QWidget* window)
     if (window == nullptr || (window->windowFlags() & Qt::WindowType_Mask) == Qt::Tool)
         return;
     auto* scoreWindow = qobject_cast<ScoreWindow*>(window);
-    m_controller->setMainWindowScore(scoreWindow != nullptr ? scoreWindow->score() : nullptr);
-    if (scoreWindow != nullptr)
+    const std::optional<Controller::ControlsState> state =
+        m_controller->windowDidBecomeMain(scoreWindow != nullptr ? scoreWindow->score() : nullptr);
+    if (scoreWindow != nullptr && state)
         updateControls(*scoreWindow);
+    percussionMapChanged();
 }
 
 void QVApp::updateControls(ScoreWindow& window)
@@ -670,23 +834,28 @@ void QVApp::buildRecentMenu(QMenu& menu)
 
 void QVApp::preFilterModifiers(Qt::KeyboardModifiers modifiers)
 {
-    ScoreWindow* window = windowOf(m_controller->scoreView());
-    if (window == nullptr || window->pageView() == nullptr)
+    ScoreView* score = m_controller->scoreView();
+    if (score == nullptr)
         return;
-    const int mode = Controller::cursorModeFor(QtModifiers::flagsOf(modifiers), window->score()->whatFlag());
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (mode) {
-    case 0: shape = Qt::CrossCursor; break;
-    case 1: shape = Qt::IBeamCursor; break;
-    case 20: shape = Qt::PointingHandCursor; break;
-    default: break;
-    }
-    window->pageView()->setCursor(shape);
+    const uint32_t flags = QtModifiers::flagsOf(modifiers);
+    // Without Command and Option the score's own tool shows again.
+    if ((flags & 0x180000) == 0)
+        score->setCursorFromMode();
+    else
+        score->setCursorInMode(Controller::cursorModeFor(flags, score->whatFlag()));
 }
 
 bool QVApp::notify(QObject* receiver, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Wheel: {
+        // While the transport is on screen the wheel changes its tempo instead of scrolling.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const float notches = static_cast<float>(wheel->angleDelta().y()) / 120.0f;
+        if (notches != 0.0f && m_controller->shouldTransportScroll(notches))
+            return true;
+        break;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -740,6 +909,13 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, target, &QWidget::close);
+    QAction* revert = file->addAction(QStringLiteral("Revert to Saved"));
+    connect(revert, &QAction::triggered, this, [this, target] {
+        // The window whose menu was used is the score reverted.
+        if (target->score() != nullptr)
+            m_controller->setMainWindowScore(target->score());
+        m_controller->revertToSaved();
+    });
     QAction* save = file->addAction(QStringLiteral("Save"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this, target] { saveDocument(*target); });
@@ -749,6 +925,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* forTablet = file->addAction(QStringLiteral("Save For IPad..."));
     connect(forTablet, &QAction::triggered, this, [this, target] { exportForIPad(*target); });
     file->addSeparator();
+    QAction* recover = file->addAction(QStringLiteral("Recover Autosaved Files..."));
+    connect(recover, &QAction::triggered, this, [this] { m_controller->restoreAutoSavedFiles(); });
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit TessarelPro"));
     // Qt's standard Quit key is empty outside the desktops that define one
     // (a bare X server has none): Ctrl+Q everywhere.
@@ -756,9 +935,10 @@ void QVApp::buildMenus(ScoreWindow& window)
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [this] { quitRequested(); }, Qt::QueuedConnection);
     // Only a window with a score can save it.
-    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs, forTablet] {
+    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs, forTablet, revert] {
         for (QAction* action : {save, saveAs, forTablet})
             action->setEnabled(target->score() != nullptr);
+        revert->setEnabled(target->score() != nullptr && target->score()->hasPath());
     });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
@@ -803,6 +983,26 @@ void QVApp::buildMenus(ScoreWindow& window)
     previous->setShortcut(QKeySequence::MoveToPreviousPage);
     connect(previous, &QAction::triggered, target, &ScoreWindow::previousPage);
     windowMenu->addSeparator();
+    const std::string_view gridTitle = m_controller->gridOn() ? Controller::gridOffTitle : Controller::gridOnTitle;
+    QAction* grid = windowMenu->addAction(QString::fromUtf8(gridTitle.data(), static_cast<qsizetype>(gridTitle.size())));
+    grid->setObjectName(QStringLiteral("gridMenuItem"));
+    connect(grid, &QAction::triggered, this, [this, grid] { toggleGrid(grid); });
+    connect(windowMenu, &QMenu::aboutToShow, grid, [this, grid] {
+        const std::string_view title = m_controller->gridOn() ? Controller::gridOffTitle : Controller::gridOnTitle;
+        grid->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    });
+    QAction* refresh = windowMenu->addAction(QStringLiteral("Refresh"));
+    connect(refresh, &QAction::triggered, this, [this] { m_controller->refreshPage(); });
+    QAction* toolBar = windowMenu->addAction(QStringLiteral("Show Toolbar"));
+    connect(toolBar, &QAction::triggered, this, [this] { m_controller->showToolBar(); });
+    windowMenu->addSeparator();
+    QAction* library = windowMenu->addAction(QStringLiteral("Text Library"));
+    connect(library, &QAction::triggered, this, [this] { m_controller->showTextLibrary(); });
+    QAction* midiSetup = windowMenu->addAction(QStringLiteral("MIDI Setup"));
+    connect(midiSetup, &QAction::triggered, this, [this] {
+        m_controller->togglePanel(ShellPanel::MidiSetup);
+        percussionMapChanged();
+    });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
@@ -814,6 +1014,38 @@ void QVApp::buildMenus(ScoreWindow& window)
             }
         }
     });
+
+    windowMenu->addSeparator();
+    QMenu* text = windowMenu->addMenu(QStringLiteral("Text"));
+    connect(text->addAction(QStringLiteral("Enter Library Text")), &QAction::triggered, this,
+        [this] { m_controller->enterText(); });
+    text->addSeparator();
+    connect(text->addAction(QStringLiteral("Global Text")), &QAction::triggered, this,
+        [this] { m_controller->makeTextGlobal(); });
+    connect(text->addAction(QStringLiteral("Frame Text")), &QAction::triggered, this,
+        [this] { m_controller->addTextFrame(); });
+    connect(text->addAction(QStringLiteral("Oval Around Text")), &QAction::triggered, this,
+        [this] { m_controller->addTextOval(); });
+    text->addSeparator();
+    // Each moves the last text a line distance (two with Shift held); page
+    // coordinates grow downward, so a negative step moves up.
+    struct Shift {
+        const char* title;
+        int steps;
+        bool vertical;
+    };
+    for (const Shift& shift : {Shift {"Move Text Left", -1, false}, Shift {"Move Text Right", 1, false},
+             Shift {"Move Text Up", -1, true}, Shift {"Move Text Down", 1, true}}) {
+        connect(text->addAction(QString::fromLatin1(shift.title)), &QAction::triggered, this, [this, shift] {
+            if (shift.vertical)
+                m_controller->shiftTextV(shift.steps, shiftHeld());
+            else
+                m_controller->shiftTextH(shift.steps, shiftHeld());
+        });
+    }
+    text->addSeparator();
+    connect(text->addAction(QStringLiteral("Reset Note Positions")), &QAction::triggered, this,
+        [this] { m_controller->resetPositions(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QAction* helpItem = help->addAction(QStringLiteral("TessarelPro Help"));
@@ -945,7 +1177,7 @@ void QVApp::syncEditInputs(ScoreWindow& window, EditCommands& commands)
 {
     commands.setShiftHeld((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     const PageView* view = window.pageView();
-    commands.setGridOn(view != nullptr && view->pageTools() != nullptr && view->pageTools()->gridOn());
+    commands.setGridOn(view != nullptr && view->gridOn());
 }
 
 void QVApp::undoOrRedo(ScoreWindow& window, bool undo)

@@ -53,6 +53,9 @@ public:
     Drawer& drawer() { return m_controller->drawer(); }
     PanelRegistry& panels() { return *m_panels; }
 
+    // The program's version number as other programs ask it.
+    static constexpr int tessarelVersion = 21090;
+
     // Why the program cannot run on this display (no screen to show windows
     // on); nothing when it can.
     static std::optional<std::string> interfaceProblem();
@@ -89,6 +92,22 @@ public:
     void activateMainWindow() override;
     void closeScoreWindow(ScoreView& score) override;
     void pageSizeChanged(ScoreView& score) override;
+    void performClose(ScoreView& score) override;
+    void scoreLeaving(ScoreView& score) override;
+    void redrawScore(ScoreView& score) override;
+    bool adjustTransportTempo(float delta) override;
+    void transferText(ScoreView& score, const std::vector<uint8_t>& richText, bool below) override;
+    void textLibraryChanged() override;
+    void percussionMapChanged() override;
+    bool shiftHeld() const override;
+
+    // The Window menu's grid item: the grid flipped in every page view, the
+    // item retitled.
+    void toggleGrid(QAction* item = nullptr);
+    // The desktop session ends (power-off, log-out): the quit's steps run,
+    // asking about changed scores when the session lets the program ask;
+    // false when the user kept a score open (the session is told to wait).
+    bool commitSession(bool mayAsk);
     // The information panel ordered out, 2 seconds after launching.
     void timedSplash();
 
@@ -139,7 +158,8 @@ public:
     ScoreWindow* openFile(const std::filesystem::path& path);
     void openDocument();
     // The platform's request to open a file (a file handed to the running
-    // program): as a file named on the command line.
+    // program): as a file named on the command line. A template ("qt") opens
+    // into the set-up dialog, a text library ("ql") into its panel.
     bool applicationOpenFile(const std::filesystem::path& path);
     bool saveDocument(ScoreWindow& window);
     bool saveAsDocument(ScoreWindow& window);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tessarel {
 
@@ -60,6 +62,39 @@ public:
     virtual void pageSizeChanged(ScoreView& score) { (void)score; }
     // A score window closed without asking (its score tidied first).
     virtual void closeScoreWindow(ScoreView& score) { (void)score; }
+
+    // The score's window closes as if its close button were pressed: a
+    // changed score asks first.
+    virtual void performClose(ScoreView& score) { (void)score; }
+    // What the window side keeps for a score leaving (the window's timers,
+    // object entry's previous lyric) goes.
+    virtual void scoreLeaving(ScoreView& score) { (void)score; }
+    // The score's pages drawn anew.
+    virtual void redrawScore(ScoreView& score) { (void)score; }
+    // The transport's tempo changed by a wheel's vertical delta; false when
+    // there is no transport to take it.
+    virtual bool adjustTransportTempo(float delta)
+    {
+        (void)delta;
+        return false;
+    }
+    // A text-library entry (flattened rich text) entered as a measure text at
+    // the score's insertion cursor, below the staff or above it. Object
+    // entry's hand-over of outside texts takes it; until that arrives the
+    // window side enters nothing.
+    virtual void transferText(ScoreView& score, const std::vector<uint8_t>& richText, bool below)
+    {
+        (void)score;
+        (void)richText;
+        (void)below;
+    }
+    // The text-library panel shows the controller's library again (after a
+    // library was read); the panel's chosen entry and path with it.
+    virtual void textLibraryChanged() {}
+    // The MIDI set-up panel's percussion part shows the main score's map again.
+    virtual void percussionMapChanged() {}
+    // Whether Shift is held in the event being handled.
+    virtual bool shiftHeld() const { return false; }
 };
 
 }  // namespace tessarel

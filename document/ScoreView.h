@@ -52,6 +52,22 @@ public:
     int32_t whatFlag() const { return m_whatFlag; }
     void setWhatFlag(int32_t mode) { m_whatFlag = mode; }
 
+    // ---- The cursor shown over the pages (ScoreViewCursor.cpp) ----
+    // The cursors a tool mode shows: the note, move, pencil and cross cursors
+    // are the program's own, the arrow and the I-beam the desktop's.
+    enum class PageCursor { Note, Move, Arrow, IBeam, Pencil, Cross };
+    // The cursor of a tool mode; nothing for mode 26, which keeps the cursor
+    // shown.
+    static std::optional<PageCursor> cursorForMode(int32_t mode);
+    // Shows the cursor of a mode over the pages without changing the tool
+    // mode itself (a modifier held shows the tool it would select); the
+    // window is told so that it redraws its cursor.
+    void setCursorInMode(int32_t mode);
+    void setCursorFromMode() { setCursorInMode(m_whatFlag); }
+    PageCursor shownCursor() const { return m_shownCursor; }
+    // The window that shows the cursor; empty when none does.
+    void setCursorObserver(std::function<void(PageCursor)> observer) { m_cursorObserver = std::move(observer); }
+
     // The state of the window's hairpin lock button.
     bool isCrescLocked() const override { return m_crescLocked; }
     void setCrescLocked(bool locked) { m_crescLocked = locked; }
@@ -927,6 +943,8 @@ private:
     std::set<std::weak_ptr<LMSmartSlur>, std::owner_less<>> m_smartSlurIndex;
     std::size_t m_smartSlurSweepAt = 64;
     ImageList m_editList;
+    PageCursor m_shownCursor = PageCursor::Note;
+    std::function<void(PageCursor)> m_cursorObserver;
     std::function<void(const RecordedNote&)> m_noteEntry;
     std::function<void(const RestRequest&)> m_restEntry;
     std::array<uint8_t, maxStaves> m_muteTracks {};

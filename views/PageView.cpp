@@ -68,6 +68,13 @@ void PageView::setObjectEntry(Chooser* chooser, InsertionCursor* cursor, StepEnt
     }
 }
 
+void PageView::setGridOn(bool on)
+{
+    m_gridOn = on;
+    if (m_tools != nullptr)
+        m_tools->setGridOn(on);
+}
+
 void PageView::setPageSize(QSizeF points)
 {
     m_pageSize = points;
@@ -234,6 +241,7 @@ void PageView::mousePressEvent(QMouseEvent* event)
         m_tools->setChooser(m_chooser);
         m_tools->setInsertionCursor(m_cursor);
         m_tools->setStepEntry(m_stepEntry);
+        m_tools->setGridOn(m_gridOn);
     }
     m_tools->setPageNumber(page);
     m_trackedPage = page;

@@ -61,6 +61,10 @@ public:
     // ---- Mouse ----
     // The tools of the page last pressed on (made on the first press).
     PageTools* pageTools() const { return m_tools.get(); }
+    // The grid the page tools snap to (the application's grid item); kept
+    // for the tools made at the first click.
+    void setGridOn(bool on);
+    bool gridOn() const { return m_gridOn; }
     // The object-entry engine the insert, text and drawing tools create
     // through, the score's insertion cursor the cursor tools place, and the
     // step entry that moves it past inserted notes; the window's keyboard
@@ -102,6 +106,7 @@ private:
     QSizeF m_pageSize {612.0, 792.0};
     PageDrawingPass m_pass;
     std::vector<int32_t> m_lastPainted;
+    bool m_gridOn = false;
     std::unique_ptr<PageTools> m_tools;
     Chooser* m_chooser = nullptr;
     InsertionCursor* m_cursor = nullptr;

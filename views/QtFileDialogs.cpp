@@ -106,4 +106,59 @@ FileDialogs::RecoverChoice QtFileDialogs::askRecoverCopy(const std::string& titl
     return RecoverChoice::Later;
 }
 
+bool QtFileDialogs::askRevert(const std::string& fileName)
+{
+    QMessageBox question(parentWidget());
+    question.setIcon(QMessageBox::Warning);
+    question.setText(QStringLiteral("Revert"));
+    question.setInformativeText(QStringLiteral("%1 has been edited.  Are you sure you want to revert to the previously "
+                                               "saved version of the file?")
+                                    .arg(QString::fromStdString(fileName)));
+    QPushButton* revert = question.addButton(QStringLiteral("Revert"), QMessageBox::AcceptRole);
+    question.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    question.setDefaultButton(revert);
+    question.exec();
+    return question.clickedButton() == revert;
+}
+
+namespace {
+
+QString qtFileDialogsFilter(const std::vector<std::string>& extensions)
+{
+    QStringList patterns;
+    for (const std::string& extension : extensions)
+        patterns << QStringLiteral("*.%1").arg(QString::fromStdString(extension));
+    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> QtFileDialogs::askOpenFiles(const std::string& title,
+    const std::vector<std::string>& extensions, const std::filesystem::path& directory, const std::string& presetName,
+    bool multiple)
+{
+    QFileDialog panel(parentWidget(), QString::fromStdString(title), QString::fromStdString(directory.string()),
+        qtFileDialogsFilter(extensions));
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!presetName.empty())
+        panel.selectFile(QString::fromStdString(presetName));
+    std::vector<std::filesystem::path> paths;
+    if (panel.exec() != QDialog::Accepted)
+        return paths;
+    for (const QString& path : panel.selectedFiles())
+        paths.emplace_back(path.toStdString());
+    return paths;
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::askSaveFile(const std::string& title, const std::string& extension,
+    const std::string& presetName, const std::filesystem::path& directory)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parentWidget(), QString::fromStdString(title),
+        QString::fromStdString((directory / presetName).string()), qtFileDialogsFilter({extension}));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
 }  // namespace tessarel

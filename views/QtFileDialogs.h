@@ -22,6 +22,12 @@ public:
     SaveChoice askSaveChanges(const std::string& scoreName) override;
     RecoverChoice askRecoverCopy(const std::string& title, const std::string& written) override;
     QuitChoice askQuitUnsaved() override;
+    bool askRevert(const std::string& fileName) override;
+    std::vector<std::filesystem::path> askOpenFiles(const std::string& title,
+        const std::vector<std::string>& extensions, const std::filesystem::path& directory,
+        const std::string& presetName, bool multiple) override;
+    std::optional<std::filesystem::path> askSaveFile(const std::string& title, const std::string& extension,
+        const std::string& presetName, const std::filesystem::path& directory) override;
 
 private:
     QWidget* parentWidget() const;

@@ -428,8 +428,12 @@ bool ScoreWindow::autosave()
     if (m_score == nullptr)
         return false;
     const bool playing = m_score->isBeingPlayed();
-    if (Autosave::autosave(*m_score, playing, true))
+    if (m_autoSaveWriter) {
+        if (m_score->activity() == 0 && !playing && m_score->autoSaveDirty())
+            return m_autoSaveWriter(*m_score);
+    } else if (Autosave::autosave(*m_score, playing, true)) {
         return true;
+    }
     // A tick that found the program busy is not left for the next interval:
     // the copy follows as soon as the program is idle again.
     if (Autosave::waitsForIdle(*m_score, playing))

@@ -87,6 +87,10 @@ public:
     int autoSaveIntervalMs() const;
     // One tick: a copy when the score changed since the last one.
     bool autosave();
+    // Who writes a copy that is due (the application, which knows whether
+    // autosave is on and tells a failed write); a copy straight into the
+    // autosave folder without it.
+    void setAutoSaveWriter(std::function<bool(ScoreView&)> writer) { m_autoSaveWriter = std::move(writer); }
 
     // The part of the pages in view, in the display's pixels.
     QRect visibleViewRect() const;
@@ -155,6 +159,7 @@ private:
     PageDisplay* m_display = nullptr;
     QTimer* m_autoSaveRef = nullptr;
     std::function<bool(ScoreWindow&)> m_closeHandler;
+    std::function<bool(ScoreView&)> m_autoSaveWriter;
     QToolBar* m_commandBar = nullptr;
     QLineEdit* m_commandOutlet = nullptr;
     void buildCommandBar();

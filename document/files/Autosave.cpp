@@ -320,6 +320,14 @@ bool Autosave::adoptCopy(ScoreView& score, const std::filesystem::path& copy, st
     return true;
 }
 
+std::string Autosave::titleOfCopy(const std::filesystem::path& copy)
+{
+    const auto parsed = autosaveParse(copy.filename().string());
+    if (parsed && !parsed->title.empty())
+        return parsed->title;
+    return copy.stem().string();
+}
+
 bool Autosave::discardCopy(const std::filesystem::path& copy)
 {
     std::error_code error;

@@ -73,6 +73,9 @@ public:
     // A left copy reopened as a score becomes that score's copy (renamed to
     // its name), so that it stays until the score closes cleanly.
     static bool adoptCopy(ScoreView& score, const std::filesystem::path& copy, std::string* error = nullptr);
+    // The score's name a copy's file name carries ("Song" for
+    // "Song-<session>-<n>.qv"); the file's stem for a file named otherwise.
+    static std::string titleOfCopy(const std::filesystem::path& copy);
     // A left copy the user gave up.
     static bool discardCopy(const std::filesystem::path& copy);
 

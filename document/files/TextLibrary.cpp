@@ -10,12 +10,23 @@
 
 namespace tessarel {
 
+void TextLibrary::writeLibraryField(Coder& archiver, std::span<const std::uint8_t> entry)
+{
+    archiver.encodeBytes(entry);
+}
+
+std::vector<std::uint8_t> TextLibrary::readLibraryField(Coder& unarchiver)
+{
+    // The length is checked against the bytes left before anything is made.
+    return unarchiver.decodeBytes();
+}
+
 std::vector<std::uint8_t> TextLibrary::encode() const
 {
     TypedStreamWriter writer(documentRegistry());
     writer.encodeValueOfObjCType("i", magic);
     for (const std::vector<std::uint8_t>& entry : entries)
-        writer.encodeBytes(entry);
+        writeLibraryField(writer, entry);
     for (const std::int32_t placement : placements)
         writer.encodeValueOfObjCType("i", placement);
     return writer.takeData();
@@ -40,7 +51,7 @@ bool TextLibrary::decode(std::span<const std::uint8_t> bytes, std::string* error
             return fail("the file is not a text library");
         const std::size_t count = word == magic ? entryCount : oldEntryCount;
         for (std::size_t index = 0; index < count; ++index) {
-            read.entries[index] = reader.decodeBytes();
+            read.entries[index] = readLibraryField(reader);
             // An entry that is not rich text would enter nothing; refuse the file.
             if (!read.entries[index].empty() && !RtfCodec::looksLikeRtfd(read.entries[index])
                 && !RtfCodec::looksLikeRtf(read.entries[index]))

@@ -9,6 +9,8 @@
 
 namespace tessarel {
 
+class Coder;
+
 // The fifty rich texts a user keeps ready for entry into scores, each with its
 // placement, and their "ql" file: a typed stream of the magic 'LIB3', each entry as
 // its flattened RTFD bytes (length, then the bytes), then the fifty placements. The
@@ -24,6 +26,10 @@ struct TextLibrary {
     // Entry i's text in the flattened RTFD form (empty for an empty entry).
     std::array<std::vector<std::uint8_t>, entryCount> entries;
     std::array<std::int32_t, entryCount> placements {};
+
+    // One entry in a library file: its byte length, then its bytes.
+    static void writeLibraryField(Coder& archiver, std::span<const std::uint8_t> entry);
+    static std::vector<std::uint8_t> readLibraryField(Coder& unarchiver);
 
     std::vector<std::uint8_t> encode() const;
     // Reads a whole library over this one; false with *error naming what failed and

@@ -6,6 +6,7 @@
 #include "layout/SignatureBuilder.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
+#include "model/core/GlobalSwitch.h"
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
@@ -460,8 +461,16 @@ bool Undoer::removeDotProc(const ImageList& images, const ImageList& copies)
 bool Undoer::undoGlobalTextProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    // Imported pictures toggle their own flag once their kind joins the score.
-    return runEditFrame(images, [&images] { undoerTogglesEachText(images, [](LMText& text) { text.toggleGlobal(); }); });
+    return runEditFrame(images, [&images] {
+        undoerTogglesEachText(images, [](LMText& text) { text.toggleGlobal(); });
+        // Imported pictures have a global switch of their own.
+        for (const auto& image : images) {
+            if (image && image->routineCode() == RoutineCode::ImportGraphic) {
+                if (auto* picture = dynamic_cast<GlobalSwitch*>(image.get()))
+                    picture->toggleGlobal();
+            }
+        }
+    });
 }
 
 bool Undoer::undoFrameTextProc(const ImageList& images, const ImageList& copies)

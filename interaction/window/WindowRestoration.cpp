@@ -9,6 +9,7 @@
 #include "platform/DefaultsStore.h"
 #include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
+#include "model/staves/StaffData.h"
 
 namespace tessarel {
 
@@ -133,13 +134,27 @@ void WindowRestoration::clear(DefaultsStore& store)
     store.removeWithPrefix(windowRestorationPrefix);
 }
 
+namespace {
+
+bool windowRestorationHasStaff(const ScoreView& score, int32_t globalNumber)
+{
+    for (const auto& data : score.staffDataList()) {
+        if (data && data->globalNum() == globalNumber)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void WindowRestoration::apply(const RestorationRecord& record, ScoreView& score, PageDisplay& display)
 {
     if (record.pNum && *record.pNum >= 0 && *record.pNum < display.pageCount())
         display.jumpPage(*record.pNum);
     if (record.mNum && *record.mNum >= 0 && *record.mNum < static_cast<int32_t>(score.mInfoList().size()))
         score.setCMeasure(*record.mNum);
-    if (record.gStaffNum && *record.gStaffNum >= 0 && *record.gStaffNum < ScoreView::maxStaves)
+    // A staff the score no longer has would leave the cursor on no staff.
+    if (record.gStaffNum && windowRestorationHasStaff(score, *record.gStaffNum))
         score.setGStaffNumber(*record.gStaffNum);
     if (record.beatPos && *record.beatPos >= 0.0f)
         score.fields().beatCounter = *record.beatPos;

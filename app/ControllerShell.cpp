@@ -1,0 +1,44 @@
+// The controller's display toggles and the small requests of the window side.
+#include "app/Controller.h"
+
+#include "document/ScoreView.h"
+
+namespace tessarel {
+
+std::string_view Controller::toggleGrid()
+{
+    m_gridOn = !m_gridOn;
+    if (m_host)
+        m_host->activateMainWindow();
+    return m_gridOn ? gridOffTitle : gridOnTitle;
+}
+
+void Controller::refreshPage()
+{
+    if (m_panels && m_panels->panelExists(ShellPanel::PanicPanel))
+        m_panels->hidePanel(ShellPanel::PanicPanel);
+    ScoreView* main = scoreView();
+    if (!main)
+        return;
+    main->flushCache();
+    if (m_host) {
+        m_host->redrawScore(*main);
+        m_host->activateMainWindow();
+    }
+}
+
+bool Controller::shouldTransportScroll(float deltaY)
+{
+    if (!m_panels || !m_host || !m_panels->panelExists(ShellPanel::Transport) ||
+        !m_panels->isPanelVisible(ShellPanel::Transport))
+        return false;
+    return m_host->adjustTransportTempo(deltaY);
+}
+
+std::optional<Controller::ControlsState> Controller::windowDidBecomeMain(ScoreView* score)
+{
+    setMainWindowScore(score);
+    return updateControls(score);
+}
+
+}  // namespace tessarel
