@@ -57,6 +57,7 @@ std::size_t TXML2GuidoVisitor::add(const GuidoElementPtr& element)
 {
     if (!m_budget.charge(guidoBytesPerElement + element->fName.size()))
         throw MusicXMLError(m_budget.refusal("converted GMN elements"));
+    m_lastAdded = element;
     return fStack.back()->add(element);
 }
 
@@ -64,7 +65,7 @@ void TXML2GuidoVisitor::addParam(const GuidoParamPtr& param)
 {
     if (!m_budget.charge(guidoBytesPerElement / 2 + param->fValue.size()))
         throw MusicXMLError(m_budget.refusal("converted GMN parameters"));
-    fStack.back()->add(param);
+    (m_lastAdded ? m_lastAdded : fStack.back())->add(param);
 }
 
 void TXML2GuidoVisitor::push(const GuidoElementPtr& element)
@@ -341,7 +342,7 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
         std::ostringstream text;
         text.precision(8);
         text << "beatPos=\"" << beatPos << "\"";
-        fStack.back()->fElements.back()->add(newGuidoParam(text.str(), false));
+        addParam(newGuidoParam(text.str(), false));
     }
     fRepeatEnd = false;
 }

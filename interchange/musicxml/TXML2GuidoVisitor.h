@@ -79,6 +79,7 @@ private:
     void measurend(const MxmlNode& measure);
     void checkVoiceEnding();
     std::size_t add(const GuidoElementPtr& element);
+    // A parameter of the element added last (the tag a handler just made).
     void addParam(const GuidoParamPtr& param);
     void push(const GuidoElementPtr& element);
     void pop();
@@ -206,8 +207,7 @@ private:
     std::map<const void*, const void*> m_tiedTo;
     std::map<const void*, const void*> m_tiedFrom;
     std::vector<const void*> m_tieSlots;
-    // The bar style the last barline of the measure being converted set.
-    int m_measureBarStyle = 2;
+    GuidoElementPtr m_lastAdded;
 };
 
 } // namespace tessarel

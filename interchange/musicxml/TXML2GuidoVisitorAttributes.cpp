@@ -215,7 +215,7 @@ void TXML2GuidoVisitor::visitBarline(const MxmlNode& barline)
             pop();
             fInVolta = false;
         } else if (type == "discontinue" && fInVolta) {
-            addParam(newGuidoParam(std::string("format=\"|-\""), false));
+            fStack.back()->add(newGuidoParam(std::string("format=\"|-\""), false));
             pop();
             fInVolta = false;
         }
