@@ -32,13 +32,17 @@ void GuidoElement::print(std::ostream& out) const
     if (!fElements.empty()) {
         out << fStartList;
         // In a chord, notes and sequences are the members and are separated
-        // by commas; a microtone or articulation range after a note opens a
-        // new member of its own.
+        // by commas. A tag after a note belongs to that note only when it has
+        // no parameters (the reader takes a tag with parameters after a note
+        // only as a range): one with parameters, as a microtone or
+        // articulation range or a later member's lyric, opens the next member.
         bool noteSeen = false;
         bool sequenceSeen = false;
         for (const GuidoElementPtr& child : fElements) {
             if (m_kind == Kind::Chord) {
-                if (noteSeen && (child->fName == "\\alterBegin" || child->fName == "\\articulation")) {
+                const bool opensMember = child->fName == "\\alterBegin" || child->fName == "\\articulation" ||
+                                         (child->isTag() && !child->fParams.empty());
+                if (noteSeen && opensMember) {
                     out << ", ";
                     noteSeen = false;
                 }

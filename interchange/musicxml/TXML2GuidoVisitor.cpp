@@ -132,6 +132,9 @@ void TXML2GuidoVisitor::visitPart(const MxmlNode& part)
     for (int index = 0; index < voices; ++index) {
         fAlterOpen = false;
         fInBeam = false;
+        // A wedge's stop takes the kind of the wedge its own voice began.
+        fWedgeIsCresc = false;
+        m_refusedShifts.clear();
         ++fVoiceCount;
         fScorePosition = TRational(0, 1);
         fTargetVoice = fCurrentPartSummary->countVoices() > 0 ? fCurrentPartSummary->getVoice(index) : 0;
@@ -239,6 +242,10 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
             visitForward(element);
         } else if (name == "print") {
             visitPrint(element);
+        } else if (name == "direction") {
+            visitDirection(element);
+        } else if (name == "sound") {
+            visitSound(element);
         }
     }
 }

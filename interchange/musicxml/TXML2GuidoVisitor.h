@@ -135,13 +135,44 @@ private:
     void writeStartTie(const MxmlNode& note);
     void writeStopTie(const MxmlNode& note);
     void visitBeams(const MxmlNode& note);
-    void visitTuplets(const MxmlNode& note);
+    // Beams' handlers, then the notations' elements in document order, in
+    // the pass fNotationPhase names.
+    void visitNotations(const MxmlNode& note);
+    void visitTuplet(const MxmlNode& tuplet);
+    void visitSlur(const MxmlNode& slur);
     void writeTupletBegins(long actual, long normal);
     void writeTupletEnds();
     void linkTies(const MxmlNode& part);
     long noteStaffNumber(const MxmlNode& note);
 
+    void visitLyric(const MxmlNode& lyric);
+
+    // ---- Directions, marks of tempo and text, credits' text (TXML2GuidoVisitorDirections.cpp) -
+    void visitDirection(const MxmlNode& direction);
+    void visitDynamics(const MxmlNode& dynamics);
+    void visitWedge(const MxmlNode& wedge);
+    void visitOctaveShift(const MxmlNode& shift);
+    void visitBracket(const MxmlNode& bracket);
+    void visitMetronome(const MxmlNode& metronome);
+    void visitWords(const MxmlNode& words);
+    void visitPageWords(const MxmlNode& words);
+    void visitRehearsal(const MxmlNode& rehearsal);
+    void visitSound(const MxmlNode& sound);
+    // dx, dy (default then relative) and the direction's beat offset.
+    void addPosition(const GuidoElementPtr& tag, const MxmlNode& element);
+    void addBeatOffset(const GuidoElementPtr& tag);
+    void addFont(const GuidoElementPtr& tag, const MxmlNode& element);
+
 public:
+    // Tenths to half spaces (x), and to half spaces above the staff's foot (y).
+    static long convertTenthsToHSX(double tenths);
+    static long convertTenthsToHSY(double tenths) { return convertTenthsToHSX(tenths) + 8; }
+    // The text with double quotes and angle brackets made blanks.
+    static std::string checkString(std::string text);
+    // A lyric's syllable as written: its whole text, "-" when a word goes on,
+    // "_" when it is extended.
+    static std::string lyricText(const std::string& text, const std::string& syllabic, bool extend);
+
     // ---- The conversion's state, named as its rules name it -----------------------------------
     long fTargetVoice = 0;
     long fCurrentDivision = 1;
@@ -208,6 +239,8 @@ private:
     std::map<const void*, const void*> m_tiedFrom;
     std::vector<const void*> m_tieSlots;
     GuidoElementPtr m_lastAdded;
+    // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.
+    std::vector<long> m_refusedShifts;
 };
 
 } // namespace tessarel

@@ -121,8 +121,7 @@ void TXML2GuidoVisitor::visitCreditWords(const MxmlNode& words)
     const std::string align = words.attribute("halign");
     if (align == "center" || align == "right" || align == "left")
         fCreditJustify = align;
-    // The page text itself belongs to the words' handler of the directions.
-    (void)words;
+    visitPageWords(words);
 }
 
 } // namespace tessarel

@@ -231,6 +231,8 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
             writeStopTie(note);
         if (m_tiedTo.count(note.id()) != 0)
             writeStartTie(note);
+        for (const MxmlNode& lyric : note.children("lyric"))
+            visitLyric(lyric);
         const MxmlNode pitch = note.child("pitch");
         const MxmlNode unpitched = note.child("unpitched");
         const std::string step = pitch ? pitch.childText("step") : unpitched.childText("display-step");
@@ -341,7 +343,7 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         fCurrentHead = 13;
     }
     visitBeams(note);
-    visitTuplets(note);
+    visitNotations(note);
     writeTupletBegins(actual, normal);
     if (microtone != 0) {
         std::ostringstream text;
@@ -367,7 +369,7 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         fBracketOpen = false;
     }
     visitBeams(note);
-    visitTuplets(note);
+    visitNotations(note);
     if (microtone != 0)
         addTag("alterEnd");
     writeTupletEnds();
@@ -375,6 +377,27 @@ void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
         addTag("tremEnd");
         fTremoloOpen = false;
     }
+}
+
+std::string TXML2GuidoVisitor::lyricText(const std::string& text, const std::string& syllabic, bool extend)
+{
+    std::string syllable = text;
+    std::replace(syllable.begin(), syllable.end(), '"', '\'');
+    if (syllabic == "begin" || syllabic == "middle")
+        return syllable + "-";
+    return extend ? syllable + "_" : syllable;
+}
+
+void TXML2GuidoVisitor::visitLyric(const MxmlNode& lyric)
+{
+    // A syllable may come in several text elements (elided syllables): they join.
+    std::string text;
+    for (const MxmlNode& part : lyric.children("text"))
+        text += (text.empty() ? "" : " ") + part.text();
+    if (text.empty())
+        return;
+    addTag("lyric");
+    addParam(newGuidoParam(lyricText(text, lyric.childText("syllabic"), lyric.hasChild("extend")), true));
 }
 
 void TXML2GuidoVisitor::checkstaff(long staff)
@@ -445,47 +468,78 @@ void TXML2GuidoVisitor::visitBeams(const MxmlNode& note)
     }
 }
 
-void TXML2GuidoVisitor::visitTuplets(const MxmlNode& note)
+void TXML2GuidoVisitor::visitNotations(const MxmlNode& note)
 {
     for (const MxmlNode& notations : note.children("notations")) {
-        for (const MxmlNode& tuplet : notations.children("tuplet")) {
-            long actualCount = tuplet.child("tuplet-actual").childInt("tuplet-number", -1);
-            long normalCount = tuplet.child("tuplet-normal").childInt("tuplet-number", -1);
-            const long actualType = noteTypeCode(tuplet.child("tuplet-actual").childText("tuplet-type"));
-            const long normalType = noteTypeCode(tuplet.child("tuplet-normal").childText("tuplet-type"));
-            if (actualType != -1 && normalType != -1 && actualType != normalType) {
-                for (long factor : {2L, 4L, 8L}) {
-                    if (normalType == factor * actualType && normalCount != -1)
-                        normalCount *= factor;
-                    else if (actualType == factor * normalType && actualCount != -1)
-                        actualCount *= factor;
-                }
-            }
-            const long number = tuplet.intAttribute("number", -1);
-            const int level = number == 2 ? 1 : number == 3 ? 2 : number >= 4 ? 3 : 0;
-            TupletRecord& record = fTuplets[level];
-            const std::string type = tuplet.attribute("type");
-            const bool nestedOk = level == 0 || normalCount >= 2;
-            if (type == "start" && fNotationPhase == 0) {
-                if (level == 0 && record.fOpen) {
-                    addTag("tupletEnd:1");
-                    record.fState = 0;
-                    record.fOpen = false;
-                }
-                if (record.fState == 0 && nestedOk) {
-                    const std::string show = tuplet.attribute("show-number");
-                    const std::string placement = tuplet.attribute("placement");
-                    record.fState = 1;
-                    record.fBracket = tuplet.attribute("bracket") == "yes";
-                    record.fShowNumber = show == "actual" ? 1 : show == "both" ? 2 : show == "none" ? 3 : -1;
-                    record.fPlacement = placement == "above" ? 1 : placement == "below" ? 2 : 0;
-                    record.fActual = static_cast<int>(std::clamp(actualCount, -1L, 1000L));
-                    record.fNormal = static_cast<int>(std::clamp(normalCount, -1L, 1000L));
-                }
-            } else if (type == "stop" && fNotationPhase == 1 && record.fState == 3 && nestedOk) {
-                record = TupletRecord {2, false, 0, -1, -1, -1, record.fOpen};
-            }
+        for (const MxmlNode& element : notations.children()) {
+            const std::string name = element.name();
+            if (name == "tuplet")
+                visitTuplet(element);
+            else if (name == "slur")
+                visitSlur(element);
         }
+    }
+}
+
+void TXML2GuidoVisitor::visitSlur(const MxmlNode& slur)
+{
+    const std::string type = slur.attribute("type");
+    const long number = slur.intAttribute("number", -1);
+    const std::string suffix = number != -1 ? ":" + std::to_string(std::clamp(number, 0L, 1000L)) : "";
+    if (type == "start" && fNotationPhase == 0) {
+        const GuidoElementPtr tag = GuidoElement::newTag("slurBegin" + suffix);
+        const std::string placement = slur.attribute("placement");
+        if (placement == "above")
+            tag->add(newGuidoParam(std::string("curve=\"up\""), false));
+        else if (placement == "below")
+            tag->add(newGuidoParam(std::string("curve=\"down\""), false));
+        addPosition(tag, slur);
+        add(tag);
+    } else if (type == "stop" && fNotationPhase == 1) {
+        const GuidoElementPtr tag = GuidoElement::newTag("slurEnd" + suffix);
+        if (!fInChord)
+            addPosition(tag, slur);
+        add(tag);
+    }
+}
+
+void TXML2GuidoVisitor::visitTuplet(const MxmlNode& tuplet)
+{
+    long actualCount = tuplet.child("tuplet-actual").childInt("tuplet-number", -1);
+    long normalCount = tuplet.child("tuplet-normal").childInt("tuplet-number", -1);
+    const long actualType = noteTypeCode(tuplet.child("tuplet-actual").childText("tuplet-type"));
+    const long normalType = noteTypeCode(tuplet.child("tuplet-normal").childText("tuplet-type"));
+    if (actualType != -1 && normalType != -1 && actualType != normalType) {
+        for (long factor : {2L, 4L, 8L}) {
+            if (normalType == factor * actualType && normalCount != -1)
+                normalCount *= factor;
+            else if (actualType == factor * normalType && actualCount != -1)
+                actualCount *= factor;
+        }
+    }
+    const long number = tuplet.intAttribute("number", -1);
+    const int level = number == 2 ? 1 : number == 3 ? 2 : number >= 4 ? 3 : 0;
+    TupletRecord& record = fTuplets[level];
+    const std::string type = tuplet.attribute("type");
+    const bool nestedOk = level == 0 || normalCount >= 2;
+    if (type == "start" && fNotationPhase == 0) {
+        if (level == 0 && record.fOpen) {
+            addTag("tupletEnd:1");
+            record.fState = 0;
+            record.fOpen = false;
+        }
+        if (record.fState == 0 && nestedOk) {
+            const std::string show = tuplet.attribute("show-number");
+            const std::string placement = tuplet.attribute("placement");
+            record.fState = 1;
+            record.fBracket = tuplet.attribute("bracket") == "yes";
+            record.fShowNumber = show == "actual" ? 1 : show == "both" ? 2 : show == "none" ? 3 : -1;
+            record.fPlacement = placement == "above" ? 1 : placement == "below" ? 2 : 0;
+            record.fActual = static_cast<int>(std::clamp(actualCount, -1L, 1000L));
+            record.fNormal = static_cast<int>(std::clamp(normalCount, -1L, 1000L));
+        }
+    } else if (type == "stop" && fNotationPhase == 1 && record.fState == 3 && nestedOk) {
+        record = TupletRecord {2, false, 0, -1, -1, -1, record.fOpen};
     }
 }
 
