@@ -256,7 +256,8 @@ long TXML2GuidoVisitor::measureDuration(const MxmlNode& measure, long voice) con
     for (const MxmlNode& element : measure.children()) {
         const std::string name = element.name();
         if (name == "note") {
-            if (element.hasChild("chord") || element.hasChild("grace") || element.hasChild("cue"))
+            // Cue notes count: the voice keeps their time.
+            if (element.hasChild("chord") || element.hasChild("grace"))
                 continue;
             if (element.childInt("voice", -1) == voice)
                 duration += std::max(0L, element.childInt("duration", 0));

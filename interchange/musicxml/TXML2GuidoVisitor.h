@@ -87,8 +87,8 @@ private:
     GuidoElementPtr newNote(int voice, const std::string& name, int octave, GuidoNoteDuration duration,
         const std::string& accidental);
     void addFiller(const std::string& name, const TRational& duration, int voice);
-    // The measure's length for the voice in divisions: its normal notes and
-    // chords and its forwards.
+    // The measure's length for the voice in divisions: its notes and chords
+    // (cue notes too, whose time is kept; not grace notes) and its forwards.
     long measureDuration(const MxmlNode& measure, long voice) const;
     TRational measureMeter(long measure) const;
     float measureBeatPos(long measure) const;
