@@ -140,6 +140,21 @@ private:
     void visitNotations(const MxmlNode& note);
     void visitTuplet(const MxmlNode& tuplet);
     void visitSlur(const MxmlNode& slur);
+
+    // ---- Articulations, fermatas, ornaments, technical marks (TXML2GuidoVisitorMarks.cpp) ----
+    // One element of a note's notations (or of its ornaments, articulations
+    // or technical marks) in the pass fNotationPhase names.
+    void visitMark(const MxmlNode& element);
+    void visitArticulation(const MxmlNode& articulation);
+    void visitFermata(const MxmlNode& fermata);
+    void visitAccidentalMark(const MxmlNode& mark);
+    void visitTechnical(const MxmlNode& technical);
+    void visitWavyLine(const MxmlNode& line);
+    void visitTremolo(const MxmlNode& tremolo);
+    // Adds the tag and makes it enclose the note being written.
+    void pushNoteTag(const GuidoElementPtr& tag);
+    // A "symbol" mark inside a chord, closed by "noSymbol" after it.
+    void addChordSymbol(long symbol, const std::string& position = "");
     void writeTupletBegins(long actual, long normal);
     void writeTupletEnds();
     void linkTies(const MxmlNode& part);

@@ -477,6 +477,8 @@ void TXML2GuidoVisitor::visitNotations(const MxmlNode& note)
                 visitTuplet(element);
             else if (name == "slur")
                 visitSlur(element);
+            else
+                visitMark(element);
         }
     }
 }

@@ -243,6 +243,57 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
     });
 }
 
+TEST(MusicXMLNotes, ArticulationsFermatasOrnamentsAndTechnicalMarks)
+{
+    auto marked = [](const std::string& step, const std::string& notations, const std::string& extra = "") {
+        return pitched(step, 4, 1, extra + "<notations>" + notations + "</notations>");
+    };
+    checkNoteCases({
+        {"articulations nest in document order",
+            inMeasure(1, marked("C", "<articulations><accent/><staccato/></articulations>")),
+            {"\\accent( \\stacc( c/4))"}},
+        {"marks without a tag write nothing",
+            inMeasure(1, marked("C", "<articulations><scoop/><caesura/></articulations>")), {"c/4"},
+            {"\\scoop", "\\caesura", "c/4)"}},
+        {"a staccato on a chord's first note",
+            inMeasure(1, marked("C", "<articulations><staccato/></articulations>") + pitched("E", 4, 1, "<chord/>")),
+            {"{ \\articulation<3> c/4, e/4 } \\noArtic"}},
+        {"a chord whose second note has down-bow",
+            inMeasure(1, pitched("C", 4, 1) + marked("E", "<technical><down-bow/></technical>", "<chord/>")),
+            {"{ c/4,  \\symbol<5> e/4 } \\noSymbol"}, {"downBow"}},
+        {"up-bow outside a chord encloses its note", inMeasure(1, marked("C", "<technical><up-bow/></technical>")),
+            {"\\upBow( c/4)"}},
+        {"fermatas by type and shape",
+            inMeasure(1, marked("C", "<fermata type=\"upright\"/>") + marked("D", "<fermata type=\"inverted\">square</fermata>") +
+                             marked("E", "<fermata>angled</fermata>")),
+            {"\\fermata<position=\"above\">( c/4) \\fermataLong<position=\"below\">( d/4) \\fermataAngled( e/4)"}},
+        {"an angled fermata on a chord member",
+            inMeasure(1, pitched("C", 4, 1) + marked("E", "<fermata type=\"upright\">angled</fermata>", "<chord/>")),
+            {"\\symbol<20, position=\"above\"> e/4 } \\noSymbol"}},
+        {"a quarter-flat accidental mark",
+            inMeasure(1, marked("C", "<accidental-mark>quarter-flat</accidental-mark>")),
+            {"\\alterBegin<\"-0.5\"> c/4 \\alterEnd"}},
+        {"a single tremolo of three marks, and of six",
+            inMeasure(1, marked("C", "<ornaments><tremolo type=\"single\">3</tremolo></ornaments>") +
+                             marked("D", "<ornaments><tremolo type=\"single\">6</tremolo></ornaments>") +
+                             marked("E", "<ornaments><tremolo type=\"single\">1</tremolo></ornaments>")),
+            {"\\tremBegin<32> c/4 \\tremEnd \\tremBegin<32> d/4 \\tremEnd \\tremBegin<8> e/4 \\tremEnd"}},
+        {"mordents and turns", inMeasure(1, marked("C", "<ornaments><inverted-mordent/><turn/></ornaments>")),
+            {"\\rMordent( \\turn( c/4))"}},
+        {"two glissandi between the same notes",
+            inMeasure(1, marked("C", "<glissando type=\"start\"/><slide type=\"start\" number=\"2\"/>") +
+                             marked("D", "<glissando type=\"stop\"/><slide type=\"stop\" number=\"2\"/>")),
+            {"\\glissBegin:1 \\glissBegin:2 c/4 d/4 \\glissEnd:1 \\glissEnd:2"}},
+        {"a trill line ends before a rest",
+            inMeasure(1, marked("C", "<ornaments><trill-mark/><wavy-line type=\"start\" placement=\"above\"/></ornaments>") +
+                             "<note><rest/><duration>1</duration></note>"),
+            {"\\trillBegin<position=\"above\"> c/4 \\trillEnd _/4"}},
+        {"an arpeggio on a chord",
+            inMeasure(1, marked("C", "<arpeggiate/>") + marked("E", "<arpeggiate/>", "<chord/>")),
+            {"{ \\arpeggio c/4 \\arpeggio, e/4 }"}},
+    });
+}
+
 TEST(MusicXMLNotes, AWedgeStopTakesTheKindItsOwnVoiceBegan)
 {
     // The first part begins a crescendo it never stops; the second part's
