@@ -195,6 +195,7 @@ void TXML2GuidoVisitor::startmeasure()
         add(GuidoElement::newElement("\n   (* meas. " + std::to_string(fMeasureNum) + " *) "));
     fMeasureTime = TRational(0, 1);
     fMeasurePosition = 0;
+    m_measureStartDivision = fCurrentDivision;
 }
 
 void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
@@ -250,21 +251,22 @@ void TXML2GuidoVisitor::visitMeasure(const MxmlNode& measure)
     }
 }
 
-long TXML2GuidoVisitor::measureDuration(const MxmlNode& measure, long voice) const
+TRational TXML2GuidoVisitor::measureDuration(const MxmlNode& measure, long voice) const
 {
-    long duration = 0;
+    TRational duration(0, 1);
+    long divisions = m_measureStartDivision;
     for (const MxmlNode& element : measure.children()) {
         const std::string name = element.name();
-        if (name == "note") {
-            // Cue notes count: the voice keeps their time.
-            if (element.hasChild("chord") || element.hasChild("grace"))
-                continue;
-            if (element.childInt("voice", -1) == voice)
-                duration += std::max(0L, element.childInt("duration", 0));
-        } else if (name == "forward") {
-            if (element.childInt("voice", -1) == voice)
-                duration += std::max(0L, element.childInt("duration", 0));
+        if (name == "attributes") {
+            const long changed = element.childInt("divisions", -1);
+            if (changed != -1)
+                divisions = std::clamp(changed, 1L, 1000000L);
+            continue;
         }
+        const bool counted = name == "forward" || (name == "note" && !element.hasChild("chord") &&
+                                                      !element.hasChild("grace"));
+        if (counted && element.childInt("voice", -1) == voice)
+            duration = (duration + TRational(std::max(0L, element.childInt("duration", 0)), 4 * divisions)).reduced();
     }
     return duration;
 }
@@ -288,19 +290,17 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
     if (fCurrentMeter.getNumerator() == 0)
         return;
     const long m = fMeasureNum;
-    const long d = fCurrentDivision;
-    const long g = measureDuration(measure, fTargetVoice == 0 ? -1 : fTargetVoice);
-    const long h = fCurrentMeter.getDenominator() == 0
-                       ? 0
-                       : static_cast<long>(fCurrentMeter.getNumerator() * d * 4 / fCurrentMeter.getDenominator());
+    // The voice's time and the meter's, in whole notes: a measure that
+    // changes its divisions still adds up.
+    const TRational g = measureDuration(measure, fTargetVoice == 0 ? -1 : fTargetVoice);
+    const TRational h = fCurrentMeter.reduced();
     if (fVoiceCount == 1) {
-        const TRational meter = fCurrentMeter.reduced();
         if (fMeasureMeters.size() < static_cast<std::size_t>(m)) {
             fMeasureMeters.resize(static_cast<std::size_t>(m), TRational(0, 1));
             fMeasureBeatPos.resize(static_cast<std::size_t>(m), 1.0F);
         }
-        fMeasureMeters[static_cast<std::size_t>(m - 1)] = meter;
-        fScorePosition = (fScorePosition + meter).reduced();
+        fMeasureMeters[static_cast<std::size_t>(m - 1)] = h;
+        fScorePosition = (fScorePosition + h).reduced();
         fMeasureBeatPos[static_cast<std::size_t>(m - 1)] =
             static_cast<float>(fScorePosition.getNumerator() * 4.0 / fScorePosition.getDenominator());
     }
@@ -313,18 +313,18 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
         fInGrace = false;
     }
     if (m == 1)
-        fFirstMeasureDuration = TRational(g, 4 * d).reduced();
+        fFirstMeasureDuration = g;
     const int voiceSlot = static_cast<int>(fTargetVoice);
     if (fMeasureEmpty) {
-        if (h == 0) {
+        if (h.getNumerator() == 0) {
             if (fFirstMeasureDuration.getNumerator() > 0 && fFirstMeasureDuration.getDenominator() > 0)
                 addFiller("empty", fFirstMeasureDuration, voiceSlot);
         } else if (g < h) {
-            addFiller("empty", TRational(h - g, 4 * d).reduced(), voiceSlot);
+            addFiller("empty", (h - g).reduced(), voiceSlot);
         }
     } else if (g < h) {
         if (fVoiceCount == 1) {
-            addFiller("empty", TRational(h - g, 4 * d).reduced(), voiceSlot);
+            addFiller("empty", (h - g).reduced(), voiceSlot);
         } else {
             const TRational rest = measureMeter(m) - fMeasureTime;
             if (rest.getNumerator() < 0)
@@ -332,9 +332,10 @@ void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
             else if (rest.getNumerator() > 0)
                 addFiller("empty", rest, voiceSlot);
         }
-    } else if (h < g && static_cast<double>(g - h) > static_cast<double>(d) * 0.125) {
+    } else if (TRational(1, 32) < g - h) {
+        // More than a 32nd too long: the excess is taken back.
         if (fVoiceCount == 1) {
-            addFiller("negempty", TRational(g - h, 4 * d).reduced(), voiceSlot);
+            addFiller("negempty", (g - h).reduced(), voiceSlot);
         } else {
             const TRational excess = fMeasureTime - measureMeter(m);
             // The first voice's measure may be longer still: nothing to take back.

@@ -87,9 +87,11 @@ private:
     GuidoElementPtr newNote(int voice, const std::string& name, int octave, GuidoNoteDuration duration,
         const std::string& accidental);
     void addFiller(const std::string& name, const TRational& duration, int voice);
-    // The measure's length for the voice in divisions: its notes and chords
-    // (cue notes too, whose time is kept; not grace notes) and its forwards.
-    long measureDuration(const MxmlNode& measure, long voice) const;
+    // The measure's length for the voice in whole notes: its notes and chords
+    // (cue notes too, whose time is kept; not grace notes) and its forwards,
+    // each in the divisions in force where it stands (a measure may change
+    // them), starting from those in force at the measure's start.
+    TRational measureDuration(const MxmlNode& measure, long voice) const;
     TRational measureMeter(long measure) const;
     float measureBeatPos(long measure) const;
     void warn(const std::string& line) { m_warnings.push_back(line); }
@@ -254,6 +256,8 @@ private:
     std::map<const void*, const void*> m_tiedFrom;
     std::vector<const void*> m_tieSlots;
     GuidoElementPtr m_lastAdded;
+    // The divisions in force when the measure being converted began.
+    long m_measureStartDivision = 1;
     // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.
     std::vector<long> m_refusedShifts;
 };

@@ -3,6 +3,7 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessarel {
 
@@ -17,8 +18,14 @@ constexpr long mxmlLargestBeatType = 1024;
 void TXML2GuidoVisitor::visitAttributes(const MxmlNode& attributes)
 {
     const long divisions = attributes.childInt("divisions", -1);
-    if (divisions != -1)
-        fCurrentDivision = std::clamp(divisions, 1L, mxmlLargestDivisions);
+    if (divisions != -1) {
+        const long changed = std::clamp(divisions, 1L, mxmlLargestDivisions);
+        // A change within a measure: the cursor counts in the new unit.
+        if (changed != fCurrentDivision && fMeasurePosition != 0)
+            fMeasurePosition = static_cast<long>(
+                std::llround(static_cast<double>(fMeasurePosition) * changed / static_cast<double>(fCurrentDivision)));
+        fCurrentDivision = changed;
+    }
     for (const MxmlNode& key : attributes.children("key"))
         visitKey(key);
     for (const MxmlNode& time : attributes.children("time"))
