@@ -50,14 +50,20 @@ void TXML2GuidoVisitor::visitKey(const MxmlNode& key)
 std::string TXML2GuidoVisitor::guidotime(const std::vector<std::pair<long, long>>& pairs)
 {
     std::string text;
-    std::string separator;
+    // A "+" goes between pairs, but not after a beats without beat type,
+    // which writes its own.
+    bool separate = false;
     for (const auto& [beats, beatType] : pairs) {
+        if (separate)
+            text += '+';
+        text += std::to_string(beats);
         if (beatType == -1) {
-            text += separator + std::to_string(beats) + "+";
-            separator.clear();
+            text += '+';
+            separate = false;
         } else {
-            text += separator + std::to_string(beats) + "/" + std::to_string(beatType);
-            separator = "+";
+            text += '/';
+            text += std::to_string(beatType);
+            separate = true;
         }
     }
     return text.substr(0, text.find_first_of(" \t\r\n"));

@@ -392,8 +392,11 @@ void TXML2GuidoVisitor::visitLyric(const MxmlNode& lyric)
 {
     // A syllable may come in several text elements (elided syllables): they join.
     std::string text;
-    for (const MxmlNode& part : lyric.children("text"))
-        text += (text.empty() ? "" : " ") + part.text();
+    for (const MxmlNode& part : lyric.children("text")) {
+        if (!text.empty())
+            text += ' ';
+        text += part.text();
+    }
     if (text.empty())
         return;
     addTag("lyric");
