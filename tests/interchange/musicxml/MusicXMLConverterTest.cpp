@@ -419,6 +419,22 @@ TEST(MusicXMLHeader, NamesHiddenByPrintObjectAreNotWritten)
     checkCases({{"hidden name, shown abbreviation", score({hidden}), {"\\abbrev<\"Vln.\">"}, {"\\instr"}}});
 }
 
+// Measures and part-list entries are sized by the score: no fixed count of
+// measures per voice or of brace entries per level.
+TEST(MusicXMLHeader, LargeScoresKeepTheirLastMeasuresAndParts)
+{
+    std::string measures = measure(fourFour + note("C", 4, 4, "whole"), 1);
+    for (int number = 2; number <= 4100; ++number)
+        measures += measure(note("D", 4, 4, "whole"), number);
+    std::vector<PartSpec> parts;
+    for (int part = 0; part < 45; ++part)
+        parts.emplace_back(measure(fourFour + note("E", 4, 4, "whole")));
+    checkCases({
+        {"4100 measures", onePart(measures), {"d/1 \\bar<beatPos=\"16400\"> ]"}},
+        {"45 one-staff parts", score(parts), {"\\braceFormat<style=\"none\", start=44, end=44, barline=\"yes\">"}},
+    });
+}
+
 TEST(MusicXMLTextRules, TenthsMetersAndBarStyles)
 {
     const struct {
