@@ -35,6 +35,9 @@ class DecodeBudget;
 // ...Notes.cpp (notes, rests, chords, ties, beams, tuplets).
 class TXML2GuidoVisitor {
 public:
+    // The most marks that enclose one note (accent, fermata, bowing, ...).
+    static constexpr long maximumNoteMarks = 16;
+
     TXML2GuidoVisitor(DecodeBudget& budget, bool comments = true, bool checkStem = true, bool noAutoBarlines = false);
     ~TXML2GuidoVisitor();
 

@@ -216,6 +216,12 @@ void TXML2GuidoVisitor::visitBarline(const MxmlNode& barline)
     if (ending) {
         const std::string type = ending.attribute("type");
         if (type == "start") {
+            // An ending that begins while another is open closes that one:
+            // endings follow each other, they do not nest.
+            if (fInVolta) {
+                pop();
+                fInVolta = false;
+            }
             // "1, 2" endings keep their first number.
             const long number = MxmlNode::toInt(ending.attribute("number"), 1);
             const GuidoElementPtr volta = GuidoElement::newTag("volta");

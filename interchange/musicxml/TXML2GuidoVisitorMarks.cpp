@@ -8,6 +8,10 @@ namespace tessarel {
 
 void TXML2GuidoVisitor::pushNoteTag(const GuidoElementPtr& tag)
 {
+    // Each enclosing mark nests the note one level deeper in the text (and in
+    // the printer's and reader's recursion): a note keeps its first marks.
+    if (fOpenNoteTags >= maximumNoteMarks)
+        return;
     add(tag);
     push(tag);
     ++fOpenNoteTags;

@@ -244,6 +244,11 @@ TEST(MusicXMLAttributes, ClefsKeysMetersBarlinesAndEndings)
             onePart(measure(fourFour + "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>" +
                             fourQ + "<barline location=\"right\"><ending number=\"2\" type=\"stop\"/></barline>")),
             {"\\volta<\"2\", \"2.\">( c/4 d/4 e/4 f/4)"}},
+        {"an ending begun while another is open follows it, not inside it",
+            onePart(measure(fourFour + "<barline><ending number=\"1\" type=\"start\"/></barline>" + voiced("C", 2, 1) +
+                            "<barline><ending number=\"2\" type=\"start\"/></barline>" + voiced("D", 2, 1) +
+                            "<barline><ending number=\"2\" type=\"stop\"/></barline>")),
+            {"\\volta<\"1\", \"1.\">( c/2) \\volta<\"2\", \"2.\">( d/2)"}},
         {"a discontinued ending gets the open format",
             onePart(measure(fourFour + "<barline location=\"left\"><ending number=\"3\" type=\"start\"/></barline>" +
                             fourQ + "<barline><ending number=\"3\" type=\"discontinue\"/></barline>")),

@@ -243,6 +243,22 @@ TEST(MusicXMLNotes, SlursLyricsAndDirections)
     });
 }
 
+std::string manyAccents(int count)
+{
+    std::string marks;
+    for (int mark = 0; mark < count; ++mark)
+        marks += "<accent/>";
+    return marks;
+}
+
+std::string nestedAccents(int count)
+{
+    std::string text;
+    for (int mark = 0; mark < count; ++mark)
+        text += "\\accent( ";
+    return text;
+}
+
 TEST(MusicXMLNotes, ArticulationsFermatasOrnamentsAndTechnicalMarks)
 {
     auto marked = [](const std::string& step, const std::string& notations, const std::string& extra = "") {
@@ -278,6 +294,8 @@ TEST(MusicXMLNotes, ArticulationsFermatasOrnamentsAndTechnicalMarks)
                              marked("D", "<ornaments><tremolo type=\"single\">6</tremolo></ornaments>") +
                              marked("E", "<ornaments><tremolo type=\"single\">1</tremolo></ornaments>")),
             {"\\tremBegin<32> c/4 \\tremEnd \\tremBegin<32> d/4 \\tremEnd \\tremBegin<8> e/4 \\tremEnd"}},
+        {"a note keeps its first sixteen enclosing marks", inMeasure(1, marked("C", "<articulations>" + manyAccents(40) + "</articulations>")),
+            {nestedAccents(16) + "c/4" + std::string(16, ')') + " "}, {nestedAccents(17)}},
         {"mordents and turns", inMeasure(1, marked("C", "<ornaments><inverted-mordent/><turn/></ornaments>")),
             {"\\rMordent( \\turn( c/4))"}},
         {"two glissandi between the same notes",
