@@ -12,7 +12,7 @@ namespace {
 
 // What one element of the GMN tree keeps, charged as it is added (an
 // estimate: the object, its shared count and its texts).
-constexpr std::uint64_t guidoBytesPerElement = 160;
+constexpr std::uint64_t guidoBytesPerElement = 256;
 
 // The bar style of a measure's last barline (regular when it has none); a
 // forward repeat's barline counts as regular, as its repeat sign is written
