@@ -13,16 +13,18 @@ struct GuidoNoteDuration {
     long fDots = 0;
 };
 
-// The printing state of the voices of one conversion: per voice slot, the
-// octave last written (a note writes its octave only when it changes) and the
-// last duration. One table belongs to one conversion, so two imports never
-// share octave state.
+// The printing state of one voice slot: the octave last written (a note
+// writes its octave only when it changes) and the last duration.
+struct GuidoVoiceStatus {
+    int8_t fOctave = 1;
+    GuidoNoteDuration fDur;
+};
+
+// The printing states of the voices of one conversion. One table belongs to
+// one conversion, so two imports never share octave state.
 class GuidoNoteStatus {
 public:
-    struct Status {
-        int8_t fOctave = 1;
-        GuidoNoteDuration fDur;
-    };
+    using Status = GuidoVoiceStatus;
     static constexpr int slotCount = 128;
 
     // The slot's status, made on first request; null for slots of 128 and above.

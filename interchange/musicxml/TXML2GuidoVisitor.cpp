@@ -1,5 +1,6 @@
 #include "interchange/musicxml/TXML2GuidoVisitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 

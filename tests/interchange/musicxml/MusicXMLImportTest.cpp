@@ -54,7 +54,9 @@ std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::st
         put16(to, static_cast<unsigned>(value & 0xFFFF));
         put16(to, static_cast<unsigned>((value >> 16) & 0xFFFF));
     };
-    for (const auto& [name, content] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& content = entry.second;
         std::string data = content;
         if (packed) {
             z_stream stream {};
