@@ -906,6 +906,13 @@ void QVApp::buildMenus(ScoreWindow& window)
         if (!chosen.isEmpty())
             openFile(chosen.toStdString());
     });
+    QAction* importMusicXML = import->addAction(QStringLiteral("MusicXML..."));
+    connect(importMusicXML, &QAction::triggered, this, [this] {
+        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Import MusicXML"),
+            QString(), QStringLiteral("MusicXML files (*.xml *.musicxml *.mxl)"));
+        if (!chosen.isEmpty())
+            openFile(chosen.toStdString());
+    });
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, target, &QWidget::close);

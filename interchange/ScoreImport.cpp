@@ -5,6 +5,7 @@
 
 #include "document/ScoreView.h"
 #include "document/files/ScoreFile.h"
+#include "interchange/musicxml/XMLConverter.h"
 
 namespace tessarel {
 
@@ -16,9 +17,16 @@ bool ScoreImport::isGmnPath(const std::filesystem::path& path)
     return extension == ".gmn" || extension == ".txt";
 }
 
+bool ScoreImport::isMusicXMLPath(const std::filesystem::path& path)
+{
+    return XMLConverter::isMusicXMLPath(path);
+}
+
 std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, std::string* error,
     const GmnImportOptions& options, ProgramServices* controller)
 {
+    if (isMusicXMLPath(path))
+        return XMLConverter::readXMLFile(path, error, options, controller);
     if (!isGmnPath(path))
         return ScoreFile::open(path, error, controller);
     std::vector<uint8_t> bytes;

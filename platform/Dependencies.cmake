@@ -9,3 +9,6 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::
 # PDF documents: cairo's PDF surface over FreeType faces, kept out of every header.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft cairo-pdf)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::CAIRO)
+# Compressed MusicXML (a zip container): libzip, kept out of every header.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBZIP)

@@ -1,0 +1,75 @@
+#include "interchange/musicxml/GuidoElement.h"
+
+namespace tessarel {
+
+std::size_t GuidoElement::add(GuidoElementPtr element)
+{
+    fElements.push_back(std::move(element));
+    return fElements.size() - 1;
+}
+
+std::size_t GuidoElement::add(GuidoParamPtr param)
+{
+    fParams.push_back(std::move(param));
+    return fParams.size() - 1;
+}
+
+void GuidoElement::print(std::ostream& out) const
+{
+    out << fName;
+    if (!fParams.empty()) {
+        out << "<";
+        for (std::size_t index = 0; index < fParams.size(); ++index) {
+            if (index > 0)
+                out << ", ";
+            if (fParams[index]->fQuote)
+                out << '"' << fParams[index]->fValue << '"';
+            else
+                out << fParams[index]->fValue;
+        }
+        out << ">";
+    }
+    if (!fElements.empty()) {
+        out << fStartList;
+        // In a chord, notes and sequences are the members and are separated
+        // by commas. A tag after a note belongs to that note only when it has
+        // no parameters (the reader takes a tag with parameters after a note
+        // only as a range): one with parameters, as a microtone or
+        // articulation range or a later member's lyric, opens the next member.
+        bool noteSeen = false;
+        bool sequenceSeen = false;
+        for (const GuidoElementPtr& child : fElements) {
+            if (m_kind == Kind::Chord) {
+                const bool opensMember = child->fName == "\\alterBegin" || child->fName == "\\articulation" ||
+                                         (child->isTag() && !child->fParams.empty());
+                if (noteSeen && opensMember) {
+                    out << ", ";
+                    noteSeen = false;
+                }
+                if (child->isNote()) {
+                    out << (noteSeen ? ", " : " ");
+                    noteSeen = true;
+                } else if (child->isSequence()) {
+                    out << (sequenceSeen ? ", " : " ");
+                    sequenceSeen = true;
+                } else {
+                    out << " ";
+                }
+            } else {
+                out << " ";
+            }
+            child->print(out);
+        }
+        out << fEndList;
+    }
+    if (m_kind == Kind::Sequence)
+        out << "\n";
+}
+
+std::ostream& operator<<(std::ostream& out, const GuidoElementPtr& element)
+{
+    element->print(out);
+    return out;
+}
+
+} // namespace tessarel

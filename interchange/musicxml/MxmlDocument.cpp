@@ -1,0 +1,152 @@
+#include "interchange/musicxml/MxmlDocument.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <utility>
+
+#include "interchange/musicxml/TRational.h"
+#include "platform/DecodeBudget.h"
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/ZipContainer.h"
+
+namespace tessarel {
+
+namespace {
+
+// What the parsed tree keeps per element beyond the text it copies: the node,
+// its name and attribute records (an estimate, as the budget wants).
+constexpr std::uint64_t mxmlBytesPerElement = 96;
+
+std::string mxmlPlace(const std::uint8_t* data, std::size_t size, std::ptrdiff_t offset)
+{
+    if (offset < 0 || static_cast<std::size_t>(offset) > size)
+        return "byte " + std::to_string(offset);
+    // UTF-16 is reported by byte: its lines are not counted here.
+    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+        return "byte " + std::to_string(offset);
+    long line = 1;
+    long column = 1;
+    for (std::ptrdiff_t index = 0; index < offset; ++index) {
+        if (data[index] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((data[index] & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+} // namespace
+
+struct MxmlDocument::Parsed {
+    pugi::xml_document document;
+};
+
+MxmlDocument::MxmlDocument() : m_parsed(std::make_unique<Parsed>()) {}
+MxmlDocument::~MxmlDocument() = default;
+
+MxmlNode MxmlDocument::root() const
+{
+    return MxmlNode(m_parsed->document.document_element().internal_object());
+}
+
+std::unique_ptr<MxmlDocument> MxmlDocument::read(const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
+{
+    std::unique_ptr<MxmlDocument> document(new MxmlDocument());
+    if (ZipContainer::looksLikeZip(data, size)) {
+        const std::vector<std::uint8_t> expanded = expandContainer(data, size, budget);
+        document->parse(expanded.data(), expanded.size(), budget);
+    } else {
+        document->parse(data, size, budget);
+    }
+    return document;
+}
+
+std::vector<std::uint8_t> MxmlDocument::expandContainer(
+    const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
+{
+    try {
+        const ZipContainer container(data, size);
+        std::string entry;
+        if (container.hasEntry("META-INF/container.xml")) {
+            const std::vector<std::uint8_t> manifest = container.read("META-INF/container.xml", budget);
+            const std::unique_ptr<MxmlDocument> parsed(new MxmlDocument());
+            parsed->parse(manifest.data(), manifest.size(), budget);
+            // The first rootfile is the score; others are other renderings.
+            for (const MxmlNode& rootfiles : parsed->root().children("rootfiles")) {
+                for (const MxmlNode& rootfile : rootfiles.children("rootfile")) {
+                    entry = rootfile.attribute("full-path");
+                    if (!entry.empty())
+                        break;
+                }
+                if (!entry.empty())
+                    break;
+            }
+            if (entry.empty())
+                throw MusicXMLError("the compressed file's container.xml names no score");
+        } else {
+            // Without a manifest, the first XML entry outside META-INF is the score.
+            for (const std::string& name : container.entryNames()) {
+                const bool xml = name.size() > 4 &&
+                                 (name.compare(name.size() - 4, 4, ".xml") == 0 ||
+                                     (name.size() > 9 && name.compare(name.size() - 9, 9, ".musicxml") == 0));
+                if (xml && name.rfind("META-INF/", 0) != 0) {
+                    entry = name;
+                    break;
+                }
+            }
+            if (entry.empty())
+                throw MusicXMLError("the compressed file holds no score");
+        }
+        return container.read(entry, budget);
+    } catch (const ArchiveError& error) {
+        throw MusicXMLError("the compressed file cannot be read: " + error.message());
+    }
+}
+
+void MxmlDocument::parse(const std::uint8_t* data, std::size_t size, DecodeBudget& budget)
+{
+    // The parser keeps its own copy of the text (converted to UTF-8 when it
+    // came as UTF-16, which takes at most half again as much).
+    if (!budget.charge(size, 2))
+        throw MusicXMLError(budget.refusal("bytes of XML text"));
+    const pugi::xml_parse_result result =
+        m_parsed->document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+    if (!result)
+        throw MusicXMLError(mxmlPlace(data, size, result.offset) + ": " + result.description());
+    if (!m_parsed->document.document_element())
+        throw MusicXMLError("the file holds no XML element");
+    // Depth and size, walked without recursion so a deep file cannot exhaust the stack.
+    std::size_t count = 0;
+    pugi::xml_node node = m_parsed->document.document_element();
+    int depth = 1;
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            ++count;
+            if (depth > maximumDepth)
+                throw MusicXMLError("elements are nested more than " + std::to_string(maximumDepth) + " deep");
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == m_parsed->document.document_element() || depth <= 0) {
+                node = pugi::xml_node();
+                break;
+            }
+        }
+        if (node)
+            node = node.next_sibling();
+    }
+    if (!budget.charge(count, mxmlBytesPerElement))
+        throw MusicXMLError(budget.refusal("XML elements"));
+    m_elementCount += count;
+}
+
+} // namespace tessarel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+namespace tessarel {
+
+// One element of a parsed MusicXML document, with the typed reads the
+// converter's handlers make: attributes and child values as text, integers or
+// decimals, each with an "absent" value (-1 for numbers, as the converter
+// expects, empty for text). A null node answers every read with "absent" and
+// has no children, so a handler reads optional parts without checks.
+class MxmlNode {
+public:
+    MxmlNode() = default;
+    explicit MxmlNode(pugi::xml_node_struct* node) : m_node(node) {}
+
+    explicit operator bool() const { return m_node != nullptr; }
+    bool operator==(const MxmlNode& other) const { return m_node == other.m_node; }
+    // The element's identity, for maps keyed by element.
+    const void* id() const { return m_node; }
+
+    std::string name() const;
+    // The element's own text (its first text or CDATA child), blanks trimmed.
+    std::string text() const;
+    bool hasAttribute(const char* name) const;
+    std::string attribute(const char* name) const;
+    // A whole number, or `absent` when missing or not a number; numbers are
+    // kept within ±10^9 so the arithmetic on them cannot overflow.
+    long intAttribute(const char* name, long absent = -1) const;
+    double doubleAttribute(const char* name, double absent = -1) const;
+
+    MxmlNode child(const char* name) const;
+    bool hasChild(const char* name) const { return static_cast<bool>(child(name)); }
+    std::vector<MxmlNode> children() const;
+    std::vector<MxmlNode> children(const char* name) const;
+    std::string childText(const char* name) const { return child(name).text(); }
+    long childInt(const char* name, long absent = -1) const;
+    double childDouble(const char* name, double absent = -1) const;
+
+    // Text read as a whole number or decimal, with the same bounds.
+    static long toInt(const std::string& text, long absent);
+    static double toDouble(const std::string& text, double absent);
+
+private:
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+} // namespace tessarel

@@ -1,0 +1,76 @@
+#include "interchange/musicxml/TPartSummary.h"
+
+#include <algorithm>
+
+namespace tessarel {
+
+int TPartSummary::getVoice(int index) const
+{
+    if (index < 0 || index >= countVoices())
+        return 0;
+    return m_voices[static_cast<std::size_t>(index)];
+}
+
+int TPartSummary::getMainStaff(int voice) const
+{
+    int best = 0;
+    int bestCount = 0;
+    for (const auto& [key, count] : m_notes) {
+        // The map runs in ascending staff order per voice, so equal counts keep the lowest.
+        if (key.first == voice && count > bestCount) {
+            best = key.second;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+int TPartSummary::noteCount(int voice, int staff) const
+{
+    const auto found = m_notes.find({voice, staff});
+    return found == m_notes.end() ? 0 : found->second;
+}
+
+int TPartSummary::getStaffNum(int staff)
+{
+    auto found = m_staffNumbers.find(staff);
+    if (found == m_staffNumbers.end()) {
+        // A staff the notes never named. A single-staff part's clef and notes
+        // may differ in giving the staff number 1 or none: both name the one staff.
+        if (staff == -1 || staff == 1) {
+            const auto other = m_staffNumbers.find(staff == -1 ? 1 : -1);
+            if (other != m_staffNumbers.end() && other->second > 0 && countStaves() == 1)
+                return other->second;
+        }
+        m_staffNumbers[staff] = 0;
+        return 0;
+    }
+    return found->second;
+}
+
+int TPartSummary::countStaves() const
+{
+    return static_cast<int>(std::count_if(
+        m_staffNumbers.begin(), m_staffNumbers.end(), [](const auto& entry) { return entry.second > 0; }));
+}
+
+void TPartSummary::addNote(int voice, int staff, int& scoreStaffCounter)
+{
+    const auto place = std::lower_bound(m_voices.begin(), m_voices.end(), voice);
+    if (place == m_voices.end() || *place != voice)
+        m_voices.insert(place, voice);
+    ++m_notes[{voice, staff}];
+    // Staves are numbered as their first note is met; lower staves of the
+    // part not met yet take their numbers first, so the part's staves keep
+    // their order.
+    for (int lower = 1; lower < staff; ++lower) {
+        int& number = m_staffNumbers[lower];
+        if (number <= 0)
+            number = ++scoreStaffCounter;
+    }
+    int& number = m_staffNumbers[staff];
+    if (number <= 0)
+        number = ++scoreStaffCounter;
+}
+
+} // namespace tessarel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessarel {
+
+// What the pre-scan of a MusicXML score learnt of one part: its voices, the
+// notes each voice has on each staff, and the part's staves numbered over the
+// whole score from 1. Only normal notes count (not cue or grace notes); a
+// note without voice or staff counts as voice or staff -1.
+class TPartSummary {
+public:
+    explicit TPartSummary(std::string id) : m_id(std::move(id)) {}
+
+    const std::string& getID() const { return m_id; }
+    // The distinct voice numbers in ascending order.
+    int countVoices() const { return static_cast<int>(m_voices.size()); }
+    int getVoice(int index) const;
+    // The staff within the part that holds most notes of the voice (on equal
+    // counts the lowest), 0 when the voice has none.
+    int getMainStaff(int voice) const;
+    int noteCount(int voice, int staff) const;
+    // The staff's number over the score; a staff not numbered yet is entered with 0.
+    int getStaffNum(int staff);
+    // Staves that notes numbered.
+    int countStaves() const;
+
+    // Scan: one note met (numbers the staff, counting with the score's counter).
+    void addNote(int voice, int staff, int& scoreStaffCounter);
+
+private:
+    std::string m_id;
+    std::vector<int> m_voices;
+    std::map<std::pair<int, int>, int> m_notes;
+    std::map<int, int> m_staffNumbers;
+};
+
+} // namespace tessarel

@@ -1,0 +1,268 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interchange/musicxml/GuidoElement.h"
+#include "interchange/musicxml/GuidoNote.h"
+#include "interchange/musicxml/GuidoNoteStatus.h"
+#include "interchange/musicxml/MxmlNode.h"
+#include "interchange/musicxml/TRational.h"
+#include "interchange/musicxml/TScanVisitor.h"
+
+namespace tessarel {
+
+class DecodeBudget;
+
+// The converter of a MusicXML score (score-partwise) to a GMN element tree:
+// one score chord holding one sequence per voice of each part, in part order
+// and, within a part, by ascending voice number. Every sequence starts with
+// its staff tag; the first carries the score header (scale, layout, credits,
+// braces), the first voice of each staff group the part's names.
+//
+// One visitor converts one score: all its state (meters, divisions, note
+// statuses, tie slots, brace structure, open groups) belongs to that
+// conversion. What it builds is charged to the caller's decoding budget, so
+// a small file cannot make a huge tree; MusicXMLError stops a conversion.
+//
+// Split by concern: TXML2GuidoVisitor.cpp (frame: score, parts, voices,
+// measures), ...Attributes.cpp (divisions, keys, times, clefs, barlines,
+// backup, forward), ...Header.cpp (scale, part list, braces, names),
+// ...Layout.cpp (page, system and staff layout, breaks, credits),
+// ...Notes.cpp (notes, rests, chords, ties, beams, tuplets).
+class TXML2GuidoVisitor {
+public:
+    // The most marks that enclose one note (accent, fermata, bowing, ...).
+    static constexpr long maximumNoteMarks = 16;
+
+    TXML2GuidoVisitor(DecodeBudget& budget, bool comments = true, bool checkStem = true, bool noAutoBarlines = false);
+    ~TXML2GuidoVisitor();
+
+    // Converts the score and runs the voice checker; returns the score chord.
+    GuidoElementPtr convert(const MxmlNode& score);
+    // Lines the conversion reported without failing (a part without summary, ...).
+    const std::vector<std::string>& warnings() const { return m_warnings; }
+
+    // ---- Pure text rules (tested on their own) ---------------------------------------------
+    // Tenths to whole points: t × 24 / 40, halves away from zero.
+    static long convertTenthsToPT(double tenths);
+    // Meter text of (beats, beat-type) pairs, beat-type -1 when absent: "3/4", "3/8+2/8", "3+2/8".
+    static std::string guidotime(const std::vector<std::pair<long, long>>& pairs);
+    // The measure's bar tag for a bar style (1 none ... 11 heavy-heavy).
+    static std::string guidobarstyle(int barStyle, bool repeatEnd);
+    // The document scale "1.1" for 7.2319 mm; a scale of 0 or less takes 8.466.
+    static std::string documentScale(double millimeters);
+
+    // The brace structure's entry (public for the tests of its rules).
+    struct BraceEntry {
+        int fSymbol = -1;
+        int fStartStaff = -1;
+        int fEndStaff = -1;
+        bool fBarline = false;
+    };
+    struct TupletRecord {
+        int fState = 0;
+        bool fBracket = false;
+        int fPlacement = 0;
+        int fShowNumber = -1;
+        int fActual = -1;
+        int fNormal = -1;
+        bool fOpen = false;
+    };
+
+private:
+    // ---- Frame (TXML2GuidoVisitor.cpp) -------------------------------------------------------
+    void visitScore(const MxmlNode& score);
+    void visitPart(const MxmlNode& part);
+    void startmeasure();
+    void visitMeasure(const MxmlNode& measure);
+    void measurend(const MxmlNode& measure);
+    void checkVoiceEnding();
+    std::size_t add(const GuidoElementPtr& element);
+    // A parameter of the element added last (the tag a handler just made).
+    void addParam(const GuidoParamPtr& param);
+    void push(const GuidoElementPtr& element);
+    void pop();
+    void addTag(const std::string& name);
+    GuidoElementPtr newNote(int voice, const std::string& name, int octave, GuidoNoteDuration duration,
+        const std::string& accidental);
+    void addFiller(const std::string& name, const TRational& duration, int voice);
+    // The measure's length for the voice in whole notes: its notes and chords
+    // (cue notes too, whose time is kept; not grace notes) and its forwards,
+    // each in the divisions in force where it stands (a measure may change
+    // them), starting from those in force at the measure's start.
+    TRational measureDuration(const MxmlNode& measure, long voice) const;
+    TRational measureMeter(long measure) const;
+    float measureBeatPos(long measure) const;
+    void warn(const std::string& line) { m_warnings.push_back(line); }
+
+    // ---- Attributes, barlines, backup and forward (TXML2GuidoVisitorAttributes.cpp) ----------
+    void visitAttributes(const MxmlNode& attributes);
+    void visitKey(const MxmlNode& key);
+    void visitTime(const MxmlNode& time);
+    void visitClef(const MxmlNode& clef);
+    void visitBarline(const MxmlNode& barline);
+    void visitBackup(const MxmlNode& backup);
+    void visitForward(const MxmlNode& forward);
+    static int barStyleCode(const std::string& style);
+
+    // ---- Score header, part list and braces (TXML2GuidoVisitorHeader.cpp) -------------------
+    void guidoheader(const MxmlNode& score);
+    void partheader(const MxmlNode& score);
+    void visitPartList(const MxmlNode& partList);
+    void visitPartGroup(const MxmlNode& group);
+    void visitScorePart(const MxmlNode& scorePart);
+    void initBraceStructure();
+    void buildBraceStructure(int kind, int staffCount, int symbol, bool barline, long groupNumber);
+    void parseBraceStructure();
+    void braceFormat(const BraceEntry& entry);
+    void addInstr(const std::string& name);
+    void addAbbrev(const std::string& abbreviation);
+
+    // ---- Layout, breaks and credits (TXML2GuidoVisitorLayout.cpp) ----------------------------
+    void visitPageLayout(const MxmlNode& layout);
+    void visitSystemLayout(const MxmlNode& layout);
+    void visitStaffLayout(const MxmlNode& layout);
+    void visitPrint(const MxmlNode& print);
+    void visitStaffDetails(const MxmlNode& details);
+    void visitCredit(const MxmlNode& credit);
+    void visitCreditWords(const MxmlNode& words);
+
+    // ---- Notes, chords, ties, beams and tuplets (TXML2GuidoVisitorNotes.cpp) -----------------
+    void visitNote(const MxmlNode& note);
+    void visitChord(const std::vector<MxmlNode>& notes);
+    void guidonoteRB(const MxmlNode& note);
+    void checkstaff(long staff);
+    void checkstem(const MxmlNode& note);
+    void writeStartTie(const MxmlNode& note);
+    void writeStopTie(const MxmlNode& note);
+    void visitBeams(const MxmlNode& note);
+    // Beams' handlers, then the notations' elements in document order, in
+    // the pass fNotationPhase names.
+    void visitNotations(const MxmlNode& note);
+    void visitTuplet(const MxmlNode& tuplet);
+    void visitSlur(const MxmlNode& slur);
+
+    // ---- Articulations, fermatas, ornaments, technical marks (TXML2GuidoVisitorMarks.cpp) ----
+    // One element of a note's notations (or of its ornaments, articulations
+    // or technical marks) in the pass fNotationPhase names.
+    void visitMark(const MxmlNode& element);
+    void visitArticulation(const MxmlNode& articulation);
+    void visitFermata(const MxmlNode& fermata);
+    void visitAccidentalMark(const MxmlNode& mark);
+    void visitTechnical(const MxmlNode& technical);
+    void visitWavyLine(const MxmlNode& line);
+    void visitTremolo(const MxmlNode& tremolo);
+    // Adds the tag and makes it enclose the note being written.
+    void pushNoteTag(const GuidoElementPtr& tag);
+    // A "symbol" mark inside a chord, closed by "noSymbol" after it.
+    void addChordSymbol(long symbol, const std::string& position = "");
+    void writeTupletBegins(long actual, long normal);
+    void writeTupletEnds();
+    void linkTies(const MxmlNode& part);
+    long noteStaffNumber(const MxmlNode& note);
+
+    void visitLyric(const MxmlNode& lyric);
+
+    // ---- Directions, marks of tempo and text, credits' text (TXML2GuidoVisitorDirections.cpp) -
+    void visitDirection(const MxmlNode& direction);
+    void visitDynamics(const MxmlNode& dynamics);
+    void visitWedge(const MxmlNode& wedge);
+    void visitOctaveShift(const MxmlNode& shift);
+    void visitBracket(const MxmlNode& bracket);
+    void visitMetronome(const MxmlNode& metronome);
+    void visitWords(const MxmlNode& words);
+    void visitPageWords(const MxmlNode& words);
+    void visitRehearsal(const MxmlNode& rehearsal);
+    void visitSound(const MxmlNode& sound);
+    // dx, dy (default then relative) and the direction's beat offset.
+    void addPosition(const GuidoElementPtr& tag, const MxmlNode& element);
+    void addBeatOffset(const GuidoElementPtr& tag);
+    void addFont(const GuidoElementPtr& tag, const MxmlNode& element);
+
+public:
+    // Tenths to half spaces (x), and to half spaces above the staff's foot (y).
+    static long convertTenthsToHSX(double tenths);
+    static long convertTenthsToHSY(double tenths) { return convertTenthsToHSX(tenths) + 8; }
+    // The text with double quotes and angle brackets made blanks.
+    static std::string checkString(std::string text);
+    // A lyric's syllable as written: its whole text, "-" when a word goes on,
+    // "_" when it is extended.
+    static std::string lyricText(const std::string& text, const std::string& syllabic, bool extend);
+
+    // ---- The conversion's state, named as its rules name it -----------------------------------
+    long fTargetVoice = 0;
+    long fCurrentDivision = 1;
+    bool fMeasureEmpty = true;
+    std::deque<GuidoElementPtr> fStack;
+    bool fHeaderPending = true;
+    bool fWedgeIsCresc = false;
+    TScanVisitor fScanVisitor;
+    int fNotationPhase = 0;
+    long fStaffVoiceIndex = 0;
+    long fVoiceStaff = 4095;
+    long fMeasureNum = 0;
+    long fCurrentStaff = 4095;
+    int fStemDirection = -1;
+    long fOpenNoteTags = 0;
+    TRational fCurrentMeter {0, 1};
+    TPartSummary* fCurrentPartSummary = nullptr;
+    bool fInGrace = false;
+    bool fInChord = false;
+    bool fInCue = false;
+    bool fInVolta = false;
+    bool fInBeam = false;
+    int fBeamNumber = 0;
+    bool fComments = true;
+    bool fCheckStem = true;
+    bool fNoAutoBarlines = false;
+    bool fInPrint = false;
+    bool fAlterOpen = false;
+    TupletRecord fTuplets[4];
+    long fPageNum = 1;
+    std::string fCreditJustify = "left";
+    bool fTrillOpen = false;
+    bool fTremoloOpen = false;
+    long fCurrentHead = 13;
+    bool fNoArticPending = false;
+    bool fNoSymbolPending = false;
+    long fDirectionOffset = 0;
+    int fClefRestBase = 35;
+    bool fRepeatEnd = false;
+    bool fBracketOpen = false;
+    TRational fFirstMeasureDuration {0, 0};
+    TRational fMeasureTime {0, 1};
+    long fMeasurePosition = 0;
+    // Per measure of the score's first voice (index = measure number - 1),
+    // sized by the score: a later voice's longer measures read the defaults.
+    std::vector<TRational> fMeasureMeters;
+    bool fChordFirstNote = false;
+    long fVoiceCount = 0;
+    TRational fScorePosition {0, 1};
+    std::vector<float> fMeasureBeatPos;
+
+private:
+    DecodeBudget& m_budget;
+    MxmlNode m_score;
+    GuidoNoteStatus m_noteStatus;
+    std::vector<std::string> m_warnings;
+    // Brace structure: three levels of groups, sized by the part list.
+    std::vector<BraceEntry> m_braces[3];
+    bool m_startedGroup[3] = {false, false, false};
+    int m_currentStaff = -1;
+    // Ties of the part being converted: the notes that begin and end a tie,
+    // paired by pitch, and the open ties' slots (numbers unique while open).
+    std::map<const void*, const void*> m_tiedTo;
+    std::map<const void*, const void*> m_tiedFrom;
+    std::vector<const void*> m_tieSlots;
+    GuidoElementPtr m_lastAdded;
+    // The divisions in force when the measure being converted began.
+    long m_measureStartDivision = 1;
+    // Octave-shift numbers whose begin was refused in this voice: their stop is skipped too.
+    std::vector<long> m_refusedShifts;
+};
+
+} // namespace tessarel

@@ -1,0 +1,271 @@
+// The MusicXML import's attributes (divisions, keys, times, clefs), barlines,
+// backups and forwards.
+#include "interchange/musicxml/TXML2GuidoVisitor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarel {
+
+namespace {
+
+constexpr long mxmlLargestDivisions = 1000000;
+constexpr long mxmlLargestBeats = 1000;
+constexpr long mxmlLargestBeatType = 1024;
+
+} // namespace
+
+void TXML2GuidoVisitor::visitAttributes(const MxmlNode& attributes)
+{
+    const long divisions = attributes.childInt("divisions", -1);
+    if (divisions != -1) {
+        const long changed = std::clamp(divisions, 1L, mxmlLargestDivisions);
+        // A change within a measure: the cursor counts in the new unit.
+        if (changed != fCurrentDivision && fMeasurePosition != 0)
+            fMeasurePosition = static_cast<long>(
+                std::llround(static_cast<double>(fMeasurePosition) * changed / static_cast<double>(fCurrentDivision)));
+        fCurrentDivision = changed;
+    }
+    for (const MxmlNode& key : attributes.children("key"))
+        visitKey(key);
+    for (const MxmlNode& time : attributes.children("time"))
+        visitTime(time);
+    for (const MxmlNode& clef : attributes.children("clef"))
+        visitClef(clef);
+    for (const MxmlNode& details : attributes.children("staff-details"))
+        visitStaffDetails(details);
+}
+
+void TXML2GuidoVisitor::visitKey(const MxmlNode& key)
+{
+    if (fStaffVoiceIndex != 0)
+        return;
+    // Keys without fifths (non-traditional steps) have no GMN form here.
+    if (!key.hasChild("fifths"))
+        return;
+    addTag("key");
+    addParam(newGuidoParam(std::clamp(key.childInt("fifths", 0), -7L, 7L), false));
+}
+
+std::string TXML2GuidoVisitor::guidotime(const std::vector<std::pair<long, long>>& pairs)
+{
+    std::string text;
+    // A "+" goes between pairs, but not after a beats without beat type,
+    // which writes its own.
+    bool separate = false;
+    for (const auto& [beats, beatType] : pairs) {
+        if (separate)
+            text += '+';
+        text += std::to_string(beats);
+        if (beatType == -1) {
+            text += '+';
+            separate = false;
+        } else {
+            text += '/';
+            text += std::to_string(beatType);
+            separate = true;
+        }
+    }
+    return text.substr(0, text.find_first_of(" \t\r\n"));
+}
+
+void TXML2GuidoVisitor::visitTime(const MxmlNode& time)
+{
+    const GuidoElementPtr meter = GuidoElement::newTag("meter");
+    add(meter);
+    push(meter);
+    // Beats and beat types come in order; a beats without its beat type
+    // (a "3+2" numerator) counts in the next pair's unit.
+    std::vector<std::pair<long, long>> pairs;
+    const std::vector<MxmlNode> children = time.children();
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        if (children[index].name() != "beats")
+            continue;
+        // "3+2" in one beats element adds up.
+        long beats = 0;
+        std::string text = children[index].text();
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t plus = std::min(text.find('+', start), text.size());
+            beats += std::clamp(MxmlNode::toInt(text.substr(start, plus - start), 0), 0L, mxmlLargestBeats);
+            start = plus + 1;
+        }
+        beats = std::min(beats, mxmlLargestBeats);
+        long beatType = -1;
+        if (index + 1 < children.size() && children[index + 1].name() == "beat-type")
+            beatType = std::clamp(MxmlNode::toInt(children[index + 1].text(), 4), 1L, mxmlLargestBeatType);
+        pairs.emplace_back(beats, beatType);
+    }
+    const std::string symbol = time.attribute("symbol");
+    if (pairs.empty()) {
+        addParam(newGuidoParam(std::string(), true));
+    } else {
+        if (symbol == "common")
+            addParam(newGuidoParam(std::string("C"), true));
+        else if (symbol == "cut")
+            addParam(newGuidoParam(std::string("C/"), true));
+        else
+            addParam(newGuidoParam(guidotime(pairs), true));
+        if (fNoAutoBarlines)
+            addParam(newGuidoParam(std::string("autoBarlines=\"off\""), false));
+        // The meter's length: the sum of the pairs, each beats without its
+        // own type counted in the following type.
+        TRational sum(0, 1);
+        long pendingBeats = 0;
+        for (const auto& [beats, beatType] : pairs) {
+            if (beatType == -1) {
+                pendingBeats += beats;
+                continue;
+            }
+            sum = (sum + TRational(pendingBeats + beats, beatType)).reduced();
+            pendingBeats = 0;
+        }
+        if (sum.getNumerator() > 0)
+            fCurrentMeter = sum;
+    }
+    pop();
+}
+
+void TXML2GuidoVisitor::visitClef(const MxmlNode& clef)
+{
+    const long number = clef.intAttribute("number", -1);
+    const int staff = fCurrentPartSummary != nullptr
+                          ? fCurrentPartSummary->getStaffNum(static_cast<int>(std::clamp(number, -1L, 64L)))
+                          : 0;
+    if (staff != fVoiceStaff || fStaffVoiceIndex != 0)
+        return;
+    const std::string sign = clef.childText("sign");
+    const long line = clef.childInt("line", -1);
+    const long change = std::clamp(clef.childInt("clef-octave-change", 0), -3L, 3L);
+    std::string text;
+    if (sign == "G")
+        text = "g";
+    else if (sign == "F")
+        text = "f";
+    else if (sign == "C")
+        text = "c";
+    else if (sign == "percussion")
+        text = "perc";
+    if (line != -1)
+        text += std::to_string(std::clamp(line, 0L, 9L));
+    if (change > 0)
+        text += "+" + std::to_string(change);
+    else if (change < 0)
+        text += std::to_string(change);
+    // Where the clef stands: after a backup or forward the voice's notes have
+    // not filled, it is put in its place with fillers that take no time.
+    const TRational position = TRational(fMeasurePosition, fCurrentDivision * 4).reduced();
+    TRational delta(0, 1);
+    if (position > fMeasureTime)
+        delta = position - fMeasureTime;
+    const bool filler = delta.getNumerator() != 0 && delta.getDenominator() <= 31;
+    if (filler)
+        addFiller("empty", delta, static_cast<int>(fTargetVoice));
+    addTag("clef");
+    addParam(newGuidoParam(text, true));
+    if (filler)
+        addFiller("negempty", delta, static_cast<int>(fTargetVoice));
+    if (sign == "G" || sign == "percussion")
+        fClefRestBase = 35;
+    else if (sign == "F")
+        fClefRestBase = 23;
+    else if (sign == "C")
+        fClefRestBase = 29;
+    fClefRestBase += static_cast<int>(7 * change);
+}
+
+int TXML2GuidoVisitor::barStyleCode(const std::string& style)
+{
+    static const char* const names[] = {"none", "regular", "dotted", "heavy", "light-light", "light-heavy",
+        "heavy-light", "tick", "short", "dashed", "heavy-heavy"};
+    for (int index = 0; index < 11; ++index) {
+        if (style == names[index])
+            return index + 1;
+    }
+    return 2;
+}
+
+std::string TXML2GuidoVisitor::guidobarstyle(int barStyle, bool repeatEnd)
+{
+    switch (barStyle) {
+    case 1:
+        return "noBarline";
+    case 3:
+    case 10:
+        return "dottedBar";
+    case 5:
+        return "thinDoubleBar";
+    case 6:
+    case 11:
+        return repeatEnd ? "repeatEndBar" : "doubleBar";
+    case 7:
+        return "repeatBeginBar";
+    case 8:
+        return "tickBarline";
+    case 9:
+        return "shortBarline";
+    default:
+        return "bar";
+    }
+}
+
+void TXML2GuidoVisitor::visitBarline(const MxmlNode& barline)
+{
+    if (barline.hasChild("fermata"))
+        addTag("fermata");
+    const MxmlNode ending = barline.child("ending");
+    if (ending) {
+        const std::string type = ending.attribute("type");
+        if (type == "start") {
+            // An ending that begins while another is open closes that one:
+            // endings follow each other, they do not nest.
+            if (fInVolta) {
+                pop();
+                fInVolta = false;
+            }
+            // "1, 2" endings keep their first number.
+            const long number = MxmlNode::toInt(ending.attribute("number"), 1);
+            const GuidoElementPtr volta = GuidoElement::newTag("volta");
+            add(volta);
+            volta->add(newGuidoParam(std::to_string(number), true));
+            volta->add(newGuidoParam(std::to_string(number) + ".", true));
+            push(volta);
+            fInVolta = true;
+        } else if (type == "stop" && fInVolta) {
+            pop();
+            fInVolta = false;
+        } else if (type == "discontinue" && fInVolta) {
+            fStack.back()->add(newGuidoParam(std::string("format=\"|-\""), false));
+            pop();
+            fInVolta = false;
+        }
+    }
+    const MxmlNode repeat = barline.child("repeat");
+    if (repeat) {
+        const std::string direction = repeat.attribute("direction");
+        if (direction == "backward")
+            fRepeatEnd = true;
+        else if (direction == "forward")
+            addTag("graphicRepeatBegin");
+    }
+}
+
+void TXML2GuidoVisitor::visitBackup(const MxmlNode& backup)
+{
+    fMeasurePosition -= std::max(0L, backup.childInt("duration", 0));
+}
+
+void TXML2GuidoVisitor::visitForward(const MxmlNode& forward)
+{
+    const long duration = std::max(0L, forward.childInt("duration", 0));
+    fMeasurePosition += duration;
+    if (forward.childInt("voice", -1) != fTargetVoice)
+        return;
+    const TRational length = TRational(duration, fCurrentDivision * 4).reduced();
+    if (length.getNumerator() == 0)
+        return;
+    addFiller("empty", length, static_cast<int>(forward.childInt("voice", -1)));
+    fMeasureTime = (fMeasureTime + length).reduced();
+    fMeasureEmpty = false;
+}
+
+} // namespace tessarel

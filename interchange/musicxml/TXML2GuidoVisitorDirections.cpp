@@ -1,0 +1,340 @@
+// The MusicXML import's directions: dynamics, wedges, octave shifts, lines,
+// tempo marks, words, rehearsal marks and sound jumps; and the text of credits.
+#include "interchange/musicxml/TXML2GuidoVisitor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace tessarel {
+
+namespace {
+
+// Position attributes in tenths; 0 stands for absent, as the converter reads them.
+long positionTenths(const MxmlNode& element, const char* name)
+{
+    return std::lround(element.doubleAttribute(name, 0));
+}
+
+} // namespace
+
+long TXML2GuidoVisitor::convertTenthsToHSX(double tenths)
+{
+    return std::lround(tenths * 8.0 / 40.0);
+}
+
+std::string TXML2GuidoVisitor::checkString(std::string text)
+{
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '<' || c == '>'; }, ' ');
+    return text;
+}
+
+void TXML2GuidoVisitor::addBeatOffset(const GuidoElementPtr& tag)
+{
+    if (fDirectionOffset == 0)
+        return;
+    std::ostringstream text;
+    text << "beatOffset=\"" << static_cast<float>(fDirectionOffset) / static_cast<float>(fCurrentDivision) << "\"";
+    tag->add(newGuidoParam(text.str(), false));
+}
+
+void TXML2GuidoVisitor::addPosition(const GuidoElementPtr& tag, const MxmlNode& element)
+{
+    const struct {
+        const char* name;
+        bool x;
+    } positions[] = {{"default-x", true}, {"default-y", false}, {"relative-x", true}, {"relative-y", false}};
+    for (const auto& position : positions) {
+        const long tenths = positionTenths(element, position.name);
+        if (tenths == 0)
+            continue;
+        tag->add(newGuidoParam(position.x ? "dx=\"" + std::to_string(convertTenthsToHSX(static_cast<double>(tenths))) + "hs\""
+                                          : "dy=\"" + std::to_string(convertTenthsToHSY(static_cast<double>(tenths))) + "hs\"",
+            false));
+    }
+    addBeatOffset(tag);
+}
+
+void TXML2GuidoVisitor::addFont(const GuidoElementPtr& tag, const MxmlNode& element)
+{
+    const std::string family = checkString(element.attribute("font-family"));
+    const std::string style = checkString(element.attribute("font-style"));
+    const std::string weight = checkString(element.attribute("font-weight"));
+    const std::string size = element.attribute("font-size");
+    if (!family.empty())
+        tag->add(newGuidoParam("family=\"" + family + "\"", false));
+    if (!style.empty())
+        tag->add(newGuidoParam("style=\"" + style + "\"", false));
+    if (!weight.empty())
+        tag->add(newGuidoParam("weight=\"" + weight + "\"", false));
+    // A size in points passes as written; a named one (medium) is quoted, as
+    // the reader takes a bare value only as a number.
+    if (!size.empty() && size.find_first_not_of("0123456789.") == std::string::npos)
+        tag->add(newGuidoParam("size=" + size, false));
+    else if (!size.empty())
+        tag->add(newGuidoParam("size=\"" + checkString(size) + "\"", false));
+}
+
+void TXML2GuidoVisitor::visitDirection(const MxmlNode& direction)
+{
+    if (fCurrentPartSummary != nullptr && fCurrentPartSummary->countStaves() >= 2) {
+        const long staff = std::clamp(direction.childInt("staff", 1), -1L, 64L);
+        int number = fCurrentPartSummary->getStaffNum(static_cast<int>(staff));
+        if (number == 0)
+            number = 1;
+        if (number != fVoiceStaff)
+            return;
+    }
+    fDirectionOffset = std::clamp(direction.childInt("offset", 0), -1000000L, 1000000L);
+    for (const MxmlNode& type : direction.children("direction-type")) {
+        for (const MxmlNode& element : type.children()) {
+            const std::string name = element.name();
+            if (name == "dynamics")
+                visitDynamics(element);
+            else if (name == "wedge")
+                visitWedge(element);
+            else if (name == "octave-shift")
+                visitOctaveShift(element);
+            else if (name == "bracket")
+                visitBracket(element);
+            else if (name == "metronome")
+                visitMetronome(element);
+            else if (name == "words")
+                visitWords(element);
+            else if (name == "rehearsal")
+                visitRehearsal(element);
+        }
+    }
+    if (const MxmlNode sound = direction.child("sound"))
+        visitSound(sound);
+    fDirectionOffset = 0;
+}
+
+void TXML2GuidoVisitor::visitDynamics(const MxmlNode& dynamics)
+{
+    if (fInChord || fStaffVoiceIndex != 0)
+        return;
+    static const char* const marks[] = {"pppppp", "ppppp", "pppp", "ppp", "pp", "p", "mp", "mf", "f", "ff", "fff",
+        "ffff", "fffff", "ffffff", "sf", "sfp", "sfpp", "fp", "rf", "rfz", "sfz", "sffz", "fz"};
+    long index = 0;
+    for (const MxmlNode& mark : dynamics.children()) {
+        const std::string name = mark.name();
+        if (std::find(std::begin(marks), std::end(marks), name) == std::end(marks))
+            continue;
+        const GuidoElementPtr tag = GuidoElement::newTag("intens");
+        tag->add(newGuidoParam(name, true));
+        const struct {
+            const char* name;
+            bool x;
+        } positions[] = {{"default-x", true}, {"default-y", false}, {"relative-x", true}, {"relative-y", false}};
+        for (const auto& position : positions) {
+            const long tenths = positionTenths(dynamics, position.name);
+            if (tenths == 0)
+                continue;
+            if (position.x)
+                tag->add(newGuidoParam(
+                    "dx=\"" + std::to_string(convertTenthsToHSX(static_cast<double>(tenths)) + 5 * index) + "hs\"", false));
+            else
+                tag->add(newGuidoParam(
+                    "dy=\"" + std::to_string(convertTenthsToHSY(static_cast<double>(tenths))) + "hs\"", false));
+        }
+        addBeatOffset(tag);
+        add(tag);
+        ++index;
+    }
+}
+
+void TXML2GuidoVisitor::visitWedge(const MxmlNode& wedge)
+{
+    if (fStaffVoiceIndex != 0)
+        return;
+    const std::string type = wedge.attribute("type");
+    const double spread = wedge.doubleAttribute("spread", 0);
+    const std::string height = "height=\"" + std::to_string(convertTenthsToHSX(spread)) + "hs\"";
+    GuidoElementPtr tag;
+    if (type == "crescendo") {
+        tag = GuidoElement::newTag("crescBegin");
+        fWedgeIsCresc = true;
+    } else if (type == "diminuendo") {
+        tag = GuidoElement::newTag("dimBegin");
+        if (spread > 0)
+            tag->add(newGuidoParam(height, false));
+        fWedgeIsCresc = false;
+    } else if (type == "stop") {
+        tag = GuidoElement::newTag(fWedgeIsCresc ? "crescEnd" : "dimEnd");
+        if (fWedgeIsCresc && spread > 0)
+            tag->add(newGuidoParam(height, false));
+    } else {
+        return;
+    }
+    addPosition(tag, wedge);
+    add(tag);
+}
+
+void TXML2GuidoVisitor::visitOctaveShift(const MxmlNode& shift)
+{
+    const long number = std::max(1L, shift.intAttribute("number", 1));
+    const std::string type = shift.attribute("type");
+    if (type == "stop") {
+        const auto refused = std::find(m_refusedShifts.begin(), m_refusedShifts.end(), number);
+        if (refused != m_refusedShifts.end()) {
+            m_refusedShifts.erase(refused);
+            return;
+        }
+        addTag("octEnd:" + std::to_string(number));
+        return;
+    }
+    if (type != "up" && type != "down")
+        return;
+    const long size = shift.intAttribute("size", 8);
+    // 8, 15 and 22 are one, two and three octaves; other sizes are no octave shift.
+    const long octaves = size == 8 ? 1 : size == 15 ? 2 : size == 22 ? 3 : 0;
+    if (octaves == 0) {
+        warn("an octave shift of size " + std::to_string(size) + " is not converted");
+        m_refusedShifts.push_back(number);
+        return;
+    }
+    const GuidoElementPtr tag = GuidoElement::newTag("octBegin:" + std::to_string(number));
+    tag->add(newGuidoParam(type == "up" ? -octaves : octaves, false));
+    addPosition(tag, shift);
+    add(tag);
+}
+
+void TXML2GuidoVisitor::visitBracket(const MxmlNode& bracket)
+{
+    if (fStaffVoiceIndex != 0)
+        return;
+    const long number = std::max(1L, bracket.intAttribute("number", 1));
+    if (number >= 5)
+        return;
+    const std::string type = bracket.attribute("type");
+    const std::string lineEnd = bracket.attribute("line-end");
+    const bool knownEnd = lineEnd == "up" || lineEnd == "down" || lineEnd == "both" || lineEnd == "arrow";
+    GuidoElementPtr tag;
+    if (type == "start") {
+        tag = GuidoElement::newTag("hLineBegin:" + std::to_string(number));
+        const std::string lineType = bracket.attribute("line-type");
+        if (lineType == "solid" || lineType == "dashed" || lineType == "dotted" || lineType == "wavy")
+            tag->add(newGuidoParam("style=\"" + lineType + "\"", false));
+        if (knownEnd)
+            tag->add(newGuidoParam("start=\"" + lineEnd + "\"", false));
+    } else if (type == "stop") {
+        tag = GuidoElement::newTag("hLineEnd:" + std::to_string(number));
+        if (knownEnd)
+            tag->add(newGuidoParam("end=\"" + lineEnd + "\"", false));
+    } else {
+        return;
+    }
+    addPosition(tag, bracket);
+    add(tag);
+}
+
+void TXML2GuidoVisitor::visitMetronome(const MxmlNode& metronome)
+{
+    if (fStaffVoiceIndex != 0 || metronome.children("beat-unit").size() != 1)
+        return;
+    static const struct {
+        const char* name;
+        long denominator;
+    } units[] = {{"256th", 256}, {"128th", 128}, {"64th", 64}, {"32nd", 32}, {"16th", 16}, {"eighth", 8},
+        {"quarter", 4}, {"half", 2}, {"whole", 1}};
+    const std::string unit = metronome.childText("beat-unit");
+    long denominator = 0;
+    for (const auto& entry : units) {
+        if (unit == entry.name)
+            denominator = entry.denominator;
+    }
+    const std::string perMinute = checkString(metronome.childText("per-minute"));
+    if (denominator == 0 || perMinute.empty())
+        return;
+    const long dots = std::min<long>(static_cast<long>(metronome.children("beat-unit-dot").size()), 8);
+    const TRational value = (TRational(1, denominator) * TRational((1L << (dots + 1)) - 1, 1L << dots)).reduced();
+    addTag("tempo");
+    addParam(newGuidoParam("tempo=\"[" + value.toString() + "] = " + perMinute + "\"", false));
+}
+
+void TXML2GuidoVisitor::visitWords(const MxmlNode& words)
+{
+    if (fStaffVoiceIndex != 0)
+        return;
+    const std::string text = checkString(words.text());
+    if (text == "=") {
+        if (!fTremoloOpen) {
+            addTag("tremBegin");
+            fTremoloOpen = true;
+        }
+        return;
+    }
+    const GuidoElementPtr tag = GuidoElement::newTag("text");
+    tag->add(newGuidoParam(text, true));
+    std::string justify = words.attribute("justify");
+    if (justify.empty())
+        justify = words.attribute("halign");
+    if (justify == "left" || justify == "center" || justify == "right")
+        tag->add(newGuidoParam("justify=\"" + justify + "\"", false));
+    addPosition(tag, words);
+    addFont(tag, words);
+    add(tag);
+}
+
+void TXML2GuidoVisitor::visitPageWords(const MxmlNode& words)
+{
+    const GuidoElementPtr tag = GuidoElement::newTag("pageText");
+    tag->add(newGuidoParam(checkString(words.text()), true));
+    std::string justify = words.attribute("justify");
+    if (justify.empty())
+        justify = words.attribute("halign");
+    if (justify == "left" || justify == "center" || justify == "right")
+        fCreditJustify = justify;
+    tag->add(newGuidoParam("justify=\"" + fCreditJustify + "\"", false));
+    tag->add(newGuidoParam("pagenum=" + std::to_string(fPageNum), false));
+    const struct {
+        const char* name;
+        const char* parameter;
+        bool x;
+    } positions[] = {{"default-x", "xpos", true}, {"default-y", "ypos", false}, {"relative-x", "dx", true},
+        {"relative-y", "dy", false}};
+    for (const auto& position : positions) {
+        const long tenths = positionTenths(words, position.name);
+        if (tenths == 0)
+            continue;
+        const long halfSpaces = position.x ? convertTenthsToHSX(static_cast<double>(tenths))
+                                           : convertTenthsToHSY(static_cast<double>(tenths));
+        tag->add(newGuidoParam(std::string(position.parameter) + "=\"" + std::to_string(halfSpaces) + "hs\"", false));
+    }
+    addBeatOffset(tag);
+    addFont(tag, words);
+    add(tag);
+}
+
+void TXML2GuidoVisitor::visitRehearsal(const MxmlNode& rehearsal)
+{
+    if (fVoiceCount != 1)
+        return;
+    const GuidoElementPtr tag = GuidoElement::newTag("rehearsal");
+    tag->add(newGuidoParam(checkString(rehearsal.text()), true));
+    addPosition(tag, rehearsal);
+    addFont(tag, rehearsal);
+    add(tag);
+}
+
+void TXML2GuidoVisitor::visitSound(const MxmlNode& sound)
+{
+    if (sound.attribute("dacapo") == "yes") {
+        addTag("daCapo");
+        return;
+    }
+    const struct {
+        const char* attribute;
+        const char* tag;
+    } jumps[] = {{"dalsegno", "dalSegno"}, {"tocoda", "daCoda"}, {"fine", "fine"}, {"segno", "segno"}, {"coda", "coda"}};
+    for (const auto& jump : jumps) {
+        if (!sound.hasAttribute(jump.attribute))
+            continue;
+        addTag(jump.tag);
+        addParam(newGuidoParam("id=" + std::to_string(MxmlNode::toInt(sound.attribute(jump.attribute), 0)), false));
+        return;
+    }
+}
+
+} // namespace tessarel

@@ -1,0 +1,127 @@
+// The MusicXML import's page, system and staff layout, breaks, staff
+// visibility and the page and justification of credits.
+#include "interchange/musicxml/TXML2GuidoVisitor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tessarel {
+
+namespace {
+
+std::string layoutParameter(const char* name, double tenths)
+{
+    return std::string(name) + "=\"" + std::to_string(TXML2GuidoVisitor::convertTenthsToPT(tenths)) + "pt\"";
+}
+
+} // namespace
+
+long TXML2GuidoVisitor::convertTenthsToPT(double tenths)
+{
+    const auto points = static_cast<float>(tenths * 24.0 / 40.0);
+    return std::lround(points);
+}
+
+void TXML2GuidoVisitor::visitPageLayout(const MxmlNode& layout)
+{
+    addTag("pageFormat");
+    const double width = layout.childDouble("page-width", -1);
+    const double height = layout.childDouble("page-height", -1);
+    if (width != -1)
+        addParam(newGuidoParam(layoutParameter("w", width), false));
+    if (height != -1)
+        addParam(newGuidoParam(layoutParameter("h", height), false));
+    // Margins may come for odd and even pages; the first set is taken.
+    const MxmlNode margins = layout.child("page-margins");
+    const struct {
+        const char* element;
+        const char* name;
+    } sides[] = {{"left-margin", "lm"}, {"top-margin", "tm"}, {"right-margin", "rm"}, {"bottom-margin", "bm"}};
+    for (const auto& side : sides) {
+        const double value = margins.childDouble(side.element, -1);
+        if (value != -1)
+            addParam(newGuidoParam(layoutParameter(side.name, value), false));
+    }
+}
+
+void TXML2GuidoVisitor::visitSystemLayout(const MxmlNode& layout)
+{
+    addTag(fInPrint ? "systemMargins" : "defaultSystemMargins");
+    const MxmlNode margins = layout.child("system-margins");
+    const double left = margins.childDouble("left-margin", -1);
+    const double right = margins.childDouble("right-margin", -1);
+    const double distance = layout.childDouble("system-distance", -1);
+    const double topDistance = layout.childDouble("top-system-distance", -1);
+    if (left != -1)
+        addParam(newGuidoParam(layoutParameter("lm", left), false));
+    if (right != -1)
+        addParam(newGuidoParam(layoutParameter("rm", right), false));
+    if (distance != -1)
+        addParam(newGuidoParam(layoutParameter("sysDist", distance), false));
+    // Inside a print the top distance goes by the system distance's name.
+    if (topDistance != -1)
+        addParam(newGuidoParam(layoutParameter(fInPrint ? "sysDist" : "topSysDist", topDistance), false));
+}
+
+void TXML2GuidoVisitor::visitStaffLayout(const MxmlNode& layout)
+{
+    addTag(fInPrint ? "staffLayout" : "defaultStaffLayout");
+    const double distance = layout.childDouble("staff-distance", -1);
+    if (distance == -1)
+        return;
+    std::string text = layoutParameter("staffDist", distance);
+    if (layout.hasAttribute("number"))
+        text = "number=\"" + std::to_string(layout.intAttribute("number", 0)) + "\", " + text;
+    addParam(newGuidoParam(text, false));
+}
+
+void TXML2GuidoVisitor::visitPrint(const MxmlNode& print)
+{
+    if (print.attribute("new-page") == "yes") {
+        addTag("newPage");
+        addTag("newSystem");
+    }
+    if (print.attribute("new-system") == "yes")
+        addTag("newSystem");
+    const char* layouts[] = {"page-layout", "system-layout", "staff-layout"};
+    for (const char* name : layouts) {
+        const MxmlNode layout = print.child(name);
+        if (!layout)
+            continue;
+        fInPrint = true;
+        if (name == layouts[0])
+            visitPageLayout(layout);
+        else if (name == layouts[1])
+            visitSystemLayout(layout);
+        else
+            visitStaffLayout(layout);
+        fInPrint = false;
+    }
+}
+
+void TXML2GuidoVisitor::visitStaffDetails(const MxmlNode& details)
+{
+    const long number = details.intAttribute("number", -1);
+    const long staff = number > 0 ? number : 1;
+    addTag(details.attribute("print-object") == "no" ? "staffOff" : "staffOn");
+    addParam(newGuidoParam(staff, false));
+}
+
+void TXML2GuidoVisitor::visitCredit(const MxmlNode& credit)
+{
+    const std::string page = credit.attribute("page");
+    fPageNum = page.empty() ? 1 : std::strtol(page.c_str(), nullptr, 10);
+    fCreditJustify = "left";
+    for (const MxmlNode& words : credit.children("credit-words"))
+        visitCreditWords(words);
+}
+
+void TXML2GuidoVisitor::visitCreditWords(const MxmlNode& words)
+{
+    const std::string align = words.attribute("halign");
+    if (align == "center" || align == "right" || align == "left")
+        fCreditJustify = align;
+    visitPageWords(words);
+}
+
+} // namespace tessarel

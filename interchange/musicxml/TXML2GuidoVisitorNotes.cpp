@@ -1,0 +1,588 @@
+// The MusicXML import's notes and rests, chords, ties, stems, heads, beams
+// and tuplets.
+#include "interchange/musicxml/TXML2GuidoVisitor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace tessarel {
+
+namespace {
+
+// A note type's value in whole notes; 0/1 when the type is missing or unknown.
+TRational noteTypeValue(const std::string& type)
+{
+    static const struct {
+        const char* name;
+        TRational value;
+    } types[] = {{"1024th", {1, 1024}}, {"512th", {1, 512}}, {"256th", {1, 256}}, {"128th", {1, 128}},
+        {"64th", {1, 64}}, {"32nd", {1, 32}}, {"16th", {1, 16}}, {"eighth", {1, 8}}, {"quarter", {1, 4}},
+        {"half", {1, 2}}, {"whole", {1, 1}}, {"breve", {2, 1}}, {"long", {4, 1}}};
+    for (const auto& entry : types) {
+        if (type == entry.name)
+            return entry.value;
+    }
+    return {0, 1};
+}
+
+// A note type's value in 256ths, to compare tuplet descriptors' units.
+long noteTypeCode(const std::string& type)
+{
+    const TRational value = noteTypeValue(type);
+    if (value.getNumerator() == 0)
+        return -1;
+    return static_cast<long>(256 * value.getNumerator() / value.getDenominator());
+}
+
+// The pitch the notes of a tie share (step, alteration, octave).
+std::string tiePitchKey(const MxmlNode& note)
+{
+    const MxmlNode pitch = note.child("pitch");
+    if (pitch)
+        return pitch.childText("step") + "/" + std::to_string(pitch.childDouble("alter", 0)) + "/" +
+               pitch.childText("octave");
+    const MxmlNode unpitched = note.child("unpitched");
+    return "u" + unpitched.childText("display-step") + "/" + unpitched.childText("display-octave");
+}
+
+bool noteHasTie(const MxmlNode& note, const char* type)
+{
+    for (const MxmlNode& tie : note.children("tie")) {
+        if (tie.attribute("type") == type)
+            return true;
+    }
+    for (const MxmlNode& notations : note.children("notations")) {
+        for (const MxmlNode& tied : notations.children("tied")) {
+            if (tied.attribute("type") == type)
+                return true;
+        }
+    }
+    return false;
+}
+
+long dotCount(const MxmlNode& note)
+{
+    return static_cast<long>(note.children("dot").size());
+}
+
+} // namespace
+
+void TXML2GuidoVisitor::linkTies(const MxmlNode& part)
+{
+    m_tiedTo.clear();
+    m_tiedFrom.clear();
+    // A tie's start is paired with the next stop of the same pitch in the part.
+    std::map<std::string, const void*> open;
+    for (const MxmlNode& measure : part.children("measure")) {
+        for (const MxmlNode& note : measure.children("note")) {
+            if (note.hasChild("rest"))
+                continue;
+            const std::string key = tiePitchKey(note);
+            if (noteHasTie(note, "stop")) {
+                const auto found = open.find(key);
+                if (found != open.end()) {
+                    m_tiedTo[found->second] = note.id();
+                    m_tiedFrom[note.id()] = found->second;
+                    open.erase(found);
+                }
+            }
+            if (noteHasTie(note, "start"))
+                open[key] = note.id();
+        }
+    }
+}
+
+long TXML2GuidoVisitor::noteStaffNumber(const MxmlNode& note)
+{
+    if (fCurrentPartSummary == nullptr)
+        return 0;
+    const long staff = std::clamp(note.childInt("staff", -1), -1L, static_cast<long>(TScanVisitor::maximumStaffNumber));
+    return fCurrentPartSummary->getStaffNum(static_cast<int>(staff));
+}
+
+void TXML2GuidoVisitor::visitNote(const MxmlNode& note)
+{
+    const long staff = noteStaffNumber(note);
+    const long voice = note.childInt("voice", -1);
+    const bool grace = note.hasChild("grace");
+    const long duration = std::max(0L, note.childInt("duration", 0));
+    if (note.hasChild("cue")) {
+        // A cue note is not written, but its time is kept: the voice's later
+        // notes stand where the file puts them.
+        if (voice == fTargetVoice && !fInChord && !grace) {
+            const TRational length = TRational(duration, 4 * fCurrentDivision).reduced();
+            if (length.getNumerator() > 0) {
+                addFiller("empty", length, static_cast<int>(std::max(0L, voice)));
+                fMeasureTime = (fMeasureTime + length).reduced();
+                fMeasureEmpty = false;
+            }
+        }
+        if (!fInChord && !grace)
+            fMeasurePosition += duration;
+        return;
+    }
+    if (voice == fTargetVoice) {
+        if (fMeasureEmpty && fMeasurePosition > 0 && !fInChord) {
+            const TRational lead = TRational(fMeasurePosition, 4 * fCurrentDivision).reduced();
+            addFiller("empty", lead, static_cast<int>(std::max(0L, voice)));
+            fMeasureEmpty = false;
+            fMeasureTime = (fMeasureTime + lead).reduced();
+        }
+        checkstaff(staff);
+        guidonoteRB(note);
+        if (grace)
+            return;
+    }
+    if (grace)
+        return;
+    if (!fInChord)
+        fMeasurePosition += duration;
+}
+
+void TXML2GuidoVisitor::visitChord(const std::vector<MxmlNode>& notes)
+{
+    const MxmlNode& first = notes.front();
+    const bool grace = first.hasChild("grace");
+    long duration = -1;
+    for (const MxmlNode& note : notes) {
+        const long length = std::max(0L, note.childInt("duration", 0));
+        duration = duration < 0 ? length : std::min(duration, length);
+    }
+    if (first.hasChild("cue") || first.childInt("voice", -1) != fTargetVoice) {
+        if (first.hasChild("cue")) {
+            visitNote(first);
+            return;
+        }
+        if (!grace)
+            fMeasurePosition += duration;
+        return;
+    }
+    if (fMeasureEmpty && fMeasurePosition > 0) {
+        const TRational lead = TRational(fMeasurePosition, 4 * fCurrentDivision).reduced();
+        addFiller("empty", lead, static_cast<int>(std::max(0L, fTargetVoice)));
+        fMeasureEmpty = false;
+        fMeasureTime = (fMeasureTime + lead).reduced();
+    }
+    const GuidoElementPtr chord = GuidoElement::newChord();
+    fChordFirstNote = true;
+    checkstem(first);
+    fNotationPhase = 0;
+    visitBeams(first);
+    add(chord);
+    push(chord);
+    const std::size_t depth = fStack.size();
+    fInChord = true;
+    for (const MxmlNode& note : notes)
+        visitNote(note);
+    while (fStack.size() > depth)
+        pop();
+    pop();
+    fInChord = false;
+    fNotationPhase = 1;
+    visitBeams(first);
+    if (fNoArticPending) {
+        addTag("noArtic");
+        fNoArticPending = false;
+    }
+    if (fNoSymbolPending) {
+        addTag("noSymbol");
+        fNoSymbolPending = false;
+    }
+    if (fTremoloOpen) {
+        addTag("tremEnd");
+        fTremoloOpen = false;
+    }
+    if (!grace)
+        fMeasurePosition += duration;
+    fChordFirstNote = false;
+}
+
+void TXML2GuidoVisitor::guidonoteRB(const MxmlNode& note)
+{
+    const bool rest = note.hasChild("rest");
+    const bool grace = note.hasChild("grace");
+    std::string name;
+    std::string accidental;
+    int octave = 0;
+    double microtone = 0;
+    if (rest) {
+        const MxmlNode restElement = note.child("rest");
+        if (note.attribute("print-object") == "no") {
+            name = "empty";
+        } else {
+            name = "_";
+            if (fTrillOpen) {
+                addTag("trillEnd");
+                fTrillOpen = false;
+            }
+            const long displayOctave = restElement.childInt("display-octave", -1);
+            if (displayOctave > 0) {
+                const std::string step = restElement.childText("display-step");
+                const long stepNumber = step.size() == 1 && step[0] >= 'A' && step[0] <= 'G'
+                                            ? (step[0] - 'C' + 7) % 7 + 1
+                                            : 0;
+                addTag("restPos");
+                addParam(newGuidoParam(7 * std::min(displayOctave, 12L) + stepNumber - fClefRestBase, false));
+            }
+        }
+    } else {
+        if (m_tiedFrom.count(note.id()) != 0)
+            writeStopTie(note);
+        if (m_tiedTo.count(note.id()) != 0)
+            writeStartTie(note);
+        for (const MxmlNode& lyric : note.children("lyric"))
+            visitLyric(lyric);
+        const MxmlNode pitch = note.child("pitch");
+        const MxmlNode unpitched = note.child("unpitched");
+        const std::string step = pitch ? pitch.childText("step") : unpitched.childText("display-step");
+        const long octaveNumber = pitch ? pitch.childInt("octave", 4) : unpitched.childInt("display-octave", 4);
+        if (step.size() == 1 && step[0] >= 'A' && step[0] <= 'G')
+            name = std::string(1, static_cast<char>(step[0] - 'A' + 'a'));
+        else
+            warn("pitch name empty: " + step);
+        octave = static_cast<int>(std::clamp(octaveNumber, -10L, 15L) - 3);
+        if (pitch) {
+            const double alter = std::clamp(pitch.childDouble("alter", 0), -3.0, 3.0);
+            const double whole = std::trunc(alter);
+            microtone = alter - whole;
+            const int alteration = static_cast<int>(whole);
+            accidental = std::string(static_cast<std::size_t>(std::abs(alteration)), alteration > 0 ? '#' : '&');
+        }
+    }
+    // The written duration.
+    const MxmlNode timeModification = note.child("time-modification");
+    long actual = timeModification ? timeModification.childInt("actual-notes", 1) : 1;
+    long normal = timeModification ? timeModification.childInt("normal-notes", 1) : 1;
+    // A ratio without counts is no ratio.
+    if (actual <= 0 || normal <= 0) {
+        actual = 1;
+        normal = 1;
+    }
+    actual = std::min(actual, 1000L);
+    normal = std::min(normal, 1000L);
+    const TRational type = noteTypeValue(note.childText("type"));
+    const long duration = std::max(0L, note.childInt("duration", 0));
+    GuidoNoteDuration length;
+    TRational value;
+    if (grace) {
+        value = type.getNumerator() == 0 || !(type < TRational(2, 1)) ? TRational(0, 1) : type.reduced();
+        length.fDots = dotCount(note);
+    } else if (actual == 1 || type.getNumerator() == 0) {
+        value = TRational(duration, 4 * fCurrentDivision).reduced();
+        length.fDots = 0;
+    } else {
+        const auto divisor = static_cast<long>(std::trunc(static_cast<double>(actual) / type.toDouble()));
+        value = TRational(normal, std::max(1L, divisor)).reduced();
+        length.fDots = dotCount(note);
+    }
+    length.fNum = static_cast<long>(value.getNumerator());
+    length.fDenom = static_cast<long>(value.getDenominator());
+    if (grace) {
+        if (!fInGrace) {
+            const GuidoElementPtr begin = GuidoElement::newTag("graceBegin");
+            add(begin);
+            const std::string slash = note.child("grace").attribute("slash");
+            if (slash == "yes" || slash == "no")
+                begin->add(newGuidoParam("slash=\"" + slash + "\"", false));
+            fInGrace = true;
+        }
+    } else if (fInGrace) {
+        addTag("graceEnd");
+        fInGrace = false;
+    }
+    const long voice = note.childInt("voice", -1);
+    const int slot = static_cast<int>(voice == -1 ? 0 : voice);
+    checkstem(note);
+    fNotationPhase = 0;
+    fOpenNoteTags = 0;
+    const std::string size = note.child("type").attribute("size");
+    if (size == "cue" && !fInCue) {
+        addTag("cueBegin");
+        fInCue = true;
+    } else if (size != "cue" && fInCue) {
+        addTag("cueEnd");
+        fInCue = false;
+    }
+    // The head.
+    const MxmlNode head = note.child("notehead");
+    if (head) {
+        if (head.attribute("parentheses") == "yes") {
+            addTag("bracketBegin");
+            fBracketOpen = true;
+        }
+        const std::string kind = head.text();
+        const bool filled = head.attribute("filled") == "yes";
+        static const struct {
+            const char* value;
+            const char* tag;
+            const char* filledTag;
+            long code;
+        } heads[] = {{"slash", "slashHead", "slashHead", 1}, {"slashed", "slashHead", "slashHead", 11},
+            {"back slashed", "slashHead", "slashHead", 12}, {"triangle", "openTriHead", "filledTriHead", 2},
+            {"inverted triangle", "openTriHead", "filledTriHead", 8}, {"diamond", "openDiaHead", "filledDiaHead", 3},
+            {"square", "openSquareHead", "filledSquareHead", 4}, {"cluster", "openSquareHead", "filledSquareHead", 14},
+            {"cross", "crossHead", "crossHead", 5}, {"x", "xHead", "xHead", 6},
+            {"circle-x", "circleXHead", "circleXHead", 7}, {"arrow down", "arrowDownHead", "arrowDownHead", 9},
+            {"arrow up", "arrowUpHead", "arrowUpHead", 10}, {"none", "noHead", "noHead", 15}};
+        if (kind != "normal") {
+            const char* tag = "normalHead";
+            long code = 13;
+            for (const auto& entry : heads) {
+                if (kind == entry.value) {
+                    tag = filled ? entry.filledTag : entry.tag;
+                    code = entry.code;
+                    break;
+                }
+            }
+            addTag(tag);
+            fCurrentHead = code;
+        }
+    } else if (fCurrentHead != 13) {
+        addTag("normalHead");
+        fCurrentHead = 13;
+    }
+    visitBeams(note);
+    visitNotations(note);
+    writeTupletBegins(actual, normal);
+    if (microtone != 0) {
+        std::ostringstream text;
+        text << microtone;
+        addTag("alterBegin");
+        addParam(newGuidoParam(text.str(), true));
+    }
+    if (!fInGrace && (!fInChord || fChordFirstNote)) {
+        // A note of k dots lasts (2^(k+1) - 1) / 2^k of its written value.
+        const long dots = std::min(length.fDots, 8L);
+        const TRational scale((1L << (dots + 1)) - 1, 1L << dots);
+        fMeasureTime = (fMeasureTime + (value * scale).reduced()).reduced();
+        fChordFirstNote = false;
+    }
+    add(newNote(slot, name, octave, length, accidental));
+    for (long index = 0; index < fOpenNoteTags; ++index)
+        pop();
+    fOpenNoteTags = 0;
+    fMeasureEmpty = false;
+    fNotationPhase = 1;
+    if (fBracketOpen) {
+        addTag("bracketEnd");
+        fBracketOpen = false;
+    }
+    visitBeams(note);
+    visitNotations(note);
+    if (microtone != 0)
+        addTag("alterEnd");
+    writeTupletEnds();
+    if (fTremoloOpen && !fInChord) {
+        addTag("tremEnd");
+        fTremoloOpen = false;
+    }
+}
+
+std::string TXML2GuidoVisitor::lyricText(const std::string& text, const std::string& syllabic, bool extend)
+{
+    std::string syllable = text;
+    std::replace(syllable.begin(), syllable.end(), '"', '\'');
+    if (syllabic == "begin" || syllabic == "middle")
+        return syllable + "-";
+    return extend ? syllable + "_" : syllable;
+}
+
+void TXML2GuidoVisitor::visitLyric(const MxmlNode& lyric)
+{
+    // A syllable may come in several text elements (elided syllables): they join.
+    std::string text;
+    for (const MxmlNode& part : lyric.children("text")) {
+        if (!text.empty())
+            text += ' ';
+        text += part.text();
+    }
+    if (text.empty())
+        return;
+    addTag("lyric");
+    addParam(newGuidoParam(lyricText(text, lyric.childText("syllabic"), lyric.hasChild("extend")), true));
+}
+
+void TXML2GuidoVisitor::checkstaff(long staff)
+{
+    if (staff == fCurrentStaff || (fInChord && !fChordFirstNote))
+        return;
+    addTag("crossStaff");
+    addParam(newGuidoParam(staff, false));
+    fCurrentStaff = staff;
+}
+
+void TXML2GuidoVisitor::checkstem(const MxmlNode& note)
+{
+    if (!fCheckStem || note.hasChild("rest") || fInChord)
+        return;
+    const MxmlNode stem = note.child("stem");
+    const std::string value = stem.text();
+    const int code = !stem ? -1 : value == "down" ? 1 : value == "up" ? 2 : value == "none" ? 3 : 4;
+    if (code != fStemDirection && code != 4) {
+        static const char* const tags[] = {"stemsAuto", "stemsDown", "stemsUp", "stemsOff"};
+        addTag(tags[code == -1 ? 0 : code]);
+        fStemDirection = code;
+    }
+    if (stem.hasAttribute("default-y")) {
+        const auto height = static_cast<float>(stem.doubleAttribute("default-y", 0) * 8.0 / 40.0);
+        addTag("stemPos");
+        addParam(newGuidoParam(std::lround(height) + 8, false));
+    }
+}
+
+void TXML2GuidoVisitor::writeStartTie(const MxmlNode& note)
+{
+    // The first free slot: numbers are unique among the ties open.
+    std::size_t slot = 0;
+    while (slot < m_tieSlots.size() && m_tieSlots[slot] != nullptr)
+        ++slot;
+    if (slot == m_tieSlots.size())
+        m_tieSlots.push_back(note.id());
+    else
+        m_tieSlots[slot] = note.id();
+    addTag("tieBegin:" + std::to_string(slot + 1));
+}
+
+void TXML2GuidoVisitor::writeStopTie(const MxmlNode& note)
+{
+    const void* from = m_tiedFrom[note.id()];
+    const auto found = std::find(m_tieSlots.begin(), m_tieSlots.end(), from);
+    // A tie whose beginning another voice wrote has no end here.
+    if (found == m_tieSlots.end())
+        return;
+    *found = nullptr;
+    addTag("tieEnd:" + std::to_string(found - m_tieSlots.begin() + 1));
+}
+
+void TXML2GuidoVisitor::visitBeams(const MxmlNode& note)
+{
+    for (const MxmlNode& beam : note.children("beam")) {
+        const std::string type = beam.text();
+        const int number = static_cast<int>(beam.intAttribute("number", 1));
+        if (type == "begin" && fNotationPhase == 0 && !fInBeam && !fInChord) {
+            addTag("beamBegin");
+            fInBeam = true;
+            fBeamNumber = number;
+        } else if (type == "end" && fNotationPhase == 1 && fInBeam && !fInChord && number == fBeamNumber) {
+            addTag("beamEnd");
+            fInBeam = false;
+        }
+    }
+}
+
+void TXML2GuidoVisitor::visitNotations(const MxmlNode& note)
+{
+    for (const MxmlNode& notations : note.children("notations")) {
+        for (const MxmlNode& element : notations.children()) {
+            const std::string name = element.name();
+            if (name == "tuplet")
+                visitTuplet(element);
+            else if (name == "slur")
+                visitSlur(element);
+            else
+                visitMark(element);
+        }
+    }
+}
+
+void TXML2GuidoVisitor::visitSlur(const MxmlNode& slur)
+{
+    const std::string type = slur.attribute("type");
+    const long number = slur.intAttribute("number", -1);
+    const std::string suffix = number != -1 ? ":" + std::to_string(std::clamp(number, 0L, 1000L)) : "";
+    if (type == "start" && fNotationPhase == 0) {
+        const GuidoElementPtr tag = GuidoElement::newTag("slurBegin" + suffix);
+        const std::string placement = slur.attribute("placement");
+        if (placement == "above")
+            tag->add(newGuidoParam(std::string("curve=\"up\""), false));
+        else if (placement == "below")
+            tag->add(newGuidoParam(std::string("curve=\"down\""), false));
+        addPosition(tag, slur);
+        add(tag);
+    } else if (type == "stop" && fNotationPhase == 1) {
+        const GuidoElementPtr tag = GuidoElement::newTag("slurEnd" + suffix);
+        if (!fInChord)
+            addPosition(tag, slur);
+        add(tag);
+    }
+}
+
+void TXML2GuidoVisitor::visitTuplet(const MxmlNode& tuplet)
+{
+    long actualCount = tuplet.child("tuplet-actual").childInt("tuplet-number", -1);
+    long normalCount = tuplet.child("tuplet-normal").childInt("tuplet-number", -1);
+    const long actualType = noteTypeCode(tuplet.child("tuplet-actual").childText("tuplet-type"));
+    const long normalType = noteTypeCode(tuplet.child("tuplet-normal").childText("tuplet-type"));
+    if (actualType != -1 && normalType != -1 && actualType != normalType) {
+        for (long factor : {2L, 4L, 8L}) {
+            if (normalType == factor * actualType && normalCount != -1)
+                normalCount *= factor;
+            else if (actualType == factor * normalType && actualCount != -1)
+                actualCount *= factor;
+        }
+    }
+    const long number = tuplet.intAttribute("number", -1);
+    const int level = number == 2 ? 1 : number == 3 ? 2 : number >= 4 ? 3 : 0;
+    TupletRecord& record = fTuplets[level];
+    const std::string type = tuplet.attribute("type");
+    const bool nestedOk = level == 0 || normalCount >= 2;
+    if (type == "start" && fNotationPhase == 0) {
+        if (level == 0 && record.fOpen) {
+            addTag("tupletEnd:1");
+            record.fState = 0;
+            record.fOpen = false;
+        }
+        if (record.fState == 0 && nestedOk) {
+            const std::string show = tuplet.attribute("show-number");
+            const std::string placement = tuplet.attribute("placement");
+            record.fState = 1;
+            record.fBracket = tuplet.attribute("bracket") == "yes";
+            record.fShowNumber = show == "actual" ? 1 : show == "both" ? 2 : show == "none" ? 3 : -1;
+            record.fPlacement = placement == "above" ? 1 : placement == "below" ? 2 : 0;
+            record.fActual = static_cast<int>(std::clamp(actualCount, -1L, 1000L));
+            record.fNormal = static_cast<int>(std::clamp(normalCount, -1L, 1000L));
+        }
+    } else if (type == "stop" && fNotationPhase == 1 && record.fState == 3 && nestedOk) {
+        record = TupletRecord {2, false, 0, -1, -1, -1, record.fOpen};
+    }
+}
+
+void TXML2GuidoVisitor::writeTupletBegins(long actual, long normal)
+{
+    for (int level = 0; level < 4; ++level) {
+        TupletRecord& record = fTuplets[level];
+        if (record.fState != 1)
+            continue;
+        const GuidoElementPtr tag = GuidoElement::newTag("tupletBegin:" + std::to_string(level + 1));
+        add(tag);
+        const long first = record.fNormal != -1 && record.fNormal != normal ? record.fNormal : normal;
+        const long second = record.fActual != -1 && record.fActual != 1 && record.fActual != actual ? record.fActual
+                                                                                                    : actual;
+        tag->add(newGuidoParam(first, false));
+        tag->add(newGuidoParam(second, false));
+        if (record.fPlacement == 2)
+            tag->add(newGuidoParam(std::string("position=\"below\""), false));
+        else if (record.fPlacement == 1)
+            tag->add(newGuidoParam(std::string("position=\"above\""), false));
+        if (record.fBracket)
+            tag->add(newGuidoParam(std::string("bracket=\"on\""), false));
+        tag->add(newGuidoParam(std::string(record.fShowNumber == 2 ? "ratio=\"on\"" : "ratio=\"off\""), false));
+        record.fState = 3;
+        record.fOpen = true;
+    }
+}
+
+void TXML2GuidoVisitor::writeTupletEnds()
+{
+    for (int level = 0; level < 4; ++level) {
+        TupletRecord& record = fTuplets[level];
+        if (record.fState != 2)
+            continue;
+        addTag("tupletEnd:" + std::to_string(level + 1));
+        record.fState = 0;
+        record.fOpen = false;
+    }
+}
+
+} // namespace tessarel

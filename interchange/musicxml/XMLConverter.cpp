@@ -1,0 +1,65 @@
+#include "interchange/musicxml/XMLConverter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
+#include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/TXML2GuidoVisitor.h"
+#include "platform/DecodeBudget.h"
+
+namespace tessarel {
+
+bool XMLConverter::isMusicXMLPath(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".xml" || extension == ".musicxml" || extension == ".mxl";
+}
+
+bool XMLConverter::processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error)
+{
+    try {
+        DecodeBudget budget = DecodeBudget::forDocument(size);
+        const std::unique_ptr<MxmlDocument> document = MxmlDocument::read(data, size, budget);
+        TXML2GuidoVisitor visitor(budget, true, true, false);
+        const GuidoElementPtr score = visitor.convert(document->root());
+        std::ostringstream text;
+        text << score << "\n";
+        if (gmn != nullptr)
+            *gmn = text.str();
+        return true;
+    } catch (const MusicXMLError& failure) {
+        if (error != nullptr)
+            *error = failure.what();
+        return false;
+    }
+}
+
+std::unique_ptr<ScoreView> XMLConverter::importBytes(const std::uint8_t* data, std::size_t size, std::string* error,
+    const GmnImportOptions& options, ProgramServices* controller)
+{
+    std::string gmn;
+    if (!processXML(data, size, &gmn, error))
+        return nullptr;
+    GuidoConverter converter(options);
+    GmnImportError failure;
+    std::unique_ptr<ScoreView> score = converter.importScore(gmn, &failure, controller);
+    if (!score && error != nullptr)
+        *error = "the converted score: " + failure.text();
+    return score;
+}
+
+std::unique_ptr<ScoreView> XMLConverter::readXMLFile(const std::filesystem::path& path, std::string* error,
+    const GmnImportOptions& options, ProgramServices* controller)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ScoreFile::readWholeFile(path, bytes, error))
+        return nullptr;
+    return importBytes(bytes.data(), bytes.size(), error, options, controller);
+}
+
+} // namespace tessarel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "interchange/gmn/GuidoConverter.h"
+
+namespace tessarel {
+
+class ProgramServices;
+class ScoreView;
+
+// The MusicXML import: a file ("xml", "musicxml", or the compressed "mxl")
+// is converted to GMN text in memory, which the GMN importer then reads into
+// a new score. Nothing is written to disk; a file that is not well-formed,
+// not a partwise score, larger than its decoding budget allows, or whose
+// conversion the GMN reader refuses gives no score and an error naming the
+// first fault and its place.
+class XMLConverter {
+public:
+    static bool isMusicXMLPath(const std::filesystem::path& path);
+
+    // The GMN text of MusicXML bytes; false with *error set.
+    static bool processXML(const std::uint8_t* data, std::size_t size, std::string* gmn, std::string* error);
+    // A new score from MusicXML bytes; null with *error set.
+    static std::unique_ptr<ScoreView> importBytes(const std::uint8_t* data, std::size_t size, std::string* error,
+        const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
+    // The same from a file.
+    static std::unique_ptr<ScoreView> readXMLFile(const std::filesystem::path& path, std::string* error,
+        const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
+};
+
+} // namespace tessarel

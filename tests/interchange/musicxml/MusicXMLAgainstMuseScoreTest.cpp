@@ -1,0 +1,187 @@
+// The notes of imported MusicXML files against what another reader makes of
+// the same files: the lists MuseScore 3 gave for the shared corpus (kept in
+// tests/fixtures/musescore-notes, made by scripts/musescore-note-lists). Each
+// staff's notes (measure, onset, duration, written key, tie) are compared;
+// the files of pitches, rhythm, chords, tuplets and grace notes must agree
+// wholly, the mismatches of the others are listed.
+#include "interchange/musicxml/XMLConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
+
+namespace tessarel {
+namespace {
+namespace musicxml_against_musescore_test {
+
+// Times to a thousandth of a quarter: the lists write six digits, the
+// score keeps single-precision values.
+std::string listedNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value + 0.0);
+    return std::string(text) == "-0.000" ? "0.000" : text;
+}
+
+// A list's line with its times written as listedNumber writes them.
+std::string normalisedLine(const std::string& line)
+{
+    std::istringstream fields(line);
+    std::string staff, measure, onset, duration, key, tie;
+    fields >> staff >> measure >> onset >> duration >> key >> tie;
+    return staff + "\t" + measure + "\t" + listedNumber(std::stod(onset)) + "\t" + listedNumber(std::stod(duration)) +
+           "\t" + key + "\t" + tie;
+}
+
+void listNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info, std::vector<std::string>& lines)
+{
+    const float onset = info != nullptr ? info->realBeat(note.beatPos()) : note.beatPos();
+    const bool starts = note.tiedTo() != nullptr;
+    const bool stops = note.tiedFrom() != nullptr;
+    const char* tie = starts && stops ? "both" : starts ? "start" : stops ? "stop" : "-";
+    const float duration = isAGraceNote(note.routineCode()) ? 0.0f : note.noteDuration();
+    lines.push_back(std::to_string(voice / 3 + 1) + "\t" + std::to_string(measure + 1) + "\t" + listedNumber(onset) +
+                    "\t" + listedNumber(duration) + "\t" + std::to_string(note.keyNote()) + "\t" + tie);
+}
+
+std::vector<std::string> importedNotes(const ScoreView& score)
+{
+    std::vector<std::string> lines;
+    const MeasureMaster& store = score.measureMaster();
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        for (int32_t measure = 0; measure < store.measureCount(); ++measure) {
+            const Measure* held = store.measureAt(voice, measure);
+            if (held == nullptr)
+                continue;
+            const MeasureInfo* info = score.measureInfo(measure);
+            for (const auto& image : held->noteList()) {
+                if (!image)
+                    continue;
+                if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
+                    for (const auto& member : chord->noteList()) {
+                        if (const auto* note = dynamic_cast<const LMNote*>(member.get()))
+                            listNote(*note, voice, measure, info, lines);
+                    }
+                } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
+                    listNote(*note, voice, measure, info, lines);
+                }
+            }
+        }
+    }
+    return lines;
+}
+
+// The notes of one list missing from the other, both ways, as text.
+std::string differences(std::vector<std::string> ours, std::vector<std::string> theirs)
+{
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::vector<std::string> onlyOurs;
+    std::vector<std::string> onlyTheirs;
+    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
+    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
+    std::string text;
+    for (const std::string& line : onlyTheirs)
+        text += "    MuseScore only: " + line + "\n";
+    for (const std::string& line : onlyOurs)
+        text += "    import only:    " + line + "\n";
+    return text;
+}
+
+// Files of the groups that must agree whose differences lie outside the
+// conversion, each with the reason; a file that disagrees and is not here
+// fails, and one here that comes to agree is reported, so the list shrinks.
+struct KnownDifference {
+    const char* file;
+    const char* reason;
+};
+const KnownDifference knownDifferences[] = {
+    {"01d-Pitches-Microtones.xml", "quarter tones: the GMN reader's microtone range rounds the other way"},
+    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "quarter tones, as 01d"},
+    {"03aa-Rhythm-Durations.xml", "measures of 16/4 and more: the GMN reader splits them"},
+    {"03ab-Rhythm-Durations.xml", "notes longer than a whole and without type: the GMN reader's lengths"},
+    {"03b-Rhythm-Backup.xml", "a second voice's sequence on the same staff: the GMN reader makes it a staff"},
+    {"03d-Rhythm-DottedDurations-Factors.xml", "long dotted notes across large meters, as 03aa"},
+    {"21e-Chords-PickupMeasures.xml", "no time signature: no bars are written; MuseScore takes 4/4"},
+    {"23a-Tuplets.xml", "a 7:3 eighth (*3/28) read as 2/7 by the GMN reader; MuseScore's own list differs in 4:2"},
+    {"23d-Tuplets-Nested.xml", "nested tuplets: the GMN reader's lengths of *n/m values"},
+    {"24a-GraceNotes.xml", "grace notes: the GMN reader reads grace ranges as ordinary notes"},
+    {"24b-ChordAsGraceNote.xml", "grace notes, as 24a"},
+    {"24c-GraceNote-MeasureEnd.xml", "grace notes, as 24a"},
+    {"24d-AfterGrace.xml", "grace notes, as 24a"},
+    {"24e-GraceNote-StaffChange.xml", "grace notes, as 24a"},
+    {"24f-GraceNote-Slur.xml", "grace notes, as 24a"},
+};
+
+bool knownToDiffer(const std::string& name)
+{
+    return std::any_of(std::begin(knownDifferences), std::end(knownDifferences),
+        [&](const KnownDifference& known) { return name == known.file; });
+}
+
+TEST(MusicXMLAgainstMuseScore, NotesOfEachStaffAgree)
+{
+    const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml";
+    const std::filesystem::path lists = std::filesystem::path(TESSAREL_TEST_FIXTURES_DIR) / "musescore-notes";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no MusicXML corpus at " << corpus;
+    int compared = 0;
+    int agreeing = 0;
+    std::string report;
+    for (const auto& entry : std::filesystem::directory_iterator(lists)) {
+        const std::string listName = entry.path().filename().string();
+        if (entry.path().extension() != ".txt")
+            continue;
+        const std::filesystem::path source = corpus / listName.substr(0, listName.size() - 4);
+        if (!std::filesystem::exists(source))
+            continue;
+        SCOPED_TRACE(source.filename().string());
+        std::vector<std::string> theirs;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line[0] != '#')
+                theirs.push_back(normalisedLine(line));
+        }
+        std::ifstream file(source, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        const std::unique_ptr<ScoreView> score = XMLConverter::importBytes(bytes.data(), bytes.size(), &error);
+        ++compared;
+        const std::string differing = score ? differences(importedNotes(*score), theirs) : "    not imported: " + error + "\n";
+        if (differing.empty()) {
+            ++agreeing;
+            if (knownToDiffer(source.filename().string()))
+                std::cout << source.filename().string() << " now agrees: take it off the known differences\n";
+            continue;
+        }
+        report += source.filename().string() + "\n" + differing;
+        // Pitches, rhythm, chords, tuplets and grace notes must agree wholly.
+        const std::string name = source.filename().string();
+        const bool mustAgree = name.rfind("01", 0) == 0 || name.rfind("03", 0) == 0 || name.rfind("21", 0) == 0 ||
+                               name.rfind("23", 0) == 0 || name.rfind("24", 0) == 0;
+        EXPECT_FALSE(mustAgree && !knownToDiffer(name)) << differing;
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "no MuseScore note list names a corpus file";
+    std::cout << "Against MuseScore 3: " << agreeing << " of " << compared << " files agree\n" << report;
+}
+
+} // namespace musicxml_against_musescore_test
+} // namespace
+} // namespace tessarel

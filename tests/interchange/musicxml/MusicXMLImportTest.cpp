@@ -1,0 +1,300 @@
+// Reading MusicXML files: encodings, no outside fetches, refused bytes with
+// their place, the compressed form and its budget, whole imports into
+// scores, and the outside test-suite files of the shared corpus.
+#include "interchange/musicxml/XMLConverter.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "interchange/ScoreImport.h"
+#include "interchange/musicxml/MxmlDocument.h"
+#include "interchange/musicxml/TRational.h"
+#include "platform/DecodeBudget.h"
+
+namespace tessarel {
+namespace {
+namespace musicxml_import_test {
+
+const char* const smallScore =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<score-partwise version=\"3.1\"><part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+    "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>2</beats>"
+    "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+    "<note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>"
+    "<note><pitch><step>B</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>"
+    "</measure></part></score-partwise>\n";
+
+std::vector<std::uint8_t> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+bool process(const std::vector<std::uint8_t>& bytes, std::string* gmn, std::string* error)
+{
+    return XMLConverter::processXML(bytes.data(), bytes.size(), gmn, error);
+}
+
+// A zip container of the given entries, stored or deflated.
+std::vector<std::uint8_t> zipOf(const std::vector<std::pair<std::string, std::string>>& entries, bool packed)
+{
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> directory;
+    auto put16 = [](std::vector<std::uint8_t>& to, unsigned value) {
+        to.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        to.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    };
+    auto put32 = [&](std::vector<std::uint8_t>& to, unsigned long value) {
+        put16(to, static_cast<unsigned>(value & 0xFFFF));
+        put16(to, static_cast<unsigned>((value >> 16) & 0xFFFF));
+    };
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& content = entry.second;
+        std::string data = content;
+        if (packed) {
+            z_stream stream {};
+            deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+            std::string compressed(deflateBound(&stream, content.size()), '\0');
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+            stream.avail_in = static_cast<uInt>(content.size());
+            stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+            stream.avail_out = static_cast<uInt>(compressed.size());
+            deflate(&stream, Z_FINISH);
+            compressed.resize(stream.total_out);
+            deflateEnd(&stream);
+            data = compressed;
+        }
+        const unsigned long crc =
+            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+        const unsigned long offset = out.size();
+        auto header = [&](std::vector<std::uint8_t>& to, bool central) {
+            put32(to, central ? 0x02014b50 : 0x04034b50);
+            if (central)
+                put16(to, 20);
+            put16(to, 20);
+            put16(to, 0);
+            put16(to, packed ? 8 : 0);
+            put16(to, 0);
+            put16(to, 0);
+            put32(to, crc);
+            put32(to, data.size());
+            put32(to, content.size());
+            put16(to, static_cast<unsigned>(name.size()));
+            put16(to, 0);
+            if (central) {
+                put16(to, 0);
+                put16(to, 0);
+                put16(to, 0);
+                put32(to, 0);
+                put32(to, offset);
+            }
+            to.insert(to.end(), name.begin(), name.end());
+        };
+        header(out, false);
+        out.insert(out.end(), data.begin(), data.end());
+        header(directory, true);
+    }
+    const unsigned long directoryOffset = out.size();
+    out.insert(out.end(), directory.begin(), directory.end());
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<unsigned>(entries.size()));
+    put16(out, static_cast<unsigned>(entries.size()));
+    put32(out, directory.size());
+    put32(out, directoryOffset);
+    put16(out, 0);
+    return out;
+}
+
+const std::string containerNaming =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><container><rootfiles><rootfile full-path=\"music/score.xml\" "
+    "media-type=\"application/vnd.recordare.musicxml+xml\"/></rootfiles></container>";
+
+TEST(MusicXMLRead, EncodingsAndForms)
+{
+    std::string expected;
+    ASSERT_TRUE(process(bytesOf(smallScore), &expected, nullptr));
+    ASSERT_NE(expected.find("a/4 b/4"), std::string::npos) << expected;
+
+    // UTF-16, little-endian with its byte order mark.
+    std::string declared = smallScore;
+    declared.replace(declared.find("UTF-8"), 5, "UTF-16");
+    std::vector<std::uint8_t> utf16 {0xFF, 0xFE};
+    for (char c : declared) {
+        utf16.push_back(static_cast<std::uint8_t>(c));
+        utf16.push_back(0);
+    }
+    const std::string otherScore = std::string(smallScore).replace(std::string(smallScore).find("Flute"), 5, "Oboe");
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Row> rows = {
+        {"UTF-16 with byte order mark", utf16},
+        {"compressed, its container naming the score after another entry",
+            zipOf({{"META-INF/container.xml", containerNaming}, {"other.xml", otherScore},
+                      {"music/score.xml", smallScore}},
+                true)},
+        {"compressed without container: the first XML entry", zipOf({{"readme.txt", "x"}, {"s.xml", smallScore}}, false)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string gmn;
+        std::string error;
+        ASSERT_TRUE(process(row.bytes, &gmn, &error)) << error;
+        EXPECT_EQ(gmn, expected);
+    }
+}
+
+TEST(MusicXMLRead, RefusedBytesNameTheirFault)
+{
+    std::string deep = "<score-partwise>";
+    for (int level = 0; level < 70; ++level)
+        deep += "<a>";
+    for (int level = 0; level < 70; ++level)
+        deep += "</a>";
+    deep += "</score-partwise>";
+    std::vector<std::uint8_t> damaged = zipOf({{"s.xml", smallScore}}, true);
+    damaged[40] ^= 0x55;
+    damaged[41] ^= 0x55;
+    // A container that expands to far more than its size may.
+    const std::vector<std::uint8_t> bomb = zipOf({{"s.xml", std::string(200u << 20, ' ')}}, true);
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"not well-formed, with its line and column",
+            bytesOf("<?xml version=\"1.0\"?>\n<score-partwise>\n  <part-list></part>\n</score-partwise>"), "line 3, column"},
+        {"a timewise score", bytesOf("<score-timewise/>"), "timewise"},
+        {"not a score", bytesOf("<html/>"), "no MusicXML score"},
+        {"empty", {}, "line 1"},
+        {"nested too deep", bytesOf(deep), "nested more than 64"},
+        {"a damaged container", damaged, "compressed file"},
+        {"a container whose manifest names no entry",
+            zipOf({{"META-INF/container.xml", "<container><rootfiles/></container>"}}, false), "names no score"},
+        {"a container expanding past its budget", bomb, "decoded size"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string gmn = "untouched";
+        std::string error;
+        EXPECT_FALSE(process(row.bytes, &gmn, &error));
+        EXPECT_EQ(gmn, "untouched");
+        EXPECT_NE(error.find(row.message), std::string::npos) << error;
+    }
+}
+
+TEST(MusicXMLRead, NoDocumentTypeOrExternalEntityIsFetched)
+{
+    const std::filesystem::path secret = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "musicxml-entity-secret.txt";
+    {
+        std::ofstream out(secret);
+        out << "SECRETWORD";
+    }
+    std::string xml = std::string(smallScore);
+    const std::string doctype =
+        "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
+        "\"http://www.musicxml.org/dtds/partwise.dtd\" [ <!ENTITY ext SYSTEM \"file://" +
+        secret.string() + "\"> ]>\n";
+    xml.insert(xml.find("<score-partwise"), doctype);
+    xml.replace(xml.find("Flute"), 5, "Flute &ext;");
+    std::string gmn;
+    std::string error;
+    ASSERT_TRUE(process(bytesOf(xml), &gmn, &error)) << error;
+    EXPECT_EQ(gmn.find("SECRETWORD"), std::string::npos) << gmn;
+    EXPECT_NE(gmn.find("\\instr<\"Flute &ext;\""), std::string::npos) << gmn;
+}
+
+TEST(MusicXMLRead, DurationsTooFineToCountAreRefusedNotWrapped)
+{
+    TRational large(INT64_MAX / 2, 3);
+    EXPECT_THROW((void)(large + large), MusicXMLError);
+    EXPECT_THROW((void)(TRational(1, INT64_MAX / 2) + TRational(1, 5)), MusicXMLError);
+    EXPECT_EQ((TRational(3, 4) - TRational(1, 2)).toString(), "2/8");
+    EXPECT_EQ(TRational(2, 8).reduced().toString(), "1/4");
+    EXPECT_EQ(TRational(0, 8).reduced().toString(), "0/1");
+    EXPECT_TRUE(TRational(1, 3) < TRational(1, 2));
+    EXPECT_FALSE(TRational(-1, -2) < TRational(1, 2));
+}
+
+TEST(MusicXMLImport, FilesOpenAsScoresThroughTheImport)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "musicxml-import";
+    std::filesystem::create_directories(folder);
+    const std::map<std::string, std::vector<std::uint8_t>> files = {
+        {"plain.xml", bytesOf(smallScore)},
+        {"plain.musicxml", bytesOf(smallScore)},
+        {"packed.mxl", zipOf({{"META-INF/container.xml", containerNaming}, {"music/score.xml", smallScore}}, true)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = folder / name;
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        EXPECT_TRUE(ScoreImport::isMusicXMLPath(path));
+        std::string error;
+        const std::unique_ptr<ScoreView> score = ScoreImport::open(path, &error);
+        ASSERT_NE(score, nullptr) << error;
+        EXPECT_FALSE(score->pageList().empty());
+    }
+    const std::filesystem::path broken = folder / "broken.xml";
+    {
+        std::ofstream out(broken);
+        out << "<score-partwise><part-list>";
+    }
+    std::string error;
+    EXPECT_EQ(ScoreImport::open(broken, &error), nullptr);
+    EXPECT_NE(error.find("line 1, column"), std::string::npos) << error;
+}
+
+// The MusicXML test suite's files (outside files, not written by this
+// program): each converts to GMN the GMN reader imports, or is refused with a
+// clear error; the files that are not well-formed are refused, never half read.
+TEST(MusicXMLCorpus, EveryFileImportsOrIsRefusedWithAClearError)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml";
+    if (!std::filesystem::is_directory(folder))
+        GTEST_SKIP() << "no MusicXML corpus at " << folder;
+    int files = 0;
+    int imported = 0;
+    std::string refused;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!XMLConverter::isMusicXMLPath(entry.path()))
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text(bytes.begin(), bytes.end());
+        std::string error;
+        const std::unique_ptr<ScoreView> score = XMLConverter::importBytes(bytes.data(), bytes.size(), &error);
+        if (score) {
+            ++imported;
+            EXPECT_FALSE(score->pageList().empty());
+            continue;
+        }
+        EXPECT_FALSE(error.empty());
+        refused += entry.path().filename().string() + ": " + error + "\n";
+    }
+    ASSERT_GT(files, 0);
+    std::cout << "MusicXML corpus: " << imported << " of " << files << " files imported\n" << refused;
+    // The suite's one file that is not well-formed is the only one refused.
+    EXPECT_EQ(refused.find("32ad-Notations5.musicxml: line 141"), 0U) << refused;
+    EXPECT_EQ(files - imported, 1) << refused;
+}
+
+} // namespace musicxml_import_test
+} // namespace
+} // namespace tessarel

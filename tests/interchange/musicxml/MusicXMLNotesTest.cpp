@@ -1,0 +1,334 @@
+// The MusicXML import's notes and what hangs on them: durations, pitches,
+// rests, ties, chords, beams, tuplets, grace and cue notes, stems and heads,
+// slurs and lyrics, directions; as the printed GMN text of one-part scores.
+#include "interchange/musicxml/XMLConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessarel {
+namespace {
+namespace musicxml_notes_test {
+
+std::string converted(const std::string& measures, const std::string& credits = "")
+{
+    const std::string xml = "<score-partwise>" + credits +
+                            "<part-list><score-part id=\"P1\"><part-name>P</part-name></score-part></part-list>"
+                            "<part id=\"P1\">" +
+                            measures + "</part></score-partwise>";
+    std::string gmn;
+    std::string error;
+    EXPECT_TRUE(XMLConverter::processXML(
+        reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &gmn, &error))
+        << error;
+    return gmn;
+}
+
+// One measure with the given divisions and a 4/4 meter unless the row says none.
+std::string inMeasure(int divisions, const std::string& content, bool meter = false)
+{
+    return "<measure number=\"1\"><attributes><divisions>" + std::to_string(divisions) + "</divisions>" +
+           (meter ? "<time><beats>4</beats><beat-type>4</beat-type></time>" : "") + "</attributes>" + content +
+           "</measure>";
+}
+
+std::string pitched(const std::string& step, int octave, int duration, const std::string& inner = "",
+    const std::string& alter = "")
+{
+    return "<note><pitch><step>" + step + "</step>" + (alter.empty() ? "" : "<alter>" + alter + "</alter>") +
+           "<octave>" + std::to_string(octave) + "</octave></pitch><duration>" + std::to_string(duration) +
+           "</duration>" + inner + "</note>";
+}
+
+std::string direction(const std::string& types, const std::string& extra = "")
+{
+    return "<direction><direction-type>" + types + "</direction-type>" + extra + "</direction>";
+}
+
+struct NoteCase {
+    const char* name;
+    std::string measures;
+    std::vector<std::string> present;
+    std::vector<std::string> absent = {};
+    std::string credits = "";
+};
+
+void checkNoteCases(const std::vector<NoteCase>& cases)
+{
+    for (const NoteCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string gmn = converted(row.measures, row.credits);
+        for (const std::string& text : row.present)
+            EXPECT_NE(gmn.find(text), std::string::npos) << "missing " << text << " in\n" << gmn;
+        for (const std::string& text : row.absent)
+            EXPECT_EQ(gmn.find(text), std::string::npos) << "unexpected " << text << " in\n" << gmn;
+    }
+}
+
+const std::string triplet = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                            "</time-modification>";
+
+TEST(MusicXMLNotes, DurationsPitchesAndRests)
+{
+    checkNoteCases({
+        {"a dotted quarter in divisions 2 prints *3/8",
+            inMeasure(2, pitched("C", 4, 2, "<type>quarter</type>") + pitched("D", 4, 3, "<type>quarter</type><dot/>")),
+            {"c/4 d*3/8 "}},
+        {"a dotted triplet eighth keeps its dot", inMeasure(6, pitched("E", 4, 3, "<type>eighth</type><dot/>" + triplet)),
+            {"e/12."}},
+        {"a quintuplet sixteenth",
+            inMeasure(20, pitched("E", 4, 4,
+                              "<type>16th</type><time-modification><actual-notes>5</actual-notes>"
+                              "<normal-notes>4</normal-notes></time-modification>")),
+            {"e/20"}},
+        {"an actual-notes count of 0 is no ratio",
+            inMeasure(1, pitched("E", 4, 1,
+                             "<type>quarter</type><time-modification><actual-notes>0</actual-notes>"
+                             "<normal-notes>0</normal-notes></time-modification>")),
+            {"e/4"}},
+        {"octaves and accidentals",
+            inMeasure(1, pitched("F", 5, 1, "", "1") + pitched("B", 3, 1, "", "-1") + pitched("C", 6, 1, "", "2")),
+            {"f#2/4 b&0/4 c##3/4"}},
+        {"an alteration of 1.5 is a sharp and a microtone",
+            inMeasure(1, pitched("E", 4, 1, "", "1.5")), {"\\alterBegin<\"0.5\"> e#/4 \\alterEnd"}},
+        {"an alteration of -1.5", inMeasure(1, pitched("E", 4, 1, "", "-1.5")),
+            {"\\alterBegin<\"-0.5\"> e&/4 \\alterEnd"}},
+        {"a visible rest, and one at display D5 under the treble clef",
+            inMeasure(1, "<attributes><clef><sign>G</sign><line>2</line></clef></attributes>"
+                         "<note><rest/><duration>1</duration></note>"
+                         "<note><rest><display-step>D</display-step><display-octave>5</display-octave></rest>"
+                         "<duration>1</duration></note>"),
+            {"_/4 \\restPos<2> _/4"}},
+        {"a hidden rest is empty", inMeasure(1, "<note print-object=\"no\"><rest/><duration>2</duration></note>"),
+            {"empty/2"}, {"_"}},
+        {"an unpitched note uses its display pitch",
+            inMeasure(1, "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
+                         "</unpitched><duration>1</duration></note>"),
+            {"e/4"}},
+    });
+}
+
+TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
+{
+    const std::string tiedStart = "<tie type=\"start\"/><type>eighth</type><notations><tied type=\"start\"/></notations>";
+    const std::string tiedStop = "<tie type=\"stop\"/><type>quarter</type><notations><tied type=\"stop\"/></notations>";
+    // Eleven notes of one chord, each tied to the next chord.
+    std::string elevenTied;
+    std::string elevenStops;
+    const char* steps = "CDEFGAB";
+    for (int index = 0; index < 11; ++index) {
+        const std::string step(1, steps[index % 7]);
+        const int octave = 3 + index / 7;
+        elevenTied += pitched(step, octave, 1, std::string(index > 0 ? "<chord/>" : "") + "<tie type=\"start\"/>");
+        elevenStops += pitched(step, octave, 1, std::string(index > 0 ? "<chord/>" : "") + "<tie type=\"stop\"/>");
+    }
+    checkNoteCases({
+        {"three eighths tied over a barline",
+            inMeasure(2, pitched("C", 4, 7, "<type>whole</type>") + pitched("G", 4, 1, tiedStart), true) +
+                "<measure number=\"2\">" + pitched("G", 4, 2, tiedStop) + "</measure>",
+            {"\\tieBegin:1 g/8", "\\tieEnd:1 g/4"}},
+        {"eleven ties open at once keep distinct numbers", inMeasure(1, elevenTied + elevenStops),
+            {"\\tieBegin:10", "\\tieBegin:11", "\\tieEnd:11"}},
+        {"a chord with stem up under a beam",
+            inMeasure(2, pitched("C", 4, 1, "<type>eighth</type><stem>up</stem><beam number=\"1\">begin</beam>") +
+                             pitched("E", 4, 1, "<chord/><type>eighth</type><stem>down</stem>") +
+                             pitched("G", 4, 1, "<chord/><type>eighth</type>") +
+                             pitched("D", 4, 1, "<type>eighth</type><stem>up</stem><beam number=\"1\">end</beam>")),
+            {"\\stemsUp \\beamBegin { c/8, e/8, g/8 } d/8 \\beamEnd"}, {"stemsDown"}},
+        {"a second-level beam end does not close the beam",
+            inMeasure(4, pitched("C", 4, 1, "<beam number=\"1\">begin</beam><beam number=\"2\">begin</beam>") +
+                             pitched("D", 4, 1, "<beam number=\"1\">continue</beam><beam number=\"2\">end</beam>") +
+                             pitched("E", 4, 1, "<beam number=\"1\">end</beam>")),
+            {"\\beamBegin c/16 d/16 e/16 \\beamEnd"}},
+        {"a triplet",
+            inMeasure(6, pitched("C", 4, 2, "<type>eighth</type>" + triplet + "<notations><tuplet type=\"start\"/></notations>") +
+                             pitched("D", 4, 2, "<type>eighth</type>" + triplet) +
+                             pitched("E", 4, 2, "<type>eighth</type>" + triplet + "<notations><tuplet type=\"stop\"/></notations>")),
+            {"\\tupletBegin:1<2, 3, ratio=\"off\"> c/12 d/12 e/12 \\tupletEnd:1"}},
+        {"a tuplet with bracket, number and placement",
+            inMeasure(6, pitched("C", 4, 2,
+                             "<type>eighth</type>" + triplet +
+                                 "<notations><tuplet type=\"start\" bracket=\"yes\" show-number=\"both\" "
+                                 "placement=\"above\"/></notations>")),
+            {"\\tupletBegin:1<2, 3, position=\"above\", bracket=\"on\", ratio=\"on\">"}},
+        {"grace notes before a quarter",
+            inMeasure(1, "<note><grace slash=\"yes\"/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type></note>"
+                         "<note><grace slash=\"yes\"/><pitch><step>E</step><octave>5</octave></pitch><type>eighth</type></note>" +
+                             pitched("F", 5, 1, "<type>quarter</type>")),
+            {"\\graceBegin<slash=\"yes\"> d2/8 e/8 \\graceEnd f/4"}},
+        {"cue-sized notes between cue tags",
+            inMeasure(2, pitched("C", 4, 1, "<type size=\"cue\">eighth</type>") +
+                             pitched("D", 4, 1, "<type size=\"cue\">eighth</type>") + pitched("E", 4, 2, "<type>quarter</type>")),
+            {"\\cueBegin c/8 d/8 \\cueEnd e/4"}},
+        {"a cue note writes nothing but keeps its time",
+            inMeasure(1, pitched("C", 4, 1, "<cue/>") + pitched("D", 4, 1), true),
+            {"empty/4 d/4 empty/2 \\bar"}, {"c/4", "negempty"}},
+        {"stems, their position and heads",
+            inMeasure(1, pitched("C", 4, 1, "<stem default-y=\"17\">up</stem><notehead>cross</notehead>") +
+                             pitched("D", 4, 1, "<stem default-y=\"-35\">down</stem>") + pitched("E", 4, 1) +
+                             pitched("F", 4, 1, "<notehead parentheses=\"yes\" filled=\"yes\">diamond</notehead>")),
+            {"\\stemsUp \\stemPos<11> \\crossHead c/4 \\stemsDown \\stemPos<1> \\normalHead d/4 \\stemsAuto e/4 "
+             "\\bracketBegin \\filledDiaHead f/4 \\bracketEnd"}},
+    });
+}
+
+TEST(MusicXMLNotes, SlursLyricsAndDirections)
+{
+    const std::string credit = "<credit page=\"2\"><credit-words default-x=\"600\" default-y=\"1500\">Title</credit-words>"
+                               "<credit-words justify=\"right\">Sub</credit-words><credit-words>Third</credit-words></credit>"
+                               "<credit><credit-words>Again</credit-words></credit>";
+    checkNoteCases({
+        {"a slur above at default-y 20",
+            inMeasure(1, pitched("C", 4, 1, "<notations><slur type=\"start\" placement=\"above\" default-y=\"20\"/></notations>") +
+                             pitched("D", 4, 1, "<notations><slur type=\"stop\"/></notations>")),
+            {"\\slurBegin<curve=\"up\", dy=\"12hs\"> c/4 d/4 \\slurEnd"}},
+        {"a numbered slur below",
+            inMeasure(1, pitched("C", 4, 1, "<notations><slur type=\"start\" number=\"1\" placement=\"below\"/></notations>") +
+                             pitched("D", 4, 1, "<notations><slur type=\"stop\" number=\"1\"/></notations>")),
+            {"\\slurBegin:1<curve=\"down\"> c/4 d/4 \\slurEnd:1"}},
+        {"lyric syllables keep their words and hyphen",
+            inMeasure(1, pitched("C", 4, 1, "<lyric><syllabic>begin</syllabic><text>Hal \"le</text></lyric>") +
+                             pitched("D", 4, 1, "<lyric><syllabic>end</syllabic><text>lu</text><extend/></lyric>")),
+            {"\\lyric<\"Hal 'le-\"> c/4 \\lyric<\"lu_\"> d/4"}},
+        {"ff with position and offset",
+            inMeasure(24, direction("<dynamics default-x=\"10\" default-y=\"-30\"><ff/></dynamics>", "<offset>12</offset>") +
+                              pitched("C", 4, 24)),
+            {"\\intens<\"ff\", dx=\"2hs\", dy=\"2hs\", beatOffset=\"0.5\"> c/4"}},
+        {"two marks of one dynamics element",
+            inMeasure(1, direction("<dynamics relative-x=\"5\"><sf/><p/></dynamics>") + pitched("C", 4, 1)),
+            {"\\intens<\"sf\", dx=\"1hs\"> \\intens<\"p\", dx=\"6hs\">"}},
+        {"crescendo and its stop with spread",
+            inMeasure(1, direction("<wedge type=\"crescendo\"/>") + pitched("C", 4, 1) +
+                             direction("<wedge type=\"stop\" spread=\"15\"/>") + pitched("D", 4, 1)),
+            {"\\crescBegin c/4 \\crescEnd<height=\"3hs\"> d/4"}},
+        {"diminuendo with spread, its stop without",
+            inMeasure(1, direction("<wedge type=\"diminuendo\" spread=\"15\"/>") + pitched("C", 4, 1) +
+                             direction("<wedge type=\"stop\" spread=\"15\"/>")),
+            {"\\dimBegin<height=\"3hs\"> c/4 \\dimEnd"}},
+        {"octave shifts of 8, 15 and 22; another size is refused with its stop",
+            inMeasure(1, direction("<octave-shift type=\"down\" size=\"8\"/>") + pitched("C", 4, 1) +
+                             direction("<octave-shift type=\"stop\" size=\"8\"/>") +
+                             direction("<octave-shift type=\"up\" size=\"15\" number=\"2\"/>") + pitched("D", 4, 1) +
+                             direction("<octave-shift type=\"up\" size=\"22\" number=\"3\"/>") + pitched("E", 4, 1) +
+                             direction("<octave-shift type=\"down\" size=\"9\" number=\"4\"/>") + pitched("F", 4, 1) +
+                             direction("<octave-shift type=\"stop\" size=\"9\" number=\"4\"/>")),
+            {"\\octBegin:1<1> c/4 \\octEnd:1 \\octBegin:2<-2> d/4 \\octBegin:3<-3> e/4 f/4"},
+            {"octBegin:4", "octEnd:4"}},
+        {"lines",
+            inMeasure(1, direction("<bracket type=\"start\" number=\"0\" line-type=\"dashed\" line-end=\"down\"/>") +
+                             pitched("C", 4, 1) + direction("<bracket type=\"stop\" number=\"1\" line-end=\"up\"/>") +
+                             direction("<bracket type=\"start\" number=\"5\" line-end=\"up\"/>")),
+            {"\\hLineBegin:1<style=\"dashed\", start=\"down\"> c/4 \\hLineEnd:1<end=\"up\">"}, {"hLineBegin:5"}},
+        {"tempo of an eighth with two dots",
+            inMeasure(1, direction("<metronome><beat-unit>eighth</beat-unit><beat-unit-dot/><beat-unit-dot/>"
+                                   "<per-minute>40</per-minute></metronome>") +
+                             direction("<metronome><beat-unit>half</beat-unit><beat-unit>quarter</beat-unit></metronome>") +
+                             pitched("C", 4, 1)),
+            {"\\tempo<tempo=\"[7/32] = 40\"> c/4"}, {"[1/2]"}},
+        {"words with justification, position and font, and the tremolo mark",
+            inMeasure(1, direction("<words justify=\"center\" default-y=\"20\" font-weight=\"bold\">cresc. &lt;poco&gt;</words>") +
+                             direction("<words>=</words>") + direction("<words>=</words>") + pitched("C", 4, 1) +
+                             pitched("D", 4, 1)),
+            {"\\text<\"cresc.  poco \", justify=\"center\", dy=\"12hs\", weight=\"bold\"> \\tremBegin c/4 \\tremEnd d/4"}},
+        {"a rehearsal mark and jumps",
+            inMeasure(1, direction("<rehearsal>A</rehearsal>", "<sound dalsegno=\"2\" fine=\"1\"/>") + pitched("C", 4, 1)),
+            {"\\rehearsal<\"A\"> \\dalSegno<id=2> c/4"}, {"\\fine"}},
+        {"page words of credits", inMeasure(1, pitched("C", 4, 1)),
+            {"\\pageText<\"Title\", justify=\"left\", pagenum=2, xpos=\"120hs\", ypos=\"308hs\"> "
+             "\\pageText<\"Sub\", justify=\"right\", pagenum=2> \\pageText<\"Third\", justify=\"right\", pagenum=2> "
+             "\\pageText<\"Again\", justify=\"left\", pagenum=1>"},
+            {}, credit},
+    });
+}
+
+std::string manyAccents(int count)
+{
+    std::string marks;
+    for (int mark = 0; mark < count; ++mark)
+        marks += "<accent/>";
+    return marks;
+}
+
+std::string nestedAccents(int count)
+{
+    std::string text;
+    for (int mark = 0; mark < count; ++mark)
+        text += "\\accent( ";
+    return text;
+}
+
+TEST(MusicXMLNotes, ArticulationsFermatasOrnamentsAndTechnicalMarks)
+{
+    auto marked = [](const std::string& step, const std::string& notations, const std::string& extra = "") {
+        return pitched(step, 4, 1, extra + "<notations>" + notations + "</notations>");
+    };
+    checkNoteCases({
+        {"articulations nest in document order",
+            inMeasure(1, marked("C", "<articulations><accent/><staccato/></articulations>")),
+            {"\\accent( \\stacc( c/4))"}},
+        {"marks without a tag write nothing",
+            inMeasure(1, marked("C", "<articulations><scoop/><caesura/></articulations>")), {"c/4"},
+            {"\\scoop", "\\caesura", "c/4)"}},
+        {"a staccato on a chord's first note",
+            inMeasure(1, marked("C", "<articulations><staccato/></articulations>") + pitched("E", 4, 1, "<chord/>")),
+            {"{ \\articulation<3> c/4, e/4 } \\noArtic"}},
+        {"a chord whose second note has down-bow",
+            inMeasure(1, pitched("C", 4, 1) + marked("E", "<technical><down-bow/></technical>", "<chord/>")),
+            {"{ c/4,  \\symbol<5> e/4 } \\noSymbol"}, {"downBow"}},
+        {"up-bow outside a chord encloses its note", inMeasure(1, marked("C", "<technical><up-bow/></technical>")),
+            {"\\upBow( c/4)"}},
+        {"fermatas by type and shape",
+            inMeasure(1, marked("C", "<fermata type=\"upright\"/>") + marked("D", "<fermata type=\"inverted\">square</fermata>") +
+                             marked("E", "<fermata>angled</fermata>")),
+            {"\\fermata<position=\"above\">( c/4) \\fermataLong<position=\"below\">( d/4) \\fermataAngled( e/4)"}},
+        {"an angled fermata on a chord member",
+            inMeasure(1, pitched("C", 4, 1) + marked("E", "<fermata type=\"upright\">angled</fermata>", "<chord/>")),
+            {"\\symbol<20, position=\"above\"> e/4 } \\noSymbol"}},
+        {"a quarter-flat accidental mark",
+            inMeasure(1, marked("C", "<accidental-mark>quarter-flat</accidental-mark>")),
+            {"\\alterBegin<\"-0.5\"> c/4 \\alterEnd"}},
+        {"a single tremolo of three marks, and of six",
+            inMeasure(1, marked("C", "<ornaments><tremolo type=\"single\">3</tremolo></ornaments>") +
+                             marked("D", "<ornaments><tremolo type=\"single\">6</tremolo></ornaments>") +
+                             marked("E", "<ornaments><tremolo type=\"single\">1</tremolo></ornaments>")),
+            {"\\tremBegin<32> c/4 \\tremEnd \\tremBegin<32> d/4 \\tremEnd \\tremBegin<8> e/4 \\tremEnd"}},
+        {"a note keeps its first sixteen enclosing marks", inMeasure(1, marked("C", "<articulations>" + manyAccents(40) + "</articulations>")),
+            {nestedAccents(16) + "c/4" + std::string(16, ')') + " "}, {nestedAccents(17)}},
+        {"mordents and turns", inMeasure(1, marked("C", "<ornaments><inverted-mordent/><turn/></ornaments>")),
+            {"\\rMordent( \\turn( c/4))"}},
+        {"two glissandi between the same notes",
+            inMeasure(1, marked("C", "<glissando type=\"start\"/><slide type=\"start\" number=\"2\"/>") +
+                             marked("D", "<glissando type=\"stop\"/><slide type=\"stop\" number=\"2\"/>")),
+            {"\\glissBegin:1 \\glissBegin:2 c/4 d/4 \\glissEnd:1 \\glissEnd:2"}},
+        {"a trill line ends before a rest",
+            inMeasure(1, marked("C", "<ornaments><trill-mark/><wavy-line type=\"start\" placement=\"above\"/></ornaments>") +
+                             "<note><rest/><duration>1</duration></note>"),
+            {"\\trillBegin<position=\"above\"> c/4 \\trillEnd _/4"}},
+        {"an arpeggio on a chord",
+            inMeasure(1, marked("C", "<arpeggiate/>") + marked("E", "<arpeggiate/>", "<chord/>")),
+            {"{ \\arpeggio c/4 \\arpeggio, e/4 }"}},
+    });
+}
+
+TEST(MusicXMLNotes, AWedgeStopTakesTheKindItsOwnVoiceBegan)
+{
+    // The first part begins a crescendo it never stops; the second part's
+    // stop belongs to its own diminuendo-less voice: a plain end.
+    const std::string xml =
+        "<score-partwise><part-list><score-part id=\"P1\"/><score-part id=\"P2\"/></part-list>"
+        "<part id=\"P1\"><measure number=\"1\">" +
+        direction("<wedge type=\"crescendo\"/>") + pitched("C", 4, 1) +
+        "</measure></part><part id=\"P2\"><measure number=\"1\">" + direction("<wedge type=\"stop\" spread=\"15\"/>") +
+        pitched("D", 4, 1) + "</measure></part></score-partwise>";
+    std::string gmn;
+    std::string error;
+    ASSERT_TRUE(XMLConverter::processXML(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &gmn, &error));
+    EXPECT_NE(gmn.find("\\dimEnd d/4"), std::string::npos) << gmn;
+    EXPECT_EQ(gmn.find("crescEnd"), std::string::npos) << gmn;
+}
+
+} // namespace musicxml_notes_test
+} // namespace
+} // namespace tessarel
