@@ -333,13 +333,22 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
 bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+    return runInFrame(images, [this, &images] {
+        // A note pasted onto a single note of its beat made the two a chord.
+        keepFormedChordStates();
+        ImageTransfer::extractImages(*m_score, images);
+        dissolveFormedChords();
+    });
 }
 
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this] { ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams()); });
+    return runInFrame(images, [this] {
+        reformFormedChords();
+        ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
+        settleFormedChords();
+    });
 }
 
 bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)

@@ -259,5 +259,18 @@ TEST(UndoIdentityWindowTest, TheEntryClosingATupletUndoesTheGroupAroundTheEarlie
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 4^"}); }, "the third triplet eighth"), 1);
 }
 
+// A note pasted onto a single note of its beat makes the two a chord: undo
+// takes the chord apart and leaves the note standing alone, as it stood.
+TEST(UndoIdentityWindowTest, APasteOntoANoteOfItsBeatUndoesTheChordItMade)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    // A rest and a two-note chord, the chord copied, pasted after it, that paste
+    // undone and redone; the next paste lands on a single note of its beat.
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste"}); }, "a paste"), 1);
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste"}); }, "a paste onto a note"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
