@@ -713,6 +713,8 @@ void SetupController::buildSetupFrom(const SetupQuickScore& assistant)
         m_printReduction = assistant.printReduction;
         m_printSlider = assistant.printReduction / 2;
     }
+    if (assistant.paperSelection == customPaperRow)
+        setCustomPaperSize(assistant.customWidth, assistant.customHeight);
     updatePageSize();
     m_barlineType = 5;
     m_braceType = 5;
