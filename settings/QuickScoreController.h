@@ -117,6 +117,12 @@ public:
     void setStaffDistanceField(float spaces);
     float staffDistanceField() const { return m_distStaffField; }
     std::int32_t staffDistanceSlider() const { return static_cast<std::int32_t>(2.0f * m_distStaffField); }
+    // The title and composer fields; a score made gets them as page texts. Neither
+    // is kept in the snapshot.
+    void setTitle(std::string_view text) { m_title = text; }
+    const std::string& title() const { return m_title; }
+    void setComposer(std::string_view text) { m_composer = text; }
+    const std::string& composer() const { return m_composer; }
     void setSystemDivider(bool on) { m_systemDivider = on; }
     bool addSystemDivider() const { return m_systemDivider; }
     // Empties the ensemble and sets the key to none and the meter to 4/4.
@@ -206,6 +212,8 @@ private:
     std::int32_t m_transposeTag = 0;
     float m_distStaffField = 7.0f;
     bool m_systemDivider = false;
+    std::string m_title;
+    std::string m_composer;
 };
 
 using QuickScoreControllerPtr = std::shared_ptr<QuickScoreController>;
