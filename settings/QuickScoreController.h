@@ -89,6 +89,7 @@ public:
     const LengthField& pageHeightField() const { return m_pageFields[1]; }
     // The custom paper fields (row 24), portrait, in points whatever the unit shows.
     LengthField& customSizeField(std::size_t side) { return m_customSizeFields.at(side); }
+    const LengthField& customSizeField(std::size_t side) const { return m_customSizeFields.at(side); }
     double customSizeWidth() const { return m_customSizeFields[0].points(); }
     double customSizeHeight() const { return m_customSizeFields[1].points(); }
     // Margin fields: what they show in the unit, and the margin in points.
