@@ -718,6 +718,10 @@ void SetupController::buildSetupFrom(const SetupQuickScore& assistant)
     updatePageSize();
     m_barlineType = 5;
     m_braceType = 5;
+    // The assistant's barline groups are the custom ones: neither one line over
+    // the whole system nor one per staff may stand in for them.
+    m_entireSystem = false;
+    m_eachStaff = false;
     setCurrentTime(assistant.numerator, assistant.denominator);
     m_keySignature = assistant.keySig;
     m_systemsPerPage = assistant.sPerPage;

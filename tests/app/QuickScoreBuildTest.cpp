@@ -154,6 +154,19 @@ TEST(QuickScoreBuild, StaffKindsComeFromTheCatalogue)
     EXPECT_EQ(Program::staffKind(*score, 4), 260);
 }
 
+TEST(QuickScoreBuild, BarlinesFollowTheInstrumentGroups)
+{
+    Program program;
+    QuickScoreController& assistant =
+        program.assistant({{1, "Flute"}, {1, "Oboe"}, {3, "Piano"}, {5, "Violin 1"}}, true, 0);
+    ScoreView* score = program.controller.createNewScoreUsing(assistant);
+    ASSERT_NE(score, nullptr);
+    EXPECT_FALSE(score->barlineSetup().wholeSystem);
+    EXPECT_FALSE(score->barlineSetup().eachStaff);
+    const std::vector<int32_t> groups(score->barlineSetup().data.begin(), score->barlineSetup().data.begin() + 8);
+    EXPECT_EQ(groups, (std::vector<int32_t> {1, 2, 3, 4, 5, 5, 0, 0}));
+}
+
 TEST(QuickScoreBuild, StaffKindPositions)
 {
     const std::pair<int32_t, int32_t> cases[] = {{264, 0}, {1, 1}, {263, 2}, {260, 5}, {480, 18}, {284, 24}, {270, 1}, {0, 1}};
