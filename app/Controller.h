@@ -158,6 +158,9 @@ public:
     // folder, or a file of that name that does not open, gives null (the reason
     // in `error`) and never overwrites anything.
     ScoreView* findScoreWithName(std::string_view name, int32_t staffCount, std::string* error = nullptr);
+    // Measure m's time signature taken away and built again (after its keys changed).
+    static void hideTS(int32_t measure, ScoreView& score);
+    static void showTS(int32_t measure, ScoreView& score);
 
     // ---- Document size ----
     // The document-size panel's fields read in a unit of `pointsPerUnit`

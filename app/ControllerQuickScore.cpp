@@ -152,11 +152,10 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
         staff += count;
     }
 
-    const LayoutContext context = LayoutContext::of(score);
-    const SignatureBuilder signatures(context);
-    signatures.forceRemoveTimeSigOn(0);
-    signatures.buildTimeSigOn(0);
-    m_formatter.formatAllPagesInScore(context);
+    // The keys changed widths: measure 0's meter is built again after them.
+    hideTS(0, score);
+    showTS(0, score);
+    m_formatter.formatAllPagesInScore(LayoutContext::of(score));
 
     const Rect& page = score.docRect();
     const std::string title = assistant.title();
@@ -176,9 +175,19 @@ ScoreView* Controller::createNewScoreUsing(QuickScoreController& assistant)
         quickScorePageText(score, right - copyrightWidth, 24.0f, copyright, quickScoreCopyrightSize, TextAlignment::Right);
     }
     score.removeTextFromView();
-    score.fields().quickScoreData = assistant.snapshot();
+    score.copyQuickScoreData(assistant.snapshot());
     m_mainWindowScore = &score;
     return &score;
+}
+
+void Controller::hideTS(int32_t measure, ScoreView& score)
+{
+    SignatureBuilder(LayoutContext::of(score)).forceRemoveTimeSigOn(measure);
+}
+
+void Controller::showTS(int32_t measure, ScoreView& score)
+{
+    SignatureBuilder(LayoutContext::of(score)).buildTimeSigOn(measure);
 }
 
 ScoreView* Controller::findScoreWithName(std::string_view name, int32_t staffCount, std::string* error)
@@ -193,7 +202,7 @@ ScoreView* Controller::findScoreWithName(std::string_view name, int32_t staffCou
     if (m_documents == nullptr)
         return refuse("No documents can be opened.");
     for (const auto& document : m_documents->documents()) {
-        if (document->score && std::filesystem::path(document->score->scoreName()).stem().string() == name)
+        if (document->score && document->score->scoreTitle() == name)
             return document->score.get();
     }
     const std::filesystem::path folder(m_preferences.omDirectory());

@@ -40,7 +40,12 @@ struct MiniPage2Range {
 
 }  // namespace
 
-MiniPageView2::MiniPageView2(QuickScoreController& assistant) : MiniPageView(values), m_assistant(assistant)
+MiniPageView2::MiniPageView2(QuickScoreController& assistant) : MiniPageView(values), m_scoreController(assistant)
+{
+    doInit();
+}
+
+void MiniPageView2::doInit()
 {
     values.setMeasuresPerSystem(3);
     values.setSystemsPerPage(0);
@@ -87,22 +92,22 @@ void MiniPageView2::drawMiniPage()
 void MiniPageView2::setFrame()
 {
     const auto quarter = static_cast<float>(scale() * 0.25);
-    values.setMargins(quarter * m_assistant.pageMarginT(), quarter * m_assistant.pageMarginB(),
-        quarter * m_assistant.pageMarginL(), quarter * m_assistant.pageMarginR());
+    values.setMargins(quarter * m_scoreController.pageMarginT(), quarter * m_scoreController.pageMarginB(),
+        quarter * m_scoreController.pageMarginL(), quarter * m_scoreController.pageMarginR());
     MiniPageView::setFrame();
 }
 
 bool MiniPageView2::setDimensions()
 {
-    values.setPageSize(static_cast<float>(m_assistant.pageWidthField().points()),
-        static_cast<float>(m_assistant.pageHeightField().points()));
+    values.setPageSize(static_cast<float>(m_scoreController.pageWidthField().points()),
+        static_cast<float>(m_scoreController.pageHeightField().points()));
     return MiniPageView::setDimensions();
 }
 
 bool MiniPageView2::changeDimensions()
 {
-    values.setPageSize(static_cast<float>(m_assistant.pageWidthField().points()),
-        static_cast<float>(m_assistant.pageHeightField().points()));
+    values.setPageSize(static_cast<float>(m_scoreController.pageWidthField().points()),
+        static_cast<float>(m_scoreController.pageHeightField().points()));
     return MiniPageView::changeDimensions();
 }
 
@@ -114,7 +119,7 @@ void MiniPageView2::setMeasureUnit()
 
 void MiniPageView2::updateDisplayWith(const std::vector<std::shared_ptr<InstrumentController>>& ensemble)
 {
-    const bool transposed = m_assistant.isTransposed();
+    const bool transposed = m_scoreController.isTransposed();
     clearData();
 
     // The staves, their clefs and kinds.
@@ -212,8 +217,8 @@ void MiniPageView2::updateDisplayWith(const std::vector<std::shared_ptr<Instrume
 void MiniPageView2::fitOnPage()
 {
     setFrame();
-    const float width = static_cast<float>(m_assistant.pageWidthField().points());
-    const float height = static_cast<float>(m_assistant.pageHeightField().points());
+    const float width = static_cast<float>(m_scoreController.pageWidthField().points());
+    const float height = static_cast<float>(m_scoreController.pageHeightField().points());
     const float usableHeight = height - (bMargin() + tMargin());
     const float usableWidth = width - (lMargin() + rMargin());
     m_leavesRoom = usableHeight > 0.0f && usableWidth > 0.0f;
@@ -222,7 +227,7 @@ void MiniPageView2::fitOnPage()
     const float measures = m_leavesRoom ? std::trunc(usableWidth / pointsPerMeasure) : 1.0f;
     values.setMeasuresPerSystem(std::max(1, static_cast<int32_t>(measures)));
 
-    const float staffDistance = m_assistant.staffDistanceField();
+    const float staffDistance = m_scoreController.staffDistanceField();
     values.setStaffSpacingLines(staffDistance);
     values.resetStaffSpacing(staffDistance);
 
@@ -242,10 +247,10 @@ void MiniPageView2::fitOnPage()
         // One system taller than the page: the page grows by printing smaller. The
         // assistant fits the preview again, which must not shrink it twice.
         if (systems == 1 && system > usableHeight && !m_shrinking) {
-            const auto percent = static_cast<float>(std::trunc(static_cast<float>(m_assistant.printReduction()) * usableHeight / system));
-            if (percent >= 2.0f && percent < static_cast<float>(m_assistant.printReduction())) {
+            const auto percent = static_cast<float>(std::trunc(static_cast<float>(m_scoreController.printReduction()) * usableHeight / system));
+            if (percent >= 2.0f && percent < static_cast<float>(m_scoreController.printReduction())) {
                 m_shrinking = true;
-                m_assistant.setPrintSizeTo(percent);
+                m_scoreController.setPrintSizeTo(percent);
                 m_shrinking = false;
                 return;
             }
@@ -260,13 +265,13 @@ void MiniPageView2::fitOnPage()
 SetupQuickScore MiniPageView2::quickScoreSetup() const
 {
     SetupQuickScore setup;
-    setup.paperSelection = m_assistant.paperSelection();
-    setup.paperOrientation = m_assistant.paperOrientation();
-    setup.printReduction = m_assistant.printReduction();
-    setup.customWidth = m_assistant.customSizeWidth();
-    setup.customHeight = m_assistant.customSizeHeight();
-    const bool transposed = m_assistant.isTransposed();
-    for (const auto& row : m_assistant.ensemble()) {
+    setup.paperSelection = m_scoreController.paperSelection();
+    setup.paperOrientation = m_scoreController.paperOrientation();
+    setup.printReduction = m_scoreController.printReduction();
+    setup.customWidth = m_scoreController.customSizeWidth();
+    setup.customHeight = m_scoreController.customSizeHeight();
+    const bool transposed = m_scoreController.isTransposed();
+    for (const auto& row : m_scoreController.ensemble()) {
         if (!row || !row->data())
             continue;
         const InstrumentData& data = *row->data();
@@ -277,7 +282,7 @@ SetupQuickScore MiniPageView2::quickScoreSetup() const
         instrument.abbreviation = data.abbreviation();
         setup.ensemble.push_back(std::move(instrument));
     }
-    setup.addSystemDivider = m_assistant.addSystemDivider();
+    setup.addSystemDivider = m_scoreController.addSystemDivider();
     setup.tMargin = tMargin();
     setup.bMargin = bMargin();
     setup.lMargin = lMargin();

@@ -86,6 +86,11 @@ public:
 
     // Every staff a five-line staff without clef, no ranges.
     void clearData();
+    // The initial values: 3 measures, no systems or staves, staves 7.5 and systems
+    // 10 spaces apart, 4/4 without key, then the frame.
+    void doInit();
+    // The assistant the preview belongs to.
+    QuickScoreController& scoreController() const { return m_scoreController; }
 
     // ---- Drawing ----
     void drawPage(Canvas& canvas, Drawer& drawer) const override;
@@ -99,7 +104,7 @@ public:
 private:
     float staffStep() const { return staffSize() + staffSize() / 4.0f * distStaff(); }
 
-    QuickScoreController& m_assistant;
+    QuickScoreController& m_scoreController;
     std::array<int32_t, SetupController::maxStaves> m_staffData {};
     std::function<void()> m_redraw;
     bool m_leavesRoom = true;
