@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "drawing/Drawer.h"
-#include "model/core/Utilities.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Path.h"
 #include "settings/InstrumentController.h"
@@ -24,6 +23,12 @@ constexpr int miniPage2CommonTime = 50;
 constexpr int32_t miniPage2FiveLines = 1;
 // Gaps between systems are at least 9 staff spaces of 6 points when fitting.
 constexpr float miniPage2SystemGap = 54.0f;
+
+// Nearest whole number, exact halves toward zero.
+float miniPage2Round(float value)
+{
+    return std::copysign(std::ceil(std::fabs(value) - 0.5f), value);
+}
 
 void miniPage2Ink(Canvas& canvas, const Color& color)
 {
@@ -240,7 +245,7 @@ void MiniPageView2::fitOnPage()
         systems = std::max(1, static_cast<int32_t>(std::trunc((usableHeight + miniPage2SystemGap) / (miniPage2SystemGap + system))));
         if (systems > 1) {
             const float spread = (usableHeight - static_cast<float>(systems) * system) / static_cast<float>(systems - 1) / 3.0f;
-            systemDistance = std::min(24.0f, rbRound(spread) / 2.0f);
+            systemDistance = std::min(24.0f, miniPage2Round(spread) / 2.0f);
         }
         values.setSystemsPerPage(systems);
         values.setSystemSpacingLines(systemDistance);
