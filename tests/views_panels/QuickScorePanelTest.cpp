@@ -25,24 +25,17 @@ namespace tessarel {
 namespace {
 namespace quick_score_panel_test {
 
-// The executable's application: made here unless another test file made it first.
-class QuickScoreApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QApplication::instance() == nullptr)
-            m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[12] = "tessarelpro";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] const ::testing::Environment* const quickScoreEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QuickScoreApplication);
+// The executable's application: another test file's environment makes it before
+// the first test; made here (and kept to the end) only when none did.
+void quickScoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> own;
+    if (QApplication::instance() == nullptr)
+        own = std::make_unique<QApplication>(argc, argv);
+}
 
 std::shared_ptr<QuickScoreController> assistantWithPreview()
 {
@@ -52,6 +45,7 @@ std::shared_ptr<QuickScoreController> assistantWithPreview()
 }
 
 struct Panel {
+    bool applicationMade = (quickScoreApplication(), true);
     test::TestFontFinder fonts;
     Drawer drawer {fonts};
     QuickScorePanel panel {drawer};
