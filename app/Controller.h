@@ -27,6 +27,7 @@ class DocumentController;
 class Drawer;
 class FileDialogs;
 class FontFinder;
+class QuickScoreController;
 class ScoreBuilder;
 class ScoreView;
 class SetupController;
@@ -135,6 +136,34 @@ public:
     ScoreView& createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount);
     // An empty score of one page size (points) for an extracted part; not shown.
     ScoreView& createPartDocument(float width, float height);
+
+    // ---- New scores from instruments (ControllerQuickScore.cpp) ----
+    // The assistant, made with its page preview on first request and kept until a
+    // score is made from it. The panel showing it shares it, so an assistant whose
+    // Create is running outlives the controller's dropping it.
+    std::shared_ptr<QuickScoreController> quickScoreController();
+    bool hasQuickScoreController() const { return m_quickScoreController != nullptr; }
+    // The assistant about to be shown: filled from the main score's quick-score
+    // data, or emptied without a main score.
+    std::shared_ptr<QuickScoreController> newQuickDocument();
+    // A score built from the assistant's ensemble, shown and made the main score;
+    // null for an empty ensemble. Either way the controller drops its assistant.
+    ScoreView* createNewScoreUsing(QuickScoreController& assistant);
+    // The position of a staff kind in the staff-kind table; 1 (the five-line
+    // staff) for a kind not in it.
+    static int32_t convertStaff(int32_t staffKind);
+    // The written key of a transposing instrument (semitones from written to
+    // sounding) in a score in `key`; nothing when it shares the score's key.
+    static std::optional<int32_t> transposingKeyFor(int32_t transposition, int32_t key);
+    // The score a network peer names: an open score of that title, else the file
+    // of that name in the OM folder opened, else a new score of `staffCount`
+    // staves (1-80) saved there. A name that is not a plain file name inside the
+    // folder, or a file of that name that does not open, gives null (the reason
+    // in `error`) and never overwrites anything.
+    ScoreView* findScoreWithName(std::string_view name, int32_t staffCount, std::string* error = nullptr);
+    // Measure m's time signature taken away and built again (after its keys changed).
+    static void hideTS(int32_t measure, ScoreView& score);
+    static void showTS(int32_t measure, ScoreView& score);
 
     // ---- Document size ----
     // The document-size panel's fields read in a unit of `pointsPerUnit`
@@ -449,6 +478,8 @@ private:
     // The reasons already told this run, so a failing write repeated at each
     // autosave tick is told once.
     std::vector<std::string> m_toldReasons;
+
+    std::shared_ptr<QuickScoreController> m_quickScoreController;
 };
 
 }  // namespace tessarel

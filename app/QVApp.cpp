@@ -58,6 +58,7 @@
 #include "views/panels/TransportController.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
+#include "views/panels/QuickScorePanel.h"
 
 namespace tessarel {
 
@@ -299,6 +300,25 @@ SetupDialog& QVApp::setupDialog()
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
     }
     return *m_setupDialog;
+}
+
+QuickScorePanel& QVApp::showQuickScorePanel()
+{
+    if (!m_quickScorePanel) {
+        m_quickScorePanel = std::make_unique<QuickScorePanel>(m_controller->drawer());
+        m_quickScorePanel->setCreateAction([this](QuickScoreController& assistant) {
+            // The window came up when the score was made; it shows the staves,
+            // keys and texts set afterwards once laid out again.
+            if (ScoreView* score = m_controller->createNewScoreUsing(assistant))
+                if (ScoreWindow* window = windowOf(score))
+                    window->refresh();
+        });
+    }
+    m_quickScorePanel->setAssistant(m_controller->newQuickDocument());
+    m_quickScorePanel->show();
+    m_quickScorePanel->raise();
+    m_quickScorePanel->activateWindow();
+    return *m_quickScorePanel;
 }
 
 void QVApp::showNewScoreSetup()
@@ -892,6 +912,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* newScore = file->addAction(QStringLiteral("New"));
     newScore->setShortcut(QKeySequence::New);
     connect(newScore, &QAction::triggered, this, [this] { showNewScoreSetup(); });
+    QAction* newFromInstruments = file->addAction(QStringLiteral("New From Instruments..."));
+    connect(newFromInstruments, &QAction::triggered, this, [this] { showQuickScorePanel(); });
     QAction* open = file->addAction(QStringLiteral("Open..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [this] { openDocument(); });

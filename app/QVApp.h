@@ -35,6 +35,7 @@ class PanelRegistry;
 class ScoreView;
 class ScoreWindow;
 class SetupDialog;
+class QuickScorePanel;
 
 // The application object: owns the application controller, the document life
 // cycle, the score windows, the panels and the inspectors, and builds each
@@ -153,6 +154,9 @@ public:
     ScoreWindow* newScoreFromSetup();
     // Made the first time it is asked for; it keeps its values between scores.
     SetupDialog& setupDialog();
+    // New From Instruments: the assistant's panel, filled from the main score or
+    // emptied; its Create builds the score through the controller.
+    QuickScorePanel& showQuickScorePanel();
     // Opens a score file (or brings its window to the front); null, after
     // telling the user, when it does not open.
     ScoreWindow* openFile(const std::filesystem::path& path);
@@ -225,6 +229,7 @@ private:
     void preFilterModifiers(Qt::KeyboardModifiers modifiers);
     std::unique_ptr<DefaultsStore> m_defaults;
     std::unique_ptr<SetupDialog> m_setupDialog;
+    std::unique_ptr<QuickScorePanel> m_quickScorePanel;
     ScoreWindow* m_mainWindow = nullptr;
     std::vector<ScoreWindow*> m_windows;
     bool m_quitting = false;

@@ -443,6 +443,8 @@ public:
     const std::string& autosaveID() const { return m_autosaveID; }
     void setAutosaveID(std::string id) { m_autosaveID = std::move(id); }
     const std::string& scoreName() const { return m_scoreName; }
+    // The file name without folder and extension ("Untitled-1" before a save).
+    std::string scoreTitle() const;
     // The name a file gives the score (file versions from 310 keep it).
     void setScoreName(std::string name) { m_scoreName = std::move(name); }
     // The score now has a file of that name.
@@ -885,6 +887,8 @@ public:
     void quickSplitGraphicCheck();
 
     // ---- The fields its files keep beside the model (ScoreViewDocument.cpp) ----------
+    // The new-score assistant's snapshot the score was made from (written with it).
+    void copyQuickScoreData(ArchivablePtr data) { m_fields.quickScoreData = std::move(data); }
     ScoreDocumentFields& fields() { return m_fields; }
     const ScoreDocumentFields& fields() const { return m_fields; }
     // The view of every page, in page order.

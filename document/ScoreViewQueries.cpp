@@ -1,6 +1,8 @@
 // Where systems, staves, pages and notes lie in the layout of a score.
 #include "document/ScoreView.h"
 
+#include <filesystem>
+
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -181,6 +183,11 @@ LMNote* ScoreView::nextNoteAfterOnStaff(int32_t measure, float beat, int32_t sta
             best = note;
     }
     return best;
+}
+
+std::string ScoreView::scoreTitle() const
+{
+    return std::filesystem::path(m_scoreName).stem().string();
 }
 
 }  // namespace tessarel

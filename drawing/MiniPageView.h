@@ -26,6 +26,9 @@ public:
 
     // The set-up must outlive the preview.
     explicit MiniPageView(SetupController& setup);
+    virtual ~MiniPageView() = default;
+    MiniPageView(const MiniPageView&) = delete;
+    MiniPageView& operator=(const MiniPageView&) = delete;
 
     // Page points per preview point; the paper and the usable area inside the margins.
     double scale() const { return m_scale; }
@@ -42,7 +45,7 @@ public:
     // As setDimensions without fitting (the page fields scrolled).
     bool passDimensions();
     // The usable area from the set-up's margins; again after the unit changed.
-    void setFrame();
+    virtual void setFrame();
     void setMeasureUnit() { setFrame(); }
     // The initial geometry (a Letter page at scale 4) with treble and bass on
     // staves 1 and 2 and no clef on the others.
@@ -57,7 +60,7 @@ public:
     // distance reaches 8. One staff has no gap below it and one system none after
     // it: those distances are 0. A page too short for its staves gets 0, not a
     // negative gap.
-    void fitOnPage();
+    virtual void fitOnPage();
 
     // The distance controls: the sliders hold twice the distance; a typed distance
     // is rounded down to a half. A staff distance also becomes every custom gap.
@@ -70,7 +73,7 @@ public:
 
     // The whole preview: background, paper, usable area and the systems.
     void draw(Canvas& canvas, Drawer& drawer) const;
-    void drawPage(Canvas& canvas, Drawer& drawer) const;
+    virtual void drawPage(Canvas& canvas, Drawer& drawer) const;
     // Each at the staff's bottom line (clef) or middle (signatures), size staffSize.
     void drawClef(Canvas& canvas, Drawer& drawer, float x, float y, int32_t staff) const;
     // The width the signature takes.

@@ -3,6 +3,7 @@
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/ArchivedArray.h"
 #include "platform/archive/ClassRegistry.h"
+#include "settings/SetupController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace tessarel {
 QuickScoreController::QuickScoreController()
 {
     selectDefaultInstrument();
+    updatePageSize();
 }
 
 QuickScoreController::~QuickScoreController() = default;
@@ -45,6 +47,7 @@ bool QuickScoreController::addInstrument()
 {
     const bool added = addInstrumentToEnsemble(m_whichCategory, m_selectedRow);
     countAllStaves();
+    updateMiniPage();
     return added;
 }
 
@@ -85,6 +88,7 @@ void QuickScoreController::deleteInstrument(std::int32_t rowNumber)
     m_ensemble.erase(m_ensemble.begin() + (rowNumber - 1));
     resetInstruments();
     countAllStaves();
+    updateMiniPage();
 }
 
 void QuickScoreController::doEnsembleShift(std::int32_t rowIndex, std::int32_t direction)
@@ -97,6 +101,7 @@ void QuickScoreController::doEnsembleShift(std::int32_t rowIndex, std::int32_t d
             std::swap(m_ensemble[static_cast<std::size_t>(rowIndex)], m_ensemble[static_cast<std::size_t>(rowIndex) - 1]);
     }
     resetInstruments();
+    updateMiniPage();
 }
 
 void QuickScoreController::resetInstruments()
@@ -142,26 +147,75 @@ void QuickScoreController::setMeasureUnitFrom(int, int currentUnit)
     // never shrinks them; only what they show changes.
     m_unit = currentUnit;
     m_unitLabel = labels[currentUnit];
+    // The page fields are shown truncated to quarters of the unit.
+    updatePageSize();
+    if (m_preview)
+        m_preview->setMeasureUnit();
 }
 
-void QuickScoreController::setDocumentPaperSize(std::int32_t tag)
+bool QuickScoreController::setDocumentPaperSize(std::int32_t tag)
 {
+    if (tag < 0 || tag >= SetupController::paperRows || SetupController::isPaperSeparator(tag))
+        return false;
     m_paperSelection = tag;
     setPrintSizeTo(86.0f);
+    return true;
 }
 
 void QuickScoreController::setPrintSizeTo(float percent)
 {
+    // Under 2 % the slider would hold 0 and the page would be infinite.
+    percent = std::max(percent, 2.0f);
     m_printSlider = static_cast<std::int32_t>(0.5f * percent);
     m_percentField = static_cast<std::int32_t>(percent);
+    updatePageSize();
+    if (m_preview)
+        m_preview->setDimensions();
     m_printViewPointSize = percent * 24.0f / 100.0f;
 }
 
 void QuickScoreController::setPrintSize(std::int32_t sliderValue)
 {
+    sliderValue = std::max(sliderValue, 1);
     m_printSlider = sliderValue;
     m_percentField = 2 * sliderValue;
+    updatePageSize();
     m_printViewPointSize = static_cast<float>(2 * sliderValue) * 24.0f / 100.0f;
+    if (m_preview)
+        m_preview->setDimensions();
+}
+
+bool QuickScoreController::setPaperOrientation(std::int32_t tag)
+{
+    if (tag != 0 && tag != 1)
+        return false;
+    m_orientation = tag;
+    updatePageSize();
+    if (m_preview)
+        m_preview->changeDimensions();
+    return true;
+}
+
+bool QuickScoreController::updatePageSize()
+{
+    double width = customSizeWidth();
+    double height = customSizeHeight();
+    if (m_paperSelection != SetupController::customPaperRow) {
+        const SetupController::PaperRow row = SetupController::paperRow(m_paperSelection);
+        width = row.width;
+        height = row.height;
+    }
+    const double unit = isMeasurementUnit(m_unit) ? measureDiv[static_cast<std::size_t>(m_unit)] : 72.0;
+    const double reduction = static_cast<double>(m_printSlider) * 2.0 / 100.0;
+    if (!(width > 0.0) || !(height > 0.0) || !(reduction > 0.0) || !std::isfinite(width) || !std::isfinite(height))
+        return false;
+    if (m_orientation == 1)
+        std::swap(width, height);
+    m_paperSize = {width, height};
+    // The fields show the page before reduction, to a quarter of the unit.
+    m_pageFields[0].setPoints(truncateToQuarter(width / reduction / unit) * unit);
+    m_pageFields[1].setPoints(truncateToQuarter(height / reduction / unit) * unit);
+    return true;
 }
 
 void QuickScoreController::setMargins(float top, float bottom, float left, float right)
@@ -172,10 +226,77 @@ void QuickScoreController::setMargins(float top, float bottom, float left, float
         m_marginFields[side].setPoints(std::round(margins[side] * percent / 100.0f));
 }
 
+bool QuickScoreController::marginsLeaveRoom() const
+{
+    return pageMarginT() + pageMarginB() < m_pageFields[1].points()
+        && pageMarginL() + pageMarginR() < m_pageFields[0].points();
+}
+
+bool QuickScoreController::setPageMargin(std::size_t side, double points)
+{
+    if (side >= m_marginFields.size() || !std::isfinite(points) || points < 0.0) {
+        m_message = "A margin must be a length of 0 or more.";
+        return false;
+    }
+    const double before = m_marginFields[side].points();
+    m_marginFields[side].setPoints(points);
+    // The preview knows the page it fits the systems on; without it the page fields do.
+    bool fits = marginsLeaveRoom();
+    if (m_preview) {
+        m_preview->fitOnPage();
+        fits = m_preview->leavesRoom();
+    }
+    if (!fits) {
+        m_marginFields[side].setPoints(before);
+        if (m_preview)
+            m_preview->fitOnPage();
+        m_message = "The margins would leave no room on the page for the music.";
+        return false;
+    }
+    m_message.clear();
+    return true;
+}
+
+void QuickScoreController::changeMargins()
+{
+    if (m_preview)
+        m_preview->fitOnPage();
+}
+
+void QuickScoreController::setKeySig(std::int32_t sliderValue)
+{
+    m_keyView = std::clamp(sliderValue, -7, 7);
+    if (m_preview) {
+        m_preview->setKeySig(m_keyView);
+        m_preview->drawMiniPage();
+    }
+}
+
+void QuickScoreController::setNumerator(std::int32_t sliderValue)
+{
+    m_timeViewN = sliderValue;
+    if (m_preview) {
+        m_preview->setNumerator(sliderValue);
+        m_preview->drawMiniPage();
+    }
+}
+
 void QuickScoreController::setDenominator(std::int32_t sliderValue)
 {
-    if (sliderValue >= 0 && sliderValue <= 6)
-        m_timeViewD = 1 << sliderValue;
+    if (sliderValue < 0 || sliderValue > 6)
+        return;
+    m_timeViewD = 1 << sliderValue;
+    if (m_preview) {
+        m_preview->setDenominator(m_timeViewD);
+        m_preview->drawMiniPage();
+    }
+}
+
+void QuickScoreController::setStaffDistanceField(float spaces)
+{
+    m_distStaffField = spaces;
+    if (m_preview)
+        m_preview->fitOnPage();
 }
 
 void QuickScoreController::clearAll()
@@ -184,6 +305,31 @@ void QuickScoreController::clearAll()
     m_keyView = 0;
     m_timeViewN = 4;
     m_timeViewD = 4;
+    if (m_preview) {
+        m_preview->updateDisplayWith(m_ensemble);
+        m_preview->setKeySig(0);
+        m_preview->setNumerator(4);
+        m_preview->setDenominator(4);
+        m_preview->drawMiniPage();
+    }
+}
+
+void QuickScoreController::setPreview(std::unique_ptr<QuickScorePreview> preview)
+{
+    m_preview = std::move(preview);
+    if (m_preview) {
+        m_preview->setKeySig(m_keyView);
+        m_preview->setNumerator(m_timeViewN);
+        m_preview->setDenominator(m_timeViewD);
+        m_preview->setDimensions();
+        m_preview->updateDisplayWith(m_ensemble);
+    }
+}
+
+void QuickScoreController::updateMiniPage()
+{
+    if (m_preview)
+        m_preview->updateDisplayWith(m_ensemble);
 }
 
 std::shared_ptr<QuickScoreController> QuickScoreController::snapshot()
@@ -252,6 +398,16 @@ void QuickScoreController::loadFromScore(const QuickScoreController* data)
     const float margins[] = {m_marginTop, m_marginBottom, m_marginLeft, m_marginRight};
     for (std::size_t side = 0; side < m_marginFields.size(); ++side)
         m_marginFields[side].setPoints(margins[side]);
+    if (m_preview) {
+        m_preview->setNumerator(m_timeN);
+        m_preview->setDenominator(m_timeD);
+        m_preview->setKeySig(m_key);
+    }
+    updatePageSize();
+    if (m_preview) {
+        m_preview->changeDimensions();
+        m_preview->updateDisplayWith(m_ensemble);
+    }
 }
 
 const FieldTable<QuickScoreController>& QuickScoreController::archiveFields()

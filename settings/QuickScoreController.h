@@ -4,6 +4,7 @@
 #include "platform/archive/FieldTable.h"
 #include "settings/InstrumentController.h"
 #include "settings/MeasurementUnits.h"
+#include "settings/QuickScorePreview.h"
 
 #include <array>
 
@@ -64,14 +65,33 @@ public:
     // The unit labels ("In.", "cm", "Point", "Picas"); no field changes its length.
     void setMeasureUnitFrom(int previousUnit, int currentUnit);
     const std::string& unitLabel() const { return m_unitLabel; }
-    void setDocumentPaperSize(std::int32_t tag);
+    // A paper row of the set-up's table (24 the custom size); a separator row or a
+    // row outside the table is refused (false) and nothing changes.
+    bool setDocumentPaperSize(std::int32_t tag);
     void setPrintSizeTo(float percent);
     void setPrintSize(std::int32_t sliderValue);
     std::int32_t printReduction() const { return m_percentField; } // the percent field
     std::int32_t printSlider() const { return m_printSlider; }
     float printViewPointSize() const { return m_printViewPointSize; }
-    void setPaperOrientation(std::int32_t tag) { m_orientation = tag; }
+    // 0 portrait, 1 landscape; other tags are refused.
+    bool setPaperOrientation(std::int32_t tag);
     std::int32_t paperOrientation() const { return m_orientation; }
+    // The paper as oriented in points, and the page fields: the paper enlarged by the
+    // inverse of the print reduction, shown truncated to quarters of the unit (kept
+    // in points). False, nothing changed, for a paper without size or a reduction of 0.
+    bool updatePageSize();
+    struct PaperSize {
+        double width = 0.0;
+        double height = 0.0;
+    };
+    PaperSize paperSize() const { return m_paperSize; }
+    const LengthField& pageWidthField() const { return m_pageFields[0]; }
+    const LengthField& pageHeightField() const { return m_pageFields[1]; }
+    // The custom paper fields (row 24), portrait, in points whatever the unit shows.
+    LengthField& customSizeField(std::size_t side) { return m_customSizeFields.at(side); }
+    const LengthField& customSizeField(std::size_t side) const { return m_customSizeFields.at(side); }
+    double customSizeWidth() const { return m_customSizeFields[0].points(); }
+    double customSizeHeight() const { return m_customSizeFields[1].points(); }
     // Margin fields: what they show in the unit, and the margin in points.
     LengthField& pageMarginField(std::size_t side) { return m_marginFields.at(side); }
     float pageMarginT() const { return static_cast<float>(m_marginFields[0].points()); }
@@ -80,21 +100,40 @@ public:
     float pageMarginR() const { return static_cast<float>(m_marginFields[3].points()); }
     // Margins in points at full size, shown as the page at the print reduction has them.
     void setMargins(float top, float bottom, float left, float right);
-    void setKeySig(std::int32_t sliderValue) { m_keyView = sliderValue; }
+    // One margin field typed (0 top, 1 bottom, 2 left, 3 right; points). A margin
+    // that leaves the page no usable height or width is refused (false, with the
+    // reason in message()) and the field keeps its length.
+    bool setPageMargin(std::size_t side, double points);
+    // The preview fitted to the margins again.
+    void changeMargins();
+    void setKeySig(std::int32_t sliderValue);
     std::int32_t keySig() const { return m_keyView; }
-    void setNumerator(std::int32_t sliderValue) { m_timeViewN = sliderValue; }
+    void setNumerator(std::int32_t sliderValue);
     void setDenominator(std::int32_t sliderValue);
     std::int32_t timeViewNumerator() const { return m_timeViewN; }
     std::int32_t timeViewDenominator() const { return m_timeViewD; }
     void setTransposeTag(std::int32_t tag) { m_transposeTag = tag; }
     bool isTransposed() const { return m_transposeTag == 0; }
-    void setStaffDistanceField(float spaces) { m_distStaffField = spaces; }
+    // The typed distance; the preview fits the page to it.
+    void setStaffDistanceField(float spaces);
     float staffDistanceField() const { return m_distStaffField; }
     std::int32_t staffDistanceSlider() const { return static_cast<std::int32_t>(2.0f * m_distStaffField); }
+    // The title and composer fields; a score made gets them as page texts. Neither
+    // is kept in the snapshot.
+    void setTitle(std::string_view text) { m_title = text; }
+    const std::string& title() const { return m_title; }
+    void setComposer(std::string_view text) { m_composer = text; }
+    const std::string& composer() const { return m_composer; }
     void setSystemDivider(bool on) { m_systemDivider = on; }
     bool addSystemDivider() const { return m_systemDivider; }
     // Empties the ensemble and sets the key to none and the meter to 4/4.
     void clearAll();
+
+    // The page preview, owned by the assistant (none for a snapshot). The preview
+    // is told of every change that moves its layout.
+    void setPreview(std::unique_ptr<QuickScorePreview> preview);
+    QuickScorePreview* miniPageView() const { return m_preview.get(); }
+    void updateMiniPage();
 
     // The values a score made from the assistant keeps.
     std::int32_t orientation() const { return m_orientation; }
@@ -137,6 +176,7 @@ public:
 private:
     static const FieldTable<QuickScoreController>& archiveFields();
     bool append(const InstrumentControllerPtr& row);
+    bool marginsLeaveRoom() const;
 
     std::int32_t m_whichCategory = 0;
     std::int32_t m_selectedRow = -1;
@@ -162,13 +202,19 @@ private:
     std::int32_t m_percentField = 86;
     std::int32_t m_printSlider = 43;
     float m_printViewPointSize = 86.0f * 24.0f / 100.0f;
-    std::array<LengthField, 4> m_marginFields {LengthField(72.0), LengthField(72.0), LengthField(72.0), LengthField(72.0)};
+    std::array<LengthField, 4> m_marginFields {LengthField(72.0), LengthField(72.0), LengthField(54.0), LengthField(36.0)};
+    PaperSize m_paperSize {612.0, 792.0};
+    std::array<LengthField, 2> m_pageFields {LengthField(711.0), LengthField(918.0)};
+    std::array<LengthField, 2> m_customSizeFields {LengthField(612.0), LengthField(792.0)};
+    std::unique_ptr<QuickScorePreview> m_preview;
     std::int32_t m_keyView = 0;
     std::int32_t m_timeViewN = 4;
     std::int32_t m_timeViewD = 4;
     std::int32_t m_transposeTag = 0;
     float m_distStaffField = 7.0f;
     bool m_systemDivider = false;
+    std::string m_title;
+    std::string m_composer;
 };
 
 using QuickScoreControllerPtr = std::shared_ptr<QuickScoreController>;

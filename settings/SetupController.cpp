@@ -713,9 +713,15 @@ void SetupController::buildSetupFrom(const SetupQuickScore& assistant)
         m_printReduction = assistant.printReduction;
         m_printSlider = assistant.printReduction / 2;
     }
+    if (assistant.paperSelection == customPaperRow)
+        setCustomPaperSize(assistant.customWidth, assistant.customHeight);
     updatePageSize();
     m_barlineType = 5;
     m_braceType = 5;
+    // The assistant's barline groups are the custom ones: neither one line over
+    // the whole system nor one per staff may stand in for them.
+    m_entireSystem = false;
+    m_eachStaff = false;
     setCurrentTime(assistant.numerator, assistant.denominator);
     m_keySignature = assistant.keySig;
     m_systemsPerPage = assistant.sPerPage;

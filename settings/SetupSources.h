@@ -30,6 +30,9 @@ struct SetupQuickScore {
     int32_t paperSelection = 0;
     int32_t paperOrientation = 0;
     int32_t printReduction = 86;
+    // The custom paper (row 24), portrait, in points.
+    double customWidth = 612.0;
+    double customHeight = 792.0;
     std::vector<Instrument> ensemble;
     bool addSystemDivider = false;
     // Margins as distances from the edges, in points.
