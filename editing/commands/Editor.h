@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -553,6 +555,27 @@ public:
     // Kind 0 keeps each chord's highest note, 1 the second highest, 2 the lowest;
     // the others leave in one "Cut" record, the pasteboard untouched.
     void editCleanupPart(int32_t kind, ScoreView& score);
+
+    // ---- The selection filter (EditorSelectionFilter.cpp) ---------------------------------------
+    // The filter panel's eight rows, in order: notes and rests; everything else;
+    // dynamics and hairpins; imported graphics; notes of pitch class 1; of pitch
+    // class 2; of key 1; of key 2.
+    static constexpr std::size_t filterRowCount = 8;
+    using FilterRows = std::array<bool, filterRowCount>;
+    struct FilterPitches {
+        int32_t pitchClass1 = 0;
+        int32_t pitchClass2 = 0;
+        int32_t key1 = 0;
+        int32_t key2 = 0;
+    };
+    // Whether the row keeps the object (rows outside 0-7 keep nothing).
+    static bool filterRowKeeps(std::size_t row, const LMImage& image, const FilterPitches& pitches);
+    // The selection narrowed to what the rows that are on keep: row by row, each
+    // in the old selection's order, every object once; nothing on empties it.
+    // Selected flags follow the list; the page is redrawn; nothing is recorded.
+    void editFilterImages(const FilterRows& rows, const FilterPitches& pitches, ScoreView& score);
+    // Every listed object's selected flag set to the flag.
+    static void makeSelected(const ImageList& list, bool selected);
 
 private:
     // The redraw after a change of the family above: the list and every object

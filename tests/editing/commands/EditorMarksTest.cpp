@@ -406,6 +406,8 @@ const std::vector<MarkCase>& markCases()
                 s.select(notesAndRest(s));
                 s.editor.editSetTuning(-14, s.score);
             } },
+        { "ReduceChords", UndoKind::cut, marksNothing,
+            [](MarksScore& s) { s.editor.editCleanupPart(1, s.score); } },
         { "ClearTuning", 173, [](MarksScore& s) { s.run[0]->setTuningValue(30); },
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
