@@ -372,6 +372,11 @@ public:
     void editorChangeGliss(int32_t type, ScoreView& score);
     // The list's first and last notes joined (type 1); nothing recorded.
     static void createGlissFrom(const ImageList& list);
+    // The glissando panel's shift buttons: every selected note's start offset
+    // lowered, or its end offset raised, by the button's units; one record
+    // ("Shift Gliss Start/End Position") holding a copy of each note.
+    void shiftGlissStart(int32_t units, ScoreView& score);
+    void shiftGlissEnd(int32_t units, ScoreView& score);
 
     // ---- Tremolo beams and fingered tremolos (EditorTremolos.cpp) --------------------------------
     // A tremolo beam of the strokes from the list's first to its last note (each
