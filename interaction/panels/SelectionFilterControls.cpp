@@ -6,18 +6,14 @@
 
 namespace tessarel {
 
-namespace {
-
-constexpr std::array<std::string_view, 12> selectionFilterPitchNames {
+const std::array<std::string_view, 12> SelectionFilterControls::filterPitches {
     "C", "C#/Db", "D", "D#/Eb", "E", "F", "F#/Gb", "G", "G#/Ab", "A", "A#/Bb", "B"};
-
-}  // namespace
 
 std::string_view SelectionFilterControls::filterPitchName(int32_t pitchClass)
 {
     if (pitchClass < lowestPitchClass || pitchClass > highestPitchClass)
         return {};
-    return selectionFilterPitchNames[static_cast<std::size_t>(pitchClass)];
+    return filterPitches[static_cast<std::size_t>(pitchClass)];
 }
 
 bool SelectionFilterControls::isOn(int32_t row) const

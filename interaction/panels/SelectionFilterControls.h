@@ -31,6 +31,8 @@ public:
     // Octave 0 is the octave of keys 24-35.
     static constexpr int32_t octaveZeroKey = 24;
 
+    // The names of the pitch classes 0-11 the panel shows beside its sliders.
+    static const std::array<std::string_view, 12> filterPitches;
     // The name of a pitch class 0-11 ("C", "C#/Db" ... "B"); empty outside.
     static std::string_view filterPitchName(int32_t pitchClass);
     // The key a pitch slider and its octave give.
