@@ -561,6 +561,32 @@ public:
     // the others leave in one "Cut" record, the pasteboard untouched.
     void editCleanupPart(int32_t kind, ScoreView& score);
 
+    // ---- Dots, written values and noteheads (EditorNoteValues.cpp) ------------------------------
+    // Each opens its record before it looks at the selection and keeps a copy of
+    // every object it acts on, so undo gives back exactly what each had (a note
+    // already at four dots, or without one, is recorded unchanged).
+    // One dot more (at most four) or one less on every note and rest.
+    void editAddDot(ScoreView& score);
+    void editRemoveDot(ScoreView& score);
+    // Every note and rest takes the written value of the duration index
+    // (0 whole ... 7 128th); a chord's note passes its duration to the chord.
+    void changeRhythmTo(int32_t rhythm, ScoreView& score);
+    // Every note takes the notehead kind.
+    void changeNoteheadTo(int32_t headKind, ScoreView& score);
+    // The dots of every dotted note one step left (1), right (2), up (3) or
+    // down (4), placed by hand from then on; undotted notes are not recorded.
+    void doShiftDot(int32_t direction, ScoreView& score);
+
+    // ---- Graphic notes and rests (EditorGraphicConversions.cpp) ---------------------------------
+    // Every selected note (64-73) and rest becomes its graphic form, every
+    // selected grace note and grace rest its regular form, each a new object
+    // swapped into the old one's place and recorded beside it ("Convert To
+    // Graphic Notes" 136, "Convert To Regular Notes" 137); other objects stay.
+    // The double-whole and four-beat rests have no graphic form and stay as
+    // they are. Nothing stays selected.
+    void editConvertToGraphic(ScoreView& score);
+    void editConvertFromGraphic(ScoreView& score);
+
     // ---- The selection filter (EditorSelectionFilter.cpp) ---------------------------------------
     // The filter panel's eight rows, in order: notes and rests; everything else;
     // dynamics and hairpins; imported graphics; notes of pitch class 1; of pitch
