@@ -1,9 +1,10 @@
 // A page of every mark the mark and attribute commands set, each made by its
 // command on a laid-out piano score: articulations on both sides, forced,
-// bracketed and shifted accidentals, musica ficta, note parentheses, tremolo
-// strokes added and forced, fermatas and symbols with an accidental, chained
-// signs, an arpeggio over a chord, hyphens and an extender under lyrics, dashed
-// ties, longer stems, and a line made dashed and thick. Rendered through the
+// bracketed and shifted accidentals, note parentheses, tremolo strokes added
+// and forced (five strokes are the cross), fermatas and symbols with an
+// accidental, a fermata and a mordent chained on a chord, an arpeggio over a
+// chord, hyphens and an extender under lyrics, dashed ties, longer stems, and a
+// line made dotted and thick. Rendered through the
 // Qt back end and compared with its golden image; UPDATE_GOLDENS=1 rewrites it.
 #include <gtest/gtest.h>
 
@@ -110,7 +111,12 @@ struct MarksPage {
         // Measure 4: fermatas and symbols.
         for (int32_t i = 0; i < 4; ++i)
             signed_.push_back(note(N::quarterCode, 3, 0, static_cast<float>(i), i == 3 ? 7 : 3));
-        signedChord = piano.addChord(N::wholeCode, 3, 1, 0.0f, {1, 3});
+        signedChord = piano.addChord(N::halfCode, 3, 1, 0.0f, {1, 3});
+        lowNotes.push_back(note(N::halfCode, 3, 1, 2.0f, 2));
+        // A chord made by entry carries its members' size itself; the signs
+        // made for it take that size.
+        for (LMChord* made : {chord.get(), signedChord.get()})
+            made->LMImage::setPointSize(24.0f);
         // Measure 5: lyrics, hyphenated then extended.
         for (int32_t i = 0; i < 4; ++i)
             sung.push_back(note(N::quarterCode, 4, 0, static_cast<float>(i), 4 - i));
@@ -135,6 +141,7 @@ struct MarksPage {
         // in brackets, musica ficta, and a note in parentheses.
         accidentals[0]->setAccidental(1);
         accidentals[1]->setAccidental(-1);
+        accidentals[2]->setAccidental(1);
         select({accidentals[0], accidentals[1]});
         editor.doForceAccidental(score);
         editor.doShowAccidental(score);
@@ -167,7 +174,7 @@ struct MarksPage {
         editor.editAddFermata(5, 1, 3, 0, {}, 0, score, chooser);
         select({signedChord->noteList().front(), signedChord->noteList().back()});
         editor.editAddFermata(1, 0, 3, 0, {}, 0, score, chooser);
-        editor.editAddFermata(11, 0, 3, 0, {}, 0, score, chooser);
+        editor.editAddFermata(11, 0, 7, 0, {}, 0, score, chooser);
         // The arpeggio before the first chord.
         select({chord->noteList().front()});
         editor.editBuildArpeggio(score, chooser);
