@@ -1,7 +1,10 @@
-// A chord draws its main note whole and every other member in the member form.
+// A chord draws its main note whole, every other member in the member form,
+// then the signs the chord carries itself.
 #include "model/notes/LMChord.h"
 
 #include "drawing/DrawContext.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
 
 namespace tessarel {
 
@@ -15,6 +18,12 @@ void LMChord::drawImage(const DrawContext& context)
         else
             member->drawInChord(context);
     }
+    // Signs given to the chord as a whole (one articulation, one fermata chain)
+    // belong to no member, so no member draws them.
+    if (hasArticulation() && articulation())
+        articulation()->drawImage(context);
+    if (hasFermata() && fermata())
+        fermata()->drawImage(context);
 }
 
 }  // namespace tessarel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -370,6 +372,11 @@ public:
     void editorChangeGliss(int32_t type, ScoreView& score);
     // The list's first and last notes joined (type 1); nothing recorded.
     static void createGlissFrom(const ImageList& list);
+    // The glissando panel's shift buttons: every selected note's start offset
+    // lowered, or its end offset raised, by the button's units; one record
+    // ("Shift Gliss Start/End Position") holding a copy of each note.
+    void shiftGlissStart(int32_t units, ScoreView& score);
+    void shiftGlissEnd(int32_t units, ScoreView& score);
 
     // ---- Tremolo beams and fingered tremolos (EditorTremolos.cpp) --------------------------------
     // A tremolo beam of the strokes from the list's first to its last note (each
@@ -553,6 +560,53 @@ public:
     // Kind 0 keeps each chord's highest note, 1 the second highest, 2 the lowest;
     // the others leave in one "Cut" record, the pasteboard untouched.
     void editCleanupPart(int32_t kind, ScoreView& score);
+
+    // ---- Dots, written values and noteheads (EditorNoteValues.cpp) ------------------------------
+    // Each opens its record before it looks at the selection and keeps a copy of
+    // every object it acts on, so undo gives back exactly what each had (a note
+    // already at four dots, or without one, is recorded unchanged).
+    // One dot more (at most four) or one less on every note and rest.
+    void editAddDot(ScoreView& score);
+    void editRemoveDot(ScoreView& score);
+    // Every note and rest takes the written value of the duration index
+    // (0 whole ... 7 128th); a chord's note passes its duration to the chord.
+    void changeRhythmTo(int32_t rhythm, ScoreView& score);
+    // Every note takes the notehead kind.
+    void changeNoteheadTo(int32_t headKind, ScoreView& score);
+    // The dots of every dotted note one step left (1), right (2), up (3) or
+    // down (4), placed by hand from then on; undotted notes are not recorded.
+    void doShiftDot(int32_t direction, ScoreView& score);
+
+    // ---- Graphic notes and rests (EditorGraphicConversions.cpp) ---------------------------------
+    // Every selected note (64-73) and rest becomes its graphic form, every
+    // selected grace note and grace rest its regular form, each a new object
+    // swapped into the old one's place and recorded beside it ("Convert To
+    // Graphic Notes" 136, "Convert To Regular Notes" 137); other objects stay.
+    // The double-whole and four-beat rests have no graphic form and stay as
+    // they are. Nothing stays selected.
+    void editConvertToGraphic(ScoreView& score);
+    void editConvertFromGraphic(ScoreView& score);
+
+    // ---- The selection filter (EditorSelectionFilter.cpp) ---------------------------------------
+    // The filter panel's eight rows, in order: notes and rests; everything else;
+    // dynamics and hairpins; imported graphics; notes of pitch class 1; of pitch
+    // class 2; of key 1; of key 2.
+    static constexpr std::size_t filterRowCount = 8;
+    using FilterRows = std::array<bool, filterRowCount>;
+    struct FilterPitches {
+        int32_t pitchClass1 = 0;
+        int32_t pitchClass2 = 0;
+        int32_t key1 = 0;
+        int32_t key2 = 0;
+    };
+    // Whether the row keeps the object (rows outside 0-7 keep nothing).
+    static bool filterRowKeeps(std::size_t row, const LMImage& image, const FilterPitches& pitches);
+    // The selection narrowed to what the rows that are on keep: row by row, each
+    // in the old selection's order, every object once; nothing on empties it.
+    // Selected flags follow the list; the page is redrawn; nothing is recorded.
+    void editFilterImages(const FilterRows& rows, const FilterPitches& pitches, ScoreView& score);
+    // Every listed object's selected flag set to the flag.
+    static void makeSelected(const ImageList& list, bool selected);
 
 private:
     // The redraw after a change of the family above: the list and every object

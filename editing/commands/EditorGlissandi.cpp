@@ -2,6 +2,7 @@
 // selection, removed, retyped, and made between the ends of a list.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "document/ScoreView.h"
@@ -115,6 +116,45 @@ void Editor::editorChangeGliss(int32_t type, ScoreView& score)
         note->setGlissType(type);
     }
     setRedrawMeasuresInScore(selection, score);
+}
+
+namespace {
+
+constexpr int32_t editorGlissandiShiftStartKind = 111;
+constexpr int32_t editorGlissandiShiftEndKind = 112;
+
+void editorGlissandiShift(ScoreView& score, int32_t kind, const std::function<void(LMNote&)>& shift)
+{
+    const Editor::ImageList selection = score.editList();
+    Editor::setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(kind);
+    undoer.setQVScore(&score);
+    undoer.emptyCopyList();
+    for (const auto& image : selection) {
+        const std::shared_ptr<LMNote> note = editorGlissandiNote(image);
+        if (!note)
+            continue;
+        undoer.saveCopy(image);
+        shift(*note);
+    }
+    Editor::setRedrawMeasuresInScore(selection, score);
+}
+
+}  // namespace
+
+// The start moves against the button's direction, so one button widens or
+// narrows the line at both ends alike.
+void Editor::shiftGlissStart(int32_t units, ScoreView& score)
+{
+    editorGlissandiShift(score, editorGlissandiShiftStartKind,
+        [units](LMNote& note) { note.setGlissStartOffset(note.glissStartOffset() - units); });
+}
+
+void Editor::shiftGlissEnd(int32_t units, ScoreView& score)
+{
+    editorGlissandiShift(score, editorGlissandiShiftEndKind,
+        [units](LMNote& note) { note.setGlissEndOffset(note.glissEndOffset() + units); });
 }
 
 void Editor::createGlissFrom(const ImageList& list)

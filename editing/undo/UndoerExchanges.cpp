@@ -628,6 +628,8 @@ bool Undoer::shiftDotProc(const ImageList& images, const ImageList& copies)
             if (live != nullptr && copy != nullptr) {
                 undoerExchangesTrade(*live, *copy, &LMNote::dotHor, &LMNote::setDotHor);
                 undoerExchangesTrade(*live, *copy, &LMNote::dotVert, &LMNote::setDotVert);
+                // The first shift marks the dots as placed by hand: undo clears it.
+                undoerExchangesTrade(*live, *copy, &LMNote::manualDot, &LMNote::setManualDot);
             }
         }
     });

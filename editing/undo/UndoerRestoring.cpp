@@ -255,6 +255,9 @@ Undoer::ImageList Undoer::rebuildChordsAndBeams()
         // A member again: the list above holds the chord now, not the note.
         note->setChord(chord);
         chord->sortNotes();
+        // Its stem and shifts as they were with the member in: taking it out
+        // recalculated them without it.
+        chord->recalcChord();
     }
     return rebuilt;
 }

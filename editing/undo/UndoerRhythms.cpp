@@ -29,9 +29,12 @@ void undoerRhythmsTradeCodes(LMImage& live, LMImage& copy)
     const int32_t code = live.routineCode();
     live.setRoutineCode(copy.routineCode());
     copy.setRoutineCode(code);
-    if (auto* note = dynamic_cast<LMNote*>(&live))
+    if (auto* note = dynamic_cast<LMNote*>(&live)) {
         note->recalcDuration();
-    else if (auto* rest = dynamic_cast<LMRest*>(&live))
+        // A chord lasts as long as the member given the value last, as setRhythm has it.
+        if (note->chord() != nullptr && note->chord() != note)
+            note->chord()->setQVDuration(note->noteDuration());
+    } else if (auto* rest = dynamic_cast<LMRest*>(&live))
         rest->recalcDuration();
 }
 

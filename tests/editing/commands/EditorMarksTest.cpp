@@ -406,6 +406,18 @@ const std::vector<MarkCase>& markCases()
                 s.select(notesAndRest(s));
                 s.editor.editSetTuning(-14, s.score);
             } },
+        { "ReduceChords", UndoKind::cut, marksNothing,
+            [](MarksScore& s) { s.editor.editCleanupPart(1, s.score); } },
+        { "ShiftGlissStart", 111, marksNothing,
+            [](MarksScore& s) {
+                s.select({ s.run[0], s.run[1], s.rest });
+                s.editor.shiftGlissStart(2, s.score);
+            } },
+        { "ShiftGlissEnd", 112, marksNothing,
+            [](MarksScore& s) {
+                s.select({ s.run[0], s.chordNotes[1] });
+                s.editor.shiftGlissEnd(2, s.score);
+            } },
         { "ClearTuning", 173, [](MarksScore& s) { s.run[0]->setTuningValue(30); },
             [notesAndRest](MarksScore& s) {
                 s.select(notesAndRest(s));
@@ -691,6 +703,27 @@ TEST(EditorMarksArpeggios, ReductionKindOneRemovesTheHighestAndLowestInOneCutSte
     EXPECT_EQ(s.chord->noteList().size(), 3u);
     EXPECT_EQ(s.chord->noteList().front(), highest);
     EXPECT_EQ(s.chord->noteList().back(), lowest);
+}
+
+TEST(EditorMarksGlissandi, AButtonOfTwoLowersTheStartsRaisesTheEndsAndUndoesInOneStep)
+{
+    MarksScore s;
+    s.run[1]->setGlissStartOffset(5);
+    s.select({ s.run[0], s.run[1], s.rest });
+    s.editor.shiftGlissStart(2, s.score);
+    EXPECT_EQ(s.run[0]->glissStartOffset(), -2);
+    EXPECT_EQ(s.run[1]->glissStartOffset(), 3);
+    EXPECT_EQ(s.run[0]->glissEndOffset(), 0);
+    s.editor.shiftGlissEnd(2, s.score);
+    EXPECT_EQ(s.run[0]->glissEndOffset(), 2);
+    EXPECT_EQ(s.run[1]->glissEndOffset(), 2);
+    EXPECT_EQ(s.run[1]->glissStartOffset(), 3);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->glissEndOffset(), 0);
+    EXPECT_EQ(s.run[1]->glissEndOffset(), 0);
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->glissStartOffset(), 0);
+    EXPECT_EQ(s.run[1]->glissStartOffset(), 5);
 }
 
 TEST(EditorMarksLyrics, SyllablesLinkToTheNextOfTheirOwnVerseInSelectionOrder)
