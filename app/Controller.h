@@ -478,7 +478,6 @@ private:
     // The reasons already told this run, so a failing write repeated at each
     // autosave tick is told once.
     std::vector<std::string> m_toldReasons;
-
     std::shared_ptr<QuickScoreController> m_quickScoreController;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "app/FileDialogs.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/display/PageDisplay.h"
 #include "platform/DefaultsStore.h"
 #include "settings/RecentDocuments.h"
 #include "views/CommandListPanel.h"
