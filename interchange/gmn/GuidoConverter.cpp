@@ -112,6 +112,25 @@ bool GuidoConverter::charge(int64_t& left, const char* what)
     return false;
 }
 
+void GuidoConverter::refuse(std::string message)
+{
+    if (m_budget.exceeded)
+        return;
+    m_budget.exceeded = true;
+    m_budget.refusal = std::move(message);
+    if (m_parser != nullptr) {
+        m_budget.line = m_parser->line();
+        m_budget.column = m_parser->column();
+    }
+}
+
+GmnImportError GuidoConverter::budgetError() const
+{
+    if (!m_budget.refusal.empty())
+        return {m_budget.line, m_budget.column, m_budget.refusal};
+    return {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+}
+
 GmnParser::Result GuidoConverter::runPass(std::string_view text, int32_t mode)
 {
     GmnParser parser(*this, mode);
@@ -186,7 +205,10 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     runPass(text, GmnParser::Layout);
 
     state.guidoPass = 2;
-    const int32_t staves = std::clamp(std::max(state.totalNumberOfStaves + 1, state.sequences), 1, m_budget.staves);
+    // Every staff a sequence wrote into, whether a staff tag chose it or the
+    // sequence took the next one.
+    const int32_t staves
+        = std::clamp(std::max(state.totalNumberOfStaves, state.highestStaff) + 1, 1, m_budget.staves);
     m_scoreBuilder.setTotalStaves(staves);
     m_scoreBuilder.createClefData();
     state.firstClefs.assign(static_cast<std::size_t>(staves), 0);
@@ -196,7 +218,7 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     loadFinalData();
     if (m_budget.exceeded) {
         if (error != nullptr)
-            *error = {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+            *error = budgetError();
         return nullptr;
     }
 
@@ -216,7 +238,8 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
         // The check before the build read the same text; this is only a guard.
         m_score = nullptr;
         if (error != nullptr)
-            *error = {m_budget.line, m_budget.column, "the text could not be read a second time"};
+            *error = m_budget.exceeded ? budgetError()
+                                       : GmnImportError {m_budget.line, m_budget.column, "the text could not be read a second time"};
         return nullptr;
     }
     pasteGuido(*score);
@@ -266,7 +289,7 @@ bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, Gmn
     if (result != GmnParser::Accepted || m_budget.exceeded) {
         m_score = nullptr;
         if (error != nullptr)
-            *error = {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+            *error = budgetError();
         return false;
     }
     const bool placed = pasteGuido(score);
@@ -301,7 +324,7 @@ void GuidoConverter::describeMeasures()
         m_scoreBuilder.replicateMeasuresTo(static_cast<float>(length * (count - 1)));
     // Systems of four measures; the page builder fits them to pages.
     constexpr int32_t measuresPerSystem = 4;
-    for (int32_t m = measuresPerSystem; m < count; m += measuresPerSystem)
+    for (int32_t m = measuresPerSystem; m < count && !state.systemBreaksGiven; m += measuresPerSystem)
         m_scoreBuilder.startNewSystem(static_cast<float>(length * m));
 }
 
@@ -377,12 +400,16 @@ void GuidoConverter::seqInit()
     state.stemPos = -1;
     state.currentRestPosition = 0;
     state.hasArpeggio = false;
+    // A sequence shares a staff only when its own staff tag says so.
+    state.voiceOnStaff = false;
     initVars();
 }
 
 void GuidoConverter::seqExit()
 {
     GuidoImportState& state = *m_state;
+    if (state.guidoPass == 1)
+        state.highestStaff = std::max(state.highestStaff, std::max(0, state.voiceNum) / 3);
     ++state.seqNum;
     state.voiceNum = (state.voiceNum / 3) * 3 + 3;
     state.guidoStemDirection = 0;

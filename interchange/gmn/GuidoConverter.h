@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -208,6 +209,38 @@ private:
     void loadSymbol(GuidoTag& tag);
     void loadDocScale(GuidoTag& tag);
 
+    // ---- Shared by the handlers ---------------------------------------------------------------
+public:
+    // The named-argument readers: the last argument of the name wins; an
+    // integer reader takes a float truncated, an integer, or a string's
+    // leading integer, and writes only when the name is found.
+    static void getOffsets(const GuidoTag& tag, int32_t& dx, int32_t& dy);
+    static void getHeight(const GuidoTag& tag, int32_t& height);
+    static float getBeatOffset(const GuidoTag& tag);
+    // The argument at an index as a number; a string read up to its first "hs".
+    static float extractPosFrom(const GuidoTag& tag, int32_t index);
+    // A dynamic's routine code from its letters ("fp" 50), 0 for none.
+    static int32_t findEmbeddedDynamic(const std::string& text);
+    // The lines "\hLineBegin" describes, by instance 1 to 4.
+    static int32_t getLineTypeFrom(int32_t style, int32_t startHook, int32_t endHook);
+
+    // A length argument in points: its unit applied, a number without one in points.
+    static float lengthInPoints(const GuidoTag& tag, int32_t index);
+
+private:
+    // The layout pass, the first sequence, and a voice of its first staff.
+    bool layoutVoiceGate() const;
+    // The set-up every object a tag makes gets: id, size, score, voice and
+    // saved staff from the running voice, its paste offset; then it joins guidoList.
+    void setUpImported(const std::shared_ptr<LMImage>& image, float position);
+    int32_t importVoice() const { return std::max(0, m_state->voiceNum); }
+    void addDynamic(int32_t code, float position, int32_t steps, float xOffset);
+    void addLineUsingData(const GuidoImportState::LineSlot& slot);
+    // In the last slur group, the note a grace note was made from gives way to it.
+    void checkSlur(const LMImage* source, const std::shared_ptr<LMImage>& replacement);
+    bool mergeDynamic(LMImage& mark, int32_t code);
+    void calcArpeggio();
+
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
     std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,
         int32_t accidental, float position, int32_t dots);
@@ -236,7 +269,12 @@ private:
         int64_t line = 0;
         int64_t column = 0;
         std::string what;
+        // A value the text gives that no score object can hold.
+        std::string refusal;
     };
+    // The import stops with this message at the parser's place; the first one stays.
+    void refuse(std::string message);
+    GmnImportError budgetError() const;
     void setBudget(std::size_t bytes);
     bool charge(int64_t& left, const char* what);
     Budget m_budget;

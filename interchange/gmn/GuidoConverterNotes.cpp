@@ -212,6 +212,16 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
             state.tupletList.back().push_back(note);
         if (state.gatherNotesForTrem > 0 && !state.tremoloList.empty())
             state.tremoloList.back().push_back(note);
+        if (state.gatherNotesForNestedTuplet > 0 && !state.nestedTupletList.empty())
+            state.nestedTupletList.back().push_back(note);
+    }
+    // A glissando waiting for its first note takes this one.
+    for (std::size_t line = 0; line < state.glissList.size(); ++line) {
+        int32_t& status = state.glissStatus[line];
+        if ((status == 1 || status == 3) && !state.glissList[line].empty()) {
+            state.glissList[line].back().push_back(note);
+            ++status;
+        }
     }
     addMarks(*note, voice);
     return note;

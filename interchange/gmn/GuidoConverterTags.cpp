@@ -327,17 +327,21 @@ void GuidoConverter::addBeamUsing(GuidoTag&)
     m_state->gatherNotesForBeam = std::max(0, m_state->gatherNotesForBeam - 1);
 }
 
-void GuidoConverter::addSlurUsing(GuidoTag&) {}
-
-void GuidoConverter::startGrace(GuidoTag&)
+void GuidoConverter::addSlurUsing(GuidoTag& tag)
 {
-    // Grace notes wait apart from the others until their range ends.
-    m_state->isGraceNote = true;
-}
-
-void GuidoConverter::endGrace(GuidoTag&)
-{
-    m_state->isGraceNote = false;
+    // The slur's side from "curve"; its offsets are kept by no slur of ours.
+    int32_t side = -1;
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        if (tag.getTagNameAt(i) != "curve")
+            continue;
+        if (tag.getArgTypeAt(i) == 'i')
+            side = tag.getIntAt(i) != 0 ? 1 : 0;
+        else if (tag.getStringAt(i) == "up")
+            side = 0;
+        else if (tag.getStringAt(i) == "down")
+            side = 1;
+    }
+    m_state->slurDataList.push_back(side);
 }
 
 void GuidoConverter::startSymbol(GuidoTag&, int32_t code)

@@ -7,6 +7,7 @@
 
 #include "interchange/gmn/GuidoTag.h"
 #include "layout/MeasureData.h"
+#include "model/beams/TupletData.h"
 #include "model/core/ModelFwd.h"
 
 namespace tessarel {
@@ -38,11 +39,12 @@ struct GuidoImportState {
     std::vector<Group> slurList;
     std::vector<Group> beamList;
     std::array<std::vector<Group>, 12> masterTieList;
-    std::vector<std::shared_ptr<GuidoTag>> slurDataList;
+    // The side each slur's tag asked for, in the order the slurs end: -1 none, 0 above, 1 below.
+    std::vector<int32_t> slurDataList;
     std::vector<Group> tupletList;
-    std::vector<std::shared_ptr<GuidoTag>> tupletDataList;
+    std::vector<TupletData> tupletDataList;
     std::vector<Group> nestedTupletList;
-    std::vector<std::shared_ptr<GuidoTag>> nestedTupletDataList;
+    std::vector<TupletData> nestedTupletDataList;
     std::vector<Group> tremoloList;
     std::vector<int32_t> tremoloNumberList;
     ImageList graceList;
@@ -55,6 +57,19 @@ struct GuidoImportState {
     std::shared_ptr<GuidoTag> harmonicsTag;
     std::shared_ptr<GuidoTag> octaveShiftTag;
     std::shared_ptr<GuidoTag> breathMarkTag;
+    // An open line by instance: start and end in quarters, style (0 solid,
+    // 1 dashed, 2 dotted, 3 wavy), hooks (0 none, 1 up, 2 down, 3 both, 4 arrow), steps.
+    struct LineSlot {
+        float start = 0.0f;
+        float end = 0.0f;
+        int32_t style = 0;
+        int32_t startHook = 0;
+        int32_t endHook = 0;
+        int32_t startSteps = 0;
+        int32_t endSteps = 0;
+    };
+    std::array<LineSlot, 4> lineArray {};
+    std::array<std::vector<Group>, 2> glissList;
     std::array<int32_t, 4> glissStatus {};
     std::array<int32_t, 4> glissCounters {};
     int32_t graceDur = -1;
@@ -128,6 +143,9 @@ struct GuidoImportState {
     MeasureData firstMeter;
     std::vector<int32_t> firstClefs;
     std::vector<int32_t> firstKeys;
+    // The highest staff any sequence wrote into, and whether the text broke its own systems.
+    int32_t highestStaff = 0;
+    bool systemBreaksGiven = false;
 };
 
 }  // namespace tessarel
