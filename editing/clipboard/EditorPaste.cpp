@@ -743,9 +743,18 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
         for (const auto& note : notes) {
             note->setChord(nullptr);
             note->setBeatPos(image->beatPos());
-            held->addNoteOrChord(note);
-            if (registered)
+            // A note standing alone there becomes a chord: the record keeps how
+            // it stood, so that undoing the paste gives it back as it was.
+            std::shared_ptr<LMNote> founder = std::dynamic_pointer_cast<LMNote>(held->checkForChord(note->beatPos()));
+            if (founder && (dynamic_cast<const LMChord*>(founder.get()) != nullptr || !isAnyNote(founder->routineCode())))
+                founder = nullptr;
+            std::shared_ptr<LMImage> before = founder && registered ? founder->copyWithZone() : nullptr;
+            const auto joined = std::dynamic_pointer_cast<LMChord>(held->addNoteOrChord(note));
+            if (registered) {
                 editorPasteRegister(score, note);
+                if (founder && joined && founder->chord() == joined.get())
+                    score.undoer().recordChordFormed(note, joined, founder, std::move(before));
+            }
         }
         return true;
     }

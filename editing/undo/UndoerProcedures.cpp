@@ -307,7 +307,12 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
 bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+    return runInFrame(images, [this, &images] {
+        // Pasted notes that joined a note standing alone leave it alone again.
+        keepFormedChordStates();
+        ImageTransfer::extractImages(*m_score, images);
+        dissolveFormedChords();
+    });
 }
 
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)

@@ -367,6 +367,12 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     Editor::setRedrawMeasuresInScore(state.guidoList, score);
     score.adjustAllLyrics();
     checkVoicesInScore(score);
+    if (state.guidoType) {
+        // A paste lays out only the measures it touched, as any paste does,
+        // and leaves the tempo map alone: its undo then gives the score back
+        // exactly as it was.
+        return placed;
+    }
     Formatter formatter;
     formatter.formatAllPages(LayoutContext::of(score));
     score.adjustLineOffsets();
