@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "document/ScoreView.h"
+#include "interchange/gmn/GuidoFontChooser.h"
 #include "platform/Pasteboard.h"
 
 namespace tessarel {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "interchange/gmn/GmnParser.h"
 #include "interchange/gmn/GuidoImportState.h"
@@ -14,6 +15,9 @@
 namespace tessarel {
 
 class Editor;
+class GuidoFontChooser;
+class LMText;
+struct LabelFont;
 class Pasteboard;
 class ProgramServices;
 class ScoreView;
@@ -24,6 +28,8 @@ struct GmnImportOptions {
     // 1: pasted notes go in by the ordinary paste at the cursor, without the
     // ties, beams, tuplets and slurs of the text; 0: each at its own place.
     int32_t guidoDataType = 0;
+    // The fonts the texts' families are matched against; the installed ones when none.
+    const GuidoFontChooser* fonts = nullptr;
 };
 
 // Why an import made nothing: the first error, with its line and column.
@@ -224,6 +230,14 @@ public:
     // The lines "\hLineBegin" describes, by instance 1 to 4.
     static int32_t getLineTypeFrom(int32_t style, int32_t startHook, int32_t endHook);
 
+    // Texts: only whole entities decoded, each once; a mark of up to three digits.
+    static std::string removeHTMLJunk(const std::string& text);
+    static bool isASmallNumber(const std::string& text);
+    // Tempo texts: the note code of a figure ("1/4" 3, "[1/4.]" 2), -1 for a text that is none.
+    static int32_t getNoteTypeFrom(const std::string& text);
+    // The note figure as shown, and the rest of the text from "=".
+    static std::pair<std::string, std::string> parseTempo(const std::string& text);
+
     // A length argument in points: its unit applied, a number without one in points.
     static float lengthInPoints(const GuidoTag& tag, int32_t index);
 
@@ -239,6 +253,15 @@ private:
     // In the last slur group, the note a grace note was made from gives way to it.
     void checkSlur(const LMImage* source, const std::shared_ptr<LMImage>& replacement);
     bool mergeDynamic(LMImage& mark, int32_t code);
+    // Texts (GuidoConverterTexts.cpp) and tempi (GuidoConverterTempo.cpp).
+    LabelFont createFont(const GuidoTag& tag);
+    std::shared_ptr<LMText> newText(int32_t code, float x, float y, float width, const LabelFont& font);
+    void addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred);
+    void addTempoText(const std::string& content, bool figure, float position);
+    bool checkSibeliusDynamic(const LabelFont& font, const GuidoTag& tag, const std::string& text);
+    // Records a tempo when the text is a note figure, "=" and a tempo; true when it holds "=".
+    bool parseTempoInText(const std::string& text, float position);
+    void buildTempoStruct(const std::string& text, float position);
     void calcArpeggio();
 
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
@@ -254,6 +277,7 @@ private:
     bool pasteGuido(ScoreView& score);
 
     GmnImportOptions m_options;
+    std::unique_ptr<GuidoFontChooser> m_installedFonts;
     std::unique_ptr<GuidoImportState> m_state;
     ScoreBuilder m_scoreBuilder;
     ScoreView* m_score = nullptr;

@@ -7,16 +7,11 @@
 
 namespace tessarel {
 
-void GuidoConverter::addDynamicUsing(GuidoTag&) {}
-void GuidoConverter::addCrescUsing(GuidoTag&) {}
 void GuidoConverter::calcTremolo(GuidoTag&) {}
 void GuidoConverter::loadRBBarline(GuidoTag&) {}
 void GuidoConverter::loadREBarline(GuidoTag&) {}
 void GuidoConverter::loadBarline(GuidoTag&) {}
 void GuidoConverter::loadDBarline(GuidoTag&) {}
-void GuidoConverter::addTextUsing(GuidoTag&) {}
-void GuidoConverter::addTitleUsing(GuidoTag&) {}
-void GuidoConverter::addComposerUsing(GuidoTag&) {}
 void GuidoConverter::startTie(GuidoTag&) {}
 void GuidoConverter::endTie(GuidoTag&) {}
 void GuidoConverter::addLyricUsing(GuidoTag&) {}
@@ -29,9 +24,7 @@ void GuidoConverter::loadDottedBarline(GuidoTag&) {}
 void GuidoConverter::loadVolta(GuidoTag&) {}
 void GuidoConverter::loadArticulation(GuidoTag&) {}
 void GuidoConverter::setStemPos(GuidoTag&) {}
-void GuidoConverter::addRestPosUsing(GuidoTag&) {}
 void GuidoConverter::addArpeggioUsing(GuidoTag&) {}
-void GuidoConverter::addRehearsalUsing(GuidoTag&) {}
 void GuidoConverter::loadMeasureFormat(GuidoTag&) {}
 void GuidoConverter::loadTickBarline(GuidoTag&) {}
 void GuidoConverter::loadShortBarline(GuidoTag&) {}

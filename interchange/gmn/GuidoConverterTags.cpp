@@ -438,23 +438,4 @@ void GuidoConverter::loadKeySig(GuidoTag& tag)
         state.firstKeys[staff] = key;
 }
 
-void GuidoConverter::addTempoUsing(GuidoTag& tag)
-{
-    // "1/4=120" in any string argument gives the beats per minute.
-    GuidoImportState& state = *m_state;
-    if (state.guidoPass != 3)
-        return;
-    for (int32_t i = 0; i < tag.numArgs(); ++i) {
-        const std::string& text = tag.getStringAt(i);
-        const std::size_t equals = text.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const int32_t tempo = std::atoi(text.substr(equals + 1).c_str());
-        if (tempo <= 0 || tempo > 1000 || state.tempoCounter >= static_cast<int32_t>(GuidoImportState::tempoEntries))
-            return;
-        state.tStruct[static_cast<std::size_t>(state.tempoCounter++)] = {tempo, tag.durPos(), 3};
-        return;
-    }
-}
-
 }  // namespace tessarel
