@@ -10,6 +10,7 @@
 
 #include "document/ScoreView.h"
 #include "interchange/gmn/GuidoFontChooser.h"
+#include "layout/MeasureBuilder.h"
 #include "platform/Pasteboard.h"
 
 namespace tessarel {
@@ -62,14 +63,6 @@ private:
     int64_t m_notesLeft;
     int32_t m_stavesLeft;
 };
-
-// Quarter notes in one measure of a meter; the common and cut time signs last 4.
-double gmnMeterQuarters(const MeasureData& meter)
-{
-    if (meter.meterNum <= 0 || meter.meterDenom <= 0)
-        return 4.0;
-    return 4.0 * static_cast<double>(meter.meterNum) / static_cast<double>(meter.meterDenom);
-}
 
 }  // namespace
 
@@ -212,10 +205,8 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
         = std::clamp(std::max(state.totalNumberOfStaves, state.highestStaff) + 1, 1, m_budget.staves);
     m_scoreBuilder.setTotalStaves(staves);
     m_scoreBuilder.createClefData();
-    state.firstClefs.assign(static_cast<std::size_t>(staves), 0);
-    state.firstKeys.assign(static_cast<std::size_t>(staves), 0);
-    runPass(text, GmnParser::Signatures);
     describeMeasures();
+    runPass(text, GmnParser::Signatures);
     loadFinalData();
     if (m_budget.exceeded) {
         if (error != nullptr)
@@ -305,28 +296,24 @@ bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, Gmn
 void GuidoConverter::describeMeasures()
 {
     GuidoImportState& state = *m_state;
-    MeasureData meter = state.meterGiven ? state.firstMeter : MeasureData {};
-    meter.beatPosStart = 0.0f;
-    meter.isSet = true;
-    m_scoreBuilder.addMeasureData(meter);
-    const int32_t staves = m_scoreBuilder.totalStaves();
-    for (int32_t staff = 0; staff < staves; ++staff) {
-        const auto index = static_cast<std::size_t>(staff);
-        if (index < state.firstClefs.size() && state.firstClefs[index] != 0)
-            m_scoreBuilder.addClefAtOnStaff(state.firstClefs[index], 0.0f, staff);
-        if (index < state.firstKeys.size() && state.firstKeys[index] != 0)
-            m_scoreBuilder.addKeySignatureAtOnStaff(state.firstKeys[index], 0.0f, staff);
-    }
-    // Whole measures for the longest sequence, at least one.
-    const double length = gmnMeterQuarters(meter);
-    const double measures = std::max(1.0, std::ceil(state.extent / length - 1e-6));
-    const int32_t count = static_cast<int32_t>(std::min<double>(measures, m_budget.measures));
-    if (count > 1)
-        m_scoreBuilder.replicateMeasuresTo(static_cast<float>(length * (count - 1)));
+    // Measures for the longest sequence, at least one; the meters the first
+    // pass found stand where it put them.
+    if (state.extent > 1e-3)
+        m_scoreBuilder.replicateMeasuresTo(static_cast<float>(state.extent - 1e-3));
+    if (state.systemBreaksGiven)
+        return;
     // Systems of four measures; the page builder fits them to pages.
     constexpr int32_t measuresPerSystem = 4;
-    for (int32_t m = measuresPerSystem; m < count && !state.systemBreaksGiven; m += measuresPerSystem)
-        m_scoreBuilder.startNewSystem(static_cast<float>(length * m));
+    float position = 0.0f;
+    const int32_t last = std::min(m_scoreBuilder.getLastMeasure(), m_budget.measures);
+    for (int32_t m = 0; m <= last; ++m) {
+        const MeasureBuilder* measure = m_scoreBuilder.findMeasureBuilderBeginningIfExists(position);
+        if (measure == nullptr)
+            break;
+        if (m > 0 && m % measuresPerSystem == 0)
+            m_scoreBuilder.startNewSystem(position);
+        position = measure->beatPosEnd();
+    }
 }
 
 void GuidoConverter::initVars()
@@ -420,6 +407,8 @@ void GuidoConverter::seqExit()
 
 void GuidoConverter::seqAppendChord(int32_t, int64_t, int64_t, int32_t, const GmnFraction&)
 {
+    if (m_state->hasArpeggio)
+        calcArpeggio();
     m_state->hasArpeggio = false;
 }
 

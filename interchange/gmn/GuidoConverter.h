@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,7 +127,7 @@ private:
     void startTag(GuidoTag& tag);
     void endTag(GuidoTag& tag);
     void applyArticulationRule(int32_t tagType);
-    // Read here at a sequence's start only: the first meter, and each staff's first clef and key.
+    // Meters, keys, clefs and barlines (GuidoConverterMeasures.cpp).
     void loadMeter(GuidoTag& tag);
     void loadClef(GuidoTag& tag);
     void loadKeySig(GuidoTag& tag);
@@ -238,12 +240,24 @@ public:
     // The note figure as shown, and the rest of the text from "=".
     static std::pair<std::string, std::string> parseTempo(const std::string& text);
 
+    // The clef code of a clef name ("f3" the F clef on the third line, 326); 10 for an unknown one.
+    static int32_t clefCodeFrom(const std::string& text);
+    // The measure record of a meter of up to six parts (numerator, denominator;
+    // -34 common and -33 cut time): long parts split, an additive meter coded
+    // in base-40 digits. Nothing, with *error set, for a meter no code holds.
+    static std::optional<MeasureData> meterData(std::array<std::array<int32_t, 2>, 6> parts, std::string* error);
+
     // A length argument in points: its unit applied, a number without one in points.
     static float lengthInPoints(const GuidoTag& tag, int32_t index);
 
 private:
     // The layout pass, the first sequence, and a voice of its first staff.
     bool layoutVoiceGate() const;
+    // The same for the measures: the first voice alone gives them.
+    bool measureGate() const;
+    // A barline tag's code and whether it starts a measure of its own; then its "beatPos".
+    void addBarlineTag(GuidoTag& tag, int32_t code, bool shortens);
+    void checkBeatAdjustment(GuidoTag& tag);
     // The set-up every object a tag makes gets: id, size, score, voice and
     // saved staff from the running voice, its paste offset; then it joins guidoList.
     void setUpImported(const std::shared_ptr<LMImage>& image, float position);
@@ -263,6 +277,9 @@ private:
     bool parseTempoInText(const std::string& text, float position);
     void buildTempoStruct(const std::string& text, float position);
     void calcArpeggio();
+    // A note into the last group of a numbered tie's list; into a new group.
+    void addToTie(const std::shared_ptr<LMImage>& note, int32_t list);
+    void addToNewTie(const std::shared_ptr<LMImage>& note, int32_t list);
 
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
     std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,

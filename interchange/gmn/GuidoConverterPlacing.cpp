@@ -279,7 +279,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             for (const auto& image : chorded)
                 if (dynamic_cast<LMChord*>(image.get()) != nullptr)
                     chords.emplace(image.get(), image);
-            for (auto& ties : state.masterTieList)
+            for (auto& [list, ties] : state.masterTieList)
                 for (auto& group : ties) {
                     GuidoImageList notes;
                     for (const auto& image : group)
@@ -340,8 +340,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     }
     state.beamList.clear();
     state.slurList.clear();
-    for (auto& ties : state.masterTieList)
-        ties.clear();
+    state.masterTieList.clear();
     // Hairpins open on their middle line.
     for (const auto& image : state.guidoList)
         if (auto* line = dynamic_cast<LMGraphics*>(image.get()); line != nullptr && line->routineCode() == 145)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +39,11 @@ struct GuidoImportState {
     std::vector<std::shared_ptr<GuidoTag>> tagList;
     std::vector<Group> slurList;
     std::vector<Group> beamList;
-    std::array<std::vector<Group>, 12> masterTieList;
+    // Tie groups by list: the numbered ties by their number, range ties in
+    // list 11 (which a tie numbered 11 shares). A text may number its ties as
+    // far as it likes; each number keeps a list of its own.
+    static constexpr int32_t rangeTies = 11;
+    std::map<int32_t, std::vector<Group>> masterTieList;
     // The side each slur's tag asked for, in the order the slurs end: -1 none, 0 above, 1 below.
     std::vector<int32_t> slurDataList;
     std::vector<Group> tupletList;
@@ -138,11 +143,6 @@ struct GuidoImportState {
     // Sequences read in the segment, and the latest end of any of them (quarters).
     int32_t sequences = 0;
     double extent = 0.0;
-    // The first meter, clef and key each staff's sequence gives at its start.
-    bool meterGiven = false;
-    MeasureData firstMeter;
-    std::vector<int32_t> firstClefs;
-    std::vector<int32_t> firstKeys;
     // The highest staff any sequence wrote into, and whether the text broke its own systems.
     int32_t highestStaff = 0;
     bool systemBreaksGiven = false;
