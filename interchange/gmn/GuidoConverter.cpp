@@ -296,23 +296,30 @@ bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, Gmn
 void GuidoConverter::describeMeasures()
 {
     GuidoImportState& state = *m_state;
-    // Measures for the longest sequence, at least one; the meters the first
-    // pass found stand where it put them.
-    if (state.extent > 1e-3)
-        m_scoreBuilder.replicateMeasuresTo(static_cast<float>(state.extent - 1e-3));
-    if (state.systemBreaksGiven)
-        return;
-    // Systems of four measures; the page builder fits them to pages.
+    // Measures for the longest sequence, at least one, each as long as the
+    // meter the first pass left it; systems of four measures unless the text
+    // broke its own (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
     float position = 0.0f;
-    const int32_t last = std::min(m_scoreBuilder.getLastMeasure(), m_budget.measures);
-    for (int32_t m = 0; m <= last; ++m) {
+    for (int32_t m = 0; m < m_budget.measures; ++m) {
         const MeasureBuilder* measure = m_scoreBuilder.findMeasureBuilderBeginningIfExists(position);
-        if (measure == nullptr)
-            break;
-        if (m > 0 && m % measuresPerSystem == 0)
+        if (measure == nullptr) {
+            if (static_cast<double>(position) >= state.extent - 1e-3 || !m_scoreBuilder.replicateMeasuresTo(position))
+                break;
+            measure = m_scoreBuilder.findMeasureBuilderBeginningIfExists(position);
+            if (measure == nullptr)
+                break;
+        }
+        if (m > 0 && m % measuresPerSystem == 0 && !state.systemBreaksGiven)
             m_scoreBuilder.startNewSystem(position);
         position = measure->beatPosEnd();
+        // A measure copied from one with a barline of its own ends plainly
+        // unless the text gave it a barline too.
+        const auto given = state.barlinesGiven.lower_bound(position - 1e-4f);
+        const int32_t barline
+            = given != state.barlinesGiven.end() && given->first <= position + 1e-4f ? given->second : 19;
+        if (MeasureBuilder* own = m_scoreBuilder.findMeasureBuilderBeginningIfExists(measure->beatPosStart()))
+            own->setBarlineType(barline);
     }
 }
 

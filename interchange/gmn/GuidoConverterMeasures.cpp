@@ -288,6 +288,7 @@ void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code, bool shortens)
             systemLog(" Barline ERROR");
         } else {
             m_scoreBuilder.addBarlineAt(code, tag.durPos());
+            m_state->barlinesGiven[tag.durPos()] = code;
             if (shortens)
                 m_scoreBuilder.checkForShortMeasure(tag.durPos());
         }

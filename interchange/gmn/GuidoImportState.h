@@ -146,6 +146,8 @@ struct GuidoImportState {
     // The highest staff any sequence wrote into, and whether the text broke its own systems.
     int32_t highestStaff = 0;
     bool systemBreaksGiven = false;
+    // The barlines the first voice gave, by the position they end a measure at.
+    std::map<float, int32_t> barlinesGiven;
 };
 
 }  // namespace tessarel
