@@ -629,7 +629,8 @@ void GuidoConverter::endGrace(GuidoTag&)
         grace->setForceDirection(1);
         grace->setStemDirection(1);
         grace->setLastSteps(state.stemPos);
-        if (grace->routineCode() == 166 || grace->routineCode() == 167)
+        // Half and quarter grace notes keep their stems as every other value does.
+        if ((grace->routineCode() == 166 || grace->routineCode() == 167) && !grace->stemOn())
             grace->toggleStems();
         grace->setQVDuration(0.0625f);
         grace->setSaveStaffNum(note->saveStaffNum());

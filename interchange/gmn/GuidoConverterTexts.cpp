@@ -156,7 +156,9 @@ std::shared_ptr<LMText> GuidoConverter::newText(int32_t code, float x, float y, 
     else
         text = std::make_shared<LMText>();
     text->initTextFrameInView({x, y, width, font.size}, score.cPage(), font, Colour::black());
-    text->setFrameOrigin(x, y);
+    // The frame fits the text once it is set: it starts as narrow as a text may be.
+    (void)width;
+    text->setFrame({x, y, LMText::minimumWidth, font.size});
     text->setRoutineCode(code);
     text->setImageID(score.nextID());
     text->setQVScore(&score);

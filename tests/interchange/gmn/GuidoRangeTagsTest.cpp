@@ -88,7 +88,7 @@ TEST(GuidoGraceNotes, ShareTheTimeBeforeTheirMainNote)
 
 TEST(GuidoGraceNotes, AreSmallSlashedNotesOnTheStaffBeforeTheirNote)
 {
-    Import import("[ c d \\grace( e f ) g a ]");
+    Import import("[ c d \\grace( e/16 f ) g/4 a ]");
     ASSERT_TRUE(import.score) << import.error.text();
     const std::vector<const LMNote*> notes = notesOfVoice(*import.score, 0);
     ASSERT_EQ(notes.size(), 6u);
@@ -96,6 +96,7 @@ TEST(GuidoGraceNotes, AreSmallSlashedNotesOnTheStaffBeforeTheirNote)
     EXPECT_TRUE(first.routineCode() >= 164 && first.routineCode() <= 173) << first.routineCode();
     EXPECT_TRUE(first.hasSlash());
     EXPECT_EQ(first.forceDirection(), 1);
+    EXPECT_TRUE(first.stemOn());
     EXPECT_LT(first.pointSize(), notes[0]->pointSize());
     // Two grace notes share a beam; the main note after them stands on beat 2.
     EXPECT_NE(first.beam(), nullptr);
