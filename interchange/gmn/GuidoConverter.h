@@ -227,6 +227,9 @@ public:
     static float getBeatOffset(const GuidoTag& tag);
     // The argument at an index as a number; a string read up to its first "hs".
     static float extractPosFrom(const GuidoTag& tag, int32_t index);
+    // A trill accidental's code from "acc": 100 to 104 for a trill line, 1 to 5 for the trill sign.
+    static int32_t getTrillAcc(const GuidoTag& tag);
+    static int32_t getSymbolTrillAcc(const GuidoTag& tag);
     // A dynamic's routine code from its letters ("fp" 50), 0 for none.
     static int32_t findEmbeddedDynamic(const std::string& text);
     // The lines "\hLineBegin" describes, by instance 1 to 4.
@@ -237,6 +240,8 @@ public:
     static bool isASmallNumber(const std::string& text);
     // Tempo texts: the note code of a figure ("1/4" 3, "[1/4.]" 2), -1 for a text that is none.
     static int32_t getNoteTypeFrom(const std::string& text);
+    // 1 when a text holds "=", as a tempo mark does.
+    static int32_t couldBeTempo(const std::string& text);
     // The note figure as shown, and the rest of the text from "=".
     static std::pair<std::string, std::string> parseTempo(const std::string& text);
 
@@ -245,7 +250,10 @@ public:
     // The measure record of a meter of up to six parts (numerator, denominator;
     // -34 common and -33 cut time): long parts split, an additive meter coded
     // in base-40 digits. Nothing, with *error set, for a meter no code holds.
-    static std::optional<MeasureData> meterData(std::array<std::array<int32_t, 2>, 6> parts, std::string* error);
+    using MeterParts = std::array<std::array<int32_t, 2>, 6>;
+    static std::optional<MeasureData> meterData(MeterParts parts, std::string* error);
+    // Splits the first two parts where their numerators reach 33; false for a part it cannot split.
+    static bool massageTime(MeterParts& parts, std::string* error);
 
     // A length argument in points: its unit applied, a number without one in points.
     static float lengthInPoints(const GuidoTag& tag, int32_t index);
@@ -258,11 +266,12 @@ private:
     // A barline tag's code and whether it starts a measure of its own; then its "beatPos".
     void addBarlineTag(GuidoTag& tag, int32_t code, bool shortens);
     void checkBeatAdjustment(GuidoTag& tag);
+    void addMeterAt(const MeterParts& parts, float position);
     // The set-up every object a tag makes gets: id, size, score, voice and
     // saved staff from the running voice, its paste offset; then it joins guidoList.
     void setUpImported(const std::shared_ptr<LMImage>& image, float position);
     int32_t importVoice() const { return std::max(0, m_state->voiceNum); }
-    void addDynamic(int32_t code, float position, int32_t steps, float xOffset);
+    void addDynamicAt(int32_t code, float position, int32_t steps, float xOffset);
     void addLineUsingData(const GuidoImportState::LineSlot& slot);
     // In the last slur group, the note a grace note was made from gives way to it.
     void checkSlur(const LMImage* source, const std::shared_ptr<LMImage>& replacement);

@@ -25,22 +25,6 @@ int32_t guidoMarksLeadingInt(const GuidoTag& tag)
     }
 }
 
-// The symbol's trill accidental: "acc" by name 1 to 5, or an integer as given.
-int32_t guidoSymbolTrillAccidental(const GuidoTag& tag)
-{
-    for (int32_t i = 0; i < tag.numArgs(); ++i) {
-        if (tag.getTagNameAt(i) != "acc")
-            continue;
-        if (tag.getArgTypeAt(i) == 'i')
-            return tag.getIntAt(i);
-        static const char* const names[] = {"double-sharp", "sharp", "natural", "flat", "double-flat"};
-        for (int32_t k = 0; k < 5; ++k)
-            if (tag.getStringAt(i) == names[k])
-                return k + 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 // ---- Numbered ties -------------------------------------------------------------------------------
@@ -114,7 +98,7 @@ void GuidoConverter::loadSymbol(GuidoTag& tag)
     const int32_t n = guidoMarksLeadingInt(tag);
     static constexpr int32_t codes[] = {450, 451, 452, 453, 454, 455, 456, 457, 458, 470, 471, 472, 473, 474, 441,
         445, 440, 448, 449, 461};
-    state.symbolAcc = n == 7 ? guidoSymbolTrillAccidental(tag) : 0;
+    state.symbolAcc = n == 7 ? getSymbolTrillAcc(tag) : 0;
     state.symbolType = n >= 1 && n <= 20 ? codes[n - 1] : 0;
 }
 

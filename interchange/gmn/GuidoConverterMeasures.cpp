@@ -74,21 +74,19 @@ int32_t GuidoConverter::clefCodeFrom(const std::string& text)
     return LMClef::getClefFrom(name);
 }
 
-std::optional<MeasureData> GuidoConverter::meterData(std::array<std::array<int32_t, 2>, 6> parts, std::string* error)
+bool GuidoConverter::massageTime(MeterParts& parts, std::string* error)
 {
-    const auto fail = [error](std::string why) -> std::optional<MeasureData> {
-        if (error != nullptr)
-            *error = std::move(why);
-        return std::nullopt;
-    };
     // A part of 33 or more beats is written as whole groups and the rest, so
     // that every numerator fits one base-40 digit: the second part first.
     for (const std::size_t index : {std::size_t {1}, std::size_t {0}}) {
         auto& [num, den] = parts[index];
         if (num < 33)
             continue;
-        if (den != 8 && den != 16 && den != 32)
-            return fail("the meter part " + std::to_string(num) + "/" + std::to_string(den) + " is too long to write");
+        if (den != 8 && den != 16 && den != 32) {
+            if (error != nullptr)
+                *error = "the meter part " + std::to_string(num) + "/" + std::to_string(den) + " is too long to write";
+            return false;
+        }
         const int32_t a = num > 64 ? 2 : 1;
         const std::array<int32_t, 2> rest = {num - 32 * a, den};
         for (std::size_t k = 5; k > index + 1; --k)
@@ -96,6 +94,18 @@ std::optional<MeasureData> GuidoConverter::meterData(std::array<std::array<int32
         parts[index] = {4 * a, den / 8};
         parts[index + 1] = rest;
     }
+    return true;
+}
+
+std::optional<MeasureData> GuidoConverter::meterData(MeterParts parts, std::string* error)
+{
+    const auto fail = [error](std::string why) -> std::optional<MeasureData> {
+        if (error != nullptr)
+            *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!massageTime(parts, error))
+        return std::nullopt;
     MeasureData data;
     const bool additive = parts[1][0] != 0 && parts[1][1] != 0;
     if (!additive) {
@@ -164,7 +174,7 @@ void GuidoConverter::loadMeter(GuidoTag& tag)
     GuidoImportState& state = *m_state;
     if (!measureGate())
         return;
-    std::array<std::array<int32_t, 2>, 6> parts {};
+    MeterParts parts {};
     parts[0] = {4, 4};
     if (tag.getArgTypeAt(0) == 's') {
         const std::string& text = tag.getStringAt(0);
@@ -191,13 +201,18 @@ void GuidoConverter::loadMeter(GuidoTag& tag)
         if (tag.getArgTypeAt(1) == 'i')
             parts[0][1] = tag.getIntAt(1);
     }
+    addMeterAt(parts, tag.durPos() + state.masterBeatAdjuster);
+}
+
+void GuidoConverter::addMeterAt(const MeterParts& parts, float position)
+{
     std::string error;
     std::optional<MeasureData> data = meterData(parts, &error);
     if (!data) {
         refuse(error);
         return;
     }
-    data->beatPosStart = tag.durPos() + state.masterBeatAdjuster;
+    data->beatPosStart = position;
     m_scoreBuilder.addMeasureData(*data);
 }
 

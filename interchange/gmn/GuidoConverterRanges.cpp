@@ -47,8 +47,13 @@ void guidoReadHook(const std::string& word, int32_t& hook)
         hook = 4;
 }
 
-// A trill line's accidental: the first "acc" argument with a value decides.
-int32_t guidoTrillAccidental(const GuidoTag& tag, int32_t base)
+}  // namespace
+
+namespace {
+
+// The first "acc" argument with a value decides: an integer as written, a
+// name the code from the base on; other texts are passed over.
+int32_t guidoAccidentalArgument(const GuidoTag& tag, int32_t base)
 {
     for (int32_t i = 0; i < tag.numArgs(); ++i) {
         if (tag.getTagNameAt(i) != "acc")
@@ -66,6 +71,16 @@ int32_t guidoTrillAccidental(const GuidoTag& tag, int32_t base)
 }
 
 }  // namespace
+
+int32_t GuidoConverter::getTrillAcc(const GuidoTag& tag)
+{
+    return guidoAccidentalArgument(tag, 100);
+}
+
+int32_t GuidoConverter::getSymbolTrillAcc(const GuidoTag& tag)
+{
+    return guidoAccidentalArgument(tag, 1);
+}
 
 int32_t GuidoConverter::findEmbeddedDynamic(const std::string& text)
 {
@@ -103,7 +118,7 @@ int32_t GuidoConverter::getLineTypeFrom(int32_t style, int32_t startHook, int32_
     return 0;
 }
 
-void GuidoConverter::addDynamic(int32_t code, float position, int32_t steps, float xOffset)
+void GuidoConverter::addDynamicAt(int32_t code, float position, int32_t steps, float xOffset)
 {
     auto mark = std::make_shared<LMDynamics>(code);
     mark->setSteps(steps);
@@ -247,7 +262,7 @@ void GuidoConverter::endTrill(GuidoTag& tag)
     int32_t dx = 0;
     int32_t dy = 12;
     getOffsets(*start, dx, dy);
-    const int32_t accidental = guidoTrillAccidental(start->numArgs() > 0 ? *start : tag, 100);
+    const int32_t accidental = getTrillAcc(start->numArgs() > 0 ? *start : tag);
     auto line = std::make_shared<LMGraphics>(146);
     line->setSteps(dy);
     line->setSteps2(dy);
@@ -268,7 +283,7 @@ void GuidoConverter::addTrillUsing(GuidoTag& tag)
     line->setSteps2(dy);
     setUpImported(line, tag.durPos());
     line->setDeltaBeat2(tag.durPos2() - tag.durPos());
-    line->setTrillAccidental(guidoTrillAccidental(tag, 100));
+    line->setTrillAccidental(getTrillAcc(tag));
 }
 
 // ---- Hairpins ------------------------------------------------------------------------------------
@@ -318,11 +333,11 @@ void GuidoConverter::endCresc(GuidoTag& tag)
     float ws = 0.0f;
     float we = 0.0f;
     if (const int32_t code = start->getArgTypeAt(0) == 's' ? findEmbeddedDynamic(start->getStringAt(0)) : 0) {
-        addDynamic(code, s, y, 0.0f);
+        addDynamicAt(code, s, y, 0.0f);
         ws = static_cast<float>(start->getStringAt(0).size()) * 0.125f;
     }
     if (const int32_t code = tag.getArgTypeAt(0) == 's' ? findEmbeddedDynamic(tag.getStringAt(0)) : 0) {
-        addDynamic(code, e, y, 0.0f);
+        addDynamicAt(code, e, y, 0.0f);
         we = -(static_cast<float>(tag.getStringAt(0).size()) * 0.125f);
     }
     auto hairpin = std::make_shared<LMGraphics>(145);
@@ -356,11 +371,11 @@ void GuidoConverter::endDim(GuidoTag& tag)
     float ws = 0.0f;
     float we = 0.0f;
     if (const int32_t code = start->getArgTypeAt(0) == 's' ? findEmbeddedDynamic(start->getStringAt(0)) : 0) {
-        addDynamic(code, s, y, 0.0f);
+        addDynamicAt(code, s, y, 0.0f);
         ws = static_cast<float>(start->getStringAt(0).size()) * 0.125f;
     }
     if (const int32_t code = tag.getArgTypeAt(0) == 's' ? findEmbeddedDynamic(tag.getStringAt(0)) : 0) {
-        addDynamic(code, e, y, 0.0f);
+        addDynamicAt(code, e, y, 0.0f);
         we = -(static_cast<float>(tag.getStringAt(0).size()) * 0.125f);
     }
     // A diminuendo is kept from its right end, its length counted back.

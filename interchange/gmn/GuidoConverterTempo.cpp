@@ -38,9 +38,14 @@ int32_t GuidoConverter::getNoteTypeFrom(const std::string& text)
     return -1;
 }
 
+int32_t GuidoConverter::couldBeTempo(const std::string& text)
+{
+    return text.find('=') != std::string::npos ? 1 : 0;
+}
+
 bool GuidoConverter::parseTempoInText(const std::string& text, float position)
 {
-    if (text.find('=') == std::string::npos)
+    if (couldBeTempo(text) == 0)
         return false;
     buildTempoStruct(text, position);
     return true;
@@ -146,7 +151,7 @@ void GuidoConverter::addDynamicUsing(GuidoTag& tag)
     }
     if (code == 0)
         return;
-    addDynamic(code, position, dy, static_cast<float>(dx) * m_score->currentImageSize() * 0.125f);
+    addDynamicAt(code, position, dy, static_cast<float>(dx) * m_score->currentImageSize() * 0.125f);
 }
 
 void GuidoConverter::addCrescUsing(GuidoTag& tag)

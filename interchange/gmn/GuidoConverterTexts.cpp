@@ -297,7 +297,7 @@ bool GuidoConverter::checkSibeliusDynamic(const LabelFont& font, const GuidoTag&
     int32_t dx = 0;
     int32_t dy = 8;
     getOffsets(tag, dx, dy);
-    addDynamic(code, tag.durPos(), dy - 3, 0.0f);
+    addDynamicAt(code, tag.durPos(), dy - 3, 0.0f);
     return true;
 }
 

@@ -30,7 +30,7 @@ std::string GuidoFontChooser::removeSpaces(std::string_view text)
     return result;
 }
 
-std::string GuidoFontChooser::removeString(std::string_view part, std::string_view text)
+std::string GuidoFontChooser::removeStringFromString(std::string_view part, std::string_view text)
 {
     if (part.empty())
         return std::string(text);
@@ -76,7 +76,7 @@ std::optional<LabelFont> GuidoFontChooser::findClosestFontMatchTo(const std::str
         // The words are looked for in the name as given, spaces and all.
         if (name.find(word) == std::string::npos)
             continue;
-        key = removeString(word, key);
+        key = removeStringFromString(word, key);
         if (word == "BoldItalic")
             style = BoldItalic;
         else if (word == "Bold" && style != BoldItalic)

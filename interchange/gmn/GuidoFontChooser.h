@@ -45,7 +45,7 @@ public:
     std::optional<LabelFont> findClosestFontMatchTo(const std::string& name, float size) const;
 
     static std::string removeSpaces(std::string_view text);
-    static std::string removeString(std::string_view part, std::string_view text);
+    static std::string removeStringFromString(std::string_view part, std::string_view text);
     // The name of a font's face of a style: "Times-Roman" bold is "Times-Bold".
     static std::string withStyle(const std::string& name, Style style);
 

@@ -289,7 +289,7 @@ TEST(GuidoFonts, ClosestMatchFollowsTheSortedNames)
     // The installed list comes sorted, whatever order fontconfig gives.
     const auto installed = GuidoFontChooser::installed(FontManager::shared()).postScriptNames;
     EXPECT_TRUE(std::is_sorted(installed.begin(), installed.end()));
-    EXPECT_EQ(GuidoFontChooser::removeString("Reg", "MyFontRegRegular"), "MyFontular");
+    EXPECT_EQ(GuidoFontChooser::removeStringFromString("Reg", "MyFontRegRegular"), "MyFontular");
     EXPECT_EQ(GuidoFontChooser::removeSpaces(" A b "), "Ab");
 }
 
