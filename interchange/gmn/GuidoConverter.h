@@ -13,6 +13,7 @@
 #include "interchange/gmn/GuidoImportState.h"
 #include "editing/entry/Chooser.h"
 #include "layout/ScoreBuilder.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
@@ -96,8 +97,8 @@ public:
     static void checkVoicesInScore(ScoreView& score);
     static void checkSingleVoice(Measure& measure);
 
-    // Tags recorded without meaning in this importer (their meaning belongs
-    // to the tag handlers): their tag types.
+    // Tags read and matched to their ends that make nothing (tempo-change
+    // words, ornaments, automatic beams, formats, figured bass): their tag types.
     static bool isUnhandledTag(int32_t tagType);
 
 private:
@@ -151,9 +152,9 @@ private:
     void getArticulationPos(GuidoTag& tag);
     void getFermataPos(GuidoTag& tag);
 
-    // ---- Tag handlers of the tags' own meaning (GuidoConverterHandlers.cpp) -------------------
-    // Dispatched as the tag table says; they record nothing yet, the tags
-    // reaching them are matched and dropped (see isUnhandledTag).
+    // ---- Tag handlers of the tags' own meaning, one file per family ---------------------------
+    // GuidoConverterTexts, -Tempo, -Marks, -Ranges, -Measures and -Layout;
+    // the formats that mean nothing to a score are in GuidoConverterHandlers.
     void addDynamicUsing(GuidoTag& tag);
     void addCrescUsing(GuidoTag& tag);
     void startCresc(GuidoTag& tag);
@@ -207,6 +208,9 @@ private:
     void addArpeggioUsing(GuidoTag& tag);
     void addRehearsalUsing(GuidoTag& tag);
     void loadMeasureFormat(GuidoTag& tag);
+    void loadSysFormat(GuidoTag& tag);
+    void loadStaffFormat(GuidoTag& tag);
+    void addDimUsing(GuidoTag& tag);
     void loadTickBarline(GuidoTag& tag);
     void loadShortBarline(GuidoTag& tag);
     void loadNoBarline(GuidoTag& tag);
@@ -238,6 +242,9 @@ public:
     // Texts: only whole entities decoded, each once; a mark of up to three digits.
     static std::string removeHTMLJunk(const std::string& text);
     static bool isASmallNumber(const std::string& text);
+    static void getWidth(const GuidoTag& tag, int32_t& width);
+    // A page text's frame as wide as its text, moved left by all of it (right) or half (centre).
+    static void adjustBoundsWith(const std::string& text, const LabelFont& font, int32_t justification, Rect& frame);
     // Tempo texts: the note code of a figure ("1/4" 3, "[1/4.]" 2), -1 for a text that is none.
     static int32_t getNoteTypeFrom(const std::string& text);
     // 1 when a text holds "=", as a tempo mark does.
@@ -279,6 +286,8 @@ private:
     // Texts (GuidoConverterTexts.cpp) and tempi (GuidoConverterTempo.cpp).
     LabelFont createFont(const GuidoTag& tag);
     std::shared_ptr<LMText> newText(int32_t code, float x, float y, float width, const LabelFont& font);
+    // The page texts placed once the pages are formatted: measure, staff and beat under each.
+    void pastePageText();
     void addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred);
     void addTempoText(const std::string& content, bool figure, float position);
     bool checkSibeliusDynamic(const LabelFont& font, const GuidoTag& tag, const std::string& text);

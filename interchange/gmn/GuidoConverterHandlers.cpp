@@ -1,15 +1,12 @@
-// The handlers that give tags their own meaning (dynamics, tempo changes,
-// texts and lyrics, barlines and repeats, page, system and staff layout,
-// tuplets, tremolos, glissandi, ornaments, lines, marks). The dispatch calls
-// each where the tag table puts it; here they record nothing yet, so these
-// tags are read, matched to their ends and dropped.
+// The tags the import reads and matches to their ends without making
+// anything of them: formats of systems, staves and measures, and figured bass.
 #include "interchange/gmn/GuidoConverter.h"
 
 namespace tessarel {
 
-void GuidoConverter::addLyricUsing(GuidoTag&) {}
 void GuidoConverter::addFigureBassUsing(GuidoTag&) {}
-void GuidoConverter::addPageTextUsing(GuidoTag&) {}
 void GuidoConverter::loadMeasureFormat(GuidoTag&) {}
+void GuidoConverter::loadSysFormat(GuidoTag&) {}
+void GuidoConverter::loadStaffFormat(GuidoTag&) {}
 
 }  // namespace tessarel

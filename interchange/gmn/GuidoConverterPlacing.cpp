@@ -375,6 +375,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     Formatter formatter;
     formatter.formatAllPages(LayoutContext::of(score));
     score.adjustLineOffsets();
+    pastePageText();
     parseTempoStruct(state, score);
     return placed;
 }

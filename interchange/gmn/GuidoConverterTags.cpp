@@ -12,13 +12,11 @@ namespace tessarel {
 
 namespace {
 
-// The tag types whose meaning lies with the tag handlers (dynamics, tempo
-// changes, texts, lyrics, barlines and repeats, page and system layout,
-// staves, tuplets, grace notes, tremolos, glissandi, ornaments, lines,
-// marks): they are recorded and matched to their ends, and act on nothing yet.
-constexpr std::array<int32_t, 70> guidoUnhandledTags = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 22, 24, 25,
-    26, 29, 30, 34, 35, 37, 38, 42, 43, 44, 45, 46, 47, 48, 49, 50, 55, 56, 62, 64, 71, 72, 73, 74, 75, 76, 77, 78,
-    79, 80, 81, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 102, 119, 120, 123, 127, 129, 130};
+// The tag types that make nothing here: accelerando and ritardando words,
+// ornaments, the plain octave tag, automatic beams, tactus, labels, spaces,
+// figured bass, system, staff and measure formats.
+constexpr std::array<int32_t, 17> guidoUnhandledTags = {9, 10, 11, 12, 13, 14, 24, 34, 37, 38, 44, 49, 50, 56, 73,
+    75, 133};
 
 }  // namespace
 
@@ -148,6 +146,7 @@ void GuidoConverter::endTag(GuidoTag& tag)
     switch (tag.tagType()) {
     case 1: addDynamicUsing(tag); break;
     case 2: addCrescUsing(tag); break;
+    case 3: addDimUsing(tag); break;
     case 4: startCresc(tag); break;
     case 5: endCresc(tag); break;
     case 6: startDim(tag); break;
@@ -250,6 +249,8 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 131: addArpeggioUsing(tag); break;
     case 132: addRehearsalUsing(tag); break;
     case 133: loadMeasureFormat(tag); break;
+    case 73: loadSysFormat(tag); break;
+    case 75: loadStaffFormat(tag); break;
     case 134: loadTickBarline(tag); break;
     case 135: loadShortBarline(tag); break;
     case 136: loadNoBarline(tag); break;

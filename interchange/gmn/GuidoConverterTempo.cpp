@@ -172,12 +172,34 @@ void GuidoConverter::addCrescUsing(GuidoTag& tag)
     hairpin->setDeltaBeat2(tag.durPos2() - tag.durPos());
 }
 
+void GuidoConverter::addDimUsing(GuidoTag& tag)
+{
+    // The range diminuendo as the range crescendo, kept from its right end.
+    if (m_state->guidoPass != 3)
+        return;
+    int32_t dx = 0;
+    int32_t dy = -8;
+    getOffsets(tag, dx, dy);
+    int32_t height = 4;
+    getHeight(tag, height);
+    const auto half = static_cast<int32_t>(std::lround(static_cast<double>(std::clamp(height, -400, 400)) * 0.5));
+    auto hairpin = std::make_shared<LMGraphics>(145);
+    hairpin->setSteps(dy);
+    hairpin->setCrescMidY(static_cast<float>(dy));
+    hairpin->setSteps2(dy + half);
+    setUpImported(hairpin, tag.durPos2());
+    hairpin->setDeltaBeat2(tag.durPos() - tag.durPos2());
+}
+
 void GuidoConverter::addRestPosUsing(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
     state.currentRestPosition = 0;
     switch (tag.getArgTypeAt(0)) {
-    case 'f': state.currentRestPosition = static_cast<int32_t>(std::clamp(tag.getFloatAt(0), -64.0f, 64.0f)); break;
+    case 'f':
+        if (std::isfinite(tag.getFloatAt(0)))
+            state.currentRestPosition = static_cast<int32_t>(std::clamp(tag.getFloatAt(0), -64.0f, 64.0f));
+        break;
     case 'i': state.currentRestPosition = std::clamp(tag.getIntAt(0), -64, 64); break;
     case 's': state.currentRestPosition = std::clamp(std::atoi(tag.getStringAt(0).c_str()), -64, 64); break;
     default: break;

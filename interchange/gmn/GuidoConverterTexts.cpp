@@ -10,10 +10,15 @@
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/gmn/GuidoFontChooser.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
+#include "model/signs/LMLyric.h"
+#include "model/staves/LMStaff.h"
 #include "model/text/LMDimText.h"
 #include "model/text/LMText.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/text/StringMetrics.h"
 
 namespace tessarel {
 
@@ -342,6 +347,150 @@ void GuidoConverter::addRehearsalUsing(GuidoTag& tag)
         else
             text->setHasBox(true);
     }
+}
+
+// ---- Page texts ----------------------------------------------------------------------------------
+
+void GuidoConverter::getWidth(const GuidoTag& tag, int32_t& width)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "width")
+            width = guidoArgAsInt(tag, i);
+}
+
+void GuidoConverter::adjustBoundsWith(const std::string& text, const LabelFont& font, int32_t justification, Rect& frame)
+{
+    const std::optional<Font> face = FontManager::shared().fontNamed(font.name, font.size);
+    // Without the font, an average letter is half as wide as the font is high.
+    const float letters = face ? widthOfString(*face, text) : 0.5f * font.size * static_cast<float>(text.size());
+    const double width = static_cast<double>(letters) + 0.25 * font.size;
+    if (justification < 0 || justification > 2)
+        return;
+    frame.width = width;
+    if (justification == 1)
+        frame.x -= width;
+    else if (justification == 2)
+        frame.x -= width / 2.0;
+}
+
+void GuidoConverter::addPageTextUsing(GuidoTag& tag)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr)
+        return;
+    ScoreView& score = *m_score;
+    const std::string content = removeHTMLJunk(tag.getStringAt(0));
+    const LabelFont font = createFont(tag);
+    int32_t page = 0;
+    int32_t justify = 0;
+    float xpos = 10000.0f;
+    float ypos = 10000.0f;
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        const std::string& name = tag.getTagNameAt(i);
+        if (name == "pagenum") {
+            page = guidoArgAsInt(tag, i) - 1;
+        } else if (name == "justify") {
+            const std::string& word = tag.getStringAt(i);
+            justify = word == "center" ? 2 : word == "right" ? 1 : word == "left" ? 0 : justify;
+            state.lastJustify = justify;
+        } else if (name == "xpos") {
+            xpos = state.lastXPos = extractPosFrom(tag, i);
+        } else if (name == "ypos") {
+            ypos = state.lastYPos = extractPosFrom(tag, i);
+        }
+    }
+    if (content.empty())
+        return;
+    const float x = xpos == 10000.0f ? state.lastXPos : xpos;
+    float y = ypos;
+    if (ypos == 10000.0f) {
+        y = state.lastYPos - font.size;
+        justify = state.lastJustify;
+    }
+    Rect frame {3.0 * x, 3.0 * y, 100.0, font.size};
+    adjustBoundsWith(content, font, justify, frame);
+    // A page the score does not have takes no text.
+    if (page < 0 || page >= static_cast<int32_t>(score.pageList().size()))
+        return;
+    auto text = std::make_shared<LMText>();
+    text->initTextFrameInView(frame, page, font, Colour::black());
+    text->setRoutineCode(LMText::pageTextCode);
+    text->setImageID(score.nextID());
+    text->setQVScore(&score);
+    text->setString(content);
+    text->setAlignment(static_cast<TextAlignment>(justify));
+    text->setFrame(frame);
+    text->setPageNum(page);
+    text->setPageView(page);
+    state.pageTextList.push_back(text);
+}
+
+void GuidoConverter::pastePageText()
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    for (const auto& image : state.pageTextList) {
+        auto* text = dynamic_cast<LMText*>(image.get());
+        if (text == nullptr || text->onPage() < 0 || text->onPage() >= static_cast<int32_t>(score.pageList().size()))
+            continue;
+        const Page& page = *score.pageList()[static_cast<std::size_t>(text->onPage())];
+        const Rect frame = text->bounds();
+        const auto x = static_cast<float>(frame.x);
+        const auto y = static_cast<float>(frame.y);
+        const int32_t measure = score.findMeasureFromCoordsOnPage(x, y, page);
+        if (measure < 0)
+            continue;
+        text->setCoords();
+        LMStaff* staff = score.closestStaffOnAnyPage(measure, y + static_cast<float>(frame.height) / 2.0f);
+        if (staff == nullptr)
+            continue;
+        text->setStaffAssoc(staff);
+        text->countSteps();
+        const float beat = score.getBeatPosFromXInMeasureOnPage(x, measure, page);
+        text->setMeasureNum(measure);
+        const int32_t voice = staff->gStaffNum() * ScoreView::voicesPerStaff;
+        text->setVoiceNum(voice);
+        text->setSaveStaffNum(voice / ScoreView::voicesPerStaff);
+        Measure* home = score.measureMaster().measureAt(voice, measure);
+        if (home == nullptr)
+            continue;
+        home->addImageAt(image, beat);
+        if (text->routineCode() == LMText::pageTextCode)
+            score.addTitleText(*text);
+        else
+            score.addText(*text);
+    }
+    state.pageTextList.clear();
+}
+
+// ---- Lyrics --------------------------------------------------------------------------------------
+
+void GuidoConverter::addLyricUsing(GuidoTag& tag)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr || tag.getArgTypeAt(0) != 's')
+        return;
+    ScoreView& score = *m_score;
+    const std::string& content = tag.getStringAt(0);
+    if (content.empty())
+        return;
+    auto lyric = std::make_shared<LMLyric>();
+    lyric->setLyricVerse(0);
+    lyric->setLyricFont(score.lyricFont());
+    lyric->setLyricText(content);
+    lyric->setSteps(-4);
+    setUpImported(lyric, tag.durPos());
+    const int32_t voice = importVoice();
+    lyric->setVoiceNum(voice - voice % ScoreView::voicesPerStaff);
+    score.addLyric(*lyric);
+    if (auto* waiting = dynamic_cast<LMLyric*>(state.prevDash.get())) {
+        const float distance = lyric->pasteOffset() - waiting->pasteOffset();
+        if (distance > 0.0f)
+            waiting->setSave(distance, 0.0f);
+        state.prevDash.reset();
+    }
+    if (content.back() == '-')
+        state.prevDash = lyric;
 }
 
 }  // namespace tessarel

@@ -15,6 +15,7 @@
 #include "model/notes/LMRest.h"
 #include "model/pages/Page.h"
 #include "model/signs/LMDynamics.h"
+#include "model/signs/LMLyric.h"
 #include "model/text/LMText.h"
 #include "platform/graphics/FontManager.h"
 
@@ -235,6 +236,37 @@ TEST(GuidoDynamics, RestPosition)
     ASSERT_EQ(rests.size(), 2u);
     EXPECT_EQ(rests[0]->steps(), 8);
     EXPECT_EQ(rests[1]->steps(), 4);
+}
+
+TEST(GuidoTexts, LyricsCarryTheirHyphens)
+{
+    TextImport import("[ \\lyric<\"Hal-\"> c \\lyric<\"le-\"> d/2 \\lyric<\"lu\"> e/4 ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const auto lyrics = import.all<LMLyric>();
+    ASSERT_EQ(lyrics.size(), 3u);
+    // Each hyphenated syllable reaches to the next one.
+    EXPECT_FLOAT_EQ(lyrics[0]->dashSave(), 1.0f);
+    EXPECT_FLOAT_EQ(lyrics[1]->dashSave(), 2.0f);
+    EXPECT_FLOAT_EQ(lyrics[2]->dashSave(), 0.0f);
+    EXPECT_TRUE(lyrics[0]->hasDash());
+    EXPECT_FALSE(lyrics[2]->hasDash());
+    EXPECT_NE(lyrics[2]->staffAssoc(), nullptr);
+}
+
+TEST(GuidoTexts, PageTextsStandWhereTheySay)
+{
+    TextImport import("[ \\pageText<\"Score\", xpos=40, ypos=280, justify=\"center\"> "
+                      "\\pageText<\"in C\"> \\pageText<\"x\", pagenum=9> c d e f ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    std::vector<const LMText*> pageTexts;
+    for (const auto& text : import.score->titleList())
+        pageTexts.push_back(text.get());
+    ASSERT_EQ(pageTexts.size(), 2u) << "a text for a page the score lacks is dropped";
+    EXPECT_EQ(pageTexts[0]->string(), "Score");
+    EXPECT_EQ(pageTexts[0]->text().alignment(), TextAlignment::Center);
+    // The second takes the last place and justification, one font size lower.
+    EXPECT_EQ(pageTexts[1]->text().alignment(), TextAlignment::Center);
+    EXPECT_NEAR(pageTexts[0]->bounds().y - pageTexts[1]->bounds().y, 36.0, 0.5);
 }
 
 TEST(GuidoFonts, CreateFontFromTheTag)
