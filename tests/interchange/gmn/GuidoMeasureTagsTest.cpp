@@ -91,6 +91,7 @@ TEST(GuidoMeters, MeterTagsMakeTheMeasures)
         {"[ \\meter<\"2/4\"> c d \\meter<\"3/4\"> e f g ]", {{2, 4}, {3, 4}}},
         // Only the first sequence's first voice gives the meters.
         {"{ [ c d e f ], [ \\meter<\"3/4\"> c d e f ] }", {{4, 4}}},
+        {"[ \\staff<2> \\meter<\"3/4\"> c d e f ]", {{4, 4}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -173,6 +174,8 @@ TEST(GuidoMeters, Voltas)
         {"[ c d \\volta<2>( e f ) g ]", 13},
         {"[ c d \\volta<\"3\">( e f ) g ]", 14},
         {"{ [ c d e f ], [ c d \\volta<\"1\">( e f ) ] }", -1},
+        // The second voice of the first staff draws none either.
+        {"{ [ \\staff<1> c d e f ], [ \\staff<1> c d \\volta<\"1\">( e f ) ] }", -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
