@@ -203,6 +203,13 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     // sequence took the next one.
     const int32_t staves
         = std::clamp(std::max(state.totalNumberOfStaves, state.highestStaff) + 1, 1, m_budget.staves);
+    if (state.highestHiddenStaff.staff >= staves && !m_budget.exceeded) {
+        m_budget.exceeded = true;
+        m_budget.refusal = "staff " + std::to_string(state.highestHiddenStaff.staff + 1)
+            + " is hidden or shown, but the music has " + std::to_string(staves) + " staves";
+        m_budget.line = state.highestHiddenStaff.line;
+        m_budget.column = state.highestHiddenStaff.column;
+    }
     m_scoreBuilder.setTotalStaves(staves);
     m_scoreBuilder.createClefData();
     describeMeasures();

@@ -193,6 +193,9 @@ void GuidoConverter::staffOnOff(GuidoTag& tag, bool on)
             + std::to_string(ScoreBuilder::maxStaves) + ")");
         return;
     }
+    // The staves are counted once the pass ends: a staff past them is refused then.
+    if (staff > state.highestHiddenStaff.staff && m_parser != nullptr)
+        state.highestHiddenStaff = {static_cast<int32_t>(staff), m_parser->line(), m_parser->column()};
     m_scoreBuilder.setHiddenStaff(static_cast<int32_t>(staff), on ? 1 : 0, tag.durPos());
 }
 

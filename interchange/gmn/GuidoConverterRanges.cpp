@@ -177,8 +177,10 @@ void GuidoConverter::startHLine(GuidoTag& tag)
     if (state.guidoPass != 3)
         return;
     const int32_t instance = std::max(1, tag.instance());
-    if (instance > 4)
-        return;  // four slots; a fifth line has nowhere to wait
+    if (instance > 4) {
+        refuse("line " + std::to_string(instance) + " is past the four lines a text may hold open");
+        return;
+    }
     GuidoImportState::LineSlot& slot = state.lineArray[static_cast<std::size_t>(instance - 1)];
     int32_t style = 0;
     int32_t hook = 0;
@@ -214,8 +216,10 @@ void GuidoConverter::endHLine(GuidoTag& tag)
     if (state.guidoPass != 3)
         return;
     const int32_t instance = std::max(1, tag.instance());
-    if (instance > 4)
+    if (instance > 4) {
+        refuse("line " + std::to_string(instance) + " is past the four lines a text may hold open");
         return;
+    }
     GuidoImportState::LineSlot& slot = state.lineArray[static_cast<std::size_t>(instance - 1)];
     int32_t hook = 0;
     for (int32_t i = 0; i < tag.numArgs(); ++i)

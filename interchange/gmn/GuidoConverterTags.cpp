@@ -134,8 +134,6 @@ void GuidoConverter::startTag(GuidoTag& tag)
     case 150:
     case 151: state.currentNoteFormat.bracket = true; break;
     case 152: state.currentNoteFormat.bracket = false; break;
-    case 161: staffOnOff(tag, true); break;
-    case 162: staffOnOff(tag, false); break;
     default: break;
     }
 }
@@ -267,6 +265,9 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 150: state.currentNoteFormat.bracket = false; break;
     case 157: loadSymbol(tag); break;
     case 163: loadDocScale(tag); break;
+    // Read once the arguments are known: which staff, counted from the sequence's own.
+    case 161: staffOnOff(tag, true); break;
+    case 162: staffOnOff(tag, false); break;
     default: break;
     }
 }

@@ -146,6 +146,13 @@ struct GuidoImportState {
     // The highest staff any sequence wrote into, and whether the text broke its own systems.
     int32_t highestStaff = 0;
     bool systemBreaksGiven = false;
+    // The highest staff a hidden-staff tag named, and where.
+    struct StaffNamed {
+        int32_t staff = -1;
+        int64_t line = 0;
+        int64_t column = 0;
+    };
+    StaffNamed highestHiddenStaff;
     // The barlines the first voice gave, by the position they end a measure at.
     std::map<float, int32_t> barlinesGiven;
 };

@@ -302,15 +302,29 @@ TEST(GuidoStaves, StaffTagsChooseStaffAndVoice)
     }
 }
 
+// What no score object can hold stops the import where the text says it.
 TEST(GuidoStaves, IndexesBeyondTheScoreAreRefused)
 {
-    for (const char* text : {"[ \\staff<999> c ]", "[ \\crossStaff<500> c ]", "[ \\staff<-3> c ]"}) {
-        SCOPED_TRACE(text);
+    struct Row {
+        const char* text;
+        const char* word;
+    };
+    const Row rows[] = {
+        {"[ \\staff<999> c ]", "staff"},
+        {"[ \\crossStaff<500> c ]", "staff"},
+        {"[ \\staff<-3> c ]", "staff"},
+        {"[ \\staffOff<60> c ]", "staff"},
+        {"[ \\staffOff<999> c ]", "staff"},
+        {"[ c \\hLineBegin:5 d \\hLineEnd:5 e ]", "line"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
         GuidoConverter converter;
         GmnImportError error;
-        EXPECT_EQ(converter.importScore(text, &error), nullptr);
+        EXPECT_EQ(converter.importScore(row.text, &error), nullptr);
         EXPECT_EQ(error.line, 1);
-        EXPECT_NE(error.message.find("staff"), std::string::npos) << error.text();
+        EXPECT_GT(error.column, 0);
+        EXPECT_NE(error.message.find(row.word), std::string::npos) << error.text();
     }
 }
 
