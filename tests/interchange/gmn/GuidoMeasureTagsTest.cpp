@@ -10,6 +10,7 @@
 
 #include "document/ScoreView.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMSmartSlur.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -259,6 +260,22 @@ TEST(GuidoMarks, TiesByNumberTremolosAndArpeggios)
     const auto chordNotes = arpeggio.all<LMNote>();
     EXPECT_EQ(lines[0]->steps(), chordNotes[0]->steps() - 1);
     EXPECT_EQ(lines[0]->steps2(), chordNotes[2]->steps());
+}
+
+TEST(GuidoMarks, ASlurHoldsAtMostSixtyFourNotes)
+{
+    std::string text = "[ \\slur( ";
+    for (int i = 0; i < 70; ++i)
+        text += "c/16 ";
+    text += ") ]";
+    MeasureImport import(text);
+    ASSERT_TRUE(import.score) << import.error.text();
+    ASSERT_EQ(import.score->smartSlurs().size(), 1u);
+    const auto notes = import.all<LMNote>();
+    ASSERT_EQ(notes.size(), 70u);
+    const auto& slurred = import.score->smartSlurs().front()->noteList();
+    EXPECT_EQ(slurred.size(), 64u);
+    EXPECT_EQ(slurred.back(), notes[63]);
 }
 
 TEST(GuidoMarks, DocumentScaleAndHiddenStaves)
