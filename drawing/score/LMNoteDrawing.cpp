@@ -142,7 +142,11 @@ void LMNote::drawValueProcedure(const DrawContext& context)
     setColor(context.canvas);
     Drawer& drawer = context.drawer;
     const float size = pointSize();
-    const int32_t code = routineCode();
+    int32_t code = routineCode();
+    // A grace note draws as the note of its value, at its own smaller size.
+    if (code >= RoutineCode::GraceDoubleWholeNote && code <= RoutineCode::GraceHundredTwentyEighthNote) {
+        code = code - RoutineCode::GraceDoubleWholeNote + doubleWholeCode;
+    }
     if (code < doubleWholeCode || code > hundredTwentyEighthCode) {
         return;
     }

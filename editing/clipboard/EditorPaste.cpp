@@ -740,20 +740,21 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
             notes.assign(chord->noteList().begin(), chord->noteList().end());
         else
             notes.push_back(std::static_pointer_cast<LMNote>(image));
-        // A single note there becomes a chord with the first pasted note: the
-        // record keeps how it stood, so that undo takes the chord apart again.
-        auto founder = std::dynamic_pointer_cast<LMNote>(there);
-        if (founder && dynamic_cast<const LMChord*>(founder.get()) != nullptr)
-            founder = nullptr;
-        std::shared_ptr<LMImage> founderBefore = founder ? founder->copyWithZone() : nullptr;
         for (const auto& note : notes) {
             note->setChord(nullptr);
             note->setBeatPos(image->beatPos());
-            const auto formed = std::dynamic_pointer_cast<LMChord>(held->addNoteOrChord(note));
-            if (registered)
+            // A note standing alone there becomes a chord: the record keeps how
+            // it stood, so that undoing the paste gives it back as it was.
+            std::shared_ptr<LMNote> founder = std::dynamic_pointer_cast<LMNote>(held->checkForChord(note->beatPos()));
+            if (founder && (dynamic_cast<const LMChord*>(founder.get()) != nullptr || !isAnyNote(founder->routineCode())))
+                founder = nullptr;
+            std::shared_ptr<LMImage> before = founder && registered ? founder->copyWithZone() : nullptr;
+            const auto joined = std::dynamic_pointer_cast<LMChord>(held->addNoteOrChord(note));
+            if (registered) {
                 editorPasteRegister(score, note);
-            if (registered && founder && formed && founder->chord() == formed.get() && founderBefore)
-                score.undoer().recordChordFormed(note, formed, founder, std::move(founderBefore));
+                if (founder && joined && founder->chord() == joined.get())
+                    score.undoer().recordChordFormed(note, joined, founder, std::move(before));
+            }
         }
         return true;
     }

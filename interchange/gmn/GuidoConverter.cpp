@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "document/ScoreView.h"
+#include "interchange/gmn/GuidoFontChooser.h"
+#include "layout/MeasureBuilder.h"
 #include "platform/Pasteboard.h"
 
 namespace tessarel {
@@ -62,14 +64,6 @@ private:
     int32_t m_stavesLeft;
 };
 
-// Quarter notes in one measure of a meter; the common and cut time signs last 4.
-double gmnMeterQuarters(const MeasureData& meter)
-{
-    if (meter.meterNum <= 0 || meter.meterDenom <= 0)
-        return 4.0;
-    return 4.0 * static_cast<double>(meter.meterNum) / static_cast<double>(meter.meterDenom);
-}
-
 }  // namespace
 
 std::string GmnImportError::text() const
@@ -110,6 +104,25 @@ bool GuidoConverter::charge(int64_t& left, const char* what)
         }
     }
     return false;
+}
+
+void GuidoConverter::refuse(std::string message)
+{
+    if (m_budget.exceeded)
+        return;
+    m_budget.exceeded = true;
+    m_budget.refusal = std::move(message);
+    if (m_parser != nullptr) {
+        m_budget.line = m_parser->line();
+        m_budget.column = m_parser->column();
+    }
+}
+
+GmnImportError GuidoConverter::budgetError() const
+{
+    if (!m_budget.refusal.empty())
+        return {m_budget.line, m_budget.column, m_budget.refusal};
+    return {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
 }
 
 GmnParser::Result GuidoConverter::runPass(std::string_view text, int32_t mode)
@@ -186,17 +199,25 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     runPass(text, GmnParser::Layout);
 
     state.guidoPass = 2;
-    const int32_t staves = std::clamp(std::max(state.totalNumberOfStaves + 1, state.sequences), 1, m_budget.staves);
+    // Every staff a sequence wrote into, whether a staff tag chose it or the
+    // sequence took the next one.
+    const int32_t staves
+        = std::clamp(std::max(state.totalNumberOfStaves, state.highestStaff) + 1, 1, m_budget.staves);
+    if (state.highestHiddenStaff.staff >= staves && !m_budget.exceeded) {
+        m_budget.exceeded = true;
+        m_budget.refusal = "staff " + std::to_string(state.highestHiddenStaff.staff + 1)
+            + " is hidden or shown, but the music has " + std::to_string(staves) + " staves";
+        m_budget.line = state.highestHiddenStaff.line;
+        m_budget.column = state.highestHiddenStaff.column;
+    }
     m_scoreBuilder.setTotalStaves(staves);
     m_scoreBuilder.createClefData();
-    state.firstClefs.assign(static_cast<std::size_t>(staves), 0);
-    state.firstKeys.assign(static_cast<std::size_t>(staves), 0);
-    runPass(text, GmnParser::Signatures);
     describeMeasures();
+    runPass(text, GmnParser::Signatures);
     loadFinalData();
     if (m_budget.exceeded) {
         if (error != nullptr)
-            *error = {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+            *error = budgetError();
         return nullptr;
     }
 
@@ -216,7 +237,8 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
         // The check before the build read the same text; this is only a guard.
         m_score = nullptr;
         if (error != nullptr)
-            *error = {m_budget.line, m_budget.column, "the text could not be read a second time"};
+            *error = m_budget.exceeded ? budgetError()
+                                       : GmnImportError {m_budget.line, m_budget.column, "the text could not be read a second time"};
         return nullptr;
     }
     pasteGuido(*score);
@@ -266,7 +288,7 @@ bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, Gmn
     if (result != GmnParser::Accepted || m_budget.exceeded) {
         m_score = nullptr;
         if (error != nullptr)
-            *error = {m_budget.line, m_budget.column, "the text holds more " + m_budget.what + " than its size allows"};
+            *error = budgetError();
         return false;
     }
     const bool placed = pasteGuido(score);
@@ -281,28 +303,31 @@ bool GuidoConverter::pasteIntoScore(std::string_view text, ScoreView& score, Gmn
 void GuidoConverter::describeMeasures()
 {
     GuidoImportState& state = *m_state;
-    MeasureData meter = state.meterGiven ? state.firstMeter : MeasureData {};
-    meter.beatPosStart = 0.0f;
-    meter.isSet = true;
-    m_scoreBuilder.addMeasureData(meter);
-    const int32_t staves = m_scoreBuilder.totalStaves();
-    for (int32_t staff = 0; staff < staves; ++staff) {
-        const auto index = static_cast<std::size_t>(staff);
-        if (index < state.firstClefs.size() && state.firstClefs[index] != 0)
-            m_scoreBuilder.addClefAtOnStaff(state.firstClefs[index], 0.0f, staff);
-        if (index < state.firstKeys.size() && state.firstKeys[index] != 0)
-            m_scoreBuilder.addKeySignatureAtOnStaff(state.firstKeys[index], 0.0f, staff);
-    }
-    // Whole measures for the longest sequence, at least one.
-    const double length = gmnMeterQuarters(meter);
-    const double measures = std::max(1.0, std::ceil(state.extent / length - 1e-6));
-    const int32_t count = static_cast<int32_t>(std::min<double>(measures, m_budget.measures));
-    if (count > 1)
-        m_scoreBuilder.replicateMeasuresTo(static_cast<float>(length * (count - 1)));
-    // Systems of four measures; the page builder fits them to pages.
+    // Measures for the longest sequence, at least one, each as long as the
+    // meter the first pass left it; systems of four measures unless the text
+    // broke its own (the page builder fits systems to pages).
     constexpr int32_t measuresPerSystem = 4;
-    for (int32_t m = measuresPerSystem; m < count; m += measuresPerSystem)
-        m_scoreBuilder.startNewSystem(static_cast<float>(length * m));
+    float position = 0.0f;
+    for (int32_t m = 0; m < m_budget.measures; ++m) {
+        const MeasureBuilder* measure = m_scoreBuilder.findMeasureBuilderBeginningIfExists(position);
+        if (measure == nullptr) {
+            if (static_cast<double>(position) >= state.extent - 1e-3 || !m_scoreBuilder.replicateMeasuresTo(position))
+                break;
+            measure = m_scoreBuilder.findMeasureBuilderBeginningIfExists(position);
+            if (measure == nullptr)
+                break;
+        }
+        if (m > 0 && m % measuresPerSystem == 0 && !state.systemBreaksGiven)
+            m_scoreBuilder.startNewSystem(position);
+        position = measure->beatPosEnd();
+        // A measure copied from one with a barline of its own ends plainly
+        // unless the text gave it a barline too.
+        const auto given = state.barlinesGiven.lower_bound(position - 1e-4f);
+        const int32_t barline
+            = given != state.barlinesGiven.end() && given->first <= position + 1e-4f ? given->second : 19;
+        if (MeasureBuilder* own = m_scoreBuilder.findMeasureBuilderBeginningIfExists(measure->beatPosStart()))
+            own->setBarlineType(barline);
+    }
 }
 
 void GuidoConverter::initVars()
@@ -377,12 +402,16 @@ void GuidoConverter::seqInit()
     state.stemPos = -1;
     state.currentRestPosition = 0;
     state.hasArpeggio = false;
+    // A sequence shares a staff only when its own staff tag says so.
+    state.voiceOnStaff = false;
     initVars();
 }
 
 void GuidoConverter::seqExit()
 {
     GuidoImportState& state = *m_state;
+    if (state.guidoPass == 1)
+        state.highestStaff = std::max(state.highestStaff, std::max(0, state.voiceNum) / 3);
     ++state.seqNum;
     state.voiceNum = (state.voiceNum / 3) * 3 + 3;
     state.guidoStemDirection = 0;
@@ -392,6 +421,8 @@ void GuidoConverter::seqExit()
 
 void GuidoConverter::seqAppendChord(int32_t, int64_t, int64_t, int32_t, const GmnFraction&)
 {
+    if (m_state->hasArpeggio)
+        calcArpeggio();
     m_state->hasArpeggio = false;
 }
 

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "interchange/gmn/GmnParser.h"
 #include "interchange/gmn/GuidoImportState.h"
 #include "editing/entry/Chooser.h"
 #include "layout/ScoreBuilder.h"
+#include "platform/graphics/Geometry.h"
 
 namespace tessarel {
 
 class Editor;
+class GuidoFontChooser;
+class LMText;
+struct LabelFont;
 class Pasteboard;
 class ProgramServices;
 class ScoreView;
@@ -23,6 +31,8 @@ struct GmnImportOptions {
     // 1: pasted notes go in by the ordinary paste at the cursor, without the
     // ties, beams, tuplets and slurs of the text; 0: each at its own place.
     int32_t guidoDataType = 0;
+    // The fonts the texts' families are matched against; the installed ones when none.
+    const GuidoFontChooser* fonts = nullptr;
 };
 
 // Why an import made nothing: the first error, with its line and column.
@@ -87,8 +97,8 @@ public:
     static void checkVoicesInScore(ScoreView& score);
     static void checkSingleVoice(Measure& measure);
 
-    // Tags recorded without meaning in this importer (their meaning belongs
-    // to the tag handlers): their tag types.
+    // Tags read and matched to their ends that make nothing (tempo-change
+    // words, ornaments, automatic beams, formats, figured bass): their tag types.
     static bool isUnhandledTag(int32_t tagType);
 
 private:
@@ -118,7 +128,7 @@ private:
     void startTag(GuidoTag& tag);
     void endTag(GuidoTag& tag);
     void applyArticulationRule(int32_t tagType);
-    // Read here at a sequence's start only: the first meter, and each staff's first clef and key.
+    // Meters, keys, clefs and barlines (GuidoConverterMeasures.cpp).
     void loadMeter(GuidoTag& tag);
     void loadClef(GuidoTag& tag);
     void loadKeySig(GuidoTag& tag);
@@ -142,9 +152,9 @@ private:
     void getArticulationPos(GuidoTag& tag);
     void getFermataPos(GuidoTag& tag);
 
-    // ---- Tag handlers of the tags' own meaning (GuidoConverterHandlers.cpp) -------------------
-    // Dispatched as the tag table says; they record nothing yet, the tags
-    // reaching them are matched and dropped (see isUnhandledTag).
+    // ---- Tag handlers of the tags' own meaning, one file per family ---------------------------
+    // GuidoConverterTexts, -Tempo, -Marks, -Ranges, -Measures and -Layout;
+    // the formats that mean nothing to a score are in GuidoConverterHandlers.
     void addDynamicUsing(GuidoTag& tag);
     void addCrescUsing(GuidoTag& tag);
     void startCresc(GuidoTag& tag);
@@ -198,6 +208,9 @@ private:
     void addArpeggioUsing(GuidoTag& tag);
     void addRehearsalUsing(GuidoTag& tag);
     void loadMeasureFormat(GuidoTag& tag);
+    void loadSysFormat(GuidoTag& tag);
+    void loadStaffFormat(GuidoTag& tag);
+    void addDimUsing(GuidoTag& tag);
     void loadTickBarline(GuidoTag& tag);
     void loadShortBarline(GuidoTag& tag);
     void loadNoBarline(GuidoTag& tag);
@@ -207,6 +220,84 @@ private:
     void loadAbbrev(GuidoTag& tag);
     void loadSymbol(GuidoTag& tag);
     void loadDocScale(GuidoTag& tag);
+
+    // ---- Shared by the handlers ---------------------------------------------------------------
+public:
+    // The named-argument readers: the last argument of the name wins; an
+    // integer reader takes a float truncated, an integer, or a string's
+    // leading integer, and writes only when the name is found.
+    static void getOffsets(const GuidoTag& tag, int32_t& dx, int32_t& dy);
+    static void getHeight(const GuidoTag& tag, int32_t& height);
+    static float getBeatOffset(const GuidoTag& tag);
+    // The argument at an index as a number; a string read up to its first "hs".
+    static float extractPosFrom(const GuidoTag& tag, int32_t index);
+    // A trill accidental's code from "acc": 100 to 104 for a trill line, 1 to 5 for the trill sign.
+    static int32_t getTrillAcc(const GuidoTag& tag);
+    static int32_t getSymbolTrillAcc(const GuidoTag& tag);
+    // A dynamic's routine code from its letters ("fp" 50), 0 for none.
+    static int32_t findEmbeddedDynamic(const std::string& text);
+    // The lines "\hLineBegin" describes, by instance 1 to 4.
+    static int32_t getLineTypeFrom(int32_t style, int32_t startHook, int32_t endHook);
+
+    // Texts: only whole entities decoded, each once; a mark of up to three digits.
+    static std::string removeHTMLJunk(const std::string& text);
+    static bool isASmallNumber(const std::string& text);
+    static void getWidth(const GuidoTag& tag, int32_t& width);
+    // A page text's frame as wide as its text, moved left by all of it (right) or half (centre).
+    static void adjustBoundsWith(const std::string& text, const LabelFont& font, int32_t justification, Rect& frame);
+    // Tempo texts: the note code of a figure ("1/4" 3, "[1/4.]" 2), -1 for a text that is none.
+    static int32_t getNoteTypeFrom(const std::string& text);
+    // 1 when a text holds "=", as a tempo mark does.
+    static int32_t couldBeTempo(const std::string& text);
+    // The note figure as shown, and the rest of the text from "=".
+    static std::pair<std::string, std::string> parseTempo(const std::string& text);
+
+    // The clef code of a clef name ("f3" the F clef on the third line, 326); 10 for an unknown one.
+    static int32_t clefCodeFrom(const std::string& text);
+    // The measure record of a meter of up to six parts (numerator, denominator;
+    // -34 common and -33 cut time): long parts split, an additive meter coded
+    // in base-40 digits. Nothing, with *error set, for a meter no code holds.
+    using MeterParts = std::array<std::array<int32_t, 2>, 6>;
+    static std::optional<MeasureData> meterData(MeterParts parts, std::string* error);
+    // Splits the first two parts where their numerators reach 33; false for a part it cannot split.
+    static bool massageTime(MeterParts& parts, std::string* error);
+
+    // A length argument in points: its unit applied, a number without one in points.
+    static float lengthInPoints(const GuidoTag& tag, int32_t index);
+
+private:
+    // The layout pass, the first sequence, and a voice of its first staff.
+    bool layoutVoiceGate() const;
+    // The same for the measures: the first voice alone gives them.
+    bool measureGate() const;
+    // A barline tag's code and whether it starts a measure of its own; then its "beatPos".
+    void addBarlineTag(GuidoTag& tag, int32_t code, bool shortens);
+    void checkBeatAdjustment(GuidoTag& tag);
+    void addMeterAt(const MeterParts& parts, float position);
+    // The set-up every object a tag makes gets: id, size, score, voice and
+    // saved staff from the running voice, its paste offset; then it joins guidoList.
+    void setUpImported(const std::shared_ptr<LMImage>& image, float position);
+    int32_t importVoice() const { return std::max(0, m_state->voiceNum); }
+    void addDynamicAt(int32_t code, float position, int32_t steps, float xOffset);
+    void addLineUsingData(const GuidoImportState::LineSlot& slot);
+    // In the last slur group, the note a grace note was made from gives way to it.
+    void checkSlur(const LMImage* source, const std::shared_ptr<LMImage>& replacement);
+    bool mergeDynamic(LMImage& mark, int32_t code);
+    // Texts (GuidoConverterTexts.cpp) and tempi (GuidoConverterTempo.cpp).
+    LabelFont createFont(const GuidoTag& tag);
+    std::shared_ptr<LMText> newText(int32_t code, float x, float y, float width, const LabelFont& font);
+    // The page texts placed once the pages are formatted: measure, staff and beat under each.
+    void pastePageText();
+    void addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred);
+    void addTempoText(const std::string& content, bool figure, float position);
+    bool checkSibeliusDynamic(const LabelFont& font, const GuidoTag& tag, const std::string& text);
+    // Records a tempo when the text is a note figure, "=" and a tempo; true when it holds "=".
+    bool parseTempoInText(const std::string& text, float position);
+    void buildTempoStruct(const std::string& text, float position);
+    void calcArpeggio();
+    // A note into the last group of a numbered tie's list; into a new group.
+    void addToTie(const std::shared_ptr<LMImage>& note, int32_t list);
+    void addToNewTie(const std::shared_ptr<LMImage>& note, int32_t list);
 
     // ---- Notes and rests (GuidoConverterNotes.cpp) ------------------------------------------
     std::shared_ptr<LMNote> buildNote(Chooser::NoteData& data, int32_t pitchClass, int32_t octave,
@@ -221,6 +312,7 @@ private:
     bool pasteGuido(ScoreView& score);
 
     GmnImportOptions m_options;
+    std::unique_ptr<GuidoFontChooser> m_installedFonts;
     std::unique_ptr<GuidoImportState> m_state;
     ScoreBuilder m_scoreBuilder;
     ScoreView* m_score = nullptr;
@@ -236,7 +328,12 @@ private:
         int64_t line = 0;
         int64_t column = 0;
         std::string what;
+        // A value the text gives that no score object can hold.
+        std::string refusal;
     };
+    // The import stops with this message at the parser's place; the first one stays.
+    void refuse(std::string message);
+    GmnImportError budgetError() const;
     void setBudget(std::size_t bytes);
     bool charge(int64_t& left, const char* what);
     Budget m_budget;

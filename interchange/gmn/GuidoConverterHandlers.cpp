@@ -1,73 +1,12 @@
-// The handlers that give tags their own meaning (dynamics, tempo changes,
-// texts and lyrics, barlines and repeats, page, system and staff layout,
-// tuplets, tremolos, glissandi, ornaments, lines, marks). The dispatch calls
-// each where the tag table puts it; here they record nothing yet, so these
-// tags are read, matched to their ends and dropped.
+// The tags the import reads and matches to their ends without making
+// anything of them: formats of systems, staves and measures, and figured bass.
 #include "interchange/gmn/GuidoConverter.h"
 
 namespace tessarel {
 
-void GuidoConverter::addDynamicUsing(GuidoTag&) {}
-void GuidoConverter::addCrescUsing(GuidoTag&) {}
-void GuidoConverter::startCresc(GuidoTag&) {}
-void GuidoConverter::endCresc(GuidoTag&) {}
-void GuidoConverter::startDim(GuidoTag&) {}
-void GuidoConverter::endDim(GuidoTag&) {}
-void GuidoConverter::loadLabel(GuidoTag&) {}
-void GuidoConverter::addTrillUsing(GuidoTag&) {}
-void GuidoConverter::calcTremolo(GuidoTag&) {}
-void GuidoConverter::getGraceDur(GuidoTag&) {}
-void GuidoConverter::loadRBBarline(GuidoTag&) {}
-void GuidoConverter::loadREBarline(GuidoTag&) {}
-void GuidoConverter::addStaffUsing(GuidoTag&) {}
-void GuidoConverter::loadBarline(GuidoTag&) {}
-void GuidoConverter::loadDBarline(GuidoTag&) {}
-void GuidoConverter::addTextUsing(GuidoTag&) {}
-void GuidoConverter::addTitleUsing(GuidoTag&) {}
-void GuidoConverter::addComposerUsing(GuidoTag&) {}
-void GuidoConverter::startTie(GuidoTag&) {}
-void GuidoConverter::endTie(GuidoTag&) {}
-void GuidoConverter::addLyricUsing(GuidoTag&) {}
 void GuidoConverter::addFigureBassUsing(GuidoTag&) {}
-void GuidoConverter::loadPageFormat(GuidoTag&) {}
-void GuidoConverter::loadNewPage(GuidoTag&) {}
-void GuidoConverter::loadNewSystem(GuidoTag&) {}
-void GuidoConverter::setAlterInterval(GuidoTag&) {}
-void GuidoConverter::addPageTextUsing(GuidoTag&) {}
-void GuidoConverter::loadRBothBarline(GuidoTag&) {}
-void GuidoConverter::loadThinDoubleBarline(GuidoTag&) {}
-void GuidoConverter::loadDottedBarline(GuidoTag&) {}
-void GuidoConverter::loadVolta(GuidoTag&) {}
-void GuidoConverter::loadSystemMargins(GuidoTag&) {}
-void GuidoConverter::loadDefaultSystemMargins(GuidoTag&) {}
-void GuidoConverter::loadStaffLayout(GuidoTag&) {}
-void GuidoConverter::loadDefaultStaffLayout(GuidoTag&) {}
-void GuidoConverter::tupletBegin(GuidoTag&) {}
-void GuidoConverter::tupletEnd(GuidoTag&) {}
-void GuidoConverter::addTupletUsing(GuidoTag&) {}
-void GuidoConverter::startTrill(GuidoTag&) {}
-void GuidoConverter::endTrill(GuidoTag&) {}
-void GuidoConverter::loadNoteFormat(GuidoTag&) {}
-void GuidoConverter::loadCrossStaff(GuidoTag&) {}
-void GuidoConverter::loadArticulation(GuidoTag&) {}
-void GuidoConverter::setStemPos(GuidoTag&) {}
-void GuidoConverter::startHLine(GuidoTag&) {}
-void GuidoConverter::endHLine(GuidoTag&) {}
-void GuidoConverter::startOctava(GuidoTag&) {}
-void GuidoConverter::endOctava(GuidoTag&) {}
-void GuidoConverter::loadBraceFormat(GuidoTag&) {}
-void GuidoConverter::addRestPosUsing(GuidoTag&) {}
-void GuidoConverter::addArpeggioUsing(GuidoTag&) {}
-void GuidoConverter::addRehearsalUsing(GuidoTag&) {}
 void GuidoConverter::loadMeasureFormat(GuidoTag&) {}
-void GuidoConverter::loadTickBarline(GuidoTag&) {}
-void GuidoConverter::loadShortBarline(GuidoTag&) {}
-void GuidoConverter::loadNoBarline(GuidoTag&) {}
-void GuidoConverter::glissBegin(GuidoTag&) {}
-void GuidoConverter::glissEnd(GuidoTag&) {}
-void GuidoConverter::calcFingeredTrem(GuidoTag&) {}
-void GuidoConverter::loadAbbrev(GuidoTag&) {}
-void GuidoConverter::loadSymbol(GuidoTag&) {}
-void GuidoConverter::loadDocScale(GuidoTag&) {}
+void GuidoConverter::loadSysFormat(GuidoTag&) {}
+void GuidoConverter::loadStaffFormat(GuidoTag&) {}
 
 }  // namespace tessarel

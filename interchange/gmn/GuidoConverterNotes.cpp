@@ -206,12 +206,31 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     if (!state.isGraceNote) {
         if (state.gatherNotesForBeam > 0 && !state.beamList.empty())
             state.beamList.back().push_back(note);
-        if (state.gatherNotesForTie > 0 && !state.masterTieList.back().empty())
-            state.masterTieList.back().back().push_back(note);
+        if (auto& ranges = state.masterTieList[GuidoImportState::rangeTies]; state.gatherNotesForTie > 0 && !ranges.empty())
+            ranges.back().push_back(note);
         if (state.gatherNotesForTuplet > 0 && !state.tupletList.empty())
             state.tupletList.back().push_back(note);
         if (state.gatherNotesForTrem > 0 && !state.tremoloList.empty())
             state.tremoloList.back().push_back(note);
+        if (state.gatherNotesForNestedTuplet > 0 && !state.nestedTupletList.empty())
+            state.nestedTupletList.back().push_back(note);
+        // A note may end one numbered tie and start the next.
+        if (state.lastTieInstance != 0) {
+            addToTie(note, state.lastTieInstance);
+            state.lastTieInstance = 0;
+        }
+        if (state.firstTieInstance != 0) {
+            addToNewTie(note, state.firstTieInstance);
+            state.firstTieInstance = 0;
+        }
+    }
+    // A glissando waiting for its first note takes this one.
+    for (std::size_t line = 0; line < state.glissList.size(); ++line) {
+        int32_t& status = state.glissStatus[line];
+        if ((status == 1 || status == 3) && !state.glissList[line].empty()) {
+            state.glissList[line].back().push_back(note);
+            ++status;
+        }
     }
     addMarks(*note, voice);
     return note;

@@ -17,12 +17,14 @@
 #include "layout/LayoutContext.h"
 #include "layout/ObjectReplacer.h"
 #include "model/beams/TupletData.h"
+#include "model/lines/LMGraphics.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMRest.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -119,6 +121,27 @@ void guidoFormTupletsOnBeat(const GuidoImageList& placed, Editor& editor)
             close();
     }
     close();
+}
+
+// Groups paired in order with the descriptions the tuplet tags gave; a group
+// without one gets none.
+void guidoForceTuplets(const std::vector<GuidoImageList>& groups, const std::vector<TupletData>& descriptions,
+    const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords, Editor& editor, bool nested)
+{
+    if (groups.size() != descriptions.size())
+        systemLog(nested ? "The nested tuplet data is not aligned properly" : "The tuplet data is not aligned properly");
+    for (std::size_t k = 0; k < groups.size() && k < descriptions.size(); ++k) {
+        const GuidoImageList members = guidoPlacedGroup(groups[k], chords);
+        if (members.size() < 2)
+            continue;
+        std::vector<LMImage*> events;
+        for (const auto& image : members)
+            events.push_back(image.get());
+        if (nested)
+            editor.forceNestedTupletDataOn(descriptions[k], events);
+        else
+            editor.forceTupletDataOn(descriptions[k], events);
+    }
 }
 
 }  // namespace
@@ -256,7 +279,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             for (const auto& image : chorded)
                 if (dynamic_cast<LMChord*>(image.get()) != nullptr)
                     chords.emplace(image.get(), image);
-            for (auto& ties : state.masterTieList)
+            for (auto& [list, ties] : state.masterTieList)
                 for (auto& group : ties) {
                     GuidoImageList notes;
                     for (const auto& image : group)
@@ -278,24 +301,59 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                 }
                 group.clear();
             }
-            // Tuplets come from the notes' ratios; described tuplet groups
-            // belong to the tuplet handlers.
-            if (state.tupletList.size() <= 1)
+            // One described tuplet or none: tuplets come from the notes'
+            // ratios; with more, each group takes its own description.
+            if (state.tupletList.size() <= 1) {
                 guidoFormTupletsOnBeat(chorded, editor);
-            for (auto& group : state.slurList) {
-                const GuidoImageList members = guidoPlacedGroup(group, chords);
-                if (members.size() > 1)
-                    editor.doSmartSlurWith(members, score);
-                group.clear();
+            } else {
+                guidoForceTuplets(state.tupletList, state.tupletDataList, chords, editor, false);
+                guidoForceTuplets(state.nestedTupletList, state.nestedTupletDataList, chords, editor, true);
+            }
+            for (std::size_t k = 0; k < state.slurList.size(); ++k) {
+                const GuidoImageList members = guidoPlacedGroup(state.slurList[k], chords);
+                if (members.size() > 1) {
+                    if (k < state.slurDataList.size())
+                        editor.doSmartSlurWithAndData(members, state.slurDataList[k], score);
+                    else
+                        editor.doSmartSlurWith(members, score);
+                }
+                state.slurList[k].clear();
+            }
+            for (auto& groups : state.glissList)
+                for (auto& group : groups) {
+                    GuidoImageList notes;
+                    for (const auto& image : group)
+                        if (image && image->staffAssoc() != nullptr)
+                            notes.push_back(image);
+                    if (notes.size() > 1)
+                        Editor::createGlissFrom(notes);
+                    group.clear();
+                }
+            for (std::size_t k = 0; k < state.tremoloList.size(); ++k) {
+                const GuidoImageList members = guidoPlacedGroup(state.tremoloList[k], chords);
+                if (members.size() == 2) {
+                    const int32_t strokes = k < state.tremoloNumberList.size() ? state.tremoloNumberList[k] : 3;
+                    editor.createFingeredTremFromWithNum(members, strokes, score);
+                }
             }
         }
     }
     state.beamList.clear();
     state.slurList.clear();
-    for (auto& ties : state.masterTieList)
-        ties.clear();
+    state.masterTieList.clear();
+    // Hairpins open on their middle line.
+    for (const auto& image : state.guidoList)
+        if (auto* line = dynamic_cast<LMGraphics*>(image.get()); line != nullptr && line->routineCode() == 145)
+            line->calcDefaultMid();
     state.tupletList.clear();
+    state.tupletDataList.clear();
+    state.nestedTupletList.clear();
+    state.nestedTupletDataList.clear();
+    state.slurDataList.clear();
+    for (auto& groups : state.glissList)
+        groups.clear();
     state.tremoloList.clear();
+    state.tremoloNumberList.clear();
     // Accidentals show against the key and the measure's earlier notes only
     // once the notes stand in their measures.
     std::set<int32_t> measures;
@@ -308,9 +366,16 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     Editor::setRedrawMeasuresInScore(state.guidoList, score);
     score.adjustAllLyrics();
     checkVoicesInScore(score);
+    if (state.guidoType) {
+        // A paste lays out only the measures it touched, as any paste does,
+        // and leaves the tempo map alone: its undo then gives the score back
+        // exactly as it was.
+        return placed;
+    }
     Formatter formatter;
     formatter.formatAllPages(LayoutContext::of(score));
     score.adjustLineOffsets();
+    pastePageText();
     parseTempoStruct(state, score);
     return placed;
 }

@@ -12,58 +12,11 @@ namespace tessarel {
 
 namespace {
 
-// The tag types whose meaning lies with the tag handlers (dynamics, tempo
-// changes, texts, lyrics, barlines and repeats, page and system layout,
-// staves, tuplets, grace notes, tremolos, glissandi, ornaments, lines,
-// marks): they are recorded and matched to their ends, and act on nothing yet.
-constexpr std::array<int32_t, 70> guidoUnhandledTags = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 22, 24, 25,
-    26, 29, 30, 34, 35, 37, 38, 42, 43, 44, 45, 46, 47, 48, 49, 50, 55, 56, 62, 64, 71, 72, 73, 74, 75, 76, 77, 78,
-    79, 80, 81, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 102, 119, 120, 123, 127, 129, 130};
-
-// A clef name of the "\clef" tag as a clef code; 0 for one not read here.
-int32_t guidoClefCode(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name == "treble" || name == "g" || name == "g2" || name == "violin")
-        return 10;
-    if (name == "bass" || name == "f" || name == "f4" || name == "basso")
-        return 11;
-    if (name == "alto" || name == "c" || name == "c3")
-        return 12;
-    if (name == "tenor" || name == "c4")
-        return 13;
-    if (name == "treble+8" || name == "g+8" || name == "g2+8" || name == "treble8va")
-        return 14;
-    if (name == "treble-8" || name == "g-8" || name == "g2-8" || name == "treble8vb")
-        return 15;
-    if (name == "bass-8" || name == "f-8" || name == "f4-8")
-        return 16;
-    if (name == "perc" || name == "percussion")
-        return 17;
-    return 0;
-}
-
-// A key given by name: a letter (upper case major, lower case minor) with
-// "#" or "&" after it; a value outside -7 to 7 when it is not one.
-int32_t guidoKeyFromName(const std::string& name)
-{
-    if (name.empty())
-        return 99;
-    static constexpr std::array<int32_t, 7> majorFifths = {3, 5, 0, 2, 4, -1, 1};  // a b c d e f g
-    const char letter = name[0];
-    const bool minor = letter >= 'a' && letter <= 'g';
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    if (lower < 'a' || lower > 'g')
-        return 99;
-    int32_t fifths = majorFifths[static_cast<std::size_t>(lower - 'a')];
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        if (name[i] == '#')
-            fifths += 7;
-        else if (name[i] == '&' || name[i] == 'b')
-            fifths -= 7;
-    }
-    return minor ? fifths - 3 : fifths;
-}
+// The tag types that make nothing here: accelerando and ritardando words,
+// ornaments, the plain octave tag, automatic beams, tactus, labels, spaces,
+// figured bass, system, staff and measure formats.
+constexpr std::array<int32_t, 17> guidoUnhandledTags = {9, 10, 11, 12, 13, 14, 24, 34, 37, 38, 44, 49, 50, 56, 73,
+    75, 133};
 
 }  // namespace
 
@@ -99,7 +52,7 @@ void GuidoConverter::startTag(GuidoTag& tag)
         getArticulationPos(tag);
     };
     switch (type) {
-    case 15: newGroup(state.masterTieList.back(), state.gatherNotesForTie); break;
+    case 15: newGroup(state.masterTieList[GuidoImportState::rangeTies], state.gatherNotesForTie); break;
     case 17:
     case 51:
         state.slurList.emplace_back();
@@ -181,8 +134,6 @@ void GuidoConverter::startTag(GuidoTag& tag)
     case 150:
     case 151: state.currentNoteFormat.bracket = true; break;
     case 152: state.currentNoteFormat.bracket = false; break;
-    case 161: staffOnOff(tag, true); break;
-    case 162: staffOnOff(tag, false); break;
     default: break;
     }
 }
@@ -193,6 +144,7 @@ void GuidoConverter::endTag(GuidoTag& tag)
     switch (tag.tagType()) {
     case 1: addDynamicUsing(tag); break;
     case 2: addCrescUsing(tag); break;
+    case 3: addDimUsing(tag); break;
     case 4: startCresc(tag); break;
     case 5: endCresc(tag); break;
     case 6: startDim(tag); break;
@@ -295,6 +247,8 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 131: addArpeggioUsing(tag); break;
     case 132: addRehearsalUsing(tag); break;
     case 133: loadMeasureFormat(tag); break;
+    case 73: loadSysFormat(tag); break;
+    case 75: loadStaffFormat(tag); break;
     case 134: loadTickBarline(tag); break;
     case 135: loadShortBarline(tag); break;
     case 136: loadNoBarline(tag); break;
@@ -311,6 +265,9 @@ void GuidoConverter::endTag(GuidoTag& tag)
     case 150: state.currentNoteFormat.bracket = false; break;
     case 157: loadSymbol(tag); break;
     case 163: loadDocScale(tag); break;
+    // Read once the arguments are known: which staff, counted from the sequence's own.
+    case 161: staffOnOff(tag, true); break;
+    case 162: staffOnOff(tag, false); break;
     default: break;
     }
 }
@@ -327,17 +284,21 @@ void GuidoConverter::addBeamUsing(GuidoTag&)
     m_state->gatherNotesForBeam = std::max(0, m_state->gatherNotesForBeam - 1);
 }
 
-void GuidoConverter::addSlurUsing(GuidoTag&) {}
-
-void GuidoConverter::startGrace(GuidoTag&)
+void GuidoConverter::addSlurUsing(GuidoTag& tag)
 {
-    // Grace notes wait apart from the others until their range ends.
-    m_state->isGraceNote = true;
-}
-
-void GuidoConverter::endGrace(GuidoTag&)
-{
-    m_state->isGraceNote = false;
+    // The slur's side from "curve"; its offsets are kept by no slur of ours.
+    int32_t side = -1;
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        if (tag.getTagNameAt(i) != "curve")
+            continue;
+        if (tag.getArgTypeAt(i) == 'i')
+            side = tag.getIntAt(i) != 0 ? 1 : 0;
+        else if (tag.getStringAt(i) == "up")
+            side = 0;
+        else if (tag.getStringAt(i) == "down")
+            side = 1;
+    }
+    m_state->slurDataList.push_back(side);
 }
 
 void GuidoConverter::startSymbol(GuidoTag&, int32_t code)
@@ -374,83 +335,5 @@ void GuidoConverter::addBreathMark(GuidoTag& tag)
     m_state->breathMarkTag = std::make_shared<GuidoTag>(tag);
 }
 
-void GuidoConverter::staffOnOff(GuidoTag&, bool) {}
-
-// ---- The layout read at a sequence's start --------------------------------------------------------
-// Only what a sequence states before its first note: the meter of the first
-// sequence, and each staff's first clef and key. Later changes are left to the
-// layout handlers.
-
-void GuidoConverter::loadMeter(GuidoTag& tag)
-{
-    GuidoImportState& state = *m_state;
-    if (state.guidoPass != 1 || state.seqNum != -1 || state.meterGiven || tag.durPos() != 0.0f)
-        return;
-    const std::string& text = tag.getStringAt(0);
-    MeasureData meter;
-    if (text == "C") {
-        meter.meterNum = meter.meterDenom = 4;
-    } else if (text == "C/") {
-        meter.meterNum = meter.meterDenom = 2;
-    } else {
-        const std::size_t slash = text.find('/');
-        if (slash == std::string::npos)
-            return;
-        const int32_t num = std::atoi(text.substr(0, slash).c_str());
-        const int32_t denom = std::atoi(text.substr(slash + 1).c_str());
-        static constexpr std::array<int32_t, 6> denominators = {1, 2, 4, 8, 16, 32};
-        if (num < 1 || num > 32 || std::find(denominators.begin(), denominators.end(), denom) == denominators.end())
-            return;
-        meter.meterNum = num;
-        meter.meterDenom = denom;
-    }
-    meter.meterEncodeNum = meter.meterNum;
-    meter.meterEncodeDenom = meter.meterDenom;
-    state.firstMeter = meter;
-    state.meterGiven = true;
-}
-
-void GuidoConverter::loadClef(GuidoTag& tag)
-{
-    GuidoImportState& state = *m_state;
-    if (state.guidoPass != 2)
-        return;
-    const std::size_t staff = static_cast<std::size_t>(std::max(0, state.voiceNum) / 3);
-    if (tag.durPos() != 0.0f || staff >= state.firstClefs.size() || state.firstClefs[staff] != 0)
-        return;
-    state.firstClefs[staff] = guidoClefCode(tag.getStringAt(0));
-}
-
-void GuidoConverter::loadKeySig(GuidoTag& tag)
-{
-    GuidoImportState& state = *m_state;
-    if (state.guidoPass != 2)
-        return;
-    const std::size_t staff = static_cast<std::size_t>(std::max(0, state.voiceNum) / 3);
-    if (tag.durPos() != 0.0f || staff >= state.firstKeys.size() || state.firstKeys[staff] != 0)
-        return;
-    const int32_t key = tag.getArgTypeAt(0) == 'i' ? tag.getIntAt(0) : guidoKeyFromName(tag.getStringAt(0));
-    if (key >= -7 && key <= 7)
-        state.firstKeys[staff] = key;
-}
-
-void GuidoConverter::addTempoUsing(GuidoTag& tag)
-{
-    // "1/4=120" in any string argument gives the beats per minute.
-    GuidoImportState& state = *m_state;
-    if (state.guidoPass != 3)
-        return;
-    for (int32_t i = 0; i < tag.numArgs(); ++i) {
-        const std::string& text = tag.getStringAt(i);
-        const std::size_t equals = text.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const int32_t tempo = std::atoi(text.substr(equals + 1).c_str());
-        if (tempo <= 0 || tempo > 1000 || state.tempoCounter >= static_cast<int32_t>(GuidoImportState::tempoEntries))
-            return;
-        state.tStruct[static_cast<std::size_t>(state.tempoCounter++)] = {tempo, tag.durPos(), 3};
-        return;
-    }
-}
 
 }  // namespace tessarel

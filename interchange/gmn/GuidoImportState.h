@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "interchange/gmn/GuidoTag.h"
 #include "layout/MeasureData.h"
+#include "model/beams/TupletData.h"
 #include "model/core/ModelFwd.h"
 
 namespace tessarel {
@@ -37,12 +39,17 @@ struct GuidoImportState {
     std::vector<std::shared_ptr<GuidoTag>> tagList;
     std::vector<Group> slurList;
     std::vector<Group> beamList;
-    std::array<std::vector<Group>, 12> masterTieList;
-    std::vector<std::shared_ptr<GuidoTag>> slurDataList;
+    // Tie groups by list: the numbered ties by their number, range ties in
+    // list 11 (which a tie numbered 11 shares). A text may number its ties as
+    // far as it likes; each number keeps a list of its own.
+    static constexpr int32_t rangeTies = 11;
+    std::map<int32_t, std::vector<Group>> masterTieList;
+    // The side each slur's tag asked for, in the order the slurs end: -1 none, 0 above, 1 below.
+    std::vector<int32_t> slurDataList;
     std::vector<Group> tupletList;
-    std::vector<std::shared_ptr<GuidoTag>> tupletDataList;
+    std::vector<TupletData> tupletDataList;
     std::vector<Group> nestedTupletList;
-    std::vector<std::shared_ptr<GuidoTag>> nestedTupletDataList;
+    std::vector<TupletData> nestedTupletDataList;
     std::vector<Group> tremoloList;
     std::vector<int32_t> tremoloNumberList;
     ImageList graceList;
@@ -55,6 +62,19 @@ struct GuidoImportState {
     std::shared_ptr<GuidoTag> harmonicsTag;
     std::shared_ptr<GuidoTag> octaveShiftTag;
     std::shared_ptr<GuidoTag> breathMarkTag;
+    // An open line by instance: start and end in quarters, style (0 solid,
+    // 1 dashed, 2 dotted, 3 wavy), hooks (0 none, 1 up, 2 down, 3 both, 4 arrow), steps.
+    struct LineSlot {
+        float start = 0.0f;
+        float end = 0.0f;
+        int32_t style = 0;
+        int32_t startHook = 0;
+        int32_t endHook = 0;
+        int32_t startSteps = 0;
+        int32_t endSteps = 0;
+    };
+    std::array<LineSlot, 4> lineArray {};
+    std::array<std::vector<Group>, 2> glissList;
     std::array<int32_t, 4> glissStatus {};
     std::array<int32_t, 4> glissCounters {};
     int32_t graceDur = -1;
@@ -123,11 +143,18 @@ struct GuidoImportState {
     // Sequences read in the segment, and the latest end of any of them (quarters).
     int32_t sequences = 0;
     double extent = 0.0;
-    // The first meter, clef and key each staff's sequence gives at its start.
-    bool meterGiven = false;
-    MeasureData firstMeter;
-    std::vector<int32_t> firstClefs;
-    std::vector<int32_t> firstKeys;
+    // The highest staff any sequence wrote into, and whether the text broke its own systems.
+    int32_t highestStaff = 0;
+    bool systemBreaksGiven = false;
+    // The highest staff a hidden-staff tag named, and where.
+    struct StaffNamed {
+        int32_t staff = -1;
+        int64_t line = 0;
+        int64_t column = 0;
+    };
+    StaffNamed highestHiddenStaff;
+    // The barlines the first voice gave, by the position they end a measure at.
+    std::map<float, int32_t> barlinesGiven;
 };
 
 }  // namespace tessarel

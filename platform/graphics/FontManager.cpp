@@ -249,6 +249,32 @@ struct FontManager::Impl {
         return { names.begin(), names.end() };
     }
 
+    std::vector<std::pair<std::string, std::string>> listPostScriptNames() const
+    {
+        std::map<std::string, std::string> names;
+        if (!config)
+            return {};
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, nullptr);
+        if (pattern && objects) {
+            if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+                for (int index = 0; index < set->nfont; ++index) {
+                    FcChar8* name = nullptr;
+                    FcChar8* family = nullptr;
+                    if (FcPatternGetString(set->fonts[index], FC_POSTSCRIPT_NAME, 0, &name) == FcResultMatch
+                        && FcPatternGetString(set->fonts[index], FC_FAMILY, 0, &family) == FcResultMatch)
+                        names.emplace(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(family));
+                }
+                FcFontSetDestroy(set);
+            }
+        }
+        if (objects)
+            FcObjectSetDestroy(objects);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        return { names.begin(), names.end() };
+    }
+
     // The file and face index fontconfig picks for the family in its regular style,
     // or nothing when what it picks is not that family (nor, when allowed, one of its
     // metric stand-ins).
@@ -377,6 +403,11 @@ std::optional<Font> FontManager::fontNamed(std::string_view name, double pointSi
 std::vector<std::string> FontManager::installedFamilies()
 {
     return m_impl->listFamilies();
+}
+
+std::vector<std::pair<std::string, std::string>> FontManager::installedPostScriptNames()
+{
+    return m_impl->listPostScriptNames();
 }
 
 std::shared_ptr<const FontFace> FontManager::faceFromFile(const std::filesystem::path& file, int faceIndex)

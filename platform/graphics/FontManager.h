@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Font.h"
@@ -54,6 +55,10 @@ public:
     // The family names of every installed face (the project's font folder included),
     // sorted, each once, spelled as the fonts spell them.
     std::vector<std::string> installedFamilies();
+    // The PostScript name of every installed face with its family, sorted by
+    // PostScript name, so that a search through them runs alike on every
+    // machine with the same fonts.
+    std::vector<std::pair<std::string, std::string>> installedPostScriptNames();
     // A face straight from a font file, null when the file is missing or no font.
     std::shared_ptr<const FontFace> faceFromFile(const std::filesystem::path& file, int faceIndex = 0);
 

@@ -1,6 +1,8 @@
-// Published GMN examples imported and drawn: the first page of each, compared
-// with a golden image looked at by eye (the chords of a lead sheet in B flat;
-// accidentals against a key of one sharp). UPDATE_GOLDENS=1 rewrites them.
+// GMN imported and drawn: the first page of each, compared with a golden image
+// looked at by eye. Published examples (the chords of a lead sheet in B flat;
+// accidentals against a key of one sharp) and the project's own small files,
+// one per family of tags (texts, dynamics, ranges, measures, marks, staves).
+// UPDATE_GOLDENS=1 rewrites them.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -28,8 +30,9 @@ namespace gmn_picture_test {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::GuiEnvironment);
 
 struct Example {
-    const char* file;    // below the corpus folder
+    const char* file;    // below the corpus folder, or of this folder's files
     const char* golden;  // picture name
+    bool own = false;    // one of this folder's files
 };
 
 class GmnPicture : public ::testing::TestWithParam<Example> {};
@@ -38,7 +41,8 @@ TEST_P(GmnPicture, FirstPageMatchesItsGolden)
 {
     const Example example = GetParam();
     const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "gmn";
-    const std::filesystem::path source = corpus / example.file;
+    const std::filesystem::path source
+        = example.own ? std::filesystem::path(TESSAREL_TEST_DIR) / "files" / example.file : corpus / example.file;
     if (!std::filesystem::exists(source))
         GTEST_SKIP() << "the GMN corpus is not at " << corpus;
     std::ifstream in(source, std::ios::binary);
@@ -70,6 +74,11 @@ TEST_P(GmnPicture, FirstPageMatchesItsGolden)
 INSTANTIATE_TEST_SUITE_P(Examples, GmnPicture,
     ::testing::Values(Example {"gmn-examples/chord/chords.gmn", "gmn-chords.png"},
         Example {"gmn-examples/examples/accidentals.gmn", "gmn-accidentals.png"}));
+
+INSTANTIATE_TEST_SUITE_P(TagFamilies, GmnPicture,
+    ::testing::Values(Example {"texts.gmn", "gmn-texts.png", true}, Example {"dynamics.gmn", "gmn-dynamics.png", true},
+        Example {"ranges.gmn", "gmn-ranges.png", true}, Example {"measures.gmn", "gmn-measures.png", true},
+        Example {"marks.gmn", "gmn-marks.png", true}, Example {"staves.gmn", "gmn-staves.png", true}));
 
 }  // namespace gmn_picture_test
 }  // namespace

@@ -345,6 +345,42 @@ TEST(GuidoPaste, LandsAtTheCursorAsOneUndoStep)
     EXPECT_EQ(found, 2);
 }
 
+// Undoing the paste gives back the score as it was, byte for byte, whatever
+// the pasted text built: ties, beams, slurs, tuplets, chords, marks, hairpins;
+// pasted notes that joined notes standing alone leave them alone again.
+TEST(GuidoPaste, UndoGivesBackTheScoreAsItWas)
+{
+    struct Row {
+        const char* score;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"[ c d e f empty*3/1 ]", "[ e2/2 f2 ]"},
+        {"[ c d e f empty*3/1 ]", "[ \\tie( g/4 g ) \\beam( c/8 d e f ) \\slur( g/4 a ) ]"},
+        {"[ c d e f empty*3/1 ]", "[ {c, e, g} c/12 d e \\accent( f/4 ) \\fermata( g ) ]"},
+        {"[ c d e f empty*3/1 ]", "[ \\tempo<\"1/4=90\"> c d \\crescBegin e f \\crescEnd g ]"},
+        {"[ c d e f g a h c2 ]", "[ e2/2 f2 ]"},
+        {"[ c d e f g a h c2 ]", "[ {c, e, g} \\accent( d ) ]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.score) + " + " + row.text);
+        auto score = imported(row.score);
+        ASSERT_TRUE(score);
+        score->entryContext().setCursor(1, 0.0f);
+        const std::vector<uint8_t> before = guidoBytes(*score);
+        const int32_t ids = score->masterID();
+        GuidoConverter converter;
+        GmnImportError error;
+        ASSERT_TRUE(converter.pasteIntoScore(row.text, *score, &error)) << error.text();
+        EXPECT_NE(guidoBytes(*score), before);
+        score->undoer().undoLast();
+        // Ids once given are not given again: only the counter stays ahead.
+        EXPECT_GT(score->masterID(), ids);
+        score->setMasterID(ids);
+        EXPECT_TRUE(guidoBytes(*score) == before);
+    }
+}
+
 TEST(GuidoPaste, AFailedPasteChangesNothing)
 {
     auto score = imported("[ c d e f ]");

@@ -1,0 +1,496 @@
+// Texts of the tags (title, composer, measure texts, rehearsal marks), and
+// what every handler shares: the readers of named arguments and the set-up
+// each object a tag makes receives.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "interchange/gmn/GuidoFontChooser.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/Page.h"
+#include "model/signs/LMLyric.h"
+#include "model/staves/LMStaff.h"
+#include "model/text/LMDimText.h"
+#include "model/text/LMText.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/text/StringMetrics.h"
+
+namespace tessarel {
+
+namespace {
+
+// An argument as an integer: a float truncated toward zero (held to the
+// integer range), an integer, or a string's leading integer.
+int32_t guidoArgAsInt(const GuidoTag& tag, int32_t index)
+{
+    switch (tag.getArgTypeAt(index)) {
+    case 'i': return tag.getIntAt(index);
+    case 'f': {
+        const float value = tag.getFloatAt(index);
+        if (!std::isfinite(value))
+            return 0;
+        return static_cast<int32_t>(std::clamp(value, -2.0e9f, 2.0e9f));
+    }
+    case 's': return std::atoi(tag.getStringAt(index).c_str());
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void GuidoConverter::getOffsets(const GuidoTag& tag, int32_t& dx, int32_t& dy)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        if (tag.getTagNameAt(i) == "dx")
+            dx = guidoArgAsInt(tag, i);
+        else if (tag.getTagNameAt(i) == "dy")
+            dy = guidoArgAsInt(tag, i);
+    }
+}
+
+void GuidoConverter::getHeight(const GuidoTag& tag, int32_t& height)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "height")
+            height = guidoArgAsInt(tag, i);
+}
+
+float GuidoConverter::getBeatOffset(const GuidoTag& tag)
+{
+    float offset = 0.0f;
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        if (tag.getTagNameAt(i) != "beatOffset")
+            continue;
+        switch (tag.getArgTypeAt(i)) {
+        case 'f': offset = tag.getFloatAt(i); break;
+        case 'i': offset = static_cast<float>(tag.getIntAt(i)); break;
+        case 's': offset = static_cast<float>(std::atof(tag.getStringAt(i).c_str())); break;
+        default: break;
+        }
+    }
+    return std::isfinite(offset) ? offset : 0.0f;
+}
+
+float GuidoConverter::extractPosFrom(const GuidoTag& tag, int32_t index)
+{
+    switch (tag.getArgTypeAt(index)) {
+    case 'f': return std::isfinite(tag.getFloatAt(index)) ? tag.getFloatAt(index) : 0.0f;
+    case 'i': return static_cast<float>(tag.getIntAt(index));
+    case 's': {
+        const std::string& text = tag.getStringAt(index);
+        const std::string number = text.substr(0, text.find("hs"));
+        const float value = static_cast<float>(std::atof(number.c_str()));
+        return std::isfinite(value) ? value : 0.0f;
+    }
+    default: return 0.0f;
+    }
+}
+
+void GuidoConverter::setUpImported(const std::shared_ptr<LMImage>& image, float position)
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    image->setImageID(score.nextID());
+    image->setPointSize(score.currentImageSize());
+    image->setQVScore(&score);
+    image->setMeasureNum(0);
+    const int32_t voice = importVoice();
+    image->setVoiceNum(voice);
+    image->setSaveStaffNum(voice / ScoreView::voicesPerStaff);
+    image->setPasteOffset(position + state.masterBeatAdjuster);
+    image->setBeatPos(image->pasteOffset());
+    state.guidoList.push_back(image);
+}
+
+// ---- Text set-up ---------------------------------------------------------------------------------
+
+std::string GuidoConverter::removeHTMLJunk(const std::string& text)
+{
+    // Only whole entities, each read once: "&amp;lt;" is "&lt;", and a bare
+    // "lt;" in ordinary text stays as written.
+    static const struct {
+        const char* entity;
+        char character;
+    } entities[] = {{"&amp;", '&'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}};
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool decoded = false;
+        if (text[i] == '&') {
+            for (const auto& entry : entities) {
+                const std::string_view entity = entry.entity;
+                if (text.compare(i, entity.size(), entity) == 0) {
+                    result.push_back(entry.character);
+                    i += entity.size();
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (!decoded)
+            result.push_back(text[i++]);
+    }
+    return result;
+}
+
+bool GuidoConverter::isASmallNumber(const std::string& text)
+{
+    return text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+LabelFont GuidoConverter::createFont(const GuidoTag& tag)
+{
+    if (m_options.fonts != nullptr)
+        return m_options.fonts->createFont(tag, m_state->documentScaling);
+    if (!m_installedFonts)
+        m_installedFonts = std::make_unique<GuidoFontChooser>(GuidoFontChooser::installed(FontManager::shared()));
+    return m_installedFonts->createFont(tag, m_state->documentScaling);
+}
+
+std::shared_ptr<LMText> GuidoConverter::newText(int32_t code, float x, float y, float width, const LabelFont& font)
+{
+    ScoreView& score = *m_score;
+    std::shared_ptr<LMText> text;
+    if (code == LMText::measureTextCode)
+        text = std::make_shared<LMDimText>();
+    else
+        text = std::make_shared<LMText>();
+    text->initTextFrameInView({x, y, width, font.size}, score.cPage(), font, Colour::black());
+    // The frame fits the text once it is set: it starts as narrow as a text may be.
+    (void)width;
+    text->setFrame({x, y, LMText::minimumWidth, font.size});
+    text->setRoutineCode(code);
+    text->setImageID(score.nextID());
+    text->setQVScore(&score);
+    text->setPageNum(score.cPage());
+    text->setPageView(score.cPage());
+    return text;
+}
+
+void GuidoConverter::addTempoText(const std::string& content, bool figure, float position)
+{
+    ScoreView& score = *m_score;
+    auto text = newText(LMText::measureTextCode, 10000.0f, 10000.0f, 100.0f, {"Helvetica", 18.0f});
+    text->setString(content);
+    // A metronome mark shows its note as the music font's note.
+    if (figure && !content.empty())
+        text->changeFontOnRange({"Veyrand", 18.0f}, 0, 1);
+    text->resetCoords();
+    text->setSteps(16);
+    setUpImported(text, position);
+    text->setVoiceNum(0);
+    text->setSaveStaffNum(0);
+    score.addText(*text);
+}
+
+// ---- Title and composer --------------------------------------------------------------------------
+
+void GuidoConverter::addHeaderText(GuidoTag& tag, float x, float width, float height, float size, bool centred)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr)
+        return;
+    ScoreView& score = *m_score;
+    const std::string content = tag.getStringAt(0);
+    if (content.empty() || score.pageList().empty())
+        return;
+    const float top = score.pageList().front()->topMargin();
+    auto text = newText(LMText::pageTextCode, x, top + 36.0f, width, score.textFont());
+    (void)height;
+    text->setString(content);
+    if (centred)
+        text->setAlignment(TextAlignment::Center);
+    text->setFontSizeTo(size);
+    text->resetCoords();
+    text->setFrameOrigin(x, top + 36.0f);
+    text->setSteps(16);
+    const int32_t measure = std::max(0, score.findMeasureFromCoords(x, top + 36.0f));
+    const float beat = score.getBeatPosFromXInMeasure(x, measure);
+    Editor editor;
+    const float position = editor.calcDurFromToInScore(0, 0.0f, measure, beat, score);
+    setUpImported(text, std::isfinite(position) ? position : 0.0f);
+    score.addTitleText(*text);
+}
+
+void GuidoConverter::addTitleUsing(GuidoTag& tag)
+{
+    addHeaderText(tag, 300.0f, 200.0f, 32.0f, 24.0f, true);
+}
+
+void GuidoConverter::addComposerUsing(GuidoTag& tag)
+{
+    addHeaderText(tag, 600.0f, 100.0f, 24.0f, 12.0f, false);
+}
+
+// ---- Measure texts and rehearsal marks -----------------------------------------------------------
+
+namespace {
+
+// "justify" or "halign": centre 2, right 1; another word keeps the alignment.
+void guidoReadJustify(const GuidoTag& tag, int32_t& alignment)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        const std::string& name = tag.getTagNameAt(i);
+        if (name != "justify" && name != "halign")
+            continue;
+        if (tag.getStringAt(i) == "center")
+            alignment = 2;
+        else if (tag.getStringAt(i) == "right")
+            alignment = 1;
+    }
+}
+
+// "dx" and "xOffset" are one offset; "dy" as the readers read it.
+void guidoReadTextOffsets(const GuidoTag& tag, int32_t& dx, int32_t& dy)
+{
+    GuidoConverter::getOffsets(tag, dx, dy);
+    for (int32_t i = 0; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "xOffset")
+            dx = guidoArgAsInt(tag, i);
+}
+
+}  // namespace
+
+void GuidoConverter::addTextUsing(GuidoTag& tag)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr)
+        return;
+    ScoreView& score = *m_score;
+    const std::string content = removeHTMLJunk(tag.getStringAt(0));
+    const LabelFont font = createFont(tag);
+    if (checkSibeliusDynamic(font, tag, content))
+        return;
+    int32_t alignment = 0;
+    guidoReadJustify(tag, alignment);
+    int32_t dx = 0;
+    int32_t dy = 8;
+    guidoReadTextOffsets(tag, dx, dy);
+    const float beatOffset = getBeatOffset(tag);
+    if (content.empty())
+        return;
+    auto text = newText(LMText::measureTextCode, 10000.0f, 10000.0f, 100.0f, font);
+    text->setSteps(dy - 3);
+    text->setXOffset(beatOffset != 0.0f ? 0.0f : static_cast<float>(dx) * score.currentImageSize() * 0.125f);
+    if (parseTempoInText(content, tag.durPos() + beatOffset)) {
+        // A tempo text: its note figure shows as the music font's note.
+        const std::string shown = "q " + (content.size() > 2 ? content.substr(2) : std::string());
+        text->setFont(font.name == "Veyrand" ? font : LabelFont {"Helvetica", 0.75f * font.size});
+        text->setString(shown);
+        text->changeFontOnRange({"Veyrand", font.size}, 0, 1);
+    } else {
+        text->setString(content);
+    }
+    text->setAlignment(static_cast<TextAlignment>(alignment));
+    text->resetCoords();
+    setUpImported(text, beatOffset + tag.durPos());
+    score.addText(*text);
+}
+
+bool GuidoConverter::checkSibeliusDynamic(const LabelFont& font, const GuidoTag& tag, const std::string& text)
+{
+    if (font.name != "OpusText" && font.name != "OpusTextStd")
+        return false;
+    const int32_t code = findEmbeddedDynamic(text);
+    if (code == 0)
+        return false;
+    int32_t dx = 0;
+    int32_t dy = 8;
+    getOffsets(tag, dx, dy);
+    addDynamicAt(code, tag.durPos(), dy - 3, 0.0f);
+    return true;
+}
+
+void GuidoConverter::addRehearsalUsing(GuidoTag& tag)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr)
+        return;
+    ScoreView& score = *m_score;
+    const std::string content = removeHTMLJunk(tag.getStringAt(0));
+    const LabelFont font = createFont(tag);
+    int32_t dx = 0;
+    int32_t dy = 12;
+    guidoReadTextOffsets(tag, dx, dy);
+    const auto lastText = [&state]() -> LMText* {
+        if (state.guidoList.empty() || state.guidoList.back()->routineCode() != LMText::measureTextCode)
+            return nullptr;
+        return dynamic_cast<LMText*>(state.guidoList.back().get());
+    };
+    if (!content.empty()) {
+        LMText* previous = lastText();
+        if (dy == 12 && dx == 0 && previous != nullptr && (previous->hasBox() || previous->hasCircle())) {
+            // A second mark at once continues the first.
+            previous->addTextWithStringAndFont(content, font);
+            previous->resetCoords();
+        } else {
+            auto text = newText(LMText::measureTextCode, 10000.0f, 10000.0f, 100.0f, font);
+            text->setSteps(dy - 2);
+            text->setXOffset(score.currentImageSize() * 0.125f * static_cast<float>(dx) - font.size);
+            text->setFont(font);
+            text->setString(content);
+            text->setAlignment(TextAlignment::Left);
+            text->resetCoords();
+            setUpImported(text, tag.durPos());
+            score.addText(*text);
+        }
+    }
+    // A number of up to three digits is circled; any other mark boxed.
+    if (LMText* text = lastText()) {
+        if (isASmallNumber(text->string()))
+            text->setHasCircle(true);
+        else
+            text->setHasBox(true);
+    }
+}
+
+// ---- Page texts ----------------------------------------------------------------------------------
+
+void GuidoConverter::getWidth(const GuidoTag& tag, int32_t& width)
+{
+    for (int32_t i = 0; i < tag.numArgs(); ++i)
+        if (tag.getTagNameAt(i) == "width")
+            width = guidoArgAsInt(tag, i);
+}
+
+void GuidoConverter::adjustBoundsWith(const std::string& text, const LabelFont& font, int32_t justification, Rect& frame)
+{
+    const std::optional<Font> face = FontManager::shared().fontNamed(font.name, font.size);
+    // Without the font, an average letter is half as wide as the font is high.
+    const float letters = face ? widthOfString(*face, text) : 0.5f * font.size * static_cast<float>(text.size());
+    const double width = static_cast<double>(letters) + 0.25 * font.size;
+    if (justification < 0 || justification > 2)
+        return;
+    frame.width = width;
+    if (justification == 1)
+        frame.x -= width;
+    else if (justification == 2)
+        frame.x -= width / 2.0;
+}
+
+void GuidoConverter::addPageTextUsing(GuidoTag& tag)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr)
+        return;
+    ScoreView& score = *m_score;
+    const std::string content = removeHTMLJunk(tag.getStringAt(0));
+    const LabelFont font = createFont(tag);
+    int32_t page = 0;
+    int32_t justify = 0;
+    float xpos = 10000.0f;
+    float ypos = 10000.0f;
+    for (int32_t i = 0; i < tag.numArgs(); ++i) {
+        const std::string& name = tag.getTagNameAt(i);
+        if (name == "pagenum") {
+            page = guidoArgAsInt(tag, i) - 1;
+        } else if (name == "justify") {
+            const std::string& word = tag.getStringAt(i);
+            justify = word == "center" ? 2 : word == "right" ? 1 : word == "left" ? 0 : justify;
+            state.lastJustify = justify;
+        } else if (name == "xpos") {
+            xpos = state.lastXPos = extractPosFrom(tag, i);
+        } else if (name == "ypos") {
+            ypos = state.lastYPos = extractPosFrom(tag, i);
+        }
+    }
+    if (content.empty())
+        return;
+    const float x = xpos == 10000.0f ? state.lastXPos : xpos;
+    float y = ypos;
+    if (ypos == 10000.0f) {
+        y = state.lastYPos - font.size;
+        justify = state.lastJustify;
+    }
+    Rect frame {3.0 * x, 3.0 * y, 100.0, font.size};
+    adjustBoundsWith(content, font, justify, frame);
+    // A page the score does not have takes no text.
+    if (page < 0 || page >= static_cast<int32_t>(score.pageList().size()))
+        return;
+    auto text = std::make_shared<LMText>();
+    text->initTextFrameInView(frame, page, font, Colour::black());
+    text->setRoutineCode(LMText::pageTextCode);
+    text->setImageID(score.nextID());
+    text->setQVScore(&score);
+    text->setString(content);
+    text->setAlignment(static_cast<TextAlignment>(justify));
+    text->setFrame(frame);
+    text->setPageNum(page);
+    text->setPageView(page);
+    state.pageTextList.push_back(text);
+}
+
+void GuidoConverter::pastePageText()
+{
+    GuidoImportState& state = *m_state;
+    ScoreView& score = *m_score;
+    for (const auto& image : state.pageTextList) {
+        auto* text = dynamic_cast<LMText*>(image.get());
+        if (text == nullptr || text->onPage() < 0 || text->onPage() >= static_cast<int32_t>(score.pageList().size()))
+            continue;
+        const Page& page = *score.pageList()[static_cast<std::size_t>(text->onPage())];
+        const Rect frame = text->bounds();
+        const auto x = static_cast<float>(frame.x);
+        const auto y = static_cast<float>(frame.y);
+        const int32_t measure = score.findMeasureFromCoordsOnPage(x, y, page);
+        if (measure < 0)
+            continue;
+        text->setCoords();
+        LMStaff* staff = score.closestStaffOnAnyPage(measure, y + static_cast<float>(frame.height) / 2.0f);
+        if (staff == nullptr)
+            continue;
+        text->setStaffAssoc(staff);
+        text->countSteps();
+        const float beat = score.getBeatPosFromXInMeasureOnPage(x, measure, page);
+        text->setMeasureNum(measure);
+        const int32_t voice = staff->gStaffNum() * ScoreView::voicesPerStaff;
+        text->setVoiceNum(voice);
+        text->setSaveStaffNum(voice / ScoreView::voicesPerStaff);
+        Measure* home = score.measureMaster().measureAt(voice, measure);
+        if (home == nullptr)
+            continue;
+        home->addImageAt(image, beat);
+        if (text->routineCode() == LMText::pageTextCode)
+            score.addTitleText(*text);
+        else
+            score.addText(*text);
+    }
+    state.pageTextList.clear();
+}
+
+// ---- Lyrics --------------------------------------------------------------------------------------
+
+void GuidoConverter::addLyricUsing(GuidoTag& tag)
+{
+    GuidoImportState& state = *m_state;
+    if (state.guidoPass != 3 || m_score == nullptr || tag.getArgTypeAt(0) != 's')
+        return;
+    ScoreView& score = *m_score;
+    const std::string& content = tag.getStringAt(0);
+    if (content.empty())
+        return;
+    auto lyric = std::make_shared<LMLyric>();
+    lyric->setLyricVerse(0);
+    lyric->setLyricFont(score.lyricFont());
+    lyric->setLyricText(content);
+    lyric->setSteps(-4);
+    setUpImported(lyric, tag.durPos());
+    const int32_t voice = importVoice();
+    lyric->setVoiceNum(voice - voice % ScoreView::voicesPerStaff);
+    score.addLyric(*lyric);
+    if (auto* waiting = dynamic_cast<LMLyric*>(state.prevDash.get())) {
+        const float distance = lyric->pasteOffset() - waiting->pasteOffset();
+        if (distance > 0.0f)
+            waiting->setSave(distance, 0.0f);
+        state.prevDash.reset();
+    }
+    if (content.back() == '-')
+        state.prevDash = lyric;
+}
+
+}  // namespace tessarel

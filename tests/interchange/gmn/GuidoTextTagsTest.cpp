@@ -1,0 +1,330 @@
+// The GMN tags that make texts, tempi and dynamics, and the fonts of imported
+// texts: what each tag makes, with the values the tag's arguments give.
+#include "interchange/gmn/GuidoConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/ScoreView.h"
+#include "interchange/gmn/GuidoFontChooser.h"
+#include "interchange/gmn/GuidoTag.h"
+#include "model/lines/LMGraphics.h"
+#include "model/notes/LMRest.h"
+#include "model/pages/Page.h"
+#include "model/signs/LMDynamics.h"
+#include "model/signs/LMLyric.h"
+#include "model/text/LMText.h"
+#include "platform/graphics/FontManager.h"
+
+namespace tessarel {
+namespace {
+namespace guido_text_tags_test {
+
+// Fonts as a machine might have them: two faces of "Foo Pro", Times and
+// Helvetica, listed by PostScript name.
+GuidoFontChooser::Catalog sampleFonts()
+{
+    GuidoFontChooser::Catalog catalog;
+    catalog.postScriptNames = {{"FooPro-Bold", "Foo Pro"}, {"FooPro-Regular", "Foo Pro"},
+        {"Helvetica", "Helvetica"}, {"Times-Roman", "Times"}};
+    catalog.hasFont = [](std::string_view name) {
+        return name == "Times-Roman" || name == "Helvetica" || name == "Times" || name == "Veyrand";
+    };
+    catalog.hasStyle = [](std::string_view family, GuidoFontChooser::Style style) {
+        return family != "Foo Pro" || style == GuidoFontChooser::Plain || style == GuidoFontChooser::Bold;
+    };
+    return catalog;
+}
+
+struct TextImport {
+    GuidoFontChooser fonts {sampleFonts()};
+    GuidoConverter converter {GmnImportOptions {0, &fonts}};
+    std::unique_ptr<ScoreView> score;
+    GmnImportError error;
+
+    explicit TextImport(std::string_view text) { score = converter.importScore(text, &error); }
+
+    template <class Kind> std::vector<const Kind*> all(int32_t code = -1) const
+    {
+        std::vector<const Kind*> found;
+        for (const auto& image : converter.state().guidoList)
+            if (const auto* kind = dynamic_cast<const Kind*>(image.get()))
+                if (code == -1 || image->routineCode() == code)
+                    found.push_back(kind);
+        return found;
+    }
+};
+
+// A tag as the parser hands it over, with its named arguments.
+GuidoTag tagWith(std::string_view name, std::vector<std::pair<std::string, std::string>> strings,
+    std::vector<std::pair<std::string, float>> floats = {}, std::vector<std::pair<std::string, int32_t>> ints = {})
+{
+    GuidoTag tag;
+    tag.setTag(name, 1, 0.0f, 0);
+    for (const auto& [key, value] : strings) {
+        tag.setTagName(key);
+        tag.setStringArg(value);
+    }
+    for (const auto& [key, value] : floats) {
+        tag.setTagName(key);
+        tag.setFloatArg(value);
+    }
+    for (const auto& [key, value] : ints) {
+        tag.setTagName(key);
+        tag.setIntArg(value);
+    }
+    return tag;
+}
+
+TEST(GuidoTexts, TitleComposerAndMeasureTexts)
+{
+    TextImport import("[ \\title<\"Sonata\"> \\composer<\"Anon\"> c d \\text<\"Allegro\", dy=4, dx=2> e "
+                      "\\text<\"dolce\", beatOffset=0.5> f ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const auto pageTexts = import.all<LMText>(LMText::pageTextCode);
+    ASSERT_EQ(pageTexts.size(), 2u);
+    EXPECT_EQ(pageTexts[0]->string(), "Sonata");
+    EXPECT_FLOAT_EQ(pageTexts[0]->lastFont().size, 24.0f);
+    EXPECT_EQ(pageTexts[0]->text().alignment(), TextAlignment::Center);
+    EXPECT_EQ(pageTexts[0]->steps(), 16);
+    EXPECT_EQ(pageTexts[1]->string(), "Anon");
+    EXPECT_FLOAT_EQ(pageTexts[1]->lastFont().size, 12.0f);
+
+    const auto texts = import.all<LMText>(LMText::measureTextCode);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->steps(), 1);
+    EXPECT_FLOAT_EQ(texts[0]->pasteOffset(), 2.0f);
+    // A beat offset moves the text in time.
+    EXPECT_FLOAT_EQ(texts[1]->pasteOffset(), 3.5f);
+    EXPECT_NE(texts[0]->staffAssoc(), nullptr) << "the text was placed in its measure";
+}
+
+TEST(GuidoTexts, RehearsalMarksAreCircledOrBoxed)
+{
+    struct Row {
+        const char* text;
+        bool circle;
+        bool box;
+    };
+    const Row rows[] = {
+        {"[ \\rehearsal<\"12\"> c ]", true, false},
+        {"[ \\rehearsal<\"A\"> c ]", false, true},
+        {"[ \\rehearsal<\"1234\"> c ]", false, true},
+        {"[ \\text<\"cantabile\"> \\rehearsal<\"\"> c ]", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        TextImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        const auto texts = import.all<LMText>(LMText::measureTextCode);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->hasCircle(), row.circle);
+        EXPECT_EQ(texts[0]->hasBox(), row.box);
+    }
+}
+
+TEST(GuidoTexts, EntitiesAreDecodedWholeAndOnce)
+{
+    struct Row {
+        const char* in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"salt;", "salt;"},
+        {"a &lt; b &gt; c", "a < b > c"},
+        {"&amp;lt;", "&lt;"},
+        {"Q&amp;A &quot;x&quot;", "Q&A \"x\""},
+        {"amp; quot; gt;", "amp; quot; gt;"},
+        {"&", "&"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GuidoConverter::removeHTMLJunk(row.in), row.out) << row.in;
+    EXPECT_TRUE(GuidoConverter::isASmallNumber("12"));
+    EXPECT_TRUE(GuidoConverter::isASmallNumber(""));
+    EXPECT_FALSE(GuidoConverter::isASmallNumber("1234"));
+    EXPECT_FALSE(GuidoConverter::isASmallNumber("1a"));
+}
+
+TEST(GuidoTempo, TheTableTakesOnlyNoteFigures)
+{
+    struct Row {
+        const char* text;
+        std::vector<GuidoImportState::TempoEntry> entries;
+        const char* shown;  // the tempo text; "" for none
+    };
+    const Row rows[] = {
+        {"[ \\tempo<\"1/4=120\"> c ]", {{120, 0.0f, 3}}, "q  =120"},
+        {"[ \\tempo<\"[1/4.] = 60\"> c ]", {{60, 0.0f, 2}}, "q .  = 60"},
+        {"[ \\tempo<\"Allegro molto\"> c ]", {}, "Allegromolto "},
+        {"[ \\tempo<\"h.=40\"> c ]", {}, "h. =40"},
+        {"[ c \\tempo<\"q = 96\"> d \\tempo<\"e = 200\"> e ]", {{96, 1.0f, 3}, {200, 2.0f, 5}}, nullptr},
+        // A measure text that says something else before "=" records nothing.
+        {"[ \\text<\"Violin 1 = 2\"> c ]", {}, nullptr},
+        {"[ \\text<\"q = 96\"> c ]", {{96, 0.0f, 3}}, nullptr},
+        // Only a later tempo is taken.
+        {"[ c \\tempo<\"1/4=80\"> \\tempo<\"1/4=90\"> d ]", {{80, 1.0f, 3}}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        TextImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        const GuidoImportState& state = import.converter.state();
+        ASSERT_EQ(state.tempoCounter, static_cast<int32_t>(row.entries.size()));
+        for (std::size_t k = 0; k < row.entries.size(); ++k) {
+            EXPECT_EQ(state.tStruct[k].tempo, row.entries[k].tempo);
+            EXPECT_FLOAT_EQ(state.tStruct[k].position, row.entries[k].position);
+            EXPECT_EQ(state.tStruct[k].note, row.entries[k].note);
+        }
+        if (row.shown != nullptr) {
+            const auto texts = import.all<LMText>(LMText::measureTextCode);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0]->string(), row.shown);
+        }
+    }
+}
+
+TEST(GuidoTempo, PastTheTableIsRefused)
+{
+    std::string text = "[ ";
+    for (int i = 0; i < 121; ++i)
+        text += "\\tempo<\"1/4=" + std::to_string(60 + i) + "\"> c ";
+    text += "]";
+    GuidoConverter converter;
+    GmnImportError error;
+    EXPECT_EQ(converter.importScore(text, &error), nullptr);
+    EXPECT_NE(error.message.find("tempi"), std::string::npos) << error.text();
+    EXPECT_EQ(error.line, 1);
+}
+
+TEST(GuidoDynamics, MarksAndMerges)
+{
+    struct Row {
+        const char* text;
+        std::vector<int32_t> codes;
+    };
+    const Row rows[] = {
+        {"[ \\i<\"f\"> \\i<\"p\"> c ]", {50}},
+        {"[ \\i<\"p\"> \\i<\"f\"> c ]", {46, 43}},
+        {"[ \\i<\"ff\"> \\i<\"pp\"> c ]", {59}},
+        {"[ \\i<\"f\"> c \\i<\"p\"> d ]", {43, 46}},
+        {"[ \\intens<\"mf\", dy=-4> c ]", {44}},
+        {"[ \\i<\"xyz\"> c ]", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        TextImport import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        std::vector<int32_t> codes;
+        for (const LMDynamics* mark : import.all<LMDynamics>())
+            codes.push_back(mark->routineCode());
+        EXPECT_EQ(codes, row.codes);
+    }
+    TextImport placed("[ \\intens<\"mf\", dy=-4> c ]");
+    ASSERT_EQ(placed.all<LMDynamics>().size(), 1u);
+    EXPECT_EQ(placed.all<LMDynamics>()[0]->steps(), -4);
+    EXPECT_NE(placed.all<LMDynamics>()[0]->staffAssoc(), nullptr);
+}
+
+TEST(GuidoDynamics, RestPosition)
+{
+    TextImport import("[ \\restPos<4> _ c \\restPos _ ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const auto rests = import.all<LMRest>();
+    ASSERT_EQ(rests.size(), 2u);
+    EXPECT_EQ(rests[0]->steps(), 8);
+    EXPECT_EQ(rests[1]->steps(), 4);
+}
+
+TEST(GuidoTexts, LyricsCarryTheirHyphens)
+{
+    TextImport import("[ \\lyric<\"Hal-\"> c \\lyric<\"le-\"> d/2 \\lyric<\"lu\"> e/4 ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    const auto lyrics = import.all<LMLyric>();
+    ASSERT_EQ(lyrics.size(), 3u);
+    // Each hyphenated syllable reaches to the next one.
+    EXPECT_FLOAT_EQ(lyrics[0]->dashSave(), 1.0f);
+    EXPECT_FLOAT_EQ(lyrics[1]->dashSave(), 2.0f);
+    EXPECT_FLOAT_EQ(lyrics[2]->dashSave(), 0.0f);
+    EXPECT_TRUE(lyrics[0]->hasDash());
+    EXPECT_FALSE(lyrics[2]->hasDash());
+    EXPECT_NE(lyrics[2]->staffAssoc(), nullptr);
+}
+
+TEST(GuidoTexts, PageTextsStandWhereTheySay)
+{
+    TextImport import("[ \\pageText<\"Score\", xpos=40, ypos=280, justify=\"center\"> "
+                      "\\pageText<\"in C\"> \\pageText<\"x\", pagenum=9> c d e f ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    std::vector<const LMText*> pageTexts;
+    for (const auto& text : import.score->titleList())
+        pageTexts.push_back(text.get());
+    ASSERT_EQ(pageTexts.size(), 2u) << "a text for a page the score lacks is dropped";
+    EXPECT_EQ(pageTexts[0]->string(), "Score");
+    EXPECT_EQ(pageTexts[0]->text().alignment(), TextAlignment::Center);
+    // The second takes the last place and justification, one font size lower.
+    EXPECT_EQ(pageTexts[1]->text().alignment(), TextAlignment::Center);
+    EXPECT_NEAR(pageTexts[0]->bounds().y - pageTexts[1]->bounds().y, 36.0, 0.5);
+}
+
+TEST(GuidoFonts, CreateFontFromTheTag)
+{
+    const GuidoFontChooser fonts(sampleFonts());
+    struct Row {
+        GuidoTag tag;
+        float scaling;
+        const char* name;
+        float size;
+    };
+    const Row rows[] = {
+        {tagWith("text", {}), 1.0f, "Times-Roman", 12.0f},
+        {tagWith("text", {}, {}, {{"size", 10}}), 1.5f, "Times-Roman", 15.0f},
+        {tagWith("text", {}, {}, {{"size", 5}}), 1.0f, "Times-Roman", 8.0f},
+        {tagWith("text", {}, {{"size", 7.2f}}), 1.0f, "Times-Roman", 8.0f},
+        {tagWith("text", {{"size", "11pt"}}), 1.0f, "Times-Roman", 11.0f},
+        {tagWith("text", {{"family", "Helvetica"}, {"style", "italic"}, {"weight", "bold"}}), 1.0f,
+            "Helvetica-BoldItalic", 12.0f},
+        {tagWith("text", {{"style", "bold"}}), 1.0f, "Times-Bold", 12.0f},
+        // Not installed under the name: the first installed name holding its key.
+        {tagWith("text", {{"family", "Foo Pro Regular"}}), 1.0f, "Foo Pro", 12.0f},
+        {tagWith("text", {{"family", "Foo Std Bold"}}), 1.0f, "Foo Pro", 12.0f},
+        {tagWith("text", {{"family", "Foo Bold"}}), 1.0f, "Foo Pro-Bold", 12.0f},
+        // The family has no italic face, and nothing holds "Pro" taken away: Times.
+        {tagWith("text", {{"family", "Foo Italic"}}), 1.0f, "Times-Roman", 12.0f},
+        {tagWith("text", {{"family", "Pro"}, {"style", "italic"}}), 1.0f, "Times-Italic", 12.0f},
+    };
+    for (const Row& row : rows) {
+        const LabelFont font = fonts.createFont(row.tag, row.scaling);
+        EXPECT_EQ(font.name, row.name) << row.name;
+        EXPECT_FLOAT_EQ(font.size, row.size) << row.name;
+    }
+}
+
+TEST(GuidoFonts, ClosestMatchFollowsTheSortedNames)
+{
+    // Two installed names hold the key "Foo-": the first by PostScript name wins.
+    GuidoFontChooser::Catalog catalog = sampleFonts();
+    catalog.postScriptNames = {{"ZFoo-Light", "Z Foo"}, {"AFoo-Regular", "A Foo"}};
+    std::sort(catalog.postScriptNames.begin(), catalog.postScriptNames.end());
+    catalog.hasStyle = [](std::string_view, GuidoFontChooser::Style) { return true; };
+    const GuidoFontChooser fonts(catalog);
+    const auto found = fonts.findClosestFontMatchTo("Foo-BoldItalic", 10.0f);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->name, "A Foo-BoldItalic");
+    EXPECT_FLOAT_EQ(found->size, 10.0f);
+    // "Bold Italic" apart is not the joined word: "Bold", then "Italic" decides.
+    const auto apart = fonts.findClosestFontMatchTo("AFoo Bold Italic", 10.0f);
+    ASSERT_TRUE(apart.has_value());
+    EXPECT_EQ(apart->name, "A Foo-Italic");
+    // The installed list comes sorted, whatever order fontconfig gives.
+    const auto installed = GuidoFontChooser::installed(FontManager::shared()).postScriptNames;
+    EXPECT_TRUE(std::is_sorted(installed.begin(), installed.end()));
+    EXPECT_EQ(GuidoFontChooser::removeStringFromString("Reg", "MyFontRegRegular"), "MyFontular");
+    EXPECT_EQ(GuidoFontChooser::removeSpaces(" A b "), "Ab");
+}
+
+}  // namespace guido_text_tags_test
+}  // namespace
+}  // namespace tessarel
