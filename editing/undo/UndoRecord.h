@@ -122,6 +122,21 @@ public:
     };
     GrownEnd& grownEnd() { return m_grownEnd; }
 
+    // A measure a change deleted whole: its info, its measure in every voice
+    // (with all they hold) and its spine, kept while the deletion stands and
+    // given back by undo, the very same objects, to its place.
+    struct TakenMeasure {
+        int32_t measure = -1;
+        std::shared_ptr<MeasureInfo> info;
+        std::vector<std::shared_ptr<Measure>> voices;
+        std::shared_ptr<MSpine> spine;
+        // Whether it began its system (which keeps its first measure number).
+        bool firstOfSystem = false;
+        // Whether the measure is out of the score now.
+        bool out = false;
+    };
+    TakenMeasure& takenMeasure() { return m_takenMeasure; }
+
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
     void setUndoType(int32_t kind) { m_undoType = kind; }
@@ -173,6 +188,7 @@ private:
     std::vector<FormedChord> m_formedChords;
     std::vector<KeptSpine> m_keptSpines;
     GrownEnd m_grownEnd;
+    TakenMeasure m_takenMeasure;
     std::vector<int32_t> m_keptValues;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;

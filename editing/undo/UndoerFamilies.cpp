@@ -144,6 +144,8 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {172, &Undoer::redoStraightenCrescProc},
     UndoerFamilyRow {173, &Undoer::undoTuningProc},
     UndoerFamilyRow {174, &Undoer::tradeTremoloBeamsProc},
+    UndoerFamilyRow {175, &Undoer::undoDeleteMeasureProc},
+    UndoerFamilyRow {176, &Undoer::redoDeleteMeasureProc},
 };
 
 }  // namespace
