@@ -48,6 +48,8 @@ public:
     static constexpr int32_t restorePlaybackDuration = 40;
     static constexpr int32_t restoreVelocityValues = 41;
     static constexpr int32_t muteNotes = 42;
+    static constexpr int32_t showTimeSignature = 43;
+    static constexpr int32_t hideTimeSignature = 44;
     static constexpr int32_t pasteOver = 47;
     static constexpr int32_t removeGraphicClefs = 94;
     // Pedal-line changes: markers removed (165), a marker added (167), the type (169); each with its redo.
