@@ -51,6 +51,7 @@
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TransportController.h"
+#include "views/MeasuresMenu.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
 
@@ -774,6 +775,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     m_edits[&window].redo = redo;
     edit->addSeparator();
     buildEditMenu(*edit, window);
+
+    buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));
