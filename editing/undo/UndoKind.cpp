@@ -191,6 +191,7 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Change Tremolo Beams", 174},  // 174
     {"Delete Measure", 176},  // 175
     {"Reinstate Measure", 175},  // 176
+    {"Change Clef", 177},  // 177
 }};
 
 }  // namespace

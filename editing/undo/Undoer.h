@@ -267,6 +267,9 @@ public:
     // A measure deleted whole comes back with what it held, and goes again.
     bool undoDeleteMeasureProc(const ImageList& images, const ImageList& copies);
     bool redoDeleteMeasureProc(const ImageList& images, const ImageList& copies);
+    // A clef change's staff goes back to the state before it, or on to the
+    // state after it, in turn.
+    bool swapClefChangeProc(const ImageList& images, const ImageList& copies);
     bool undoHideTimeProc(const ImageList& images, const ImageList& copies);
 
     // ---- Layout-button drags and tuning (UndoerLayout.cpp) ---------------------------------------

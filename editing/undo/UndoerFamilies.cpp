@@ -146,6 +146,7 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {174, &Undoer::tradeTremoloBeamsProc},
     UndoerFamilyRow {175, &Undoer::undoDeleteMeasureProc},
     UndoerFamilyRow {176, &Undoer::redoDeleteMeasureProc},
+    UndoerFamilyRow {177, &Undoer::swapClefChangeProc},
 };
 
 }  // namespace

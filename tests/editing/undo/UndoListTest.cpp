@@ -304,7 +304,8 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {174, "Change Tremolo Beams", 174},
         {175, "Delete Measure", 176},
         {176, "Reinstate Measure", 175},
-        {177, "No Undo", UndoKind::noProcedure},
+        {177, "Change Clef", 177},
+        {178, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {
