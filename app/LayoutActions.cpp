@@ -8,6 +8,10 @@
 #include "editing/structure/SystemBreaker.h"
 #include "editing/structure/SystemWrapper.h"
 #include "layout/Formatter.h"
+#include "layout/SystemFitter.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 #include "model/pages/Page.h"
 
 namespace tessarel {
@@ -164,6 +168,48 @@ void LayoutActions::sISHideStaff(bool reposition, int32_t scope, int32_t staffTy
     if (ScoreView* main = score())
         StaffCommands(m_controller.formatter(), *main).hideStaff(reposition, scope, staffTyped - 1);
     frame();
+}
+
+void LayoutActions::addRemoveBeginRepeat()
+{
+    ScoreView* main = score();
+    if (main == nullptr)
+        return;
+    MSpine* spine = main->spineFromMeasure(main->cMeasure());
+    LMSystemBarline* barline = spine != nullptr ? spine->barline().get() : nullptr;
+    if (barline == nullptr)
+        return;
+    const float room = barline->pointSize() * 0.75f;
+    spine->shiftSpineStartBy(barline->hasBeginRepeat() ? -room : room);
+    barline->toggleHasBeginRepeat();
+    if (System* system = main->findSystemFromMeasure(main->cMeasure())) {
+        SystemFitter(LayoutContext::of(*main)).recalcMeasureRects(*system);
+        main->updateSystem(*system);
+    }
+    main->markChanged();
+    main->setCursor(main->cPage(), main->cMeasure());
+}
+
+void LayoutActions::clearTheStaffLabels(int32_t staffTyped, int32_t scope)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).clearStaffLabels(staffTyped - 1, scope);
+    m_controller.activateMainWindow();
+}
+
+void LayoutActions::clearAllStaffLabels(int32_t scope)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).removeAllStaffLabels(scope);
+    m_controller.activateMainWindow();
+}
+
+void LayoutActions::changeStaffSize(int32_t staffTyped, int32_t size, int32_t scope, bool changeAll)
+{
+    if (ScoreView* main = score())
+        StaffCommands(m_controller.formatter(), *main)
+            .changeStaffSize(staffTyped - 1, scope, changeAll, static_cast<float>(size));
+    m_controller.activateMainWindow();
 }
 
 float LayoutActions::getCompressionFactor() const

@@ -54,6 +54,16 @@ public:
     // rather than centred.
     void sISHideStaff(bool reposition, int32_t scope, int32_t staffTyped);
 
+    // The begin-repeat sign of the barline the cursor's measure spine holds,
+    // switched on or off; the spine's start moves by three quarters of the
+    // barline's size to make room, and back.
+    void addRemoveBeginRepeat();
+    // The staff inspector: labels cleared on a staff (from 1) or on every
+    // staff, sizes changed; scope 0 the cursor's system, 1 it and every later.
+    void clearTheStaffLabels(int32_t staffTyped, int32_t scope);
+    void clearAllStaffLabels(int32_t scope);
+    void changeStaffSize(int32_t staffTyped, int32_t size, int32_t scope, bool changeAll);
+
     // The spacing compression factor for the compression control's value.
     static float compressionFactor(float control) { return control * 2.0f + 1.2f; }
     float getCompressionFactor() const;

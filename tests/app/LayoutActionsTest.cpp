@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
 #include "model/staves/LMStaff.h"
 #include "tests/editing/structure/BreakScore.h"
 
@@ -66,6 +68,39 @@ TEST(LayoutActions, StaffChangesAndAdditionsEmptyTheLabelCells)
     EXPECT_TRUE(labels.main.empty() && labels.second.empty());
     EXPECT_EQ(s.system(0).staffCount(), 3);
     EXPECT_EQ(s.system(0).staffAt(2)->clefType(), 11);
+}
+
+TEST(LayoutActions, ABeginRepeatOnAndOffLeavesTheSpineWhereItWas)
+{
+    MainScore s(1, 1);
+    s.cursorAt(1);
+    MSpine& spine = *s.score.spineFromMeasure(1);
+    const float start = spine.startMeasure();
+    const float room = spine.barline()->pointSize() * 0.75f;
+    ASSERT_GT(room, 0.0f);
+    s.actions().addRemoveBeginRepeat();
+    EXPECT_TRUE(spine.barline()->hasBeginRepeat());
+    EXPECT_NEAR(spine.startMeasure(), start + room, 0.01f);
+    s.actions().addRemoveBeginRepeat();
+    EXPECT_FALSE(spine.barline()->hasBeginRepeat());
+    EXPECT_NEAR(spine.startMeasure(), start, 0.01f);
+}
+
+TEST(LayoutActions, ClearingTheLabelsOfStaffOneFromTheCursorOn)
+{
+    MainScore s(2, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        s.system(i).staffAt(0)->setMainString("Violin");
+        s.system(i).staffAt(0)->setSecondString("Vn.");
+        s.system(i).staffAt(1)->setMainString("Cello");
+    }
+    s.cursorAt(0);
+    s.actions().clearTheStaffLabels(1, 1);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(s.system(i).staffAt(0)->mainString().empty()) << i;
+        EXPECT_TRUE(s.system(i).staffAt(0)->secondString().empty()) << i;
+        EXPECT_EQ(s.system(i).staffAt(1)->mainString(), "Cello") << i;
+    }
 }
 
 TEST(LayoutActions, CompressionFactor)
