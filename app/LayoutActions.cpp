@@ -212,6 +212,23 @@ void LayoutActions::changeStaffSize(int32_t staffTyped, int32_t size, int32_t sc
     m_controller.activateMainWindow();
 }
 
+void LayoutActions::setThisPageOnly(int32_t tag) { m_controller.formatter().setSysWrapType(tag); }
+
+void LayoutActions::setStaffClef(int32_t tag) { m_controller.formatter().setThisClef(tag); }
+
+void LayoutActions::setThisStaffOnly(int32_t tag) { m_controller.formatter().setThisStaff(tag); }
+
+void LayoutActions::sISSetBrace(int32_t tag) { m_controller.formatter().setBrace(tag); }
+
+void LayoutActions::sISSetBarline(int32_t tag) { m_controller.formatter().setTheBarline(tag); }
+
+void LayoutActions::setJustification(int32_t scope, int32_t justification)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).changeJust(scope, justification);
+    m_controller.activateMainWindow();
+}
+
 float LayoutActions::getCompressionFactor() const
 {
     return compressionFactor(m_controller.getPreferences().compression());

@@ -64,6 +64,17 @@ public:
     void clearAllStaffLabels(int32_t scope);
     void changeStaffSize(int32_t staffTyped, int32_t size, int32_t scope, bool changeAll);
 
+    // Settings handed straight to the formatter, by the choice's tag: how
+    // systems per page apply, the clef and staff kind of the staff pane, the
+    // brace and barline kinds of new staves.
+    void setThisPageOnly(int32_t tag);
+    void setStaffClef(int32_t tag);
+    void setThisStaffOnly(int32_t tag);
+    void sISSetBrace(int32_t tag);
+    void sISSetBarline(int32_t tag);
+    // The staff labels' justification over the scope.
+    void setJustification(int32_t scope, int32_t justification);
+
     // The spacing compression factor for the compression control's value.
     static float compressionFactor(float control) { return control * 2.0f + 1.2f; }
     float getCompressionFactor() const;

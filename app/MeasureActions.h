@@ -64,6 +64,11 @@ public:
     // points, 3 picas) in points; a unit outside them counts as points.
     static float pointsPerUnit(int32_t unit);
     static float marginOffset(float fieldValue, int32_t unit) { return fieldValue * pointsPerUnit(unit); }
+    // The page-layout accessory's odd and even page offsets, in points.
+    static float oddMarginOffset(float oddEven0, int32_t unit) { return marginOffset(oddEven0, unit); }
+    static float evenMarginOffset(float oddEven1, int32_t unit) { return marginOffset(oddEven1, unit); }
+    // The density controls' value for the choice's tag.
+    static int32_t setDensity(int32_t tag) { return densityForTag(tag); }
 
     // ---- Numbering, measure inclusion, page deletion ---------------------------------------------
     // The measure-number pane's values; staff numbers from 1.
@@ -88,6 +93,8 @@ public:
     // afterwards (1).
     int32_t setMeasureNumberTo(int32_t number);
     // Insets typed in the user's unit go to the score in points.
+    static float pNumX(float insetX, int32_t unit) { return marginOffset(insetX, unit); }
+    static float pNumY(float insetY, int32_t unit) { return marginOffset(insetY, unit); }
     void doPageNumbers(int32_t location, int32_t corner, int32_t firstPage, float insetX, float insetY, int32_t unit);
     void hidePageNumber();
     void showPageNumber();

@@ -29,7 +29,7 @@ constexpr int32_t signatureActionsMoveableTimeSigCode = 105;
 constexpr int32_t signatureActionsLargestDenominator = 32;
 
 // The barline routine code of each of the pane's barline buttons.
-constexpr std::array<int32_t, 9> signatureActionsBarlineCodes {19, 24, 25, 22, 27, 26, 29, 28, 32};
+constexpr std::array<int32_t, 9> blArray {19, 24, 25, 22, 27, 26, 29, 28, 32};
 
 }  // namespace
 
@@ -353,20 +353,28 @@ void SignatureActions::hideKeySigOneStaff()
 
 int32_t SignatureActions::barlineCode(int32_t kind)
 {
-    if (kind < 0 || kind >= static_cast<int32_t>(signatureActionsBarlineCodes.size()))
+    if (kind < 0 || kind >= static_cast<int32_t>(blArray.size()))
         return 0;
-    return signatureActionsBarlineCodes[static_cast<std::size_t>(kind)];
+    return blArray[static_cast<std::size_t>(kind)];
 }
 
 void SignatureActions::doBarline(int32_t kind, int32_t format, int32_t where, bool thisStaffOnly)
 {
     if (ScoreView* main = score()) {
         BarlineCommands barlines(*main);
-        if (thisStaffOnly)
-            barlines.setSingleBarline(kind, where);
-        else
+        if (!thisStaffOnly)
             barlines.changeBarline(kind, format, where);
     }
+    if (thisStaffOnly)
+        setThisBarline(kind, where);
+    else
+        m_controller.activateMainWindow();
+}
+
+void SignatureActions::setThisBarline(int32_t kind, int32_t where)
+{
+    if (ScoreView* main = score())
+        BarlineCommands(*main).setSingleBarline(kind, where);
     m_controller.activateMainWindow();
 }
 

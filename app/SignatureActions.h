@@ -86,6 +86,13 @@ public:
     // the cursor's barline, 1 its system, 2 to the end; thisStaffOnly for the
     // cursor's staff alone.
     void doBarline(int32_t kind, int32_t format, int32_t where, bool thisStaffOnly);
+    // The same for a kind given as a number (the hot buttons).
+    void setBarlineWith(int32_t kind, int32_t format, int32_t where, bool thisStaffOnly)
+    {
+        doBarline(kind, format, where, thisStaffOnly);
+    }
+    // The cursor's staff alone takes the kind.
+    void setThisBarline(int32_t kind, int32_t where);
     void blJoinAbove(int32_t where);
     void blBreakAbove(int32_t where);
     void hideShowBarline();

@@ -4,6 +4,7 @@
 
 #include <QMenuBar>
 #include <QSlider>
+#include <QSpinBox>
 
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
@@ -51,8 +52,12 @@ TEST(MeasuresMenuTest, InsertBlankPageAddsThePageAndTheTitleCountsIt)
     EXPECT_TRUE(panel->isVisible());
     panel->setValues(2, 3, 1);
     EXPECT_EQ(panel->total(), 6);
-    // The slider follows its field.
+    // The slider follows its field, and the field its slider.
     EXPECT_EQ(panel->blankSystemSlider()->value(), 2);
+    panel->blankSystemSlider()->setValue(3);
+    EXPECT_EQ(panel->systems(), 3);
+    EXPECT_EQ(panel->total(), 9);
+    panel->blankSystemOutlet()->setValue(2);
     panel->doBlankPage();
 
     EXPECT_FALSE(panel->isVisible());

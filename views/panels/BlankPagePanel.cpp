@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -50,12 +51,10 @@ BlankPagePanel::BlankPagePanel(Insert insert, QWidget* parent)
     m_where->addItem(QStringLiteral("After the current page"), 1);
 
     // A field moves its slider and a slider its field; both update the total.
-    connect(m_systems, &QSpinBox::valueChanged, m_systemSlider, &QSlider::setValue);
-    connect(m_systemSlider, &QSlider::valueChanged, m_systems, &QSpinBox::setValue);
-    connect(m_measures, &QSpinBox::valueChanged, m_measureSlider, &QSlider::setValue);
-    connect(m_measureSlider, &QSlider::valueChanged, m_measures, &QSpinBox::setValue);
-    connect(m_systems, &QSpinBox::valueChanged, this, [this] { updateTotal(); });
-    connect(m_measures, &QSpinBox::valueChanged, this, [this] { updateTotal(); });
+    connect(m_systems, &QSpinBox::valueChanged, this, [this](int value) { blankUpdateSystems(value); });
+    connect(m_systemSlider, &QSlider::valueChanged, this, [this](int value) { blankUpdateSystems(value); });
+    connect(m_measures, &QSpinBox::valueChanged, this, [this](int value) { blankUpdateMeasures(value); });
+    connect(m_measureSlider, &QSlider::valueChanged, this, [this](int value) { blankUpdateMeasures(value); });
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Systems:"), blankPagePanelRow(m_systems, m_systemSlider, this));
@@ -94,6 +93,24 @@ void BlankPagePanel::setValues(int systems, int measures, int where)
     m_systems->setValue(systems);
     m_measures->setValue(measures);
     m_where->setCurrentIndex(where == 0 ? 0 : 1);
+    updateTotal();
+}
+
+void BlankPagePanel::blankUpdateSystems(int value)
+{
+    const QSignalBlocker fieldQuiet(m_systems);
+    const QSignalBlocker sliderQuiet(m_systemSlider);
+    m_systems->setValue(value);
+    m_systemSlider->setValue(value);
+    updateTotal();
+}
+
+void BlankPagePanel::blankUpdateMeasures(int value)
+{
+    const QSignalBlocker fieldQuiet(m_measures);
+    const QSignalBlocker sliderQuiet(m_measureSlider);
+    m_measures->setValue(value);
+    m_measureSlider->setValue(value);
     updateTotal();
 }
 

@@ -29,6 +29,10 @@ public:
     // The where choice's tag: 0 before the current page, 1 after it.
     int where() const;
     void setValues(int systems, int measures, int where);
+    // A field or slider of either count moved: its partner follows and the
+    // total is made again.
+    void blankUpdateSystems(int value);
+    void blankUpdateMeasures(int value);
     // The panel's OK: hidden, then the insertion.
     void doBlankPage();
     void cancelBlankPage();
