@@ -79,6 +79,13 @@ public:
     void setShellHost(ShellHost* host) { m_host = host; }
     void setPanelHost(PanelHost* panels) { m_panels = panels; }
     PanelHost* panelHost() const { return m_panels; }
+    // The main window made key and brought to the front (the end of every
+    // command on the main score); nothing without a window side.
+    void activateMainWindow() const
+    {
+        if (m_host)
+            m_host->activateMainWindow();
+    }
     void setDocuments(DocumentController* documents) { m_documents = documents; }
     // Where the preferences are read from and kept.
     void setDefaultsStore(DefaultsStore* store) { m_defaults = store; }

@@ -56,6 +56,7 @@
 #include "views/panels/TextLibraryPanel.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TransportController.h"
+#include "views/MeasuresMenu.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
 #include "views/panels/QuickScorePanel.h"
@@ -983,6 +984,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     m_edits[&window].redo = redo;
     edit->addSeparator();
     buildEditMenu(*edit, window);
+
+    buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));

@@ -393,6 +393,35 @@ public:
     // Deletes the last page (p must be its index) with its measures; the
     // record's keys and clefs become those at the new end.
     void deletePage(int32_t page);
+    // ---- Page deletion (ScoreViewPageDeletion.cpp) --------------------------------------
+    // The current page goes with its measures: the display moves to the page
+    // before (to the next for the first page, one being appended when it is the
+    // only one), which becomes current. False when there is no current page.
+    bool deleteThisPage();
+    // Any page of a score of two or more pages, with its measures and page
+    // texts: lines reaching into it are cut back to its edges, slurs crossing
+    // it reshaped, later pages, their views, barlines and pedals count back.
+    bool deletePageAt(int32_t page);
+    // Before a range of measures goes: split lines crossing it end a quarter
+    // beat before the end of the system before it (or half a beat before the
+    // system after it, for decrescendos that began inside).
+    void adjustCrescBetweenAnd(int32_t first, int32_t last);
+    // After a range went: the slurs crossing either end of it reshape.
+    void adjustSlursBetweenAnd(int32_t first, int32_t last);
+    bool isFirstMeasureOnPage(int32_t measure, int32_t page) const;
+    // The page a measure begins; -1 when it begins none (the search stops at
+    // the first page that begins after it).
+    int32_t measureStartsPage(int32_t measure) const;
+    bool measureStartsSystem(int32_t measure) const;
+    // The staff positions of a Lumora record of 16-bit values: entry i is 0
+    // for a 0 in the record, else 0.75 x (record[86] - record[i]) rounded.
+    static constexpr std::size_t lmStaffReferenceIndex = 86;
+    void loadLMStaffData(std::span<const int16_t> record);
+    int16_t getLMGlobalStaffPosAt(int32_t index) const;
+    // The staves created so far while a Lumora score is imported.
+    void resetStaffCounter() { m_fields.gStaffCounter = 0; }
+    void incStaffCounter() { ++m_fields.gStaffCounter; }
+    int32_t getStaffCounter() const { return m_fields.gStaffCounter; }
     // Every system's on-page buttons join or leave the page views.
     void linkAllButtons();
     void removeAllButtons();

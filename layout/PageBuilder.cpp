@@ -96,6 +96,29 @@ float PageBuilder::addSystemOnPage(Page& page, int32_t firstMeasure, float y)
     return y;
 }
 
+System& PageBuilder::insertSystemOnPage(Page& page, const System* after, int32_t firstMeasure, int32_t count)
+{
+    SetupBlock& block = m_setup.cBlock;
+    auto made = std::make_shared<System>();
+    made->setQVScore(&m_context.score);
+    System& system = *made;
+    float y = block.tMargin - block.ptSize;
+    if (after != nullptr)
+        if (const LMStaff* bottom = after->bottomStaff())
+            y = bottom->y1() - block.ptSize - block.systemSpacing;
+    page.insertSystemAfter(after, std::move(made));
+    system.setFirstMeasure(firstMeasure);
+    system.setMInSystem(count);
+    system.initSystemSpineInScore(count, &m_context.score);
+    buildStaves(y, firstMeasure, system, false);
+    system.buildSystemSpine(block.numBeats, block.typeBeats, block.barlineType);
+    system.createBrace(block.braceType);
+    page.resetPageMeasures();
+    m_context.score.layoutChanged();
+    SignatureBuilder(m_context).buildExistingKeySigInMeasure(firstMeasure);
+    return system;
+}
+
 void PageBuilder::buildStavesOnPage(float& y, int32_t firstMeasure, Page& page)
 {
     if (page.systemList().empty())

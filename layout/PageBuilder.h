@@ -34,6 +34,12 @@ public:
     // Appends one system whose first staff lies at about y; answers the y
     // below its last staff.
     float addSystemOnPage(Page& page, int32_t firstMeasure, float y);
+    // A system of `count` measures from firstMeasure put onto the page after
+    // another (at the top for nullptr): staves, start clefs, spine, brace and
+    // key signatures from the record, which the caller set from the measures
+    // (updateCBlockFrom). The store must hold the measures already and every
+    // later system count from after them; the page is not spaced here.
+    System& insertSystemOnPage(Page& page, const System* after, int32_t firstMeasure, int32_t count);
     // The staves and start clefs of the page's last system, moving y down.
     void buildStavesOnPage(float& y, int32_t firstMeasure, Page& page);
     // The same for a system being inserted into a page: no first-system

@@ -189,6 +189,9 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Redo Straighten Cresc", 171},  // 172
     {"Undo Tuning Change", 173},  // 173
     {"Change Tremolo Beams", 174},  // 174
+    {"Delete Measure", 176},  // 175
+    {"Reinstate Measure", 175},  // 176
+    {"Change Clef", 177},  // 177
 }};
 
 }  // namespace

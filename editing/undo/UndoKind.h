@@ -5,7 +5,7 @@
 
 namespace tessarel {
 
-// The kinds of change an undo record can hold: a number from 0 to 174 that names
+// The kinds of change an undo record can hold: a number from 0 to 177 that names
 // the change in the undo display and selects the procedure restoring it, and the
 // kind a record takes once its procedure ran, so that the next run performs the
 // opposite step. Kinds whose procedure is not built yet run nothing and are
@@ -48,6 +48,8 @@ public:
     static constexpr int32_t restorePlaybackDuration = 40;
     static constexpr int32_t restoreVelocityValues = 41;
     static constexpr int32_t muteNotes = 42;
+    static constexpr int32_t showTimeSignature = 43;
+    static constexpr int32_t hideTimeSignature = 44;
     static constexpr int32_t pasteOver = 47;
     static constexpr int32_t removeGraphicClefs = 94;
     // Pedal-line changes: markers removed (165), a marker added (167), the type (169); each with its redo.
@@ -71,7 +73,10 @@ public:
     // Tremolo beams built or cleared: the notes trade their beam links with
     // their copies, so the kind serves undo and redo alike.
     static constexpr int32_t tremoloBeams = 174;
-    static constexpr int32_t highest = 174;
+    static constexpr int32_t deleteMeasure = 175;
+    static constexpr int32_t reinstateMeasure = 176;
+    static constexpr int32_t changeClef = 177;
+    static constexpr int32_t highest = 177;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,
@@ -80,9 +85,9 @@ public:
     static constexpr int32_t noProcedure = -1;
     static constexpr int32_t keepsLabel = -2;
 
-    // The display text of a kind; "No Undo" for a kind outside 0..174.
+    // The display text of a kind; "No Undo" for a kind outside 0..177.
     static std::string_view undoText(int32_t kind);
-    // The kind a record has after its procedure ran; noProcedure outside 1..174.
+    // The kind a record has after its procedure ran; noProcedure outside 1..177.
     static int32_t kindAfter(int32_t kind);
 };
 

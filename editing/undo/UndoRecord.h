@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editing/undo/IdentitySet.h"
@@ -134,6 +135,48 @@ public:
     };
     GrownEnd& grownEnd() { return m_grownEnd; }
 
+    // A measure a change deleted whole: its info, its measure in every voice
+    // (with all they hold) and its spine, kept while the deletion stands and
+    // given back by undo, the very same objects, to its place.
+    struct TakenMeasure {
+        int32_t measure = -1;
+        std::shared_ptr<MeasureInfo> info;
+        std::vector<std::shared_ptr<Measure>> voices;
+        std::shared_ptr<MSpine> spine;
+        // Whether it began its system (which keeps its first measure number).
+        bool firstOfSystem = false;
+        // Whether the measure is out of the score now.
+        bool out = false;
+    };
+    TakenMeasure& takenMeasure() { return m_takenMeasure; }
+
+    // A clef change on one staff as it stood before and after: the clef points
+    // of every measure, the clef signs of the staff's first voice, the clef
+    // each system starts the staff with, and the notes re-placed (their steps
+    // and clef). Undo puts the state before back, redo the state after.
+    struct ClefState {
+        struct Sign {
+            std::shared_ptr<LMImage> sign;
+            int32_t measure = 0;
+        };
+        struct NoteState {
+            std::shared_ptr<LMImage> note;
+            int32_t steps = 0;
+            int32_t clef = 0;
+        };
+        std::vector<std::vector<std::pair<int32_t, float>>> points;
+        std::vector<Sign> signs;
+        std::vector<int32_t> systemClefs;
+        std::vector<NoteState> notes;
+    };
+    struct ClefChange {
+        int32_t gStaff = 0;
+        ClefState before;
+        ClefState after;
+        bool undone = false;
+    };
+    ClefChange& clefChange() { return m_clefChange; }
+
     // ---- Kind and saved values -----------------------------------------------------------
     int32_t undoType() const { return m_undoType; }
     void setUndoType(int32_t kind) { m_undoType = kind; }
@@ -186,6 +229,8 @@ private:
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptTupletLink> m_keptTupletLinks;
     GrownEnd m_grownEnd;
+    TakenMeasure m_takenMeasure;
+    ClefChange m_clefChange;
     std::vector<int32_t> m_keptValues;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;

@@ -37,6 +37,14 @@ void Undoer::setUndoType(int32_t kind)
     setControls(true, false);
 }
 
+void Undoer::dropRecords()
+{
+    m_undoList.clear();
+    m_currentUndoPos = 0;
+    m_fillingRecord = nullptr;
+    setControls(false, false);
+}
+
 UndoRecord* Undoer::undoObject() const
 {
     if (m_currentUndoPos < 0 || m_currentUndoPos >= recordCount())

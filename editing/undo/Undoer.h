@@ -68,6 +68,9 @@ public:
     void redoLast();
     bool canUndo() const { return !m_undoList.empty() && m_currentUndoPos < recordCount(); }
     bool canRedo() const { return !m_undoList.empty() && m_currentUndoPos > 0; }
+    // Every record goes, done and undone: a change that moved measures without
+    // a record of its own leaves the older records naming the wrong measures.
+    void dropRecords();
     // Neither drops anything: the commands that call them when they end (insertion,
     // paste over) leave their records undoable.
     void clearUndo() {}
@@ -264,6 +267,12 @@ public:
     // The measure of the record shows its time signature again or no more; the
     // score's layout follows as after the controller's commands.
     bool undoShowTimeProc(const ImageList& images, const ImageList& copies);
+    // A measure deleted whole comes back with what it held, and goes again.
+    bool undoDeleteMeasureProc(const ImageList& images, const ImageList& copies);
+    bool redoDeleteMeasureProc(const ImageList& images, const ImageList& copies);
+    // A clef change's staff goes back to the state before it, or on to the
+    // state after it, in turn.
+    bool swapClefChangeProc(const ImageList& images, const ImageList& copies);
     bool undoHideTimeProc(const ImageList& images, const ImageList& copies);
 
     // ---- Layout-button drags and tuning (UndoerLayout.cpp) ---------------------------------------

@@ -144,6 +144,9 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {172, &Undoer::redoStraightenCrescProc},
     UndoerFamilyRow {173, &Undoer::undoTuningProc},
     UndoerFamilyRow {174, &Undoer::tradeTremoloBeamsProc},
+    UndoerFamilyRow {175, &Undoer::undoDeleteMeasureProc},
+    UndoerFamilyRow {176, &Undoer::redoDeleteMeasureProc},
+    UndoerFamilyRow {177, &Undoer::swapClefChangeProc},
 };
 
 }  // namespace

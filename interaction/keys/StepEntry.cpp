@@ -10,6 +10,7 @@
 #include "interaction/window/ScoreWindowControls.h"
 #include "editing/entry/Chooser.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/Undoer.h"
 #include "document/EntryContext.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"

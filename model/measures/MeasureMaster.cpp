@@ -284,6 +284,44 @@ void MeasureMaster::deleteMeasure(int32_t index)
     measureLengthsChanged();
 }
 
+MeasureMaster::TakenMeasure MeasureMaster::takeMeasure(int32_t index)
+{
+    TakenMeasure taken;
+    if (index < 0 || index >= measureCount())
+        return taken;
+    taken.info = m_measureInfoList[static_cast<std::size_t>(index)];
+    m_measureInfoList.erase(m_measureInfoList.begin() + index);
+    renumberInfosFrom(index, -1);
+    for (Voice& voice : m_voiceList) {
+        if (index < static_cast<int32_t>(voice.size())) {
+            taken.voices.push_back(voice[static_cast<std::size_t>(index)]);
+            voice.erase(voice.begin() + index);
+        }
+    }
+    renumberVoicesFrom(index);
+    noteContentsChanged();
+    measureLengthsChanged();
+    return taken;
+}
+
+bool MeasureMaster::putBackMeasure(int32_t index, TakenMeasure taken)
+{
+    if (!taken.info || index < 0 || index > measureCount() || taken.voices.size() != m_voiceList.size())
+        return false;
+    m_measureInfoList.insert(m_measureInfoList.begin() + index, taken.info);
+    taken.info->setMeasureNumOnly(index);
+    renumberInfosFrom(index + 1, 1);
+    for (std::size_t v = 0; v < m_voiceList.size(); ++v) {
+        Voice& voice = m_voiceList[v];
+        const auto at = std::min(static_cast<std::size_t>(index), voice.size());
+        voice.insert(voice.begin() + static_cast<std::ptrdiff_t>(at), taken.voices[v]);
+    }
+    renumberVoicesFrom(index);
+    noteContentsChanged();
+    measureLengthsChanged();
+    return true;
+}
+
 void MeasureMaster::deleteMeasures(int32_t first, int32_t last)
 {
     if (last < first)

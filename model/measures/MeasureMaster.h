@@ -80,6 +80,15 @@ public:
     void deleteMeasures(int32_t first, int32_t last);
     void preReleaseMeasures(int32_t first, int32_t last);
     void addMeasuresToLastSystem(int32_t count);
+    // A measure taken out whole (its info and its measure in every voice, with
+    // everything they hold) and put back as it was: what follows is renumbered
+    // each time, and the objects keep their links while they are out.
+    struct TakenMeasure {
+        std::shared_ptr<MeasureInfo> info;
+        std::vector<std::shared_ptr<Measure>> voices;
+    };
+    TakenMeasure takeMeasure(int32_t index);
+    bool putBackMeasure(int32_t index, TakenMeasure taken);
     void deleteMeasuresFromLastSystem(int32_t count);
 
     // ---- Numbering ----------------------------------------------------------------------------

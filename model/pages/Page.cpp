@@ -129,6 +129,22 @@ void Page::insertLastSystem(std::shared_ptr<System> system)
     scoreLayoutChanged();
 }
 
+void Page::insertSystemAfter(const System* after, std::shared_ptr<System> system)
+{
+    auto at = m_systemList.begin();
+    if (after != nullptr) {
+        at = std::find_if(m_systemList.begin(), m_systemList.end(),
+            [after](const std::shared_ptr<System>& held) { return held.get() == after; });
+        if (at != m_systemList.end())
+            ++at;
+    }
+    if (system->score() == nullptr)
+        system->setQVScore(m_score);
+    system->addButtonsToView();
+    m_systemList.insert(at, std::move(system));
+    scoreLayoutChanged();
+}
+
 std::shared_ptr<System> Page::removeFirstSystem()
 {
     if (m_systemList.empty()) {

@@ -125,6 +125,9 @@ public:
     // layout's vertical spacer spaces the page again after them.
     void insertFirstSystem(std::shared_ptr<System> system);
     void insertLastSystem(std::shared_ptr<System> system);
+    // A system placed directly after another of the page (at the top for
+    // nullptr, at the end for a system the page does not hold).
+    void insertSystemAfter(const System* after, std::shared_ptr<System> system);
     // nullptr from a page without systems.
     std::shared_ptr<System> removeFirstSystem();
     std::shared_ptr<System> removeLastSystem();

@@ -36,6 +36,9 @@ public:
     void setIsVisible(bool visible) { m_isVisible = visible; }
     int32_t pLoc() const { return m_pLoc; }
     int32_t pCorner() const { return m_pCorner; }
+    // The distances from the page's edges, in points.
+    float insetX() const { return m_insetX; }
+    float insetY() const { return m_insetY; }
     float numWidth() const { return m_numWidth; }
     float xPos() const { return m_xPos; }
     float yPos() const { return m_yPos; }

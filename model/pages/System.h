@@ -289,6 +289,9 @@ public:
     // not hold.
     bool insertSpineAfterOnly(int32_t measure);
     bool deleteSpineAtOnly(int32_t measure);
+    // A spine taken out earlier goes back as measure m of the system (from its
+    // first measure to one past its last); the first measure stays.
+    bool insertSpineOnlyAt(int32_t measure, std::shared_ptr<MSpine> spine);
     // A measure that came to the system takes its top staff and the spans of
     // the model's barline.
     void adoptSpine(MSpine& spine, const MSpine* model);

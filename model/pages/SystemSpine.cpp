@@ -260,6 +260,19 @@ bool System::deleteSpineAtOnly(int32_t measure)
     return true;
 }
 
+bool System::insertSpineOnlyAt(int32_t measure, std::shared_ptr<MSpine> spine)
+{
+    if (!spine || measure < m_firstMeasure || measure > lastMeasure() + 1) {
+        return false;
+    }
+    spine->setSystem(this);
+    spine->setMeasureNum(measure);
+    m_systemSpine.insert(m_systemSpine.begin() + (measure - m_firstMeasure), spine);
+    setMInSystem(m_mInSystem + 1);
+    spine->addButtonsToView();
+    return true;
+}
+
 std::shared_ptr<MSpine> System::removeFirstMeasureOnly()
 {
     if (m_systemSpine.empty()) {

@@ -302,7 +302,10 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {169, "Undo Pedal Type,", 170},
         {173, "Undo Tuning Change", 173},
         {174, "Change Tremolo Beams", 174},
-        {175, "No Undo", UndoKind::noProcedure},
+        {175, "Delete Measure", 176},
+        {176, "Reinstate Measure", 175},
+        {177, "Change Clef", 177},
+        {178, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {

@@ -1,0 +1,237 @@
+#include "app/LayoutActions.h"
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "editing/structure/LabelCommands.h"
+#include "editing/structure/MeasureMover.h"
+#include "editing/structure/StaffCommands.h"
+#include "editing/structure/SystemBreaker.h"
+#include "editing/structure/SystemWrapper.h"
+#include "layout/Formatter.h"
+#include "layout/SystemFitter.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/pages/Page.h"
+
+namespace tessarel {
+
+namespace {
+
+// New staves are made at the standard staff size.
+constexpr float layoutActionsStaffSize = 24.0f;
+
+StaffCommands::Labels layoutActionsLabels(const LayoutActions::LabelCells& cells, float textSize)
+{
+    return StaffCommands::Labels {cells.main, cells.second, textSize};
+}
+
+}  // namespace
+
+ScoreView* LayoutActions::score() const { return m_controller.scoreView(); }
+
+void LayoutActions::frame()
+{
+    if (ScoreView* main = score())
+        main->setCursor(main->cPage(), main->cMeasure());
+    m_controller.activateMainWindow();
+}
+
+void LayoutActions::formatPage()
+{
+    ScoreView* main = score();
+    if (main != nullptr && main->cPage() >= 0 && main->cPage() < main->lastPage())
+        m_controller.formatter().forceFormatPage(
+            LayoutContext::of(*main), *main->pageList()[static_cast<std::size_t>(main->cPage())]);
+    frame();
+}
+
+void LayoutActions::formatSystem()
+{
+    if (ScoreView* main = score())
+        if (System* system = main->findSystemFromMeasure(main->cMeasure()))
+            m_controller.formatter().forceFormatSystem(LayoutContext::of(*main), *system);
+    frame();
+}
+
+void LayoutActions::formatMeasures()
+{
+    if (ScoreView* main = score())
+        if (System* system = main->findSystemFromMeasure(main->cMeasure()))
+            m_controller.formatter().formatMeasuresWithinSystem(LayoutContext::of(*main), *system);
+    frame();
+}
+
+void LayoutActions::wrapForward()
+{
+    if (ScoreView* main = score())
+        MeasureMover(m_controller.formatter(), *main).wrapMeasureForward();
+    frame();
+}
+
+void LayoutActions::wrapBackward()
+{
+    if (ScoreView* main = score())
+        MeasureMover(m_controller.formatter(), *main).wrapMeasureBackward();
+    frame();
+}
+
+void LayoutActions::doMeasuresInSystem(int32_t scope, int32_t count)
+{
+    if (ScoreView* main = score())
+        SystemBreaker(m_controller.formatter(), *main).formatMeasuresInSystem(scope, count);
+    frame();
+}
+
+void LayoutActions::doSystemsOnPage(int32_t count, bool centre)
+{
+    if (ScoreView* main = score())
+        SystemWrapper(m_controller.formatter(), *main).formatSystemsOnPage(count, centre);
+    frame();
+}
+
+void LayoutActions::wrapSysForward(bool centre)
+{
+    if (ScoreView* main = score())
+        SystemWrapper(m_controller.formatter(), *main).wrapSystemForward(centre);
+    frame();
+}
+
+void LayoutActions::wrapSysBackward(bool centre)
+{
+    if (ScoreView* main = score())
+        SystemWrapper(m_controller.formatter(), *main).wrapSystemBackward(centre);
+    frame();
+}
+
+void LayoutActions::sISChangeStaff(
+    int32_t typeIndex, int32_t scope, int32_t staffTyped, LabelCells& labels, int32_t dash)
+{
+    if (ScoreView* main = score()) {
+        const float textSize = m_controller.getPreferences().staffFont().size;
+        StaffCommands(m_controller.formatter(), *main)
+            .changeStaff(typeIndex, scope, staffTyped - 1, layoutActionsLabels(labels, textSize), dash,
+                layoutActionsStaffSize);
+    }
+    labels.clear();
+    frame();
+}
+
+void LayoutActions::changeLabels(int32_t staffTyped, int32_t scope, LabelCells& labels)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).changeStaffLabels(
+            staffTyped - 1, scope, layoutActionsLabels(labels, m_controller.getPreferences().staffFont().size));
+    labels.clear();
+    frame();
+}
+
+bool LayoutActions::addStaff(int32_t typeIndex, int32_t scope, int32_t clefIndex, LabelCells& labels, int32_t dash)
+{
+    bool added = false;
+    if (ScoreView* main = score()) {
+        const float textSize = m_controller.getPreferences().staffFont().size;
+        added = StaffCommands(m_controller.formatter(), *main)
+                    .addNewStaff(typeIndex, scope, clefIndex,
+                        layoutActionsLabels(labels, textSize), layoutActionsStaffSize, textSize, dash);
+    }
+    labels.clear();
+    frame();
+    return added;
+}
+
+bool LayoutActions::insertStaff(
+    int32_t staffTyped, int32_t typeIndex, int32_t scope, int32_t clefIndex, LabelCells& labels, int32_t dash)
+{
+    bool added = false;
+    if (ScoreView* main = score()) {
+        const float textSize = m_controller.getPreferences().staffFont().size;
+        added = StaffCommands(m_controller.formatter(), *main)
+                    .insertNewStaff(staffTyped - 1, typeIndex, scope, clefIndex,
+                        layoutActionsStaffSize, textSize, layoutActionsLabels(labels, textSize), dash);
+    }
+    labels.clear();
+    frame();
+    return added;
+}
+
+void LayoutActions::sISShowStaff(int32_t scope, int32_t staffTyped, int32_t brace, int32_t barline, LabelCells& labels)
+{
+    if (ScoreView* main = score())
+        StaffCommands(m_controller.formatter(), *main).showStaff(scope, staffTyped - 1, brace, barline);
+    labels.clear();
+    frame();
+}
+
+void LayoutActions::sISHideStaff(bool reposition, int32_t scope, int32_t staffTyped)
+{
+    if (ScoreView* main = score())
+        StaffCommands(m_controller.formatter(), *main).hideStaff(reposition, scope, staffTyped - 1);
+    frame();
+}
+
+void LayoutActions::addRemoveBeginRepeat()
+{
+    ScoreView* main = score();
+    if (main == nullptr)
+        return;
+    MSpine* spine = main->spineFromMeasure(main->cMeasure());
+    LMSystemBarline* barline = spine != nullptr ? spine->barline().get() : nullptr;
+    if (barline == nullptr)
+        return;
+    const float room = barline->pointSize() * 0.75f;
+    spine->shiftSpineStartBy(barline->hasBeginRepeat() ? -room : room);
+    barline->toggleHasBeginRepeat();
+    if (System* system = main->findSystemFromMeasure(main->cMeasure())) {
+        SystemFitter(LayoutContext::of(*main)).recalcMeasureRects(*system);
+        main->updateSystem(*system);
+    }
+    main->markChanged();
+    main->setCursor(main->cPage(), main->cMeasure());
+}
+
+void LayoutActions::clearTheStaffLabels(int32_t staffTyped, int32_t scope)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).clearStaffLabels(staffTyped - 1, scope);
+    m_controller.activateMainWindow();
+}
+
+void LayoutActions::clearAllStaffLabels(int32_t scope)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).removeAllStaffLabels(scope);
+    m_controller.activateMainWindow();
+}
+
+void LayoutActions::changeStaffSize(int32_t staffTyped, int32_t size, int32_t scope, bool changeAll)
+{
+    if (ScoreView* main = score())
+        StaffCommands(m_controller.formatter(), *main)
+            .changeStaffSize(staffTyped - 1, scope, changeAll, static_cast<float>(size));
+    m_controller.activateMainWindow();
+}
+
+void LayoutActions::setThisPageOnly(int32_t tag) { m_controller.formatter().setSysWrapType(tag); }
+
+void LayoutActions::setStaffClef(int32_t tag) { m_controller.formatter().setThisClef(tag); }
+
+void LayoutActions::setThisStaffOnly(int32_t tag) { m_controller.formatter().setThisStaff(tag); }
+
+void LayoutActions::sISSetBrace(int32_t tag) { m_controller.formatter().setBrace(tag); }
+
+void LayoutActions::sISSetBarline(int32_t tag) { m_controller.formatter().setTheBarline(tag); }
+
+void LayoutActions::setJustification(int32_t scope, int32_t justification)
+{
+    if (ScoreView* main = score())
+        LabelCommands(*main).changeJust(scope, justification);
+    m_controller.activateMainWindow();
+}
+
+float LayoutActions::getCompressionFactor() const
+{
+    return compressionFactor(m_controller.getPreferences().compression());
+}
+
+}  // namespace tessarel

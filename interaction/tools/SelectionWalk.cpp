@@ -1,0 +1,71 @@
+#include "interaction/tools/SelectionWalk.h"
+
+#include <algorithm>
+
+#include "document/ScoreView.h"
+#include "model/core/LMImage.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t selectionWalkBreakPointCode = 471;
+
+}  // namespace
+
+bool SelectionWalk::underWay(const ScoreView& score) const
+{
+    const auto& selection = score.editList();
+    return m_previous && selection.size() == 1 && selection.front() == m_previous;
+}
+
+void SelectionWalk::clearWalkList()
+{
+    m_walkList.clear();
+    m_previous.reset();
+}
+
+LMImage* SelectionWalk::selectNextImage(ScoreView& score)
+{
+    if (!underWay(score)) {
+        clearWalkList();
+        if (score.editList().size() >= 2)
+            m_walkList = score.editList();
+    }
+    for (const auto& image : score.editList())
+        if (image)
+            image->setIsSelected(false);
+    score.setEditList({});
+    if (m_walkList.empty())
+        return nullptr;
+    std::shared_ptr<LMImage> next = m_walkList.front();
+    if (m_previous) {
+        const auto found = std::find(m_walkList.begin(), m_walkList.end(), m_previous);
+        if (found != m_walkList.end() && found + 1 != m_walkList.end())
+            next = *(found + 1);
+        score.setNeedsDisplayInRect(m_previous->getExtendedEraseRect());
+    }
+    next->setIsSelected(true);
+    score.setEditList({next});
+    m_previous = next;
+    score.setNeedsDisplayInRect(next->getExtendedEraseRect());
+    return next.get();
+}
+
+LMImage* SelectionWalk::nextBPF(const ScoreView* score, const LMImage* after)
+{
+    if (score == nullptr)
+        return nullptr;
+    bool passed = after == nullptr;
+    for (const auto& image : score->editList()) {
+        if (!image || image->routineCode() != selectionWalkBreakPointCode)
+            continue;
+        if (passed)
+            return image.get();
+        if (image.get() == after)
+            passed = true;
+    }
+    return nullptr;
+}
+
+}  // namespace tessarel

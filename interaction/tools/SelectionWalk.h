@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace tessarel {
+
+class LMImage;
+class ScoreView;
+
+// The walk through a multiple selection (Control with an arrow key): the
+// first step keeps the selection as the walk's list and selects its first
+// object alone, each further step the next one, wrapping round to the first.
+// The walk ends when the score's selection is anything other than the object
+// the walk selected last (the score emptied or changed it).
+class SelectionWalk {
+public:
+    using ImageList = std::vector<std::shared_ptr<LMImage>>;
+
+    // One step on the score's selection; answers the object now selected
+    // (null when nothing is).
+    LMImage* selectNextImage(ScoreView& score);
+    void clearWalkList();
+    const ImageList& walkList() const { return m_walkList; }
+    bool underWay(const ScoreView& score) const;
+
+    // The selected break-point function after `after` in selection order (the
+    // first for null); null when none follows.
+    static LMImage* nextBPF(const ScoreView* score, const LMImage* after);
+
+private:
+    ImageList m_walkList;
+    std::shared_ptr<LMImage> m_previous;
+};
+
+}  // namespace tessarel

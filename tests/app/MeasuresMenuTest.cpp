@@ -1,0 +1,75 @@
+// The Measures menu in the window: Insert Blank Page through its panel adds
+// the page, and the window's title counts it.
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "model/pages/Page.h"
+#include "platform/DefaultsStore.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/BlankPagePanel.h"
+
+namespace tessarel {
+namespace {
+namespace measures_menu_test {
+
+QAction* measuresMenuItem(ScoreWindow& window, const QString& item)
+{
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != QStringLiteral("Measures") || top->menu() == nullptr)
+            continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == item)
+                return action;
+    }
+    return nullptr;
+}
+
+TEST(MeasuresMenuTest, InsertBlankPageAddsThePageAndTheTitleCountsIt)
+{
+    static int argc = 1;
+    static char name[] = "tessarelpro";
+    static char* argv[] = {name, nullptr};
+    QVApp app(argc, argv);
+    app.setDefaultsStore(std::make_unique<DefaultsStore>());
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    const int pages = score.lastPage();
+    const int measures = score.measureMaster().measureCount();
+    const QString pagesBefore = QStringLiteral("of %1 pages").arg(pages);
+    ASSERT_TRUE(window->windowTitle().contains(pagesBefore)) << window->windowTitle().toStdString();
+
+    QAction* item = measuresMenuItem(*window, QStringLiteral("Insert Blank Page..."));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* panel = window->findChild<BlankPagePanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    panel->setValues(2, 3, 1);
+    EXPECT_EQ(panel->total(), 6);
+    // The slider follows its field, and the field its slider.
+    EXPECT_EQ(panel->blankSystemSlider()->value(), 2);
+    panel->blankSystemSlider()->setValue(3);
+    EXPECT_EQ(panel->systems(), 3);
+    EXPECT_EQ(panel->total(), 9);
+    panel->blankSystemOutlet()->setValue(2);
+    panel->doBlankPage();
+
+    EXPECT_FALSE(panel->isVisible());
+    // The blank page and the page appended after it.
+    EXPECT_GE(score.lastPage(), pages + 1);
+    EXPECT_EQ(score.pageList()[1]->systemList().size(), 2u);
+    EXPECT_EQ(score.pageList()[1]->totalMeasures(), 6);
+    EXPECT_GE(score.measureMaster().measureCount(), measures + 6);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("of %1 pages").arg(score.lastPage())))
+        << window->windowTitle().toStdString();
+}
+
+}  // namespace measures_menu_test
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,110 @@
+#include "views/MeasuresMenu.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/Controller.h"
+#include "app/MeasureActions.h"
+#include "document/ScoreView.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/BlankPagePanel.h"
+
+namespace tessarel {
+
+namespace {
+
+// An alert on the window, its buttons in the order given; the answer is the
+// index of the one chosen.
+MeasureAsk measuresMenuAsk(ScoreWindow& window)
+{
+    return [&window](const MeasureAlert& alert) {
+        QMessageBox box(&window);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(QString::fromStdString(alert.message));
+        box.setInformativeText(QString::fromStdString(alert.informativeText));
+        std::vector<QAbstractButton*> buttons;
+        for (const std::string& title : alert.buttons)
+            buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+        box.exec();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (box.clickedButton() == buttons[i])
+                return static_cast<int>(i);
+        return -1;
+    };
+}
+
+// The window's score made the main score for the action, then the window
+// shows what it did.
+template <class Action>
+void measuresMenuRun(ScoreWindow& window, Controller& controller, Action action)
+{
+    if (window.score() == nullptr)
+        return;
+    controller.setMainWindowScore(window.score());
+    MeasureActions actions(controller);
+    action(actions);
+    window.refresh();
+}
+
+}  // namespace
+
+void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
+{
+    ScoreWindow* target = &window;
+    Controller* shell = &controller;
+    QAction* blankMeasure = menu.addAction(QStringLiteral("Insert Blank Measure"));
+    QObject::connect(blankMeasure, &QAction::triggered, target,
+        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankMeasure(); }); });
+    QAction* systemBefore = menu.addAction(QStringLiteral("Insert Blank System Before"));
+    QObject::connect(systemBefore, &QAction::triggered, target,
+        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankSystemBefore(); }); });
+    QAction* systemAfter = menu.addAction(QStringLiteral("Insert Blank System After"));
+    QObject::connect(systemAfter, &QAction::triggered, target,
+        [target, shell] { measuresMenuRun(*target, *shell, [](MeasureActions& a) { a.insertBlankSystemAfter(); }); });
+    QAction* blankPage = menu.addAction(QStringLiteral("Insert Blank Page..."));
+    QObject::connect(blankPage, &QAction::triggered, target, [target, shell] {
+        auto* panel = target->findChild<BlankPagePanel*>();
+        if (panel == nullptr)
+            panel = new BlankPagePanel(
+                [target, shell](int systems, int measures, int where) {
+                    measuresMenuRun(*target, *shell, [&](MeasureActions& a) {
+                        a.insertBlankPageWith(systems, measures, where, measuresMenuAsk(*target));
+                    });
+                },
+                target);
+        panel->showPanel();
+    });
+    menu.addSeparator();
+    QAction* deleteMeasure = menu.addAction(QStringLiteral("Delete Measure"));
+    QObject::connect(deleteMeasure, &QAction::triggered, target, [target, shell] {
+        measuresMenuRun(*target, *shell, [target](MeasureActions& a) { a.deleteThisMeasure(measuresMenuAsk(*target)); });
+    });
+    QAction* deletePage = menu.addAction(QStringLiteral("Delete Page"));
+    QObject::connect(deletePage, &QAction::triggered, target, [target, shell] {
+        measuresMenuRun(*target, *shell, [target](MeasureActions& a) {
+            if (measuresMenuAsk(*target)(MeasureActions::deletePageAlert()) == 0)
+                a.deleteThisPage();
+        });
+    });
+    QAction* deleteAfter = menu.addAction(QStringLiteral("Delete Pages After..."));
+    QObject::connect(deleteAfter, &QAction::triggered, target, [target, shell] {
+        const ScoreView* score = target->score();
+        if (score == nullptr || score->lastPage() < 2)
+            return;
+        bool chosen = false;
+        const int keep = QInputDialog::getInt(target, QStringLiteral("Delete Pages"), QStringLiteral("Pages to keep:"),
+            score->cPage() + 1, 1, score->lastPage() - 1, 1, &chosen);
+        if (chosen)
+            measuresMenuRun(
+                *target, *shell, [&](MeasureActions& a) { a.deleteAllPages(keep, measuresMenuAsk(*target)); });
+    });
+    QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu] {
+        for (QAction* action : menu.actions())
+            action->setEnabled(target->score() != nullptr);
+    });
+}
+
+}  // namespace tessarel

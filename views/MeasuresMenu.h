@@ -1,0 +1,18 @@
+#pragma once
+
+class QMenu;
+
+namespace tessarel {
+
+class Controller;
+class ScoreWindow;
+
+// The Measures menu of a score window: blank measures, systems and pages put
+// in, the cursor's measure and the current page deleted, and the pages after
+// the current one. Each runs the controller's measure actions on the window's
+// score, asks its questions in alerts on the window, and refreshes the window
+// (title, pages) afterwards. The blank-page panel is made on first use and
+// kept by the window.
+void buildMeasuresMenu(QMenu& menu, ScoreWindow& window, Controller& controller);
+
+}  // namespace tessarel
