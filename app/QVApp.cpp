@@ -40,6 +40,7 @@
 #include "views/InfoPanel.h"
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
+#include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
 #include "views/ClipboardPictures.h"
@@ -111,6 +112,7 @@ QVApp::~QVApp()
     m_controller->setPanelHost(nullptr);
     delete m_controlPanel;
     delete m_editPanel;
+    delete m_previewWindow;
     // The registry owns the panels it made, the information panel among them.
     delete m_panels;
     m_infoPanel = nullptr;
@@ -471,6 +473,13 @@ void QVApp::infoPanel()
     getInfoPanel()->toggle();
 }
 
+void QVApp::displayPreview()
+{
+    if (m_previewWindow == nullptr)
+        m_previewWindow = new PagePreviewWindow();
+    m_previewWindow->displayPreview(m_controller->scoreView(), &m_controller->drawer());
+}
+
 void QVApp::showInfoPanel()
 {
     InfoPanel* panel = getInfoPanel();
@@ -803,6 +812,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     previous->setShortcut(QKeySequence::MoveToPreviousPage);
     connect(previous, &QAction::triggered, target, &ScoreWindow::previousPage);
     windowMenu->addSeparator();
+    QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));
+    connect(preview, &QAction::triggered, this, [this] { displayPreview(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
