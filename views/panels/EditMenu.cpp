@@ -23,8 +23,10 @@ void EditMenu::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), veilColour());
-    // The frame is inset by its width so the whole stroke lies inside.
-    const QRectF frame = QRectF(rect()).adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
+    // The frame is inset by its width so the whole stroke lies inside; the
+    // extra half pixel puts the one-pixel line on a whole pixel, crisp.
+    const double inset = frameWidth + 0.5;
+    const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     painter.setPen(QPen(Qt::black, frameWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(frame, cornerRadius, cornerRadius);

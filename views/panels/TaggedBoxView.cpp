@@ -35,12 +35,16 @@ TaggedBoxView::TaggedBoxView(long tag, QWidget* parent)
     // The rules decide what a click means, the shown tab's click included,
     // so the bar's own switching is taken over.
     m_tabMatrix->installEventFilter(this);
+    // The strip fits the title row a folded box keeps.
+    m_tabMatrix->setFixedHeight(static_cast<int>(TaggedBox::titleHeight));
+    m_tabMatrix->setStyleSheet("QTabBar::tab { height: 18px; padding: 0 8px; }");
     m_toggleButton = new QToolButton;
     m_toggleButton->setObjectName("toggleButton");
     m_toggleButton->setCheckable(true);
     m_toggleButton->setChecked(true);
     m_toggleButton->setAutoRaise(true);
     m_toggleButton->setArrowType(Qt::DownArrow);
+    m_toggleButton->setFixedSize(18, 18);
     connect(m_toggleButton, &QToolButton::toggled, this, [this](bool on) { showHideTab(on); });
     m_tabView = new QStackedWidget;
     m_tabView->setObjectName("tabView");
@@ -74,7 +78,11 @@ void TaggedBoxView::awakeFromNib()
 
 QSize TaggedBoxView::sizeHint() const
 {
-    const int pages = m_tabView->sizeHint().height();
+    int pages = 0;
+    for (int index = 0; index < m_tabView->count(); ++index) {
+        const QWidget* page = m_tabView->widget(index);
+        pages = std::max({pages, page->sizeHint().height(), page->minimumHeight()});
+    }
     const int width = std::max(m_tabView->sizeHint().width(), m_tabMatrix->sizeHint().width() + 24);
     if (m_box.frame().height > 0.0)
         return {width, static_cast<int>(m_box.frame().height)};
