@@ -19,6 +19,7 @@
 #include "platform/qt/QtDefaultsStore.h"
 #include "tests/support/GoldenImage.h"
 #include "views/PageView.h"
+#include "views/panels/PagePreviewWindow.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -365,6 +366,40 @@ TEST(ScoreWindowViewTest, TheCommandLineOpensItsFiles)
     ASSERT_EQ(run.app.scoreWindows().size(), 1u);
     EXPECT_EQ(run.app.scoreWindows().front()->score(), nullptr);
     EXPECT_EQ(run.app.scoreWindows().front()->windowTitle(), QStringLiteral("TessarelPro"));
+}
+
+// The page preview puts every page of the main score side by side, each
+// where the one before it ended, and draws the music on each.
+TEST(ScoreWindowViewTest, PagePreviewShowsEveryPageSideBySide)
+{
+    Folder folder;
+    ProgramRun run;
+    run.app.displayPreview();
+    ASSERT_NE(run.app.previewWindow(), nullptr) << "made on first use";
+    EXPECT_FALSE(run.app.previewWindow()->isVisible()) << "no score open: nothing shown";
+
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Preview.qv"));
+    ASSERT_NE(window, nullptr);
+    const int pages = window->display()->pageCount();
+    ASSERT_GE(pages, 3);
+    run.app.windowBecameMain(window);
+    run.app.displayPreview();
+    PagePreviewWindow& preview = *run.app.previewWindow();
+    EXPECT_TRUE(preview.isVisible());
+    ASSERT_EQ(preview.pageViews().size(), static_cast<std::size_t>(pages));
+    EXPECT_EQ(preview.previewView()->size(), QSize(612 * pages, 792));
+    const QImage strip = preview.previewView()->grab().toImage();
+    strip.save(QString::fromStdString((fs::path(TESSAREL_TEST_OUTPUT_DIR) / "page-preview.png").string()));
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        const QWidget& view = *preview.pageViews()[static_cast<std::size_t>(page)];
+        EXPECT_EQ(view.geometry(), QRect(612 * page, 0, 612, 792));
+        EXPECT_TRUE(test::hasInk(strip, view.geometry())) << "the page's music is drawn";
+    }
+    run.app.windowBecameMain(&preview);
+    EXPECT_EQ(run.app.controller().scoreView(), window->score()) << "the preview leaves the score the main one";
+    run.app.displayPreview();
+    EXPECT_EQ(preview.pageViews().size(), static_cast<std::size_t>(pages)) << "shown again, not added to";
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 namespace tessarel {
 
 PagePreviewWindow::PagePreviewWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Tool)
 {
+    // A floating window of the shell: bringing it to the front leaves the
+    // score window under it the main one.
     setObjectName("previewWindow");
     setWindowTitle("Preview");
     m_previewView = new QWidget;
