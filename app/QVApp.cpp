@@ -40,6 +40,7 @@
 #include "views/InfoPanel.h"
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
+#include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
@@ -457,6 +458,12 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
     });
+    m_panels->registerPanel(ShellPanel::ImageInfo, [this] {
+        return static_cast<QWidget*>(new ObjectInfoPanel([this] {
+            const ScoreView* main = m_controller->scoreView();
+            return main != nullptr ? main->editList() : ObjectInformation::ImageList {};
+        }));
+    });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
 }
@@ -478,6 +485,17 @@ void QVApp::displayPreview()
     if (m_previewWindow == nullptr)
         m_previewWindow = new PagePreviewWindow();
     m_previewWindow->displayPreview(m_controller->scoreView(), &m_controller->drawer());
+}
+
+void QVApp::showImageInfoPanel()
+{
+    if (m_panels->isPanelVisible(ShellPanel::ImageInfo)) {
+        m_panels->hidePanel(ShellPanel::ImageInfo);
+        return;
+    }
+    m_panels->showPanel(ShellPanel::ImageInfo);
+    if (auto* panel = qobject_cast<ObjectInfoPanel*>(m_panels->panel(ShellPanel::ImageInfo)))
+        panel->getFirstImage();
 }
 
 void QVApp::showInfoPanel()
@@ -812,6 +830,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     previous->setShortcut(QKeySequence::MoveToPreviousPage);
     connect(previous, &QAction::triggered, target, &ScoreWindow::previousPage);
     windowMenu->addSeparator();
+    QAction* objectInfo = windowMenu->addAction(QStringLiteral("Object Information"));
+    connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });
     QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));
     connect(preview, &QAction::triggered, this, [this] { displayPreview(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));

@@ -67,6 +67,9 @@ public:
     // The page preview: every page of the main score side by side in the
     // preview window, made on first use; nothing more with no score open.
     void displayPreview();
+    // The object-information panel shown with the main score's first selected
+    // object, or ordered out when it is visible.
+    void showImageInfoPanel();
     PagePreviewWindow* previewWindow() const { return m_previewWindow; }
     // The two floating inspectors, made in the start-up stages.
     InspectorPanel* controlPanel() const { return m_controlPanel; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,10 +16,14 @@
 #include "document/SampleScore.h"
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "model/core/LMImage.h"
+#include "model/measures/Measure.h"
 #include "platform/DefaultsStore.h"
 #include "platform/qt/QtDefaultsStore.h"
 #include "tests/support/GoldenImage.h"
 #include "views/PageView.h"
+#include "views/PanelRegistry.h"
+#include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/ScoreWindow.h"
 
@@ -400,6 +405,40 @@ TEST(ScoreWindowViewTest, PagePreviewShowsEveryPageSideBySide)
     EXPECT_EQ(run.app.controller().scoreView(), window->score()) << "the preview leaves the score the main one";
     run.app.displayPreview();
     EXPECT_EQ(preview.pageViews().size(), static_cast<std::size_t>(pages)) << "shown again, not added to";
+}
+
+// The object-information panel opens on the main score's first selected
+// object and steps to the next; the same command orders it out.
+TEST(ScoreWindowViewTest, ObjectInformationShowsTheSelection)
+{
+    Folder folder;
+    ProgramRun run;
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Information.qv"));
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    ScoreView& score = *window->score();
+    std::vector<std::shared_ptr<LMImage>> notes;
+    for (const auto& measure : score.voices().at(0))
+        notes.insert(notes.end(), measure->noteList().begin(), measure->noteList().end());
+    ASSERT_GE(notes.size(), 2u);
+    score.setEditList({notes[0], notes[1]});
+
+    run.app.showImageInfoPanel();
+    auto* panel = qobject_cast<ObjectInfoPanel*>(run.app.panels().panel(ShellPanel::ImageInfo));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    const auto kindOf = [](const LMImage& image) {
+        return QString::fromUtf8(ObjectInformation::imageType(image.routineCode()).data());
+    };
+    EXPECT_EQ(panel->imageTypeOutlet()->text(), kindOf(*notes[0]));
+    EXPECT_NE(panel->imageTypeOutlet()->text(), QStringLiteral("Nothing"));
+    panel->findNextImage();
+    EXPECT_EQ(panel->imageTypeOutlet()->text(), kindOf(*notes[1]));
+    panel->grab().save(QString::fromStdString((fs::path(TESSAREL_TEST_OUTPUT_DIR) / "object-information.png").string()));
+    EXPECT_EQ(run.app.controller().scoreView(), &score);
+    run.app.showImageInfoPanel();
+    EXPECT_FALSE(panel->isVisible());
+    score.setEditList({});
 }
 
 }  // namespace

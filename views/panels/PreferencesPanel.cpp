@@ -54,6 +54,10 @@ struct SliderCopy {
 };
 constexpr SliderCopy sliderCopies[] {{"dashDashOutlet", 0, 8}, {"dashGapOutlet", 0, 8}, {"prefMNDist", 0, 40}, {"prefMNHorOff", -40, 40}};
 constexpr const char* fontLabels[] {"Text", "Lyrics", "Page numbers", "Measure numbers", "Staff names", "Tablature"};
+// The name and size fields of the six fonts, in the order of the labels.
+constexpr const char* fontNameFields[] {"textPreferences1", "textPreferences2", "textPreferences3", "textPreferences4",
+    "textPreferences5", "textPreferences6"};
+constexpr const char* fontSizeFields[] {"textSizes1", "textSizes2", "textSizes3", "textSizes4", "textSizes5", "textSizes6"};
 
 }  // namespace
 
@@ -270,9 +274,9 @@ void PreferencesPanel::build()
     QFormLayout* fonts = formFor("Fonts");
     for (int field = 1; field <= textFontSlotCount; ++field) {
         auto* name = new QLineEdit;
-        name->setObjectName(QString("textPreferences%1").arg(field));
+        name->setObjectName(fontNameFields[field - 1]);
         auto* size = new QDoubleSpinBox;
-        size->setObjectName(QString("textSizes%1").arg(field));
+        size->setObjectName(fontSizeFields[field - 1]);
         size->setRange(1.0, 400.0);
         auto* row = new QHBoxLayout;
         row->addWidget(name, 1);
