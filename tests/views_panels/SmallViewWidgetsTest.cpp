@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
@@ -21,6 +22,7 @@
 #include "views/panels/ModePaletteView.h"
 #include "views/panels/SmallPopUpButton.h"
 #include "views/panels/TaggedBoxView.h"
+#include "views/panels/TransportButton.h"
 
 namespace tessarel {
 namespace {
@@ -269,6 +271,56 @@ TEST(SmallViewWidgets, ColourDotCellPaintsTheTagsColour)
         EXPECT_EQ(cell.pixelColor(16, 5).alpha(), 0) << "right of the dot";
         EXPECT_GT(cell.pixelColor(7, 5).alpha(), 0) << "the dot starts at x 6";
     }
+}
+
+// A transport button shows its roll-over image while the mouse is over it
+// and it is off, the pressed image while held, and after a click that turned
+// it on its own "on" image, with no roll-over while on.
+TEST(SmallViewWidgets, TransportButtonImagesFollowTheMouse)
+{
+    ASSERT_NE(QApplication::instance(), nullptr);
+    TransportButton pause("newPause", "ltPause.tiff", "ltPauseH.tiff");
+    pause.resize(pause.sizeHint());
+    pause.show();
+    const auto enter = [&pause] {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), pause.mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(&pause, &event);
+    };
+    const auto leave = [&pause] {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(&pause, &event);
+    };
+    const auto mouse = [&pause](QEvent::Type type) {
+        QMouseEvent event(type, QPointF(5, 5), pause.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&pause, &event);
+    };
+    EXPECT_EQ(pause.shownImage(), "ltPause.tiff");
+    enter();
+    EXPECT_EQ(pause.shownImage(), "ltPauseRoll.tiff");
+    const QImage shown = pause.grab().toImage();
+    const QImage rolling = TransportButton::imageNamed("ltPauseRoll.tiff").toImage();
+    EXPECT_EQ(shown.pixelColor(3, 12), rolling.pixelColor(3, 12)) << "the button draws the image it shows";
+    mouse(QEvent::MouseButtonPress);
+    EXPECT_EQ(pause.shownImage(), "ltPauseDep.tiff");
+    mouse(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(pause.isChecked());
+    EXPECT_EQ(pause.shownImage(), "ltPauseH.tiff");
+    leave();
+    enter();
+    EXPECT_EQ(pause.shownImage(), "ltPauseH.tiff") << "no roll-over while on";
+    mouse(QEvent::MouseButtonPress);
+    EXPECT_EQ(pause.shownImage(), "ltPauseHDep.tiff") << "held while on";
+    mouse(QEvent::MouseButtonRelease);
+    EXPECT_FALSE(pause.isChecked());
+
+    TransportButton tool("tempPlay", "smPlay.tiff", "smStop.tiff");
+    tool.show();
+    QEnterEvent over(QPointF(5, 5), QPointF(5, 5), tool.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&tool, &over);
+    EXPECT_EQ(tool.shownImage(), "smPlay.tiff") << "a cell without roll-over keeps its image";
+
+    EXPECT_NE(TransportButton::imageNamed("ltPlayEdge.tiff").toImage(), TransportButton::imageNamed("ltStopEdge.tiff").toImage());
 }
 
 }  // namespace
