@@ -452,8 +452,29 @@ void QVApp::registerPanels()
         const auto fontExists = [](const FontSpec& font) {
             return FontManager::shared().fontNamed(font.name, font.size > 0.0f ? font.size : 12.0).has_value();
         };
-        return static_cast<QWidget*>(
-            new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get()));
+        auto* panel = new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get());
+        connect(panel, &PreferencesPanel::saveFailed, this,
+            [this](const QString& message) { m_documents->dialogs().showAlert(message.toStdString()); });
+        // The automatic matrix acts on the main score at once; without one it changes nothing.
+        connect(panel, &PreferencesPanel::autoSettingChanged, this, [this](int tag, bool on) {
+            ScoreView* main = m_controller->scoreView();
+            if (main == nullptr)
+                return;
+            if (tag == 0)
+                main->setAutoBeam(on);
+            else if (tag == 1)
+                main->setAutoFormat(on);
+            else if (tag == 2) {
+                main->setShowButtons(on);
+                if (ScoreWindow* window = windowOf(main)) {
+                    window->display()->flushCache();
+                    window->refresh();
+                    // The buttons item is retitled to match.
+                    updateControls(*window);
+                }
+            }
+        });
+        return static_cast<QWidget*>(panel);
     });
     m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include "views/PanelRegistry.h"
 #include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/PagePreviewWindow.h"
+#include "views/panels/PreferencesPanel.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -439,6 +441,32 @@ TEST(ScoreWindowViewTest, ObjectInformationShowsTheSelection)
     run.app.showImageInfoPanel();
     EXPECT_FALSE(panel->isVisible());
     score.setEditList({});
+}
+
+// The preferences' automatic matrix acts on the main score at once: the
+// third box shows or hides its layout buttons.
+TEST(ScoreWindowViewTest, PreferencesAutomaticBoxesActOnTheMainScore)
+{
+    Folder folder;
+    ProgramRun run;
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Buttons.qv"));
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    ScoreView& score = *window->score();
+    auto* panel = qobject_cast<PreferencesPanel*>(run.app.panels().ensure(ShellPanel::Preferences));
+    ASSERT_NE(panel, nullptr);
+    auto* buttons = qobject_cast<QCheckBox*>(panel->control("autoOutlet.2"));
+    auto* beams = qobject_cast<QCheckBox*>(panel->control("autoOutlet.0"));
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(beams, nullptr);
+    buttons->setChecked(!buttons->isChecked());
+    EXPECT_EQ(score.shouldDrawButtons(), buttons->isChecked());
+    buttons->setChecked(!buttons->isChecked());
+    EXPECT_EQ(score.shouldDrawButtons(), buttons->isChecked());
+    beams->setChecked(false);
+    EXPECT_FALSE(score.autoBeamOn());
+    beams->setChecked(true);
+    EXPECT_TRUE(score.autoBeamOn());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -152,6 +154,17 @@ TEST(PanelWindows, PreferencesChoicesCarryDescriptiveLabels)
         ASSERT_NE(menu, nullptr) << row.control;
         EXPECT_EQ(menu->itemText(row.tag).toStdString(), row.label) << row.control;
     }
+    // A key built of abbreviations ("MNHorOff") never labels its control.
+    for (const PreferencesPanelControls::Control& row : PreferencesPanelControls::controls()) {
+        const std::string key(row.key);
+        const bool abbreviated = std::adjacent_find(key.begin(), key.end(), [](char a, char b) {
+            return std::isupper(static_cast<unsigned char>(a)) && std::isupper(static_cast<unsigned char>(b));
+        }) != key.end();
+        if (abbreviated) {
+            EXPECT_FALSE(PreferenceChoiceLabels::controlLabel(row.key).empty()) << key;
+        }
+    }
+    EXPECT_EQ(PreferenceChoiceLabels::controlLabel("MNHorOff"), "Horizontal offset");
     EXPECT_EQ(PreferenceChoiceLabels::labelOf("paperSizeOutlet", 9), "A4 (595 \u00d7 842 pt)");
     EXPECT_EQ(PreferenceChoiceLabels::labelOf("paperSizeOutlet", 4), "") << "a separator row";
     EXPECT_EQ(PreferenceChoiceLabels::labelOf("fontOutlet", -1), "");

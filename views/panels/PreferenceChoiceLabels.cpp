@@ -81,12 +81,61 @@ constexpr NamedCells namedCells[] {
     {"asExtractFromOutlet", "Source", {}},
 };
 
+// Keys made of abbreviations, with what they mean to the user.
+struct KeyLabel {
+    std::string_view key;
+    std::string_view label;
+};
+constexpr KeyLabel keyLabels[] {
+    {"MNWhich", "Numbered measures"},
+    {"MNEvery", "Numbering interval (measures)"},
+    {"MNStyle", "Number style"},
+    {"MNBarline", "Number at the barline"},
+    {"MNType", "Number type"},
+    {"MNDistance", "Distance from staff"},
+    {"MNHorOff", "Horizontal offset"},
+    {"ASVerbose", "Follower export detail"},
+    {"ASExtractFrom", "Follower export source"},
+    {"ASExtractStaff", "Follower export staff"},
+    {"ASExtractStaves", "Follower export staves"},
+    {"ASHeader", "Follower export: include header"},
+    {"UseRationals", "Follower export: rational durations"},
+    {"DLSPlayer", "Sampler player"},
+    {"JumpToVA", "Jump to the insertion cursor"},
+    {"ExtendedVABar", "Extended insertion cursor bar"},
+    {"AccRule", "Accidental rule"},
+    {"CrescWidth", "Hairpin opening"},
+    {"CrescLineThickness", "Hairpin line thickness"},
+    {"DefaultFont", "Music font"},
+    {"DefaultSoundType", "Sound of new tracks"},
+    {"QuarterToneType", "Quarter-tone accidentals"},
+    {"MultiPageDisplay", "Page display"},
+    {"ScoreDurations", "Score durations"},
+    {"PitchBendRange", "Pitch-bend range"},
+    {"MidiInputChannel", "MIDI input channel"},
+    {"MidiInputOn", "MIDI input on"},
+    {"MidiInBackground", "MIDI input in the background"},
+    {"MidiMono", "Monophonic MIDI input"},
+    {"OMPath", "OM folder"},
+    {"SlurThickness", "Slur thickness"},
+    {"SlurCurve", "Slur curve"},
+};
+
 std::string numbered(std::string_view word, int tag)
 {
     return std::string(word) + " " + std::to_string(tag);
 }
 
 }  // namespace
+
+std::string_view PreferenceChoiceLabels::controlLabel(std::string_view key)
+{
+    for (const KeyLabel& row : keyLabels) {
+        if (row.key == key)
+            return row.label;
+    }
+    return {};
+}
 
 int PreferenceChoiceLabels::paperCells()
 {

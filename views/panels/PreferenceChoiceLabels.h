@@ -17,6 +17,10 @@ public:
     // panel's transfer table, or "flagOutlet" and "paperSizeOutlet"); empty
     // for a tag below 0 and for the separator rows of the paper menu.
     static std::string labelOf(std::string_view control, int tag);
+    // The label beside a control, for the keys whose name does not read as
+    // words ("MNHorOff", "ASVerbose"); empty for the others, which the panel
+    // spells out from the key.
+    static std::string_view controlLabel(std::string_view key);
     // The cells of the two controls outside the transfer table.
     static constexpr int flagCells = 2;
     static int paperCells();

@@ -33,6 +33,9 @@ using Kind = PreferencesPanelControls::Kind;
 // "AutoSaveInterval" reads "Auto save interval"; a matrix cell adds its index.
 QString labelOf(const PreferencesPanelControls::Control& row)
 {
+    const std::string_view known = PreferenceChoiceLabels::controlLabel(row.key);
+    if (!known.empty())
+        return QString::fromUtf8(known.data(), static_cast<int>(known.size()));
     std::string words;
     const std::string_view key = row.key;
     for (std::size_t at = 0; at < key.size(); ++at) {
