@@ -508,6 +508,13 @@ void QVApp::displayPreview()
     m_previewWindow->displayPreview(m_controller->scoreView(), &m_controller->drawer());
 }
 
+void QVApp::toggleMultiPageDisplay()
+{
+    ScoreWindow* window = windowOf(m_controller->scoreView());
+    if (window != nullptr && window->display() != nullptr)
+        window->setMultiPage(!window->display()->multiPageDisplay());
+}
+
 void QVApp::showImageInfoPanel()
 {
     if (m_panels->isPanelVisible(ShellPanel::ImageInfo)) {

@@ -70,6 +70,9 @@ public:
     // The object-information panel shown with the main score's first selected
     // object, or ordered out when it is visible.
     void showImageInfoPanel();
+    // The main score's window between one page and all pages side by side;
+    // nothing without a main score.
+    void toggleMultiPageDisplay();
     PagePreviewWindow* previewWindow() const { return m_previewWindow; }
     // The two floating inspectors, made in the start-up stages.
     InspectorPanel* controlPanel() const { return m_controlPanel; }

@@ -469,5 +469,22 @@ TEST(ScoreWindowViewTest, PreferencesAutomaticBoxesActOnTheMainScore)
     EXPECT_TRUE(score.autoBeamOn());
 }
 
+// The display command switches the main score between one page and all
+// pages side by side; without a main score it does nothing.
+TEST(ScoreWindowViewTest, ToggleMultiPageDisplaySwitchesTheMainScore)
+{
+    Folder folder;
+    ProgramRun run;
+    run.app.toggleMultiPageDisplay();
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Display.qv"));
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    const bool before = window->display()->multiPageDisplay();
+    run.app.toggleMultiPageDisplay();
+    EXPECT_NE(window->display()->multiPageDisplay(), before);
+    run.app.toggleMultiPageDisplay();
+    EXPECT_EQ(window->display()->multiPageDisplay(), before);
+}
+
 }  // namespace
 }  // namespace tessarel
