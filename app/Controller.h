@@ -255,7 +255,6 @@ public:
     // Whether the drawing service antialiases graphics: the preferences' box.
     bool antialiasingOn() const { return m_preferences.antialiasingOn(); }
     // Actions kept for their senders that have nothing to do.
-    void showToolBar() {}
     void showMidiPortPanel() {}
     void setMidiPort() {}
     void windowDidMove() {}
