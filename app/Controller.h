@@ -246,6 +246,62 @@ public:
     // The preferences toggle: opening it puts the main score into insert mode.
     bool prefsPanel();
 
+    // ---- Panel toggles (ControllerPanels.cpp) ----
+    // A cell of the panel-button row clicked, with the state it now shows:
+    // on runs the panel's show operation, which hides a panel already visible
+    // and turns its cell off (so a cell out of step with its panel puts them
+    // back in step); off orders the panel out and leaves the cell as clicked.
+    void toggleKeyboard(bool cellOn);
+    void toggleLyrics(bool cellOn);
+    // The image library toggles itself: the cell's state is not read.
+    void toggleImageLibrary(bool cellOn);
+    void toggleMidi(bool cellOn);
+    void togglePreferences(bool cellOn);
+    void toggleCommandList(bool cellOn);
+    void toggleCopyTypes(bool cellOn);
+    void toggleTextLibrary(bool cellOn);
+    void toggleGuido(bool cellOn);
+    void togglePanic(bool cellOn);
+    void toggleOverview(bool cellOn);
+    void toggleRecorder(bool cellOn);
+    void toggleExtractPanel(bool cellOn);
+    void toggleDocSizePanel(bool cellOn);
+    void toggleSpacingPanel(bool cellOn);
+    // The show operations, each a toggle of its panel and cell; false when
+    // the program has no such panel (yet).
+    bool clavier() { return togglePanel(ShellPanel::Keyboard); }
+    bool lyricPanel() { return togglePanel(ShellPanel::LyricPanel); }
+    bool showImageLibrary() { return togglePanel(ShellPanel::ImageLibrary); }
+    bool showMidiSetupPanel() { return togglePanel(ShellPanel::MidiSetup); }
+    bool showCopyTypesPanel() { return togglePanel(ShellPanel::CopyTypes); }
+    bool showGuidoPanel() { return togglePanel(ShellPanel::GmnPanel); }
+    bool showPanicPanel() { return togglePanel(ShellPanel::PanicPanel); }
+    bool showOverview() { return togglePanel(ShellPanel::Overview); }
+    bool recorderPanel() { return togglePanel(ShellPanel::MidiRecorder); }
+    bool extractPanel() { return togglePanel(ShellPanel::Extraction); }
+    bool showDocSizePanel() { return togglePanel(ShellPanel::DocSize); }
+    bool showSpacingPanel() { return togglePanel(ShellPanel::Spacing); }
+    // The MIDI set-up panel ordered out and its cell (3) turned off.
+    void closeMidiSetup();
+    // The main score's tool mode: insert (0) becomes select (2), any other
+    // mode insert; nothing without a main score.
+    void toggleTool();
+    // A control menu item's state: 0 becomes 1, 1 becomes 0, a mixed state
+    // stays.
+    static int processControlMenu(int state) { return state == 0 ? 1 : state == 1 ? 0 : state; }
+    // The octave the controller's queries answer, whatever the score.
+    static constexpr int octave() { return 3; }
+    // Whether the drawing service antialiases graphics: the preferences' box.
+    bool antialiasingOn() const { return m_preferences.antialiasingOn(); }
+    // Actions kept for their senders that have nothing to do.
+    void showMidiPortPanel() {}
+    void setMidiPort() {}
+    void windowDidMove() {}
+    void lockControlTo() {}
+    void applyAccRule() {}
+    void updateTuplet() {}
+    void changeGlissLineType() {}
+
     // ---- Command list ----
     static constexpr int commandCount = 96;
     // The typed command of a command-list cell; empty outside 0-95.

@@ -43,6 +43,8 @@
 #include "views/InfoPanel.h"
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
+#include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
 #include "views/ClipboardPictures.h"
@@ -126,6 +128,7 @@ QVApp::~QVApp()
     m_controller->setPanelHost(nullptr);
     delete m_controlPanel;
     delete m_editPanel;
+    delete m_previewWindow;
     // The registry owns the panels it made, the information panel among them.
     delete m_panels;
     m_infoPanel = nullptr;
@@ -541,8 +544,29 @@ void QVApp::registerPanels()
         const auto fontExists = [](const FontSpec& font) {
             return FontManager::shared().fontNamed(font.name, font.size > 0.0f ? font.size : 12.0).has_value();
         };
-        return static_cast<QWidget*>(
-            new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get()));
+        auto* panel = new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get());
+        connect(panel, &PreferencesPanel::saveFailed, this,
+            [this](const QString& message) { m_documents->dialogs().showAlert(message.toStdString()); });
+        // The automatic matrix acts on the main score at once; without one it changes nothing.
+        connect(panel, &PreferencesPanel::autoSettingChanged, this, [this](int tag, bool on) {
+            ScoreView* main = m_controller->scoreView();
+            if (main == nullptr)
+                return;
+            if (tag == 0)
+                main->setAutoBeam(on);
+            else if (tag == 1)
+                main->setAutoFormat(on);
+            else if (tag == 2) {
+                main->setShowButtons(on);
+                if (ScoreWindow* window = windowOf(main)) {
+                    window->display()->flushCache();
+                    window->refresh();
+                    // The buttons item is retitled to match.
+                    updateControls(*window);
+                }
+            }
+        });
+        return static_cast<QWidget*>(panel);
     });
     m_panels->registerPanel(ShellPanel::GmnPanel, [this] {
         return static_cast<QWidget*>(new GmnOptionsPanel(m_controller->getPreferences().gmnOptions()));
@@ -551,6 +575,12 @@ void QVApp::registerPanels()
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::MidiSetup,
         [this] { return static_cast<QWidget*>(new MidiSetupPanel(*m_controller)); });
+    m_panels->registerPanel(ShellPanel::ImageInfo, [this] {
+        return static_cast<QWidget*>(new ObjectInfoPanel([this] {
+            const ScoreView* main = m_controller->scoreView();
+            return main != nullptr ? main->editList() : ObjectInformation::ImageList {};
+        }));
+    });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
 }
@@ -565,6 +595,31 @@ InfoPanel* QVApp::getInfoPanel()
 void QVApp::infoPanel()
 {
     getInfoPanel()->toggle();
+}
+
+void QVApp::displayPreview()
+{
+    if (m_previewWindow == nullptr)
+        m_previewWindow = new PagePreviewWindow();
+    m_previewWindow->displayPreview(m_controller->scoreView(), &m_controller->drawer());
+}
+
+void QVApp::toggleMultiPageDisplay()
+{
+    ScoreWindow* window = windowOf(m_controller->scoreView());
+    if (window != nullptr && window->display() != nullptr)
+        window->setMultiPage(!window->display()->multiPageDisplay());
+}
+
+void QVApp::showImageInfoPanel()
+{
+    if (m_panels->isPanelVisible(ShellPanel::ImageInfo)) {
+        m_panels->hidePanel(ShellPanel::ImageInfo);
+        return;
+    }
+    m_panels->showPanel(ShellPanel::ImageInfo);
+    if (auto* panel = qobject_cast<ObjectInfoPanel*>(m_panels->panel(ShellPanel::ImageInfo)))
+        panel->getFirstImage();
 }
 
 void QVApp::showInfoPanel()
@@ -1035,6 +1090,10 @@ void QVApp::buildMenus(ScoreWindow& window)
         m_controller->togglePanel(ShellPanel::MidiSetup);
         percussionMapChanged();
     });
+    QAction* objectInfo = windowMenu->addAction(QStringLiteral("Object Information"));
+    connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });
+    QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));
+    connect(preview, &QAction::triggered, this, [this] { displayPreview(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));

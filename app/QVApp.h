@@ -31,6 +31,7 @@ class FileDialogs;
 class InfoPanel;
 class InspectorPanel;
 class MusicFontAlert;
+class PagePreviewWindow;
 class PanelRegistry;
 class ScoreView;
 class ScoreWindow;
@@ -67,6 +68,16 @@ public:
     // The Help menu's information item: shown or ordered out, its progress
     // field empty.
     void infoPanel();
+    // The page preview: every page of the main score side by side in the
+    // preview window, made on first use; nothing more with no score open.
+    void displayPreview();
+    // The object-information panel shown with the main score's first selected
+    // object, or ordered out when it is visible.
+    void showImageInfoPanel();
+    // The main score's window between one page and all pages side by side;
+    // nothing without a main score.
+    void toggleMultiPageDisplay();
+    PagePreviewWindow* previewWindow() const { return m_previewWindow; }
     // The two floating inspectors, made in the start-up stages.
     InspectorPanel* controlPanel() const { return m_controlPanel; }
     InspectorPanel* editPanel() const { return m_editPanel; }
@@ -219,6 +230,7 @@ private:
     std::unique_ptr<DocumentController> m_documents;
     PanelRegistry* m_panels = nullptr;
     InfoPanel* m_infoPanel = nullptr;
+    PagePreviewWindow* m_previewWindow = nullptr;
     InspectorPanel* m_controlPanel = nullptr;
     InspectorPanel* m_editPanel = nullptr;
     bool m_closingWithoutAsking = false;

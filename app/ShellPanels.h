@@ -30,6 +30,8 @@ enum class ShellPanel {
     NetworkPorts,
     FollowerTransport,
     InfoPanel,
+    // The object-information panel of the selected objects.
+    ImageInfo,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

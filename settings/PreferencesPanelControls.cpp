@@ -1,6 +1,7 @@
 #include "settings/PreferencesPanelControls.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <variant>
@@ -179,6 +180,18 @@ constexpr PreferencesPanelControls::Control panelControls[] {
     {"omPathOutlet", "OMPath", Kind::text, 0, {}, "Paths"},
 };
 
+// The keys shown into a program-wide value of the store instead of a control.
+struct ProgramWideValue {
+    std::string_view key;
+    void (Preferences::*set)(int32_t);
+};
+constexpr std::array<ProgramWideValue, 3> programWideValueRows {{
+    {"PaperSize", &Preferences::setDefaultPaperSize},
+    {"FlagType", &Preferences::setFlagType},
+    {"MidiMatrixSetting", &Preferences::setMidiMatrixSetting},
+}};
+constexpr const std::array<ProgramWideValue, 3>& programWideValues() { return programWideValueRows; }
+
 // The pairs kept in thousandths beside their float keys; a stored number
 // outside 0-1000 shows the replacement.
 constexpr int32_t compressionFallback = 400;
@@ -303,6 +316,12 @@ void PreferencesPanelControls::setPreferences()
         mask -= 2;
     m_mnLocation[0] = mask != 0;
     showFonts();
+    // Shown into the program-wide values without a check: the paper pop-up,
+    // the flag matrix and the controller's port matrix select from them.
+    for (const auto& [key, set] : programWideValues()) {
+        if (const std::optional<PreferenceValue> committed = m_store.objectForKey(key))
+            (m_store.*set)(static_cast<int32_t>(preferenceNumber(*committed)));
+    }
 }
 
 void PreferencesPanelControls::showFonts()
@@ -342,6 +361,9 @@ void PreferencesPanelControls::loadAllSettings()
     const int32_t reverbMix = m_store.getReverbMix();
     m_store.setDisplayedValueForKey("ReverbType", reverbType >= 0 && reverbType <= 7 ? reverbType : 3);
     m_store.setDisplayedValueForKey("ReverbMix", reverbMix >= 0 && reverbMix <= 100 ? reverbMix : 50);
+    m_store.setDisplayedValueForKey("PaperSize", m_store.defaultPaperSize());
+    m_store.setDisplayedValueForKey("FlagType", m_store.flagType());
+    m_store.setDisplayedValueForKey("MidiMatrixSetting", m_store.midiMatrixSetting());
     m_store.setDisplayedValueForKey("SoundMethod", 4);
     m_store.setDisplayedValueForKey("SlurMethod", Preferences::slurMethod());
     m_store.commitDisplayedValues();

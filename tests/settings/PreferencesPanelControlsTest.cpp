@@ -164,6 +164,38 @@ TEST(PreferencesPanelControls, OpeningAndConfirmingChangesNothing)
     EXPECT_TRUE(store.keys().empty()) << "the store keeps only values that differ from the defaults";
 }
 
+// The paper, flag and port-matrix keys have no control of the table: showing
+// copies them into their program-wide values, and what those hold when the
+// panel is read back is what gets stored, whoever changed them meanwhile.
+TEST(PreferencesPanelControls, ProgramWideValuesAreShownAndReadBack)
+{
+    struct Row {
+        const char* key;
+        int32_t (Preferences::*get)() const;
+        void (Preferences::*set)(int32_t);
+    };
+    const Row rows[] {
+        {"PaperSize", &Preferences::defaultPaperSize, &Preferences::setDefaultPaperSize},
+        {"FlagType", &Preferences::flagType, &Preferences::setFlagType},
+        {"MidiMatrixSetting", &Preferences::midiMatrixSetting, &Preferences::setMidiMatrixSetting},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        Preferences preferences;
+        preferences.setDisplayedValueForKey(row.key, 9);
+        preferences.commitDisplayedValues();
+        (preferences.*row.set)(0);
+        PreferencesPanelControls panel(preferences, knownFont);
+        panel.setPreferences();
+        EXPECT_EQ((preferences.*row.get)(), 9) << "showing copies the committed value";
+        (preferences.*row.set)(1);
+        panel.loadAllSettings();
+        const std::optional<PreferenceValue> stored = preferences.objectForKey(row.key);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(preferenceNumber(*stored), 1.0) << "reading back stores the program-wide value";
+    }
+}
+
 TEST(PreferencesPanelControls, AnUnknownTextFontShowsItsFallback)
 {
     DefaultsStore store;

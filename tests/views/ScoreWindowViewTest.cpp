@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,10 +17,16 @@
 #include "document/SampleScore.h"
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
+#include "model/core/LMImage.h"
+#include "model/measures/Measure.h"
 #include "platform/DefaultsStore.h"
 #include "platform/qt/QtDefaultsStore.h"
 #include "tests/support/GoldenImage.h"
 #include "views/PageView.h"
+#include "views/PanelRegistry.h"
+#include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/PagePreviewWindow.h"
+#include "views/panels/PreferencesPanel.h"
 #include "views/ScoreWindow.h"
 
 namespace tessarel {
@@ -365,6 +373,117 @@ TEST(ScoreWindowViewTest, TheCommandLineOpensItsFiles)
     ASSERT_EQ(run.app.scoreWindows().size(), 1u);
     EXPECT_EQ(run.app.scoreWindows().front()->score(), nullptr);
     EXPECT_EQ(run.app.scoreWindows().front()->windowTitle(), QStringLiteral("TessarelPro"));
+}
+
+// The page preview puts every page of the main score side by side, each
+// where the one before it ended, and draws the music on each.
+TEST(ScoreWindowViewTest, PagePreviewShowsEveryPageSideBySide)
+{
+    Folder folder;
+    ProgramRun run;
+    run.app.displayPreview();
+    ASSERT_NE(run.app.previewWindow(), nullptr) << "made on first use";
+    EXPECT_FALSE(run.app.previewWindow()->isVisible()) << "no score open: nothing shown";
+
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Preview.qv"));
+    ASSERT_NE(window, nullptr);
+    const int pages = window->display()->pageCount();
+    ASSERT_GE(pages, 3);
+    run.app.windowBecameMain(window);
+    run.app.displayPreview();
+    PagePreviewWindow& preview = *run.app.previewWindow();
+    EXPECT_TRUE(preview.isVisible());
+    ASSERT_EQ(preview.pageViews().size(), static_cast<std::size_t>(pages));
+    EXPECT_EQ(preview.previewView()->size(), QSize(612 * pages, 792));
+    const QImage strip = preview.previewView()->grab().toImage();
+    strip.save(QString::fromStdString((fs::path(TESSAREL_TEST_OUTPUT_DIR) / "page-preview.png").string()));
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        const QWidget& view = *preview.pageViews()[static_cast<std::size_t>(page)];
+        EXPECT_EQ(view.geometry(), QRect(612 * page, 0, 612, 792));
+        EXPECT_TRUE(test::hasInk(strip, view.geometry())) << "the page's music is drawn";
+    }
+    run.app.windowBecameMain(&preview);
+    EXPECT_EQ(run.app.controller().scoreView(), window->score()) << "the preview leaves the score the main one";
+    run.app.displayPreview();
+    EXPECT_EQ(preview.pageViews().size(), static_cast<std::size_t>(pages)) << "shown again, not added to";
+}
+
+// The object-information panel opens on the main score's first selected
+// object and steps to the next; the same command orders it out.
+TEST(ScoreWindowViewTest, ObjectInformationShowsTheSelection)
+{
+    Folder folder;
+    ProgramRun run;
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Information.qv"));
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    ScoreView& score = *window->score();
+    std::vector<std::shared_ptr<LMImage>> notes;
+    for (const auto& measure : score.voices().at(0))
+        notes.insert(notes.end(), measure->noteList().begin(), measure->noteList().end());
+    ASSERT_GE(notes.size(), 2u);
+    score.setEditList({notes[0], notes[1]});
+
+    run.app.showImageInfoPanel();
+    auto* panel = qobject_cast<ObjectInfoPanel*>(run.app.panels().panel(ShellPanel::ImageInfo));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    const auto kindOf = [](const LMImage& image) {
+        return QString::fromUtf8(ObjectInformation::imageType(image.routineCode()).data());
+    };
+    EXPECT_EQ(panel->imageTypeOutlet()->text(), kindOf(*notes[0]));
+    EXPECT_NE(panel->imageTypeOutlet()->text(), QStringLiteral("Nothing"));
+    panel->findNextImage();
+    EXPECT_EQ(panel->imageTypeOutlet()->text(), kindOf(*notes[1]));
+    panel->grab().save(QString::fromStdString((fs::path(TESSAREL_TEST_OUTPUT_DIR) / "object-information.png").string()));
+    EXPECT_EQ(run.app.controller().scoreView(), &score);
+    run.app.showImageInfoPanel();
+    EXPECT_FALSE(panel->isVisible());
+    score.setEditList({});
+}
+
+// The preferences' automatic matrix acts on the main score at once: the
+// third box shows or hides its layout buttons.
+TEST(ScoreWindowViewTest, PreferencesAutomaticBoxesActOnTheMainScore)
+{
+    Folder folder;
+    ProgramRun run;
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Buttons.qv"));
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    ScoreView& score = *window->score();
+    auto* panel = qobject_cast<PreferencesPanel*>(run.app.panels().ensure(ShellPanel::Preferences));
+    ASSERT_NE(panel, nullptr);
+    auto* buttons = qobject_cast<QCheckBox*>(panel->control("autoOutlet.2"));
+    auto* beams = qobject_cast<QCheckBox*>(panel->control("autoOutlet.0"));
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(beams, nullptr);
+    buttons->setChecked(!buttons->isChecked());
+    EXPECT_EQ(score.shouldDrawButtons(), buttons->isChecked());
+    buttons->setChecked(!buttons->isChecked());
+    EXPECT_EQ(score.shouldDrawButtons(), buttons->isChecked());
+    beams->setChecked(false);
+    EXPECT_FALSE(score.autoBeamOn());
+    beams->setChecked(true);
+    EXPECT_TRUE(score.autoBeamOn());
+}
+
+// The display command switches the main score between one page and all
+// pages side by side; without a main score it does nothing.
+TEST(ScoreWindowViewTest, ToggleMultiPageDisplaySwitchesTheMainScore)
+{
+    Folder folder;
+    ProgramRun run;
+    run.app.toggleMultiPageDisplay();
+    ScoreWindow* window = run.app.openFile(writeSample(folder.path / "Display.qv"));
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    const bool before = window->display()->multiPageDisplay();
+    run.app.toggleMultiPageDisplay();
+    EXPECT_NE(window->display()->multiPageDisplay(), before);
+    run.app.toggleMultiPageDisplay();
+    EXPECT_EQ(window->display()->multiPageDisplay(), before);
 }
 
 }  // namespace

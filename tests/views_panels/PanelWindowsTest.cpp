@@ -11,8 +11,11 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +30,8 @@
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MetroButtonCell.h"
 #include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/PrefMNumView.h"
+#include "views/panels/PreferenceChoiceLabels.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TrackController.h"
 #include "views/panels/TransportController.h"
@@ -105,6 +110,167 @@ TEST(PanelWindows, PreferencesPanelReplacesACompressionOutsideItsRange)
     panel.savePreferences();
     EXPECT_TRUE(saved.boolForKey("FullPathName"));
     EXPECT_FALSE(panel.isVisible());
+}
+
+// Every cell of every choice control says what it stands for: none reads
+// as a bare tag, and the tags that name things name them.
+TEST(PanelWindows, PreferencesChoicesCarryDescriptiveLabels)
+{
+    application();
+    Preferences preferences;
+    PreferencesPanel panel(preferences, everyFontExists, nullptr);
+    for (const PreferencesPanelControls::Control& row : PreferencesPanelControls::controls()) {
+        if (row.kind != PreferencesPanelControls::Kind::choice)
+            continue;
+        auto* menu = qobject_cast<QComboBox*>(panel.control(row.name));
+        ASSERT_NE(menu, nullptr) << row.name;
+        ASSERT_EQ(menu->count(), row.cells) << row.name;
+        for (int tag = 0; tag < row.cells; ++tag) {
+            const QString label = menu->itemText(tag);
+            EXPECT_FALSE(label.isEmpty()) << row.name << " " << tag;
+            EXPECT_NE(label, QString::number(tag)) << row.name << " " << tag;
+            EXPECT_EQ(menu->itemData(tag).toInt(), tag) << row.name;
+        }
+    }
+    struct Named {
+        const char* control;
+        int tag;
+        const char* label;
+    };
+    const Named named[] {
+        {"fontOutlet", 14, "Bravura"},
+        {"fontOutlet", 1, "Veyrand"},
+        {"measurementUnitOutlet", 0, "Inches"},
+        {"stemLengthOutlet", 3, "7 steps (octave)"},
+        {"barlineTypeOutlet", 1, "Mensural"},
+        {"prefMNStyle", 2, "Boxed"},
+        {"multiPageOutlet", 1, "All pages side by side"},
+        {"scoreDurationOutlet", 2, "Every measure"},
+        {"tieTypeOutlet", 1, "Tie style 2"},
+        {"midiPortMatrix.3", 0, "Off"},
+    };
+    for (const Named& row : named) {
+        auto* menu = qobject_cast<QComboBox*>(panel.control(row.control));
+        ASSERT_NE(menu, nullptr) << row.control;
+        EXPECT_EQ(menu->itemText(row.tag).toStdString(), row.label) << row.control;
+    }
+    // A key built of abbreviations ("MNHorOff") never labels its control.
+    for (const PreferencesPanelControls::Control& row : PreferencesPanelControls::controls()) {
+        const std::string key(row.key);
+        const bool abbreviated = std::adjacent_find(key.begin(), key.end(), [](char a, char b) {
+            return std::isupper(static_cast<unsigned char>(a)) && std::isupper(static_cast<unsigned char>(b));
+        }) != key.end();
+        if (abbreviated) {
+            EXPECT_FALSE(PreferenceChoiceLabels::controlLabel(row.key).empty()) << key;
+        }
+    }
+    EXPECT_EQ(PreferenceChoiceLabels::controlLabel("MNHorOff"), "Horizontal offset");
+    EXPECT_EQ(PreferenceChoiceLabels::labelOf("paperSizeOutlet", 9), "A4 (595 \u00d7 842 pt)");
+    EXPECT_EQ(PreferenceChoiceLabels::labelOf("paperSizeOutlet", 4), "") << "a separator row";
+    EXPECT_EQ(PreferenceChoiceLabels::labelOf("fontOutlet", -1), "");
+}
+
+// The paper pop-up and the flag matrix show their stored settings and set
+// the program-wide values at once; OK stores what they hold.
+TEST(PanelWindows, PreferencesPaperAndFlagChoicesReachTheSettings)
+{
+    application();
+    DefaultsStore store;
+    store.setInteger("PaperSize", 9);
+    store.setInteger("FlagType", 1);
+    store.setInteger("EventJumps", 5);
+    Preferences preferences(store);
+    DefaultsStore saved;
+    PreferencesPanel panel(preferences, everyFontExists, &saved);
+    std::vector<int> jumps;
+    QObject::connect(&panel, &PreferencesPanel::setEventJumps, [&jumps](int count) { jumps.push_back(count); });
+    panel.setPreferences();
+    EXPECT_EQ(jumps, std::vector<int> {5}) << "showing hands the event jumps to the network connection";
+    EXPECT_EQ(panel.paperSizeOutlet()->currentIndex(), 9);
+    EXPECT_TRUE(panel.paperSizeOutlet()->currentText().startsWith("A4"));
+    EXPECT_EQ(panel.flagOutlet()->currentData().toInt(), 1);
+
+    panel.paperSizeOutlet()->setCurrentIndex(13);
+    EXPECT_EQ(preferences.defaultPaperSize(), 13);
+    panel.flagOutlet()->setCurrentIndex(0);
+    EXPECT_EQ(preferences.flagType(), 0);
+    panel.savePreferences();
+    EXPECT_EQ(saved.integerForKey("PaperSize"), 13);
+    EXPECT_FALSE(saved.contains("FlagType")) << "the default flag type is not stored";
+}
+
+// The hot buttons, the automatic matrix and the velocity drawer.
+TEST(PanelWindows, PreferencesButtonsAndDrawerActAtOnce)
+{
+    application();
+    Preferences preferences;
+    PreferencesPanel panel(preferences, everyFontExists, nullptr);
+    std::vector<int> hot;
+    QObject::connect(&panel, &PreferencesPanel::hotButtonPressed, [&hot](int tag) { hot.push_back(tag); });
+    panel.hotButton129()->click();
+    panel.hotButton132()->click();
+    EXPECT_EQ(hot, (std::vector<int> {129, 132}));
+
+    std::vector<std::pair<int, bool>> automatic;
+    QObject::connect(&panel, &PreferencesPanel::autoSettingChanged,
+        [&automatic](int tag, bool on) { automatic.emplace_back(tag, on); });
+    auto* buttons = qobject_cast<QCheckBox*>(panel.control("autoOutlet.2"));
+    ASSERT_NE(buttons, nullptr);
+    buttons->setChecked(!buttons->isChecked());
+    EXPECT_EQ(automatic, (std::vector<std::pair<int, bool>> {{2, buttons->isChecked()}}));
+
+    EXPECT_NE(panel.findChild<QLineEdit*>("textPreferences6"), nullptr);
+    EXPECT_NE(panel.findChild<QDoubleSpinBox*>("textSizes6"), nullptr);
+
+    panel.showPanel();
+    EXPECT_FALSE(panel.velocityDrawer()->isVisible());
+    panel.showVelocityDrawer();
+    EXPECT_TRUE(panel.velocityDrawer()->isVisible());
+    auto* velocity = qobject_cast<QSpinBox*>(panel.control("velocityOutlet.13"));
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_TRUE(panel.velocityDrawer()->isAncestorOf(velocity)) << "the velocities live in the drawer";
+    EXPECT_EQ(velocity->value(), 35);
+    showAndKeep(panel, "preferences-velocity-drawer.png");
+    panel.revert();
+    EXPECT_FALSE(panel.velocityDrawer()->isVisible()) << "Cancel closes the drawer";
+    panel.showPanel();
+    panel.showVelocityDrawer();
+    panel.savePreferences();
+    EXPECT_FALSE(panel.velocityDrawer()->isVisible()) << "OK closes it too";
+}
+
+// The measure-number preview follows the stored settings when shown and the
+// controls as they change.
+TEST(PanelWindows, PreferencesMeasureNumberPreviewFollowsTheControls)
+{
+    application();
+    DefaultsStore store;
+    store.setInteger("MNLocation", 2);
+    store.setInteger("MNDistance", 4);
+    store.setInteger("MNStyle", 1);
+    Preferences preferences(store);
+    PreferencesPanel panel(preferences, everyFontExists, nullptr);
+    PrefMNumView& preview = *panel.prefMNView();
+    EXPECT_TRUE(preview.below());
+    EXPECT_FALSE(preview.above());
+    EXPECT_DOUBLE_EQ(preview.staffBottom(), 44.0 + 3.0 * 4) << "numbers below only put the staff above them";
+    EXPECT_EQ(preview.values().style, 1);
+
+    qobject_cast<QComboBox*>(panel.control("prefMNStyle"))->setCurrentIndex(2);
+    EXPECT_EQ(preview.values().style, 2);
+    panel.prefMNLocation(0)->setChecked(true);
+    EXPECT_TRUE(preview.above());
+    EXPECT_DOUBLE_EQ(preview.staffBottom(), 35.0 - (24.0 + 3.0 * 4));
+    qobject_cast<QSpinBox*>(panel.control("prefMNDist"))->setValue(1);
+    EXPECT_EQ(preview.values().distance, 1);
+    auto* pages = panel.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    for (int page = 0; page < pages->count(); ++page) {
+        if (pages->tabText(page) == "Numbers")
+            pages->setCurrentIndex(page);
+    }
+    showAndKeep(panel, "preferences-numbers.png");
+    showAndKeep(preview, "measure-number-preview.png");
 }
 
 TEST(PanelWindows, GmnOptionsPanelEditsTheOptions)

@@ -14,6 +14,10 @@ public:
 
     static constexpr int tagRole = Qt::UserRole;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The dot over what the cell drew inside `frame`.
+    static void drawInteriorWithFrameInView(QPainter& painter, const QRectF& frame, qlonglong tag);
+    // Makes the tag's colour the painter's fill.
+    static void setColorForTag(QPainter& painter, qlonglong tag);
 };
 
 }  // namespace tessarel

@@ -5,7 +5,11 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -18,6 +22,8 @@
 #include <limits>
 
 #include "settings/Preferences.h"
+#include "views/panels/PrefMNumView.h"
+#include "views/panels/PreferenceChoiceLabels.h"
 
 namespace tessarel {
 namespace {
@@ -27,6 +33,9 @@ using Kind = PreferencesPanelControls::Kind;
 // "AutoSaveInterval" reads "Auto save interval"; a matrix cell adds its index.
 QString labelOf(const PreferencesPanelControls::Control& row)
 {
+    const std::string_view known = PreferenceChoiceLabels::controlLabel(row.key);
+    if (!known.empty())
+        return QString::fromUtf8(known.data(), static_cast<int>(known.size()));
     std::string words;
     const std::string_view key = row.key;
     for (std::size_t at = 0; at < key.size(); ++at) {
@@ -48,6 +57,10 @@ struct SliderCopy {
 };
 constexpr SliderCopy sliderCopies[] {{"dashDashOutlet", 0, 8}, {"dashGapOutlet", 0, 8}, {"prefMNDist", 0, 40}, {"prefMNHorOff", -40, 40}};
 constexpr const char* fontLabels[] {"Text", "Lyrics", "Page numbers", "Measure numbers", "Staff names", "Tablature"};
+// The name and size fields of the six fonts, in the order of the labels.
+constexpr const char* fontNameFields[] {"textPreferences1", "textPreferences2", "textPreferences3", "textPreferences4",
+    "textPreferences5", "textPreferences6"};
+constexpr const char* fontSizeFields[] {"textSizes1", "textSizes2", "textSizes3", "textSizes4", "textSizes5", "textSizes6"};
 
 }  // namespace
 
@@ -72,9 +85,14 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
     switch (row.kind) {
     case Kind::check: {
         auto* box = new QCheckBox(labelOf(row));
-        connect(box, &QCheckBox::toggled, this, [this, name](bool on) {
-            if (!m_showing)
-                m_controls->setValue(name, on);
+        // The automatic matrix acts on the main score at once as well.
+        const int autoRow = name.starts_with("autoOutlet.") ? std::stoi(name.substr(11)) : -1;
+        connect(box, &QCheckBox::toggled, this, [this, name, autoRow](bool on) {
+            if (m_showing)
+                return;
+            m_controls->setValue(name, on);
+            if (autoRow >= 0)
+                alterAutoSettings(autoRow, on);
         });
         widget = box;
         break;
@@ -82,7 +100,7 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
     case Kind::choice: {
         auto* menu = new QComboBox;
         for (int tag = 0; tag < row.cells; ++tag)
-            menu->addItem(QString::number(tag), tag);
+            menu->addItem(QString::fromStdString(PreferenceChoiceLabels::labelOf(row.name, tag)), tag);
         connect(menu, &QComboBox::currentIndexChanged, this, [this, name](int index) {
             if (!m_showing)
                 m_controls->setValue(name, index);
@@ -142,6 +160,12 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
     }
     widget->setObjectName(QString::fromStdString(name));
     m_widgets.emplace(name, widget);
+    if (name.starts_with("prefMN")) {
+        if (auto* menu = qobject_cast<QComboBox*>(widget))
+            connect(menu, &QComboBox::currentIndexChanged, this, &PreferencesPanel::drawMNumber);
+        else if (auto* field = qobject_cast<QSpinBox*>(widget))
+            connect(field, &QSpinBox::valueChanged, this, &PreferencesPanel::drawMNumber);
+    }
     if (QSlider* copy = slider(name)) {
         auto* pair = new QWidget;
         auto* row = new QHBoxLayout(pair);
@@ -171,7 +195,27 @@ void PreferencesPanel::build()
         forms.emplace(std::string(page), form);
         return form;
     };
+    // The articulations' rows live in the drawer at the panel's foot: one
+    // column per articulation, velocity above duration.
+    m_velocityDrawer = new QGroupBox("Articulations: velocity and duration (%)");
+    m_velocityDrawer->setObjectName("velocityDrawer");
+    auto* drawerGrid = new QGridLayout(m_velocityDrawer);
+    drawerGrid->addWidget(new QLabel("Velocity"), 1, 0);
+    drawerGrid->addWidget(new QLabel("Duration"), 2, 0);
+    m_velocityDrawer->hide();
     for (const PreferencesPanelControls::Control& row : PreferencesPanelControls::controls()) {
+        const std::string_view name = row.name;
+        if (name.starts_with("velocityOutlet.") || name.starts_with("relDurOutlet.")) {
+            const bool velocity = name.starts_with("velocityOutlet.");
+            const int column = std::stoi(std::string(name.substr(name.find('.') + 1)));
+            QWidget* cell = makeControl(row);
+            if (auto* field = qobject_cast<QSpinBox*>(cell))
+                field->setRange(-999, 999);
+            if (velocity)
+                drawerGrid->addWidget(new QLabel(QString::number(column + 1)), 0, column + 1, Qt::AlignHCenter);
+            drawerGrid->addWidget(cell, velocity ? 1 : 2, column + 1);
+            continue;
+        }
         QFormLayout* form = formFor(row.page);
         QWidget* widget = makeControl(row);
         if (row.kind == Kind::check)
@@ -222,8 +266,10 @@ void PreferencesPanel::build()
         m_mnLocation[static_cast<std::size_t>(row)]->setObjectName(QString("prefMNLocation.%1").arg(row));
         locations->addWidget(m_mnLocation[static_cast<std::size_t>(row)]);
         connect(m_mnLocation[static_cast<std::size_t>(row)], &QCheckBox::toggled, this, [this, row](bool on) {
-            if (!m_showing)
-                m_controls->setMNLocationRow(row, on);
+            if (m_showing)
+                return;
+            m_controls->setMNLocationRow(row, on);
+            drawMNumber();
         });
     }
     numbers->addRow("Location", locations);
@@ -231,9 +277,9 @@ void PreferencesPanel::build()
     QFormLayout* fonts = formFor("Fonts");
     for (int field = 1; field <= textFontSlotCount; ++field) {
         auto* name = new QLineEdit;
-        name->setObjectName(QString("textPreferences%1").arg(field));
+        name->setObjectName(fontNameFields[field - 1]);
         auto* size = new QDoubleSpinBox;
-        size->setObjectName(QString("textSizes%1").arg(field));
+        size->setObjectName(fontSizeFields[field - 1]);
         size->setRange(1.0, 400.0);
         auto* row = new QHBoxLayout;
         row->addWidget(name, 1);
@@ -249,11 +295,103 @@ void PreferencesPanel::build()
         connect(size, &QDoubleSpinBox::valueChanged, this, changed);
     }
 
+    buildExtras(formFor);
+    layout->addWidget(m_velocityDrawer);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_velocityButton = buttons->addButton("Articulations\u2026", QDialogButtonBox::ActionRole);
+    m_velocityButton->setCheckable(true);
+    connect(m_velocityButton, &QPushButton::toggled, this, [this](bool open) {
+        if (open)
+            showVelocityDrawer();
+        else
+            closeVelocityDrawer();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &PreferencesPanel::savePreferences);
     connect(buttons, &QDialogButtonBox::rejected, this, &PreferencesPanel::revert);
     layout->addWidget(buttons);
     resize(560, 640);
+}
+
+void PreferencesPanel::buildExtras(const std::function<QFormLayout*(std::string_view)>& formFor)
+{
+    QFormLayout* notation = formFor("Notation");
+    m_flagOutlet = new QComboBox;
+    m_flagOutlet->setObjectName("flagOutlet");
+    for (int tag = 0; tag < PreferenceChoiceLabels::flagCells; ++tag)
+        m_flagOutlet->addItem(QString::fromStdString(PreferenceChoiceLabels::labelOf("flagOutlet", tag)), tag);
+    connect(m_flagOutlet, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_showing)
+            changeFlagType(m_flagOutlet->itemData(index).toInt());
+    });
+    notation->addRow("Flag type", m_flagOutlet);
+
+    auto* hairpins = new QHBoxLayout;
+    m_hotButton129 = new QPushButton("Set opening of selected");
+    m_hotButton129->setObjectName("hotButton129");
+    m_hotButton132 = new QPushButton("Attach selected to staff");
+    m_hotButton132->setObjectName("hotButton132");
+    hairpins->addWidget(m_hotButton129);
+    hairpins->addWidget(m_hotButton132);
+    connect(m_hotButton129, &QPushButton::clicked, this, [this] { doHotButton(129); });
+    connect(m_hotButton132, &QPushButton::clicked, this, [this] { doHotButton(132); });
+    notation->addRow("Hairpins", hairpins);
+
+    m_paperSizeOutlet = new QComboBox;
+    m_paperSizeOutlet->setObjectName("paperSizeOutlet");
+    for (int item = 0; item < PreferenceChoiceLabels::paperCells(); ++item) {
+        const std::string label = PreferenceChoiceLabels::labelOf("paperSizeOutlet", item);
+        if (label.empty())
+            m_paperSizeOutlet->insertSeparator(item);
+        else
+            m_paperSizeOutlet->addItem(QString::fromStdString(label), item);
+    }
+    connect(m_paperSizeOutlet, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_showing && index >= 0)
+            m_controls->store().setDefaultPaperSize(index);
+    });
+    formFor("General")->addRow("Default paper", m_paperSizeOutlet);
+
+    m_prefMNView = new PrefMNumView;
+    formFor("Numbers")->addRow("Preview", m_prefMNView);
+}
+
+void PreferencesPanel::drawMNumber()
+{
+    if (m_prefMNView == nullptr)
+        return;
+    PrefMNumView::Values values;
+    const auto tagOf = [this](std::string_view control, int fallback) {
+        const std::optional<PreferenceValue> value = m_controls->value(control);
+        return value ? static_cast<int>(preferenceNumber(*value)) : fallback;
+    };
+    values.style = tagOf("prefMNStyle", 0);
+    values.location = tagOf("prefMNBarline", 0);
+    values.which = tagOf("prefMNWhich", 1);
+    values.numberType = tagOf("prefMNType", 0);
+    values.distance = tagOf("prefMNDist", 3);
+    values.hOffset = tagOf("prefMNHorOff", 0);
+    for (int row = 0; row < 3; ++row)
+        values.locationRows[row] = m_controls->mnLocationRow(row);
+    const std::string_view fontName = m_controls->textPreferences(4);
+    QFont font(QString::fromUtf8(fontName.data(), static_cast<int>(fontName.size())));
+    font.setPointSizeF(m_controls->textSizes(4) > 0.0f ? m_controls->textSizes(4) : 10.0);
+    font.setItalic(fontName.find("Oblique") != std::string_view::npos || fontName.find("Italic") != std::string_view::npos);
+    m_prefMNView->drawMNumber(values, font);
+}
+
+void PreferencesPanel::showVelocityDrawer()
+{
+    m_velocityDrawer->show();
+    const QSignalBlocker block(m_velocityButton);
+    m_velocityButton->setChecked(true);
+}
+
+void PreferencesPanel::closeVelocityDrawer()
+{
+    m_velocityDrawer->hide();
+    const QSignalBlocker block(m_velocityButton);
+    m_velocityButton->setChecked(false);
 }
 
 void PreferencesPanel::showControls()
@@ -286,12 +424,19 @@ void PreferencesPanel::showControls()
     m_customViewSlider->setValue(m_controls->customViewSlider());
     for (int row = 0; row < 3; ++row)
         m_mnLocation[static_cast<std::size_t>(row)]->setChecked(m_controls->mnLocationRow(row));
+    const int flagIndex = m_flagOutlet->findData(m_controls->store().flagType());
+    if (flagIndex >= 0)
+        m_flagOutlet->setCurrentIndex(flagIndex);
+    const int paper = m_controls->store().defaultPaperSize();
+    if (paper >= 0 && paper < m_paperSizeOutlet->count())
+        m_paperSizeOutlet->setCurrentIndex(paper);
     for (int field = 1; field <= textFontSlotCount; ++field) {
         const std::string_view name = m_controls->textPreferences(field);
         m_fontNames[static_cast<std::size_t>(field - 1)]->setText(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
         m_fontSizes[static_cast<std::size_t>(field - 1)]->setValue(m_controls->textSizes(field));
     }
     m_showing = false;
+    drawMNumber();
 }
 
 void PreferencesPanel::setCompression(double value)
@@ -323,6 +468,8 @@ void PreferencesPanel::setPreferences()
 {
     m_controls->setPreferences();
     showControls();
+    if (const std::optional<PreferenceValue> jumps = m_controls->value("eventJumpsOutlet"))
+        emit setEventJumps(static_cast<int>(preferenceNumber(*jumps)));
 }
 
 void PreferencesPanel::savePreferences()
@@ -333,6 +480,7 @@ void PreferencesPanel::savePreferences()
     } else {
         m_controls->loadAllSettings();
     }
+    closeVelocityDrawer();
     hide();
 }
 
@@ -340,6 +488,7 @@ void PreferencesPanel::revert()
 {
     m_controls->revert();
     showControls();
+    closeVelocityDrawer();
     hide();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +11,10 @@
 #include "settings/PreferencesPanelControls.h"
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
+class QPushButton;
 class QLineEdit;
 class QSlider;
 class QTabWidget;
@@ -18,6 +22,7 @@ class QTabWidget;
 namespace tessarel {
 
 class DefaultsStore;
+class PrefMNumView;
 class Preferences;
 
 // The preferences panel ("Prefs", frame name "PrefsPanel"): one control per
@@ -81,6 +86,24 @@ public:
     QSlider* prefMNDistSlider() const { return slider("prefMNDist"); }
     QSlider* prefMNHorSlider() const { return slider("prefMNHorOff"); }
     QCheckBox* prefMNLocation(int row) const;
+    // The measure-number preview, redrawn from the measure-number controls
+    // whenever one changes and after showing.
+    PrefMNumView* prefMNView() const { return m_prefMNView; }
+    void drawMNumber();
+    // The drawer at the panel's foot holding the articulations' velocities
+    // and durations; OK and Cancel close it.
+    QWidget* velocityDrawer() const { return m_velocityDrawer; }
+    void showVelocityDrawer();
+    void closeVelocityDrawer();
+    // The two buttons that run hot-button commands 129 (the hairpin opening)
+    // and 132 (hairpins to the staff above).
+    QPushButton* hotButton129() const { return m_hotButton129; }
+    QPushButton* hotButton132() const { return m_hotButton132; }
+    // The flag style (tags 0 glyphs, 1 line-drawn) and the default paper (the
+    // item at the stored position, separators included); both set their
+    // program-wide value at once.
+    QComboBox* flagOutlet() const { return m_flagOutlet; }
+    QComboBox* paperSizeOutlet() const { return m_paperSizeOutlet; }
     QLineEdit* textPreferences(int field) const;
     QDoubleSpinBox* textSizes(int field) const;
 
@@ -97,9 +120,12 @@ signals:
     // The first-beat inset in points (distance x 30 + 2) for every first
     // spine button of the main score.
     void firstBeatInsetChosen(float inset);
+    // Showing hands the event-jump count to the player's network connection.
+    void setEventJumps(int jumps);
 
 private:
     void build();
+    void buildExtras(const std::function<QFormLayout*(std::string_view)>& formFor);
     QSlider* slider(std::string_view field) const;
     QWidget* makeControl(const PreferencesPanelControls::Control& row);
     void showControls();
@@ -118,6 +144,13 @@ private:
     QSlider* m_firstBeatSlider = nullptr;
     QSlider* m_customViewSlider = nullptr;
     std::array<QCheckBox*, 3> m_mnLocation {};
+    PrefMNumView* m_prefMNView = nullptr;
+    QWidget* m_velocityDrawer = nullptr;
+    QPushButton* m_velocityButton = nullptr;
+    QPushButton* m_hotButton129 = nullptr;
+    QPushButton* m_hotButton132 = nullptr;
+    QComboBox* m_flagOutlet = nullptr;
+    QComboBox* m_paperSizeOutlet = nullptr;
     std::array<QLineEdit*, textFontSlotCount> m_fontNames {};
     std::array<QDoubleSpinBox*, textFontSlotCount> m_fontSizes {};
 };

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+#include "views/panels/TransportButton.h"
+
 namespace tessarel {
 namespace {
 
@@ -54,9 +56,13 @@ TransportController::TransportController(TransportControls::TempoSink sink, QWid
     layout->addWidget(m_metronomeSlider, 1, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_playButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), "Play");
-    m_playFromButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaSeekForward), "Play From");
-    m_pauseButton = new QPushButton(style()->standardIcon(QStyle::SP_MediaPause), "Pause");
+    // Each shows play (or play from, or pause) off and its stop (or lit pause) on.
+    m_playButton = new TransportButton("newPlay", "ltPlayEdge.tiff", "ltStopEdge.tiff");
+    m_playButton->setToolTip("Play");
+    m_playFromButton = new TransportButton("newPlayFrom", "ltPlayFromMid.tiff", "ltStopMid.tiff");
+    m_playFromButton->setToolTip("Play From");
+    m_pauseButton = new TransportButton("newPause", "ltPause.tiff", "ltPauseH.tiff");
+    m_pauseButton->setToolTip("Pause");
     // The player of a later stage drives these.
     for (QPushButton* button : {m_playButton, m_playFromButton, m_pauseButton}) {
         button->setEnabled(false);
