@@ -45,6 +45,12 @@ void XmlWriter::line(std::string_view markup)
     m_text += '\n';
 }
 
+void XmlWriter::unindentedLine(std::string_view markup)
+{
+    m_text += markup;
+    m_text += '\n';
+}
+
 std::string XmlWriter::startTag(std::string_view name, Attributes attributes) const
 {
     std::string tag = "<";

@@ -29,6 +29,8 @@ public:
 
     // One line of finished markup at the current depth.
     void line(std::string_view markup);
+    // One line of finished markup at the left edge, whatever the depth.
+    void unindentedLine(std::string_view markup);
     // <name a="v"> and one level deeper; closeElement goes back a level first.
     void openElement(std::string_view name, Attributes attributes = {});
     void closeElement(std::string_view name);
