@@ -99,6 +99,18 @@ int32_t layerOf(uint16_t code)
     }
 }
 
+// Whether any measure of the voice holds a note or rest: a voice may start
+// after empty measures, which its filler rests then stand for.
+bool voiceHoldsNotes(const ScoreView& score, int32_t voice)
+{
+    const MeasureMaster& store = score.measureMaster();
+    if (voice < 0 || voice >= store.voiceCount())
+        return false;
+    const auto& measures = store.voiceList()[static_cast<std::size_t>(voice)];
+    return std::any_of(measures.begin(), measures.end(),
+        [](const auto& measure) { return measure && ScoreView::measureContainsNotes(*measure); });
+}
+
 }  // namespace
 
 GuidoScoreWriter::GuidoScoreWriter(const ScoreView& score, const GmnOptions& options)
@@ -149,7 +161,7 @@ void GuidoScoreWriter::convertToGuido(std::string& text)
     const int32_t vps = ScoreView::voicesPerStaff;
     for (int32_t voice = 0; voice < voices; ++voice) {
         m_currentKey = 1000;
-        if (m_score.voiceContainsNotes(voice))
+        if (voiceHoldsNotes(m_score, voice))
             writeNoteSequence(text, voice);
         if (voice % vps == vps - 1)
             writeGraphicVoice(text, voice / vps);

@@ -66,6 +66,15 @@ public:
     // Whether a beam or slur of staff s reaches a lower staff.
     bool crossesToNext(int32_t staff) const;
 
+    // The sign, line and octave change (0: none written) a clef code writes;
+    // a code without a row of its own writes a treble clef.
+    struct ClefSign {
+        int32_t code = 10;
+        const char* sign = "G";
+        int32_t line = 2;
+        int32_t octave = 0;
+    };
+    static ClefSign clefSignOf(int32_t clef);
     // The staff-lines count written for a staff kind.
     static int32_t staffLinesFromCode(int32_t staffKind);
     // Points to tenths (40 tenths to 24 points), rounded as the program rounds.

@@ -352,15 +352,9 @@ void MusicXMLScoreWriter::writeBarline(int32_t kind)
     xml.closeElement("barline");
 }
 
-void MusicXMLScoreWriter::writeClef(int32_t clef, int32_t number)
+MusicXMLScoreWriter::ClefSign MusicXMLScoreWriter::clefSignOf(int32_t clef)
 {
-    struct ClefRow {
-        int32_t code;
-        const char* sign;
-        int32_t line;
-        int32_t octave;  // 0: none written
-    };
-    static constexpr ClefRow rows[] = {
+    static constexpr ClefSign rows[] = {
         {11, "F", 4, 0},
         {12, "C", 3, 0},
         {13, "C", 4, 0},
@@ -379,10 +373,15 @@ void MusicXMLScoreWriter::writeClef(int32_t clef, int32_t number)
         {327, "F", 5, 0},
         {329, "F", 4, 1},
     };
-    ClefRow row {10, "G", 2, 0};
-    for (const ClefRow& candidate : rows)
-        if (candidate.code == clef)
-            row = candidate;
+    for (const ClefSign& row : rows)
+        if (row.code == clef)
+            return row;
+    return {};
+}
+
+void MusicXMLScoreWriter::writeClef(int32_t clef, int32_t number)
+{
+    const ClefSign row = clefSignOf(clef);
     XmlWriter& xml = m_state.xml();
     xml.openElement("clef", {{"number", std::to_string(number)}});
     xml.textElement("sign", row.sign);
