@@ -79,15 +79,6 @@ float durationOfEvent(const LMImage& image)
     return 0.0f;
 }
 
-// Whether a denominator is one a written duration has: a power of two times
-// an odd part of at most 15 (triplets, quintuplets, septuplets, ninths ...).
-bool isMusicalDenominator(int64_t denominator)
-{
-    while (denominator % 2 == 0)
-        denominator /= 2;
-    return denominator <= 15;
-}
-
 // The layer number of an event code's high byte: 0 none, 1, 2 or 3.
 int32_t layerOf(uint16_t code)
 {
@@ -122,15 +113,12 @@ GuidoScoreWriter::GuidoScoreWriter(const ScoreView& score, const GmnOptions& opt
 void GuidoScoreWriter::buildFillerRest(std::string& text, float quarters)
 {
     // Times come from float sums, so the gap carries their rounding: it is
-    // read as the simplest fraction of a whole note with a musical denominator
-    // within a fifth of a thousandth of a quarter, which gives a triplet gap
-    // its thirds.
+    // read as the simplest fraction of a whole note within a fifth of a
+    // thousandth of a quarter, which gives a triplet gap its thirds.
     const double whole = static_cast<double>(quarters) / 4.0;
     constexpr double tolerance = 0.0002 / 4.0;
     constexpr int64_t largestDenominator = 1 << 14;
     for (int64_t denominator = 1; denominator <= largestDenominator; ++denominator) {
-        if (!isMusicalDenominator(denominator))
-            continue;
         const auto numerator = static_cast<int64_t>(std::llround(whole * static_cast<double>(denominator)));
         if (std::fabs(static_cast<double>(numerator) / static_cast<double>(denominator) - whole) <= tolerance) {
             if (numerator <= 0)

@@ -177,7 +177,7 @@ TEST(GuidoScoreWriter, FillerRestsAreExactFractionsOfAWholeNote)
         {"quintuplet sixteenth", 0.2f, "empty*1/20\n"},
         {"sixty-fourth", 1.0f / 16.0f, "empty*1/64\n"},
         {"long rest", 37.0f, "empty*37/4\n"},
-        {"triplet after a long sum", (100.0f + 1.0f / 3.0f) - 100.0f, "empty*1/12\n"},
+        {"triplet after a long sum", (3000.0f + 1.0f / 3.0f) - 3000.0f, "empty*1/12\n"},
         {"rounding noise", 0.00001f, ""},
         {"nothing", 0.0f, ""},
     };
