@@ -30,6 +30,7 @@ enum class ShellPanel {
     NetworkPorts,
     FollowerTransport,
     InfoPanel,
+    ErrorCheck,
 };
 
 // Where the panels live: the window side registers a maker for each panel it
