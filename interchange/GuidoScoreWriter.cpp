@@ -133,22 +133,22 @@ void GuidoScoreWriter::buildFillerRest(std::string& text, float quarters)
 
 void GuidoScoreWriter::sequenceHeader(std::string& text, const char* format, int32_t number)
 {
-    text += m_voiceFlag ? ",\n" : "\n";
+    text += m_gVoiceFlag ? ",\n" : "\n";
     guidoAppend(text, format, number);
     text += "[\n";
-    m_voiceFlag = true;
+    m_gVoiceFlag = true;
 }
 
 void GuidoScoreWriter::convertToGuido(std::string& text)
 {
     m_state.reset();
     m_graphicList.clear();
-    m_voiceFlag = false;
+    m_gVoiceFlag = false;
     text += "%%BEGIN COMPOSITION\n{\n";
     const int32_t voices = m_score.measureMaster().voiceCount();
     const int32_t vps = ScoreView::voicesPerStaff;
     for (int32_t voice = 0; voice < voices; ++voice) {
-        m_currentKey = 1000;
+        m_gCurrentKey = 1000;
         if (voiceHoldsNotes(m_score, voice))
             writeNoteSequence(text, voice);
         if (voice % vps == vps - 1)
@@ -168,10 +168,10 @@ void GuidoScoreWriter::guidoSpacerPos(std::string& text, float x)
 
 void GuidoScoreWriter::guidoStartSystem(std::string& text, int32_t voice)
 {
-    ++m_systemCount;
-    const float distance = m_score.distanceToNextSystem(m_systemCount);
+    ++m_gSystemCount;
+    const float distance = m_score.distanceToNextSystem(m_gSystemCount);
     const int32_t level = m_options.guidoLevel();
-    if (m_score.startsNewPage(m_systemCount)) {
+    if (m_score.startsNewPage(m_gSystemCount)) {
         ++m_pNum;
         if (m_options.includeGuidoPageLayout() && voice == 0) {
             const ScoreView::PageDimensions page = m_score.getPageDimensionsOnPage(m_pNum);
@@ -189,13 +189,13 @@ void GuidoScoreWriter::guidoStartSystem(std::string& text, int32_t voice)
     if (m_options.includeGuidoSystemLayout()) {
         int32_t first = 0;
         int32_t last = 0;
-        m_score.getStartEndStaves(m_systemCount, first, last);
+        m_score.getStartEndStaves(m_gSystemCount, first, last);
         guidoAppend(text, "\\systemFormat<staves=\"%d-%d\",dx=%.2fpt>\n", first, last,
-            static_cast<double>(m_score.getSystemInset(m_systemCount)));
+            static_cast<double>(m_score.getSystemInset(m_gSystemCount)));
         const int32_t staff = voice / ScoreView::voicesPerStaff;
         int32_t braceFirst = staff;
         int32_t braceLast = staff;
-        const int32_t code = m_score.getBraceInSystem(m_systemCount, braceFirst, braceLast, staff);
+        const int32_t code = m_score.getBraceInSystem(m_gSystemCount, braceFirst, braceLast, staff);
         text += braceFirst == braceLast ? "\\barFormat<style=\"staff\">\n" : "\\barFormat<style=\"system\">\n";
         guidoAppend(text, "\\accol<id=%d,range=\"%d-%d\",", staff, braceFirst + 1, braceLast + 1);
         switch (code) {
@@ -211,10 +211,10 @@ void GuidoScoreWriter::writeStaffTag(std::string& text, int32_t staff)
 {
     const int32_t level = m_options.guidoLevel();
     if (level >= 2) {
-        const System* system = m_score.systemAt(m_systemCount);
+        const System* system = m_score.systemAt(m_gSystemCount);
         const int32_t index = system != nullptr ? system->findStaffWithGNum(staff) : -1;
         guidoAppend(text, "\\staff<id=%d,dy=%.2fpt>\n", staff + 1,
-            static_cast<double>(index >= 0 ? m_score.distanceBetweenStaves(m_systemCount, index) : 0.0f));
+            static_cast<double>(index >= 0 ? m_score.distanceBetweenStaves(m_gSystemCount, index) : 0.0f));
     } else if (level == 1) {
         guidoAppend(text, "\\staff<id=%d>\n", staff + 1);
     }
@@ -237,7 +237,7 @@ void GuidoScoreWriter::guidoStaff(std::string& text, int32_t voice)
 {
     const int32_t staff = voice / ScoreView::voicesPerStaff;
     writeStaffTag(text, staff);
-    const LMStaff* staffObject = m_score.getStaffInSystem(m_systemCount, staff);
+    const LMStaff* staffObject = m_score.getStaffInSystem(m_gSystemCount, staff);
     if (m_options.includeGuidoStaffLayout() && staffObject != nullptr)
         guidoAppend(text, "\\staffFormat<style=\"standard\",size=%.2fpt>\n",
             static_cast<double>(staffObject->pointSize() * 0.125f));
@@ -286,15 +286,15 @@ void GuidoScoreWriter::writeNoteSequence(std::string& text, int32_t voice)
     const MeasureMaster& store = m_score.measureMaster();
     const int32_t level = m_options.guidoLevel();
     m_pNum = -1;
-    m_systemCount = -1;
+    m_gSystemCount = -1;
     m_spaceCounter = m_score.startOfSystem(0);
-    const bool first = !m_voiceFlag;
+    const bool first = !m_gVoiceFlag;
     sequenceHeader(text, "%%%%Starting Voice %d\n", voice + 1);
     if (first && level >= 1)
         guidoAppend(text, "\\tempo<\"1/4=%d\">\n", static_cast<int32_t>(m_score.scoreTempo()));
     guidoStartSystem(text, voice);
     guidoStaff(text, voice);
-    m_currentKey = checkKeyChange(text, 0, voice, m_currentKey, true);
+    m_gCurrentKey = checkKeyChange(text, 0, voice, m_gCurrentKey, true);
 
     // The voice's objects in writing order.
     Converter::ImageList list;
@@ -361,16 +361,16 @@ void GuidoScoreWriter::writeNoteSequence(std::string& text, int32_t voice)
         }
         if (time > reached)
             buildFillerRest(text, time - reached);
-        guidoSpacerPos(text, image->x1());
+        guidoSpacer(text, *image);
         if (code == barlineCode) {
             static_cast<const LMSystemBarline&>(*image).buildGuidoInVoice(text, voice);
             const bool newSystem = m_score.isLastMeasureInSystem(m) && m != lastMeasure;
             if (newSystem) {
-                m_spaceCounter = m_score.startOfSystem(m_systemCount + 1);
+                m_spaceCounter = m_score.startOfSystem(m_gSystemCount + 1);
                 guidoStartSystem(text, voice);
                 guidoStaff(text, voice);
             }
-            m_currentKey = checkKeyChange(text, m + 1, voice, m_currentKey, newSystem);
+            m_gCurrentKey = checkKeyChange(text, m + 1, voice, m_gCurrentKey, newSystem);
         } else {
             image->buildGuido(text, m_state);
         }
@@ -459,24 +459,24 @@ void GuidoScoreWriter::writeGraphicVoice(std::string& text, int32_t staff)
         return;
     }
     const int32_t voice = staff * ScoreView::voicesPerStaff;
-    m_currentKey = 1000;
+    m_gCurrentKey = 1000;
     newSorter();
     checkOverlaps();
     sequenceHeader(text, "%%%%Starting Graphic Voice for Staff %d\n", staff + 1);
-    m_systemCount = -1;
+    m_gSystemCount = -1;
     m_spaceCounter = m_score.startOfSystem(0);
     guidoStartSystem(text, voice);
     writeStaffTag(text, staff);
     if (m_options.guidoLevel() >= 2)
-        if (const LMStaff* staffObject = m_score.getStaffInSystem(m_systemCount, staff))
+        if (const LMStaff* staffObject = m_score.getStaffInSystem(m_gSystemCount, staff))
             guidoAppend(text, "\\staffFormat<style=\"standard\",size=%.2fpt>\n",
                 static_cast<double>(staffObject->pointSize() * 0.125f));
     if (m_options.guidoLevel() >= 1) {
-        if (const LMStaff* staffObject = m_score.getStaffInSystem(m_systemCount, staff))
+        if (const LMStaff* staffObject = m_score.getStaffInSystem(m_gSystemCount, staff))
             static_cast<const LMImage&>(*staffObject).buildGuido(text, m_state);
         writeStartClef(text, staff);
     }
-    m_currentKey = checkKeyChange(text, 0, voice, 1000, true);
+    m_gCurrentKey = checkKeyChange(text, 0, voice, 1000, true);
 
     float previous = 0.0f;
     for (const GraphicEvent& event : m_graphicList) {
@@ -503,7 +503,7 @@ void GuidoScoreWriter::writeGraphicVoice(std::string& text, int32_t staff)
                 graphic->buildGuidoEnd(text, layer);
             break;
         default:
-            guidoSpacerPos(text, image.x1());
+            guidoSpacer(text, image);
             image.buildGuido(text, m_state);
             break;
         }

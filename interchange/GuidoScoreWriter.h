@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interchange/GuidoWriterState.h"
+#include "model/core/LMImage.h"
 #include "model/core/ModelFwd.h"
 #include "settings/GmnOptions.h"
 
@@ -50,7 +51,9 @@ private:
     void writeStaffTag(std::string& text, int32_t staff);
     void writeStartClef(std::string& text, int32_t staff);
     int32_t checkKeyChange(std::string& text, int32_t measure, int32_t voice, int32_t key, bool force);
+    // A "\space" tag from the last spaced position to x, or to the object's x1.
     void guidoSpacerPos(std::string& text, float x);
+    void guidoSpacer(std::string& text, const LMImage& image) { guidoSpacerPos(text, image.x1()); }
     void sequenceHeader(std::string& text, const char* format, int32_t number);
     void gatherGraphic(const LMImage& image);
     void newSorter();
@@ -61,10 +64,10 @@ private:
     GmnOptions m_options;
     GuidoWriterState m_state;
 
-    bool m_voiceFlag = false;
-    int32_t m_systemCount = -1;
+    bool m_gVoiceFlag = false;
+    int32_t m_gSystemCount = -1;
     int32_t m_pNum = -1;
-    int32_t m_currentKey = 1000;
+    int32_t m_gCurrentKey = 1000;
     float m_spaceCounter = 0.0f;
     // The graphic events of the staff being gathered; as many as it has.
     std::vector<GraphicEvent> m_graphicList;

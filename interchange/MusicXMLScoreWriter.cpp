@@ -81,7 +81,7 @@ void MusicXMLScoreWriter::writeXMLData(std::string& text)
     writeCredits();
     writePartList();
     writeParts();
-    m_state.xml().closeElement("score-partwise");
+    writeTrailer();
     text += m_state.xml().text();
     m_state.reset();
 }
@@ -89,6 +89,11 @@ void MusicXMLScoreWriter::writeXMLData(std::string& text)
 void MusicXMLScoreWriter::writeDivider()
 {
     m_state.xml().unindentedLine("<!--=========================================================-->");
+}
+
+void MusicXMLScoreWriter::writeTrailer()
+{
+    m_state.xml().closeElement("score-partwise");
 }
 
 void MusicXMLScoreWriter::writeHeader()
@@ -230,12 +235,12 @@ void MusicXMLScoreWriter::writeCredits()
                     std::to_string(page->pageNumber() + 1));
             }
         }
-        writeTextOnPage(n);
+        writeTextOnPageTo(n);
         ++n;
     }
 }
 
-void MusicXMLScoreWriter::writeTextOnPage(int32_t page)
+void MusicXMLScoreWriter::writeTextOnPageTo(int32_t page)
 {
     const auto write = [this, page](const LMText& text) {
         const TextStyle style = text.text().styleAtStart();
@@ -301,8 +306,8 @@ void MusicXMLScoreWriter::buildPartStructure()
 int32_t MusicXMLScoreWriter::calcLevel(std::size_t count, int32_t first, int32_t last) const
 {
     int32_t level = 1;
-    for (std::size_t r = 0; r < count && r < m_braces.size(); ++r)
-        if (m_braces[r].lastStaff >= first && m_braces[r].firstStaff <= last)
+    for (std::size_t r = 0; r < count && r < m_xmlBraceList.size(); ++r)
+        if (m_xmlBraceList[r].lastStaff >= first && m_xmlBraceList[r].firstStaff <= last)
             ++level;
     return level;
 }
@@ -310,53 +315,69 @@ int32_t MusicXMLScoreWriter::calcLevel(std::size_t count, int32_t first, int32_t
 void MusicXMLScoreWriter::buildBraceStructure()
 {
     // Each export starts its groups afresh; a kind without groups writes none.
-    m_braces.clear();
-    m_barlineGroups.clear();
+    m_xmlBraceList.clear();
+    m_xmlBarlineList.clear();
     const SetupBlock& block = m_score.setupBlock();
     const int32_t staves = block.stavesPerSystem;
     switch (block.braceType) {
     case 0:
     case 1:
-        m_braces.push_back({block.braceType, 1, staves, 1});
-        m_barlineGroups.push_back({0, 1, staves});
+        m_xmlBraceList.push_back({block.braceType, 1, staves, 1});
+        m_xmlBarlineList.push_back({0, 1, staves});
         break;
     case 2:
         if (staves >= 2) {
-            m_braces.push_back({0, staves - 1, staves, 1});
+            m_xmlBraceList.push_back({0, staves - 1, staves, 1});
             for (int32_t i = 0; i <= staves - 3; ++i)
-                m_barlineGroups.push_back({0, i, i});
-            m_barlineGroups.push_back({0, staves - 1, staves});
+                m_xmlBarlineList.push_back({0, i, i});
+            m_xmlBarlineList.push_back({0, staves - 1, staves});
         }
         break;
     case 3:
-    case 4: m_barlineGroups.push_back({0, 1, staves}); break;
+    case 4: m_xmlBarlineList.push_back({0, 1, staves}); break;
     case 5: {
         const Score::BraceSetup& braces = m_score.braceSetup();
         for (std::size_t r = 0; r < Score::BraceSetup::groups && braces.data[2 * r] != 0; ++r) {
             const int32_t first = braces.data[2 * r];
             const int32_t last = braces.data[2 * r + 1];
-            m_braces.push_back({braces.type[r], first, last, calcLevel(r, first, last)});
+            m_xmlBraceList.push_back({braces.type[r], first, last, calcLevel(r, first, last)});
         }
         const Score::BarlineSetup& barlines = m_score.barlineSetup();
         for (std::size_t r = 0; r < Score::BarlineSetup::groups && barlines.data[2 * r] != 0; ++r)
-            m_barlineGroups.push_back({barlines.type[r], barlines.data[2 * r], barlines.data[2 * r + 1]});
+            m_xmlBarlineList.push_back({barlines.type[r], barlines.data[2 * r], barlines.data[2 * r + 1]});
         break;
     }
     default: break;
     }
 }
 
-int32_t MusicXMLScoreWriter::getStartBrace(int32_t staff, int32_t level) const
+std::string MusicXMLScoreWriter::displayBraceStructure() const
 {
-    for (const BraceRecord& brace : m_braces)
+    std::string text;
+    for (std::size_t i = 0; i < m_xmlBraceList.size(); ++i) {
+        const BraceRecord& brace = m_xmlBraceList[i];
+        text += xmlFormat("BRACE AT %d is %d from %d to %d LEVEL %d\n", static_cast<int32_t>(i), brace.groupType,
+            brace.firstStaff, brace.lastStaff, brace.level);
+    }
+    for (std::size_t i = 0; i < m_xmlBarlineList.size(); ++i) {
+        const BarlineRecord& barline = m_xmlBarlineList[i];
+        text += xmlFormat("BARLINE AT %d is %d from %d to %d\n", static_cast<int32_t>(i), barline.barlineType,
+            barline.firstStaff, barline.lastStaff);
+    }
+    return text;
+}
+
+int32_t MusicXMLScoreWriter::getStartBraceAtLevel(int32_t staff, int32_t level) const
+{
+    for (const BraceRecord& brace : m_xmlBraceList)
         if (brace.firstStaff == staff && brace.level == level)
             return brace.groupType;
     return -1;
 }
 
-int32_t MusicXMLScoreWriter::getEndBrace(int32_t staff, int32_t level) const
+int32_t MusicXMLScoreWriter::getEndBraceAtLevel(int32_t staff, int32_t level) const
 {
-    for (const BraceRecord& brace : m_braces)
+    for (const BraceRecord& brace : m_xmlBraceList)
         if (brace.lastStaff == staff && brace.level == level)
             return brace.groupType;
     return -1;
@@ -365,21 +386,21 @@ int32_t MusicXMLScoreWriter::getEndBrace(int32_t staff, int32_t level) const
 bool MusicXMLScoreWriter::checkGroupBarline(int32_t staff, int32_t level) const
 {
     int32_t last = -1;
-    for (const BraceRecord& brace : m_braces)
+    for (const BraceRecord& brace : m_xmlBraceList)
         if (brace.firstStaff == staff && brace.level == level) {
             last = brace.lastStaff;
             break;
         }
-    return std::any_of(m_barlineGroups.begin(), m_barlineGroups.end(),
+    return std::any_of(m_xmlBarlineList.begin(), m_xmlBarlineList.end(),
         [&](const BarlineRecord& group) { return group.firstStaff == staff && group.lastStaff == last; });
 }
 
-void MusicXMLScoreWriter::writeStartsGroup(int32_t staff)
+void MusicXMLScoreWriter::writeStartsGroupTo(int32_t staff)
 {
     XmlWriter& xml = m_state.xml();
     // Only levels 1 and 2 have a group number MusicXML readers expect here.
     for (int32_t level = 1; level <= 2; ++level) {
-        const int32_t type = getStartBrace(staff, level);
+        const int32_t type = getStartBraceAtLevel(staff, level);
         if (type == -1)
             continue;
         xml.openElement("part-group", {{"number", std::to_string(level)}, {"type", "start"}});
@@ -391,10 +412,10 @@ void MusicXMLScoreWriter::writeStartsGroup(int32_t staff)
     }
 }
 
-void MusicXMLScoreWriter::writeEndsGroup(int32_t staff)
+void MusicXMLScoreWriter::writeEndsGroupTo(int32_t staff)
 {
     for (int32_t level = 1; level <= 2; ++level)
-        if (getEndBrace(staff, level) != -1)
+        if (getEndBraceAtLevel(staff, level) != -1)
             m_state.xml().emptyElement("part-group", {{"number", std::to_string(level)}, {"type", "stop"}});
 }
 
@@ -404,15 +425,15 @@ void MusicXMLScoreWriter::writePartList()
     XmlWriter& xml = m_state.xml();
     xml.openElement("part-list");
     for (const PartRecord& part : m_parts)
-        writePartData(part);
+        writePartDataTo(part);
     xml.closeElement("part-list");
 }
 
-void MusicXMLScoreWriter::writePartData(const PartRecord& part)
+void MusicXMLScoreWriter::writePartDataTo(const PartRecord& part)
 {
     const int32_t f = part.firstStaff;
     const ScoreSetup& setup = m_score.scoreSetup();
-    writeStartsGroup(f + 1);
+    writeStartsGroupTo(f + 1);
     std::string name = m_score.findMStringFromGNum(f);
     if (name.empty())
         name = m_score.findSStringFromGNum(f);
@@ -448,7 +469,7 @@ void MusicXMLScoreWriter::writePartData(const PartRecord& part)
     xml.textElement("volume", std::to_string(std::clamp(fields.midiVolume[staffIndex], 0, 127) * 100 / 127));
     xml.closeElement("midi-instrument");
     xml.closeElement("score-part");
-    writeEndsGroup(part.lastStaff + 1);
+    writeEndsGroupTo(part.lastStaff + 1);
 }
 
 }  // namespace tessarel

@@ -59,10 +59,13 @@ public:
 
     // ---- The tables an export builds (for tests) --------------------------------------
     const std::vector<PartRecord>& parts() const { return m_parts; }
-    const std::vector<BraceRecord>& braces() const { return m_braces; }
-    const std::vector<BarlineRecord>& barlineGroups() const { return m_barlineGroups; }
+    const std::vector<BraceRecord>& braces() const { return m_xmlBraceList; }
+    const std::vector<BarlineRecord>& barlineGroups() const { return m_xmlBarlineList; }
     void buildPartStructure();
     void buildBraceStructure();
+    // A diagnostic of the groups, one line per record ("BRACE AT i is t from f
+    // to l LEVEL v", "BARLINE AT i is t from f to l"); the export does not call it.
+    std::string displayBraceStructure() const;
     // Whether a beam or slur of staff s reaches a lower staff.
     bool crossesToNext(int32_t staff) const;
 
@@ -95,36 +98,43 @@ private:
     void writeAppearance();
     void writeFonts();
     void writeCredits();
-    void writeTextOnPage(int32_t page);
+    void writeTextOnPageTo(int32_t page);
     void writeCredit(int32_t page, float x, float y, const std::string& family, float size, const std::string& words);
     void writePartList();
-    void writePartData(const PartRecord& part);
-    void writeStartsGroup(int32_t staff);
-    void writeEndsGroup(int32_t staff);
+    void writePartDataTo(const PartRecord& part);
+    void writeStartsGroupTo(int32_t staff);
+    void writeEndsGroupTo(int32_t staff);
     int32_t calcLevel(std::size_t count, int32_t first, int32_t last) const;
-    int32_t getStartBrace(int32_t staff, int32_t level) const;
-    int32_t getEndBrace(int32_t staff, int32_t level) const;
+    int32_t getStartBraceAtLevel(int32_t staff, int32_t level) const;
+    int32_t getEndBraceAtLevel(int32_t staff, int32_t level) const;
     bool checkGroupBarline(int32_t staff, int32_t level) const;
     void writeDivider();
+    void writeTrailer();
 
     // ---- Parts and measures (MusicXMLScoreWriterMeasures.cpp) ---------------------------
     void writeParts();
-    void writePart(PartState& part, int32_t measure);
+    void writePartMeasureTo(PartState& part, int32_t measure);
     void buildStaffTypeStructure(PartState& part);
-    void checkPrintData(const PartState& part, int32_t measure);
+    void checkPrintDataTo(const PartState& part, int32_t measure);
     void writeStaffLayouts(const PartState& part, const System* system);
     int32_t systemDistanceAbove(int32_t measure) const;
+    // The staff-details of a staff at the start of a system: shown or hidden,
+    // and its kind where it changes. A one-staff part writes them unnumbered.
+    void staffIsVisibleTo(PartState& part, int32_t staff, int32_t measure);
+    void multiStaffIsVisibleTo(PartState& part, int32_t staff, int32_t number, int32_t measure);
     void writeStaffVisibility(PartState& part, int32_t staff, int32_t number, int32_t measure);
-    void writeBarline(int32_t kind);
-    void writeClef(int32_t clef, int32_t number);
+    static void addStaffType(PartState& part, std::size_t list, int32_t kind, int32_t measure, float position);
+    void writeBarlineTo(int32_t kind);
+    void writeClefTo(int32_t clef, int32_t number);
 
     // ---- Voices (MusicXMLScoreWriterVoices.cpp) -----------------------------------------
-    void writeNotesMultiStaff(PartState& part, const MeasureInfo& info, int32_t measure);
+    void writeNotesMultiStaffTo(PartState& part, const MeasureInfo& info, int32_t measure);
+    void buildCData(MeasureState& state, const MeasureInfo& info, const PartState& part) const;
     void generateCrossStaffArray(const PartState& part, int32_t measure, std::vector<LMImage*>& list) const;
     std::size_t fillGap(const PartState& part, int32_t measure, std::vector<LMImage*>& list, float gapStart,
         float gapEnd, float beatMultiplier, std::size_t index) const;
-    float transferExtraVoice(PartState& part, MeasureState& state, const MeasureInfo& info, int32_t measure);
-    void checkForClefs(PartState& part, MeasureState& state, float position);
+    float transferExtraVoiceTo(PartState& part, MeasureState& state, const MeasureInfo& info, int32_t measure);
+    void checkForClefsTo(PartState& part, MeasureState& state, float position);
     void findDecresEndingIn(int32_t measure, int32_t voice);
     // Moves the stream from P to pos by a forward or a backup; a backup raises
     // the voice number.
@@ -137,8 +147,8 @@ private:
     std::string m_encodingDate;
 
     std::vector<PartRecord> m_parts;
-    std::vector<BraceRecord> m_braces;
-    std::vector<BarlineRecord> m_barlineGroups;
+    std::vector<BraceRecord> m_xmlBraceList;
+    std::vector<BarlineRecord> m_xmlBarlineList;
     // Layout values of the defaults, in tenths, read again by the print elements.
     int32_t m_systemDistance = 0;
     int32_t m_topSystemMargin = 0;

@@ -76,24 +76,28 @@ void MusicXMLScoreWriter::writeParts()
         part.firstStaff = record.firstStaff;
         part.lastStaff = record.lastStaff;
         // One flag for every staff of the score, however many it has.
-        part.visible.assign(staves + 1, true);
+        part.staffIsVisibleArray.assign(staves + 1, true);
         buildStaffTypeStructure(part);
         for (int32_t m = 0; m < measures; ++m)
-            writePart(part, m);
+            writePartMeasureTo(part, m);
         m_state.xml().closeElement("part");
     }
 }
 
+void MusicXMLScoreWriter::addStaffType(PartState& part, std::size_t list, int32_t kind, int32_t measure, float position)
+{
+    part.masterStaffTypeArray[list].push_back({kind, measure, position});
+}
+
 void MusicXMLScoreWriter::buildStaffTypeStructure(PartState& part)
 {
-    for (auto& list : part.staffTypes)
+    for (auto& list : part.masterStaffTypeArray)
         list.clear();
     part.staffTypeCounter = 0;
     for (int32_t g = part.firstStaff; g <= part.lastStaff; ++g) {
         const auto k = static_cast<std::size_t>(g - part.firstStaff);
         if (k >= partStaffSlots)
             break;
-        auto& list = part.staffTypes[k];
         int32_t last = -1;
         for (const System* system = m_score.findSystemFromMeasure(0); system != nullptr;
              system = m_score.nextSystem(system)) {
@@ -102,7 +106,7 @@ void MusicXMLScoreWriter::buildStaffTypeStructure(PartState& part)
                 continue;
             const int32_t start = staff->firstStaffType();
             if (start != last) {
-                list.push_back({start, system->measureNum(), 0.0f});
+                addStaffType(part, k, start, system->measureNum(), 0.0f);
                 last = start;
             }
             if (!staff->switchList())
@@ -112,14 +116,14 @@ void MusicXMLScoreWriter::buildStaffTypeStructure(PartState& part)
                     continue;
                 const MeasureInfo* info = m_score.measureInfo(change->switchMNum());
                 const float multiplier = info != nullptr ? info->beatMultiplier() : 1.0f;
-                list.push_back({change->switchType(), change->switchMNum(), change->switchBPos() * multiplier});
+                addStaffType(part, k, change->switchType(), change->switchMNum(), change->switchBPos() * multiplier);
                 last = change->switchType();
             }
         }
     }
 }
 
-void MusicXMLScoreWriter::writePart(PartState& part, int32_t m)
+void MusicXMLScoreWriter::writePartMeasureTo(PartState& part, int32_t m)
 {
     XmlWriter& xml = m_state.xml();
     const MSpine* spine = m_score.spineFromMeasure(m);
@@ -129,7 +133,7 @@ void MusicXMLScoreWriter::writePart(PartState& part, int32_t m)
     int32_t kind = spine != nullptr && spine->barline() ? spine->barline()->barlineTypeAt(f) : singleBarline;
 
     xml.openElement("measure", {{"number", std::to_string(m + 1)}, {"width", std::to_string(std::max(0, width))}});
-    checkPrintData(part, m);
+    checkPrintDataTo(part, m);
     xml.openElement("attributes");
     if (m == 0)
         xml.textElement("divisions", std::to_string(divisionsPerQuarter));
@@ -159,22 +163,22 @@ void MusicXMLScoreWriter::writePart(PartState& part, int32_t m)
         for (int32_t i = 0; i <= part.lastStaff - part.firstStaff && static_cast<std::size_t>(i) < partStaffSlots; ++i) {
             const int32_t clef = info != nullptr ? info->clefOnAt(f + i, 0.0f) : RoutineCode::TrebleClef;
             part.clefs[static_cast<std::size_t>(i)] = clef;
-            writeClef(clef, i + 1);
+            writeClefTo(clef, i + 1);
         }
     }
     if (part.lastStaff == part.firstStaff) {
-        writeStaffVisibility(part, f, 0, m);
+        staffIsVisibleTo(part, f, m);
     } else {
         for (int32_t i = 0; i <= part.lastStaff - part.firstStaff; ++i)
-            writeStaffVisibility(part, f + i, i + 1, m);
+            multiStaffIsVisibleTo(part, f + i, i + 1, m);
     }
     xml.closeElement("attributes");
     if (part.prevBL || (spine != nullptr && spine->barline() && spine->barline()->hasBeginRepeat())) {
-        writeBarline(repeatStart);
+        writeBarlineTo(repeatStart);
         part.prevBL = false;
     }
     if (info != nullptr)
-        writeNotesMultiStaff(part, *info, m);
+        writeNotesMultiStaffTo(part, *info, m);
     // A repeat start belongs to the left of the next measure.
     if (kind == repeatStart) {
         kind = singleBarline;
@@ -183,7 +187,7 @@ void MusicXMLScoreWriter::writePart(PartState& part, int32_t m)
         kind = repeatEnd;
         part.prevBL = true;
     }
-    writeBarline(kind);
+    writeBarlineTo(kind);
     xml.closeElement("measure");
     writeDivider();
 }
@@ -216,7 +220,7 @@ int32_t MusicXMLScoreWriter::systemDistanceAbove(int32_t measure) const
     return tenths(before->bottomStaff()->y1() - system->topStaff()->topLine());
 }
 
-void MusicXMLScoreWriter::checkPrintData(const PartState& part, int32_t m)
+void MusicXMLScoreWriter::checkPrintDataTo(const PartState& part, int32_t m)
 {
     XmlWriter& xml = m_state.xml();
     const int32_t page = measureStartsPage(m_score, m);
@@ -268,6 +272,16 @@ void MusicXMLScoreWriter::checkPrintData(const PartState& part, int32_t m)
     xml.closeElement("print");
 }
 
+void MusicXMLScoreWriter::staffIsVisibleTo(PartState& part, int32_t staff, int32_t measure)
+{
+    writeStaffVisibility(part, staff, 0, measure);
+}
+
+void MusicXMLScoreWriter::multiStaffIsVisibleTo(PartState& part, int32_t staff, int32_t number, int32_t measure)
+{
+    writeStaffVisibility(part, staff, number, measure);
+}
+
 void MusicXMLScoreWriter::writeStaffVisibility(PartState& part, int32_t staff, int32_t number, int32_t m)
 {
     const System* system = m_score.findSystemFromMeasure(m);
@@ -277,7 +291,7 @@ void MusicXMLScoreWriter::writeStaffVisibility(PartState& part, int32_t staff, i
     if (listIndex >= partStaffSlots)
         return;
     int32_t kind = -1;
-    const auto& list = part.staffTypes[listIndex];
+    const auto& list = part.masterStaffTypeArray[listIndex];
     if (part.staffTypeCounter < list.size()) {
         const PartState::StaffKindChange& change = list[part.staffTypeCounter];
         if (change.measure < m || (change.measure == m && change.position == 0.0f)) {
@@ -286,7 +300,7 @@ void MusicXMLScoreWriter::writeStaffVisibility(PartState& part, int32_t staff, i
         }
     }
     const auto flag = static_cast<std::size_t>(staff);
-    if (flag >= part.visible.size())
+    if (flag >= part.staffIsVisibleArray.size())
         return;
     XmlWriter& xml = m_state.xml();
     std::string start = "<staff-details";
@@ -304,21 +318,21 @@ void MusicXMLScoreWriter::writeStaffVisibility(PartState& part, int32_t staff, i
         xml.line("</staff-details>");
     };
     if (system->thisStaffIsHidden(staff)) {
-        if (part.visible[flag]) {
+        if (part.staffIsVisibleArray[flag]) {
             xml.line(start + " print-object=\"no\" print-spacing=\"no\"/>");
-            part.visible[flag] = false;
+            part.staffIsVisibleArray[flag] = false;
         }
         return;
     }
-    if (!part.visible[flag]) {
+    if (!part.staffIsVisibleArray[flag]) {
         write(start + " print-object=\"yes\" print-spacing=\"yes\"");
-        part.visible[flag] = true;
+        part.staffIsVisibleArray[flag] = true;
     } else if (kind != -1) {
         write(start);
     }
 }
 
-void MusicXMLScoreWriter::writeBarline(int32_t kind)
+void MusicXMLScoreWriter::writeBarlineTo(int32_t kind)
 {
     XmlWriter& xml = m_state.xml();
     const char* style = nullptr;
@@ -379,7 +393,7 @@ MusicXMLScoreWriter::ClefSign MusicXMLScoreWriter::clefSignOf(int32_t clef)
     return {};
 }
 
-void MusicXMLScoreWriter::writeClef(int32_t clef, int32_t number)
+void MusicXMLScoreWriter::writeClefTo(int32_t clef, int32_t number)
 {
     const ClefSign row = clefSignOf(clef);
     XmlWriter& xml = m_state.xml();

@@ -29,10 +29,10 @@ struct MusicXMLScoreWriter::PartState {
     std::array<int32_t, slots> clefs {-1, -1, -1, -1};
     int32_t key = 0;
     // Whether each staff of the score is shown, by global staff number.
-    std::vector<bool> visible;
+    std::vector<bool> staffIsVisibleArray;
     // List k holds the kind changes of staff firstStaff + k; one counter runs
     // through all of them.
-    std::array<std::vector<StaffKindChange>, slots> staffTypes;
+    std::array<std::vector<StaffKindChange>, slots> masterStaffTypeArray;
     std::size_t staffTypeCounter = 0;
     // A repeat start from the right of the last measure, written at the left
     // of the next.

@@ -118,7 +118,7 @@ void MusicXMLScoreWriter::writeStaffKindChange(
 {
     if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= PartState::slots)
         return;
-    const auto& list = part.staffTypes[static_cast<std::size_t>(listIndex)];
+    const auto& list = part.masterStaffTypeArray[static_cast<std::size_t>(listIndex)];
     if (part.staffTypeCounter >= list.size())
         return;
     const PartState::StaffKindChange& change = list[part.staffTypeCounter];
@@ -136,7 +136,7 @@ void MusicXMLScoreWriter::writeStaffKindChange(
     xml.closeElement("attributes");
 }
 
-void MusicXMLScoreWriter::checkForClefs(PartState& part, MeasureState& state, float position)
+void MusicXMLScoreWriter::checkForClefsTo(PartState& part, MeasureState& state, float position)
 {
     XmlWriter& xml = m_state.xml();
     for (std::size_t s = 0; s < PartState::slots; ++s) {
@@ -148,12 +148,21 @@ void MusicXMLScoreWriter::checkForClefs(PartState& part, MeasureState& state, fl
             const int32_t clef = points[static_cast<std::size_t>(state.cDataCounter[s])]->cType();
             if (clef != part.clefs[s]) {
                 xml.openElement("attributes");
-                writeClef(clef, static_cast<int32_t>(s) + 1);
+                writeClefTo(clef, static_cast<int32_t>(s) + 1);
                 xml.closeElement("attributes");
                 part.clefs[s] = clef;
             }
             ++state.cDataCounter[s];
         }
+    }
+}
+
+void MusicXMLScoreWriter::buildCData(MeasureState& state, const MeasureInfo& info, const PartState& part) const
+{
+    const int32_t staves = part.lastStaff - part.firstStaff + 1;
+    for (int32_t s = 0; s < staves && static_cast<std::size_t>(s) < PartState::slots; ++s) {
+        state.cData[static_cast<std::size_t>(s)] = info.getClefDataOn(part.firstStaff + s);
+        state.cDataCounter[static_cast<std::size_t>(s)] = 0;
     }
 }
 
@@ -249,7 +258,7 @@ std::size_t MusicXMLScoreWriter::fillGap(const PartState& part, int32_t m, std::
     return index;
 }
 
-float MusicXMLScoreWriter::transferExtraVoice(
+float MusicXMLScoreWriter::transferExtraVoiceTo(
     PartState& part, MeasureState& state, const MeasureInfo& info, int32_t measure)
 {
     float written = 0.0f;
@@ -259,7 +268,7 @@ float MusicXMLScoreWriter::transferExtraVoice(
         const int32_t code = image->routineCode();
         if (isAGraceImage(code) || !isAnyNoteOrRest(code))
             continue;
-        checkForClefs(part, state, reached);
+        checkForClefsTo(part, state, reached);
         const float position = image->beatPos() * state.beatMultiplier;
         moveTo(position, written, voiceNumber);
         for (int32_t list = 0; list < 2; ++list)
@@ -269,11 +278,11 @@ float MusicXMLScoreWriter::transferExtraVoice(
         written = position + duration;
         reached = image->beatPos() + duration / state.beatMultiplier;
     }
-    checkForClefs(part, state, static_cast<float>(info.numBeats()));
+    checkForClefsTo(part, state, static_cast<float>(info.numBeats()));
     return written;
 }
 
-void MusicXMLScoreWriter::writeNotesMultiStaff(PartState& part, const MeasureInfo& info, int32_t m)
+void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureInfo& info, int32_t m)
 {
     const int32_t vps = ScoreView::voicesPerStaff;
     const int32_t f = part.firstStaff;
@@ -285,15 +294,10 @@ void MusicXMLScoreWriter::writeNotesMultiStaff(PartState& part, const MeasureInf
     const float bm = state.beatMultiplier;
     if (const MSpine* spine = m_score.spineFromMeasure(m))
         state.measureX = spine->startMeasure();
-    // The clef changes of each staff of the part.
-    const int32_t staves = l - f + 1;
-    for (int32_t s = 0; s < staves && static_cast<std::size_t>(s) < PartState::slots; ++s) {
-        state.cData[static_cast<std::size_t>(s)] = info.getClefDataOn(f + s);
-        state.cDataCounter[static_cast<std::size_t>(s)] = 0;
-    }
+    buildCData(state, info, part);
 
     generateCrossStaffArray(part, m, state.crossStaff);
-    float written = state.crossStaff.empty() ? 0.0f : transferExtraVoice(part, state, info, m);
+    float written = state.crossStaff.empty() ? 0.0f : transferExtraVoiceTo(part, state, info, m);
     float reached = 0.0f;
     int32_t voiceNumber = 1;
     XmlWriter& xml = m_state.xml();
@@ -337,7 +341,7 @@ void MusicXMLScoreWriter::writeNotesMultiStaff(PartState& part, const MeasureInf
                     // Grace notes are not written.
                 } else if (isAnyNoteOrRest(code)) {
                     if (voice % vps == 0)
-                        checkForClefs(part, state, reached);
+                        checkForClefsTo(part, state, reached);
                     const float position = image->beatPos() * bm;
                     moveTo(position, written, voiceNumber);
                     writeStaffKindChange(part, staffInPart, m, position, f != l);
@@ -376,7 +380,7 @@ void MusicXMLScoreWriter::writeNotesMultiStaff(PartState& part, const MeasureInf
                 m_dimArray[pendingDim]->writeDimStartTo(reached, voiceNumber, f, m_state);
         }
         if (voice == lastVoice)
-            checkForClefs(part, state, static_cast<float>(info.numBeats()));
+            checkForClefsTo(part, state, static_cast<float>(info.numBeats()));
     }
     state.crossStaff.clear();
 }
