@@ -20,6 +20,8 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "tests/support/MusicXmlSchema.h"
@@ -305,6 +307,66 @@ TEST(MusicXMLScoreWriter, StaffLinesByKind)
 {
     EXPECT_EQ(MusicXMLScoreWriter::staffLinesFromCode(0), 5);
     EXPECT_EQ(MusicXMLScoreWriter::staffLinesFromCode(259), 0);
+}
+
+TEST(MusicXMLScoreWriter, AClefChangeStandsBeforeTheNoteThatReachesIt)
+{
+    auto score = importedScore("[ c/4 d e f ]");
+    ASSERT_TRUE(score);
+    score->measureInfo(0)->addClefPointOnAt(11, 0, 2.0f);
+    const std::string measure = measureText(exported(*score), 1, 1);
+    const std::size_t bass = measure.find("<sign>F</sign>");
+    ASSERT_NE(bass, std::string::npos) << measure;
+    // After the second note (ending at beat 2), before the third.
+    EXPECT_LT(measure.find("<step>D</step>"), bass);
+    EXPECT_GT(measure.find("<step>E</step>"), bass);
+    EXPECT_EQ(occurrences(measure, "<clef "), 2u) << "the treble clef first, then the bass clef";
+}
+
+TEST(MusicXMLScoreWriter, ARepeatStartIsWrittenAtTheLeftOfItsMeasure)
+{
+    auto score = importedScore("[ c/4 d e f g a b c2 c d e f ]");
+    ASSERT_TRUE(score);
+    MSpine* spine = score->spineFromMeasure(1);
+    ASSERT_TRUE(spine != nullptr && spine->barline());
+    spine->barline()->setHasBeginRepeat(true);
+    const std::string text = exported(*score);
+    const std::string second = measureText(text, 1, 2);
+    const std::string forward = "<barline location=\"left\">\n\t\t\t\t<bar-style>heavy-light</bar-style>\n"
+                                "\t\t\t\t<repeat direction=\"forward\"/>\n\t\t\t</barline>";
+    const std::size_t at = second.find(forward);
+    ASSERT_NE(at, std::string::npos) << second;
+    EXPECT_LT(at, second.find("<note"));
+    EXPECT_EQ(measureText(text, 1, 1).find("<barline"), std::string::npos);
+    EXPECT_EQ(measureText(text, 1, 3).find("<barline"), std::string::npos);
+    test::expectValidMusicXml(text, "musicxml-writer/repeat.xml");
+}
+
+TEST(MusicXMLScoreWriter, PagesAndSystemsStartWithPrintElements)
+{
+    std::string gmn = "[ ";
+    for (int32_t i = 0; i < 40; ++i)
+        gmn += "c/4 d e f ";
+    gmn += "]";
+    auto score = importedScore(gmn);
+    ASSERT_TRUE(score);
+    const std::string text = exported(*score);
+    const std::string first = measureText(text, 1, 1);
+    EXPECT_NE(first.find("<print page-number=\"1\">"), std::string::npos) << first;
+    EXPECT_NE(first.find("<top-system-distance>"), std::string::npos);
+    EXPECT_EQ(first.find("new-page"), std::string::npos);
+    const System* second = score->nextSystem(score->findSystemFromMeasure(0));
+    ASSERT_NE(second, nullptr);
+    const std::string starting = measureText(text, 1, second->firstMeasure() + 1);
+    EXPECT_TRUE(starting.find("<print new-system=\"yes\">") != std::string::npos
+        || starting.find("<print new-page=\"yes\"") != std::string::npos) << starting;
+    EXPECT_EQ(occurrences(text, "<print"), [&] {
+        std::size_t systems = 0;
+        for (const System* system = score->findSystemFromMeasure(0); system != nullptr; system = score->nextSystem(system))
+            ++systems;
+        return systems;
+    }());
+    test::expectValidMusicXml(text, "musicxml-writer/systems.xml");
 }
 
 // Documents the project did not write by hand validate against the schema.
