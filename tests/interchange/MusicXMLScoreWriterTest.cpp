@@ -17,6 +17,7 @@
 #include "model/beams/LMBeam.h"
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -367,6 +368,47 @@ TEST(MusicXMLScoreWriter, PagesAndSystemsStartWithPrintElements)
         return systems;
     }());
     test::expectValidMusicXml(text, "musicxml-writer/systems.xml");
+}
+
+TEST(MusicXMLScoreWriter, HairpinsBecomeWedges)
+{
+    struct Row {
+        const char* name;
+        int32_t endMeasure;
+        float endBeat;
+        // Where the stop stands: after the note of this step, in measure endMeasure + 1.
+        const char* stopAfter;
+    };
+    const Row rows[] = {
+        {"within a measure", 0, 3.0f, nullptr},
+        {"across a barline", 1, 2.0f, "<step>A</step>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = importedScore("[ c/4 d e f g a b c2 ]");
+        ASSERT_TRUE(score);
+        auto hairpin = std::make_shared<LMGraphics>(145);
+        hairpin->setQVScore(score.get());
+        hairpin->setMeasureNum(0);
+        hairpin->setBeatPos(1.0f);
+        hairpin->setMeasureNum2(row.endMeasure);
+        hairpin->setBeatPos2(row.endBeat);
+        score->measureMaster().measureAt(0, 0)->addAnyImage(hairpin);
+        const std::string text = exported(*score);
+        const std::string first = measureText(text, 1, 1);
+        EXPECT_NE(first.find("type=\"crescendo\""), std::string::npos) << first;
+        if (row.stopAfter == nullptr) {
+            EXPECT_NE(first.find("type=\"stop\""), std::string::npos) << first;
+        } else {
+            EXPECT_EQ(first.find("type=\"stop\""), std::string::npos) << first;
+            const std::string second = measureText(text, 1, 2);
+            const std::size_t stop = second.find("type=\"stop\"");
+            ASSERT_NE(stop, std::string::npos) << second;
+            EXPECT_GT(stop, second.find(row.stopAfter)) << second;
+            EXPECT_LT(stop, second.find("<step>B</step>")) << second;
+        }
+        test::expectValidMusicXml(text, "musicxml-writer/wedge.xml");
+    }
 }
 
 // Documents the project did not write by hand validate against the schema.
