@@ -411,6 +411,39 @@ TEST(MusicXMLScoreWriter, HairpinsBecomeWedges)
     }
 }
 
+// A beam of staff 1 reaching staff 2 makes one part of two staves; its notes
+// go first as voice 1, the gap before them filled with the note that starts
+// the measure; the second staff's voice follows a backup as voice 4.
+TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
+{
+    auto score = importedScore("{ [ c/4 \\beam( d/8 e ) f/4 g ], [ \\clef<\"f4\"> c0/1 ] }");
+    ASSERT_TRUE(score);
+    for (const auto& image : score->measureMaster().measureAt(0, 0)->noteList())
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr && note->beam()) {
+            note->beam()->noteList().back()->setStaffAssocOnly(score->findSystemFromMeasure(0)->findStaffObjWithGNum(1));
+            break;
+        }
+    const std::string text = exported(*score);
+    const std::string measure = measureText(text, 1, 1);
+    std::vector<std::size_t> at;
+    for (const char* step : {"<step>C</step>\n\t\t\t\t\t<octave>4", "<step>D</step>", "<step>E</step>", "<step>F</step>",
+             "<step>G</step>", "<step>C</step>\n\t\t\t\t\t<octave>3"})
+        at.push_back(measure.find(step));
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(at[i], std::string::npos) << measure;
+        if (i > 0)
+            EXPECT_LT(at[i - 1], at[i]) << measure;
+    }
+    const std::size_t backup = measure.find("<backup>");
+    ASSERT_NE(backup, std::string::npos);
+    EXPECT_LT(at[4], backup);
+    EXPECT_LT(backup, at[5]);
+    EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 5u) << measure;
+    EXPECT_NE(measure.find("<voice>4</voice>", backup), std::string::npos) << measure;
+    test::expectValidMusicXml(text, "musicxml-writer/cross-staff.xml");
+}
+
 // Documents the project did not write by hand validate against the schema.
 TEST(MusicXMLScoreWriter, SampleScoresValidate)
 {
