@@ -75,6 +75,14 @@ void MusicXMLScoreWriter::writeXMLData(std::string& text)
     if (m_encodingDate.empty())
         m_encodingDate = todayInUtc();
     buildPartStructure();
+    // Growing a document of tens of megabytes copies it again and again: room
+    // for about what each note, rest and measure writes is made at once.
+    std::size_t objects = 0;
+    for (const auto& voice : m_score.measureMaster().voiceList())
+        for (const auto& measure : voice)
+            objects += measure ? measure->noteList().size() : 0;
+    const auto measures = static_cast<std::size_t>(std::max(0, m_score.measureMaster().measureCount()));
+    m_state.xml().reserve(4096 + objects * 480 + m_parts.size() * measures * 200);
     writeHeader();
     writeIdentification();
     writeDefaults();
@@ -82,7 +90,10 @@ void MusicXMLScoreWriter::writeXMLData(std::string& text)
     writePartList();
     writeParts();
     writeTrailer();
-    text += m_state.xml().text();
+    if (text.empty())
+        text = m_state.xml().takeText();
+    else
+        text += m_state.xml().text();
     m_state.reset();
 }
 
