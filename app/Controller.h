@@ -307,6 +307,7 @@ public:
     // The typed command of a command-list cell; empty outside 0-95.
     static std::string_view commandText(int tag);
     bool showCommandList() { return togglePanel(ShellPanel::CommandList); }
+    bool showErrorPanel() { return togglePanel(ShellPanel::ErrorCheck); }
     // A cell chosen: a tag in 0-95 switches the main score to insert mode and
     // enters its command; with `hideAfterChoice` the list is ordered out; the
     // main window becomes key. True when a command was entered.

@@ -14,6 +14,7 @@ namespace tessarel {
 class Controller;
 class FileDialogs;
 class PageDisplay;
+class RichText;
 class ScoreBuilder;
 class ScoreView;
 class SetupController;
@@ -106,6 +107,16 @@ public:
     // Where panels start: the main score's folder when it can be written, else
     // the home folder.
     std::filesystem::path currentDirectory(const ScoreView* mainScore);
+
+    // ---- Exports (DocumentControllerExport.cpp) ----
+    // MusicXML Export: the score as a MusicXML file chosen in a save panel
+    // ("xml"); the chosen path becomes the current file path. A place that
+    // cannot be written, and a write that fails, are told in an alert and
+    // leave any old file as it was. True when the file was written.
+    bool buildXML(ScoreView& score);
+    // Save Error Log: the report as an RTF file chosen in a save panel that
+    // starts in the given folder; failures are told as for the export.
+    bool saveErrorLog(const RichText& report, const std::filesystem::path& directory);
 
     // ---- Close ----
     // Whether the score may close: a changed score asks to be saved first;

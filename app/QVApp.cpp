@@ -53,6 +53,8 @@
 #include "views/QtFileDialogs.h"
 #include "settings/TextFontChoices.h"
 #include "views/QtMusicFontAlert.h"
+#include "platform/text/RichText.h"
+#include "views/panels/ErrorCheckPanel.h"
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/TextLibraryPanel.h"
@@ -581,6 +583,13 @@ void QVApp::registerPanels()
             return main != nullptr ? main->editList() : ObjectInformation::ImageList {};
         }));
     });
+    m_panels->registerPanel(ShellPanel::ErrorCheck, [this] {
+        return static_cast<QWidget*>(new ErrorCheckPanel([this] { return static_cast<const ScoreView*>(m_controller->scoreView()); },
+            [this](const RichText& report) {
+                const std::string& folder = m_controller->getPreferences().currentDirectory();
+                m_documents->saveErrorLog(report, folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder));
+            }));
+    });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
 }
@@ -1009,6 +1018,13 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(saveAs, &QAction::triggered, this, [this, target] { saveAsDocument(*target); });
     QAction* forTablet = file->addAction(QStringLiteral("Save For IPad..."));
     connect(forTablet, &QAction::triggered, this, [this, target] { exportForIPad(*target); });
+    QAction* musicXml = file->addAction(QStringLiteral("MusicXML Export..."));
+    connect(musicXml, &QAction::triggered, this, [this, target] {
+        if (target->score() != nullptr)
+            m_documents->buildXML(*target->score());
+    });
+    QAction* errorCheck = file->addAction(QStringLiteral("Error Check..."));
+    connect(errorCheck, &QAction::triggered, this, [this] { m_controller->showErrorPanel(); });
     file->addSeparator();
     QAction* recover = file->addAction(QStringLiteral("Recover Autosaved Files..."));
     connect(recover, &QAction::triggered, this, [this] { m_controller->restoreAutoSavedFiles(); });
@@ -1020,8 +1036,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [this] { quitRequested(); }, Qt::QueuedConnection);
     // Only a window with a score can save it.
-    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs, forTablet, revert] {
-        for (QAction* action : {save, saveAs, forTablet})
+    connect(file, &QMenu::aboutToShow, target, [target, save, saveAs, forTablet, musicXml, revert] {
+        for (QAction* action : {save, saveAs, forTablet, musicXml})
             action->setEnabled(target->score() != nullptr);
         revert->setEnabled(target->score() != nullptr && target->score()->hasPath());
     });

@@ -32,6 +32,7 @@ enum class ShellPanel {
     InfoPanel,
     // The object-information panel of the selected objects.
     ImageInfo,
+    ErrorCheck,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -26,9 +26,16 @@ public:
     const std::string& text() const { return m_text; }
     int32_t depth() const { return m_depth; }
     void clear();
+    // Room for the given number of bytes, so a long document is not copied as
+    // it grows.
+    void reserve(std::size_t bytes) { m_text.reserve(bytes); }
+    // Hands the text over and starts an empty one at depth 0.
+    std::string takeText();
 
     // One line of finished markup at the current depth.
     void line(std::string_view markup);
+    // One line of finished markup at the left edge, whatever the depth.
+    void unindentedLine(std::string_view markup);
     // <name a="v"> and one level deeper; closeElement goes back a level first.
     void openElement(std::string_view name, Attributes attributes = {});
     void closeElement(std::string_view name);
@@ -38,7 +45,9 @@ public:
     void textElement(std::string_view name, std::string_view content, Attributes attributes = {});
 
 private:
-    std::string startTag(std::string_view name, Attributes attributes) const;
+    // The text is written straight into the document, without copies.
+    void appendEscaped(std::string_view text);
+    void appendStartTag(std::string_view name, Attributes attributes);
 
     std::string m_text;
     int32_t m_depth = 0;

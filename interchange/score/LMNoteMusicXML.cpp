@@ -157,7 +157,11 @@ float LMNote::calcDur() const
 
 float LMNote::getXMLNoteDuration() const
 {
-    return m_chord != nullptr ? m_chord->noteDuration() : calcDur();
+    if (m_chord == nullptr)
+        return calcDur();
+    // A chord built in code may not carry its length yet; its members' length
+    // stands for it then, as a duration of 0 is not a MusicXML duration.
+    return m_chord->noteDuration() > 0.0f ? m_chord->noteDuration() : m_chord->getXMLNoteDuration();
 }
 
 void LMNote::writeXML(float measureX, int32_t voice, int32_t firstStaff, MusicXMLWriterState& state) const

@@ -1,0 +1,388 @@
+// The content of one measure of one part: the cross-staff voice, then the
+// part's voices joined by backup and forward, with clef and staff-kind changes
+// at their time and hairpins as wedge directions.
+#include "interchange/MusicXMLScoreWriter.h"
+#include "interchange/MusicXMLScoreWriterParts.h"
+
+#include <algorithm>
+
+#include "document/ScoreView.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/NoteGroup.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/measures/ClefPoint.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/pages/MSpine.h"
+#include "model/signs/LMDynamics.h"
+#include "model/staves/LMStaff.h"
+#include "model/text/LMText.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t hairpinCode = 145;
+constexpr int32_t titleTextCode = 101;
+// Gaps and overlaps of this many divisions or fewer are rounding, not time.
+constexpr int32_t divisionSlack = 2;
+
+int32_t divisionsOf(float quarters)
+{
+    return iRound(quarters * static_cast<float>(MusicXMLScoreWriter::divisionsPerQuarter));
+}
+
+// The written length in quarters of a note, chord or rest.
+float xmlDurationOf(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->getXMLNoteDuration();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->getXMLNoteDuration();
+    return 0.0f;
+}
+
+const NoteGroup* beamOf(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->beam().get();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->beam().get();
+    return nullptr;
+}
+
+const NoteGroup* tupletOf(const LMImage& image)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        return note->tupletImage().get();
+    if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        return rest->tupletImage().get();
+    return nullptr;
+}
+
+int32_t staffOf(const LMImage* image)
+{
+    return image != nullptr && image->staffAssoc() != nullptr ? image->staffAssoc()->gStaffNum() : -1;
+}
+
+bool listHolds(const std::vector<LMImage*>& list, const LMImage* image)
+{
+    return std::find(list.begin(), list.end(), image) != list.end();
+}
+
+// Appends the members of the measure that the list does not hold yet.
+template <typename Members>
+void appendMembersOfMeasure(const Members& members, int32_t measure, std::vector<LMImage*>& list)
+{
+    for (auto* member : members)
+        if (member != nullptr && member->measureNum() == measure && !listHolds(list, member))
+            list.push_back(member);
+}
+
+}  // namespace
+
+void MusicXMLScoreWriter::writeNoteOrRest(const LMImage& image, float measureX, int32_t voiceNumber, int32_t firstStaff)
+{
+    if (const auto* note = dynamic_cast<const LMNote*>(&image))
+        note->writeXML(measureX, voiceNumber, firstStaff, m_state);
+    else if (const auto* rest = dynamic_cast<const LMRest*>(&image))
+        rest->writeXMLTo(measureX, voiceNumber, firstStaff, m_state);
+}
+
+void MusicXMLScoreWriter::moveTo(float position, float& written, int32_t& voiceNumber)
+{
+    XmlWriter& xml = m_state.xml();
+    const int32_t ahead = divisionsOf(position - written);
+    const int32_t behind = divisionsOf(written - position);
+    if (position > written && ahead > divisionSlack) {
+        xml.openElement("forward");
+        xml.textElement("duration", std::to_string(ahead));
+        xml.textElement("voice", std::to_string(voiceNumber));
+        xml.closeElement("forward");
+    } else if (written > position && behind > divisionSlack) {
+        xml.openElement("backup");
+        xml.textElement("duration", std::to_string(behind));
+        xml.closeElement("backup");
+        ++voiceNumber;
+    }
+}
+
+void MusicXMLScoreWriter::writeStaffKindChange(
+    PartState& part, int32_t listIndex, int32_t measure, float position, bool numbered)
+{
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= PartState::slots)
+        return;
+    const auto& list = part.masterStaffTypeArray[static_cast<std::size_t>(listIndex)];
+    if (part.staffTypeCounter >= list.size())
+        return;
+    const PartState::StaffKindChange& change = list[part.staffTypeCounter];
+    if (change.measure > measure || change.position < position)
+        return;
+    ++part.staffTypeCounter;
+    XmlWriter& xml = m_state.xml();
+    xml.openElement("attributes");
+    if (numbered)
+        xml.openElement("staff-details", {{"number", std::to_string(listIndex + 1)}});
+    else
+        xml.openElement("staff-details");
+    xml.textElement("staff-lines", std::to_string(staffLinesFromCode(change.kind)));
+    xml.closeElement("staff-details");
+    xml.closeElement("attributes");
+}
+
+void MusicXMLScoreWriter::checkForClefsTo(PartState& part, MeasureState& state, float position)
+{
+    XmlWriter& xml = m_state.xml();
+    for (std::size_t s = 0; s < PartState::slots; ++s) {
+        if (state.cDataCounter[s] == -1 || !state.cData[s])
+            continue;
+        const auto& points = state.cData[s]->clefPointList();
+        while (static_cast<std::size_t>(state.cDataCounter[s]) < points.size()
+            && position >= points[static_cast<std::size_t>(state.cDataCounter[s])]->beatPos()) {
+            const int32_t clef = points[static_cast<std::size_t>(state.cDataCounter[s])]->cType();
+            if (clef != part.clefs[s]) {
+                xml.openElement("attributes");
+                writeClefTo(clef, static_cast<int32_t>(s) + 1);
+                xml.closeElement("attributes");
+                part.clefs[s] = clef;
+            }
+            ++state.cDataCounter[s];
+        }
+    }
+}
+
+void MusicXMLScoreWriter::buildCData(MeasureState& state, const MeasureInfo& info, const PartState& part) const
+{
+    const int32_t staves = part.lastStaff - part.firstStaff + 1;
+    for (int32_t s = 0; s < staves && static_cast<std::size_t>(s) < PartState::slots; ++s) {
+        state.cData[static_cast<std::size_t>(s)] = info.getClefDataOn(part.firstStaff + s);
+        state.cDataCounter[static_cast<std::size_t>(s)] = 0;
+    }
+}
+
+void MusicXMLScoreWriter::findDecresEndingIn(int32_t measure, int32_t voice)
+{
+    m_dimArray.clear();
+    const MeasureMaster& store = m_score.measureMaster();
+    for (int32_t later = measure + 1; later <= measure + 3 && later < store.measureCount(); ++later) {
+        const Measure* stored = store.measureAt(voice, later);
+        if (stored == nullptr)
+            continue;
+        for (const std::shared_ptr<LMImage>& image : stored->noteList())
+            if (image->routineCode() == hairpinCode)
+                if (const auto* hairpin = dynamic_cast<const LMGraphics*>(image.get());
+                    hairpin != nullptr && hairpin->measureNum2() == measure)
+                    m_dimArray.push_back(hairpin);
+    }
+}
+
+void MusicXMLScoreWriter::generateCrossStaffArray(const PartState& part, int32_t m, std::vector<LMImage*>& list) const
+{
+    list.clear();
+    if (part.firstStaff == part.lastStaff)
+        return;
+    const MeasureMaster& store = m_score.measureMaster();
+    const int32_t vps = ScoreView::voicesPerStaff;
+    for (int32_t voice = part.firstStaff * vps; voice < (part.lastStaff + 1) * vps; ++voice) {
+        const Measure* measure = store.measureAt(voice, m);
+        if (measure == nullptr || measure->hidden())
+            continue;
+        const int32_t staff = voice / vps;
+        for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
+            const int32_t code = image->routineCode();
+            if (!isANoteOrRest(code))
+                continue;
+            if (const NoteGroup* beam = beamOf(*image)) {
+                const auto& members = beam->noteList();
+                if (std::any_of(members.begin(), members.end(),
+                        [staff](const LMImage* member) { return staffOf(member) != staff; }))
+                    appendMembersOfMeasure(members, m, list);
+            }
+            if (isANote(code))
+                if (const auto* note = dynamic_cast<const LMNote*>(image.get());
+                    note != nullptr && note->hasSlur() && note->slurObject()) {
+                    const auto& members = note->slurObject()->noteList();
+                    if (std::any_of(members.begin(), members.end(),
+                            [staff](const LMNote* member) { return staffOf(member) != staff; }))
+                        appendMembersOfMeasure(members, m, list);
+                }
+        }
+    }
+    // A tuplet goes whole with any of its notes; what it adds is looked at too.
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (const NoteGroup* tuplet = tupletOf(*list[k]))
+            appendMembersOfMeasure(tuplet->noteList(), m, list);
+    std::stable_sort(list.begin(), list.end(),
+        [](const LMImage* a, const LMImage* b) { return a->beatPos() < b->beatPos(); });
+
+    const MeasureInfo* info = m_score.measureInfo(m);
+    const float multiplier = info != nullptr ? info->beatMultiplier() : 1.0f;
+    float reached = 0.0f;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (!isAnyNoteOrRest(list[k]->routineCode()))
+            continue;
+        if (durRound(list[k]->beatPos() - reached) > 0.0f)
+            k = fillGap(part, m, list, reached, list[k]->beatPos(), multiplier, k);
+        reached = durRound(list[k]->beatPos() + xmlDurationOf(*list[k]) / multiplier);
+    }
+}
+
+std::size_t MusicXMLScoreWriter::fillGap(const PartState& part, int32_t m, std::vector<LMImage*>& list,
+    float gapStart, float gapEnd, float beatMultiplier, std::size_t index) const
+{
+    const MeasureMaster& store = m_score.measureMaster();
+    const int32_t vps = ScoreView::voicesPerStaff;
+    for (int32_t voice = part.firstStaff * vps; voice < (part.lastStaff + 1) * vps; ++voice) {
+        const Measure* measure = store.measureAt(voice, m);
+        if (measure == nullptr)
+            continue;
+        for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
+            if (isAnyNoteOrRest(image->routineCode()) && image->beatPos() == gapStart) {
+                const float end = image->beatPos() + xmlDurationOf(*image) / beatMultiplier;
+                if (end <= gapEnd && !listHolds(list, image.get())) {
+                    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), image.get());
+                    ++index;
+                    gapStart = end;
+                }
+            }
+            if (gapStart >= gapEnd)
+                return index;
+        }
+    }
+    return index;
+}
+
+float MusicXMLScoreWriter::transferExtraVoiceTo(
+    PartState& part, MeasureState& state, const MeasureInfo& info, int32_t measure)
+{
+    float written = 0.0f;
+    float reached = 0.0f;
+    int32_t voiceNumber = 1;
+    for (const LMImage* image : state.crossStaff) {
+        const int32_t code = image->routineCode();
+        if (isAGraceImage(code) || !isAnyNoteOrRest(code))
+            continue;
+        checkForClefsTo(part, state, reached);
+        const float position = image->beatPos() * state.beatMultiplier;
+        moveTo(position, written, voiceNumber);
+        for (int32_t list = 0; list < 2; ++list)
+            writeStaffKindChange(part, list, measure, position, true);
+        writeNoteOrRest(*image, state.measureX, voiceNumber, part.firstStaff);
+        const float duration = xmlDurationOf(*image);
+        written = position + duration;
+        reached = image->beatPos() + duration / state.beatMultiplier;
+    }
+    checkForClefsTo(part, state, static_cast<float>(info.numBeats()));
+    return written;
+}
+
+void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureInfo& info, int32_t m)
+{
+    const int32_t vps = ScoreView::voicesPerStaff;
+    const int32_t f = part.firstStaff;
+    const int32_t l = part.lastStaff;
+    MeasureState state;
+    state.beatMultiplier = info.beatMultiplier();
+    if (state.beatMultiplier <= 0.0f)
+        state.beatMultiplier = 1.0f;
+    const float bm = state.beatMultiplier;
+    if (const MSpine* spine = m_score.spineFromMeasure(m))
+        state.measureX = spine->startMeasure();
+    buildCData(state, info, part);
+
+    generateCrossStaffArray(part, m, state.crossStaff);
+    float written = state.crossStaff.empty() ? 0.0f : transferExtraVoiceTo(part, state, info, m);
+    float reached = 0.0f;
+    int32_t voiceNumber = 1;
+    XmlWriter& xml = m_state.xml();
+    const MeasureMaster& store = m_score.measureMaster();
+    const int32_t firstVoice = f * vps;
+    const int32_t lastVoice = (l + 1) * vps - 1;
+    for (int32_t voice = firstVoice; voice <= lastVoice; ++voice) {
+        findDecresEndingIn(m, voice);
+        const int32_t staffInPart = voice / vps - f;
+        // Each staff of a part numbers its voices from its own floor.
+        if (staffInPart == 1 && voiceNumber < 3)
+            voiceNumber = 3;
+        else if (staffInPart == 2 && voiceNumber < 5)
+            voiceNumber = 5;
+        const Measure* measure = store.measureAt(voice, m);
+        if (measure != nullptr && !measure->hidden() && !measure->noteList().empty()) {
+            if (voice != firstVoice && divisionsOf(written) > 0) {
+                xml.openElement("backup");
+                xml.textElement("duration", std::to_string(divisionsOf(written)));
+                xml.closeElement("backup");
+                ++voiceNumber;
+                written = 0.0f;
+                reached = 0.0f;
+            }
+            std::size_t pendingDim = 0;
+            const auto endCrescendos = [&](bool all) {
+                for (auto it = m_crescArray.begin(); it != m_crescArray.end();) {
+                    if ((*it)->measureNum2() == m && (all || reached >= (*it)->beatPos2())) {
+                        (*it)->writeCrescEndTo(reached, voiceNumber, f, m_state);
+                        it = m_crescArray.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            };
+            for (const std::shared_ptr<LMImage>& image : measure->noteList()) {
+                if (listHolds(state.crossStaff, image.get()))
+                    continue;
+                const int32_t code = image->routineCode();
+                if (isAGraceImage(code)) {
+                    // Grace notes are not written.
+                } else if (isAnyNoteOrRest(code)) {
+                    if (voice % vps == 0)
+                        checkForClefsTo(part, state, reached);
+                    const float position = image->beatPos() * bm;
+                    moveTo(position, written, voiceNumber);
+                    writeStaffKindChange(part, staffInPart, m, position, f != l);
+                    writeNoteOrRest(*image, state.measureX, voiceNumber, f);
+                    const float duration = xmlDurationOf(*image);
+                    written = position + duration;
+                    reached = image->beatPos() + duration / bm;
+                } else if (isATextImage(code) && code != titleTextCode) {
+                    if (const auto* text = dynamic_cast<const LMText*>(image.get()))
+                        text->writeXML(f, reached, m_state);
+                } else if (isADynamic(code)) {
+                    if (const auto* dynamic = dynamic_cast<const LMDynamics*>(image.get()))
+                        dynamic->writeXMLTo(voiceNumber, f, reached, m_state);
+                } else if (code == hairpinCode) {
+                    if (const auto* hairpin = dynamic_cast<const LMGraphics*>(image.get())) {
+                        if (hairpin->measureNum() == hairpin->measureNum2()) {
+                            hairpin->writeXMLCrescDimTo(reached, voiceNumber, f, m_state);
+                        } else if (hairpin->measureNum() < hairpin->measureNum2()) {
+                            m_crescArray.push_back(hairpin);
+                            hairpin->writeCrescStartTo(reached, voiceNumber, f, m_state);
+                        } else {
+                            hairpin->writeDimEndTo(reached, voiceNumber, f, m_state);
+                        }
+                    }
+                }
+                // A hairpin ends, or a diminuendo drawn from this measure
+                // starts, once the stream has reached its point.
+                endCrescendos(false);
+                if (pendingDim < m_dimArray.size() && reached >= m_dimArray[pendingDim]->beatPos2()) {
+                    m_dimArray[pendingDim]->writeDimStartTo(reached, voiceNumber, f, m_state);
+                    ++pendingDim;
+                }
+            }
+            endCrescendos(true);
+            for (; pendingDim < m_dimArray.size(); ++pendingDim)
+                m_dimArray[pendingDim]->writeDimStartTo(reached, voiceNumber, f, m_state);
+        }
+        if (voice == lastVoice)
+            checkForClefsTo(part, state, static_cast<float>(info.numBeats()));
+    }
+    state.crossStaff.clear();
+}
+
+}  // namespace tessarel

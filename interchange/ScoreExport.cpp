@@ -1,0 +1,87 @@
+#include "interchange/ScoreExport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <span>
+
+#include "document/ScoreView.h"
+#include "interchange/GuidoScoreWriter.h"
+#include "interchange/MusicXMLScoreWriter.h"
+#include "platform/AtomicFile.h"
+
+namespace tessarel {
+
+namespace {
+
+bool scoreExportWrite(const std::filesystem::path& path, const std::string& text, std::string* error)
+{
+    std::string reason;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes, text.size()), &reason))
+        return true;
+    if (error != nullptr)
+        *error = reason;
+    return false;
+}
+
+}  // namespace
+
+ScoreExport::Format ScoreExport::formatOf(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".gmn")
+        return Format::Gmn;
+    if (extension == ".musicxml" || extension == ".xml")
+        return Format::MusicXml;
+    return Format::None;
+}
+
+std::string ScoreExport::guidoText(const ScoreView& score, const GmnOptions& options)
+{
+    std::string text = "%% GMN Converted from TessarelPro File Version " + std::to_string(score.version()) + "\n";
+    text += GmnOptions::levelComment(options.guidoLevel());
+    text += "\n";
+    if (options.guidoLevel() >= 1)
+        text += options.shouldIncludeGraphics() ? "%% Graphics Voice Included...\n" : "%% Graphics Voice Excluded...\n";
+    GuidoScoreWriter writer(score, options);
+    writer.convertToGuido(text);
+    return text;
+}
+
+std::string ScoreExport::musicXmlText(const ScoreView& score)
+{
+    std::string text;
+    text.reserve(4096);
+    MusicXMLScoreWriter writer(score);
+    writer.writeXMLData(text);
+    return text;
+}
+
+bool ScoreExport::writeGuido(
+    const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error)
+{
+    return scoreExportWrite(path, guidoText(score, options), error);
+}
+
+bool ScoreExport::writeMusicXml(const ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    return scoreExportWrite(path, musicXmlText(score), error);
+}
+
+bool ScoreExport::write(
+    const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error)
+{
+    switch (formatOf(path)) {
+    case Format::Gmn: return writeGuido(score, options, path, error);
+    case Format::MusicXml: return writeMusicXml(score, path, error);
+    case Format::None: break;
+    }
+    if (error != nullptr)
+        *error = "no text export for the extension \"" + path.extension().string() + "\"";
+    return false;
+}
+
+}  // namespace tessarel

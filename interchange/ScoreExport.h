@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "settings/GmnOptions.h"
+
+namespace tessarel {
+
+class ScoreView;
+
+// The text exports of a whole score, written to a file through AtomicFile:
+// GMN ("gmn") and MusicXML ("musicxml" or "xml"). Each call runs a fresh
+// writer on an empty buffer; a failed write leaves any old file as it was and
+// says why in *error.
+class ScoreExport {
+public:
+    enum class Format { None, Gmn, MusicXml };
+    // The text format a path's extension names (case ignored); None for others.
+    static Format formatOf(const std::filesystem::path& path);
+
+    // The GMN text: the export's header comment lines, then the composition.
+    static std::string guidoText(const ScoreView& score, const GmnOptions& options);
+    static std::string musicXmlText(const ScoreView& score);
+
+    static bool writeGuido(
+        const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error);
+    static bool writeMusicXml(const ScoreView& score, const std::filesystem::path& path, std::string* error);
+    // By the path's extension; false with *error for a path of no text format.
+    static bool write(
+        const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error);
+};
+
+}  // namespace tessarel

@@ -1,0 +1,489 @@
+// The whole-score MusicXML writer: the part table and its groups, the part
+// names, the measure attributes, voices joined by backup and forward, clef
+// signs, and documents that validate against the MusicXML schema.
+#include "interchange/MusicXMLScoreWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/SampleScore.h"
+#include "document/ScoreView.h"
+#include "interchange/ScoreExport.h"
+#include "interchange/gmn/GuidoConverter.h"
+#include "model/beams/LMBeam.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/lines/LMGraphics.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "tests/support/MusicXmlSchema.h"
+
+namespace tessarel {
+namespace {
+namespace musicxml_score_writer_test {
+
+std::unique_ptr<ScoreView> importedScore(std::string_view text)
+{
+    GuidoConverter converter;
+    GmnImportError error;
+    auto score = converter.importScore(text, &error);
+    EXPECT_TRUE(score != nullptr) << text << "\n" << error.text();
+    return score;
+}
+
+std::string exported(const ScoreView& score)
+{
+    std::string text;
+    MusicXMLScoreWriter writer(score);
+    writer.setEncodingDate("2026-01-02");
+    writer.writeXMLData(text);
+    return text;
+}
+
+// The text between the start of a part's element and its end.
+std::string partText(const std::string& text, int32_t part)
+{
+    const std::string open = "<part id=\"P" + std::to_string(part) + "\">";
+    const std::size_t start = text.find(open);
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start, text.find("</part>", start) - start);
+}
+
+// The text of measure m (from 1) of a part.
+std::string measureText(const std::string& text, int32_t part, int32_t measure)
+{
+    const std::string body = partText(text, part);
+    const std::size_t start = body.find("<measure number=\"" + std::to_string(measure) + "\"");
+    if (start == std::string::npos)
+        return {};
+    return body.substr(start, body.find("</measure>", start) - start);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Moves everything voice `from` holds into voice `to`, measure by measure.
+void moveVoiceContents(ScoreView& score, int32_t from, int32_t to)
+{
+    MeasureMaster& store = score.measureMaster();
+    for (int32_t m = 0; m < store.measureCount(); ++m) {
+        const Measure::ImageList images = store.measureAt(from, m)->noteList();
+        for (const auto& image : images) {
+            store.measureAt(from, m)->softRemoveImage(*image);
+            image->setVoiceNum(to);
+            store.measureAt(to, m)->addAnyImage(image);
+        }
+    }
+}
+
+constexpr const char* fourStaves = "{ [ c/4 d e f ], [ \\beam( g/8 a ) b/4 c2/2 ], [ e/2 f ], [ g/1 ] }";
+
+TEST(MusicXMLScoreWriter, ACrossingBeamJoinsTwoStavesInOnePart)
+{
+    auto score = importedScore(fourStaves);
+    ASSERT_TRUE(score);
+    // The beam of staff 2 reaches a note standing on staff 3.
+    const Measure& second = *score->measureMaster().measureAt(ScoreView::voicesPerStaff, 0);
+    const LMNote* beamed = nullptr;
+    for (const auto& image : second.noteList())
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr && note->beam())
+            beamed = note;
+    ASSERT_NE(beamed, nullptr);
+    LMImage* member = beamed->beam()->noteList().back();
+    member->setStaffAssocOnly(score->findSystemFromMeasure(0)->findStaffObjWithGNum(2));
+
+    MusicXMLScoreWriter writer(*score);
+    writer.buildPartStructure();
+    const std::vector<MusicXMLScoreWriter::PartRecord> expected {{1, 0, 0}, {2, 1, 2}, {3, 3, 3}};
+    ASSERT_EQ(writer.parts().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writer.parts()[i].partNumber, expected[i].partNumber);
+        EXPECT_EQ(writer.parts()[i].firstStaff, expected[i].firstStaff);
+        EXPECT_EQ(writer.parts()[i].lastStaff, expected[i].lastStaff);
+    }
+    const std::string text = exported(*score);
+    EXPECT_NE(measureText(text, 2, 1).find("<staves>2</staves>"), std::string::npos) << partText(text, 2);
+    EXPECT_NE(text.find("<score-part id=\"P3\">"), std::string::npos);
+    EXPECT_EQ(text.find("<score-part id=\"P4\">"), std::string::npos);
+    // The beam's notes come first, as the part's cross-staff voice.
+    const std::string measure = measureText(text, 2, 1);
+    EXPECT_LT(measure.find("<step>G</step>"), measure.find("<step>E</step>")) << measure;
+    test::expectValidMusicXml(text, "musicxml-writer/crossing-beam.xml");
+}
+
+TEST(MusicXMLScoreWriter, BraceTypesGroupTheParts)
+{
+    struct Row {
+        const char* name;
+        int32_t braceType;
+        std::vector<std::string> expected;
+        std::vector<std::string> absent;
+    };
+    const Row rows[] = {
+        {"brace over all", 0,
+            {"<part-group number=\"1\" type=\"start\">\n\t\t\t<group-symbol default-x=\"-7\">brace</group-symbol>\n"
+             "\t\t\t<group-barline>yes</group-barline>\n\t\t</part-group>\n\t\t<score-part id=\"P1\">",
+                "</score-part>\n\t\t<part-group number=\"1\" type=\"stop\"/>\n\t</part-list>"},
+            {}},
+        {"bracket over all", 1, {"<group-symbol default-x=\"-7\">bracket</group-symbol>"}, {"brace<"}},
+        {"brace over the last two", 2,
+            {"<part-group number=\"1\" type=\"start\">\n\t\t\t<group-symbol default-x=\"-7\">brace</group-symbol>\n"
+             "\t\t\t<group-barline>yes</group-barline>\n\t\t</part-group>\n\t\t<score-part id=\"P3\">"},
+            {}},
+        {"no groups", 3, {}, {"part-group"}},
+        {"a kind the set-up does not know", 7, {}, {"part-group"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = importedScore(fourStaves);
+        ASSERT_TRUE(score);
+        score->getCBlock().stavesPerSystem = 4;
+        score->getCBlock().braceType = row.braceType;
+        const std::string text = exported(*score);
+        for (const std::string& part : row.expected)
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text.substr(0, text.find("<part id"));
+        for (const std::string& part : row.absent)
+            EXPECT_EQ(text.find(part), std::string::npos) << part;
+        test::expectValidMusicXml(text, "musicxml-writer/braces-" + std::to_string(row.braceType) + ".xml");
+    }
+}
+
+TEST(MusicXMLScoreWriter, EachExportStartsItsGroupsAfresh)
+{
+    auto score = importedScore(fourStaves);
+    ASSERT_TRUE(score);
+    score->getCBlock().stavesPerSystem = 4;
+    score->getCBlock().braceType = 0;
+    MusicXMLScoreWriter writer(*score);
+    std::string first;
+    writer.writeXMLData(first);
+    ASSERT_NE(first.find("part-group"), std::string::npos);
+    score->getCBlock().braceType = 7;
+    std::string second;
+    writer.writeXMLData(second);
+    EXPECT_EQ(second.find("part-group"), std::string::npos);
+    EXPECT_EQ(occurrences(second, "<score-partwise"), 1u) << "the second document holds only itself";
+}
+
+TEST(MusicXMLScoreWriter, UnlabelledStavesAreNamedButNotPrinted)
+{
+    auto score = importedScore(fourStaves);
+    ASSERT_TRUE(score);
+    const std::string text = exported(*score);
+    EXPECT_NE(text.find("<part-name print-object=\"no\">Staff 3</part-name>"), std::string::npos);
+    EXPECT_NE(text.find("<part-abbreviation print-object=\"no\">St 3</part-abbreviation>"), std::string::npos);
+    EXPECT_NE(text.find("<instrument-name>Staff 3</instrument-name>"), std::string::npos);
+}
+
+TEST(MusicXMLScoreWriter, DivisionsKeysAndTimes)
+{
+    auto score = importedScore("{ [ \\meter<\"3/4\"> c/4 d e f g a b c d ], [ \\meter<\"3/4\"> c0/2. ] }");
+    ASSERT_TRUE(score);
+    // The third measure changes to one flat.
+    MeasureInfo& third = *score->measureInfo(2);
+    third.changeKeySigType(-1);
+    third.setDisplayKeySig(true);
+    third.setKeySigObj(third.buildNewKeySig(-1));
+    const std::string text = exported(*score);
+    for (int32_t part = 1; part <= 2; ++part) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(measureText(text, part, 1).find("<divisions>36960</divisions>"), std::string::npos);
+        EXPECT_EQ(measureText(text, part, 2).find("<divisions>"), std::string::npos);
+        EXPECT_NE(measureText(text, part, 2).find("<attributes>"), std::string::npos) << "written also when empty";
+        EXPECT_NE(measureText(text, part, 1).find("<beats>3</beats>\n"), std::string::npos);
+    }
+    EXPECT_EQ(measureText(text, 1, 1).find("<key>"), std::string::npos) << "C major is where the part starts";
+    const std::string changed = measureText(text, 1, 3);
+    EXPECT_NE(changed.find("<key>"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("<fifths>-1</fifths>"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("<mode>major</mode>"), std::string::npos);
+    test::expectValidMusicXml(text, "musicxml-writer/keys.xml");
+}
+
+TEST(MusicXMLScoreWriter, ASecondVoiceFollowsABackup)
+{
+    auto score = importedScore("{ [ c/4 d e f ], [ g/2 a ] }");
+    ASSERT_TRUE(score);
+    moveVoiceContents(*score, ScoreView::voicesPerStaff, 1);
+    const std::string measure = measureText(exported(*score), 1, 1);
+    const std::size_t backup = measure.find("<backup>\n\t\t\t\t<duration>147840</duration>\n\t\t\t</backup>");
+    ASSERT_NE(backup, std::string::npos) << measure;
+    EXPECT_EQ(occurrences(measure, "<backup>"), 1u);
+    EXPECT_EQ(occurrences(measure, "<forward>"), 0u);
+    EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 4u);
+    EXPECT_EQ(occurrences(measure.substr(backup), "<voice>2</voice>"), 2u) << measure;
+}
+
+TEST(MusicXMLScoreWriter, ALateFirstNoteFollowsAForward)
+{
+    struct Row {
+        const char* name;
+        const char* gmn;
+        int32_t removed;  // notes taken from the start of measure 1
+        const char* forward;
+    };
+    const Row rows[] = {
+        {"4/4 from beat 2", "[ c/4 d e f ]", 2, "<duration>73920</duration>\n\t\t\t\t<voice>1</voice>"},
+        {"6/8 from beat 3", "[ \\meter<\"6/8\"> c/8 d e f g a ]", 3, "<duration>55440</duration>\n\t\t\t\t<voice>1</voice>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = importedScore(row.gmn);
+        ASSERT_TRUE(score);
+        Measure& first = *score->measureMaster().measureAt(0, 0);
+        for (int32_t i = 0; i < row.removed; ++i) {
+            const auto note = std::find_if(first.noteList().begin(), first.noteList().end(),
+                [](const auto& image) { return isAnyNoteOrRest(image->routineCode()); });
+            ASSERT_NE(note, first.noteList().end());
+            first.softRemoveImage(**note);
+        }
+        const std::string text = exported(*score);
+        const std::string measure = measureText(text, 1, 1);
+        EXPECT_NE(measure.find("<forward>\n\t\t\t\t" + std::string(row.forward)), std::string::npos) << measure;
+        EXPECT_EQ(occurrences(measure, "<backup>"), 0u);
+        test::expectValidMusicXml(text, "musicxml-writer/forward.xml");
+    }
+}
+
+TEST(MusicXMLScoreWriter, ClefCodesWriteTheirSigns)
+{
+    struct Row {
+        int32_t code;
+        std::string sign;
+        int32_t line;
+        int32_t octave;
+    };
+    const Row rows[] = {
+        {10, "G", 2, 0}, {11, "F", 4, 0}, {12, "C", 3, 0}, {13, "C", 4, 0}, {14, "G", 2, 1}, {15, "G", 2, -1},
+        {16, "F", 4, -1}, {17, "percussion", 3, 0}, {320, "G", 2, 2}, {321, "F", 4, -2}, {322, "G", 1, 0},
+        {323, "C", 5, 0}, {324, "C", 2, 0}, {325, "C", 1, 0}, {326, "F", 3, 0}, {327, "F", 5, 0},
+        {328, "percussion", 3, 0}, {329, "F", 4, 1}, {99, "G", 2, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        const MusicXMLScoreWriter::ClefSign sign = MusicXMLScoreWriter::clefSignOf(row.code);
+        EXPECT_EQ(sign.sign, row.sign);
+        EXPECT_EQ(sign.line, row.line);
+        EXPECT_EQ(sign.octave, row.octave);
+    }
+}
+
+TEST(MusicXMLScoreWriter, AOneStaffPartWritesItsFirstClefBeforeItsFirstNote)
+{
+    auto score = importedScore("{ [ c/4 d e f ], [ \\clef<\"f4\"> c0/1 ] }");
+    ASSERT_TRUE(score);
+    const std::string text = exported(*score);
+    const std::string bass = measureText(text, 2, 1);
+    const std::size_t clef = bass.find("<clef number=\"1\">\n\t\t\t\t\t<sign>F</sign>\n\t\t\t\t\t<line>4</line>");
+    ASSERT_NE(clef, std::string::npos) << bass;
+    EXPECT_LT(clef, bass.find("<note"));
+    EXPECT_EQ(occurrences(partText(text, 2), "<clef "), 1u) << "a clef equal to the current one is not written again";
+}
+
+TEST(MusicXMLScoreWriter, TenthsRoundAsTheProgramRounds)
+{
+    EXPECT_EQ(MusicXMLScoreWriter::tenths(24.0), 40);
+    EXPECT_EQ(MusicXMLScoreWriter::tenths(42.0), 70);
+    EXPECT_EQ(MusicXMLScoreWriter::tenths(0.3), 0);
+    EXPECT_EQ(MusicXMLScoreWriter::tenths(0.31), 1);
+}
+
+TEST(MusicXMLScoreWriter, StaffLinesByKind)
+{
+    EXPECT_EQ(MusicXMLScoreWriter::staffLinesFromCode(0), 5);
+    EXPECT_EQ(MusicXMLScoreWriter::staffLinesFromCode(259), 0);
+}
+
+TEST(MusicXMLScoreWriter, AClefChangeStandsBeforeTheNoteThatReachesIt)
+{
+    auto score = importedScore("[ c/4 d e f ]");
+    ASSERT_TRUE(score);
+    score->measureInfo(0)->addClefPointOnAt(11, 0, 2.0f);
+    const std::string measure = measureText(exported(*score), 1, 1);
+    const std::size_t bass = measure.find("<sign>F</sign>");
+    ASSERT_NE(bass, std::string::npos) << measure;
+    // After the second note (ending at beat 2), before the third.
+    EXPECT_LT(measure.find("<step>D</step>"), bass);
+    EXPECT_GT(measure.find("<step>E</step>"), bass);
+    EXPECT_EQ(occurrences(measure, "<clef "), 2u) << "the treble clef first, then the bass clef";
+}
+
+TEST(MusicXMLScoreWriter, ARepeatStartIsWrittenAtTheLeftOfItsMeasure)
+{
+    auto score = importedScore("[ c/4 d e f g a b c2 c d e f ]");
+    ASSERT_TRUE(score);
+    MSpine* spine = score->spineFromMeasure(1);
+    ASSERT_TRUE(spine != nullptr && spine->barline());
+    spine->barline()->setHasBeginRepeat(true);
+    const std::string text = exported(*score);
+    const std::string second = measureText(text, 1, 2);
+    const std::string forward = "<barline location=\"left\">\n\t\t\t\t<bar-style>heavy-light</bar-style>\n"
+                                "\t\t\t\t<repeat direction=\"forward\"/>\n\t\t\t</barline>";
+    const std::size_t at = second.find(forward);
+    ASSERT_NE(at, std::string::npos) << second;
+    EXPECT_LT(at, second.find("<note"));
+    EXPECT_EQ(measureText(text, 1, 1).find("<barline"), std::string::npos);
+    EXPECT_EQ(measureText(text, 1, 3).find("<barline"), std::string::npos);
+    test::expectValidMusicXml(text, "musicxml-writer/repeat.xml");
+}
+
+TEST(MusicXMLScoreWriter, PagesAndSystemsStartWithPrintElements)
+{
+    std::string gmn = "[ ";
+    for (int32_t i = 0; i < 40; ++i)
+        gmn += "c/4 d e f ";
+    gmn += "]";
+    auto score = importedScore(gmn);
+    ASSERT_TRUE(score);
+    const std::string text = exported(*score);
+    const std::string first = measureText(text, 1, 1);
+    EXPECT_NE(first.find("<print page-number=\"1\">"), std::string::npos) << first;
+    EXPECT_NE(first.find("<top-system-distance>"), std::string::npos);
+    EXPECT_EQ(first.find("new-page"), std::string::npos);
+    const System* second = score->nextSystem(score->findSystemFromMeasure(0));
+    ASSERT_NE(second, nullptr);
+    const std::string starting = measureText(text, 1, second->firstMeasure() + 1);
+    EXPECT_TRUE(starting.find("<print new-system=\"yes\">") != std::string::npos
+        || starting.find("<print new-page=\"yes\"") != std::string::npos) << starting;
+    EXPECT_EQ(occurrences(text, "<print"), [&] {
+        std::size_t systems = 0;
+        for (const System* system = score->findSystemFromMeasure(0); system != nullptr; system = score->nextSystem(system))
+            ++systems;
+        return systems;
+    }());
+    test::expectValidMusicXml(text, "musicxml-writer/systems.xml");
+}
+
+TEST(MusicXMLScoreWriter, HairpinsBecomeWedges)
+{
+    struct Row {
+        const char* name;
+        int32_t endMeasure;
+        float endBeat;
+        // Where the stop stands: after the note of this step, in measure endMeasure + 1.
+        const char* stopAfter;
+    };
+    const Row rows[] = {
+        {"within a measure", 0, 3.0f, nullptr},
+        {"across a barline", 1, 2.0f, "<step>A</step>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto score = importedScore("[ c/4 d e f g a b c2 ]");
+        ASSERT_TRUE(score);
+        auto hairpin = std::make_shared<LMGraphics>(145);
+        hairpin->setQVScore(score.get());
+        hairpin->setMeasureNum(0);
+        hairpin->setBeatPos(1.0f);
+        hairpin->setMeasureNum2(row.endMeasure);
+        hairpin->setBeatPos2(row.endBeat);
+        score->measureMaster().measureAt(0, 0)->addAnyImage(hairpin);
+        const std::string text = exported(*score);
+        const std::string first = measureText(text, 1, 1);
+        EXPECT_NE(first.find("type=\"crescendo\""), std::string::npos) << first;
+        if (row.stopAfter == nullptr) {
+            EXPECT_NE(first.find("type=\"stop\""), std::string::npos) << first;
+        } else {
+            EXPECT_EQ(first.find("type=\"stop\""), std::string::npos) << first;
+            const std::string second = measureText(text, 1, 2);
+            const std::size_t stop = second.find("type=\"stop\"");
+            ASSERT_NE(stop, std::string::npos) << second;
+            EXPECT_GT(stop, second.find(row.stopAfter)) << second;
+            EXPECT_LT(stop, second.find("<step>B</step>")) << second;
+        }
+        test::expectValidMusicXml(text, "musicxml-writer/wedge.xml");
+    }
+}
+
+// A beam of staff 1 reaching staff 2 makes one part of two staves; its notes
+// go first as voice 1, the gap before them filled with the note that starts
+// the measure; the second staff's voice follows a backup as voice 4.
+TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
+{
+    auto score = importedScore("{ [ c/4 \\beam( d/8 e ) f/4 g ], [ \\clef<\"f4\"> c0/1 ] }");
+    ASSERT_TRUE(score);
+    for (const auto& image : score->measureMaster().measureAt(0, 0)->noteList())
+        if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr && note->beam()) {
+            note->beam()->noteList().back()->setStaffAssocOnly(score->findSystemFromMeasure(0)->findStaffObjWithGNum(1));
+            break;
+        }
+    const std::string text = exported(*score);
+    const std::string measure = measureText(text, 1, 1);
+    std::vector<std::size_t> at;
+    for (const char* step : {"<step>C</step>\n\t\t\t\t\t<octave>4", "<step>D</step>", "<step>E</step>", "<step>F</step>",
+             "<step>G</step>", "<step>C</step>\n\t\t\t\t\t<octave>3"})
+        at.push_back(measure.find(step));
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(at[i], std::string::npos) << measure;
+        if (i > 0)
+            EXPECT_LT(at[i - 1], at[i]) << measure;
+    }
+    const std::size_t backup = measure.find("<backup>");
+    ASSERT_NE(backup, std::string::npos);
+    EXPECT_LT(at[4], backup);
+    EXPECT_LT(backup, at[5]);
+    EXPECT_EQ(occurrences(measure.substr(0, backup), "<voice>1</voice>"), 5u) << measure;
+    EXPECT_NE(measure.find("<voice>4</voice>", backup), std::string::npos) << measure;
+    test::expectValidMusicXml(text, "musicxml-writer/cross-staff.xml");
+}
+
+// Documents the project did not write by hand validate against the schema.
+TEST(MusicXMLScoreWriter, SampleScoresValidate)
+{
+    {
+        auto sample = SampleScore::build();
+        test::expectValidMusicXml(exported(*sample), "musicxml-writer/sample.xml");
+    }
+    {
+        auto large = SampleScore::buildLarge(80, 4);
+        const std::string text = exported(*large);
+        EXPECT_NE(text.find("<score-part id=\"P80\">"), std::string::npos);
+        test::expectValidMusicXml(text, "musicxml-writer/large.xml");
+    }
+}
+
+TEST(MusicXMLScoreWriter, GmnExamplesExportValidDocuments)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "gmn" / "gmn-examples";
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "the GMN corpus is not at " << folder;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".gmn")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int32_t exportedCount = 0;
+    // Every fifth file keeps the sanitized build quick; all of them share the writer.
+    for (std::size_t i = 0; i < files.size(); i += 5) {
+        SCOPED_TRACE(files[i].string());
+        GuidoConverter converter;
+        GmnImportError error;
+        auto score = converter.readGuidoFile(files[i].string(), &error);
+        if (!score)
+            continue;
+        ++exportedCount;
+        test::expectValidMusicXml(exported(*score), "musicxml-writer/corpus.xml");
+    }
+    EXPECT_GT(exportedCount, 20);
+}
+
+}  // namespace musicxml_score_writer_test
+}  // namespace
+}  // namespace tessarel
