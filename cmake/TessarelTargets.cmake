@@ -2,6 +2,9 @@
 
 function(tessarel_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Nothing reads the <target>_EXPORTS macro CMake defines for a shared library, and
+  # it would make each library's units differ from the precompiled header they share.
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
   if(TESSAREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     # GCC 12's optimiser reports out-of-bounds copies inside libstdc++'s own string and

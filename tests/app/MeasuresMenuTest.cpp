@@ -8,6 +8,7 @@
 
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
+#include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "platform/DefaultsStore.h"
 #include "views/ScoreWindow.h"

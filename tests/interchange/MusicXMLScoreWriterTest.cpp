@@ -432,8 +432,9 @@ TEST(MusicXMLScoreWriter, TheCrossStaffVoiceComesFirstWithItsGapFilled)
     for (std::size_t i = 0; i < at.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(at[i], std::string::npos) << measure;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(at[i - 1], at[i]) << measure;
+        }
     }
     const std::size_t backup = measure.find("<backup>");
     ASSERT_NE(backup, std::string::npos);

@@ -74,7 +74,6 @@ struct ClefScore : BreakScore {
 };
 
 bool clefCommandsYes() { return true; }
-bool clefCommandsNo() { return false; }
 
 TEST(ClefCommands, InsertingAtBeatZeroSignsTheEndOfTheMeasureBeforeAndKeepsPitches)
 {

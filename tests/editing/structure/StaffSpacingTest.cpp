@@ -66,16 +66,18 @@ TEST(StaffSpacing, StaffKindsMoveTheNextStaffOrEveryLaterOne)
         const float before1 = gapBelow(system, 1);
         const float untouched = gapBelow(s.system(1), 0);
         ASSERT_TRUE(StaffSpacing(s.score).doChangeSpacing(c.kind, 0, 6.0f));
-        if (c.firstSet)
+        if (c.firstSet) {
             EXPECT_NEAR(gapBelow(system, 0), 36.0f, 0.5f);
-        else
+        } else {
             EXPECT_NEAR(gapBelow(system, 0), before0, 0.01f);
-        if (c.secondSet)
+        }
+        if (c.secondSet) {
             EXPECT_NEAR(gapBelow(system, 1), 36.0f, 0.5f);
-        else if (c.secondKept)
+        } else if (c.secondKept) {
             EXPECT_NEAR(gapBelow(system, 1), before1, 0.5f);
-        else if (!c.firstSet)
+        } else if (!c.firstSet) {
             EXPECT_NEAR(gapBelow(system, 1), before1, 0.01f);
+        }
         // Scope 0: the next system is left alone.
         EXPECT_NEAR(gapBelow(s.system(1), 0), untouched, 0.01f);
     }
