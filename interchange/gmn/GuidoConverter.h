@@ -161,6 +161,8 @@ private:
     void endCresc(GuidoTag& tag);
     void startDim(GuidoTag& tag);
     void endDim(GuidoTag& tag);
+    // The hairpin between a crescendo or diminuendo range's two tags.
+    void addImportedHairpin(GuidoTag& start, GuidoTag& end, int32_t height, bool crescendo);
     void loadLabel(GuidoTag& tag);
     void addTrillUsing(GuidoTag& tag);
     void calcTremolo(GuidoTag& tag);

@@ -304,19 +304,6 @@ void GuidoConverter::startDim(GuidoTag& tag)
         m_state->dimTag = std::make_shared<GuidoTag>(tag);
 }
 
-namespace {
-
-// The ends of a hairpin and the dynamics written in its tags.
-struct GuidoHairpinEnds {
-    float s = 0.0f;
-    float e = 0.0f;
-    float ws = 0.0f;
-    float we = 0.0f;
-    int32_t steps = -8;
-};
-
-}  // namespace
-
 void GuidoConverter::endCresc(GuidoTag& tag)
 {
     GuidoImportState& state = *m_state;
@@ -324,35 +311,9 @@ void GuidoConverter::endCresc(GuidoTag& tag)
         return;
     const std::shared_ptr<GuidoTag> start = std::move(state.crescTag);
     state.crescTag.reset();
-    int32_t dx = 0;
-    int32_t y = -8;
-    getOffsets(*start, dx, y);
     int32_t height = 4;
     getHeight(tag, height);
-    const int32_t half = guidoHalfOpening(height);
-    const float bs = getBeatOffset(*start);
-    const float be = getBeatOffset(tag);
-    const float s = bs != 0.0f ? bs + start->durPos() : start->durPos() + 0.125f;
-    const float e = be != 0.0f ? be + tag.durPos() : tag.durPos() - 0.125f;
-    float ws = 0.0f;
-    float we = 0.0f;
-    if (const int32_t code = start->getArgTypeAt(0) == 's' ? findEmbeddedDynamic(start->getStringAt(0)) : 0) {
-        addDynamicAt(code, s, y, 0.0f);
-        ws = static_cast<float>(start->getStringAt(0).size()) * 0.125f;
-    }
-    if (const int32_t code = tag.getArgTypeAt(0) == 's' ? findEmbeddedDynamic(tag.getStringAt(0)) : 0) {
-        addDynamicAt(code, e, y, 0.0f);
-        we = -(static_cast<float>(tag.getStringAt(0).size()) * 0.125f);
-    }
-    auto hairpin = std::make_shared<LMGraphics>(145);
-    hairpin->setSteps(y);
-    hairpin->setCrescMidY(static_cast<float>(y));
-    hairpin->setSteps2(y + half);
-    setUpImported(hairpin, s + ws);
-    float length = (e + we) - (s + ws);
-    if (length <= 0.25f)
-        length = 0.75f;
-    hairpin->setDeltaBeat2(length);
+    addImportedHairpin(*start, tag, height, true);
 }
 
 void GuidoConverter::endDim(GuidoTag& tag)
@@ -362,36 +323,51 @@ void GuidoConverter::endDim(GuidoTag& tag)
         return;
     const std::shared_ptr<GuidoTag> start = std::move(state.dimTag);
     state.dimTag.reset();
-    int32_t dx = 0;
-    int32_t y = -8;
-    getOffsets(*start, dx, y);
     int32_t height = 2;
     getHeight(*start, height);
+    addImportedHairpin(*start, tag, height, false);
+}
+
+void GuidoConverter::addImportedHairpin(GuidoTag& start, GuidoTag& end, int32_t height, bool crescendo)
+{
+    int32_t dx = 0;
+    int32_t y = -8;
+    getOffsets(start, dx, y);
     const int32_t half = guidoHalfOpening(height);
-    const float bs = getBeatOffset(*start);
-    const float be = getBeatOffset(tag);
-    const float s = bs != 0.0f ? bs + start->durPos() : start->durPos() + 0.125f;
-    const float e = be != 0.0f ? be + tag.durPos() : tag.durPos() - 0.125f;
+    const float bs = getBeatOffset(start);
+    const float be = getBeatOffset(end);
+    const float s = bs != 0.0f ? bs + start.durPos() : start.durPos() + 0.125f;
+    const float e = be != 0.0f ? be + end.durPos() : end.durPos() - 0.125f;
+    // A dynamic written in either tag stands at that end, and the hairpin
+    // keeps clear of it.
     float ws = 0.0f;
     float we = 0.0f;
-    if (const int32_t code = start->getArgTypeAt(0) == 's' ? findEmbeddedDynamic(start->getStringAt(0)) : 0) {
+    if (const int32_t code = start.getArgTypeAt(0) == 's' ? findEmbeddedDynamic(start.getStringAt(0)) : 0) {
         addDynamicAt(code, s, y, 0.0f);
-        ws = static_cast<float>(start->getStringAt(0).size()) * 0.125f;
+        ws = static_cast<float>(start.getStringAt(0).size()) * 0.125f;
     }
-    if (const int32_t code = tag.getArgTypeAt(0) == 's' ? findEmbeddedDynamic(tag.getStringAt(0)) : 0) {
+    if (const int32_t code = end.getArgTypeAt(0) == 's' ? findEmbeddedDynamic(end.getStringAt(0)) : 0) {
         addDynamicAt(code, e, y, 0.0f);
-        we = -(static_cast<float>(tag.getStringAt(0).size()) * 0.125f);
+        we = -(static_cast<float>(end.getStringAt(0).size()) * 0.125f);
     }
-    // A diminuendo is kept from its right end, its length counted back.
     auto hairpin = std::make_shared<LMGraphics>(145);
     hairpin->setSteps(y);
     hairpin->setCrescMidY(static_cast<float>(y));
     hairpin->setSteps2(y + half);
-    setUpImported(hairpin, e + we);
-    float length = (s + ws) - (e + we);
-    if (length >= -0.25f)
-        length = -0.75f;
-    hairpin->setDeltaBeat2(length);
+    if (crescendo) {
+        setUpImported(hairpin, s + ws);
+        float length = (e + we) - (s + ws);
+        if (length <= 0.25f)
+            length = 0.75f;
+        hairpin->setDeltaBeat2(length);
+    } else {
+        // A diminuendo is kept from its right end, its length counted back.
+        setUpImported(hairpin, e + we);
+        float length = (s + ws) - (e + we);
+        if (length >= -0.25f)
+            length = -0.75f;
+        hairpin->setDeltaBeat2(length);
+    }
 }
 
 // ---- Tuplets -------------------------------------------------------------------------------------
