@@ -254,28 +254,15 @@ void BlankMeasures::buildPageArray()
 
 void BlankMeasures::reinstatePagesFromArray(int32_t page, int32_t systems)
 {
-    if (!m_pageArray)
-        return;
-    const std::vector<int32_t> counts = std::move(*m_pageArray);
-    m_pageArray.reset();
-    PageBuilder(m_context, m_score.scoreSetup()).addANewPageDuplicatingSystems();
-    SystemWrapper wrapper(m_formatter, m_score);
-    const auto& pages = m_score.pageList();
-    auto force = [&](int32_t index, int32_t count) {
-        if (index >= 0 && index < static_cast<int32_t>(pages.size()))
-            wrapper.forceSystemsOnPage(*pages[static_cast<std::size_t>(index)], count);
-    };
-    if (page < 0 || page >= static_cast<int32_t>(counts.size()))
-        return;
-    force(page, counts[static_cast<std::size_t>(page)]);
-    force(page + 1, systems);
-    for (int32_t i = page + 1; i < static_cast<int32_t>(counts.size()); ++i)
-        force(i + 1, counts[static_cast<std::size_t>(i)]);
-    if (page + 1 < static_cast<int32_t>(pages.size()))
-        wrapper.recalcPagesToEndFrom(*pages[static_cast<std::size_t>(page + 1)]);
+    reinstatePagesAround(page, systems, false);
 }
 
 void BlankMeasures::reinstateBeforePagesFromArray(int32_t page, int32_t systems)
+{
+    reinstatePagesAround(page, systems, true);
+}
+
+void BlankMeasures::reinstatePagesAround(int32_t page, int32_t systems, bool newPageFirst)
 {
     if (!m_pageArray)
         return;
@@ -290,8 +277,10 @@ void BlankMeasures::reinstateBeforePagesFromArray(int32_t page, int32_t systems)
     };
     if (page < 0 || page >= static_cast<int32_t>(counts.size()))
         return;
-    force(page, systems);
-    force(page + 1, counts[static_cast<std::size_t>(page)]);
+    // The new page's systems and the page's own, in the order the pages now stand.
+    const int32_t own = counts[static_cast<std::size_t>(page)];
+    force(page, newPageFirst ? systems : own);
+    force(page + 1, newPageFirst ? own : systems);
     for (int32_t i = page + 1; i < static_cast<int32_t>(counts.size()); ++i)
         force(i + 1, counts[static_cast<std::size_t>(i)]);
     if (page + 1 < static_cast<int32_t>(pages.size()))

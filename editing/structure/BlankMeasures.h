@@ -84,6 +84,7 @@ public:
     static bool putBackMeasure(ScoreView& score, Taken& taken);
 
 private:
+    void reinstatePagesAround(int32_t page, int32_t systems, bool newPageFirst);
     // Systems after `from` (to the score's last) start `count` measures later;
     // pages from `page` on find their measures again.
     void shiftSystemsAfter(const System* from, int32_t count, int32_t page);
