@@ -127,13 +127,16 @@ void GuidoConverter::loadCrossStaff(GuidoTag& tag)
     const int32_t v = type == 'i' ? tag.getIntAt(0) : std::atoi(tag.getStringAt(0).c_str());
     if (v == -1)
         return;
-    if (v < 1 || v > ScoreBuilder::maxStaves) {
+    // Staff 0 is the one above the first (a MusicXML note on a staff its part
+    // does not declare is written so): the move up ends on the first staff, as a
+    // voice moved below 0 does. Further out the import is refused.
+    if (v < 0 || v > ScoreBuilder::maxStaves) {
         refuse("staff " + std::to_string(v) + " is beyond the staves a score may have ("
             + std::to_string(ScoreBuilder::maxStaves) + ")");
         return;
     }
     const int32_t t = v - 1;
-    state.currentCrossStaff = t;
+    state.currentCrossStaff = std::max(t, 0);
     if (state.guidoPass == 1)
         state.totalNumberOfStaves = std::max(state.totalNumberOfStaves, t);
     if (t == state.staffNum + 1 && state.staffNum < state.totalNumberOfStaves) {

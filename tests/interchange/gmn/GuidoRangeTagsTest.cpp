@@ -285,6 +285,8 @@ TEST(GuidoStaves, StaffTagsChooseStaffAndVoice)
         {"{ [ \\staff<1> c ], [ \\staff<2> d ], [ \\staff<2> e ] }", {0, 3, 4}, 2},
         // A staff tag later in a sequence chooses nothing.
         {"{ [ c ], [ d \\staff<1> e ] }", {0, 3, 3}, 2},
+        // A move to the staff above the first ends on the first.
+        {"[ c \\crossStaff<0> d \\crossStaff<1> e ]", {0, 0, 0}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

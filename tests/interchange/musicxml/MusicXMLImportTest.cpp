@@ -290,12 +290,9 @@ TEST(MusicXMLCorpus, EveryFileImportsOrIsRefusedWithAClearError)
     }
     ASSERT_GT(files, 0);
     std::cout << "MusicXML corpus: " << imported << " of " << files << " files imported\n" << refused;
-    // The suite's one file that is not well-formed is refused, and one known fault:
-    // a grace note on the other staff is converted to a staff change to staff 0,
-    // which the GMN reader refuses.
-    EXPECT_NE(refused.find("32ad-Notations5.musicxml: line 141"), std::string::npos) << refused;
-    EXPECT_NE(refused.find("24e-GraceNote-StaffChange.xml: "), std::string::npos) << refused;
-    EXPECT_EQ(files - imported, 2) << refused;
+    // The suite's one file that is not well-formed is the only one refused.
+    EXPECT_EQ(refused.find("32ad-Notations5.musicxml: line 141"), 0U) << refused;
+    EXPECT_EQ(files - imported, 1) << refused;
 }
 
 } // namespace musicxml_import_test
