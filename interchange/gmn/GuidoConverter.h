@@ -165,6 +165,8 @@ private:
     void addImportedHairpin(GuidoTag& start, GuidoTag& end, int32_t height, bool crescendo);
     void loadLabel(GuidoTag& tag);
     void addTrillUsing(GuidoTag& tag);
+    // A trill line from beat `from` to `to`, offset by the tag that places it.
+    void addImportedTrill(const GuidoTag& placed, float from, float to, int32_t accidental);
     void calcTremolo(GuidoTag& tag);
     void getGraceDur(GuidoTag& tag);
     void loadRBBarline(GuidoTag& tag);

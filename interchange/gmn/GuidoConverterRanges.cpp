@@ -263,31 +263,27 @@ void GuidoConverter::endTrill(GuidoTag& tag)
         return;
     const std::shared_ptr<GuidoTag> start = std::move(state.trillTag);
     state.trillTag.reset();
-    int32_t dx = 0;
-    int32_t dy = 12;
-    getOffsets(*start, dx, dy);
-    const int32_t accidental = getTrillAcc(start->numArgs() > 0 ? *start : tag);
-    auto line = std::make_shared<LMGraphics>(146);
-    line->setSteps(dy);
-    line->setSteps2(dy);
-    setUpImported(line, start->durPos());
-    line->setDeltaBeat2(tag.durPos() - start->durPos());
-    line->setTrillAccidental(accidental);
+    addImportedTrill(*start, start->durPos(), tag.durPos(), getTrillAcc(start->numArgs() > 0 ? *start : tag));
 }
 
 void GuidoConverter::addTrillUsing(GuidoTag& tag)
 {
     if (m_state->guidoPass != 3)
         return;
+    addImportedTrill(tag, tag.durPos(), tag.durPos2(), getTrillAcc(tag));
+}
+
+void GuidoConverter::addImportedTrill(const GuidoTag& placed, float from, float to, int32_t accidental)
+{
     int32_t dx = 0;
     int32_t dy = 12;
-    getOffsets(tag, dx, dy);
+    getOffsets(placed, dx, dy);
     auto line = std::make_shared<LMGraphics>(146);
     line->setSteps(dy);
     line->setSteps2(dy);
-    setUpImported(line, tag.durPos());
-    line->setDeltaBeat2(tag.durPos2() - tag.durPos());
-    line->setTrillAccidental(getTrillAcc(tag));
+    setUpImported(line, from);
+    line->setDeltaBeat2(to - from);
+    line->setTrillAccidental(accidental);
 }
 
 // ---- Hairpins ------------------------------------------------------------------------------------
