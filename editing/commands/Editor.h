@@ -21,6 +21,7 @@ class LMFreeGraphic;
 class LMText;
 struct LabelFont;
 class LMTremoloBeam;
+class KeptNoteValues;
 class LMImage;
 class LMNote;
 class Undoer;
@@ -109,6 +110,11 @@ public:
     // selection leaves an empty record), and every note changed is kept as a copy,
     // so undo gives each note what it had, whatever the command set.
     static void changeSelectedNotesKeepingCopies(ScoreView& score, int32_t kind,
+        const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change);
+    // The same protocol for a command that changes only the fields `values`
+    // lists: the record keeps those values of each changed note in place of a
+    // copy, which a select-all of a large score can afford.
+    static void changeSelectedNotesKeepingValues(ScoreView& score, int32_t kind, const KeptNoteValues& values,
         const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change);
     // Recomputes each object's bounds, stores and marks them; marks the score
     // changed and for the OpenMusic link. A lone header text refreshes the whole

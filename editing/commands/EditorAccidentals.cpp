@@ -5,6 +5,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -21,10 +22,14 @@ constexpr int32_t editorAccidentalsShiftKind = 83;
 constexpr int32_t editorAccidentalsShowKind = 101;
 constexpr int32_t editorAccidentalsNatural = 3;
 
+// The record keeps the accidental fields the kind's procedure trades.
 void editorAccidentalsApply(ScoreView& score, int32_t kind, const std::function<bool(const LMNote&)>& fits,
     const std::function<void(LMNote&)>& change)
 {
-    Editor::changeSelectedNotesKeepingCopies(score, kind, fits, change);
+    const KeptNoteValues& values = kind == editorAccidentalsShiftKind ? KeptNoteValues::accidentalColumn()
+        : kind == editorAccidentalsShowKind                           ? KeptNoteValues::accidentalShown()
+                                                                      : KeptNoteValues::accidentalForce();
+    Editor::changeSelectedNotesKeepingValues(score, kind, values, fits, change);
 }
 
 bool editorAccidentalsAny(const LMNote&)

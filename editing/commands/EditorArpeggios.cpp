@@ -8,6 +8,7 @@
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/entry/Chooser.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
@@ -97,13 +98,19 @@ void Editor::editSetTuning(int32_t cents, ScoreView& score)
     undoer.setUndoType(editorArpeggiosTuningKind);
     undoer.setQVScore(&score);
     undoer.emptyCopyList();
+    // The record keeps each note's tuning, not a copy of the note.
+    const KeptNoteValues& kept = KeptNoteValues::tuning();
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr)
+        kept.reserve(*record, selection.size());
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note == nullptr)
             continue;
-        undoer.saveCopy(image);
+        if (record != nullptr)
+            kept.save(*record, image);
         note->setTuningValue(cents);
     }
     setRedrawMeasuresInScore(selection, score);

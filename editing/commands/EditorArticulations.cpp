@@ -62,10 +62,12 @@ public:
         if (firstTime(image.get()))
             m_undoer.saveCopy(image);
     }
-    void saveCopyNoStaffAssoc(const std::shared_ptr<LMImage>& image)
+    // The articulation and played values alone, for the steps that change
+    // nothing else on the carrier.
+    void saveArticulation(const std::shared_ptr<LMImage>& carrier)
     {
-        if (firstTime(image.get()))
-            m_undoer.saveCopyNoStaffAssoc(image);
+        if (firstTime(carrier.get()))
+            m_undoer.saveArticulation(carrier);
     }
 
 private:
@@ -89,9 +91,9 @@ void Editor::addArticulations(int32_t index, int32_t relativePos, int32_t stepsF
         if (!note)
             continue;
         if (LMNote* chord = note->chord())
-            recorder.saveCopyNoStaffAssoc(chord->shared_from_this());
+            recorder.saveArticulation(chord->shared_from_this());
         else
-            recorder.saveCopy(note);
+            recorder.saveArticulation(note);
         auto made = std::dynamic_pointer_cast<LMArticulation>(
             chooser.whichImage(editorArticulationsFirstCode + index, false, note->pointSize(), score));
         if (!made)
@@ -115,7 +117,7 @@ void Editor::removeArticulations(ScoreView& score)
         const std::shared_ptr<LMNote> target = editorArticulationsCarrier(image);
         if (!target)
             continue;
-        recorder.saveCopy(target);
+        recorder.saveArticulation(target);
         target->freeArticulation();
         // Not the entry velocity freeArticulation leaves: the plain values, chord
         // members included, whether or not there was an articulation.

@@ -7,6 +7,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
@@ -123,7 +124,9 @@ namespace {
 constexpr int32_t editorGlissandiShiftStartKind = 111;
 constexpr int32_t editorGlissandiShiftEndKind = 112;
 
-void editorGlissandiShift(ScoreView& score, int32_t kind, const std::function<void(LMNote&)>& shift)
+// The record keeps the shifted offset of each note, not a copy.
+void editorGlissandiShift(
+    ScoreView& score, int32_t kind, const KeptNoteValues& values, const std::function<void(LMNote&)>& shift)
 {
     const Editor::ImageList selection = score.editList();
     Editor::setEraseRectInScore(selection, score);
@@ -131,11 +134,15 @@ void editorGlissandiShift(ScoreView& score, int32_t kind, const std::function<vo
     undoer.setUndoType(kind);
     undoer.setQVScore(&score);
     undoer.emptyCopyList();
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr)
+        values.reserve(*record, selection.size());
     for (const auto& image : selection) {
         const std::shared_ptr<LMNote> note = editorGlissandiNote(image);
         if (!note)
             continue;
-        undoer.saveCopy(image);
+        if (record != nullptr)
+            values.save(*record, image);
         shift(*note);
     }
     Editor::setRedrawMeasuresInScore(selection, score);
@@ -147,13 +154,13 @@ void editorGlissandiShift(ScoreView& score, int32_t kind, const std::function<vo
 // narrows the line at both ends alike.
 void Editor::shiftGlissStart(int32_t units, ScoreView& score)
 {
-    editorGlissandiShift(score, editorGlissandiShiftStartKind,
+    editorGlissandiShift(score, editorGlissandiShiftStartKind, KeptNoteValues::glissStart(),
         [units](LMNote& note) { note.setGlissStartOffset(note.glissStartOffset() - units); });
 }
 
 void Editor::shiftGlissEnd(int32_t units, ScoreView& score)
 {
-    editorGlissandiShift(score, editorGlissandiShiftEndKind,
+    editorGlissandiShift(score, editorGlissandiShiftEndKind, KeptNoteValues::glissEnd(),
         [units](LMNote& note) { note.setGlissEndOffset(note.glissEndOffset() + units); });
 }
 

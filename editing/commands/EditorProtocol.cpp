@@ -2,6 +2,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/core/LMImage.h"
@@ -177,6 +178,30 @@ void Editor::changeSelectedNotesKeepingCopies(ScoreView& score, int32_t kind,
         if (note == nullptr || !fits(*note))
             continue;
         undoer.saveCopy(image);
+        change(*note);
+    }
+    setRedrawMeasuresInScore(selection, score);
+}
+
+void Editor::changeSelectedNotesKeepingValues(ScoreView& score, int32_t kind, const KeptNoteValues& values,
+    const std::function<bool(const LMNote&)>& fits, const std::function<void(LMNote&)>& change)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(kind);
+    undoer.emptyCopyList();
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr)
+        values.reserve(*record, selection.size());
+    for (const auto& image : selection) {
+        if (!image || !isAnyNote(image->routineCode()))
+            continue;
+        auto* note = dynamic_cast<LMNote*>(image.get());
+        if (note == nullptr || !fits(*note))
+            continue;
+        if (record != nullptr)
+            values.save(*record, image);
         change(*note);
     }
     setRedrawMeasuresInScore(selection, score);

@@ -6,6 +6,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
@@ -31,6 +32,16 @@ void editorStrokesApply(ScoreView& score, int32_t kind, const std::function<bool
     const std::function<void(LMNote&)>& change)
 {
     Editor::changeSelectedNotesKeepingCopies(score, kind, fits, change);
+}
+
+// Strokes added, forced, removed or moved: the record keeps the values the
+// kind's procedure trades.
+void editorStrokesApplyKeepingValues(ScoreView& score, int32_t kind, const std::function<bool(const LMNote&)>& fits,
+    const std::function<void(LMNote&)>& change)
+{
+    const KeptNoteValues& values =
+        kind == editorStrokesAdjustKind ? KeptNoteValues::tremoloOffset() : KeptNoteValues::tremoloStrokes();
+    Editor::changeSelectedNotesKeepingValues(score, kind, values, fits, change);
 }
 
 bool editorStrokesAnyNote(const LMNote&)
@@ -111,20 +122,20 @@ void Editor::doRemoveSlash(ScoreView& score)
 
 void Editor::addTrem(int32_t strokeTag, ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesAddKind, editorStrokesAnyNote,
+    editorStrokesApplyKeepingValues(score, editorStrokesAddKind, editorStrokesAnyNote,
         [strokeTag](LMNote& note) { calcTremoloFrom(note, strokeTag + 1); });
 }
 
 void Editor::adjustTrem(int32_t offsetStep, ScoreView& score)
 {
-    editorStrokesApply(
+    editorStrokesApplyKeepingValues(
         score, editorStrokesAdjustKind, [](const LMNote& note) { return note.tremolo() != 0; },
         [offsetStep](LMNote& note) { adjustTremoloOffset(note, offsetStep); });
 }
 
 void Editor::forceTrem(int32_t strokeTag, ScoreView& score)
 {
-    editorStrokesApply(score, editorStrokesForceKind, editorStrokesAnyNote,
+    editorStrokesApplyKeepingValues(score, editorStrokesForceKind, editorStrokesAnyNote,
         [strokeTag](LMNote& note) { note.setTremolo(strokeTag + 1); });
 }
 
@@ -132,7 +143,8 @@ void Editor::removeTrem(ScoreView& score)
 {
     // Its own kind, so that undo offers to bring the strokes back rather than
     // to add the forced ones; the procedure is the one forcing uses.
-    editorStrokesApply(score, editorStrokesRemoveKind, editorStrokesAnyNote, [](LMNote& note) { note.setTremolo(0); });
+    editorStrokesApplyKeepingValues(
+        score, editorStrokesRemoveKind, editorStrokesAnyNote, [](LMNote& note) { note.setTremolo(0); });
 }
 
 } // namespace tessarel

@@ -212,6 +212,10 @@ public:
         bool restStem = false;
     };
     std::vector<KeptStem>& keptStems() { return m_keptStems; }
+    // One mark per listed object, for the records that keep the mark a note
+    // carries rather than a copy of the note (articulations; empty where it had
+    // none); each run trades them with the objects' own.
+    std::vector<std::shared_ptr<LMImage>>& keptMarks() { return m_keptMarks; }
 
     // The insertion cursor when the record was filled.
     void savePositions(int32_t measure, int32_t page, int32_t staff, float beat, int32_t gStaff);
@@ -234,6 +238,7 @@ private:
     std::vector<int32_t> m_keptValues;
     std::vector<float> m_keptSizes;
     std::vector<KeptStem> m_keptStems;
+    std::vector<std::shared_ptr<LMImage>> m_keptMarks;
     IdentitySet m_imageSet;
     // Only the replaced-object saver asks copies for the once-rule: the set is
     // made on its first call and kept from then on.

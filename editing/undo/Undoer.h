@@ -17,6 +17,7 @@ namespace tessarel {
 
 class ProgramServices;
 class KeptBeam;
+class KeptNoteValues;
 class Score;
 class UndoCursor;
 
@@ -114,6 +115,10 @@ public:
     // The same for an accidental change: the note listed once, with its
     // accidental and the column it stands in kept as two values.
     void saveAccidental(const std::shared_ptr<LMImage>& note);
+    // The same for an articulation change: the note (or chord) carrying the
+    // articulation listed once, with the articulation it carries (the very
+    // object), its played velocity and playback length.
+    void saveArticulation(const std::shared_ptr<LMImage>& carrier);
     // The same for a size change: the object listed once, its point size kept.
     void saveSize(const std::shared_ptr<LMImage>& image);
     // The same for a change that reshapes stems alone (an unbeam): the note or
@@ -425,6 +430,9 @@ private:
     // Unlike runInFrame it runs for an empty list too.
     bool runEditFrame(const ImageList& images, const std::function<void()>& change, bool redraw = true);
     void redrawImages(const ImageList& images) const;
+    // When the running record kept `values` in place of copies: each listed
+    // note trades them inside the edit frame, and the answer is true.
+    bool tradeKeptNoteValues(const KeptNoteValues& values, const ImageList& images, const ImageList& copies);
     // The chords the current record formed: their states kept before its
     // objects leave, and taken apart after; formed again before the objects
     // return.

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "editing/commands/Editor.h"
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMBeam.h"
 #include "model/beams/LMSubBeam.h"
@@ -454,6 +455,15 @@ bool Undoer::redoUnExtendLyricProc(const ImageList& images, const ImageList& cop
 
 // ---- Notes and their marks -----------------------------------------------------------------------
 
+bool Undoer::tradeKeptNoteValues(const KeptNoteValues& values, const ImageList& images, const ImageList& copies)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !values.keptBy(*record, copies.size()))
+        return false;
+    runEditFrame(images, [&values, record] { values.tradeAll(*record); });
+    return true;
+}
+
 bool Undoer::undoChangeFermataProc(const ImageList& images, const ImageList& copies)
 {
     return runEditFrame(images, [&images, &copies] {
@@ -488,6 +498,8 @@ void undoerExchangesNotes(const Undoer::ImageList& images, const Undoer::ImageLi
 
 bool Undoer::shiftGlissStartProc(const ImageList& images, const ImageList& copies)
 {
+    if (tradeKeptNoteValues(KeptNoteValues::glissStart(), images, copies))
+        return true;
     return runEditFrame(images, [&images, &copies] {
         undoerExchangesNotes(images, copies, [](LMNote& live, LMNote& copy) {
             undoerExchangesTrade(live, copy, &LMNote::glissStartOffset, &LMNote::setGlissStartOffset);
@@ -497,6 +509,8 @@ bool Undoer::shiftGlissStartProc(const ImageList& images, const ImageList& copie
 
 bool Undoer::shiftGlissEndProc(const ImageList& images, const ImageList& copies)
 {
+    if (tradeKeptNoteValues(KeptNoteValues::glissEnd(), images, copies))
+        return true;
     return runEditFrame(images, [&images, &copies] {
         undoerExchangesNotes(images, copies, [](LMNote& live, LMNote& copy) {
             undoerExchangesTrade(live, copy, &LMNote::glissEndOffset, &LMNote::setGlissEndOffset);
@@ -590,6 +604,8 @@ bool Undoer::redoCancelTransposeProc(const ImageList& images, const ImageList& c
 
 bool Undoer::showAccidentalProc(const ImageList& images, const ImageList& copies)
 {
+    if (tradeKeptNoteValues(KeptNoteValues::accidentalShown(), images, copies))
+        return true;
     return runEditFrame(images, [&images, &copies] {
         undoerExchangesNotes(images, copies, [](LMNote& live, LMNote& copy) {
             // setAccidental would hide a shown accidental 0: the raw values trade.
@@ -606,6 +622,8 @@ bool Undoer::showAccidentalProc(const ImageList& images, const ImageList& copies
 
 bool Undoer::shiftAccidentalProc(const ImageList& images, const ImageList& copies)
 {
+    if (tradeKeptNoteValues(KeptNoteValues::accidentalColumn(), images, copies))
+        return true;
     return runEditFrame(images, [&images, &copies] {
         undoerExchangesNotes(images, copies, [](LMNote& live, LMNote& copy) {
             undoerExchangesTrade(live, copy, &LMNote::accPos, &LMNote::setAccPos);
@@ -650,6 +668,8 @@ void undoerExchangesTremolo(const Undoer::ImageList& images, const Undoer::Image
 
 bool Undoer::addTremoloProc(const ImageList& images, const ImageList& copies)
 {
+    if (tradeKeptNoteValues(KeptNoteValues::tremoloStrokes(), images, copies))
+        return true;
     return runEditFrame(images, [&] { undoerExchangesTremolo(images, copies, true); });
 }
 
@@ -660,6 +680,8 @@ bool Undoer::removeTremoloProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::adjustTremoloProc(const ImageList& images, const ImageList& copies)
 {
+    if (tradeKeptNoteValues(KeptNoteValues::tremoloOffset(), images, copies))
+        return true;
     return runEditFrame(images, [&] { undoerExchangesTremolo(images, copies, false); });
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/SystemButtonUndo.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -169,6 +170,13 @@ bool Undoer::undoTuningProc(const ImageList& images, const ImageList& copies)
     if (m_cursor != nullptr)
         m_cursor->undrawCursor();
     setEraseRectInScore(images);
+    // A record that kept the tunings as values trades those.
+    const KeptNoteValues& kept = KeptNoteValues::tuning();
+    if (UndoRecord* record = undoObject(); record != nullptr && kept.keptBy(*record, copies.size())) {
+        kept.tradeAll(*record);
+        redrawImages(images);
+        return true;
+    }
     const std::size_t pairs = std::min(images.size(), copies.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         if (!images[i] || !isAnyNote(images[i]->routineCode()))

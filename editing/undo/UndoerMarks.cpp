@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <bit>
+#include <memory>
+#include <vector>
 
 #include "editing/undo/Undoer.h"
 #include "model/beams/LMTuplet.h"
@@ -188,6 +191,35 @@ void undoerMarksArticulations(const Undoer::ImageList& images, const Undoer::Ima
     }
 }
 
+// The same trade with what a record kept as values: the articulation in its
+// marks, velocity and playback length (its bits) two values a carrier.
+bool undoerMarksKeptArticulations(UndoRecord* record, std::size_t copies)
+{
+    if (record == nullptr)
+        return false;
+    const Undoer::ImageList& images = record->imageList();
+    std::vector<std::shared_ptr<LMImage>>& marks = record->keptMarks();
+    std::vector<int32_t>& values = record->keptValues();
+    if (copies != 0 || marks.size() != images.size() || values.size() != 2 * images.size())
+        return false;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        auto* live = dynamic_cast<LMNote*>(images[i].get());
+        if (live == nullptr)
+            continue;
+        const int32_t liveVelocity = undoerMarksPlayedVelocity(*live);
+        const float liveRelDur = undoerMarksPlayedRelDur(*live);
+        std::shared_ptr<LMArticulation> carried = live->articulation();
+        live->removeArticulation();
+        undoerMarksAttachArticulation(*live, std::dynamic_pointer_cast<LMArticulation>(marks[i]));
+        live->setNoteVelocity(values[2 * i]);
+        live->setRelDuration(std::bit_cast<float>(values[2 * i + 1]));
+        marks[i] = std::move(carried);
+        values[2 * i] = liveVelocity;
+        values[2 * i + 1] = std::bit_cast<int32_t>(liveRelDur);
+    }
+    return true;
+}
+
 bool undoerMarksIsPlainNote(int32_t code)
 {
     return (code >= 64 && code <= 73) || (code >= 364 && code <= 372);
@@ -266,24 +298,47 @@ bool Undoer::redoRemoveFermataProc(const ImageList& images, const ImageList& cop
     return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
 }
 
+void Undoer::saveArticulation(const std::shared_ptr<LMImage>& carrier)
+{
+    UndoRecord* record = undoObject();
+    const auto* note = dynamic_cast<const LMNote*>(carrier.get());
+    if (record == nullptr || note == nullptr || !record->addImageOnce(carrier))
+        return;
+    record->keptMarks().push_back(note->articulation());
+    record->keptValues().push_back(undoerMarksPlayedVelocity(*note));
+    record->keptValues().push_back(std::bit_cast<int32_t>(undoerMarksPlayedRelDur(*note)));
+}
+
 bool Undoer::undoAddArticProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] {
+        if (!undoerMarksKeptArticulations(undoObject(), copies.size()))
+            undoerMarksArticulations(images, copies, UndoerMarksWay::LiveToCopy);
+    });
 }
 
 bool Undoer::redoAddArticProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] {
+        if (!undoerMarksKeptArticulations(undoObject(), copies.size()))
+            undoerMarksArticulations(images, copies, UndoerMarksWay::CopyToLive);
+    });
 }
 
 bool Undoer::undoRemoveArticProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] {
+        if (!undoerMarksKeptArticulations(undoObject(), copies.size()))
+            undoerMarksArticulations(images, copies, UndoerMarksWay::CopyToLive);
+    });
 }
 
 bool Undoer::redoRemoveArticProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksArticulations(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] {
+        if (!undoerMarksKeptArticulations(undoObject(), copies.size()))
+            undoerMarksArticulations(images, copies, UndoerMarksWay::LiveToCopy);
+    });
 }
 
 bool Undoer::removeTupletProc(const ImageList& images, const ImageList& copies)

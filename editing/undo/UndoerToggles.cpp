@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include "editing/undo/KeptNoteValues.h"
 #include "editing/undo/Undoer.h"
 #include "layout/LayoutContext.h"
 #include "layout/SignatureBuilder.h"
@@ -529,7 +530,10 @@ bool Undoer::redoArtHarmProc(const ImageList& images, const ImageList& copies)
 
 namespace {
 
-void undoerTogglesForce(Score* score, const Undoer::ImageList& images, const Undoer::ImageList& copies, bool force)
+// A record that kept the forced flags as values (`kept`) trades those; one
+// that kept copies trades with them.
+void undoerTogglesForce(Score* score, UndoRecord* kept, const Undoer::ImageList& images,
+    const Undoer::ImageList& copies, bool force)
 {
     for (std::size_t i = 0; i < images.size(); ++i) {
         if (!images[i] || !isAnyNote(images[i]->routineCode()))
@@ -537,7 +541,9 @@ void undoerTogglesForce(Score* score, const Undoer::ImageList& images, const Und
         auto* note = dynamic_cast<LMNote*>(images[i].get());
         if (note == nullptr)
             continue;
-        if (auto* saved = i < copies.size() ? dynamic_cast<LMNote*>(copies[i].get()) : nullptr) {
+        if (kept != nullptr) {
+            KeptNoteValues::accidentalForce().trade(*kept, i, *note);
+        } else if (auto* saved = i < copies.size() ? dynamic_cast<LMNote*>(copies[i].get()) : nullptr) {
             const bool was = note->accForce();
             note->setAccForce(saved->accForce());
             saved->setAccForce(was);
@@ -556,12 +562,18 @@ void undoerTogglesForce(Score* score, const Undoer::ImageList& images, const Und
 
 bool Undoer::undoForceAccProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerTogglesForce(m_score, images, copies, false); });
+    UndoRecord* record = undoObject();
+    UndoRecord* kept =
+        record != nullptr && KeptNoteValues::accidentalForce().keptBy(*record, copies.size()) ? record : nullptr;
+    return runEditFrame(images, [&] { undoerTogglesForce(m_score, kept, images, copies, false); });
 }
 
 bool Undoer::undoUnForceAccProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerTogglesForce(m_score, images, copies, true); });
+    UndoRecord* record = undoObject();
+    UndoRecord* kept =
+        record != nullptr && KeptNoteValues::accidentalForce().keptBy(*record, copies.size()) ? record : nullptr;
+    return runEditFrame(images, [&] { undoerTogglesForce(m_score, kept, images, copies, true); });
 }
 
 // ---- Recomputed states ---------------------------------------------------------------------------
