@@ -62,13 +62,6 @@ public:
         if (firstTime(image.get()))
             m_undoer.saveCopy(image);
     }
-    // The articulation and played values alone, for the steps that change
-    // nothing else on the carrier.
-    void saveArticulation(const std::shared_ptr<LMImage>& carrier)
-    {
-        if (firstTime(carrier.get()))
-            m_undoer.saveArticulation(carrier);
-    }
 
 private:
     Undoer& m_undoer;
@@ -83,7 +76,8 @@ void Editor::addArticulations(int32_t index, int32_t relativePos, int32_t stepsF
     setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     editorArticulationsOpen(undoer, editorArticulationsAddKind);
-    EditorArticulationsRecorder recorder(undoer);
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserveImages(selection.size());
     for (const auto& image : selection) {
         if (!image || !isAnyNote(image->routineCode()))
             continue;
@@ -91,9 +85,9 @@ void Editor::addArticulations(int32_t index, int32_t relativePos, int32_t stepsF
         if (!note)
             continue;
         if (LMNote* chord = note->chord())
-            recorder.saveArticulation(chord->shared_from_this());
+            undoer.saveArticulation(chord->shared_from_this());
         else
-            recorder.saveArticulation(note);
+            undoer.saveArticulation(note);
         auto made = std::dynamic_pointer_cast<LMArticulation>(
             chooser.whichImage(editorArticulationsFirstCode + index, false, note->pointSize(), score));
         if (!made)
@@ -112,12 +106,13 @@ void Editor::removeArticulations(ScoreView& score)
     setEraseRectInScore(selection, score);
     Undoer& undoer = score.undoer();
     editorArticulationsOpen(undoer, editorArticulationsRemoveKind);
-    EditorArticulationsRecorder recorder(undoer);
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserveImages(selection.size());
     for (const auto& image : selection) {
         const std::shared_ptr<LMNote> target = editorArticulationsCarrier(image);
         if (!target)
             continue;
-        recorder.saveArticulation(target);
+        undoer.saveArticulation(target);
         target->freeArticulation();
         // Not the entry velocity freeArticulation leaves: the plain values, chord
         // members included, whether or not there was an articulation.

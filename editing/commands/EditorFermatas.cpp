@@ -58,6 +58,8 @@ void Editor::editAddFermata(int32_t kind, int32_t relativePos, int32_t stepsFrom
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorFermatasAddKind);
     undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserveImages(selection.size());
     const LMImage* lastChord = nullptr;
     for (const auto& image : selection) {
         const std::shared_ptr<LMImage> holder = editorFermatasHolder(image);
@@ -89,7 +91,8 @@ void Editor::editAddFermata(int32_t kind, int32_t relativePos, int32_t stepsFrom
             note->addFermata(sign);
         else if (auto* rest = dynamic_cast<LMRest*>(holder.get()))
             rest->addFermata(sign);
-        undoer.saveCopy(holder);
+        // Nothing to keep but the holder: undo takes the sign off into the record.
+        undoer.saveMark(holder, nullptr);
     }
     setRedrawMeasuresInScore(selection, score);
 }
@@ -101,11 +104,14 @@ void Editor::editRemoveFermata(ScoreView& score)
     Undoer& undoer = score.undoer();
     undoer.setUndoType(editorFermatasRemoveKind);
     undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserveImages(selection.size());
     for (const auto& image : selection) {
         const std::shared_ptr<LMImage> holder = editorFermatasHolder(image);
         if (!holder)
             continue;
-        undoer.saveCopy(holder);
+        // The record holds the holder's signs while they are off.
+        undoer.saveMark(holder, editorFermatasSign(*holder));
         if (auto* note = dynamic_cast<LMNote*>(holder.get()))
             note->freeFermata();
         else if (auto* rest = dynamic_cast<LMRest*>(holder.get()))

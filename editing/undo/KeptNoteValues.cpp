@@ -21,7 +21,7 @@ bool KeptNoteValues::save(UndoRecord& record, const std::shared_ptr<LMImage>& im
 
 void KeptNoteValues::reserve(UndoRecord& record, std::size_t notes) const
 {
-    record.reserve(notes);
+    record.reserveImages(notes);
     record.keptValues().reserve(record.keptValues().size() + notes * m_fields.size());
 }
 

@@ -60,6 +60,12 @@ void UndoRecord::reserve(std::size_t count)
     m_imageSet.reserve(m_imageSet.size() + count);
 }
 
+void UndoRecord::reserveImages(std::size_t count)
+{
+    m_imageList.reserve(m_imageList.size() + count);
+    m_imageSet.reserve(m_imageSet.size() + count);
+}
+
 bool UndoRecord::keepsSpine(int32_t measure) const
 {
     return std::any_of(m_keptSpines.begin(), m_keptSpines.end(),

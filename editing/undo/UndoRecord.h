@@ -53,6 +53,8 @@ public:
     bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
     // Room for a selection's worth of objects and copies.
     void reserve(std::size_t count);
+    // Room for a selection's worth of objects kept with values, not copies.
+    void reserveImages(std::size_t count);
     // Procedures that replace objects (conversions) install the objects now in the
     // score in place of the old ones, and the replaced ones as the copies.
     void replaceImageList(ImageList images);

@@ -119,6 +119,11 @@ public:
     // articulation listed once, with the articulation it carries (the very
     // object), its played velocity and playback length.
     void saveArticulation(const std::shared_ptr<LMImage>& carrier);
+    // The same for a mark that travels between the object and the record (a
+    // fermata added to or taken from its holder): the object listed once, with
+    // the mark the record holds while the change stands (none for an addition,
+    // the holder's sign for a removal).
+    void saveMark(const std::shared_ptr<LMImage>& holder, std::shared_ptr<LMImage> mark);
     // The same for a size change: the object listed once, its point size kept.
     void saveSize(const std::shared_ptr<LMImage>& image);
     // The same for a change that reshapes stems alone (an unbeam): the note or

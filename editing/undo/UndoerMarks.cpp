@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editing/undo/Undoer.h"
@@ -109,6 +110,65 @@ void undoerMarksAddedFermatas(const Undoer::ImageList& images, const Undoer::Ima
         } else {
             std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(copy);
             undoerMarksParkFermata(copy, nullptr);
+            if (!sign)
+                continue;
+            if (!head)
+                undoerMarksAttachFermata(live, std::move(sign));
+            else
+                head->addNextSymbol(std::move(sign), &live);
+        }
+    }
+}
+
+// The same moves with the signs a record kept as marks in place of copies:
+// while a step is undone (or a removal stands) the record holds the sign.
+UndoRecord* undoerMarksKeptBy(UndoRecord* record, std::size_t copies)
+{
+    if (record == nullptr || copies != 0 || record->keptMarks().size() != record->imageList().size())
+        return nullptr;
+    return record;
+}
+
+void undoerMarksKeptFermatas(UndoRecord& record, UndoerMarksWay way)
+{
+    const Undoer::ImageList& images = record.imageList();
+    std::vector<std::shared_ptr<LMImage>>& marks = record.keptMarks();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (!images[i])
+            continue;
+        LMImage& live = *images[i];
+        if (way == UndoerMarksWay::LiveToCopy) {
+            std::shared_ptr<LMFermata> sign = undoerMarksFermataOf(live);
+            undoerMarksDetachFermata(live);
+            marks[i] = std::move(sign);
+        } else if (auto sign = std::dynamic_pointer_cast<LMFermata>(std::exchange(marks[i], nullptr))) {
+            undoerMarksAttachFermata(live, std::move(sign));
+        }
+    }
+}
+
+void undoerMarksKeptAddedFermatas(UndoRecord& record, UndoerMarksWay way)
+{
+    const Undoer::ImageList& images = record.imageList();
+    std::vector<std::shared_ptr<LMImage>>& marks = record.keptMarks();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (!images[i])
+            continue;
+        LMImage& live = *images[i];
+        std::shared_ptr<LMFermata> head = undoerMarksFermataOf(live);
+        if (way == UndoerMarksWay::LiveToCopy) {
+            if (!head || !head->nextSymbol()) {
+                undoerMarksDetachFermata(live);
+                marks[i] = std::move(head);
+                continue;
+            }
+            std::shared_ptr<LMFermata> before = head;
+            while (before->nextSymbol() && before->nextSymbol()->nextSymbol())
+                before = before->nextSymbol();
+            marks[i] = before->nextSymbol();
+            before->setNextSymbol(nullptr);
+        } else {
+            auto sign = std::dynamic_pointer_cast<LMFermata>(std::exchange(marks[i], nullptr));
             if (!sign)
                 continue;
             if (!head)
@@ -278,24 +338,52 @@ void undoerMarksExtended(const Undoer::ImageList& images, const Undoer::ImageLis
 
 }  // namespace
 
+void Undoer::saveMark(const std::shared_ptr<LMImage>& holder, std::shared_ptr<LMImage> mark)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !holder || !record->addImageOnce(holder))
+        return;
+    record->keptMarks().push_back(std::move(mark));
+}
+
 bool Undoer::undoAddFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksAddedFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] {
+        if (UndoRecord* kept = undoerMarksKeptBy(undoObject(), copies.size()))
+            undoerMarksKeptAddedFermatas(*kept, UndoerMarksWay::LiveToCopy);
+        else
+            undoerMarksAddedFermatas(images, copies, UndoerMarksWay::LiveToCopy);
+    });
 }
 
 bool Undoer::redoAddFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksAddedFermatas(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] {
+        if (UndoRecord* kept = undoerMarksKeptBy(undoObject(), copies.size()))
+            undoerMarksKeptAddedFermatas(*kept, UndoerMarksWay::CopyToLive);
+        else
+            undoerMarksAddedFermatas(images, copies, UndoerMarksWay::CopyToLive);
+    });
 }
 
 bool Undoer::undoRemoveFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] {
+        if (UndoRecord* kept = undoerMarksKeptBy(undoObject(), copies.size()))
+            undoerMarksKeptFermatas(*kept, UndoerMarksWay::CopyToLive);
+        else
+            undoerMarksFermatas(images, copies, UndoerMarksWay::CopyToLive);
+    });
 }
 
 bool Undoer::redoRemoveFermataProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] {
+        if (UndoRecord* kept = undoerMarksKeptBy(undoObject(), copies.size()))
+            undoerMarksKeptFermatas(*kept, UndoerMarksWay::LiveToCopy);
+        else
+            undoerMarksFermatas(images, copies, UndoerMarksWay::LiveToCopy);
+    });
 }
 
 void Undoer::saveArticulation(const std::shared_ptr<LMImage>& carrier)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editing/commands/Editor.h"
@@ -423,6 +424,32 @@ const std::vector<MarkCase>& markCases()
                 s.select(notesAndRest(s));
                 s.editor.editClearTuning(s.score);
             } },
+        // A note selected twice changes twice and is given back its first state.
+        { "ShiftAccidentalTwice", 83, marksWithSharps,
+            [](MarksScore& s) {
+                s.select({ s.run[1], s.chordNotes[2], s.run[1] });
+                s.editor.doShiftAccidental(1, s.score);
+            } },
+        { "ShiftGlissEndTwice", 112, marksNothing,
+            [](MarksScore& s) {
+                s.select({ s.run[0], s.run[0], s.run[2] });
+                s.editor.shiftGlissEnd(3, s.score);
+            } },
+        { "RemoveArticulationsTwiceFromAChord", 53, marksArticulate,
+            [](MarksScore& s) {
+                s.select({ s.chordNotes[0], s.run[1], s.chordNotes[2] });
+                s.editor.removeArticulations(s.score);
+            } },
+        { "RemoveChainedFermatas", 116,
+            [](MarksScore& s) {
+                marksWithFermatas(s);
+                s.select({ s.run[0] });
+                s.editor.editAddFermata(10, 1, 2, 0, {}, 2, s.score, s.chooser);
+            },
+            [](MarksScore& s) {
+                s.select({ s.run[0], s.chordNotes[0], s.chordNotes[1] });
+                s.editor.editRemoveFermata(s.score);
+            } },
     };
     return cases;
 }
@@ -498,6 +525,88 @@ TEST(EditorMarksArticulations, ShiftsStopAtTheNoteAndCountAnArticulationReachedT
     s.editor.shiftArticulations(3, s.score);
     EXPECT_EQ(mark->stepsFrom(), 6);
     EXPECT_EQ(s.undoer().recordAt(0).copyList().size(), 1u);
+}
+
+// Undo brings back the very signs, not equal ones: what the record kept while
+// the step stood.
+TEST(EditorMarksArticulations, UndoAndRedoGiveBackTheVerySignsTheyTookAway)
+{
+    MarksScore s;
+    s.select({ s.run[1], s.chordNotes[0] });
+    s.editor.addArticulations(2, LMArticulation::above, 2, s.score, s.chooser);
+    const std::shared_ptr<LMArticulation> onNote = s.run[1]->articulation();
+    const std::shared_ptr<LMArticulation> onChord = s.chord->articulation();
+    ASSERT_TRUE(onNote);
+    ASSERT_TRUE(onChord);
+    s.editor.removeArticulations(s.score);
+    EXPECT_FALSE(s.run[1]->articulation());
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[1]->articulation(), onNote);
+    EXPECT_EQ(s.chord->articulation(), onChord);
+    EXPECT_EQ(onChord->noteAssoc(), s.chord.get());
+    s.undoer().undoLast();
+    EXPECT_FALSE(s.run[1]->articulation());
+    s.undoer().redoLast();
+    EXPECT_EQ(s.run[1]->articulation(), onNote);
+    EXPECT_EQ(s.chord->articulation(), onChord);
+}
+
+TEST(EditorMarksFermatas, UndoingARemovalGivesBackTheVeryChain)
+{
+    MarksScore s;
+    s.select({ s.run[0] });
+    s.editor.editAddFermata(1, 0, 2, 0, {}, 0, s.score, s.chooser);
+    s.editor.editAddFermata(10, 1, 2, 0, {}, 0, s.score, s.chooser);
+    const std::shared_ptr<LMFermata> head = s.run[0]->fermata();
+    ASSERT_TRUE(head);
+    const std::shared_ptr<LMFermata> second = head->nextSymbol();
+    ASSERT_TRUE(second);
+    s.editor.editRemoveFermata(s.score);
+    EXPECT_FALSE(s.run[0]->fermata());
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->fermata(), head);
+    EXPECT_EQ(head->nextSymbol(), second);
+    // Undoing the second addition takes only the sign it chained.
+    s.undoer().undoLast();
+    EXPECT_EQ(s.run[0]->fermata(), head);
+    EXPECT_FALSE(head->nextSymbol());
+    s.undoer().redoLast();
+    EXPECT_EQ(head->nextSymbol(), second);
+}
+
+// The commands a whole score's selection runs through keep the fields they
+// change as values: a copy of every note would cost a large score tens of
+// megabytes a step.
+TEST(EditorMarksRecords, SelectionWideCommandsKeepValuesNotCopies)
+{
+    const std::vector<std::pair<const char*, std::function<void(MarksScore&)>>> commands {
+        { "force", [](MarksScore& s) { s.editor.doForceAccidental(s.score); } },
+        { "unforce", [](MarksScore& s) { s.editor.doUnforceAccidental(s.score); } },
+        { "show", [](MarksScore& s) { s.editor.doShowAccidental(s.score); } },
+        { "shift accidental", [](MarksScore& s) { s.editor.doShiftAccidental(1, s.score); } },
+        { "add tremolo", [](MarksScore& s) { s.editor.addTrem(1, s.score); } },
+        { "force tremolo", [](MarksScore& s) { s.editor.forceTrem(1, s.score); } },
+        { "remove tremolo", [](MarksScore& s) { s.editor.removeTrem(s.score); } },
+        { "adjust tremolo", [](MarksScore& s) { s.editor.adjustTrem(1, s.score); } },
+        { "gliss start", [](MarksScore& s) { s.editor.shiftGlissStart(1, s.score); } },
+        { "gliss end", [](MarksScore& s) { s.editor.shiftGlissEnd(1, s.score); } },
+        { "tuning", [](MarksScore& s) { s.editor.editSetTuning(10, s.score); } },
+        { "articulations",
+            [](MarksScore& s) { s.editor.addArticulations(1, LMArticulation::above, 2, s.score, s.chooser); } },
+        { "no articulations", [](MarksScore& s) { s.editor.removeArticulations(s.score); } },
+        { "fermata", [](MarksScore& s) { s.editor.editAddFermata(1, 0, 2, 0, {}, 0, s.score, s.chooser); } },
+        { "no fermata", [](MarksScore& s) { s.editor.editRemoveFermata(s.score); } },
+    };
+    for (const auto& [name, command] : commands) {
+        MarksScore s;
+        for (const auto& note : s.run)
+            note->setTremolo(1);
+        s.select({ s.run[0], s.run[1], s.run[2], s.chordNotes[1] });
+        command(s);
+        const UndoRecord& record = s.undoer().recordAt(0);
+        EXPECT_FALSE(record.imageList().empty()) << name;
+        EXPECT_TRUE(record.copyList().empty()) << name;
+    }
 }
 
 TEST(EditorMarksGraphics, AlterLinesGivesALineKindAndDashAShapeTheDashASlurNothing)
@@ -640,7 +749,9 @@ TEST(EditorMarksFermatas, ThreeNotesOfAChordGiveTheChordOneFermata)
     ASSERT_TRUE(s.chord->fermata());
     EXPECT_EQ(s.chord->fermata()->chainLength(), 1);
     EXPECT_EQ(s.chord->fermata()->routineCode(), 441);
-    EXPECT_EQ(s.undoer().recordAt(0).copyList().size(), 1u);
+    // The chord is recorded once, as the holder of the one sign.
+    ASSERT_EQ(s.undoer().recordAt(0).imageList().size(), 1u);
+    EXPECT_EQ(s.undoer().recordAt(0).imageList().front().get(), s.chord.get());
 }
 
 TEST(EditorMarksFermatas, ALongTextWidensThePanelsViewAndAShortOneLeavesIt)
