@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/QVApp.h"
+#include "platform/LargePageHeap.h"
 
 // tessarelpro [SCORE.qv ...]: the windows open at the last quit come back, and
 // each score named opens in its own window. A program that cannot show its
@@ -13,6 +14,8 @@
 // start-up's check (and its timing) without a person at the screen.
 int main(int argc, char** argv)
 {
+    // Before the heap grows: a large score opened now is built on large pages.
+    tessarel::LargePageHeap::prepare();
     tessarel::QVApp app(argc, argv);
     if (const std::optional<std::string> problem = tessarel::QVApp::interfaceProblem()) {
         std::fprintf(stderr, "%s\n", problem->c_str());

@@ -5,6 +5,7 @@
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
+#include "platform/LargePageHeap.h"
 
 #include <cstddef>
 #include <iostream>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // As the editor's own start does, before the heap grows.
+    tessarel::LargePageHeap::prepare();
     if (argc != 2) {
         std::cerr << "usage: score-open FILE\n";
         return 2;

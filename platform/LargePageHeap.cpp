@@ -1,0 +1,58 @@
+#include "platform/LargePageHeap.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#if defined(__GLIBC__) && defined(__linux__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace tessarel {
+
+bool LargePageHeap::prepare(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
+    // The allocator's own default, put back once the reserve is made.
+    constexpr int defaultTopPad = 128 * 1024;
+    // Blocks up to the largest mapping threshold the allocator would adapt to
+    // on its own come from the heap, and so from large pages.
+    constexpr int heapBlockLimit = 32 * 1024 * 1024;
+    constexpr std::size_t growerSize = std::size_t {1} << 20;
+    // The allocator takes its settings as int: the reserve and what is kept
+    // at the top beyond it must fit.
+    constexpr auto mostKept = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    constexpr std::size_t largestReserve = std::size_t {1} << 30;
+    if (bytes < 2 * largePage || bytes > largestReserve)
+        return false;
+    const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    if (mallopt(M_MMAP_THRESHOLD, heapBlockLimit) == 0)
+        return false;
+    // Freed memory at the top stays for the next objects rather than going
+    // back to the system at once, so the reserve is kept.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(mostKept));
+    // The next growth of the heap takes the reserve with it: a block larger
+    // than the little the heap's top holds at the start.
+    if (mallopt(M_TOP_PAD, static_cast<int>(bytes)) == 0)
+        return false;
+    void* grower = std::malloc(growerSize);
+    mallopt(M_TOP_PAD, defaultTopPad);
+    if (grower == nullptr)
+        return false;
+    const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const std::uintptr_t first = (before + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t last = after & ~(largePage - 1);
+    const bool asked =
+        last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+    std::free(grower);
+    return asked;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
+}  // namespace tessarel

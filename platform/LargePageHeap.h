@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tessarel {
+
+// Backs the start of the program's heap with large pages where the system
+// offers them on request (Linux transparent huge pages in "madvise" mode, with
+// the GNU C library's allocator). Opening a large score builds some hundred
+// megabytes of objects in a fresh process; with 4 KB pages the kernel maps and
+// clears each page on its first touch, which costs more than reading the file
+// itself. Large pages take one fault per 2 MB.
+//
+// Called once, first thing in main, before the heap has grown: it reserves
+// `bytes` of address space at the heap's top (no memory is touched, so none is
+// used until objects need it), asks for large pages there, and keeps that top
+// when it is freed. Elsewhere, and when the system refuses, it does nothing.
+class LargePageHeap {
+public:
+    // Address space only: 1 GB, more than a large score's objects take.
+    static constexpr std::size_t defaultReserve = std::size_t {1} << 30;
+
+    // Whether the heap's top is now backed by large pages on request. At most
+    // the default is reserved.
+    static bool prepare(std::size_t bytes = defaultReserve);
+};
+
+}  // namespace tessarel

@@ -1,0 +1,71 @@
+// The heap's top backed by large pages: objects made afterwards land in a
+// mapping that asks for them, and freeing them keeps the reserve.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/LargePageHeap.h"
+
+namespace tessarel {
+namespace {
+
+// The flags of the mapping that holds the address, from the process's own map;
+// empty when no mapping holds it.
+std::string largePageHeapFlagsAt(std::uintptr_t address)
+{
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        std::uintptr_t low = 0;
+        std::uintptr_t high = 0;
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos && line.find('-') < space) {
+            low = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
+            high = std::stoull(line.substr(line.find('-') + 1, space - line.find('-') - 1), nullptr, 16);
+            inside = address >= low && address < high;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+TEST(LargePageHeap, ObjectsMadeAfterwardsLandWhereLargePagesAreAskedFor)
+{
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string mode;
+    std::getline(setting, mode);
+    if (mode.empty() || mode.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system gives no large pages";
+    if (!LargePageHeap::prepare(std::size_t {64} << 20))
+        GTEST_SKIP() << "the allocator here is not the C library's own (a sanitizer's)";
+    // A score's worth of small objects, as decoding makes them.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 4096; ++i)
+        blocks.push_back(std::make_unique<char[]>(800));
+    const auto address = reinterpret_cast<std::uintptr_t>(blocks.back().get());
+    EXPECT_NE(largePageHeapFlagsAt(address).find(" hg"), std::string::npos) << largePageHeapFlagsAt(address);
+    // Freed, the reserve stays for the next objects: the heap's end does not
+    // move back.
+    const void* end = ::sbrk(0);
+    blocks.clear();
+    EXPECT_EQ(::sbrk(0), end);
+}
+
+TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
+{
+    EXPECT_FALSE(LargePageHeap::prepare(0));
+    EXPECT_FALSE(LargePageHeap::prepare(std::size_t {3} << 20));
+    EXPECT_FALSE(LargePageHeap::prepare((std::size_t {1} << 30) + 1));
+}
+
+}  // namespace
+}  // namespace tessarel
