@@ -16,6 +16,7 @@
 #include "model/measures/Measure.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecodeBudget.h"
+#include "platform/LargePageHeap.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -191,6 +192,11 @@ bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uin
     // A regular file is read in one go into a buffer of its size; whatever else it
     // is (a pipe, or a file still growing) is read on in blocks until its end.
     std::size_t expected = S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    // A large file's buffer is mapped apart from the heap: large pages spare
+    // the kernel a fault for every 4 KB of it.
+    bytes.clear();
+    bytes.reserve(expected + 1);
+    LargePageHeap::advise(bytes.data(), bytes.capacity());
     bytes.resize(expected + 1);
     std::size_t filled = 0;
     for (;;) {
