@@ -14,7 +14,6 @@
 #include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "model/measures/Measure.h"
-#include "platform/LargePageHeap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,10 +70,6 @@ void operator delete[](void* block, std::size_t) noexcept { scoreBenchFree(block
 namespace tessarel {
 namespace {
 
-// The heap starts as the editor's does (large pages at its top), before the
-// large score is built.
-const bool scoreBenchLargePages = LargePageHeap::prepare();
-
 ScoreView& largeScore()
 {
     static std::unique_ptr<ScoreView> score = SampleScore::buildLarge(80, 200);
@@ -107,7 +102,6 @@ void saveLargeScore(benchmark::State& state, ScoreFile::Kind kind)
         hash = (hash ^ byte) * 16777619u;
     state.counters["fileHash"] = static_cast<double>(hash);
     state.counters["voiceObjects"] = static_cast<double>(noteCount(score));
-    state.counters["largePages"] = scoreBenchLargePages ? 1 : 0;
 }
 
 void openLargeScore(benchmark::State& state, ScoreFile::Kind kind)
