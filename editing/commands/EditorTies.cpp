@@ -183,6 +183,7 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
             later[{note->keyNote(), note->voiceNum()}].push_back(i);
     }
     std::unordered_map<EditorTiesKey, std::size_t, EditorTiesKeyHash> cursor;
+    std::vector<LMNote*> tiedOn;
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
         LMNote* first = editorTiesNote(list[i]);
         if (first == nullptr)
@@ -195,10 +196,21 @@ void Editor::doTies(const ImageList& list, Undoer* undoer)
         for (std::size_t c = at; c < candidates.size(); ++c) {
             LMNote* second = editorTiesNote(list[candidates[c]]);
             if (std::abs(second->measureNum() - first->measureNum()) < 5) {
-                editorTiesLink(*first, *second, m_tieType, true, undoer);
+                editorTiesLink(*first, *second, m_tieType, false, undoer);
+                tiedOn.push_back(second);
                 break;
             }
         }
+    }
+    // The accidentals once every tie is made: each continued note, then the
+    // other notes of its measure once a measure (a measure full of tied notes
+    // would otherwise be decided again for each of them).
+    for (LMNote* second : tiedOn)
+        second->calcAccidental(second->keySigInMeasure(), second->measureCheck());
+    std::unordered_set<const Measure*> measuresDecided;
+    for (LMNote* second : tiedOn) {
+        if (measuresDecided.insert(second->voiceMeasure()).second)
+            second->checkOtherAccidentals();
     }
 }
 
