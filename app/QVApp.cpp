@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QStringList>
 #include <QWheelEvent>
@@ -44,6 +45,8 @@
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
 #include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/OverviewPanel.h"
+#include "views/panels/SpacingPanel.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
@@ -239,11 +242,19 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             shown->pageView()->setCursor(shape);
         });
         updateEditItems(*window);
+        // The overview follows every scroll of the main score.
+        const auto scrolled = [this, shown] {
+            if (shown && shown->score() != nullptr && shown->score() == m_controller->scoreView())
+                m_controller->doOverview();
+        };
+        connect(window->scrollArea()->horizontalScrollBar(), &QScrollBar::valueChanged, window, scrolled);
+        connect(window->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, window, scrolled);
     }
     window->refresh();
     window->show();
     window->raise();
     window->activateWindow();
+    m_controller->setOverviewScaleFrom(&score);
     return window;
 }
 
@@ -592,6 +603,21 @@ void QVApp::registerPanels()
     });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
+    m_panels->registerPanel(ShellPanel::Overview, [this] {
+        auto* panel = new OverviewPanel([this] { return m_controller->scoreView(); },
+            [this](ScoreView* score) { return windowOf(score); });
+        return static_cast<QWidget*>(panel);
+    });
+    m_panels->registerPanel(ShellPanel::Spacing, [this] {
+        return static_cast<QWidget*>(new SpacingPanel(*m_controller, [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        }));
+    });
+    m_controller->setOverviewUpdater([this](ScoreView* score) {
+        if (auto* panel = qobject_cast<OverviewPanel*>(m_panels->panel(ShellPanel::Overview)))
+            score != nullptr ? panel->overView()->updateView(score) : panel->overView()->update();
+    });
 }
 
 InfoPanel* QVApp::getInfoPanel()
@@ -844,6 +870,7 @@ void QVApp::windowBecameMain(QWidget* window)
     if (scoreWindow != nullptr && state)
         updateControls(*scoreWindow);
     percussionMapChanged();
+    m_controller->doOverview();
 }
 
 void QVApp::updateControls(ScoreWindow& window)
@@ -1110,6 +1137,10 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });
     QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));
     connect(preview, &QAction::triggered, this, [this] { displayPreview(); });
+    QAction* overview = windowMenu->addAction(QStringLiteral("Overview"));
+    connect(overview, &QAction::triggered, this, [this] { m_controller->showOverview(); });
+    QAction* spacing = windowMenu->addAction(QStringLiteral("Staff Spacing"));
+    connect(spacing, &QAction::triggered, this, [this] { m_controller->showSpacingPanel(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
