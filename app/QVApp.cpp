@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -45,7 +47,11 @@
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
 #include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/BarlinePane.h"
+#include "views/panels/KeySigPane.h"
+#include "views/panels/NumbersPane.h"
 #include "views/panels/OverviewPanel.h"
+#include "views/panels/TimeSigPane.h"
 #include "views/panels/SpacingPanel.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
@@ -700,6 +706,32 @@ void QVApp::runStartupStage(StartupStage stage)
         if (m_editPanel == nullptr)
             m_editPanel = new InspectorPanel(
                 QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
+        if (m_editPanel->paneContent(0) == nullptr) {
+            // The measure panes act on the main score and redraw its window.
+            const auto redraw = [this] {
+                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                    window->refresh();
+            };
+            const MeasureAsk ask = [this](const MeasureAlert& alert) {
+                QMessageBox box(dialogParent());
+                box.setIcon(QMessageBox::Warning);
+                box.setText(QString::fromStdString(alert.message));
+                box.setInformativeText(QString::fromStdString(alert.informativeText));
+                std::vector<QAbstractButton*> buttons;
+                for (const std::string& title : alert.buttons)
+                    buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+                box.exec();
+                for (std::size_t i = 0; i < buttons.size(); ++i)
+                    if (box.clickedButton() == buttons[i])
+                        return static_cast<int>(i);
+                return -1;
+            };
+            Drawer& drawer = m_controller->drawer();
+            m_editPanel->setPaneContent(0, new TimeSigPane(*m_controller, drawer, redraw));
+            m_editPanel->setPaneContent(1, new KeySigPane(*m_controller, drawer, redraw));
+            m_editPanel->setPaneContent(2, new BarlinePane(*m_controller, redraw));
+            m_editPanel->setPaneContent(3, new NumbersPane(*m_controller, ask, redraw));
+        }
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();
         break;
