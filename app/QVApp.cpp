@@ -706,7 +706,7 @@ void QVApp::runStartupStage(StartupStage stage)
         if (m_editPanel == nullptr)
             m_editPanel = new InspectorPanel(
                 QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
-        if (m_editPanel->paneContent(0) == nullptr) {
+        if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
             // The measure panes act on the main score and redraw its window.
             const auto redraw = [this] {
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))

@@ -251,10 +251,12 @@ bool TimeSigPane::additiveShown() const { return m_tabs->currentIndex() == 1; }
 void TimeSigPane::resetTSView()
 {
     SignatureActions actions(m_controller);
+    const auto shown = actions.resetMTSView();
     if (const auto pane = actions.resetTSView()) {
         m_range->setToMeasure(pane->toMeasure);
-        // The score keeps the two signs as negative codes.
-        const int code = pane->numerator < 0 ? -pane->numerator : pane->numerator;
+        // The meter counts 4/4 or 2/2 under the two signs; the displayed
+        // code (kept negative by the score) tells them apart.
+        const int code = shown ? (shown->numerator < 0 ? -shown->numerator : shown->numerator) : 0;
         const int sign = code == TimeSigChoices::commonTime || code == TimeSigChoices::cutTime ? code : 0;
         m_sign->setCurrentIndex(m_sign->findData(sign));
         if (sign == 0) {
@@ -262,8 +264,8 @@ void TimeSigPane::resetTSView()
             m_denominator->setCurrentIndex(TimeSigChoices::exponentOf(pane->denominator));
         }
     }
-    if (const auto pane = actions.resetMTSView()) {
-        m_additive.setInitialValues(pane->numerator, pane->denominator);
+    if (shown && shown->numerator > 0) {
+        m_additive.setInitialValues(shown->numerator, shown->denominator);
         showAdditive();
     }
     m_preview->update();
