@@ -53,6 +53,7 @@
 #include "views/panels/OverviewPanel.h"
 #include "views/panels/TimeSigPane.h"
 #include "views/panels/SpacingPanel.h"
+#include "views/panels/StaffPane.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
@@ -731,6 +732,7 @@ void QVApp::runStartupStage(StartupStage stage)
             m_editPanel->setPaneContent(1, new KeySigPane(*m_controller, drawer, redraw));
             m_editPanel->setPaneContent(2, new BarlinePane(*m_controller, redraw));
             m_editPanel->setPaneContent(3, new NumbersPane(*m_controller, ask, redraw));
+            m_editPanel->setPaneContent(4, new StaffPane(*m_controller, drawer, redraw));
         }
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();

@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,8 @@
 #include "model/signs/LMBarline.h"
 #include "model/pages/LMSystemBarline.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 #include "platform/DefaultsStore.h"
 #include "views/InspectorPanel.h"
 #include "views/ScoreWindow.h"
@@ -34,6 +37,8 @@
 #include "views/panels/KeySigPane.h"
 #include "views/panels/MeterRangeBox.h"
 #include "views/panels/NumbersPane.h"
+#include "views/panels/StaffPane.h"
+#include "views/panels/StaffView.h"
 #include "views/panels/TimeSigPane.h"
 
 namespace tessarel {
@@ -225,6 +230,47 @@ TEST(MeasurePanesWindow, TheBarlineAndNumberingPanesActOnTheCursor)
     numbers->findChild<QPushButton*>(QStringLiteral("doPageNumbers"))->click();
     numbers->setDeletePage();
     EXPECT_EQ(numbers->lastPageOutlet()->text(), QString::number(p.score->lastPage()));
+}
+
+
+TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    System* system = p.score->findSystemFromMeasure(0);
+    ASSERT_NE(system, nullptr);
+    const int32_t staves = system->staffCount();
+
+    // Staff 1 becomes three lines; the kind's picture follows the menu.
+    pane->staffNumberOutlet()->setValue(1);
+    pane->staffKindMenu()->setCurrentIndex(3);
+    EXPECT_EQ(pane->staffView()->staffType(), 3);
+    pane->mainLabel()->setText(QStringLiteral("Flute"));
+    keepPanePicture(*pane, "staff-pane.png");
+    pane->findChild<QPushButton*>(QStringLiteral("sISChangeStaff"))->click();
+    EXPECT_EQ(system->staffAt(0)->routineCode(), 262);
+    // The labels used are emptied.
+    EXPECT_TRUE(pane->mainLabel()->text().isEmpty());
+
+    // A new staff at the bottom, with a bass clef.
+    pane->newStaffKindMenu()->setCurrentIndex(1);
+    pane->newStaffClefOutlet()->setCurrentIndex(1);
+    pane->newMainLabel()->setText(QStringLiteral("Bass"));
+    pane->findChild<QPushButton*>(QStringLiteral("addStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffCount(), staves + 1);
+    EXPECT_TRUE(pane->newMainLabel()->text().isEmpty());
+
+    // The new staff hidden, then shown again.
+    pane->showStaffIDOutlet()->setValue(staves + 1);
+    pane->findChild<QPushButton*>(QStringLiteral("sISHideStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffCount(), staves);
+    pane->findChild<QPushButton*>(QStringLiteral("sISShowStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffCount(), staves + 1);
 }
 
 }  // namespace measure_panes_window_test
