@@ -138,6 +138,8 @@ QVApp::~QVApp()
 {
     m_controller->setShellHost(nullptr);
     m_controller->setPanelHost(nullptr);
+    m_controller->setCustomPanelHandlers({}, {});
+    m_controller->setOverviewUpdater({});
     delete m_controlPanel;
     delete m_editPanel;
     delete m_previewWindow;
@@ -322,6 +324,12 @@ SetupDialog& QVApp::setupDialog()
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer());
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
+        SetupDialog* dialog = m_setupDialog.get();
+        connect(dialog, &SetupDialog::customizeScore, this, [this] { m_controller->customizeScore(); });
+        connect(dialog, &SetupDialog::setCustomSystem, this,
+            [this, dialog] { m_controller->setCustomSystem(dialog->setup()); });
+        m_controller->setCustomPanelHandlers(
+            [dialog](bool show) { dialog->showCustomPanel(show); }, [dialog] { dialog->redrawPreview(); });
     }
     return *m_setupDialog;
 }
