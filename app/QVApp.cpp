@@ -49,8 +49,10 @@
 #include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/BarlinePane.h"
 #include "views/panels/KeySigPane.h"
+#include "views/panels/LayoutPane.h"
 #include "views/panels/NumbersPane.h"
 #include "views/panels/OverviewPanel.h"
+#include "views/panels/PanicPanel.h"
 #include "views/panels/TimeSigPane.h"
 #include "views/panels/SpacingPanel.h"
 #include "views/panels/StaffPane.h"
@@ -629,6 +631,12 @@ void QVApp::registerPanels()
                 window->refresh();
         }));
     });
+    m_panels->registerPanel(ShellPanel::PanicPanel, [this] {
+        return static_cast<QWidget*>(new PanicPanel(*m_controller, [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        }));
+    });
     m_controller->setOverviewUpdater([this](ScoreView* score) {
         if (auto* panel = qobject_cast<OverviewPanel*>(m_panels->panel(ShellPanel::Overview)))
             score != nullptr ? panel->overView()->updateView(score) : panel->overView()->update();
@@ -741,6 +749,7 @@ void QVApp::runStartupStage(StartupStage stage)
             m_editPanel->setPaneContent(2, new BarlinePane(*m_controller, redraw));
             m_editPanel->setPaneContent(3, new NumbersPane(*m_controller, ask, redraw));
             m_editPanel->setPaneContent(4, new StaffPane(*m_controller, drawer, redraw));
+            m_editPanel->setPaneContent(6, new LayoutPane(*m_controller, redraw));
         }
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();
@@ -1183,6 +1192,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(overview, &QAction::triggered, this, [this] { m_controller->showOverview(); });
     QAction* spacing = windowMenu->addAction(QStringLiteral("Staff Spacing"));
     connect(spacing, &QAction::triggered, this, [this] { m_controller->showSpacingPanel(); });
+    QAction* repair = windowMenu->addAction(QStringLiteral("Repair"));
+    connect(repair, &QAction::triggered, this, [this] { m_controller->showPanicPanel(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,11 +33,14 @@
 #include "views/InspectorPanel.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/BarlinePane.h"
+#include "views/panels/BeatGroupView.h"
 #include "views/panels/CustomKeySigPanel.h"
 #include "views/panels/IrrationalTimePanel.h"
 #include "views/panels/KeySigPane.h"
+#include "views/panels/LayoutPane.h"
 #include "views/panels/MeterRangeBox.h"
 #include "views/panels/NumbersPane.h"
+#include "views/panels/PanicPanel.h"
 #include "views/panels/StaffPane.h"
 #include "views/panels/StaffView.h"
 #include "views/panels/TimeSigPane.h"
@@ -121,7 +125,7 @@ TEST(MeasurePanesWindow, TheTimeSignaturePaneAppliesOrdinaryCommonAndAdditiveMet
     EXPECT_EQ(p.score->measureInfo(0)->numBeats(), 4);
     // From the cursor: the common-time sign is shown again.
     pane->signOutlet()->setCurrentIndex(0);
-    buttonTitled(*pane, QStringLiteral("From Cursor"))->click();
+    pane->findChild<QPushButton*>(QStringLiteral("resetTSView"))->click();
     EXPECT_EQ(pane->signOutlet()->currentData().toInt(), TimeSigChoices::commonTime);
     EXPECT_EQ(pane->range()->toMeasureOutlet()->value(), 1);
 
@@ -271,6 +275,78 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     pane->findChild<QPushButton*>(QStringLiteral("sISShowStaff"))->click();
     system = p.score->findSystemFromMeasure(0);
     EXPECT_EQ(system->staffCount(), staves + 1);
+}
+
+
+TEST(MeasurePanesWindow, TheMeasuresPaneSetsTheMeasuresOfASystemAndTheRepairPanelRebuilds)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<LayoutPane>(6);
+    ASSERT_NE(pane, nullptr);
+    keepPanePicture(*pane, "measures-pane.png");
+    pane->mInSystemOutlet()->setValue(2);
+    pane->mInSWhereOutlet()->setCurrentIndex(0);
+    pane->findChild<QPushButton*>(QStringLiteral("doMeasuresInSystem"))->click();
+    System* system = p.score->findSystemFromMeasure(0);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->mInSystem(), 2);
+
+    // Window > Repair: the spines rebuilt measure by measure keep the measures.
+    const int32_t measures = p.score->measureMaster().measureCount();
+    QAction* repair = nullptr;
+    for (QAction* top : p.window->menuBar()->actions())
+        if (top->text() == QStringLiteral("Window") && top->menu() != nullptr)
+            for (QAction* action : top->menu()->actions())
+                if (action->text() == QStringLiteral("Repair"))
+                    repair = action;
+    ASSERT_NE(repair, nullptr);
+    repair->trigger();
+    PanicPanel* panic = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<PanicPanel*>(widget))
+            panic = found;
+    ASSERT_NE(panic, nullptr);
+    EXPECT_TRUE(panic->isVisible());
+    EXPECT_EQ(p.app.controller().toolbarCell(Controller::toolbarTagOf(ShellPanel::PanicPanel)), 1);
+    panic->recalcHowOutlet()->setCurrentIndex(1);
+    keepPanePicture(*panic, "repair-panel.png");
+    panic->findChild<QPushButton*>(QStringLiteral("rebuildSpine"))->click();
+    panic->findChild<QPushButton*>(QStringLiteral("rebuildSpineOnSystem"))->click();
+    EXPECT_EQ(p.score->measureMaster().measureCount(), measures);
+    EXPECT_EQ(p.score->findSystemFromMeasure(0)->mInSystem(), 2);
+}
+
+
+TEST(MeasurePanesWindow, TheBeatGroupsTabGroupsTheCursorsMeasure)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<TimeSigPane>(0);
+    ASSERT_NE(pane, nullptr);
+    // The tab shows the cursor's measure: 4/4 in quarters.
+    pane->tabs()->setCurrentIndex(2);
+    BeatGroupView* groups = pane->beatGroupView();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->grouping().getBeatArrayAt(0), p.score->measureInfo(0)->getBeatArrayAt(0));
+    // 3/8 + 3/8 + 1/4 on every measure of the meter.
+    for (int group = 0; group < BeatGrouping::groupCount; ++group)
+        groups->numOutlet(group)->setValue(0);
+    groups->numOutlet(0)->setValue(3);
+    groups->denomOutlet(0)->setCurrentIndex(groups->denomOutlet(0)->findData(3));
+    groups->numOutlet(1)->setValue(3);
+    groups->denomOutlet(1)->setCurrentIndex(groups->denomOutlet(1)->findData(3));
+    groups->numOutlet(2)->setValue(1);
+    groups->denomOutlet(2)->setCurrentIndex(groups->denomOutlet(2)->findData(2));
+    groups->allInstancesOutlet()->setChecked(true);
+    keepPanePicture(*pane, "beat-groups-pane.png");
+    groups->findChild<QPushButton*>(QStringLiteral("setBeatGrouping"))->click();
+    const int32_t last = p.score->measureMaster().measureCount() - 1;
+    for (const int32_t measure : {0, last}) {
+        EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(0), 12) << measure;
+        EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(2), 32) << measure;
+        EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(3), 0) << measure;
+    }
 }
 
 }  // namespace measure_panes_window_test

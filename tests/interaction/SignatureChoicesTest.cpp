@@ -8,6 +8,7 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "interaction/panels/BeatGrouping.h"
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "interaction/panels/TimeSigChoices.h"
 
@@ -189,6 +190,59 @@ TEST(CustomKeySigEditor, TheSideFileKeepsTheSevenEntriesAndRefusesOtherFiles)
     EXPECT_FALSE(reader.readKeySig(folder / "missing.qks", &error));
     std::fclose(std::fopen((folder / "empty-file.qks").string().c_str(), "wb"));
     EXPECT_FALSE(reader.readKeySig(folder / "empty-file.qks", &error));
+}
+
+
+TEST(BeatGrouping, StartsAsFourQuartersOnAnEighthGrid)
+{
+    BeatGrouping grouping;
+    const auto shown = grouping.preview(160.0);
+    EXPECT_EQ(shown.stems.size(), 8u);
+    ASSERT_EQ(shown.groups.size(), 4u);
+    for (const auto& group : shown.groups) {
+        EXPECT_EQ(group.beams, 1);
+        // Two stems a group: the beam runs from the first to the second.
+        EXPECT_DOUBLE_EQ(group.x2 - group.x1, 20.0);
+    }
+    EXPECT_EQ(grouping.getBeatArrayAt(3), 32);
+    EXPECT_EQ(grouping.getBeatArrayAt(4), 0);
+    EXPECT_EQ(grouping.getBeatArrayAt(12), 0);
+}
+
+TEST(BeatGrouping, GroupsBecomeTheBeatArrayAndComeBackShortest)
+{
+    BeatGrouping grouping;
+    for (int32_t group = 0; group < BeatGrouping::groupCount; ++group)
+        grouping.setGroup(group, 0, 0);
+    grouping.setGroup(0, 3, 8);
+    grouping.setGroup(1, 3, 8);
+    grouping.setGroup(2, 2, 8);
+    grouping.calcBeatArray();
+    EXPECT_EQ(grouping.beatArray(), (BeatGrouping::Values {12, 24, 32}));
+    EXPECT_EQ(BeatGrouping::calcDivision(grouping.beatArray()), 16);
+    const auto shown = grouping.preview(200.0);
+    EXPECT_EQ(shown.stems.size(), 16u);
+    EXPECT_EQ(shown.groups.front().beams, 2);
+    grouping.parseBeatArray();
+    EXPECT_EQ(grouping.numerator(0), 3);
+    EXPECT_EQ(grouping.denominator(0), 8);
+    EXPECT_EQ(grouping.numerator(2), 1);
+    EXPECT_EQ(grouping.denominator(2), 4);
+
+    // An odd count of thirty-seconds stays in thirty-seconds.
+    grouping.setBeatArray({3});
+    EXPECT_EQ(grouping.numerator(0), 3);
+    EXPECT_EQ(grouping.denominator(0), 32);
+    EXPECT_EQ(BeatGrouping::calcDivision(grouping.beatArray()), 64);
+
+    // A group without a value ends the array there, a later one still adds.
+    grouping.setBeatArray({8, 16, 24});
+    grouping.setGroup(1, 1, 0);
+    grouping.calcBeatArray();
+    EXPECT_EQ(grouping.beatArray(), (BeatGrouping::Values {8, 0, 16}));
+    // Too short for two stems: nothing but the frame.
+    grouping.setBeatArray({1});
+    EXPECT_TRUE(grouping.preview(100.0).stems.empty());
 }
 
 }  // namespace signature_choices_test

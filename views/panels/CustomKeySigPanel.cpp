@@ -35,6 +35,8 @@ CustomKeySigPanel::CustomKeySigPanel(Controller& controller, Drawer& drawer, QWi
     m_view = new SignaturePreview(
         drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) { m_editor.draw(drawing, canvas, bounds); },
         QSize(160, 80), this);
+    // The editor's key view (KeySigCustomView).
+    m_view->setObjectName(QStringLiteral("KeySigCustomView"));
     m_pitch = new QSlider(Qt::Vertical, this);
     m_pitch->setRange(customKeyLowestStep, customKeyHighestStep);
     m_pitch->setFixedHeight(80);

@@ -29,6 +29,7 @@ IrrationalTimePanel::IrrationalTimePanel(
             TimeSigChoices::drawIrrational(drawing, canvas, bounds, meter());
         },
         QSize(96, 72), this);
+    m_preview->setObjectName(QStringLiteral("tS2ViewOutlet"));
     connect(m_numerator, &QSpinBox::valueChanged, m_preview, qOverload<>(&QWidget::update));
     connect(m_denominator, &QSpinBox::valueChanged, m_preview, qOverload<>(&QWidget::update));
     auto* form = new QFormLayout;
@@ -37,7 +38,7 @@ IrrationalTimePanel::IrrationalTimePanel(
     auto* top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(m_preview, 0, Qt::AlignTop);
-    m_range = new MeterRangeBox(this);
+    m_range = new MeterRangeBox(QStringLiteral("tS2"), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);

@@ -41,6 +41,8 @@ KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<voi
             CustomKeySigEditor::drawKeySigView(drawing, canvas, bounds, keySig(), m_controller.scoreView());
         },
         QSize(120, 60), this);
+    // The key view.
+    m_preview->setObjectName(QStringLiteral("kSViewOutlet"));
     connect(m_key, &QComboBox::currentIndexChanged, m_preview, qOverload<>(&QWidget::update));
     setKeyTo(0);
 

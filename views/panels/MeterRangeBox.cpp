@@ -20,8 +20,9 @@ QString meterRangeText(std::string_view text)
 
 }  // namespace
 
-MeterRangeBox::MeterRangeBox(QWidget* parent) : QGroupBox(QStringLiteral("Apply to"), parent)
+MeterRangeBox::MeterRangeBox(const QString& prefix, QWidget* parent) : QGroupBox(QStringLiteral("Apply to"), parent)
 {
+    setObjectName(prefix + QStringLiteral("ThisMeasureOutlet"));
     auto* group = new QButtonGroup(this);
     auto* grid = new QGridLayout(this);
     for (int scope = 0; scope < 3; ++scope) {
@@ -32,15 +33,17 @@ MeterRangeBox::MeterRangeBox(QWidget* parent) : QGroupBox(QStringLiteral("Apply 
     }
     m_toMeasure = new QSpinBox(this);
     m_toMeasure->setRange(1, 99999);
-    m_toMeasure->setObjectName(QStringLiteral("tSToMeasureOutlet"));
+    m_toMeasure->setObjectName(prefix + QStringLiteral("ToMeasureOutlet"));
     grid->addWidget(m_toMeasure, 2, 1);
     // The last measure matters only for a range.
     connect(m_scope[2], &QRadioButton::toggled, m_toMeasure, &QWidget::setEnabled);
     m_adjust = new QComboBox(this);
     for (std::string_view text : SignaturePaneLabels::meterAdjust)
         m_adjust->addItem(meterRangeText(text));
+    m_adjust->setObjectName(prefix + QStringLiteral("AdjustOutlet"));
     grid->addWidget(m_adjust, 3, 0, 1, 2);
     m_beam = new QCheckBox(QStringLiteral("Beam the changed measures again"), this);
+    m_beam->setObjectName(prefix + QStringLiteral("BeamOutlet"));
     grid->addWidget(m_beam, 4, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     setScope(0);

@@ -17,7 +17,9 @@ namespace tessarel {
 class MeterRangeBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit MeterRangeBox(QWidget* parent = nullptr);
+    // `prefix` names the controls as their pane calls them ("tS" or "tS2":
+    // tSToMeasureOutlet, tSThisMeasureOutlet, tSAdjustOutlet, tSBeamOutlet).
+    explicit MeterRangeBox(const QString& prefix, QWidget* parent = nullptr);
 
     // 0 this measure, 1 to the end, 2 through toMeasure.
     int scope() const;

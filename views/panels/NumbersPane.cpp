@@ -78,6 +78,7 @@ QWidget* NumbersPane::buildMeasureNumbers()
     m_position = numbersPaneChoice(SignaturePaneLabels::numberPositions, page);
     m_style = numbersPaneChoice(SignaturePaneLabels::numberStyles, page);
     m_format = numbersPaneChoice(SignaturePaneLabels::numberFormats, page);
+    m_format->setObjectName(QStringLiteral("mNumTypeOutlet"));
     m_distance = numbersPaneField(-20, 40, 3, page);
     m_horizontal = numbersPaneField(-40, 40, 0, page);
     auto* places = new QGroupBox(QStringLiteral("Places"), page);
@@ -91,9 +92,12 @@ QWidget* NumbersPane::buildMeasureNumbers()
     m_places[0]->setChecked(true);
     m_above1 = numbersPaneField(1, 80, 1, places);
     m_above2 = numbersPaneField(1, 80, 2, places);
+    m_above1->setObjectName(QStringLiteral("mNumAbove1Outlet"));
+    m_above2->setObjectName(QStringLiteral("mNumAbove2Outlet"));
     placeGrid->addWidget(m_above1, 3, 1);
     placeGrid->addWidget(m_above2, 4, 1);
     m_preview = new PrefMNumView(page);
+    m_preview->setObjectName(QStringLiteral("mNumViewOutlet"));
     for (QComboBox* menu : {m_which, m_position, m_style, m_format})
         connect(menu, &QComboBox::currentIndexChanged, this, [this] { drawMNumber(); });
     for (QSpinBox* field : {m_distance, m_horizontal})
@@ -152,6 +156,8 @@ QWidget* NumbersPane::buildPageNumbers()
     auto* page = new QWidget(this);
     m_pageLocation = numbersPaneChoice(SignaturePaneLabels::pageNumberPlaces, page);
     m_pageCorner = numbersPaneChoice(SignaturePaneLabels::pageNumberCorners, page);
+    m_pageLocation->setObjectName(QStringLiteral("pNumLocOutlet"));
+    m_pageCorner->setObjectName(QStringLiteral("pNumCornerOutlet"));
     m_firstPage = numbersPaneField(-999, 9999, 1, page);
     const std::string_view unitName = unit() == MeasurementUnit::Inches        ? "in"
                                       : unit() == MeasurementUnit::Centimeters ? "cm"
@@ -201,6 +207,7 @@ QWidget* NumbersPane::buildPages()
     m_lastPage = new QLabel(page);
     m_lastPage->setObjectName(QStringLiteral("lastPageOutlet"));
     m_lastMeasure = new QLabel(page);
+    m_lastMeasure->setObjectName(QStringLiteral("lastMeasureOutlet"));
     m_keep = numbersPaneField(1, 9999, 1, page);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Pages:"), m_lastPage);

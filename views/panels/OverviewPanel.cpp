@@ -210,6 +210,7 @@ OverviewPanel::OverviewPanel(OverView::MainScore mainScore, OverView::WindowOf w
     : QWidget(parent, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Overview"));
+    // The controller's overviewPanel, kept under its frame name.
     setObjectName(QStringLiteral("OverviewPanel"));
     m_view = new OverView(std::move(mainScore), std::move(windowOf), this);
     auto* layout = new QVBoxLayout(this);

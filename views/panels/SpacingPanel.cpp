@@ -46,6 +46,9 @@ SpacingPanel::SpacingPanel(Controller& controller, std::function<void()> applied
     std::array<QGridLayout*, spacingPanelForms> grids {};
     for (int form = 0; form < spacingPanelForms; ++form) {
         forms[static_cast<std::size_t>(form)] = new QGroupBox(this);
+        // spacingForm, spacingForm2, spacingForm3, spacingForm4.
+        forms[static_cast<std::size_t>(form)]->setObjectName(
+            form == 0 ? QStringLiteral("spacingForm") : QStringLiteral("spacingForm%1").arg(form + 1));
         grids[static_cast<std::size_t>(form)] = new QGridLayout(forms[static_cast<std::size_t>(form)]);
         grids[static_cast<std::size_t>(form)]->setVerticalSpacing(2);
         grids[static_cast<std::size_t>(form)]->setHorizontalSpacing(6);
@@ -71,6 +74,7 @@ SpacingPanel::SpacingPanel(Controller& controller, std::function<void()> applied
     m_thisSystem = new QRadioButton(QStringLiteral("This system"), this);
     m_laterSystems = new QRadioButton(QStringLiteral("This and all later systems"), this);
     auto* how = new QButtonGroup(this);
+    how->setObjectName(QStringLiteral("spacingHowOutlet"));
     how->addButton(m_thisSystem, 0);
     how->addButton(m_laterSystems, 1);
     m_thisSystem->setChecked(true);

@@ -98,10 +98,15 @@ QWidget* StaffPane::buildChange()
     m_kind = staffPaneKinds(m_staffView, page);
     m_staffNumber = staffPaneNumber(page);
     m_staffWhere = staffPaneScope(page);
+    // The change and the labels share the scope.
+    m_staffWhere->setObjectName(QStringLiteral("staffWhereOutlet"));
     m_dash = staffPaneChoice({"Solid", "Dotted"}, page);
+    m_dash->setObjectName(QStringLiteral("staffLineDashOutlet"));
     m_mainLabel = new QLineEdit(page);
+    m_mainLabel->setObjectName(QStringLiteral("sISStaffLabels"));
     m_shortLabel = new QLineEdit(page);
     m_justify = staffPaneChoice({"Right", "Left"}, page);
+    m_justify->setObjectName(QStringLiteral("justifyOutlet"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Staff:"), m_staffNumber);
     form->addRow(QStringLiteral("Kind:"), m_kind);
@@ -135,6 +140,7 @@ QWidget* StaffPane::buildNew()
     m_newKind = staffPaneKinds(m_newStaffView, page);
     m_newStaffNumber = staffPaneNumber(page);
     m_newWhere = staffPaneScope(page);
+    m_newWhere->setObjectName(QStringLiteral("newStaffWhereOutlet"));
     m_newClef = new QComboBox(page);
     // Only the indexes that select a clef.
     for (int index = 0; index < 32; ++index) {
@@ -143,6 +149,7 @@ QWidget* StaffPane::buildNew()
             m_newClef->addItem(staffPaneText(LMClef::typeName(code)), index);
     }
     m_newMainLabel = new QLineEdit(page);
+    m_newMainLabel->setObjectName(QStringLiteral("newStaffLabelsOutlet"));
     m_newShortLabel = new QLineEdit(page);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Kind:"), m_newKind);
@@ -174,10 +181,16 @@ QWidget* StaffPane::buildShowHide()
     auto* page = new QWidget(this);
     m_showStaff = staffPaneNumber(page);
     m_showWhere = staffPaneScope(page);
+    // Showing and hiding share the staff and the scope.
+    m_showWhere->setObjectName(QStringLiteral("showStaffWhereOutlet"));
     m_showBrace = staffPaneChoice({"Join the brace above", "Join the brace below", "Own bracket", "Own piano brace", "None"}, page);
     m_showBrace->setCurrentIndex(4);
+    m_showBrace->setObjectName(QStringLiteral("showStaffBraceOutlet"));
     m_showBarline = staffPaneChoice({"Join the barline above", "Join the barline below", "Own barline", "None"}, page);
+    m_showBarline->setObjectName(QStringLiteral("showStaffBarlineOutlet"));
     m_reposition = new QCheckBox(QStringLiteral("Space the systems again instead of centring them"), page);
+    m_reposition->setObjectName(QStringLiteral("centreStaves2Outlet"));
+    m_showStaff->setObjectName(QStringLiteral("showStaffIDOutlet"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Staff:"), m_showStaff);
     form->addRow(QStringLiteral("Where:"), m_showWhere);

@@ -17,6 +17,7 @@
 
 #include "app/Controller.h"
 #include "app/SignatureActions.h"
+#include "views/panels/BeatGroupView.h"
 #include "views/panels/IrrationalTimePanel.h"
 #include "views/panels/MeterRangeBox.h"
 #include "views/panels/SignaturePreview.h"
@@ -64,15 +65,20 @@ TimeSigPane::TimeSigPane(Controller& controller, Drawer& drawer, std::function<v
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(buildOrdinary(), QStringLiteral("Meter"));
     m_tabs->addTab(buildAdditive(), QStringLiteral("Additive"));
-    m_range = new MeterRangeBox(this);
+    m_beatGroups = new BeatGroupView(m_controller, m_drawer, m_done, this);
+    m_tabs->addTab(m_beatGroups, QStringLiteral("Beat Groups"));
+    m_range = new MeterRangeBox(QStringLiteral("tS"), this);
 
     auto* apply = timeSigPaneButton(QStringLiteral("Apply"), this, [this] { doTimeSignature(); });
     apply->setObjectName(QStringLiteral("applyTimeSignature"));
     apply->setDefault(true);
     auto* fromCursor = timeSigPaneButton(QStringLiteral("From Cursor"), this, [this] { resetTSView(); });
+    fromCursor->setObjectName(QStringLiteral("resetTSView"));
     fromCursor->setToolTip(QStringLiteral("Show the meter of the measure holding the insertion cursor"));
     auto* irrational = timeSigPaneButton(QStringLiteral("Irrational..."), this, [this] { showIrrationalPanel(); });
-    auto* applyRow = new QHBoxLayout;
+    auto* applyBar = new QWidget(this);
+    auto* applyRow = new QHBoxLayout(applyBar);
+    applyRow->setContentsMargins(0, 0, 0, 0);
     applyRow->addWidget(fromCursor);
     applyRow->addWidget(irrational);
     applyRow->addStretch(1);
@@ -126,7 +132,14 @@ TimeSigPane::TimeSigPane(Controller& controller, Drawer& drawer, std::function<v
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_range);
-    layout->addLayout(applyRow);
+    layout->addWidget(applyBar);
+    // The beat groups have their own range and buttons.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, applyBar](int index) {
+        m_range->setVisible(index != 2);
+        applyBar->setVisible(index != 2);
+        if (index == 2)
+            m_beatGroups->setBeatGroupView();
+    });
     layout->addWidget(signs);
     layout->addStretch(1);
 }
@@ -150,6 +163,7 @@ QWidget* TimeSigPane::buildOrdinary()
             TimeSigChoices::drawOrdinary(drawer, canvas, bounds, meter());
         },
         timeSigPanePreviewSize, page);
+    m_preview->setObjectName(QStringLiteral("tSViewOutlet"));
     const auto redraw = [this] {
         const bool numbers = m_sign->currentData().toInt() == 0;
         m_numerator->setEnabled(numbers);
@@ -199,6 +213,7 @@ QWidget* TimeSigPane::buildAdditive()
             TimeSigChoices::drawAdditive(drawer, canvas, bounds, m_additive);
         },
         timeSigPaneAdditiveSize, page);
+    m_additivePreview->setObjectName(QStringLiteral("mtsViewOutlet"));
     auto* row = new QHBoxLayout(page);
     row->addLayout(grid, 1);
     row->addWidget(m_additivePreview, 0, Qt::AlignTop);

@@ -16,6 +16,7 @@ namespace tessarel {
 
 class Controller;
 class Drawer;
+class BeatGroupView;
 class IrrationalTimePanel;
 class MeterRangeBox;
 class SignaturePreview;
@@ -50,6 +51,7 @@ public:
     QComboBox* signOutlet() const { return m_sign; }
     QTabWidget* tabs() const { return m_tabs; }
     MeterRangeBox* range() const { return m_range; }
+    BeatGroupView* beatGroupView() const { return m_beatGroups; }
     QCheckBox* partCheck(int part) const { return m_partChecks[static_cast<std::size_t>(part)]; }
     QSpinBox* partNumerator(int part) const { return m_partNumerators[static_cast<std::size_t>(part)]; }
     QComboBox* partDenominator(int part) const { return m_partDenominators[static_cast<std::size_t>(part)]; }
@@ -75,6 +77,7 @@ private:
     SignaturePreview* m_additivePreview = nullptr;
     MeterRangeBox* m_range = nullptr;
     IrrationalTimePanel* m_irrational = nullptr;
+    BeatGroupView* m_beatGroups = nullptr;
 };
 
 }  // namespace tessarel
