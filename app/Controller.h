@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "document/ProgramServices.h"
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
+#include "editing/structure/StaffSpacingTable.h"
 #include "interaction/window/WindowRestoration.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
@@ -276,7 +278,13 @@ public:
     bool showCopyTypesPanel() { return togglePanel(ShellPanel::CopyTypes); }
     bool showGuidoPanel() { return togglePanel(ShellPanel::GmnPanel); }
     bool showPanicPanel() { return togglePanel(ShellPanel::PanicPanel); }
-    bool showOverview() { return togglePanel(ShellPanel::Overview); }
+    // Shown, the overview follows the main score at once.
+    bool showOverview()
+    {
+        const bool toggled = togglePanel(ShellPanel::Overview);
+        doOverview();
+        return toggled;
+    }
     bool recorderPanel() { return togglePanel(ShellPanel::MidiRecorder); }
     bool extractPanel() { return togglePanel(ShellPanel::Extraction); }
     bool showDocSizePanel() { return togglePanel(ShellPanel::DocSize); }
@@ -501,6 +509,82 @@ public:
     // The selected notes and rests back at their beat (x offset 0).
     int resetPositions();
 
+
+    // ---- Overview and small settings queries (ControllerQueries.cpp) ----
+    // The window side's overview view, refreshed from a score (a null score
+    // leaves its background alone); set once when the panel registers.
+    void setOverviewUpdater(std::function<void(ScoreView*)> updater) { m_overviewUpdater = std::move(updater); }
+    // The overview made when it was not yet (its visibility unchanged) and
+    // refreshed from the score; a score view calls it as it prepares its display.
+    void setOverviewScaleFrom(ScoreView* score);
+    // After a scroll or change of the main score: the overview, when it
+    // exists, follows it; otherwise nothing.
+    void doOverview();
+
+    // The part-extraction panel's check boxes and density, kept here so that
+    // the extracter and the editor's tie commands ask the controller.
+    void setExtractMultiple(bool on) { m_extractMultiple = on; }
+    bool shouldExtractMultiple() const { return m_extractMultiple; }
+    void setTieAnything(bool on) { m_tieAnything = on; }
+    bool forceTie() const { return m_tieAnything; }
+    // The density choice's tag puts 5 x (5 - tag) + 10 into both density
+    // controls (the tag is not bounded); answers the value.
+    int32_t setDensity(int32_t tag);
+    int32_t exDensity() const { return m_density; }
+
+    // What the preferences answer for the subsystems that ask the controller.
+    bool autoFormat() const { return m_preferences.autoFormat(); }
+    int32_t breveType() const { return m_preferences.breveType(); }
+    bool jumpToVABar() const { return m_preferences.jumpToVABar(); }
+    bool lyricButtonsOn() const { return m_preferences.lyricButtonsOn(); }
+
+    // The page-layout accessory of "Pages out": the margin offsets of odd
+    // and even pages, in the preferences' measurement unit.
+    struct PageLayoutFields {
+        float oddEven0 = 0.0f;
+        float oddEven1 = 0.0f;
+    };
+    PageLayoutFields& pageLayoutController() { return m_pageLayout; }
+    const PageLayoutFields& pageLayout() const { return m_pageLayout; }
+    // The offsets in points, through the unit's points (a unit without an
+    // entry counts as points).
+    float oddMarginOffset() const;
+    float evenMarginOffset() const;
+
+    // The score-data file of the main score (tempo tables and track
+    // settings); false, with the reason, without a main score or when the
+    // file does not read or write.
+    bool loadScoreData(const std::filesystem::path& path, std::string* error = nullptr);
+    bool saveScoreData(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+    // The tuplet view changed a nested tuplet: the selection's old and new
+    // bounds are redrawn and the main window comes to the front; nothing
+    // with an empty selection. Answers whether anything was redrawn.
+    bool updateNestedTuplet();
+
+    // The custom staff set-up: customizeScore brings its panel to the front
+    // (through the window side's `show`); setCustomSystem hides it, has the
+    // set-up read the panel's per-staff values and the miniature page drawn again.
+    void setCustomPanelHandlers(std::function<void(bool)> show, std::function<void()> redrawPreview)
+    {
+        m_showCustomPanel = std::move(show);
+        m_redrawSetupPreview = std::move(redrawPreview);
+    }
+    void customizeScore();
+    void setCustomSystem(SetupController& setup);
+
+    // ---- Staff spacing panel (ControllerQueries.cpp) ----
+    // The gaps the panel shows and applies, kept for the whole run: the last
+    // measurement or the last applied values stay until the next.
+    const StaffSpacingTable& staffSpacing() const { return m_staffSpacing; }
+    // The main score's cursor system measured into the table (every cell 0
+    // without a main score).
+    void loadSpacing();
+    // The typed cells (staff spaces) applied to the cursor's system (how 0)
+    // or to it and every later system, then the main window comes to the
+    // front; false without a main score. Spacing makes no undo record.
+    bool setSpacing(const StaffSpacingTable::Cells& cells, int32_t how);
+
 private:
     int toggleTexts(int32_t undoKind, int variant);
     bool shiftText(int steps, bool shiftHeld, bool vertical);
@@ -543,6 +627,14 @@ private:
     // autosave tick is told once.
     std::vector<std::string> m_toldReasons;
     std::shared_ptr<QuickScoreController> m_quickScoreController;
+    std::function<void(ScoreView*)> m_overviewUpdater;
+    std::function<void(bool)> m_showCustomPanel;
+    std::function<void()> m_redrawSetupPreview;
+    bool m_extractMultiple = false;
+    bool m_tieAnything = false;
+    int32_t m_density = 25;
+    PageLayoutFields m_pageLayout;
+    StaffSpacingTable m_staffSpacing;
 };
 
 }  // namespace tessarel

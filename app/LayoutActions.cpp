@@ -107,10 +107,13 @@ void LayoutActions::wrapSysBackward(bool centre)
 void LayoutActions::sISChangeStaff(
     int32_t typeIndex, int32_t scope, int32_t staffTyped, LabelCells& labels, int32_t dash)
 {
-    if (ScoreView* main = score()) {
+    // The view answers its menu index; the staff takes the kind's code, and
+    // an index outside the menu changes nothing.
+    const int32_t kind = StaffCommands::staffTypeAt(typeIndex);
+    if (ScoreView* main = score(); main != nullptr && kind >= 0) {
         const float textSize = m_controller.getPreferences().staffFont().size;
         StaffCommands(m_controller.formatter(), *main)
-            .changeStaff(typeIndex, scope, staffTyped - 1, layoutActionsLabels(labels, textSize), dash,
+            .changeStaff(kind, scope, staffTyped - 1, layoutActionsLabels(labels, textSize), dash,
                 layoutActionsStaffSize);
     }
     labels.clear();

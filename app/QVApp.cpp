@@ -11,8 +11,11 @@
 #include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QStringList>
 #include <QWheelEvent>
@@ -44,6 +47,15 @@
 #include "views/InspectorPanel.h"
 #include "views/PanelRegistry.h"
 #include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/BarlinePane.h"
+#include "views/panels/KeySigPane.h"
+#include "views/panels/LayoutPane.h"
+#include "views/panels/NumbersPane.h"
+#include "views/panels/OverviewPanel.h"
+#include "views/panels/PanicPanel.h"
+#include "views/panels/TimeSigPane.h"
+#include "views/panels/SpacingPanel.h"
+#include "views/panels/StaffPane.h"
 #include "views/panels/PagePreviewWindow.h"
 #include "views/QtKeyMapping.h"
 #include "views/QtModifiers.h"
@@ -128,6 +140,8 @@ QVApp::~QVApp()
 {
     m_controller->setShellHost(nullptr);
     m_controller->setPanelHost(nullptr);
+    m_controller->setCustomPanelHandlers({}, {});
+    m_controller->setOverviewUpdater({});
     delete m_controlPanel;
     delete m_editPanel;
     delete m_previewWindow;
@@ -239,11 +253,19 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             shown->pageView()->setCursor(shape);
         });
         updateEditItems(*window);
+        // The overview follows every scroll of the main score.
+        const auto scrolled = [this, shown] {
+            if (shown && shown->score() != nullptr && shown->score() == m_controller->scoreView())
+                m_controller->doOverview();
+        };
+        connect(window->scrollArea()->horizontalScrollBar(), &QScrollBar::valueChanged, window, scrolled);
+        connect(window->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, window, scrolled);
     }
     window->refresh();
     window->show();
     window->raise();
     window->activateWindow();
+    m_controller->setOverviewScaleFrom(&score);
     return window;
 }
 
@@ -304,6 +326,12 @@ SetupDialog& QVApp::setupDialog()
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<SetupDialog>(m_controller->drawer());
         connect(m_setupDialog.get(), &QDialog::accepted, this, [this] { newScoreFromSetup(); });
+        SetupDialog* dialog = m_setupDialog.get();
+        connect(dialog, &SetupDialog::customizeScore, this, [this] { m_controller->customizeScore(); });
+        connect(dialog, &SetupDialog::setCustomSystem, this,
+            [this, dialog] { m_controller->setCustomSystem(dialog->setup()); });
+        m_controller->setCustomPanelHandlers(
+            [dialog](bool show) { dialog->showCustomPanel(show); }, [dialog] { dialog->redrawPreview(); });
     }
     return *m_setupDialog;
 }
@@ -592,6 +620,27 @@ void QVApp::registerPanels()
     });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
+    m_panels->registerPanel(ShellPanel::Overview, [this] {
+        auto* panel = new OverviewPanel([this] { return m_controller->scoreView(); },
+            [this](ScoreView* score) { return windowOf(score); });
+        return static_cast<QWidget*>(panel);
+    });
+    m_panels->registerPanel(ShellPanel::Spacing, [this] {
+        return static_cast<QWidget*>(new SpacingPanel(*m_controller, [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        }));
+    });
+    m_panels->registerPanel(ShellPanel::PanicPanel, [this] {
+        return static_cast<QWidget*>(new PanicPanel(*m_controller, [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        }));
+    });
+    m_controller->setOverviewUpdater([this](ScoreView* score) {
+        if (auto* panel = qobject_cast<OverviewPanel*>(m_panels->panel(ShellPanel::Overview)))
+            score != nullptr ? panel->overView()->updateView(score) : panel->overView()->update();
+    });
 }
 
 InfoPanel* QVApp::getInfoPanel()
@@ -674,6 +723,34 @@ void QVApp::runStartupStage(StartupStage stage)
         if (m_editPanel == nullptr)
             m_editPanel = new InspectorPanel(
                 QStringLiteral("Edit"), titles(Controller::editPaneNames), m_controller->editInspectorView());
+        if (qobject_cast<TimeSigPane*>(m_editPanel->paneContent(0)) == nullptr) {
+            // The measure panes act on the main score and redraw its window.
+            const auto redraw = [this] {
+                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                    window->refresh();
+            };
+            const MeasureAsk ask = [this](const MeasureAlert& alert) {
+                QMessageBox box(dialogParent());
+                box.setIcon(QMessageBox::Warning);
+                box.setText(QString::fromStdString(alert.message));
+                box.setInformativeText(QString::fromStdString(alert.informativeText));
+                std::vector<QAbstractButton*> buttons;
+                for (const std::string& title : alert.buttons)
+                    buttons.push_back(box.addButton(QString::fromStdString(title), QMessageBox::AcceptRole));
+                box.exec();
+                for (std::size_t i = 0; i < buttons.size(); ++i)
+                    if (box.clickedButton() == buttons[i])
+                        return static_cast<int>(i);
+                return -1;
+            };
+            Drawer& drawer = m_controller->drawer();
+            m_editPanel->setPaneContent(0, new TimeSigPane(*m_controller, drawer, redraw));
+            m_editPanel->setPaneContent(1, new KeySigPane(*m_controller, drawer, redraw));
+            m_editPanel->setPaneContent(2, new BarlinePane(*m_controller, redraw));
+            m_editPanel->setPaneContent(3, new NumbersPane(*m_controller, ask, redraw));
+            m_editPanel->setPaneContent(4, new StaffPane(*m_controller, drawer, redraw));
+            m_editPanel->setPaneContent(6, new LayoutPane(*m_controller, redraw));
+        }
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();
         break;
@@ -844,6 +921,7 @@ void QVApp::windowBecameMain(QWidget* window)
     if (scoreWindow != nullptr && state)
         updateControls(*scoreWindow);
     percussionMapChanged();
+    m_controller->doOverview();
 }
 
 void QVApp::updateControls(ScoreWindow& window)
@@ -1110,6 +1188,12 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });
     QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));
     connect(preview, &QAction::triggered, this, [this] { displayPreview(); });
+    QAction* overview = windowMenu->addAction(QStringLiteral("Overview"));
+    connect(overview, &QAction::triggered, this, [this] { m_controller->showOverview(); });
+    QAction* spacing = windowMenu->addAction(QStringLiteral("Staff Spacing"));
+    connect(spacing, &QAction::triggered, this, [this] { m_controller->showSpacingPanel(); });
+    QAction* repair = windowMenu->addAction(QStringLiteral("Repair"));
+    connect(repair, &QAction::triggered, this, [this] { m_controller->showPanicPanel(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));

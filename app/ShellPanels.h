@@ -48,6 +48,9 @@ public:
     // program has no such panel (yet).
     virtual bool showPanel(ShellPanel panel) = 0;
     virtual void hidePanel(ShellPanel panel) = 0;
+    // Makes the panel when needed without showing it; false when the program
+    // has no such panel.
+    virtual bool loadPanel(ShellPanel) { return false; }
 };
 
 }  // namespace tessarel

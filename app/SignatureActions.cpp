@@ -423,4 +423,44 @@ void SignatureActions::toggleTick()
     m_controller.activateMainWindow();
 }
 
+// ---- Beat grouping ------------------------------------------------------------------------------------
+
+std::optional<std::array<int32_t, 12>> SignatureActions::setBeatGroupView() const
+{
+    const ScoreView* main = score();
+    const MeasureInfo* info = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
+    if (info == nullptr)
+        return std::nullopt;
+    std::array<int32_t, 12> values {};
+    for (std::size_t index = 0; index < values.size(); ++index)
+        values[index] = info->getBeatArrayAt(static_cast<int32_t>(index));
+    return values;
+}
+
+int32_t SignatureActions::setBeatGrouping(const std::array<int32_t, 12>& values, bool allInstances)
+{
+    ScoreView* main = score();
+    const MeasureInfo* current = main != nullptr ? main->measureInfo(main->cMeasure()) : nullptr;
+    if (current == nullptr)
+        return 0;
+    // The meter as shown, read before any measure changes.
+    const int32_t numerator = current->encodeNum();
+    const int32_t denominator = current->encodeDenom();
+    int32_t changed = 0;
+    if (!allInstances) {
+        main->measureInfo(main->cMeasure())->setBeatArrayWith(values);
+        changed = 1;
+    } else {
+        for (int32_t measure = 0; MeasureInfo* info = main->measureInfo(measure); ++measure) {
+            if (info->encodeNum() != numerator || info->encodeDenom() != denominator)
+                continue;
+            info->setBeatArrayWith(values);
+            ++changed;
+        }
+    }
+    main->flushCache();
+    frame();
+    return changed;
+}
+
 }  // namespace tessarel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -70,6 +71,15 @@ public:
     void enableKSScore(bool on);
     void enableTSSystem(bool on);
     void enableKSSystem(bool on);
+
+    // ---- Beat grouping -----------------------------------------------------------------------
+    // The beat-grouping pane shows the cursor's measure: the first twelve
+    // entries of its beat array; nothing without a main score.
+    std::optional<std::array<int32_t, 12>> setBeatGroupView() const;
+    // The grouping the pane shows goes to the cursor's measure, or with
+    // `allInstances` to every measure whose two displayed meter codes equal
+    // it; the measures are drawn again. Answers the measures changed.
+    int32_t setBeatGrouping(const std::array<int32_t, 12>& values, bool allInstances);
 
     // ---- Key signatures ----------------------------------------------------------------------
     // staffScope 0 the cursor's staff, 1 all; measureScope 0 the measure, 1 to

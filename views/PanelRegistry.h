@@ -38,6 +38,7 @@ public:
     bool isPanelVisible(ShellPanel panel) const override;
     bool showPanel(ShellPanel panel) override;
     void hidePanel(ShellPanel panel) override;
+    bool loadPanel(ShellPanel panel) override { return make(panel) != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -77,8 +77,21 @@ SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
     setWindowTitle(QStringLiteral("New Score Set-up"));
     setObjectName(QStringLiteral("SetupPanel"));
     auto* tabs = new QTabWidget(this);
+    m_tabs = tabs;
     tabs->addTab(buildMainPage(), QStringLiteral("Set-up"));
-    tabs->addTab(buildCustomPage(), QStringLiteral("Custom"));
+    // The custom page's confirm goes through the application's controller,
+    // which has the set-up read the per-staff values and the preview drawn.
+    auto* customPage = new QWidget(this);
+    auto* customLayout = new QVBoxLayout(customPage);
+    customLayout->addWidget(buildCustomPage());
+    auto* useCustom = new QPushButton(QStringLiteral("Use Custom Set-up"), customPage);
+    useCustom->setObjectName(QStringLiteral("setCustomSystem"));
+    connect(useCustom, &QPushButton::clicked, this, [this] { emit setCustomSystem(); });
+    auto* customButtons = new QHBoxLayout;
+    customButtons->addStretch(1);
+    customButtons->addWidget(useCustom);
+    customLayout->addLayout(customButtons);
+    tabs->addTab(customPage, QStringLiteral("Custom"));
 
     auto* templates = new QToolButton(this);
     templates->setText(QStringLiteral("Templates"));
@@ -89,6 +102,9 @@ SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
     templates->setMenu(menu);
     auto* load = new QPushButton(QStringLiteral("Load Template..."), this);
     auto* save = new QPushButton(QStringLiteral("Save Template..."), this);
+    auto* customize = new QPushButton(QStringLiteral("Customize..."), this);
+    customize->setObjectName(QStringLiteral("customizeScore"));
+    connect(customize, &QPushButton::clicked, this, [this] { emit customizeScore(); });
     auto* labelsRight = new QPushButton(QStringLiteral("Short Labels to Labels"), this);
     auto* labelsLeft = new QPushButton(QStringLiteral("Labels to Short Labels"), this);
     connect(labelsRight, &QPushButton::clicked, this, [this] {
@@ -118,6 +134,7 @@ SetupDialog::SetupDialog(Drawer& drawer, QWidget* parent)
     bottom->addWidget(save);
     bottom->addWidget(labelsLeft);
     bottom->addWidget(labelsRight);
+    bottom->addWidget(customize);
     bottom->addStretch();
     bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
@@ -536,6 +553,20 @@ void SetupDialog::reportTemplateFailure(const std::string& error)
         QMessageBox::Ok, this);
     box.setInformativeText(QString::fromStdString(error));
     box.exec();
+}
+
+void SetupDialog::showCustomPanel(bool show)
+{
+    m_tabs->setCurrentIndex(show ? 1 : 0);
+    if (show) {
+        raise();
+        activateWindow();
+    }
+}
+
+void SetupDialog::redrawPreview()
+{
+    showValues();
 }
 
 }  // namespace tessarel

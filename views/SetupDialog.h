@@ -19,6 +19,7 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTableWidget;
+class QTabWidget;
 
 namespace tessarel {
 
@@ -55,6 +56,18 @@ public:
     // The Load and Save buttons: Qt's file dialogs, then the two above.
     void loadTemplate();
     void saveTemplate();
+    // The custom page brought forward (or left for the main page), and the
+    // controls and miniature page drawn again from the set-up.
+    void showCustomPanel(bool show);
+    void redrawPreview();
+
+signals:
+    // Customize... and the custom page's confirm; the owner hands them to the
+    // application's controller.
+    void customizeScore();
+    void setCustomSystem();
+
+public:
     // The template menu as built from the template folders.
     const std::vector<SetupTemplateMenu::Item>& templateItems() const { return m_templateItems; }
 
@@ -103,6 +116,7 @@ private:
     QCheckBox* m_indent = nullptr;
     QCheckBox* m_abbreviated = nullptr;
     QTableWidget* m_custom = nullptr;
+    QTabWidget* m_tabs = nullptr;
     MiniPageWidget* m_preview = nullptr;
 };
 

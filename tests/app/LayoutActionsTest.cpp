@@ -52,6 +52,25 @@ TEST(LayoutActions, HidingTheOnlyStaffOfASystemLeavesItShown)
     EXPECT_FALSE(s.system(0).thisStaffIsHidden(0));
 }
 
+TEST(LayoutActions, AChangedStaffTakesTheCodeOfTheKindChosenAndDottedLinesTheirForm)
+{
+    struct Case {
+        int32_t typeIndex;
+        int32_t dash;
+        int32_t code;
+    };
+    // Three lines, six lines, the sound staff, dotted three lines; an index
+    // outside the menu leaves the five lines.
+    for (const Case& c : {Case {3, 0, 262}, Case {0, 0, 264}, Case {18, 0, 480}, Case {3, 1, 1262}, Case {25, 0, 1}}) {
+        MainScore s(1, 2);
+        s.cursorAt(0);
+        LayoutActions::LabelCells labels;
+        s.actions().sISChangeStaff(c.typeIndex, 0, 1, labels, c.dash);
+        EXPECT_EQ(s.system(0).staffAt(0)->routineCode(), c.code) << c.typeIndex;
+        EXPECT_EQ(s.system(0).staffAt(1)->routineCode(), 1);
+    }
+}
+
 TEST(LayoutActions, StaffChangesAndAdditionsEmptyTheLabelCells)
 {
     MainScore s(1, 2);

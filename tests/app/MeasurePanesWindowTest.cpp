@@ -1,0 +1,354 @@
+// The inspector's measure panes and their two panels in the window
+// (offscreen): each control the user works is set and its button clicked,
+// and the main score shows the change. Each pane keeps a screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <filesystem>
+
+#include "app/Controller.h"
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "model/measures/CustomKeySig.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/signs/LMBarline.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "platform/DefaultsStore.h"
+#include "views/InspectorPanel.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/BarlinePane.h"
+#include "views/panels/BeatGroupView.h"
+#include "views/panels/CustomKeySigPanel.h"
+#include "views/panels/IrrationalTimePanel.h"
+#include "views/panels/KeySigPane.h"
+#include "views/panels/LayoutPane.h"
+#include "views/panels/MeterRangeBox.h"
+#include "views/panels/NumbersPane.h"
+#include "views/panels/PanicPanel.h"
+#include "views/panels/StaffPane.h"
+#include "views/panels/StaffView.h"
+#include "views/panels/TimeSigPane.h"
+
+namespace tessarel {
+namespace {
+namespace measure_panes_window_test {
+
+void keepPanePicture(QWidget& widget, const std::string& file)
+{
+    widget.show();
+    QApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString((folder / file).string()))) << file;
+}
+
+QPushButton* buttonTitled(QWidget& in, const QString& title)
+{
+    for (QPushButton* button : in.findChildren<QPushButton*>())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+std::vector<int32_t> barlineCodes(const ScoreView& score, int32_t measure)
+{
+    std::vector<int32_t> found;
+    for (const auto& span : score.spineFromMeasure(measure)->barline()->barlineList())
+        found.push_back(span->routineCode());
+    return found;
+}
+
+// A program with one score made main, its inspector panes filled.
+struct PanesProgram {
+    int argc = 1;
+    char name[12] = "tessarelpro";
+    char* argv[2] = {name, nullptr};
+    QVApp app {argc, argv};
+    ScoreWindow* window = nullptr;
+    ScoreView* score = nullptr;
+
+    PanesProgram()
+    {
+        app.setDefaultsStore(std::make_unique<DefaultsStore>());
+        window = app.newScore();
+        score = window != nullptr ? window->score() : nullptr;
+        if (score != nullptr) {
+            app.controller().setMainWindowScore(score);
+            score->setCursor(0, 0);
+        }
+        app.runStartupStage(StartupStage::ControlViews);
+    }
+    template <class Pane>
+    Pane* pane(int index)
+    {
+        return app.editPanel() != nullptr ? qobject_cast<Pane*>(app.editPanel()->paneContent(index)) : nullptr;
+    }
+};
+
+TEST(MeasurePanesWindow, TheTimeSignaturePaneAppliesOrdinaryCommonAndAdditiveMeters)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<TimeSigPane>(0);
+    ASSERT_NE(pane, nullptr);
+    keepPanePicture(*pane, "time-signature-pane.png");
+
+    pane->numeratorOutlet()->setValue(3);
+    pane->denominatorOutlet()->setCurrentIndex(3);
+    pane->range()->scopeButton(0)->click();
+    auto* apply = pane->findChild<QPushButton*>(QStringLiteral("applyTimeSignature"));
+    ASSERT_NE(apply, nullptr);
+    apply->click();
+    EXPECT_EQ(p.score->measureInfo(0)->numBeats(), 3);
+    EXPECT_EQ(p.score->measureInfo(0)->typeBeats(), 8);
+
+    pane->signOutlet()->setCurrentIndex(1);
+    EXPECT_FALSE(pane->numeratorOutlet()->isEnabled());
+    apply->click();
+    EXPECT_EQ(p.score->measureInfo(0)->encodeNum(), MeasureInfo::commonTimeCode);
+    EXPECT_EQ(p.score->measureInfo(0)->numBeats(), 4);
+    // From the cursor: the common-time sign is shown again.
+    pane->signOutlet()->setCurrentIndex(0);
+    pane->findChild<QPushButton*>(QStringLiteral("resetTSView"))->click();
+    EXPECT_EQ(pane->signOutlet()->currentData().toInt(), TimeSigChoices::commonTime);
+    EXPECT_EQ(pane->range()->toMeasureOutlet()->value(), 1);
+
+    // Additive 3+2 eighths: 5/8 shown as its parts.
+    pane->tabs()->setCurrentIndex(1);
+    pane->partCheck(1)->setChecked(true);
+    pane->partNumerator(0)->setValue(3);
+    pane->partDenominator(0)->setCurrentIndex(3);
+    pane->partNumerator(1)->setValue(2);
+    pane->partDenominator(1)->setCurrentIndex(3);
+    EXPECT_FALSE(pane->partNumerator(2)->isEnabled());
+    keepPanePicture(*pane, "time-signature-pane-additive.png");
+    apply->click();
+    EXPECT_EQ(p.score->measureInfo(0)->numBeats(), 5);
+    EXPECT_EQ(p.score->measureInfo(0)->typeBeats(), 8);
+    EXPECT_EQ(p.score->measureInfo(0)->encodeNum(), 3 + 40 * 2);
+    EXPECT_EQ(p.score->measureInfo(0)->encodeDenom(), 8 + 40 * 8);
+
+    // The irrational panel: 4 over 3 on the cursor's measure.
+    buttonTitled(*pane, QStringLiteral("Irrational..."))->click();
+    IrrationalTimePanel* irrational = pane->irrationalPanel();
+    ASSERT_NE(irrational, nullptr);
+    EXPECT_TRUE(irrational->isVisible());
+    irrational->numeratorOutlet()->setValue(4);
+    irrational->denominatorOutlet()->setValue(3);
+    irrational->range()->scopeButton(0)->click();
+    keepPanePicture(*irrational, "irrational-time-panel.png");
+    irrational->findChild<QPushButton*>(QStringLiteral("applyIrrational"))->click();
+    EXPECT_EQ(p.score->measureInfo(0)->numBeats(), 4);
+    EXPECT_EQ(p.score->measureInfo(0)->encodeDenom(), 3);
+    buttonTitled(*pane, QStringLiteral("Irrational..."))->click();
+    EXPECT_FALSE(irrational->isVisible());
+}
+
+TEST(MeasurePanesWindow, TheKeyPaneChangesTheKeyAndTheCustomPanelInstallsOne)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<KeySigPane>(1);
+    ASSERT_NE(pane, nullptr);
+    pane->kSViewOutlet()->setCurrentIndex(pane->kSViewOutlet()->findData(2));
+    pane->keySigStaffOutlet()->setCurrentIndex(1);
+    pane->keySigMeasureOutlet()->setCurrentIndex(2);
+    keepPanePicture(*pane, "key-signature-pane.png");
+    pane->findChild<QPushButton*>(QStringLiteral("changeKeySig"))->click();
+    const int32_t last = p.score->measureMaster().measureCount() - 1;
+    EXPECT_EQ(p.score->measureInfo(0)->keySigOn(0), 2);
+    EXPECT_EQ(p.score->measureInfo(last)->keySigOn(0), 2);
+
+    buttonTitled(*pane, QStringLiteral("Custom..."))->click();
+    CustomKeySigPanel* custom = pane->customPanel();
+    ASSERT_NE(custom, nullptr);
+    EXPECT_TRUE(custom->isVisible());
+    // A sharp on the top line as the first entry, a flat pending as the second.
+    custom->positionOutlet()->button(0)->click();
+    custom->whichAccOutlet()->button(3)->click();
+    custom->pitchSliderOutlet()->setValue(9);
+    custom->findChild<QPushButton*>(QStringLiteral("setThisKeySig"))->click();
+    custom->positionOutlet()->button(1)->click();
+    custom->whichAccOutlet()->button(1)->click();
+    custom->pitchSliderOutlet()->setValue(6);
+    keepPanePicture(*custom, "custom-key-signature-panel.png");
+    custom->findChild<QPushButton*>(QStringLiteral("setInScore1"))->click();
+    ASSERT_NE(p.score->customKeySig(1), nullptr);
+    EXPECT_EQ(p.score->customKeySig(1)->keySigWidth(), 1);
+    EXPECT_EQ(p.score->customKeySig(1)->getAccArray()[0], (CustomKeySig::Entry {3, 9}));
+    EXPECT_EQ(custom->editor().message(), "setting Custom Key Signature #1");
+    // The pane shows the custom key it installed.
+    pane->kSViewOutlet()->setCurrentIndex(pane->kSViewOutlet()->findData(8));
+    keepPanePicture(*pane, "key-signature-pane-custom.png");
+}
+
+TEST(MeasurePanesWindow, TheBarlineAndNumberingPanesActOnTheCursor)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* barlines = p.pane<BarlinePane>(2);
+    ASSERT_NE(barlines, nullptr);
+    keepPanePicture(*barlines, "barline-pane.png");
+    barlines->blWhereOutlet()->setCurrentIndex(0);
+    barlines->kindButtons()->button(1)->click();
+    const std::vector<int32_t> doubled = barlineCodes(*p.score, 0);
+    ASSERT_FALSE(doubled.empty());
+    EXPECT_EQ(doubled.front(), 24);
+
+    auto* numbers = p.pane<NumbersPane>(3);
+    ASSERT_NE(numbers, nullptr);
+    keepPanePicture(*numbers, "numbers-pane.png");
+    // Below the system excludes nothing; above every staff excludes above the system.
+    numbers->aboveSystemCell(1)->click();
+    EXPECT_TRUE(numbers->aboveSystemCell(0)->isChecked());
+    numbers->aboveSystemCell(2)->click();
+    EXPECT_FALSE(numbers->aboveSystemCell(0)->isChecked());
+    EXPECT_TRUE(numbers->aboveSystemCell(1)->isChecked());
+
+    p.score->setCursor(0, 1);
+    const int32_t before = p.score->measureInfo(2)->countMeasureNum();
+    buttonTitled(*numbers, QStringLiteral("Exclude"))->click();
+    EXPECT_EQ(p.score->measureInfo(2)->countMeasureNum(), before - 1);
+    buttonTitled(*numbers, QStringLiteral("Include"))->click();
+    EXPECT_EQ(p.score->measureInfo(2)->countMeasureNum(), before);
+
+    // The page numbers' insets go to the score in points.
+    p.app.controller().getPreferences().setMeasurementUnit(1);
+    numbers->insetLROutlet()->setValue(0.5);
+    numbers->findChild<QPushButton*>(QStringLiteral("doPageNumbers"))->click();
+    numbers->setDeletePage();
+    EXPECT_EQ(numbers->lastPageOutlet()->text(), QString::number(p.score->lastPage()));
+}
+
+
+TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    System* system = p.score->findSystemFromMeasure(0);
+    ASSERT_NE(system, nullptr);
+    const int32_t staves = system->staffCount();
+
+    // Staff 1 becomes three lines; the kind's picture follows the menu.
+    pane->staffNumberOutlet()->setValue(1);
+    pane->staffKindMenu()->setCurrentIndex(3);
+    EXPECT_EQ(pane->staffView()->staffType(), 3);
+    pane->mainLabel()->setText(QStringLiteral("Flute"));
+    keepPanePicture(*pane, "staff-pane.png");
+    pane->findChild<QPushButton*>(QStringLiteral("sISChangeStaff"))->click();
+    EXPECT_EQ(system->staffAt(0)->routineCode(), 262);
+    // The labels used are emptied.
+    EXPECT_TRUE(pane->mainLabel()->text().isEmpty());
+
+    // A new staff at the bottom, with a bass clef.
+    pane->newStaffKindMenu()->setCurrentIndex(1);
+    pane->newStaffClefOutlet()->setCurrentIndex(1);
+    pane->newMainLabel()->setText(QStringLiteral("Bass"));
+    pane->findChild<QPushButton*>(QStringLiteral("addStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffCount(), staves + 1);
+    EXPECT_TRUE(pane->newMainLabel()->text().isEmpty());
+
+    // The new staff hidden, then shown again.
+    pane->showStaffIDOutlet()->setValue(staves + 1);
+    pane->findChild<QPushButton*>(QStringLiteral("sISHideStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffCount(), staves);
+    pane->findChild<QPushButton*>(QStringLiteral("sISShowStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffCount(), staves + 1);
+}
+
+
+TEST(MeasurePanesWindow, TheMeasuresPaneSetsTheMeasuresOfASystemAndTheRepairPanelRebuilds)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<LayoutPane>(6);
+    ASSERT_NE(pane, nullptr);
+    keepPanePicture(*pane, "measures-pane.png");
+    pane->mInSystemOutlet()->setValue(2);
+    pane->mInSWhereOutlet()->setCurrentIndex(0);
+    pane->findChild<QPushButton*>(QStringLiteral("doMeasuresInSystem"))->click();
+    System* system = p.score->findSystemFromMeasure(0);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->mInSystem(), 2);
+
+    // Window > Repair: the spines rebuilt measure by measure keep the measures.
+    const int32_t measures = p.score->measureMaster().measureCount();
+    QAction* repair = nullptr;
+    for (QAction* top : p.window->menuBar()->actions())
+        if (top->text() == QStringLiteral("Window") && top->menu() != nullptr)
+            for (QAction* action : top->menu()->actions())
+                if (action->text() == QStringLiteral("Repair"))
+                    repair = action;
+    ASSERT_NE(repair, nullptr);
+    repair->trigger();
+    PanicPanel* panic = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<PanicPanel*>(widget))
+            panic = found;
+    ASSERT_NE(panic, nullptr);
+    EXPECT_TRUE(panic->isVisible());
+    EXPECT_EQ(p.app.controller().toolbarCell(Controller::toolbarTagOf(ShellPanel::PanicPanel)), 1);
+    panic->recalcHowOutlet()->setCurrentIndex(1);
+    keepPanePicture(*panic, "repair-panel.png");
+    panic->findChild<QPushButton*>(QStringLiteral("rebuildSpine"))->click();
+    panic->findChild<QPushButton*>(QStringLiteral("rebuildSpineOnSystem"))->click();
+    EXPECT_EQ(p.score->measureMaster().measureCount(), measures);
+    EXPECT_EQ(p.score->findSystemFromMeasure(0)->mInSystem(), 2);
+}
+
+
+TEST(MeasurePanesWindow, TheBeatGroupsTabGroupsTheCursorsMeasure)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<TimeSigPane>(0);
+    ASSERT_NE(pane, nullptr);
+    // The tab shows the cursor's measure: 4/4 in quarters.
+    pane->tabs()->setCurrentIndex(2);
+    BeatGroupView* groups = pane->beatGroupView();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->grouping().getBeatArrayAt(0), p.score->measureInfo(0)->getBeatArrayAt(0));
+    // 3/8 + 3/8 + 1/4 on every measure of the meter.
+    for (int group = 0; group < BeatGrouping::groupCount; ++group)
+        groups->numOutlet(group)->setValue(0);
+    groups->numOutlet(0)->setValue(3);
+    groups->denomOutlet(0)->setCurrentIndex(groups->denomOutlet(0)->findData(3));
+    groups->numOutlet(1)->setValue(3);
+    groups->denomOutlet(1)->setCurrentIndex(groups->denomOutlet(1)->findData(3));
+    groups->numOutlet(2)->setValue(1);
+    groups->denomOutlet(2)->setCurrentIndex(groups->denomOutlet(2)->findData(2));
+    groups->allInstancesOutlet()->setChecked(true);
+    keepPanePicture(*pane, "beat-groups-pane.png");
+    groups->findChild<QPushButton*>(QStringLiteral("setBeatGrouping"))->click();
+    const int32_t last = p.score->measureMaster().measureCount() - 1;
+    for (const int32_t measure : {0, last}) {
+        EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(0), 12) << measure;
+        EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(2), 32) << measure;
+        EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(3), 0) << measure;
+    }
+}
+
+}  // namespace measure_panes_window_test
+}  // namespace
+}  // namespace tessarel

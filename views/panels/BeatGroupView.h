@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "interaction/panels/BeatGrouping.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace tessarel {
+
+class Controller;
+class Drawer;
+class SignaturePreview;
+
+// The beat-grouping editor: twelve groups, each a count over a note value
+// (none ends the list), with the preview of stems and beams; From Cursor
+// shows the cursor's measure, Apply gives the grouping to it or to every
+// measure of its meter. `done` runs after Apply.
+class BeatGroupView : public QWidget {
+    Q_OBJECT
+public:
+    BeatGroupView(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+
+    BeatGrouping& grouping() { return m_grouping; }
+    // The controls from the grouping, and the grouping from the controls.
+    void showGroups();
+    void setValuesWith(const BeatGrouping::Values& values);
+    void setBeatGroupView();
+    void setBeatGrouping();
+
+    QSpinBox* numOutlet(int group) const { return m_numerators[static_cast<std::size_t>(group)]; }
+    QComboBox* denomOutlet(int group) const { return m_denominators[static_cast<std::size_t>(group)]; }
+    QCheckBox* allInstancesOutlet() const { return m_allInstances; }
+
+private:
+    void readGroups();
+
+    Controller& m_controller;
+    std::function<void()> m_done;
+    BeatGrouping m_grouping;
+    std::array<QSpinBox*, BeatGrouping::groupCount> m_numerators {};
+    std::array<QComboBox*, BeatGrouping::groupCount> m_denominators {};
+    QCheckBox* m_allInstances = nullptr;
+    SignaturePreview* m_preview = nullptr;
+    bool m_showing = false;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,76 @@
+#include "views/panels/IrrationalTimePanel.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/SignatureActions.h"
+#include "views/panels/MeterRangeBox.h"
+#include "views/panels/SignaturePreview.h"
+
+namespace tessarel {
+
+IrrationalTimePanel::IrrationalTimePanel(
+    Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_controller(controller), m_done(std::move(done))
+{
+    setWindowTitle(QStringLiteral("Irrational Time Signature"));
+    setObjectName(QStringLiteral("IrrationalTime"));
+    m_numerator = new QSpinBox(this);
+    m_numerator->setRange(1, TimeSigChoices::largestFigure);
+    m_numerator->setObjectName(QStringLiteral("numeratorOutlet"));
+    m_denominator = new QSpinBox(this);
+    m_denominator->setRange(1, TimeSigChoices::largestFigure);
+    m_denominator->setObjectName(QStringLiteral("denominatorOutlet"));
+    m_preview = new SignaturePreview(
+        drawer, [this](Drawer& drawing, Canvas& canvas, const Rect& bounds) {
+            TimeSigChoices::drawIrrational(drawing, canvas, bounds, meter());
+        },
+        QSize(96, 72), this);
+    m_preview->setObjectName(QStringLiteral("tS2ViewOutlet"));
+    connect(m_numerator, &QSpinBox::valueChanged, m_preview, qOverload<>(&QWidget::update));
+    connect(m_denominator, &QSpinBox::valueChanged, m_preview, qOverload<>(&QWidget::update));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Beats:"), m_numerator);
+    form->addRow(QStringLiteral("Beat unit:"), m_denominator);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(m_preview, 0, Qt::AlignTop);
+    m_range = new MeterRangeBox(QStringLiteral("tS2"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply->setObjectName(QStringLiteral("applyIrrational"));
+    apply->setDefault(true);
+    connect(apply, &QPushButton::clicked, this, [this] { doIrrationalTimeSignature(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    buttons->addWidget(apply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_range);
+    layout->addLayout(buttons);
+    setInitialValues(4, 3);
+}
+
+TimeSigChoices::Meter IrrationalTimePanel::meter() const { return {m_numerator->value(), m_denominator->value()}; }
+
+void IrrationalTimePanel::setInitialValues(int numerator, int denominator)
+{
+    m_numerator->setValue(numerator);
+    m_denominator->setValue(denominator);
+}
+
+void IrrationalTimePanel::doIrrationalTimeSignature()
+{
+    SignatureActions(m_controller)
+        .doIrrationalTimeSignature(m_numerator->value(), m_denominator->value(), m_range->scope(), m_range->toMeasure(),
+            m_range->adjust(), m_range->beam());
+    if (m_done)
+        m_done();
+}
+
+}  // namespace tessarel

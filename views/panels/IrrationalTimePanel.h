@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "interaction/panels/TimeSigChoices.h"
+
+class QSpinBox;
+
+namespace tessarel {
+
+class Controller;
+class Drawer;
+class MeterRangeBox;
+class SignaturePreview;
+
+// The irrational-meter panel ("IrrationalTime"): a meter whose denominator
+// is any number (3/6, 5/12), its preview (33 and 34 are plain figures here),
+// the range and the music's treatment; Apply hands them to the signature
+// actions on the main score, then `done` runs.
+class IrrationalTimePanel : public QWidget {
+    Q_OBJECT
+public:
+    IrrationalTimePanel(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+
+    TimeSigChoices::Meter meter() const;
+    void setInitialValues(int numerator, int denominator);
+    void doIrrationalTimeSignature();
+
+    QSpinBox* numeratorOutlet() const { return m_numerator; }
+    QSpinBox* denominatorOutlet() const { return m_denominator; }
+    MeterRangeBox* range() const { return m_range; }
+
+private:
+    Controller& m_controller;
+    std::function<void()> m_done;
+    QSpinBox* m_numerator = nullptr;
+    QSpinBox* m_denominator = nullptr;
+    SignaturePreview* m_preview = nullptr;
+    MeterRangeBox* m_range = nullptr;
+};
+
+}  // namespace tessarel

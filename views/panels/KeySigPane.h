@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+
+namespace tessarel {
+
+class Controller;
+class CustomKeySigPanel;
+class Drawer;
+class SignaturePreview;
+
+// The inspector's key-signature pane: the key (seven flats to seven sharps,
+// or the score's two custom keys) with its preview, the staves and measures
+// it goes to, and the actions showing, hiding and changing the key at the
+// cursor; Custom... opens the custom key-signature editor. Values go to the
+// signature actions on the main score; `done` runs after each.
+class KeySigPane : public QWidget {
+    Q_OBJECT
+public:
+    KeySigPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+
+    // -7..7, 8 and 9 the custom keys.
+    int keySig() const;
+    void setKeyTo(int key);
+    int staffScope() const;
+    int measureScope() const;
+    void changeKeySig();
+    CustomKeySigPanel* customPanel() const { return m_custom; }
+    void showCustomKeySigPanel();
+
+    QComboBox* kSViewOutlet() const { return m_key; }
+    QComboBox* keySigStaffOutlet() const { return m_staffScope; }
+    QComboBox* keySigMeasureOutlet() const { return m_measureScope; }
+
+private:
+    Controller& m_controller;
+    Drawer& m_drawer;
+    std::function<void()> m_done;
+    QComboBox* m_key = nullptr;
+    QComboBox* m_staffScope = nullptr;
+    QComboBox* m_measureScope = nullptr;
+    SignaturePreview* m_preview = nullptr;
+    CustomKeySigPanel* m_custom = nullptr;
+};
+
+}  // namespace tessarel

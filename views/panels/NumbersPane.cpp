@@ -1,0 +1,333 @@
+#include "views/panels/NumbersPane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/Controller.h"
+#include "interaction/panels/SignaturePaneLabels.h"
+#include "settings/MeasurementUnits.h"
+#include "views/panels/PrefMNumView.h"
+
+namespace tessarel {
+
+namespace {
+
+QString numbersPaneText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+template <std::size_t N>
+QComboBox* numbersPaneChoice(const std::array<std::string_view, N>& labels, QWidget* parent)
+{
+    auto* menu = new QComboBox(parent);
+    for (std::string_view text : labels)
+        menu->addItem(numbersPaneText(text));
+    return menu;
+}
+
+QSpinBox* numbersPaneField(int low, int high, int value, QWidget* parent)
+{
+    auto* field = new QSpinBox(parent);
+    field->setRange(low, high);
+    field->setValue(value);
+    return field;
+}
+
+QPushButton* numbersPaneButton(const QString& title, QWidget* parent, std::function<void()> action)
+{
+    auto* button = new QPushButton(title, parent);
+    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
+    return button;
+}
+
+}  // namespace
+
+NumbersPane::NumbersPane(Controller& controller, MeasureAsk ask, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_ask(std::move(ask)), m_done(std::move(done))
+{
+    setObjectName(QStringLiteral("numbersSubview"));
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(buildMeasureNumbers(), QStringLiteral("Measures"));
+    tabs->addTab(buildPageNumbers(), QStringLiteral("Pages"));
+    tabs->addTab(buildPages(), QStringLiteral("Delete Pages"));
+    // The deletion tab shows the score's counts as it comes up.
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 2)
+            setDeletePage();
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    drawMNumber();
+}
+
+QWidget* NumbersPane::buildMeasureNumbers()
+{
+    auto* page = new QWidget(this);
+    m_which = numbersPaneChoice(SignaturePaneLabels::numberWhich, page);
+    m_which->setCurrentIndex(1);
+    m_every = numbersPaneField(1, 100, 5, page);
+    m_position = numbersPaneChoice(SignaturePaneLabels::numberPositions, page);
+    m_style = numbersPaneChoice(SignaturePaneLabels::numberStyles, page);
+    m_format = numbersPaneChoice(SignaturePaneLabels::numberFormats, page);
+    m_format->setObjectName(QStringLiteral("mNumTypeOutlet"));
+    m_distance = numbersPaneField(-20, 40, 3, page);
+    m_horizontal = numbersPaneField(-40, 40, 0, page);
+    auto* places = new QGroupBox(QStringLiteral("Places"), page);
+    auto* placeGrid = new QGridLayout(places);
+    for (int tag = 0; tag < 5; ++tag) {
+        auto* cell = new QCheckBox(numbersPaneText(SignaturePaneLabels::numberPlaces[static_cast<std::size_t>(tag)]), places);
+        m_places[static_cast<std::size_t>(tag)] = cell;
+        placeGrid->addWidget(cell, tag, 0);
+        connect(cell, &QCheckBox::clicked, this, [this, tag] { setMNumAbove(tag); });
+    }
+    m_places[0]->setChecked(true);
+    m_above1 = numbersPaneField(1, 80, 1, places);
+    m_above2 = numbersPaneField(1, 80, 2, places);
+    m_above1->setObjectName(QStringLiteral("mNumAbove1Outlet"));
+    m_above2->setObjectName(QStringLiteral("mNumAbove2Outlet"));
+    placeGrid->addWidget(m_above1, 3, 1);
+    placeGrid->addWidget(m_above2, 4, 1);
+    m_preview = new PrefMNumView(page);
+    m_preview->setObjectName(QStringLiteral("mNumViewOutlet"));
+    for (QComboBox* menu : {m_which, m_position, m_style, m_format})
+        connect(menu, &QComboBox::currentIndexChanged, this, [this] { drawMNumber(); });
+    for (QSpinBox* field : {m_distance, m_horizontal})
+        connect(field, &QSpinBox::valueChanged, this, [this] { drawMNumber(); });
+    connect(m_which, &QComboBox::currentIndexChanged, this, [this](int which) { m_every->setEnabled(which == 2); });
+    m_every->setEnabled(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Numbered:"), m_which);
+    form->addRow(QStringLiteral("Every:"), m_every);
+    form->addRow(QStringLiteral("Position:"), m_position);
+    form->addRow(QStringLiteral("Style:"), m_style);
+    form->addRow(QStringLiteral("Format:"), m_format);
+    form->addRow(QStringLiteral("Distance (steps):"), m_distance);
+    form->addRow(QStringLiteral("Horizontal (steps):"), m_horizontal);
+    auto* apply = numbersPaneButton(QStringLiteral("Apply"), page, [this] { doMeasureNumbers(); });
+    apply->setObjectName(QStringLiteral("doMeasureNumbers"));
+    apply->setDefault(true);
+
+    m_firstMeasure = numbersPaneField(-999, 9999, 1, page);
+    auto* count = new QGroupBox(QStringLiteral("The cursor's measure"), page);
+    auto* countRow = new QHBoxLayout(count);
+    countRow->addWidget(new QLabel(QStringLiteral("Number:"), count));
+    countRow->addWidget(m_firstMeasure);
+    countRow->addWidget(numbersPaneButton(QStringLiteral("Set"), count, [this] { setMeasureNumberTo(); }));
+    countRow->addStretch(1);
+    countRow->addWidget(numbersPaneButton(QStringLiteral("Exclude"), count, [this] {
+        MeasureActions(m_controller).excludeMeasure();
+        finish();
+    }));
+    countRow->addWidget(numbersPaneButton(QStringLiteral("Include"), count, [this] {
+        MeasureActions(m_controller).includeMeasure();
+        finish();
+    }));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_preview);
+    right->addWidget(places);
+    right->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addLayout(right);
+    auto* applyRow = new QHBoxLayout;
+    applyRow->addStretch(1);
+    applyRow->addWidget(apply);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addLayout(applyRow);
+    layout->addWidget(count);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* NumbersPane::buildPageNumbers()
+{
+    auto* page = new QWidget(this);
+    m_pageLocation = numbersPaneChoice(SignaturePaneLabels::pageNumberPlaces, page);
+    m_pageCorner = numbersPaneChoice(SignaturePaneLabels::pageNumberCorners, page);
+    m_pageLocation->setObjectName(QStringLiteral("pNumLocOutlet"));
+    m_pageCorner->setObjectName(QStringLiteral("pNumCornerOutlet"));
+    m_firstPage = numbersPaneField(-999, 9999, 1, page);
+    const std::string_view unitName = unit() == MeasurementUnit::Inches        ? "in"
+                                      : unit() == MeasurementUnit::Centimeters ? "cm"
+                                      : unit() == MeasurementUnit::Picas       ? "pc"
+                                                                               : "pt";
+    const auto inset = [&] {
+        auto* field = new QDoubleSpinBox(page);
+        field->setRange(0.0, 1000.0);
+        field->setDecimals(2);
+        field->setSuffix(QStringLiteral(" ") + numbersPaneText(unitName));
+        return field;
+    };
+    m_insetX = inset();
+    m_insetY = inset();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Place:"), m_pageLocation);
+    form->addRow(QStringLiteral("Corner:"), m_pageCorner);
+    form->addRow(QStringLiteral("First page number:"), m_firstPage);
+    form->addRow(QStringLiteral("Inset left and right:"), m_insetX);
+    form->addRow(QStringLiteral("Inset top and bottom:"), m_insetY);
+    connect(m_pageLocation, &QComboBox::currentIndexChanged, this,
+        [this](int location) { m_pageCorner->setEnabled(location >= 2); });
+    m_pageCorner->setEnabled(false);
+    auto* apply = numbersPaneButton(QStringLiteral("Apply"), page, [this] { doPageNumbers(); });
+    apply->setObjectName(QStringLiteral("doPageNumbers"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(numbersPaneButton(QStringLiteral("Hide on This Page"), page, [this] {
+        MeasureActions(m_controller).hidePageNumber();
+        finish();
+    }));
+    row->addWidget(numbersPaneButton(QStringLiteral("Show on This Page"), page, [this] {
+        MeasureActions(m_controller).showPageNumber();
+        finish();
+    }));
+    row->addStretch(1);
+    row->addWidget(apply);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* NumbersPane::buildPages()
+{
+    auto* page = new QWidget(this);
+    m_lastPage = new QLabel(page);
+    m_lastPage->setObjectName(QStringLiteral("lastPageOutlet"));
+    m_lastMeasure = new QLabel(page);
+    m_lastMeasure->setObjectName(QStringLiteral("lastMeasureOutlet"));
+    m_keep = numbersPaneField(1, 9999, 1, page);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Pages:"), m_lastPage);
+    form->addRow(QStringLiteral("Last measure:"), m_lastMeasure);
+    form->addRow(QStringLiteral("Pages to keep:"), m_keep);
+    auto* warning = new QLabel(QStringLiteral("Deleted pages take their music with them and cannot be brought back."), page);
+    warning->setWordWrap(true);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* last = numbersPaneButton(QStringLiteral("Delete Last Page..."), page, [this] { deleteLastPage(); });
+    last->setObjectName(QStringLiteral("deleteLastPage"));
+    auto* after = numbersPaneButton(QStringLiteral("Delete Pages After..."), page, [this] { deleteAllPages(); });
+    after->setObjectName(QStringLiteral("deleteAllPages"));
+    row->addWidget(last);
+    row->addWidget(after);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(warning);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    return page;
+}
+
+int NumbersPane::unit() const { return m_controller.getPreferences().measurementUnit(); }
+
+void NumbersPane::finish()
+{
+    if (m_done)
+        m_done();
+}
+
+void NumbersPane::setMNumAbove(int tag)
+{
+    std::array<bool, 5> cells {};
+    for (std::size_t index = 0; index < cells.size(); ++index)
+        cells[index] = m_places[index]->isChecked();
+    cells = MeasureActions::setMNumAbove(cells, tag);
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        const QSignalBlocker quiet(m_places[index]);
+        m_places[index]->setChecked(cells[index]);
+    }
+    drawMNumber();
+}
+
+void NumbersPane::drawMNumber()
+{
+    PrefMNumView::Values values;
+    values.style = m_style->currentIndex();
+    values.distance = m_distance->value();
+    values.location = m_position->currentIndex();
+    values.which = m_which->currentIndex();
+    values.hOffset = m_horizontal->value();
+    values.numberType = m_format->currentIndex();
+    values.locationRows[0] = m_places[0]->isChecked() || m_places[3]->isChecked() || m_places[4]->isChecked();
+    values.locationRows[1] = m_places[1]->isChecked();
+    values.locationRows[2] = m_places[2]->isChecked();
+    m_preview->drawMNumber(values, font());
+}
+
+MeasureActions::MeasureNumberPane NumbersPane::measureNumberValues() const
+{
+    MeasureActions::MeasureNumberPane pane;
+    pane.position = m_position->currentIndex();
+    pane.which = m_which->currentIndex();
+    pane.style = m_style->currentIndex();
+    pane.distance = m_distance->value();
+    pane.every = m_every->value();
+    for (std::size_t index = 0; index < pane.aboveSystem.size(); ++index)
+        pane.aboveSystem[index] = m_places[index]->isChecked();
+    pane.firstMeasure = m_firstMeasure->value();
+    pane.above1 = m_above1->value();
+    pane.above2 = m_above2->value();
+    pane.horizontal = m_horizontal->value();
+    pane.format = m_format->currentIndex();
+    return pane;
+}
+
+void NumbersPane::doMeasureNumbers()
+{
+    MeasureActions(m_controller).doMeasureNumbers(measureNumberValues());
+    finish();
+}
+
+void NumbersPane::setMeasureNumberTo()
+{
+    m_firstMeasure->setValue(MeasureActions(m_controller).setMeasureNumberTo(m_firstMeasure->value()));
+    finish();
+}
+
+void NumbersPane::doPageNumbers()
+{
+    MeasureActions(m_controller)
+        .doPageNumbers(m_pageLocation->currentIndex(), m_pageCorner->currentIndex(), m_firstPage->value(),
+            static_cast<float>(m_insetX->value()), static_cast<float>(m_insetY->value()), unit());
+    finish();
+}
+
+void NumbersPane::setDeletePage()
+{
+    if (const auto pane = MeasureActions(m_controller).setDeletePage()) {
+        m_lastPage->setText(QString::number(pane->lastPage));
+        m_lastMeasure->setText(QString::number(pane->lastMeasure));
+    } else {
+        m_lastPage->clear();
+        m_lastMeasure->clear();
+    }
+}
+
+void NumbersPane::deleteLastPage()
+{
+    MeasureActions(m_controller).deleteLastPage(m_ask);
+    setDeletePage();
+    finish();
+}
+
+void NumbersPane::deleteAllPages()
+{
+    MeasureActions(m_controller).deleteAllPages(m_keep->value(), m_ask);
+    setDeletePage();
+    finish();
+}
+
+}  // namespace tessarel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "app/MeasureActions.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+
+namespace tessarel {
+
+class Controller;
+class PrefMNumView;
+
+// The inspector's numbering pane: the measure numbers (where, which, style,
+// format, distances, the places above or below the system or above chosen
+// staves, numbered from 1) with their preview, the count restarted at the
+// cursor's measure, the cursor's measure excluded from the count or
+// included again; the page numbers (place, corner, first number, insets in
+// the user's unit); and deleting pages at the end, after the alert. Values go
+// to the measure actions on the main score; `done` runs after each action.
+class NumbersPane : public QWidget {
+    Q_OBJECT
+public:
+    NumbersPane(Controller& controller, MeasureAsk ask, std::function<void()> done, QWidget* parent = nullptr);
+
+    MeasureActions::MeasureNumberPane measureNumberValues() const;
+    void doMeasureNumbers();
+    void setMeasureNumberTo();
+    void doPageNumbers();
+    // The page counts shown again from the main score.
+    void setDeletePage();
+    void deleteLastPage();
+    void deleteAllPages();
+
+    QCheckBox* aboveSystemCell(int tag) const { return m_places[static_cast<std::size_t>(tag)]; }
+    QComboBox* mNumWhichOutlet() const { return m_which; }
+    QSpinBox* firstMeasureOutlet() const { return m_firstMeasure; }
+    QSpinBox* deleteAllPagesOutlet() const { return m_keep; }
+    QLabel* lastPageOutlet() const { return m_lastPage; }
+    QDoubleSpinBox* insetLROutlet() const { return m_insetX; }
+    QDoubleSpinBox* insetTBOutlet() const { return m_insetY; }
+    QSpinBox* firstPageOutlet() const { return m_firstPage; }
+
+private:
+    QWidget* buildMeasureNumbers();
+    QWidget* buildPageNumbers();
+    QWidget* buildPages();
+    // A place cell clicked: the cells it excludes go off; the preview follows.
+    void setMNumAbove(int tag);
+    void drawMNumber();
+    void finish();
+    int unit() const;
+
+    Controller& m_controller;
+    MeasureAsk m_ask;
+    std::function<void()> m_done;
+    QComboBox* m_position = nullptr;
+    QComboBox* m_which = nullptr;
+    QComboBox* m_style = nullptr;
+    QComboBox* m_format = nullptr;
+    QSpinBox* m_distance = nullptr;
+    QSpinBox* m_every = nullptr;
+    QSpinBox* m_horizontal = nullptr;
+    std::array<QCheckBox*, 5> m_places {};
+    QSpinBox* m_above1 = nullptr;
+    QSpinBox* m_above2 = nullptr;
+    PrefMNumView* m_preview = nullptr;
+    QSpinBox* m_firstMeasure = nullptr;
+    QComboBox* m_pageLocation = nullptr;
+    QComboBox* m_pageCorner = nullptr;
+    QSpinBox* m_firstPage = nullptr;
+    QDoubleSpinBox* m_insetX = nullptr;
+    QDoubleSpinBox* m_insetY = nullptr;
+    QLabel* m_lastPage = nullptr;
+    QLabel* m_lastMeasure = nullptr;
+    QSpinBox* m_keep = nullptr;
+};
+
+}  // namespace tessarel

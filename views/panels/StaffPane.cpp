@@ -1,0 +1,284 @@
+#include "views/panels/StaffPane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/Controller.h"
+#include "app/LayoutActions.h"
+#include "editing/structure/ClefCommands.h"
+#include "interaction/panels/StaffKindPreview.h"
+#include "model/signs/LMClef.h"
+#include "views/panels/StaffView.h"
+
+namespace tessarel {
+
+namespace {
+
+QString staffPaneText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QComboBox* staffPaneChoice(std::initializer_list<const char*> labels, QWidget* parent)
+{
+    auto* menu = new QComboBox(parent);
+    for (const char* label : labels)
+        menu->addItem(QString::fromUtf8(label));
+    return menu;
+}
+
+QComboBox* staffPaneScope(QWidget* parent)
+{
+    return staffPaneChoice({"The cursor's system", "This and every later system"}, parent);
+}
+
+QComboBox* staffPaneKinds(StaffView* view, QWidget* parent)
+{
+    auto* menu = new QComboBox(parent);
+    for (int index = 0; index < StaffKindPreview::kindCount; ++index)
+        menu->addItem(staffPaneText(StaffKindPreview::nameOf(index)), index);
+    menu->setCurrentIndex(StaffKindPreview::fiveLines);
+    QObject::connect(menu, &QComboBox::currentIndexChanged, view, [view](int index) { view->setStaff(index); });
+    return menu;
+}
+
+QSpinBox* staffPaneNumber(QWidget* parent)
+{
+    auto* field = new QSpinBox(parent);
+    field->setRange(1, 80);
+    return field;
+}
+
+QPushButton* staffPaneButton(const QString& title, QWidget* parent, std::function<void()> action)
+{
+    auto* button = new QPushButton(title, parent);
+    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
+    return button;
+}
+
+// The label cells as the actions take them, and back once they used them.
+LayoutActions::LabelCells staffPaneLabels(const QLineEdit& main, const QLineEdit& second)
+{
+    LayoutActions::LabelCells cells;
+    cells.main = main.text().toStdString();
+    cells.second = second.text().toStdString();
+    return cells;
+}
+
+void staffPaneShowLabels(const LayoutActions::LabelCells& cells, QLineEdit& main, QLineEdit& second)
+{
+    main.setText(QString::fromStdString(cells.main));
+    second.setText(QString::fromStdString(cells.second));
+}
+
+}  // namespace
+
+StaffPane::StaffPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_drawer(drawer), m_done(std::move(done))
+{
+    setObjectName(QStringLiteral("staffSubview"));
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(buildChange(), QStringLiteral("Change"));
+    tabs->addTab(buildNew(), QStringLiteral("New Staff"));
+    tabs->addTab(buildShowHide(), QStringLiteral("Show / Hide"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+}
+
+QWidget* StaffPane::buildChange()
+{
+    auto* page = new QWidget(this);
+    const auto mainScore = [this]() -> const ScoreView* { return m_controller.scoreView(); };
+    m_staffView = new StaffView(m_drawer, mainScore, page);
+    m_kind = staffPaneKinds(m_staffView, page);
+    m_staffNumber = staffPaneNumber(page);
+    m_staffWhere = staffPaneScope(page);
+    // The change and the labels share the scope.
+    m_staffWhere->setObjectName(QStringLiteral("staffWhereOutlet"));
+    m_dash = staffPaneChoice({"Solid", "Dotted"}, page);
+    m_dash->setObjectName(QStringLiteral("staffLineDashOutlet"));
+    m_mainLabel = new QLineEdit(page);
+    m_mainLabel->setObjectName(QStringLiteral("sISStaffLabels"));
+    m_shortLabel = new QLineEdit(page);
+    m_justify = staffPaneChoice({"Right", "Left"}, page);
+    m_justify->setObjectName(QStringLiteral("justifyOutlet"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Staff:"), m_staffNumber);
+    form->addRow(QStringLiteral("Kind:"), m_kind);
+    form->addRow(QStringLiteral("Lines:"), m_dash);
+    form->addRow(QStringLiteral("Where:"), m_staffWhere);
+    form->addRow(QStringLiteral("Label:"), m_mainLabel);
+    form->addRow(QStringLiteral("Short label:"), m_shortLabel);
+    form->addRow(QStringLiteral("Labels justified:"), m_justify);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(m_staffView, 0, Qt::AlignTop);
+    auto* change = staffPaneButton(QStringLiteral("Change Staff"), page, [this] { sISChangeStaff(); });
+    change->setObjectName(QStringLiteral("sISChangeStaff"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(staffPaneButton(QStringLiteral("Justify Labels"), page, [this] { setJustification(); }));
+    buttons->addStretch(1);
+    buttons->addWidget(staffPaneButton(QStringLiteral("Change Labels"), page, [this] { changeLabels(); }));
+    buttons->addWidget(change);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* StaffPane::buildNew()
+{
+    auto* page = new QWidget(this);
+    const auto mainScore = [this]() -> const ScoreView* { return m_controller.scoreView(); };
+    m_newStaffView = new StaffView(m_drawer, mainScore, page);
+    m_newKind = staffPaneKinds(m_newStaffView, page);
+    m_newStaffNumber = staffPaneNumber(page);
+    m_newWhere = staffPaneScope(page);
+    m_newWhere->setObjectName(QStringLiteral("newStaffWhereOutlet"));
+    m_newClef = new QComboBox(page);
+    // Only the indexes that select a clef.
+    for (int index = 0; index < 32; ++index) {
+        const int32_t code = ClefCommands::clefCodeOf(index);
+        if (code > 0 && LMClef::typeName(code) != "Nothing")
+            m_newClef->addItem(staffPaneText(LMClef::typeName(code)), index);
+    }
+    m_newMainLabel = new QLineEdit(page);
+    m_newMainLabel->setObjectName(QStringLiteral("newStaffLabelsOutlet"));
+    m_newShortLabel = new QLineEdit(page);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Kind:"), m_newKind);
+    form->addRow(QStringLiteral("Clef:"), m_newClef);
+    form->addRow(QStringLiteral("Where:"), m_newWhere);
+    form->addRow(QStringLiteral("Label:"), m_newMainLabel);
+    form->addRow(QStringLiteral("Short label:"), m_newShortLabel);
+    form->addRow(QStringLiteral("Insert before staff:"), m_newStaffNumber);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(m_newStaffView, 0, Qt::AlignTop);
+    auto* add = staffPaneButton(QStringLiteral("Add at Bottom"), page, [this] { addStaff(); });
+    add->setObjectName(QStringLiteral("addStaff"));
+    auto* insert = staffPaneButton(QStringLiteral("Insert"), page, [this] { insertStaff(); });
+    insert->setObjectName(QStringLiteral("insertStaff"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(add);
+    buttons->addWidget(insert);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* StaffPane::buildShowHide()
+{
+    auto* page = new QWidget(this);
+    m_showStaff = staffPaneNumber(page);
+    m_showWhere = staffPaneScope(page);
+    // Showing and hiding share the staff and the scope.
+    m_showWhere->setObjectName(QStringLiteral("showStaffWhereOutlet"));
+    m_showBrace = staffPaneChoice({"Join the brace above", "Join the brace below", "Own bracket", "Own piano brace", "None"}, page);
+    m_showBrace->setCurrentIndex(4);
+    m_showBrace->setObjectName(QStringLiteral("showStaffBraceOutlet"));
+    m_showBarline = staffPaneChoice({"Join the barline above", "Join the barline below", "Own barline", "None"}, page);
+    m_showBarline->setObjectName(QStringLiteral("showStaffBarlineOutlet"));
+    m_reposition = new QCheckBox(QStringLiteral("Space the systems again instead of centring them"), page);
+    m_reposition->setObjectName(QStringLiteral("centreStaves2Outlet"));
+    m_showStaff->setObjectName(QStringLiteral("showStaffIDOutlet"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Staff:"), m_showStaff);
+    form->addRow(QStringLiteral("Where:"), m_showWhere);
+    form->addRow(QStringLiteral("Brace when shown:"), m_showBrace);
+    form->addRow(QStringLiteral("Barline when shown:"), m_showBarline);
+    form->addRow(QString(), m_reposition);
+    auto* show = staffPaneButton(QStringLiteral("Show"), page, [this] { sISShowStaff(); });
+    show->setObjectName(QStringLiteral("sISShowStaff"));
+    auto* hide = staffPaneButton(QStringLiteral("Hide"), page, [this] { sISHideStaff(); });
+    hide->setObjectName(QStringLiteral("sISHideStaff"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(show);
+    buttons->addWidget(hide);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+void StaffPane::finish()
+{
+    if (m_done)
+        m_done();
+}
+
+void StaffPane::sISChangeStaff()
+{
+    LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
+    LayoutActions(m_controller)
+        .sISChangeStaff(m_staffView->staffType(), m_staffWhere->currentIndex(), m_staffNumber->value(), labels,
+            m_dash->currentIndex());
+    staffPaneShowLabels(labels, *m_mainLabel, *m_shortLabel);
+    // Both label matrices are emptied.
+    m_newMainLabel->clear();
+    m_newShortLabel->clear();
+    finish();
+}
+
+void StaffPane::changeLabels()
+{
+    LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
+    LayoutActions(m_controller).changeLabels(m_staffNumber->value(), m_staffWhere->currentIndex(), labels);
+    staffPaneShowLabels(labels, *m_mainLabel, *m_shortLabel);
+    finish();
+}
+
+void StaffPane::addStaff()
+{
+    LayoutActions::LabelCells labels = staffPaneLabels(*m_newMainLabel, *m_newShortLabel);
+    LayoutActions(m_controller)
+        .addStaff(m_newStaffView->staffType(), m_newWhere->currentIndex(), m_newClef->currentData().toInt(), labels,
+            m_dash->currentIndex());
+    staffPaneShowLabels(labels, *m_newMainLabel, *m_newShortLabel);
+    finish();
+}
+
+void StaffPane::insertStaff()
+{
+    LayoutActions::LabelCells labels = staffPaneLabels(*m_newMainLabel, *m_newShortLabel);
+    LayoutActions(m_controller)
+        .insertStaff(m_newStaffNumber->value(), m_newStaffView->staffType(), m_newWhere->currentIndex(),
+            m_newClef->currentData().toInt(), labels, m_dash->currentIndex());
+    staffPaneShowLabels(labels, *m_newMainLabel, *m_newShortLabel);
+    finish();
+}
+
+void StaffPane::sISShowStaff()
+{
+    LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
+    LayoutActions(m_controller)
+        .sISShowStaff(m_showWhere->currentIndex(), m_showStaff->value(), m_showBrace->currentIndex(),
+            m_showBarline->currentIndex(), labels);
+    staffPaneShowLabels(labels, *m_mainLabel, *m_shortLabel);
+    finish();
+}
+
+void StaffPane::sISHideStaff()
+{
+    LayoutActions(m_controller).sISHideStaff(m_reposition->isChecked(), m_showWhere->currentIndex(), m_showStaff->value());
+    finish();
+}
+
+void StaffPane::setJustification()
+{
+    LayoutActions(m_controller).setJustification(m_staffWhere->currentIndex(), m_justify->currentIndex());
+    finish();
+}
+
+}  // namespace tessarel

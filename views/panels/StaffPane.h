@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace tessarel {
+
+class Controller;
+class Drawer;
+class StaffView;
+
+// The inspector's staff pane: a staff (numbered from 1) changed to another
+// kind with solid or dotted lines, its labels changed; a new staff added at
+// the bottom or inserted before a staff, with its kind, clef and labels;
+// staves shown again with a brace and barline or hidden; the labels'
+// justification. Each over the cursor's system or it and every later one.
+// The values go to the layout actions on the main score, which empty the
+// label cells they used; `done` runs after each action.
+class StaffPane : public QWidget {
+    Q_OBJECT
+public:
+    StaffPane(Controller& controller, Drawer& drawer, std::function<void()> done, QWidget* parent = nullptr);
+
+    void sISChangeStaff();
+    void changeLabels();
+    void addStaff();
+    void insertStaff();
+    void sISShowStaff();
+    void sISHideStaff();
+    void setJustification();
+
+    StaffView* staffView() const { return m_staffView; }
+    StaffView* newStaffView() const { return m_newStaffView; }
+    QComboBox* staffKindMenu() const { return m_kind; }
+    QComboBox* newStaffKindMenu() const { return m_newKind; }
+    QSpinBox* staffNumberOutlet() const { return m_staffNumber; }
+    QSpinBox* newStaffNumberOutlet() const { return m_newStaffNumber; }
+    QSpinBox* showStaffIDOutlet() const { return m_showStaff; }
+    QComboBox* newStaffClefOutlet() const { return m_newClef; }
+    QLineEdit* mainLabel() const { return m_mainLabel; }
+    QLineEdit* newMainLabel() const { return m_newMainLabel; }
+
+private:
+    QWidget* buildChange();
+    QWidget* buildNew();
+    QWidget* buildShowHide();
+    void finish();
+
+    Controller& m_controller;
+    Drawer& m_drawer;
+    std::function<void()> m_done;
+    QComboBox* m_kind = nullptr;
+    StaffView* m_staffView = nullptr;
+    QSpinBox* m_staffNumber = nullptr;
+    QComboBox* m_staffWhere = nullptr;
+    QComboBox* m_dash = nullptr;
+    QLineEdit* m_mainLabel = nullptr;
+    QLineEdit* m_shortLabel = nullptr;
+    QComboBox* m_justify = nullptr;
+    QComboBox* m_newKind = nullptr;
+    StaffView* m_newStaffView = nullptr;
+    QSpinBox* m_newStaffNumber = nullptr;
+    QComboBox* m_newWhere = nullptr;
+    QComboBox* m_newClef = nullptr;
+    QLineEdit* m_newMainLabel = nullptr;
+    QLineEdit* m_newShortLabel = nullptr;
+    QSpinBox* m_showStaff = nullptr;
+    QComboBox* m_showWhere = nullptr;
+    QComboBox* m_showBrace = nullptr;
+    QComboBox* m_showBarline = nullptr;
+    QCheckBox* m_reposition = nullptr;
+};
+
+}  // namespace tessarel
