@@ -71,6 +71,10 @@ public:
     }
     // Whether the record keeps the groups at all (none kept is a state too).
     bool keepsBeams() const { return m_keepsBeams; }
+    // The record's objects replaced its copies one for one (notes made rests and
+    // back): its runs exchange each pair in the score, whatever its kind.
+    bool exchangesImages() const { return m_exchangesImages; }
+    void setExchangesImages(bool exchanges) { m_exchangesImages = exchanges; }
 
     // A chord the recorded change made around a note that stood alone. Undoing
     // the change takes the chord apart again and redoing makes the very same
@@ -225,6 +229,7 @@ private:
     StructureList m_structureList;
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
+    bool m_exchangesImages = false;
     std::vector<FormedChord> m_formedChords;
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptTupletLink> m_keptTupletLinks;

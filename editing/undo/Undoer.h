@@ -189,6 +189,8 @@ public:
     // carrying the beam its notes were in. The record keeps its own list, so
     // that taking the objects out again takes out the notes, not their chords.
     ImageList rebuildChordsAndBeams();
+    // The same for any list of objects taken out.
+    static ImageList rebuildChordsOf(const ImageList& images);
     // Objects put back by a cut's undo follow their staff and spine; text
     // boxes keep the place they were taken from.
     void adjustNewImages(const ImageList& images);
@@ -376,6 +378,10 @@ public:
     bool convertImagesProc(const ImageList& images, const ImageList& copies);
     bool buildMRestsProc(const ImageList& images, const ImageList& copies);
     bool unbuildMRestsProc(const ImageList& images, const ImageList& copies);
+    // Each object of the record exchanged with the copy it replaced (the very
+    // objects, with their places in measure, beam and tuplets), the lists
+    // following, so the next run exchanges them back.
+    bool exchangeImagesProc(const ImageList& images, const ImageList& copies);
     bool undoBuildChordProc(const ImageList& images, const ImageList& copies);
     bool redoBuildChordProc(const ImageList& images, const ImageList& copies);
     bool undoCutShiftProc(const ImageList& images, const ImageList& copies);

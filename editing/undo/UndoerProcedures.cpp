@@ -332,7 +332,8 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 {
-    (void)copies;
+    if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
+        return exchangeImagesProc(images, copies);
     return runInFrame(images, [this, &images] {
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
@@ -343,7 +344,8 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
 {
-    (void)copies;
+    if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
+        return exchangeImagesProc(images, copies);
     return runInFrame(images, [this] {
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
