@@ -73,6 +73,7 @@ void editorChordsBuild(ScoreView& score, bool grace)
         Measure* from = score.measureMaster().measureAt(note->voiceNum(), note->measureNum());
         if (from == nullptr)
             continue;
+        undoer.keepMeasureOrder(note->voiceNum(), note->measureNum());
         // A beam group a note leaves is dissolved and kept whole for undo.
         if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*note)) {
             kept.push_back(std::move(group));

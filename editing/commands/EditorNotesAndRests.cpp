@@ -261,6 +261,7 @@ void Editor::editRemoveAllRests(ScoreView& score)
         if (!isAnyRest(code) && code != RoutineCode::MeasureRestSign)
             continue;
         undoer.addNextImage(image);
+        undoer.keepMeasureOrder(image->voiceNum(), image->measureNum());
         removed.push_back(image);
     }
     // Taken out as the record's redo takes them, links kept for the way back.

@@ -8,6 +8,8 @@
 #include "model/core/LMImage.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMNote.h"
 
 namespace tessarel {
 
@@ -26,7 +28,30 @@ Undoer& editorVoiceMovesOpen(ScoreView& score, int32_t kind, const Editor::Image
     undoer.setQVScore(&score);
     undoer.emptyCopyList();
     undoer.saveList(selection);
+    // The chords of selected notes move with them, and all their notes: their
+    // stems and ties come back from copies of their own.
+    if (kind == editorVoiceMovesSwitchKind) {
+        for (const auto& image : selection) {
+            const auto* note = dynamic_cast<const LMNote*>(image.get());
+            if (note == nullptr || note->chord() == nullptr || note->chord() == note)
+                continue;
+            auto* chord = dynamic_cast<LMChord*>(note->chord());
+            if (chord == nullptr)
+                continue;
+            undoer.saveCopy(std::static_pointer_cast<LMImage>(chord->shared_from_this()));
+            for (const auto& member : chord->noteList())
+                undoer.saveCopy(member);
+        }
+    }
     return undoer;
+}
+
+// Both lists an object moves between keep their order for undo: it comes back
+// by time, before whatever stands on its beat.
+void editorVoiceMovesKeepOrders(Undoer& undoer, const LMImage& image, int32_t target)
+{
+    undoer.keepMeasureOrder(image.voiceNum(), image.measureNum());
+    undoer.keepMeasureOrder(target, image.measureNum());
 }
 
 }  // namespace
@@ -43,14 +68,19 @@ int32_t Editor::calcForce(int32_t placeInStaff)
 void Editor::switchVoice(int32_t placeInStaff, ScoreView& score)
 {
     const ImageList selection = score.editList();
-    editorVoiceMovesOpen(score, editorVoiceMovesSwitchKind, selection);
+    Undoer& undoer = editorVoiceMovesOpen(score, editorVoiceMovesSwitchKind, selection);
+    const auto targetOf = [placeInStaff](const LMImage& image) {
+        const int32_t voice = image.voiceNum();
+        return placeInStaff + voice - voice % Score::voicesPerStaff;
+    };
     for (const auto& image : selection) {
         // Texts and lyrics belong to the staff's words, not to a voice.
-        if (!image || isTextOrLyric(image->routineCode()))
-            continue;
-        const int32_t voice = image->voiceNum();
-        const int32_t target = placeInStaff + voice - voice % Score::voicesPerStaff;
-        doSwitchToWithInScore(target, placeInStaff, image, score);
+        if (image && !isTextOrLyric(image->routineCode()))
+            editorVoiceMovesKeepOrders(undoer, *image, targetOf(*image));
+    }
+    for (const auto& image : selection) {
+        if (image && !isTextOrLyric(image->routineCode()))
+            doSwitchToWithInScore(targetOf(*image), placeInStaff, image, score);
     }
     setRedrawMeasuresInScore(selection, score);
 }
@@ -58,10 +88,14 @@ void Editor::switchVoice(int32_t placeInStaff, ScoreView& score)
 void Editor::doChangeVoice(ScoreView& score)
 {
     const ImageList selection = score.editList();
-    editorVoiceMovesOpen(score, editorVoiceMovesSwitchKind, selection);
+    Undoer& undoer = editorVoiceMovesOpen(score, editorVoiceMovesSwitchKind, selection);
     // The cursor's voice may lie on another staff: the objects change voice but
     // stay drawn where they are, on the staff they had.
     const int32_t voice = score.cVoice();
+    for (const auto& image : selection) {
+        if (image && !isTextOrLyric(image->routineCode()))
+            editorVoiceMovesKeepOrders(undoer, *image, voice);
+    }
     for (const auto& image : selection) {
         if (!image || isTextOrLyric(image->routineCode()))
             continue;

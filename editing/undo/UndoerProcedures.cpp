@@ -142,9 +142,11 @@ bool Undoer::chooseUndo()
     if (redoingGrowth)
         giveBackGrownEnd(*record);
     const auto grownPlaces = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : placesPastEnd(*record);
+    std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
     tradeKeptSpines(*record);
+    tradeKeptOrders(*record, std::move(ordersBefore));
     if (!redoingGrowth)
         takeGrownEnd(*record, grownPlaces);
     const int32_t after = UndoKind::kindAfter(kind);
