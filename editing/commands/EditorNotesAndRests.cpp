@@ -1,6 +1,7 @@
 // Notes exchanged for rests of the same value and back, and rests removed.
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "document/ImageTransfer.h"
 #include "document/ScoreView.h"
@@ -197,7 +198,8 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
     if (record != nullptr)
         record->setExchangesImages(true);
     Editor::ImageList made;
-    Editor::ImageList replaced;
+    made.reserve(selection.size());
+    std::unordered_set<const LMImage*> chordsDone;
     for (const auto& image : selection) {
         if (!image)
             continue;
@@ -205,17 +207,17 @@ void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
         // A chord's notes stand for their chord, which gives one object however
         // many of them are selected.
         if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr
-            && note->chord() != note && isAnyNote(image->routineCode()))
+            && note->chord() != note && isAnyNote(image->routineCode())) {
             old = std::static_pointer_cast<LMImage>(note->chord()->shared_from_this());
-        if (std::find(replaced.begin(), replaced.end(), old) != replaced.end())
-            continue;
+            if (!chordsDone.insert(old.get()).second)
+                continue;
+        }
         const std::shared_ptr<LMImage> other = make(*old);
         if (!other)
             continue;
         Editor::replaceImageInScore(old, other, score);
         undoer.saveImageAndPrevious(other, old);
         made.push_back(other);
-        replaced.push_back(old);
     }
     Editor::ImageList redrawn = selection;
     redrawn.insert(redrawn.end(), made.begin(), made.end());
