@@ -24,6 +24,7 @@ class LMTremoloBeam;
 class KeptNoteValues;
 class LMImage;
 class LMNote;
+class LMRest;
 class Undoer;
 class LMSmartSlur;
 class LMStaff;
@@ -613,6 +614,67 @@ public:
     void editFilterImages(const FilterRows& rows, const FilterPitches& pitches, ScoreView& score);
     // Every listed object's selected flag set to the flag.
     static void makeSelected(const ImageList& list, bool selected);
+
+    // ---- Voice and staff moves (EditorVoiceMoves.cpp) -------------------------------------------
+    // Each records the whole selection ("Switch Voice" 73, "Change Staff" 74),
+    // texts and lyrics too, before anything changes.
+    // The stem side a voice's place in its staff forces: 1 (up) for the second
+    // voice, -1 (down) for the third, 0 (free) otherwise.
+    static int32_t calcForce(int32_t placeInStaff);
+    // Every selected object but texts and lyrics goes to the voice of its own
+    // staff at the place (0-2) and takes that voice's stem side.
+    void switchVoice(int32_t placeInStaff, ScoreView& score);
+    // The same into the cursor's voice, which may belong to another staff: the
+    // objects then keep the staff they are drawn on.
+    void doChangeVoice(ScoreView& score);
+    // Every selected object of the cursor's system joins the cursor's staff,
+    // keeping its height on the page (its steps and pitch follow); objects of
+    // other systems are recorded but stay.
+    void doChangeStaff(ScoreView& score);
+
+    // ---- Chord building (EditorChords.cpp) -------------------------------------------------------
+    // The selected notes (grace notes) become one chord (grace chord) at the
+    // first one's measure, voice and beat, lasting as long as the shortest;
+    // each note leaves the chord it was in. A regular chord takes notes of the
+    // first note's system only, and leaves the others where they are; a grace
+    // chord takes them from any system. One "Build Chord" record (75) holding
+    // the chord and a copy of each note as it stood.
+    void doBuildChord(ScoreView& score);
+    void doBuildGraceChord(ScoreView& score);
+
+    // ---- Notes and rests exchanged, rests removed (EditorNotesAndRests.cpp) ---------------------
+    // The rest code of a note value (64-72 give 80-88, grace notes 165-172 give
+    // grace rests 310-317) and back; 0 for a value without a counterpart (the
+    // double-whole grace note 164, the four-beat rest 89).
+    static int32_t calcRestType(int32_t noteCode);
+    static int32_t calcNoteType(int32_t restCode);
+    // A rest (grace rest) of the note's value, dots and tuplet at its place, on
+    // its staff's middle line, with a new id; nullptr when the value has none.
+    // A chord gives the rest of its value. Not put in the score.
+    static std::shared_ptr<LMImage> createRestFromNote(LMNote& note, Score& score);
+    // A note (grace note) of the rest's value on its staff's middle line, its
+    // pitch from the clef and key there, its stem side from its voice's place,
+    // the velocity and ficta given; nullptr when the value has none.
+    static std::shared_ptr<LMNote> createNoteFromRest(LMRest& rest, Score& score, int32_t velocity, bool ficta);
+    // The new object takes the old one's place in its measure, its beam and its
+    // tuplets; the old one keeps nothing of them. Its own inverse, with the
+    // arguments exchanged.
+    static void replaceImageInScore(
+        const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score);
+    // Every selected note (its chord, once) becomes a rest, every selected rest
+    // a note; one "Paste" record (3) holding what was made and, as removed,
+    // what it replaced, so undo and redo exchange the very objects.
+    void editConvertNotes(ScoreView& score);
+    void editConvertRests(ScoreView& score);
+    // Every selected rest, grace rest and measure-rest sign leaves in one "Cut"
+    // record (5); nothing stays selected.
+    void editRemoveAllRests(ScoreView& score);
+
+    // ---- Tuplets taken off notes (EditorTupletRemoval.cpp) ----------------------------------------
+    // Every selected note loses both tuplet levels: the tuplets' brackets go for
+    // all their notes, while the notes not selected keep their ratios. One
+    // "Remove Tuplet" record (81) with a copy of each note.
+    void editRemoveTuplet(ScoreView& score);
 
 private:
     // The redraw after a change of the family above: the list and every object

@@ -1,5 +1,7 @@
 // The rhythm commands that halve or double the written values of the selection,
 // and the quick unbeam they share with the undo of halving.
+#include <map>
+
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/KeptBeam.h"
@@ -45,20 +47,32 @@ void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Chang
     undoer.setUndoType(kind);
     undoer.emptyCopyList();
     std::vector<std::shared_ptr<KeptBeam>> kept;
-    Editor::BeamPool dissolved;
+    // By measure: beaming by beats groups within a measure, so a group finds
+    // its old beam among the few its own measure dissolved, not among every
+    // beam of a select-all.
+    struct MeasurePart {
+        Editor::ImageList list;
+        Editor::BeamPool dissolved;
+    };
+    std::map<int32_t, MeasurePart> parts;
     for (const auto& image : selection) {
-        if (!image || !isAnyNoteOrRest(image->routineCode()))
+        if (!image)
+            continue;
+        MeasurePart& part = parts[image->measureNum()];
+        part.list.push_back(image);
+        if (!isAnyNoteOrRest(image->routineCode()))
             continue;
         undoer.saveCopy(image);
         if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*image)) {
-            dissolved.push_back(group->beam());
+            part.dissolved.push_back(group->beam());
             kept.push_back(std::move(group));
         }
         Editor::quickUnbeam(*image);
         change(*image);
     }
     // A group that stays as it was takes its own beam again.
-    editor.beamOnBeatUsingInScore(selection, score, &undoer, &dissolved);
+    for (auto& [measure, part] : parts)
+        editor.beamOnBeatUsingInScore(part.list, score, &undoer, &part.dissolved);
     undoer.keepBeams(std::move(kept));
     Editor::setRedrawMeasuresInScore(selection, score);
 }

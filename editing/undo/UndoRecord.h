@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     }
     // Whether the record keeps the groups at all (none kept is a state too).
     bool keepsBeams() const { return m_keepsBeams; }
+    // The record's objects replaced its copies one for one (notes made rests and
+    // back): its runs exchange each pair in the score, whatever its kind.
+    bool exchangesImages() const { return m_exchangesImages; }
+    void setExchangesImages(bool exchanges) { m_exchangesImages = exchanges; }
 
     // A chord the recorded change made around a note that stood alone. Undoing
     // the change takes the chord apart again and redoing makes the very same
@@ -112,6 +117,24 @@ public:
     std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
     bool keepsSpine(int32_t measure) const;
     void keepSpine(KeptSpine spine) { m_keptSpines.push_back(std::move(spine)); }
+
+    // The order of a measure's list in one voice, as it stood before the change
+    // (and, once undone, after it): objects put back by time go before
+    // everything on their beat (a note before its syllable), so each run gives
+    // the list the order the other side had when it holds the same objects.
+    struct KeptOrder {
+        int32_t voice = 0;
+        int32_t measure = 0;
+        ImageList list;
+    };
+    std::vector<KeptOrder>& keptOrders() { return m_keptOrders; }
+    const std::vector<KeptOrder>& keptOrders() const { return m_keptOrders; }
+    bool keepsOrder(int32_t voice, int32_t measure) const { return m_keptOrderPlaces.contains({ voice, measure }); }
+    void keepOrder(KeptOrder order)
+    {
+        m_keptOrderPlaces.insert({ order.voice, order.measure });
+        m_keptOrders.push_back(std::move(order));
+    }
 
     // The score's end as it stood when the record opened, and the end the
     // recorded change grew past it: pages added after the last one and
@@ -231,8 +254,11 @@ private:
     StructureList m_structureList;
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
+    bool m_exchangesImages = false;
     std::vector<FormedChord> m_formedChords;
     std::vector<KeptSpine> m_keptSpines;
+    std::vector<KeptOrder> m_keptOrders;
+    std::set<std::pair<int32_t, int32_t>> m_keptOrderPlaces;
     std::vector<KeptTupletLink> m_keptTupletLinks;
     GrownEnd m_grownEnd;
     TakenMeasure m_takenMeasure;

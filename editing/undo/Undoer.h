@@ -160,6 +160,10 @@ public:
     // The tuplet links of the members an entry is about to group, into the record
     // being filled, once per member.
     void keepTupletLinks(std::span<LMImage* const> members);
+    // The order of the measure's list in the voice, into the record being
+    // filled, once per voice and measure; each run of the record trades it
+    // with the order the list has then.
+    void keepMeasureOrder(int32_t voice, int32_t measure);
     // The objects of the record being filled measure their areas again, as
     // the command leaves them: beams, ties and tuplets formed after they were
     // placed change what they cover, and a redo measures them whole.
@@ -199,6 +203,8 @@ public:
     // carrying the beam its notes were in. The record keeps its own list, so
     // that taking the objects out again takes out the notes, not their chords.
     ImageList rebuildChordsAndBeams();
+    // The same for any list of objects taken out.
+    static ImageList rebuildChordsOf(const ImageList& images);
     // Objects put back by a cut's undo follow their staff and spine; text
     // boxes keep the place they were taken from.
     void adjustNewImages(const ImageList& images);
@@ -386,6 +392,10 @@ public:
     bool convertImagesProc(const ImageList& images, const ImageList& copies);
     bool buildMRestsProc(const ImageList& images, const ImageList& copies);
     bool unbuildMRestsProc(const ImageList& images, const ImageList& copies);
+    // Each object of the record exchanged with the copy it replaced (the very
+    // objects, with their places in measure, beam and tuplets), the lists
+    // following, so the next run exchanges them back.
+    bool exchangeImagesProc(const ImageList& images, const ImageList& copies);
     bool undoBuildChordProc(const ImageList& images, const ImageList& copies);
     bool redoBuildChordProc(const ImageList& images, const ImageList& copies);
     bool undoCutShiftProc(const ImageList& images, const ImageList& copies);
@@ -447,6 +457,10 @@ private:
     void settleFormedChords();
     // The kept spine beats of the record and the spines' own change places.
     void tradeKeptSpines(UndoRecord& record);
+    // The kept orders' lists as they stand before a run, and after it: each list
+    // takes its kept order and the record keeps the one it had before the run.
+    std::vector<ImageList> measureOrdersOf(const UndoRecord& record) const;
+    void tradeKeptOrders(UndoRecord& record, std::vector<ImageList> before);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and

@@ -699,32 +699,124 @@ bool Undoer::changeNoteheadProc(const ImageList& images, const ImageList& copies
     });
 }
 
+namespace {
+
+// The stem side, forcing, tie side and stem end of a note, chord or rest: a
+// move back between voices or staves works them out anew, which need not give
+// what the object had (a stem set by hand, a chord's tie), so each run hands
+// the object the state its copy kept and keeps the one it leaves.
+struct UndoerExchangesStem {
+    bool held = false;
+    bool chordMember = false;
+    int32_t force = 0;
+    int32_t direction = 0;
+    int32_t tie = 0;
+    float stemEnd = 0.0f;
+};
+
+UndoerExchangesStem undoerExchangesStemOf(const LMImage& image)
+{
+    UndoerExchangesStem state;
+    if (const auto* note = dynamic_cast<const LMNote*>(&image)) {
+        state.held = true;
+        state.chordMember = note->chord() != nullptr && note->chord() != note;
+        state.force = note->forceDirection();
+        state.direction = note->direction();
+        state.tie = note->tieDirection();
+        state.stemEnd = note->y2();
+    } else if (const auto* rest = dynamic_cast<const LMRest*>(&image)) {
+        state.held = true;
+        state.force = rest->forceDirection();
+        state.direction = rest->direction();
+        state.stemEnd = rest->y2();
+    }
+    return state;
+}
+
+void undoerExchangesGiveStem(LMImage& image, const UndoerExchangesStem& state)
+{
+    if (!state.held)
+        return;
+    if (auto* note = dynamic_cast<LMNote*>(&image)) {
+        // A chord's member answers its chord's side; its own follows the chord.
+        if (!state.chordMember && (note->chord() == nullptr || note->chord() == note)) {
+            note->setForceDirectionFromChord(0);
+            note->setStemDirection(state.direction);
+        }
+        note->setForceDirectionFromChord(state.force);
+        note->LMImage::sety2(state.stemEnd);
+        note->setTieDirection(state.tie);
+    } else if (auto* rest = dynamic_cast<LMRest*>(&image)) {
+        rest->setForceDirection(0);
+        rest->setStemDirection(state.direction);
+        rest->LMImage::sety2(state.stemEnd);
+        rest->setForceDirection(state.force);
+    }
+}
+
+// Live and copy trade stem states once every pair has moved: a chord placed
+// again for a later pair would otherwise re-derive what an earlier pair set.
+void undoerExchangesTradeStems(const Undoer::ImageList& images, const Undoer::ImageList& copies,
+    const std::vector<UndoerExchangesStem>& before)
+{
+    const std::size_t pairs = std::min({ images.size(), copies.size(), before.size() });
+    // Chords first: a chord's side passes to its notes, whose own states follow.
+    for (const bool chords : { true, false }) {
+        for (std::size_t i = 0; i < pairs; ++i) {
+            if (!images[i] || !copies[i] || !before[i].held || isAChord(images[i]->routineCode()) != chords)
+                continue;
+            undoerExchangesGiveStem(*images[i], undoerExchangesStemOf(*copies[i]));
+            undoerExchangesGiveStem(*copies[i], before[i]);
+        }
+    }
+}
+
+std::vector<UndoerExchangesStem> undoerExchangesStemsOf(const Undoer::ImageList& images)
+{
+    std::vector<UndoerExchangesStem> states;
+    states.reserve(images.size());
+    for (const auto& image : images)
+        states.push_back(image && !isTextOrLyric(image->routineCode()) ? undoerExchangesStemOf(*image)
+                                                                      : UndoerExchangesStem {});
+    return states;
+}
+
+}  // namespace
+
 bool Undoer::undoChangeStaffProc(const ImageList& images, const ImageList& copies)
 {
     return runEditFrame(images, [this, &images, &copies] {
+        const std::vector<UndoerExchangesStem> before = undoerExchangesStemsOf(images);
         undoerExchangesPairs<LMImage>(images, copies, undoerExchangesAny, false, [this](LMImage& live, LMImage& copy) {
             LMStaff* const staff = live.staffAssoc();
             Editor::changeToStaff(live, copy.staffAssoc(), m_score);
             copy.setStaffAssocOnly(staff);
         });
+        undoerExchangesTradeStems(images, copies, before);
     });
 }
 
 bool Undoer::undoSwitchVoiceProc(const ImageList& images, const ImageList& copies)
 {
     return runEditFrame(images, [this, &images, &copies] {
+        const std::vector<UndoerExchangesStem> before = undoerExchangesStemsOf(images);
         const std::size_t pairs = std::min(images.size(), copies.size());
+        // Every voice is read before anything moves: a note's move takes its
+        // chord along, whose own pair must still name the voice it left.
+        std::vector<int32_t> liveVoices(pairs, 0);
+        for (std::size_t i = 0; i < pairs; ++i)
+            liveVoices[i] = images[i] ? images[i]->voiceNum() : 0;
         for (std::size_t i = 0; i < pairs; ++i) {
             if (!images[i] || !copies[i] || m_score == nullptr)
                 continue;
-            const int32_t live = images[i]->voiceNum();
             const int32_t saved = copies[i]->voiceNum();
             if (isTextOrLyric(images[i]->routineCode()))
                 continue;
             const int32_t perStaff = Score::voicesPerStaff;
             Editor::doSwitchToWithInScore(saved, saved % perStaff, images[i], *m_score);
-            copies[i]->setVoiceNum(live);
+            copies[i]->setVoiceNum(liveVoices[i]);
         }
+        undoerExchangesTradeStems(images, copies, before);
     });
 }
 

@@ -429,14 +429,24 @@ bool Undoer::redoRemoveArticProc(const ImageList& images, const ImageList& copie
     });
 }
 
+// The notes of the tuplets that were not taken out themselves trade the bracket
+// links the record kept for them.
 bool Undoer::removeTupletProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksTuplets(images, copies, UndoerMarksWay::CopyToLive); });
+    return runEditFrame(images, [&] {
+        undoerMarksTuplets(images, copies, UndoerMarksWay::CopyToLive);
+        if (UndoRecord* record = undoObject())
+            tradeKeptTupletLinks(*record);
+    });
 }
 
 bool Undoer::addTupletProc(const ImageList& images, const ImageList& copies)
 {
-    return runEditFrame(images, [&] { undoerMarksTuplets(images, copies, UndoerMarksWay::LiveToCopy); });
+    return runEditFrame(images, [&] {
+        undoerMarksTuplets(images, copies, UndoerMarksWay::LiveToCopy);
+        if (UndoRecord* record = undoObject())
+            tradeKeptTupletLinks(*record);
+    });
 }
 
 bool Undoer::undoConvertToExtendedProc(const ImageList& images, const ImageList& copies)

@@ -142,9 +142,11 @@ bool Undoer::chooseUndo()
     if (redoingGrowth)
         giveBackGrownEnd(*record);
     const auto grownPlaces = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : placesPastEnd(*record);
+    std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
     tradeKeptSpines(*record);
+    tradeKeptOrders(*record, std::move(ordersBefore));
     if (!redoingGrowth)
         takeGrownEnd(*record, grownPlaces);
     const int32_t after = UndoKind::kindAfter(kind);
@@ -332,7 +334,8 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 {
-    (void)copies;
+    if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
+        return exchangeImagesProc(images, copies);
     return runInFrame(images, [this, &images] {
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
@@ -343,7 +346,8 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
 {
-    (void)copies;
+    if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
+        return exchangeImagesProc(images, copies);
     return runInFrame(images, [this] {
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());

@@ -235,9 +235,14 @@ Undoer::ImageList Undoer::rebuildChordsAndBeams()
     const UndoRecord* record = undoObject();
     if (record == nullptr)
         return {};
+    return rebuildChordsOf(record->imageList());
+}
+
+Undoer::ImageList Undoer::rebuildChordsOf(const ImageList& images)
+{
     ImageList rebuilt;
-    rebuilt.reserve(record->imageList().size());
-    for (const auto& image : record->imageList()) {
+    rebuilt.reserve(images.size());
+    for (const auto& image : images) {
         auto* note = dynamic_cast<LMNote*>(image.get());
         auto* chord = note != nullptr && isAnyNote(image->routineCode()) && !isAChord(image->routineCode())
             ? dynamic_cast<LMChord*>(note->chord())

@@ -287,13 +287,40 @@ bool Undoer::unbuildMRestsProc(const ImageList& images, const ImageList& copies)
     });
 }
 
+bool Undoer::exchangeImagesProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [this, &images, &copies] {
+        UndoRecord* record = undoObject();
+        if (record == nullptr || m_score == nullptr)
+            return;
+        const std::size_t pairs = std::min(images.size(), copies.size());
+        // Backwards, so a later exchange never meets an earlier one's object.
+        for (std::size_t i = pairs; i-- > 0;) {
+            if (images[i] && copies[i])
+                Editor::replaceImageInScore(images[i], copies[i], *m_score);
+        }
+        ImageList inScore = copies;
+        ImageList replaced = images;
+        record->replaceImageList(std::move(inScore));
+        record->replaceCopyList(std::move(replaced));
+    });
+}
+
+// The chord built leaves and the notes it was built from come back, the very
+// objects, each into the chord it was taken from, their beam groups linked
+// again; redo dissolves those groups anew and brings the very chord back.
 bool Undoer::undoBuildChordProc(const ImageList& images, const ImageList& copies)
 {
     if (images.empty() || m_score == nullptr)
         return false;
     return runEditFrame(images, [this, &images, &copies] {
         ImageTransfer::extractImages(*m_score, images);
-        ImageTransfer::reinstateImages(*m_score, copies);
+        ImageTransfer::reinstateImages(*m_score, rebuildChordsOf(copies));
+        if (UndoRecord* record = undoObject(); record != nullptr && record->keepsBeams()) {
+            for (const auto& group : record->keptBeams())
+                group->relink(*m_score);
+            record->setKeptBeams({});
+        }
     });
 }
 
@@ -302,8 +329,19 @@ bool Undoer::redoBuildChordProc(const ImageList& images, const ImageList& copies
     if (images.empty() || m_score == nullptr)
         return false;
     return runEditFrame(images, [this, &images, &copies] {
+        std::vector<std::shared_ptr<KeptBeam>> dissolved;
+        for (const auto& image : copies) {
+            if (!image)
+                continue;
+            if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*image)) {
+                dissolved.push_back(std::move(group));
+                Editor::quickUnbeam(*image);
+            }
+        }
         ImageTransfer::extractImages(*m_score, copies);
         ImageTransfer::reinstateImages(*m_score, images);
+        if (UndoRecord* record = undoObject())
+            record->setKeptBeams(std::move(dissolved));
     });
 }
 

@@ -1,0 +1,275 @@
+// Notes exchanged for rests of the same value and back, and rests removed.
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+
+#include "document/ImageTransfer.h"
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/undo/UndoRecord.h"
+#include "editing/undo/Undoer.h"
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMTuplet.h"
+#include "model/beams/TupletMember.h"
+#include "model/core/LMImage.h"
+#include "model/core/Score.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMGraceNote.h"
+#include "model/notes/LMGraceRest.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "model/staves/LMStaff.h"
+#include "platform/RoutineCodes.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t editorNotesAndRestsPasteKind = 3;
+constexpr int32_t editorNotesAndRestsCutKind = 5;
+constexpr int32_t editorNotesAndRestsGraceOffset = 165 - 310;
+
+// The place, staff and timing every made object takes from the one it replaces;
+// it stands on its staff's middle line.
+void editorNotesAndRestsPlace(LMImage& made, const LMImage& old, Score& score)
+{
+    made.setQVScore(old.score() != nullptr ? old.score() : &score);
+    made.setStaffAssoc(old.staffAssoc());
+    made.setMeasureNum(old.measureNum());
+    made.setVoiceNum(old.voiceNum());
+    made.setPointSize(old.pointSize());
+    made.setBeatPos(old.beatPos());
+    made.setx1(old.x1());
+    made.setImageID(score.nextID());
+    if (const LMStaff* staff = old.staffAssoc()) {
+        made.sety1(staff->midLine());
+        made.countSteps();
+    }
+}
+
+}  // namespace
+
+int32_t Editor::calcRestType(int32_t noteCode)
+{
+    if (noteCode >= RoutineCode::DoubleWholeNote && noteCode <= LMNote::hundredTwentyEighthCode)
+        return noteCode - RoutineCode::DoubleWholeNote + LMRest::doubleWholeCode;
+    // Grace notes from the whole (165) on; the double whole (164) has no rest.
+    if (noteCode >= 165 && noteCode <= 172)
+        return noteCode - editorNotesAndRestsGraceOffset;
+    return 0;
+}
+
+int32_t Editor::calcNoteType(int32_t restCode)
+{
+    if (restCode >= LMRest::doubleWholeCode && restCode <= LMRest::hundredTwentyEighthCode)
+        return restCode - LMRest::doubleWholeCode + RoutineCode::DoubleWholeNote;
+    if (restCode >= 310 && restCode <= 317)
+        return restCode + editorNotesAndRestsGraceOffset;
+    return 0;
+}
+
+std::shared_ptr<LMImage> Editor::createRestFromNote(LMNote& note, Score& score)
+{
+    const int32_t code = note.routineCode();
+    const bool grace = isAGraceNote(code);
+    int32_t value = code;
+    if (isAChord(code)) {
+        if (const auto* chord = dynamic_cast<const LMChord*>(&note))
+            value = chord->qVNoteType();
+    }
+    const int32_t restCode = calcRestType(value);
+    if (restCode == 0)
+        return nullptr;
+    std::shared_ptr<LMRest> rest =
+        grace ? std::shared_ptr<LMRest>(LMGraceRest::create(restCode)) : LMRest::create(restCode);
+    editorNotesAndRestsPlace(*rest, note, score);
+    // A grace rest is outside time: no tuplet ratio.
+    if (!grace) {
+        rest->setTupletValue(note.tuplet());
+        rest->setInTimeOf(note.inTimeOf());
+    }
+    rest->setQVDuration(note.noteDuration());
+    rest->setDotted(note.dotted());
+    rest->setDefaultStem();
+    return rest;
+}
+
+std::shared_ptr<LMNote> Editor::createNoteFromRest(LMRest& rest, Score& score, int32_t velocity, bool ficta)
+{
+    const int32_t code = rest.routineCode();
+    const int32_t noteCode = calcNoteType(code);
+    if (noteCode == 0)
+        return nullptr;
+    std::shared_ptr<LMNote> note = isAGraceRest(code) ? std::shared_ptr<LMNote>(LMGraceNote::create(noteCode))
+                                                      : LMNote::create(noteCode);
+    editorNotesAndRestsPlace(*note, rest, score);
+    note->setLastSteps();
+    note->setTupletValue(rest.tuplet());
+    note->setInTimeOf(rest.inTimeOf());
+    note->setQVDuration(rest.noteDuration());
+    note->setDotted(rest.dotted());
+    note->setForceDirection(calcForce(rest.voiceNum() % Score::voicesPerStaff));
+    note->chooseStemDirection();
+    note->setDefaultStem();
+    // The pitch the middle line has under the clef and key in force there.
+    const int32_t staff = rest.voiceNum() / Score::voicesPerStaff;
+    int32_t keySig = 0;
+    if (const MeasureInfo* info = score.measureInfo(rest.measureNum())) {
+        note->setClef(info->clefOnAt(staff, rest.beatPos()));
+        keySig = info->keySigOn(staff);
+    }
+    note->setAccidental(3);
+    note->calcAccidental(keySig, {});
+    note->calcKeyNote(keySig);
+    note->setNoteVelocity(velocity);
+    if (ficta)
+        note->setFicta(true);
+    return note;
+}
+
+void Editor::replaceImageInScore(
+    const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score)
+{
+    if (!oldObject || !newObject)
+        return;
+    // In place, so that exchanging back restores the measure's order exactly;
+    // adding by time would also merge the note with a note or rest on its beat.
+    if (Measure* measure = score.measureMaster().measureAt(oldObject->voiceNum(), oldObject->measureNum())) {
+        Measure::ImageList list = measure->noteList();
+        const auto at = std::find(list.begin(), list.end(), oldObject);
+        if (at != list.end()) {
+            if (std::find(list.begin(), list.end(), newObject) == list.end())
+                *at = newObject;
+            else
+                list.erase(at);
+            measure->setNoteList(std::move(list));
+        } else if (!measure->holds(*newObject)) {
+            measure->addImage(newObject);
+        }
+    }
+    const BeamMember oldMember(oldObject.get());
+    const BeamMember newMember(newObject.get());
+    if (oldMember.isUsable() && newMember.isUsable() && oldMember.isBeamed() && oldMember.beam()) {
+        const std::shared_ptr<LMBeam> beam = oldMember.beam();
+        beam->replaceNoteWith(oldObject.get(), newObject.get());
+        newMember.setBeam(beam);
+        newMember.setIsBeamed(true);
+        newMember.setIsFirstNote(oldMember.isFirstNote());
+        oldMember.setBeam(nullptr);
+        oldMember.setIsBeamed(false);
+        oldMember.setIsFirstNote(false);
+    }
+    const TupletMember oldTuplet(oldObject.get());
+    const TupletMember newTuplet(newObject.get());
+    if (!oldTuplet.isUsable() || !newTuplet.isUsable())
+        return;
+    for (const int32_t level : { 1, 2 }) {
+        const std::shared_ptr<LMTuplet> tuplet = oldTuplet.tupletImage(level);
+        if (!tuplet)
+            continue;
+        tuplet->replaceNoteWith(oldObject.get(), newObject.get());
+        newTuplet.setTupletImage(level, tuplet);
+        newTuplet.setDrawsTuplet(level, oldTuplet.drawsTuplet(level));
+        oldTuplet.setTupletImage(level, nullptr);
+        oldTuplet.setDrawsTuplet(level, false);
+    }
+}
+
+namespace {
+
+// Both conversions: each made object recorded with the one it replaced, which
+// the record keeps, so undo and redo exchange the very objects.
+template <typename Make>
+void editorNotesAndRestsConvert(ScoreView& score, Make&& make)
+{
+    const Editor::ImageList selection = score.editList();
+    Editor::setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorNotesAndRestsPasteKind);
+    undoer.setQVScore(&score);
+    undoer.emptyCopyList();
+    UndoRecord* record = undoer.undoObject();
+    if (record != nullptr)
+        record->setExchangesImages(true);
+    Editor::ImageList made;
+    made.reserve(selection.size());
+    std::unordered_set<const LMImage*> chordsDone;
+    for (const auto& image : selection) {
+        if (!image)
+            continue;
+        std::shared_ptr<LMImage> old = image;
+        // A chord's notes stand for their chord, which gives one object however
+        // many of them are selected.
+        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr
+            && note->chord() != note && isAnyNote(image->routineCode())) {
+            old = std::static_pointer_cast<LMImage>(note->chord()->shared_from_this());
+            if (!chordsDone.insert(old.get()).second)
+                continue;
+        }
+        const std::shared_ptr<LMImage> other = make(*old);
+        if (!other)
+            continue;
+        Editor::replaceImageInScore(old, other, score);
+        undoer.saveImageAndPrevious(other, old);
+        made.push_back(other);
+    }
+    Editor::ImageList redrawn = selection;
+    redrawn.insert(redrawn.end(), made.begin(), made.end());
+    Editor::setRedrawMeasuresInScore(redrawn, score);
+}
+
+}  // namespace
+
+void Editor::editConvertNotes(ScoreView& score)
+{
+    editorNotesAndRestsConvert(score, [&score](LMImage& image) -> std::shared_ptr<LMImage> {
+        auto* note = dynamic_cast<LMNote*>(&image);
+        if (note == nullptr || !isAnyNote(image.routineCode()))
+            return nullptr;
+        return createRestFromNote(*note, score);
+    });
+}
+
+void Editor::editConvertRests(ScoreView& score)
+{
+    const int32_t velocity = score.preferences().currentVel();
+    const bool ficta = score.preferences().shouldUseFicta();
+    editorNotesAndRestsConvert(score, [&score, velocity, ficta](LMImage& image) -> std::shared_ptr<LMImage> {
+        auto* rest = dynamic_cast<LMRest*>(&image);
+        if (rest == nullptr || !isAnyRest(image.routineCode()))
+            return nullptr;
+        return createNoteFromRest(*rest, score, velocity, ficta);
+    });
+}
+
+void Editor::editRemoveAllRests(ScoreView& score)
+{
+    const ImageList selection = score.editList();
+    setEraseRectInScore(selection, score);
+    Undoer& undoer = score.undoer();
+    undoer.setUndoType(editorNotesAndRestsCutKind);
+    undoer.setQVScore(&score);
+    ImageList removed;
+    for (const auto& image : selection) {
+        if (!image)
+            continue;
+        const int32_t code = image->routineCode();
+        if (!isAnyRest(code) && code != RoutineCode::MeasureRestSign)
+            continue;
+        undoer.addNextImage(image);
+        undoer.keepMeasureOrder(image->voiceNum(), image->measureNum());
+        removed.push_back(image);
+    }
+    // Taken out as the record's redo takes them, links kept for the way back.
+    ImageTransfer::extractImages(score, removed);
+    score.clearEditListAndUpdate();
+    setRedrawMeasuresInScore(score.editList(), score);
+}
+
+}  // namespace tessarel
