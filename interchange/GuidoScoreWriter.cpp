@@ -30,7 +30,6 @@ namespace {
 
 constexpr int32_t timeSigCode = RoutineCode::TimeSig;
 constexpr int32_t barlineCode = LMSystemBarline::systemBarlineCode;
-constexpr int32_t hairpinCode = 145;
 constexpr int32_t slurCode = LMSlur::slurCode;
 constexpr uint16_t singleEvent = 0;
 constexpr uint16_t startEvent = 1;
@@ -51,7 +50,7 @@ bool isGraphicForGuido(int32_t code)
     case 100:
     case 102:
     case 105:
-    case hairpinCode:
+    case LMGraphics::hairpinCode:
     case slurCode:
     case 201:
     case 204:
@@ -273,7 +272,7 @@ int32_t GuidoScoreWriter::checkKeyChange(std::string& text, int32_t measure, int
 void GuidoScoreWriter::gatherGraphic(const LMImage& image)
 {
     const int32_t code = image.routineCode();
-    if (code == hairpinCode || code == slurCode) {
+    if (code == LMGraphics::hairpinCode || code == slurCode) {
         m_graphicList.push_back({&image, startEvent});
         m_graphicList.push_back({&image, endEvent});
     } else {

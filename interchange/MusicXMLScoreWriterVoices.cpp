@@ -28,7 +28,6 @@ namespace tessarel {
 
 namespace {
 
-constexpr int32_t hairpinCode = 145;
 constexpr int32_t titleTextCode = 101;
 // Gaps and overlaps of this many divisions or fewer are rounding, not time.
 constexpr int32_t divisionSlack = 2;
@@ -175,7 +174,7 @@ void MusicXMLScoreWriter::findDecresEndingIn(int32_t measure, int32_t voice)
         if (stored == nullptr)
             continue;
         for (const std::shared_ptr<LMImage>& image : stored->noteList())
-            if (image->routineCode() == hairpinCode)
+            if (image->routineCode() == LMGraphics::hairpinCode)
                 if (const auto* hairpin = dynamic_cast<const LMGraphics*>(image.get());
                     hairpin != nullptr && hairpin->measureNum2() == measure)
                     m_dimArray.push_back(hairpin);
@@ -355,7 +354,7 @@ void MusicXMLScoreWriter::writeNotesMultiStaffTo(PartState& part, const MeasureI
                 } else if (isADynamic(code)) {
                     if (const auto* dynamic = dynamic_cast<const LMDynamics*>(image.get()))
                         dynamic->writeXMLTo(voiceNumber, f, reached, m_state);
-                } else if (code == hairpinCode) {
+                } else if (code == LMGraphics::hairpinCode) {
                     if (const auto* hairpin = dynamic_cast<const LMGraphics*>(image.get())) {
                         if (hairpin->measureNum() == hairpin->measureNum2()) {
                             hairpin->writeXMLCrescDimTo(reached, voiceNumber, f, m_state);
