@@ -586,6 +586,13 @@ public:
     // they are. Nothing stays selected.
     void editConvertToGraphic(ScoreView& score);
     void editConvertFromGraphic(ScoreView& score);
+    // The object of a conversion takes the place of the one it replaces: in its
+    // measure, and with its beam, tuplets, ties and articulation when it is one
+    // put back (takesLinks). A note leaving a chord keeps the chord to return
+    // to; a note put back returns into the chord it kept (the chord into its
+    // measure when it had left with its last note). A new object joins no chord.
+    static void exchangeConvertedInScore(const std::shared_ptr<LMImage>& leaving,
+        const std::shared_ptr<LMImage>& coming, bool takesLinks, Score& score);
 
     // ---- Nested tuplets, tuplets on beats and straightening (EditorNestedTuplets.cpp) ------------
     // Counts are the notes' own: a note of an inner tuplet is counted the

@@ -191,19 +191,15 @@ bool undoerRhythmsSwap(Undoer& undoer, Score* score, const Undoer::ImageList& im
             replaced[i] && undoerRhythmsIsTarget(*replaced[i], target) ? replaced[i] : nullptr;
         if (!next && undoerRhythmsIsTarget(*images[i], target))
             continue;
-        if (!next) {
+        // The object put back takes its links again (beam, tuplets, ties,
+        // articulation, its chord), which the conversion handed to the one it
+        // replaces; a new one takes them as the conversion gave them.
+        const bool putBack = next != nullptr;
+        if (!next)
             next = undoerRhythmsConverted(*images[i], target);
-        } else {
-            // The object put back takes its links again (beam, tuplets, ties,
-            // articulation), which the conversion handed to the one it replaces.
-            auto* back = dynamic_cast<LMNote*>(next.get());
-            auto* leaving = dynamic_cast<LMNote*>(images[i].get());
-            if (back != nullptr && leaving != nullptr)
-                back->copyDataFrom(*leaving);
-        }
         if (!next)
             continue;
-        Editor::swapImagesInScore(images[i], next, *score);
+        Editor::exchangeConvertedInScore(images[i], next, putBack, *score);
         replaced[i] = images[i];
         inScore[i] = next;
     }

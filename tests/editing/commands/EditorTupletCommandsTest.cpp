@@ -252,6 +252,16 @@ const std::vector<TupletCommandCase>& tupletCommandCases()
                 s.select({ s.run[1] });
                 s.editor.editConvertToGraphic(s.score);
             } },
+        { "ConvertChordNoteToGraphic", 136, tupletCommandsNothing,
+            [](TupletScore& s) {
+                s.select({ s.chordNotes[1] });
+                s.editor.editConvertToGraphic(s.score);
+            } },
+        { "ConvertWholeChordAndBeamToGraphic", 136, tupletCommandsNothing,
+            [](TupletScore& s) {
+                s.select({ s.chordNotes[0], s.chordNotes[1], s.chordNotes[2], s.run[0], s.run[3] });
+                s.editor.editConvertToGraphic(s.score);
+            } },
     };
     return cases;
 }
