@@ -610,9 +610,9 @@ public:
     // of that level a member draws comes apart for all its members first. Copies
     // of the list and of the dissolved tuplets' members go to the recorder's open
     // record when one is given.
-    static std::shared_ptr<LMTuplet> makeBaseTuplet(const ImageList& list, Score& score, int32_t count,
+    static std::shared_ptr<LMTuplet> makeBaseTupletInScore(const ImageList& list, Score& score, int32_t count,
         int32_t inTimeOf, Undoer* recorder);
-    static std::shared_ptr<LMTuplet> makeNestedTuplet(const ImageList& list, Score& score, int32_t count,
+    static std::shared_ptr<LMTuplet> makeNestedTupletInScore(const ImageList& list, Score& score, int32_t count,
         int32_t inTimeOf, Undoer* recorder);
     // Whether the object starts a beat other than beatIndex: its position in
     // quarters over beatLength (quarters) is whole and lies in another beat.

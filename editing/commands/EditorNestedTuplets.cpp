@@ -116,13 +116,13 @@ float nestedTupletsBeatLength(const MeasureInfo* info)
 
 }  // namespace
 
-std::shared_ptr<LMTuplet> Editor::makeBaseTuplet(const ImageList& list, Score& score, int32_t count,
+std::shared_ptr<LMTuplet> Editor::makeBaseTupletInScore(const ImageList& list, Score& score, int32_t count,
     int32_t inTimeOf, Undoer* recorder)
 {
     return nestedTupletsMake(list, score, count, inTimeOf, recorder, 1);
 }
 
-std::shared_ptr<LMTuplet> Editor::makeNestedTuplet(const ImageList& list, Score& score, int32_t count,
+std::shared_ptr<LMTuplet> Editor::makeNestedTupletInScore(const ImageList& list, Score& score, int32_t count,
     int32_t inTimeOf, Undoer* recorder)
 {
     auto tuplet = nestedTupletsMake(list, score, count, inTimeOf, recorder, 2);
@@ -155,7 +155,7 @@ void Editor::formNestedTupletUsing(int32_t outerCount, int32_t outerInTimeOf, in
         if (count != 1 && (count == outerCount || count == innerCount || count == product))
             nestedTupletsAppendOnce(outer, owner);
     }
-    makeBaseTuplet(outer, score, outerCount, outerInTimeOf, &undoer);
+    makeBaseTupletInScore(outer, score, outerCount, outerInTimeOf, &undoer);
 
     ImageList run;
     for (const auto& image : selection) {
@@ -169,10 +169,10 @@ void Editor::formNestedTupletUsing(int32_t outerCount, int32_t outerInTimeOf, in
             nestedTupletsAppendOnce(run, owner);
             continue;
         }
-        makeNestedTuplet(run, score, innerCount, innerInTimeOf, &undoer);
+        makeNestedTupletInScore(run, score, innerCount, innerInTimeOf, &undoer);
         run.clear();
     }
-    makeNestedTuplet(run, score, innerCount, innerInTimeOf, &undoer);
+    makeNestedTupletInScore(run, score, innerCount, innerInTimeOf, &undoer);
     setRedrawMeasuresWithRecord(outer, score);
 }
 
