@@ -593,6 +593,84 @@ public:
     // they are. Nothing stays selected.
     void editConvertToGraphic(ScoreView& score);
     void editConvertFromGraphic(ScoreView& score);
+    // The object of a conversion takes the place of the one it replaces: in its
+    // measure, and with its beam, tuplets, ties and articulation when it is one
+    // put back (takesLinks). A note leaving a chord keeps the chord to return
+    // to; a note put back returns into the chord it kept (the chord into its
+    // measure when it had left with its last note). A new object joins no chord.
+    static void exchangeConvertedInScore(const std::shared_ptr<LMImage>& leaving,
+        const std::shared_ptr<LMImage>& coming, bool takesLinks, Score& score);
+
+    // ---- Nested tuplets, tuplets on beats and straightening (EditorNestedTuplets.cpp) ------------
+    // Counts are the notes' own: a note of an inner tuplet is counted the
+    // product of both numbers (15 for 5 inside 3).
+    // The selection (a chord's notes standing for the chord, once) becomes one
+    // outer tuplet outerCount:outerInTimeOf over what is counted outerCount,
+    // innerCount or their product, then one inner tuplet innerCount:innerInTimeOf
+    // over each run of notes counted the product; a note counted 1 does not end
+    // a run, any other count does. One "Form Tuplet" record holding a copy of
+    // every object linked and of every member of a tuplet dissolved. Without a
+    // note or rest selected nothing happens and nothing is recorded.
+    void formNestedTupletUsing(int32_t outerCount, int32_t outerInTimeOf, int32_t innerCount, int32_t innerInTimeOf,
+        ScoreView& score);
+    // The outer (inner) tuplet over the list, at least two objects: an old tuplet
+    // of that level a member draws comes apart for all its members first. Copies
+    // of the list and of the dissolved tuplets' members go to the recorder's open
+    // record when one is given.
+    static std::shared_ptr<LMTuplet> makeBaseTupletInScore(const ImageList& list, Score& score, int32_t count,
+        int32_t inTimeOf, Undoer* recorder);
+    static std::shared_ptr<LMTuplet> makeNestedTupletInScore(const ImageList& list, Score& score, int32_t count,
+        int32_t inTimeOf, Undoer* recorder);
+    // Whether the object starts a beat other than beatIndex: its position in
+    // quarters over beatLength (quarters) is whole and lies in another beat.
+    static bool isCompleteTuplet(const LMImage& image, int32_t beatIndex, float beatLength, const Score& score);
+    // The notes and rests of the list (chords for their notes) grouped into
+    // tuplets beat by beat: a group closes at a new measure or voice, at a note
+    // starting another beat and at a change of count; beats are counted in
+    // quarters, so compound meters group by their dotted beat. Groups of two or
+    // more become tuplets. Copies go to the recorder's open record when one is given.
+    void formTupletsOnBeatUsing(const ImageList& list, Score& score, Undoer* recorder = nullptr);
+    // The brackets of the selected notes' tuplets (both levels) straightened and
+    // the selected free tuplet brackets made horizontal, in one "Image Moved"
+    // record holding copies of the notes, tuplets and brackets changed. Nothing
+    // stays selected.
+    void editStraightenTuplets(ScoreView& score);
+
+    // ---- Beam extensions, flags, tremolo beams, tuplet ratios and duration bars
+    // (EditorBeamCommands.cpp) -------------------------------------------------------------------
+    // The side of a beam extension or a partial-beam flag a sender's tag asks for.
+    enum class BeamSide { Left, Right };
+    // Tags 40001 and -1 extend on the left, any other on the right.
+    static BeamSide beamExtensionSide(int32_t tag);
+    // Each beam group started by a selected note, once however many of its
+    // notes are selected: that side's extension one step longer ("Undo Beam
+    // Extension", 161), or both extensions cleared ("Undo Clear Beam Extension", 163).
+    void extendBeam(BeamSide side, ScoreView& score);
+    void clearExtendBeam(ScoreView& score);
+    // Each selected note's partial-beam flag one step left or right, or cleared;
+    // nothing recorded.
+    void setBeamFlagWith(BeamSide side, ScoreView& score);
+    void clearBeamFlag(ScoreView& score);
+    // The flags by the tag (-1 left, any other right), then the beam extended on
+    // the side the same tag asks for (40001: the flags right, the beam left).
+    void extendBothFlags(int32_t tag, ScoreView& score);
+    // The offsets of the selected tremolo beams' start (end) notes, each note
+    // once: tags 1 and 2 move x, others y; tags 1 and 4 step -1, others +1.
+    // A note of a chord holding the beam stands for the chord. Nothing recorded.
+    void offsetTremStartNote(int32_t tag, ScoreView& score);
+    void offsetTremEndNote(int32_t tag, ScoreView& score);
+    // Each tuplet of the level (1 outer, 2 inner) drawn by a selected note or
+    // rest (a chord for its notes) takes count:inTimeOf; a count or in-time-of
+    // below 1 (no tuplet chosen in the window) changes nothing at all. Nothing
+    // recorded.
+    void resetTuplet(int32_t level, int32_t count, int32_t inTimeOf, ScoreView& score);
+    // Each selected note's duration bar switched on or off, its end computed
+    // anew; one "Toggle Duration Bar" record (154) holding a copy of the
+    // selection, also when it is empty.
+    void showDurationBar(ScoreView& score);
+    // Where the note's time ends, from its position and duration: the measure
+    // reached and the point on its staff there.
+    void calculateDurationBar(LMNote& note, Score& score);
 
     // ---- The selection filter (EditorSelectionFilter.cpp) ---------------------------------------
     // The filter panel's eight rows, in order: notes and rests; everything else;

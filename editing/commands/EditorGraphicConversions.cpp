@@ -6,6 +6,9 @@
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 
@@ -52,7 +55,7 @@ void editorConvertSelection(ScoreView& score, int32_t kind, bool toGraphic)
         if (!other)
             continue;
         undoer.saveImageAndPrevious(other, image);
-        Editor::swapImagesInScore(image, other, score);
+        Editor::exchangeConvertedInScore(image, other, false, score);
         made.push_back(other);
     }
     score.clearEditListAndUpdate();
@@ -61,6 +64,37 @@ void editorConvertSelection(ScoreView& score, int32_t kind, bool toGraphic)
 }
 
 }  // namespace
+
+void Editor::exchangeConvertedInScore(const std::shared_ptr<LMImage>& leaving,
+    const std::shared_ptr<LMImage>& coming, bool takesLinks, Score& score)
+{
+    if (!leaving || !coming)
+        return;
+    auto* leavingNote = dynamic_cast<LMNote*>(leaving.get());
+    auto* comingNote = dynamic_cast<LMNote*>(coming.get());
+    const auto chordHeldBy = [](LMNote* note) -> std::shared_ptr<LMChord> {
+        if (note == nullptr || note->chord() == nullptr || note->chord() == note)
+            return nullptr;
+        return std::dynamic_pointer_cast<LMChord>(note->chord()->shared_from_this());
+    };
+    const std::shared_ptr<LMChord> left = chordHeldBy(leavingNote);
+    // Read before the takeover, which copies the leaving note's chord link.
+    const std::shared_ptr<LMChord> home = takesLinks ? chordHeldBy(comingNote) : nullptr;
+    if (comingNote != nullptr) {
+        if (takesLinks && leavingNote != nullptr)
+            comingNote->copyDataFrom(*leavingNote);
+        if (!isAChord(coming->routineCode()))
+            comingNote->setChord(nullptr);
+    }
+    swapImagesInScore(leaving, home ? nullptr : coming, score);
+    if (left && leavingNote != nullptr)
+        leavingNote->keepReturnChord(left);
+    if (home) {
+        home->addNoteToChord(std::static_pointer_cast<LMNote>(coming));
+        if (Measure* measure = score.measureMaster().measureAt(home->voiceNum(), home->measureNum()))
+            measure->reinstateChord(home);
+    }
+}
 
 void Editor::editConvertToGraphic(ScoreView& score)
 {

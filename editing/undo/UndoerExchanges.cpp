@@ -128,6 +128,10 @@ void undoerExchangesBeamExtension(const Undoer::ImageList& images, const Undoer:
         undoerExchangesTrade(live, copy, &LMBeam::beamExtensionLeft, &LMBeam::setBeamExtensionLeft);
         undoerExchangesTrade(live, copy, &LMBeam::beamExtensionRight, &LMBeam::setBeamExtensionRight);
     });
+    // Flags moved with the extension (both at once) come back with it.
+    undoerExchangesPairs<LMNote>(images, copies, isAnyNote, true, [](LMNote& live, LMNote& copy) {
+        undoerExchangesTrade(live, copy, &LMNote::beamFlag, &LMNote::setBeamFlag);
+    });
 }
 
 void undoerExchangesTrillAccidental(const Undoer::ImageList& images, const Undoer::ImageList& copies)

@@ -139,6 +139,60 @@ void Undoer::replaceBeamInWith(LMImage& live, LMImage& copy)
     }
 }
 
+namespace {
+
+// Both levels' links, flags and counts of a note or rest, traded between the
+// live object and its copy.
+struct UndoerTupletLinks {
+    std::shared_ptr<LMTuplet> outer;
+    bool drawsOuter = false;
+    int32_t count = 1;
+    int32_t inTimeOf = 1;
+    std::shared_ptr<LMTuplet> inner;
+    bool drawsInner = false;
+};
+
+UndoerTupletLinks undoerTupletLinksOf(const LMNote& note)
+{
+    return {note.tupletImage(), note.drawsTuplet(), note.tuplet(), note.inTimeOf(), note.tupletImage2(),
+        note.drawsTuplet2()};
+}
+
+UndoerTupletLinks undoerTupletLinksOf(const LMRest& rest)
+{
+    return {rest.tupletImage(), rest.drawsTuplet(), rest.tuplet(), rest.inTimeOf(), rest.tupletImage2(),
+        rest.drawsTuplet2()};
+}
+
+// A saved chord shares its notes with the live chord: only its own fields take
+// the values, so the live notes keep the live links.
+void undoerTupletLinksSet(LMNote& note, const UndoerTupletLinks& links, bool ownFieldsOnly)
+{
+    if (ownFieldsOnly) {
+        note.LMNote::setTupletImage(links.outer);
+        note.LMNote::setTupletImage2(links.inner);
+    } else {
+        note.setTupletImage(links.outer);
+        note.setTupletImage2(links.inner);
+    }
+    note.setDrawsTuplet(links.drawsOuter);
+    note.setTupletValue(links.count);
+    note.setInTimeOf(links.inTimeOf);
+    note.setDrawsTuplet2(links.drawsInner);
+}
+
+void undoerTupletLinksSet(LMRest& rest, const UndoerTupletLinks& links)
+{
+    rest.setTupletImage(links.outer);
+    rest.setDrawsTuplet(links.drawsOuter);
+    rest.setTupletValue(links.count);
+    rest.setInTimeOf(links.inTimeOf);
+    rest.setTupletImage2(links.inner);
+    rest.setDrawsTuplet2(links.drawsInner);
+}
+
+}  // namespace
+
 void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
 {
     if (!isAnyNoteOrRest(live.routineCode()))
@@ -147,34 +201,16 @@ void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
         auto* copyNote = dynamic_cast<LMNote*>(&copy);
         if (copyNote == nullptr)
             return;
-        const std::shared_ptr<LMTuplet> tuplet = liveNote->tupletImage();
-        const bool draws = liveNote->drawsTuplet();
-        const int32_t value = liveNote->tuplet();
-        const int32_t inTimeOf = liveNote->inTimeOf();
-        liveNote->setTupletImage(copyNote->tupletImage());
-        liveNote->setDrawsTuplet(copyNote->drawsTuplet());
-        liveNote->setTupletValue(copyNote->tuplet());
-        liveNote->setInTimeOf(copyNote->inTimeOf());
-        copyNote->setTupletImage(tuplet);
-        copyNote->setDrawsTuplet(draws);
-        copyNote->setTupletValue(value);
-        copyNote->setInTimeOf(inTimeOf);
+        const UndoerTupletLinks had = undoerTupletLinksOf(*liveNote);
+        undoerTupletLinksSet(*liveNote, undoerTupletLinksOf(*copyNote), false);
+        undoerTupletLinksSet(*copyNote, had, dynamic_cast<LMChord*>(copyNote) != nullptr);
     } else if (auto* liveRest = dynamic_cast<LMRest*>(&live)) {
         auto* copyRest = dynamic_cast<LMRest*>(&copy);
         if (copyRest == nullptr)
             return;
-        const std::shared_ptr<LMTuplet> tuplet = liveRest->tupletImage();
-        const bool draws = liveRest->drawsTuplet();
-        const int32_t value = liveRest->tuplet();
-        const int32_t inTimeOf = liveRest->inTimeOf();
-        liveRest->setTupletImage(copyRest->tupletImage());
-        liveRest->setDrawsTuplet(copyRest->drawsTuplet());
-        liveRest->setTupletValue(copyRest->tuplet());
-        liveRest->setInTimeOf(copyRest->inTimeOf());
-        copyRest->setTupletImage(tuplet);
-        copyRest->setDrawsTuplet(draws);
-        copyRest->setTupletValue(value);
-        copyRest->setInTimeOf(inTimeOf);
+        const UndoerTupletLinks had = undoerTupletLinksOf(*liveRest);
+        undoerTupletLinksSet(*liveRest, undoerTupletLinksOf(*copyRest));
+        undoerTupletLinksSet(*copyRest, had);
     }
 }
 

@@ -191,11 +191,15 @@ bool undoerRhythmsSwap(Undoer& undoer, Score* score, const Undoer::ImageList& im
             replaced[i] && undoerRhythmsIsTarget(*replaced[i], target) ? replaced[i] : nullptr;
         if (!next && undoerRhythmsIsTarget(*images[i], target))
             continue;
+        // The object put back takes its links again (beam, tuplets, ties,
+        // articulation, its chord), which the conversion handed to the one it
+        // replaces; a new one takes them as the conversion gave them.
+        const bool putBack = next != nullptr;
         if (!next)
             next = undoerRhythmsConverted(*images[i], target);
         if (!next)
             continue;
-        Editor::swapImagesInScore(images[i], next, *score);
+        Editor::exchangeConvertedInScore(images[i], next, putBack, *score);
         replaced[i] = images[i];
         inScore[i] = next;
     }

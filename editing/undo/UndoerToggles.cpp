@@ -183,9 +183,32 @@ bool Undoer::toggleFictaProc(const ImageList& images, const ImageList& copies)
 
 bool Undoer::toggleDurationBarProc(const ImageList& images, const ImageList& copies)
 {
-    (void)copies;
-    return runEditFrame(images, [&images] {
-        undoerTogglesSwitchNotes(images, isAnyNote, [](LMNote& note) { note.setDrawsDuration(!note.drawsDuration()); });
+    return runEditFrame(images, [&images, &copies] {
+        // A note with a copy trades its bar, switch and end, with it: switching
+        // a bar on computed its end anew. A record without copies only switches.
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            auto* live = images[i] && isAnyNote(images[i]->routineCode()) ? dynamic_cast<LMNote*>(images[i].get())
+                                                                            : nullptr;
+            if (live == nullptr)
+                continue;
+            auto* saved = i < copies.size() ? dynamic_cast<LMNote*>(copies[i].get()) : nullptr;
+            if (saved == nullptr) {
+                live->setDrawsDuration(!live->drawsDuration());
+                continue;
+            }
+            const bool draws = live->drawsDuration();
+            const int32_t measure = live->measureNum2();
+            const float xEnd = live->xBarEnd();
+            const float yEnd = live->yBarEnd();
+            live->setDrawsDuration(saved->drawsDuration());
+            live->setMeasureNum2(saved->measureNum2());
+            live->setXBarEnd(saved->xBarEnd());
+            live->setYBarEnd(saved->yBarEnd());
+            saved->setDrawsDuration(draws);
+            saved->setMeasureNum2(measure);
+            saved->setXBarEnd(xEnd);
+            saved->setYBarEnd(yEnd);
+        }
     });
 }
 
