@@ -113,7 +113,8 @@ set(TESSAREL_UNITY_SKIP
   LMChordShifts.cpp     # accidentalFollowsKey, also in MeasureQueries.cpp
   LMNoteDrawing.cpp     # canvasColor, also in LMImageDrawing.cpp
   SystemButtons.cpp     # handleHalf, also in Page.cpp
-  LMStaffDrawing.cpp)   # setBlack, also in SystemDrawing.cpp
+  LMStaffDrawing.cpp    # setBlack, also in SystemDrawing.cpp
+  MusicXMLScoreWriterVoices.cpp) # hairpinCode, also in GuidoScoreWriter.cpp
 
 # Usage: tessarel_use_unity(target [batch size]); the core's size by default.
 function(tessarel_use_unity target)
