@@ -156,6 +156,26 @@ public:
     // The three-point slur over numbered-notation notes; the list keeps only what
     // the slur spans.
     std::shared_ptr<LMImage> doSingleSlurWith(ImageList& list, ScoreView& score);
+    // ---- Tablature slurs and ties (EditorTablature.cpp) ----------------------------------------
+    // Placement 2 draws below the characters, any other value above.
+    static constexpr int32_t tabPlacementBelow = 2;
+    // One slur from the first to the last selected tablature character of the
+    // first one's system, the characters before the last then sounding until
+    // the next; in a "Notes Tied" record of its own that keeps copies of the
+    // characters and the slur. Fewer than two characters open no record.
+    void editFormTabSlur(int32_t placement, ScoreView& score);
+    // Ties between the selected characters of the first one's system that
+    // sound the last one's key, the chain's durations gathered on its first
+    // character; recorded as the slur is.
+    void editFormTabTie(int32_t placement, ScoreView& score);
+    // The list keeps only the characters the slur or tie takes.
+    void doTabSlurWith(ImageList& list, int32_t placement, ScoreView& score);
+    void doTabTieWith(ImageList& list, int32_t placement, ScoreView& score);
+    // Every character but the last sounds for its whole duration.
+    static void setTabRelDurs(const ImageList& list);
+    static void keepTabsOfSystem(ImageList& list, const ScoreView& score);
+    static void keepTabsOfOnePitch(ImageList& list, const ScoreView& score);
+
     static Point findHighestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
     static Point findLowestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
     static bool allNotesUp(std::span<const std::shared_ptr<LMImage>> list);

@@ -25,6 +25,7 @@ class LMGraceTolvekNote;
 class LMImage;
 class LMNote;
 class LMRest;
+class LMSlur;
 class LMStaff;
 class LMTolvekNote;
 class LMTuplet;
@@ -335,6 +336,13 @@ public:
     std::shared_ptr<LMImage> createSlur(float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score);
     std::shared_ptr<LMImage> createCurve(
         float x1, float y1, float x2, float y2, float x3, float y3, bool arrow, ScoreView& score);
+    // The slur the editor's commands draw over notes and tablature characters:
+    // through the three points as given (no reordering), on the note's staff,
+    // at its size and in its voice, every point anchored on the system of the
+    // note's measure. Filed in that measure and added to the score's open undo
+    // record, not to a record of its own.
+    static std::shared_ptr<LMSlur> createAutoSlur(
+        float x1, float y1, float x2, float y2, float x3, float y3, const LMImage& note, ScoreView& score);
     // The first whole number the command types; fallback when it types none.
     int32_t commandNumber(int32_t fallback) const;
 

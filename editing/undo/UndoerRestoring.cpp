@@ -16,6 +16,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMTab.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMTimeSig.h"
@@ -180,6 +181,20 @@ void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
 
 void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
 {
+    // A tablature tie or slur changes what the characters sound, not links.
+    if (live.routineCode() == LMTab::tabCode) {
+        auto* liveTab = dynamic_cast<LMTab*>(&live);
+        auto* copyTab = dynamic_cast<LMTab*>(&copy);
+        if (liveTab == nullptr || copyTab == nullptr)
+            return;
+        const float duration = liveTab->noteDuration();
+        const float played = liveTab->relDur();
+        liveTab->setQVDuration(copyTab->noteDuration());
+        liveTab->setRelDuration(copyTab->relDur());
+        copyTab->setQVDuration(duration);
+        copyTab->setRelDuration(played);
+        return;
+    }
     if (!isAnyNote(live.routineCode()))
         return;
     auto* liveNote = dynamic_cast<LMNote*>(&live);
