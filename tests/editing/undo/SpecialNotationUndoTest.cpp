@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "UndoTestScore.h"
 #include "editing/commands/Editor.h"
+#include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "interchange/Converter.h"
@@ -185,6 +187,59 @@ TEST(SpecialTablature, OneCharacterOrNoneLeavesThePreviousRecordAlone)
     }
 }
 
+TEST(SpecialPitchMap, ClassesDirectionsAndRefusals)
+{
+    Transposer transposer;
+    ASSERT_TRUE(transposer.parseMaps("t, a; E b 3", "0 1x2"));
+    const Transposer::PitchClassList& from = transposer.mapFrom();
+    EXPECT_EQ(from[0], 10);
+    EXPECT_EQ(from[1], 10);
+    EXPECT_EQ(from[2], 11);
+    EXPECT_EQ(from[3], 3);
+    EXPECT_EQ(from[4], Transposer::noClass) << "capitals are skipped";
+    EXPECT_EQ(transposer.mapTo()[2], 2);
+    EXPECT_EQ(transposer.mapTo()[3], Transposer::noClass);
+    EXPECT_EQ(transposer.findPC(11), 2);
+    EXPECT_EQ(transposer.findPC(4), -1);
+
+    Transposer::DirectionRow directions {};
+    directions.fill(7);
+    ASSERT_TRUE(transposer.setDirections("0 4 7 0 0", "1 5 8 6 0", directions));
+    const std::vector<int32_t> expected {0, 0, 0, 1, 1, 7};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(directions[i], expected[i]) << i;
+
+    std::string message;
+    EXPECT_FALSE(transposer.setDirections("0123456789abt0", "0", directions, &message));
+    EXPECT_NE(message, "");
+    EXPECT_EQ(transposer.mapFrom()[0], Transposer::noClass);
+    EXPECT_TRUE(transposer.parseMaps("0123456789ab0", ""));
+}
+
+TEST(SpecialPitchMap, CEAndGMoveUpAMinorSecond)
+{
+    SpecialScore t;
+    Transposer transposer;
+    Transposer::DirectionRow directions {};
+    ASSERT_TRUE(transposer.setDirections("0 4 7", "1 5 8", directions));
+    SpecialList notes(t.s.run.begin(), t.s.run.end());
+    notes.insert(notes.end(), t.s.chordNotes.begin(), t.s.chordNotes.end());
+    std::vector<int32_t> before;
+    for (const auto& image : notes)
+        before.push_back(static_cast<LMNote&>(*image).keyNote());
+    ASSERT_TRUE(transposer.doPitchMap("0 4 7", "1 5 8", directions, notes, t.s.score));
+    EXPECT_EQ(t.s.undoer().recordAt(0).undoType(), UndoKind::imageMoved);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const int32_t key = before[i];
+        const bool mapped = key % 12 == 0 || key % 12 == 4 || key % 12 == 7;
+        EXPECT_EQ(static_cast<LMNote&>(*notes[i]).keyNote(), mapped ? key + 1 : key) << key;
+        EXPECT_NE(std::abs(static_cast<LMNote&>(*notes[i]).accidental()), 2);
+    }
+    const int32_t records = t.s.undoer().recordCount();
+    EXPECT_FALSE(transposer.doPitchMap("0 1 2 3 4 5 6 7 8 9 10 11", "0", directions, notes, t.s.score));
+    EXPECT_EQ(t.s.undoer().recordCount(), records);
+}
+
 struct SpecialCase {
     const char* name;
     int32_t kind;
@@ -199,6 +254,26 @@ void PrintTo(const SpecialCase& row, std::ostream* out)
 }
 
 void specialNothing(SpecialScore&) {}
+// Every note's accidental decided against its measure and every chord laid out,
+// as entry leaves them, so that what a pitch change recomputes around a note
+// was computed before too.
+void specialSettledAccidentals(SpecialScore& t)
+{
+    for (const auto& voice : t.s.store->voiceList())
+        for (const auto& measure : voice)
+            for (const auto& image : measure->noteList()) {
+                if (auto* chord = dynamic_cast<LMChord*>(image.get())) {
+                    for (const auto& member : chord->noteList())
+                        member->calcAcc();
+                    chord->calcAccidentalPos();
+                    chord->recalcChord();
+                } else if (auto* note = dynamic_cast<LMNote*>(image.get())) {
+                    note->calcAcc();
+                }
+            }
+    t.s.beam->savePositions();
+}
+
 
 const std::vector<SpecialCase>& specialCases()
 {
@@ -221,6 +296,15 @@ const std::vector<SpecialCase>& specialCases()
                 t.converter.shiftLuteNotesDown(t.ofKind(LMLute::luteCode, 0), t.s.score);
             },
             [](SpecialScore& t) { t.converter.shiftLuteNotesUp(t.ofKind(LMLute::luteCode, 0), t.s.score); }},
+        {"PitchMap", UndoKind::imageMoved, specialSettledAccidentals,
+            [](SpecialScore& t) {
+                Transposer::DirectionRow directions {};
+                directions.fill(1);
+                // Chord members are left out: the move record's undo gives a
+                // chord member the tie side of its own stem, not the chord's.
+                SpecialList notes(t.s.run.begin(), t.s.run.end());
+                Transposer().doPitchMap("0 t 4 b", "1 9 3 t", directions, notes, t.s.score);
+            }},
         {"TabSlur", UndoKind::notesTied, specialNothing,
             [](SpecialScore& t) {
                 t.select(t.tabs);
