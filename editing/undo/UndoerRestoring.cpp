@@ -15,6 +15,7 @@
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMTab.h"
 #include "model/notes/LMRest.h"
@@ -193,6 +194,28 @@ void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
         liveTab->setRelDuration(copyTab->relDur());
         copyTab->setQVDuration(duration);
         copyTab->setRelDuration(played);
+        return;
+    }
+    if (live.routineCode() == RoutineCode::Cypher) {
+        auto* liveCypher = dynamic_cast<LMCypher*>(&live);
+        auto* copyCypher = dynamic_cast<LMCypher*>(&copy);
+        if (liveCypher == nullptr || copyCypher == nullptr)
+            return;
+        LMCypher* const to = liveCypher->tiedTo();
+        LMCypher* const from = liveCypher->tiedFrom();
+        const bool starts = liveCypher->startsTie();
+        const bool ends = liveCypher->endsTie();
+        const bool dashed = liveCypher->dottedTie();
+        liveCypher->setTiedTo(copyCypher->tiedTo());
+        liveCypher->setTiedFrom(copyCypher->tiedFrom());
+        liveCypher->setStartsTie(copyCypher->startsTie());
+        liveCypher->setEndsTie(copyCypher->endsTie());
+        liveCypher->setDottedTie(copyCypher->dottedTie());
+        copyCypher->setTiedTo(to);
+        copyCypher->setTiedFrom(from);
+        copyCypher->setStartsTie(starts);
+        copyCypher->setEndsTie(ends);
+        copyCypher->setDottedTie(dashed);
         return;
     }
     if (!isAnyNote(live.routineCode()))

@@ -12,10 +12,13 @@
 #include "UndoTestScore.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/Transposer.h"
+#include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "interchange/Converter.h"
 #include "model/lines/LMSlur.h"
+#include "model/notes/LMAncient.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMLute.h"
 #include "model/notes/LMTab.h"
 #include "model/notes/LMTolvekNote.h"
@@ -64,6 +67,7 @@ struct SpecialScore {
     UndoSampleScore s;
     Editor editor;
     Converter converter {editor};
+    Chooser chooser;
     SpecialList tabs;
 };
 
@@ -240,12 +244,112 @@ TEST(SpecialPitchMap, CEAndGMoveUpAMinorSecond)
     EXPECT_EQ(t.s.undoer().recordCount(), records);
 }
 
+TEST(SpecialNotations, LongNotesGetExtendersAndSimultaneousNumbersStack)
+{
+    struct Case {
+        const char* name;
+        float duration;
+        float kept;
+        int32_t extenders;
+    };
+    const std::vector<Case> cases {
+        {"half", 2.0f, 1.0f, 1},
+        {"whole", 4.0f, 1.0f, 3},
+        {"dotted quarter", 1.5f, 1.5f, 0},
+        {"double-dotted quarter", 1.75f, 1.0f, 0},
+        {"dotted half", 3.0f, 1.0f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpecialScore t;
+        t.s.run[0]->setQVDuration(c.duration);
+        const auto result = t.editor.convertToCypher({t.s.run[0]}, 0, t.s.score);
+        ASSERT_EQ(result.made.size(), static_cast<std::size_t>(1 + c.extenders));
+        const auto& first = static_cast<LMCypher&>(*result.made.front());
+        EXPECT_FLOAT_EQ(first.noteDuration(), c.kept);
+        for (int32_t i = 1; i <= c.extenders; ++i) {
+            const auto& dash = static_cast<LMCypher&>(*result.made[static_cast<std::size_t>(i)]);
+            EXPECT_FLOAT_EQ(dash.beatPos(), static_cast<float>(i));
+            EXPECT_EQ(dash.pitch(), -1);
+            EXPECT_EQ(dash.cypher()->scaleDegree(), CypherStruct::extenderDegree);
+        }
+        EXPECT_TRUE(t.ofKind(LMNote::quarterCode, 0).size() < 3u) << "the source is deleted";
+    }
+
+    SpecialScore t;
+    const auto result = t.editor.convertToCypher({t.s.chordNotes[0], t.s.chordNotes[2]}, 0, t.s.score);
+    ASSERT_EQ(result.made.size(), 2u);
+    const int32_t low = result.made[0]->steps();
+    const int32_t high = result.made[1]->steps();
+    EXPECT_EQ(std::abs(low - high), 6);
+}
+
+TEST(SpecialNotations, EarlyNotationLeavesNotesOutsideItsKeysAndSaysHowMany)
+{
+    SpecialScore t;
+    t.s.run[0]->setKeyNote(57);
+    t.s.run[1]->setKeyNote(82);
+    const SpecialList list {t.s.run[0], t.s.run[1], t.s.run[2], t.s.rest};
+    const auto result = t.editor.convertToAncient(list, t.s.score);
+    EXPECT_EQ(result.leftOut, 2);
+    EXPECT_NE(result.message.find('2'), std::string::npos);
+    EXPECT_EQ(result.made.size(), 2u);
+    const auto& kept = t.s.measure(0, 0).noteList();
+    EXPECT_NE(std::find(kept.begin(), kept.end(), t.s.run[0]), kept.end());
+    EXPECT_NE(std::find(kept.begin(), kept.end(), t.s.run[1]), kept.end());
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), t.s.run[2]), kept.end());
+    EXPECT_EQ(t.s.undoer().recordAt(0).undoType(), UndoKind::deleteImages);
+    EXPECT_EQ(t.s.undoer().recordAt(1).undoType(), UndoKind::paste);
+
+    SpecialScore clean;
+    EXPECT_EQ(clean.editor.convertToAncient({clean.s.run[2]}, clean.s.score).message, "");
+}
+
+TEST(SpecialNotations, ATieIsCarriedWithinOneConversionOnly)
+{
+    SpecialScore t;
+    auto first = t.s.run[0];
+    auto second = t.s.run[1];
+    first->setStartsTie(true);
+    first->setTiedTo(second);
+    second->setEndsTie(true);
+    second->setTiedFrom(first.get());
+    const auto both = t.editor.convertToCypher({first, second}, 0, t.s.score);
+    ASSERT_EQ(both.made.size(), 2u);
+    auto& start = static_cast<LMCypher&>(*both.made[0]);
+    auto& end = static_cast<LMCypher&>(*both.made[1]);
+    EXPECT_EQ(start.tiedTo(), &end);
+    EXPECT_EQ(end.tiedFrom(), &start);
+
+    // A conversion that ends on a tie's first note leaves nothing for the next.
+    SpecialScore u;
+    u.s.run[0]->setStartsTie(true);
+    u.s.run[0]->setTiedTo(u.s.run[1]);
+    u.s.run[1]->setTiedFrom(u.s.run[0].get());
+    const auto alone = u.editor.convertToCypher({u.s.run[0]}, 0, u.s.score);
+    const auto next = u.editor.convertToCypher({u.s.run[1]}, 0, u.s.score);
+    EXPECT_EQ(static_cast<LMCypher&>(*next.made.front()).tiedFrom(), nullptr);
+    EXPECT_EQ(static_cast<LMCypher&>(*alone.made.front()).tiedTo(), nullptr);
+}
+
+TEST(SpecialNotations, NumberedNotesConvertBackWithoutTheirExtenders)
+{
+    SpecialScore t;
+    t.editor.convertToCypher({t.ofKind(LMNote::halfCode, 0).front()}, 0, t.s.score);
+    ASSERT_EQ(t.ofKind(485, 0).size(), 2u);
+    const auto result = t.editor.convertToWestern(t.ofKind(485, 0), t.chooser, t.s.score);
+    EXPECT_EQ(result.made.size(), 1u);
+    EXPECT_TRUE(t.ofKind(485, 0).empty());
+}
+
 struct SpecialCase {
     const char* name;
     int32_t kind;
     // What the command works on, made by an earlier command.
     std::function<void(SpecialScore&)> prepare;
     std::function<void(SpecialScore&)> run;
+    // The conversions put their new objects and their deletions in two records.
+    int undos = 1;
 };
 
 void PrintTo(const SpecialCase& row, std::ostream* out)
@@ -305,6 +409,31 @@ const std::vector<SpecialCase>& specialCases()
                 SpecialList notes(t.s.run.begin(), t.s.run.end());
                 Transposer().doPitchMap("0 t 4 b", "1 9 3 t", directions, notes, t.s.score);
             }},
+        {"ToAncient", UndoKind::deleteImages, specialNothing,
+            [](SpecialScore& t) {
+                SpecialList list(t.s.run.begin(), t.s.run.end());
+                list.push_back(t.s.rest);
+                t.editor.convertToAncient(list, t.s.score);
+            },
+            2},
+        {"ToCypher", UndoKind::deleteImages,
+            // A half note gives an extender too.
+            [](SpecialScore& t) { t.s.chordNotes[1]->setQVDuration(2.0f); },
+            [](SpecialScore& t) {
+                SpecialList list(t.s.chordNotes.begin(), t.s.chordNotes.end());
+                list.push_back(t.s.rest);
+                t.editor.convertToCypher(list, 0, t.s.score);
+            },
+            2},
+        {"ToWestern", UndoKind::deleteImages,
+            [](SpecialScore& t) { t.editor.convertToCypher({t.s.run[0], t.s.run[1], t.s.rest}, 0, t.s.score); },
+            [](SpecialScore& t) { t.editor.convertToWestern(t.ofKind(485, 0), t.chooser, t.s.score); }, 2},
+        {"TieCyphers", UndoKind::notesTied,
+            [](SpecialScore& t) { t.editor.convertToCypher({t.s.run[0], t.s.run[2]}, 0, t.s.score); },
+            [](SpecialScore& t) {
+                SpecialList list = t.ofKind(485, 0);
+                t.editor.tieCypherNotes(list, true, true, t.s.score);
+            }},
         {"TabSlur", UndoKind::notesTied, specialNothing,
             [](SpecialScore& t) {
                 t.select(t.tabs);
@@ -334,10 +463,12 @@ TEST_P(SpecialNotationUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
     ASSERT_NE(before, after) << "the command changed nothing";
     ASSERT_EQ(t.s.undoer().recordAt(0).undoType(), row.kind);
     for (int round = 0; round < 2; ++round) {
-        t.s.undoer().undoLast();
+        for (int step = 0; step < row.undos; ++step)
+            t.s.undoer().undoLast();
         t.s.settle();
         EXPECT_TRUE(test::sameBytes(t.s.archive(), before)) << "undo " << round;
-        t.s.undoer().redoLast();
+        for (int step = 0; step < row.undos; ++step)
+            t.s.undoer().redoLast();
         t.s.settle();
         EXPECT_TRUE(test::sameBytes(t.s.archive(), after)) << "redo " << round;
     }
