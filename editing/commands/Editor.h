@@ -197,19 +197,19 @@ public:
     // Notes and rests become numbered notes in a key, with extenders for notes of
     // two beats and more, simultaneous numbers stacked and ties carried over
     // within this conversion only.
-    NotationConversion convertToCypher(const ImageList& list, int32_t key, ScoreView& score);
+    NotationConversion convertToCypherInKey(const ImageList& list, int32_t key, ScoreView& score);
     // Numbered or early notes become western notes and rests (extenders give none).
     NotationConversion convertToWestern(const ImageList& list, Chooser& chooser, ScoreView& score);
     NotationConversion convertToWesternFromAncient(const ImageList& list, Chooser& chooser, ScoreView& score);
     // Early notes to numbered notes in key 0, through western notes.
-    NotationConversion convertToCypherFromAncient(const ImageList& list, Chooser& chooser, ScoreView& score);
+    NotationConversion convertToCyperFromAncient(const ImageList& list, Chooser& chooser, ScoreView& score);
     // The early note of a western note or rest, filed in its measure; nullptr
     // for a key outside the notation, a note ending a tie or no note at all.
     std::shared_ptr<LMAncient> createNewAncientUsing(const LMImage& source, ScoreView& score);
     // The numbered descriptor of a western note or rest in a key.
-    static std::shared_ptr<CypherStruct> createCypherFrom(const LMImage& source, int32_t key);
+    static std::shared_ptr<CypherStruct> createCypherFromInKey(const LMImage& source, int32_t key);
     // The numbered note of a western note or rest, filed in its measure.
-    std::shared_ptr<LMCypher> createNewCypherUsing(const LMImage& source, int32_t key, ScoreView& score);
+    std::shared_ptr<LMCypher> createNewCypherUsingInKey(const LMImage& source, int32_t key, ScoreView& score);
     // The dash prolonging a numbered note by one beat, offset beats after it.
     std::shared_ptr<LMCypher> createExtender(const LMImage& source, float offset, int32_t key, ScoreView& score);
     // Of two numbers sounding together on one staff, the lower moves six steps.

@@ -107,9 +107,15 @@ void editorNotationsFile(const std::shared_ptr<LMImage>& made, ScoreView& score)
 // The frame of every conversion: the new objects in a "Paste" record, then the
 // converted sources deleted.
 void editorNotationsFinish(Editor& editor, Editor::NotationConversion& result, const Editor::ImageList& sources,
-    bool cyphers, ScoreView& score)
+    bool cyphers, ScoreView& score, bool recordOpen = false)
 {
     Undoer& undoer = score.undoer();
+    // The entry engine's creators register what they make (tied pieces too)
+    // in the record opened before them.
+    if (recordOpen) {
+        editor.doDeleteWithList(sources, score);
+        return;
+    }
     undoer.setUndoType(UndoKind::paste);
     if (!result.made.empty()) {
         if (cyphers) {
@@ -144,7 +150,7 @@ std::shared_ptr<LMAncient> Editor::createNewAncientUsing(const LMImage& source, 
     return made;
 }
 
-std::shared_ptr<CypherStruct> Editor::createCypherFrom(const LMImage& source, int32_t key)
+std::shared_ptr<CypherStruct> Editor::createCypherFromInKey(const LMImage& source, int32_t key)
 {
     auto descriptor = std::make_shared<CypherStruct>();
     descriptor->setKey(key);
@@ -184,14 +190,14 @@ std::shared_ptr<CypherStruct> Editor::createCypherFrom(const LMImage& source, in
     return descriptor;
 }
 
-std::shared_ptr<LMCypher> Editor::createNewCypherUsing(const LMImage& source, int32_t key, ScoreView& score)
+std::shared_ptr<LMCypher> Editor::createNewCypherUsingInKey(const LMImage& source, int32_t key, ScoreView& score)
 {
     auto made = std::make_shared<LMCypher>();
     editorNotationsPlace(*made, editorNotationsCypherCode, source, score);
     made->setTupletValue(editorNotationsTuplet(source, false));
     made->setInTimeOf(editorNotationsTuplet(source, true));
     made->setPitch(editorNotationsKeyNote(source));
-    made->setCypher(*createCypherFrom(source, key));
+    made->setCypher(*createCypherFromInKey(source, key));
     made->adjustToStaff();
     editorNotationsFile(made, score);
     return made;
@@ -291,7 +297,7 @@ Editor::NotationConversion Editor::convertToAncient(const ImageList& list, Score
     return result;
 }
 
-Editor::NotationConversion Editor::convertToCypher(const ImageList& list, int32_t key, ScoreView& score)
+Editor::NotationConversion Editor::convertToCypherInKey(const ImageList& list, int32_t key, ScoreView& score)
 {
     NotationConversion result;
     ImageList sources;
@@ -301,7 +307,7 @@ Editor::NotationConversion Editor::convertToCypher(const ImageList& list, int32_
         if (!image || !isANoteOrRest(image->routineCode()))
             continue;
         sources.push_back(image);
-        auto made = createNewCypherUsing(*image, key, score);
+        auto made = createNewCypherUsingInKey(*image, key, score);
         if (const LMNote* note = editorNotationsNote(*image)) {
             if (note->tiedFrom() != nullptr && previousTie != nullptr) {
                 made->setTiedFrom(previousTie);
@@ -334,9 +340,7 @@ Editor::NotationConversion Editor::convertToWestern(const ImageList& list, Choos
             if (auto made = chooser.createNewNoteUsing(*note, score))
                 result.made.push_back(made);
     }
-    if (score.undoer().undoObject() != nullptr)
-        score.undoer().undoObject()->replaceImageList({});
-    editorNotationsFinish(*this, result, sources, false, score);
+    editorNotationsFinish(*this, result, sources, false, score, true);
     return result;
 }
 
@@ -353,17 +357,15 @@ Editor::NotationConversion Editor::convertToWesternFromAncient(
         if (auto made = chooser.createNewNoteFromAncientUsing(*image, score))
             result.made.push_back(made);
     }
-    if (score.undoer().undoObject() != nullptr)
-        score.undoer().undoObject()->replaceImageList({});
-    editorNotationsFinish(*this, result, sources, false, score);
+    editorNotationsFinish(*this, result, sources, false, score, true);
     return result;
 }
 
-Editor::NotationConversion Editor::convertToCypherFromAncient(
+Editor::NotationConversion Editor::convertToCyperFromAncient(
     const ImageList& list, Chooser& chooser, ScoreView& score)
 {
     const NotationConversion western = convertToWesternFromAncient(list, chooser, score);
-    return convertToCypher(western.made, 0, score);
+    return convertToCypherInKey(western.made, 0, score);
 }
 
 void Editor::addPreviousCypher(ImageList& list, ScoreView& score)

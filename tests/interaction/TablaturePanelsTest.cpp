@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "../editing/entry/EntryTestScore.h"
+#include "editing/commands/Editor.h"
+#include "interaction/menus/SpecialNotationCommands.h"
 #include "interaction/panels/TablatureControls.h"
+#include "interchange/Converter.h"
 #include "interaction/panels/TolvekPalette.h"
 #include "model/notes/LMTab.h"
 
@@ -138,6 +141,36 @@ TEST(TolvekPalette, CellsDotsAndBarlineStyles)
         EXPECT_FALSE(TolvekPalette::shouldUseMensur(style) && TolvekPalette::shouldUseTickBarlines(style));
     EXPECT_TRUE(TolvekPalette::shouldUseMensur(1));
     EXPECT_TRUE(TolvekPalette::shouldUseTickBarlines(2));
+}
+
+TEST(TolvekPalette, ChoosingANoteClearsTheDotsAndSetsTheCommand)
+{
+    Editor editor;
+    Converter converter {editor};
+    Chooser chooser;
+    SpecialNotationCommands commands {editor, converter, chooser};
+    commands.addTolDots(0, false);
+    EXPECT_EQ(commands.tolDotButtons(), 0);
+    commands.setTolNote(4);
+    EXPECT_EQ(commands.tolDotButtons(), 2);
+    EXPECT_EQ(chooser.commandField(), "nq");
+    commands.addTolDots(1, true);
+    EXPECT_EQ(chooser.commandField(), "nq..");
+    commands.setGraphicTolButton(true);
+    commands.setTolNote(4);
+    EXPECT_EQ(chooser.commandField(), "&nq");
+    // Without a score the dots are chosen but typed nowhere.
+    commands.addTolDots(0, false);
+    EXPECT_EQ(chooser.commandField(), "&nq");
+
+    commands.mPFromOutlet() = "0 4 7";
+    commands.mPToOutlet() = "1 5 8";
+    ASSERT_TRUE(commands.calcTransDirection());
+    EXPECT_EQ(commands.mPDirOutlet()[0], 0);
+    commands.mPFromOutlet() = "0123456789abte";
+    std::string message;
+    EXPECT_FALSE(commands.calcTransDirection(&message));
+    EXPECT_NE(message, "");
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST(SpecialNotations, LongNotesGetExtendersAndSimultaneousNumbersStack)
         SCOPED_TRACE(c.name);
         SpecialScore t;
         t.s.run[0]->setQVDuration(c.duration);
-        const auto result = t.editor.convertToCypher({t.s.run[0]}, 0, t.s.score);
+        const auto result = t.editor.convertToCypherInKey({t.s.run[0]}, 0, t.s.score);
         ASSERT_EQ(result.made.size(), static_cast<std::size_t>(1 + c.extenders));
         const auto& first = static_cast<LMCypher&>(*result.made.front());
         EXPECT_FLOAT_EQ(first.noteDuration(), c.kept);
@@ -277,7 +277,7 @@ TEST(SpecialNotations, LongNotesGetExtendersAndSimultaneousNumbersStack)
     }
 
     SpecialScore t;
-    const auto result = t.editor.convertToCypher({t.s.chordNotes[0], t.s.chordNotes[2]}, 0, t.s.score);
+    const auto result = t.editor.convertToCypherInKey({t.s.chordNotes[0], t.s.chordNotes[2]}, 0, t.s.score);
     ASSERT_EQ(result.made.size(), 2u);
     const int32_t low = result.made[0]->steps();
     const int32_t high = result.made[1]->steps();
@@ -314,7 +314,7 @@ TEST(SpecialNotations, ATieIsCarriedWithinOneConversionOnly)
     first->setTiedTo(second);
     second->setEndsTie(true);
     second->setTiedFrom(first.get());
-    const auto both = t.editor.convertToCypher({first, second}, 0, t.s.score);
+    const auto both = t.editor.convertToCypherInKey({first, second}, 0, t.s.score);
     ASSERT_EQ(both.made.size(), 2u);
     auto& start = static_cast<LMCypher&>(*both.made[0]);
     auto& end = static_cast<LMCypher&>(*both.made[1]);
@@ -326,8 +326,8 @@ TEST(SpecialNotations, ATieIsCarriedWithinOneConversionOnly)
     u.s.run[0]->setStartsTie(true);
     u.s.run[0]->setTiedTo(u.s.run[1]);
     u.s.run[1]->setTiedFrom(u.s.run[0].get());
-    const auto alone = u.editor.convertToCypher({u.s.run[0]}, 0, u.s.score);
-    const auto next = u.editor.convertToCypher({u.s.run[1]}, 0, u.s.score);
+    const auto alone = u.editor.convertToCypherInKey({u.s.run[0]}, 0, u.s.score);
+    const auto next = u.editor.convertToCypherInKey({u.s.run[1]}, 0, u.s.score);
     EXPECT_EQ(static_cast<LMCypher&>(*next.made.front()).tiedFrom(), nullptr);
     EXPECT_EQ(static_cast<LMCypher&>(*alone.made.front()).tiedTo(), nullptr);
 }
@@ -335,10 +335,15 @@ TEST(SpecialNotations, ATieIsCarriedWithinOneConversionOnly)
 TEST(SpecialNotations, NumberedNotesConvertBackWithoutTheirExtenders)
 {
     SpecialScore t;
-    t.editor.convertToCypher({t.ofKind(LMNote::halfCode, 0).front()}, 0, t.s.score);
+    t.editor.convertToCypherInKey({t.ofKind(LMNote::halfCode, 0).front()}, 0, t.s.score);
     ASSERT_EQ(t.ofKind(485, 0).size(), 2u);
+    const int32_t records = t.s.undoer().recordCount();
     const auto result = t.editor.convertToWestern(t.ofKind(485, 0), t.chooser, t.s.score);
     EXPECT_EQ(result.made.size(), 1u);
+    // The new notes, then the deleted numbers.
+    ASSERT_EQ(t.s.undoer().recordCount(), records + 2);
+    EXPECT_EQ(t.s.undoer().recordAt(1).undoType(), UndoKind::paste);
+    EXPECT_EQ(t.s.undoer().recordAt(1).imageList().size(), 1u);
     EXPECT_TRUE(t.ofKind(485, 0).empty());
 }
 
@@ -422,14 +427,14 @@ const std::vector<SpecialCase>& specialCases()
             [](SpecialScore& t) {
                 SpecialList list(t.s.chordNotes.begin(), t.s.chordNotes.end());
                 list.push_back(t.s.rest);
-                t.editor.convertToCypher(list, 0, t.s.score);
+                t.editor.convertToCypherInKey(list, 0, t.s.score);
             },
             2},
         {"ToWestern", UndoKind::deleteImages,
-            [](SpecialScore& t) { t.editor.convertToCypher({t.s.run[0], t.s.run[1], t.s.rest}, 0, t.s.score); },
+            [](SpecialScore& t) { t.editor.convertToCypherInKey({t.s.run[0], t.s.run[1], t.s.rest}, 0, t.s.score); },
             [](SpecialScore& t) { t.editor.convertToWestern(t.ofKind(485, 0), t.chooser, t.s.score); }, 2},
         {"TieCyphers", UndoKind::notesTied,
-            [](SpecialScore& t) { t.editor.convertToCypher({t.s.run[0], t.s.run[2]}, 0, t.s.score); },
+            [](SpecialScore& t) { t.editor.convertToCypherInKey({t.s.run[0], t.s.run[2]}, 0, t.s.score); },
             [](SpecialScore& t) {
                 SpecialList list = t.ofKind(485, 0);
                 t.editor.tieCypherNotes(list, true, true, t.s.score);
