@@ -149,14 +149,16 @@ TEST(SpecialConversions, CourseShiftsKeepTheirLimitsAndOpenARecordOnlyWhenSometh
 TEST(SpecialTablature, ATieOverThreeCharactersOfOnePitchGathersTheirDurations)
 {
     SpecialScore t;
-    t.select(t.tabs);
+    // The last selected character decides the key: the third, selected first,
+    // is of another key and stays out.
+    t.select({t.tabs[2], t.tabs[0], t.tabs[1], t.tabs[3]});
     t.editor.editFormTabTie(Editor::tabPlacementBelow, t.s.score);
-    // The third character is of another key than the last: it stays out.
     EXPECT_FLOAT_EQ(specialTab(t.tabs[0]).noteDuration(), 3.0f);
     EXPECT_FLOAT_EQ(specialTab(t.tabs[1]).noteDuration(), 0.0f);
     EXPECT_FLOAT_EQ(specialTab(t.tabs[2]).noteDuration(), 1.0f);
     EXPECT_FLOAT_EQ(specialTab(t.tabs[3]).noteDuration(), 0.0f);
-    EXPECT_EQ(t.ofKind(LMSlur::slurCode, 3).size(), 2u);
+    ASSERT_EQ(t.ofKind(LMSlur::slurCode, 3).size(), 2u);
+    ASSERT_GT(t.s.undoer().recordCount(), 0);
     const UndoRecord& record = t.s.undoer().recordAt(0);
     EXPECT_EQ(record.undoType(), UndoKind::notesTied);
     EXPECT_EQ(record.removedList().size(), 2u);
