@@ -68,6 +68,10 @@ public:
     // The counterpart of a note kind among ordinary and Tolvek notes (and their
     // grace forms); 0 for a kind without one (128ths, chords, Tolvek 373 and 393).
     static int32_t tolvekFromNormal(int32_t routineCode);
+    // Takes the old object out of its measure and puts the new one into its own
+    // (the exchange the "Convert Note Types" undo runs both ways).
+    static void switchImagesInScore(
+        const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, ScoreView& score);
     // Ordinary and grace notes become Tolvek notes, and back, in one
     // "Convert Note Types" record (opened even when nothing converts).
     void doConvertToTolvek(const ImageList& list, ScoreView& score);

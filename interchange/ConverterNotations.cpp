@@ -54,7 +54,7 @@ void converterNotationsExchange(
     made->setRoutineCode(code);
     made->setImageID(score.nextID());
     score.undoer().saveImageAndPrevious(made, old);
-    Editor::swapImagesInScore(old, made, score);
+    Converter::switchImagesInScore(old, made, score);
 }
 
 void converterNotationsShift(const Converter::ImageList& list, ScoreView& score, bool down)
@@ -87,6 +87,12 @@ void converterNotationsShift(const Converter::ImageList& list, ScoreView& score,
 }
 
 }  // namespace
+
+void Converter::switchImagesInScore(
+    const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, ScoreView& score)
+{
+    Editor::swapImagesInScore(oldObject, newObject, score);
+}
 
 int32_t Converter::tolvekFromNormal(int32_t code)
 {
@@ -170,7 +176,7 @@ std::shared_ptr<LMImage> Converter::convertLute(const std::shared_ptr<LMImage>& 
     letter->setx1(note->x1());
     letter->adjustToStaff();
     score.undoer().saveImageAndPrevious(letter, image);
-    Editor::swapImagesInScore(image, letter, score);
+    switchImagesInScore(image, letter, score);
     return letter;
 }
 
