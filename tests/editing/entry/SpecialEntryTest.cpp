@@ -12,6 +12,7 @@
 #include "model/notes/CypherStruct.h"
 #include "model/notes/LMAncient.h"
 #include "model/notes/LMCypher.h"
+#include "model/notes/LMRest.h"
 #include "model/notes/LMTab.h"
 
 namespace tessarel {
