@@ -62,6 +62,33 @@ public:
     // first (barlines stay where they are).
     static void reorderList(ImageList& list);
 
+    // ---- Conversions between note kinds (ConverterNotations.cpp) --------------------------------
+    // Each replaces the fitting objects of the list in their measures; the
+    // list itself keeps the replaced objects.
+    // The counterpart of a note kind among ordinary and Tolvek notes (and their
+    // grace forms); 0 for a kind without one (128ths, chords, Tolvek 373 and 393).
+    static int32_t tolvekFromNormal(int32_t routineCode);
+    // Takes the old object out of its measure and puts the new one into its own
+    // (the exchange the "Convert Note Types" undo runs both ways).
+    static void switchImagesInScore(
+        const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, ScoreView& score);
+    // Ordinary and grace notes become Tolvek notes, and back, in one
+    // "Convert Note Types" record (opened even when nothing converts).
+    void doConvertToTolvek(const ImageList& list, ScoreView& score);
+    void doConvertFromTolvek(const ImageList& list, ScoreView& score);
+    // Ordinary notes and chords become lute letters of their key (clamped to
+    // the lute's range), in one "Convert Note Types" record.
+    void convertNotesToTablature(const ImageList& list, ScoreView& score);
+    // The letter of one note or chord, exchanged in the open record; nullptr
+    // for any other object.
+    std::shared_ptr<LMImage> convertLute(const std::shared_ptr<LMImage>& image, ScoreView& score);
+    // Pitched lute letters move one course down (from step 2 up) or up (to
+    // step 10), each as far as its own fret limits allow; the letters are kept
+    // as copies in an "Image Moved" record so that undo puts them back. A list
+    // without pitched letters opens no record.
+    void shiftLuteNotesDown(const ImageList& list, ScoreView& score);
+    void shiftLuteNotesUp(const ImageList& list, ScoreView& score);
+
 private:
     ImageList exportedInTimeOrder(const ImageList& list) const;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/MeasureTimeline.h"
@@ -15,6 +16,9 @@
 namespace tessarel {
 
 class Chooser;
+class CypherStruct;
+class LMAncient;
+class LMCypher;
 class Colour;
 class LMBeam;
 class LMFreeGraphic;
@@ -163,6 +167,71 @@ public:
     // The three-point slur over numbered-notation notes; the list keeps only what
     // the slur spans.
     std::shared_ptr<LMImage> doSingleSlurWith(ImageList& list, ScoreView& score);
+    // ---- Tablature slurs and ties (EditorTablature.cpp) ----------------------------------------
+    // Placement 2 draws below the characters, any other value above.
+    static constexpr int32_t tabPlacementBelow = 2;
+    // One slur from the first to the last selected tablature character of the
+    // first one's system, the characters before the last then sounding until
+    // the next; in a "Notes Tied" record of its own that keeps copies of the
+    // characters and the slur. Fewer than two characters open no record.
+    void editFormTabSlur(int32_t placement, ScoreView& score);
+    // Ties between the selected characters of the first one's system that
+    // sound the last one's key, the chain's durations gathered on its first
+    // character; recorded as the slur is.
+    void editFormTabTie(int32_t placement, ScoreView& score);
+    // The list keeps only the characters the slur or tie takes.
+    void doTabSlurWith(ImageList& list, int32_t placement, ScoreView& score);
+    void doTabTieWith(ImageList& list, int32_t placement, ScoreView& score);
+    // Every character but the last sounds for its whole duration.
+    static void setTabRelDurs(const ImageList& list);
+    static void keepTabsOfSystem(ImageList& list, const ScoreView& score);
+    static void keepTabsOfOnePitch(ImageList& list, const ScoreView& score);
+
+    // ---- Western, early and numbered notation (EditorNotations.cpp) -----------------------------
+    // What a conversion did: the objects made, and the notes it left as they
+    // were because the notation has no glyph for their key.
+    struct NotationConversion {
+        ImageList made;
+        int32_t leftOut = 0;
+        // Empty unless notes were left out; then says how many.
+        std::string message;
+    };
+    // Notes and rests become early-notation notes; notes outside keys 58-81
+    // stay where they are and are counted, notes that continue a tie are
+    // carried by the first note's tie sign. The new notes are one "Paste"
+    // record, the converted sources deleted in a "Delete" record after it.
+    NotationConversion convertToAncient(const ImageList& list, ScoreView& score);
+    // Notes and rests become numbered notes in a key, with extenders for notes of
+    // two beats and more, simultaneous numbers stacked and ties carried over
+    // within this conversion only.
+    NotationConversion convertToCypherInKey(const ImageList& list, int32_t key, ScoreView& score);
+    // Numbered or early notes become western notes and rests (extenders give none).
+    NotationConversion convertToWestern(const ImageList& list, Chooser& chooser, ScoreView& score);
+    NotationConversion convertToWesternFromAncient(const ImageList& list, Chooser& chooser, ScoreView& score);
+    // Early notes to numbered notes in key 0, through western notes.
+    NotationConversion convertToCyperFromAncient(const ImageList& list, Chooser& chooser, ScoreView& score);
+    // The early note of a western note or rest, filed in its measure; nullptr
+    // for a key outside the notation, a note ending a tie or no note at all.
+    std::shared_ptr<LMAncient> createNewAncientUsing(const LMImage& source, ScoreView& score);
+    // The numbered descriptor of a western note or rest in a key.
+    static std::shared_ptr<CypherStruct> createCypherFromInKey(const LMImage& source, int32_t key);
+    // The numbered note of a western note or rest, filed in its measure.
+    std::shared_ptr<LMCypher> createNewCypherUsingInKey(const LMImage& source, int32_t key, ScoreView& score);
+    // The dash prolonging a numbered note by one beat, offset beats after it.
+    std::shared_ptr<LMCypher> createExtender(const LMImage& source, float offset, int32_t key, ScoreView& score);
+    // Of two numbers sounding together on one staff, the lower moves six steps.
+    static void checkForCypherChords(const ImageList& list);
+    static void resetExtensions(const ImageList& list);
+    // Deletes the objects (not the tuplets, time signatures or clefs) in a
+    // "Delete" record.
+    void doDeleteWithList(const ImageList& list, ScoreView& score);
+    // Ties the selected numbered notes (a single one to the number before it
+    // on its line) in a "Notes Tied" record; forceTie ties each to the next
+    // numbered note whatever its line, dashed draws the ties dashed.
+    void tieCypherNotes(ImageList& list, bool forceTie, bool dashed, ScoreView& score);
+    static void addPreviousCypher(ImageList& list, ScoreView& score);
+    static void doCypherTies(const ImageList& list, bool forceTie, bool dashed);
+
     static Point findHighestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
     static Point findLowestPoint(std::span<const std::shared_ptr<LMImage>> list, float startY, float endY);
     static bool allNotesUp(std::span<const std::shared_ptr<LMImage>> list);

@@ -6,6 +6,7 @@
 
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
+#include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
@@ -166,25 +167,7 @@ std::shared_ptr<LMImage> Editor::doSingleSlurWith(ImageList& list, ScoreView& sc
     }
     const Point apex = SlurGeometry::calculateMidPointCheck(start, end, side, extreme);
 
-    auto slur = std::make_shared<LMSlur>();
-    slur->setQVScore(&score);
-    slur->setImageID(score.nextID());
-    slur->setPointSize(first.pointSize());
-    slur->setStaffAssoc(first.staffAssoc());
-    slur->setMeasureNum(first.measureNum());
-    slur->setVoiceNum(first.voiceNum());
-    slur->setx1(start.x);
-    slur->sety1(start.y);
-    slur->setx2(apex.x);
-    slur->sety2(apex.y);
-    slur->setx3(end.x);
-    slur->sety3(end.y);
-    if (score.preferences().getSlurType() != 0)
-        slur->setIsDottedLine(1);
-    slur->calcOffsets();
-    if (Measure* measure = score.measureMaster().measureAt(first.voiceNum(), first.measureNum()))
-        measure->addImageAt(slur, score.getBeatPosFromXInMeasure(start.x, first.measureNum()));
-    score.undoer().addNextImage(slur);
+    auto slur = Chooser::createAutoSlur(start.x, start.y, apex.x, apex.y, end.x, end.y, first, score);
     setRelDurs(list);
     return slur;
 }

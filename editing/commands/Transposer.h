@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarel {
 
 class ProgramServices;
 class LMImage;
 class LMNote;
+class ScoreView;
 
 // Moves notes by spelled intervals and keeps the transposition panel's choices.
 // Pitches are counted in dorvels, 74 to the octave, so that every spelling from
@@ -77,6 +81,35 @@ public:
     // A new direction swaps the two keys; the interval stays.
     void setTransDirection(int32_t direction);
 
+    // ---- The pitch map (TransposerPitchMap.cpp) -----------------------------------------------
+    // Pairs of pitch classes (C = 0) read from the panel's two fields: entry i of
+    // the from list goes to entry i of the to list; -1 is an empty entry.
+    static constexpr std::size_t mapSize = 13;
+    static constexpr int32_t noClass = -1;
+    using PitchClassList = std::array<int32_t, mapSize>;
+    // Per pair: 1 moves downward, 0 upward.
+    using DirectionRow = std::array<int32_t, mapSize>;
+    // Reads both fields: digits, "a" or "t" for 10 and "b" or "e" for 11; any other
+    // character is skipped. A field of more than 13 classes is refused (false,
+    // the message saying why) and leaves both lists empty.
+    bool parseMaps(std::string_view from, std::string_view to, std::string* message = nullptr);
+    const PitchClassList& mapFrom() const { return m_mapFrom; }
+    const PitchClassList& mapTo() const { return m_mapTo; }
+    // The first pair whose from class is the given one, or -1.
+    int32_t findPC(int32_t pitchClass) const;
+    // The shorter way for every complete pair (downward on a tie); a refused map
+    // leaves the row as it was.
+    bool setDirections(std::string_view from, std::string_view to, DirectionRow& directions,
+        std::string* message = nullptr);
+    // Moves every note of the list whose class the map lists to its target
+    // class in the pair's direction, respelled without double accidentals, in
+    // an "Image Moved" record keeping copies of the list. A refused map changes
+    // nothing and opens no record.
+    bool doPitchMap(std::string_view from, std::string_view to, const DirectionRow& directions,
+        const std::vector<std::shared_ptr<LMImage>>& list, ScoreView& score, std::string* message = nullptr);
+    // The dorvels of an upward distance of 0-11 semitones.
+    static int32_t mapDorvels(int32_t semitones);
+
     static std::string_view intervalName(int32_t index);
     static std::string_view keyName(int32_t index);
 
@@ -87,6 +120,10 @@ private:
     int32_t m_fromKeyValue = cMajorKey;
     int32_t m_toKeyValue = cMajorKey;
     int32_t m_semitone = 0;
+    PitchClassList m_mapFrom = emptyMap();
+    PitchClassList m_mapTo = emptyMap();
+
+    static PitchClassList emptyMap();
 };
 
 }  // namespace tessarel

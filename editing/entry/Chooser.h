@@ -16,7 +16,12 @@
 namespace tessarel {
 
 class EntryContext;
+class AncientStruct;
+class CypherStruct;
+class LMAncient;
 class LMArticulation;
+class LMCypher;
+class LMTab;
 class LMBeam;
 class LMDimText;
 class LMGraphics;
@@ -25,6 +30,7 @@ class LMGraceTolvekNote;
 class LMImage;
 class LMNote;
 class LMRest;
+class LMSlur;
 class LMStaff;
 class LMTolvekNote;
 class LMTuplet;
@@ -335,6 +341,13 @@ public:
     std::shared_ptr<LMImage> createSlur(float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score);
     std::shared_ptr<LMImage> createCurve(
         float x1, float y1, float x2, float y2, float x3, float y3, bool arrow, ScoreView& score);
+    // The slur the editor's commands draw over notes and tablature characters:
+    // through the three points as given (no reordering), on the note's staff,
+    // at its size and in its voice, every point anchored on the system of the
+    // note's measure. Filed in that measure and added to the score's open undo
+    // record, not to a record of its own.
+    static std::shared_ptr<LMSlur> createAutoSlur(
+        float x1, float y1, float x2, float y2, float x3, float y3, const LMImage& note, ScoreView& score);
     // The first whole number the command types; fallback when it types none.
     int32_t commandNumber(int32_t fallback) const;
 
@@ -440,6 +453,49 @@ public:
     std::shared_ptr<LMGraceTolvekNote> createTolvekGraceNoteFromData(int32_t code, NoteData& data, ScoreView& score);
     std::shared_ptr<LMGraceTolvekNote> pasteTolvekGraceNoteFromData(
         const std::shared_ptr<LMNote>& copied, NoteData& data, ScoreView& score);
+
+    // ---- Tablature, early and numbered notes (ChooserSpecialNotations.cpp) ------------------
+    // The rhythm buttons of the tablature panels, index 0-9: note code and dots.
+    static constexpr int32_t tabRhythmCount = 10;
+    static const std::array<int32_t, tabRhythmCount> dulcimerRhythm;
+    static const std::array<int32_t, tabRhythmCount> dulcimerRhythmDots;
+    // Stem placements of the panels: below (voice 2, stem down) and above.
+    static constexpr int32_t tabStemBelow = 1;
+    static constexpr int32_t tabStemAbove = 2;
+    // Staff steps of a string: dulcimer string 1 on the bottom line, each
+    // further string two spaces higher; guitar string 1 on the top line of six.
+    static int32_t dulcimerSteps(int32_t string) { return string * 4 - 4; }
+    static int32_t guitarSteps(int32_t string) { return 12 - 2 * string; }
+    // A tablature character at the cursor of the cursor staff and voice: the
+    // label, string and key, duration (quarters, tuplet applied) and drawing
+    // type; a quarter of its size right of its beat for stem placement 1, half
+    // otherwise. Filed in its measure and recorded as an added image; the next
+    // key starts a new command. nullptr where the cursor names no staff.
+    std::shared_ptr<LMTab> enterDulcimer(int32_t key, int32_t string, std::string_view label, float duration,
+        int32_t stemPlacement, int32_t tabType, ScoreView& score);
+    std::shared_ptr<LMTab> enterGuitar(int32_t key, int32_t string, std::string_view label, float duration,
+        int32_t stemPlacement, int32_t tabType, ScoreView& score);
+    // The silent, headless stem note that carries a character's rhythm at the
+    // cursor, added to the open record. Placements other than 1 and 2 and
+    // rhythm indices outside 0-9 are refused: nullptr, the message saying why.
+    std::shared_ptr<LMNote> enterTabStem(int32_t placement, int32_t rhythm, int32_t steps, float duration,
+        ScoreView& score, std::string* message = nullptr);
+    // An early-notation or numbered note at the cursor: its length is
+    // inTimeOf x duration / tupletValue; recorded, selected alone, and the
+    // cursor moves past it. A numbered note stands 6 steps below the middle
+    // line per vertical position.
+    std::shared_ptr<LMAncient> enterAncient(
+        const AncientStruct& descriptor, float duration, int32_t tupletValue, int32_t inTimeOf, ScoreView& score);
+    std::shared_ptr<LMCypher> enterCypher(const CypherStruct& descriptor, float duration, int32_t tupletValue,
+        int32_t inTimeOf, int32_t verticalPosition, int32_t key, bool durationBar, int32_t noteSize,
+        ScoreView& score);
+    // The western note (tied on as the meter asks) or rest of a numbered or an
+    // early note at its place, added to the open record; answers the first
+    // piece, nullptr for an extender (key -1) or an object of another kind.
+    // An early note spelled with the other accidental than its glyph's is
+    // respelled, with the last note of its tie chain.
+    std::shared_ptr<LMImage> createNewNoteUsing(const LMCypher& source, ScoreView& score);
+    std::shared_ptr<LMImage> createNewNoteFromAncientUsing(const LMImage& source, ScoreView& score);
 
 private:
     // How a note builder of the family differs from the plain one.

@@ -13,11 +13,13 @@
 #include "editing/commands/Editor.h"
 #include "document/EntryContext.h"
 #include "editing/entry/ObjectFactory.h"
+#include "editing/undo/Undoer.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMMoveableBeam.h"
 #include "model/lines/LMMoveableTuplet.h"
+#include "model/lines/LMSlur.h"
 #include "model/lines/LMSlur5.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -311,6 +313,33 @@ std::shared_ptr<LMImage> Chooser::createCurve(
     if (!chooserGraphicsAdd(curve, score))
         return nullptr;
     return curve;
+}
+
+std::shared_ptr<LMSlur> Chooser::createAutoSlur(
+    float x1, float y1, float x2, float y2, float x3, float y3, const LMImage& note, ScoreView& score)
+{
+    auto slur = std::make_shared<LMSlur>();
+    slur->setRoutineCode(LMSlur::slurCode);
+    slur->setQVScore(&score);
+    slur->setImageID(score.nextID());
+    slur->setPointSize(note.pointSize());
+    slur->setStaffAssoc(note.staffAssoc());
+    slur->setMeasureNum(note.measureNum());
+    slur->setVoiceNum(note.voiceNum());
+    slur->setx1(x1);
+    slur->sety1(y1);
+    slur->setx2(x2);
+    slur->sety2(y2);
+    slur->setx3(x3);
+    slur->sety3(y3);
+    if (score.preferences().getSlurType() != 0)
+        slur->setIsDottedLine(1);
+    // Every anchor is found on the system of the note's measure.
+    slur->calcOffsets();
+    if (Measure* measure = score.measureMaster().measureAt(note.voiceNum(), note.measureNum()))
+        measure->addImageAt(slur, score.getBeatPosFromXInMeasure(x1, note.measureNum()));
+    score.undoer().addNextImage(slur);
+    return slur;
 }
 
 // ---- Line graphics over a range ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "model/lines/LMSmartSlur.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMLute.h"
 #include "model/notes/LMNote.h"
 #include "model/text/LMText.h"
 
@@ -239,6 +240,25 @@ void undoKindsMirrorTextFrame(LMImage& live)
 }
 
 // Split lines with their two staves add their row when their kind exists.
+bool undoKindsIsLuteLetter(const LMImage& image)
+{
+    return image.routineCode() == LMLute::luteCode && dynamic_cast<const LMLute*>(&image) != nullptr;
+}
+
+// A lute letter's fret letter belongs to the course line it stands on.
+void undoKindsCopyLuteLetter(const LMImage& source, LMImage& target)
+{
+    auto* letter = dynamic_cast<LMLute*>(&target);
+    if (letter == nullptr)
+        return;
+    const int32_t type = letter->luteType();
+    const int32_t pitch = letter->lutePitch();
+    const float duration = letter->noteDuration();
+    letter->setChar(static_cast<const LMLute&>(source).luteChar());
+    letter->setTypeAndPitchValues(type, pitch);
+    letter->setQVDuration(duration);
+}
+
 constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsNoteWithAccidental, nullptr, nullptr, undoKindsCopyAccidental, nullptr},
     {undoKindsIsNote, nullptr, nullptr, undoKindsCopyExtendedData, nullptr},
@@ -251,6 +271,7 @@ constexpr auto undoObjectKindRows = std::to_array<UndoObjectKinds::Row>({
     {undoKindsIsPointListGraphic, nullptr, nullptr, undoKindsCopyPointList, nullptr},
     {undoKindsIsPedalLine, nullptr, undoKindsCopyPedalStaves, nullptr, nullptr},
     {undoKindsIsText, undoKindsCopyTextFrame, nullptr, nullptr, undoKindsMirrorTextFrame},
+    {undoKindsIsLuteLetter, nullptr, nullptr, undoKindsCopyLuteLetter, nullptr},
 });
 
 void undoKindsCopyPoints(const LMImage& source, LMImage& target)

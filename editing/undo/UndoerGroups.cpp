@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "document/ImageTransfer.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoCursor.h"
 #include "editing/undo/Undoer.h"
@@ -184,17 +185,29 @@ bool Undoer::redoFormTupletProc(const ImageList& images, const ImageList& copies
 bool Undoer::undoTieNotesProc(const ImageList& images, const ImageList& copies)
 {
     runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    // The slurs and ties a tablature command drew are kept in its record's
+    // removed list: undo takes them out of their measures.
+    if (const UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr) {
+        setEraseRectInScore(record->removedList());
+        ImageTransfer::extractImages(*m_score, record->removedList());
+    }
     return true;
 }
 
 bool Undoer::redoTieNotesProc(const ImageList& images, const ImageList& copies)
 {
-    return undoTieNotesProc(images, copies);
+    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    if (const UndoRecord* record = undoObject(); record != nullptr && m_score != nullptr) {
+        ImageTransfer::reinstateImages(*m_score, record->removedList());
+        setEraseRectInScore(record->removedList());
+    }
+    return true;
 }
 
 bool Undoer::undoRemoveTieProc(const ImageList& images, const ImageList& copies)
 {
-    return undoTieNotesProc(images, copies);
+    runGroupFrame(images, [&] { undoerGroupsExchangeAll(*this, images, copies, &Undoer::replaceTieInWith); });
+    return true;
 }
 
 bool Undoer::redoRemoveTieProc(const ImageList& images, const ImageList& copies)

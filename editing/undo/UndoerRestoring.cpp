@@ -15,7 +15,9 @@
 #include "model/core/Utilities.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMCypher.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/LMTab.h"
 #include "model/notes/LMRest.h"
 #include "model/pages/SystemTimeSig.h"
 #include "model/signs/LMTimeSig.h"
@@ -216,6 +218,42 @@ void Undoer::replaceTupletInWith(LMImage& live, LMImage& copy)
 
 void Undoer::replaceTieInWith(LMImage& live, LMImage& copy)
 {
+    // A tablature tie or slur changes what the characters sound, not links.
+    if (live.routineCode() == LMTab::tabCode) {
+        auto* liveTab = dynamic_cast<LMTab*>(&live);
+        auto* copyTab = dynamic_cast<LMTab*>(&copy);
+        if (liveTab == nullptr || copyTab == nullptr)
+            return;
+        const float duration = liveTab->noteDuration();
+        const float played = liveTab->relDur();
+        liveTab->setQVDuration(copyTab->noteDuration());
+        liveTab->setRelDuration(copyTab->relDur());
+        copyTab->setQVDuration(duration);
+        copyTab->setRelDuration(played);
+        return;
+    }
+    if (live.routineCode() == RoutineCode::Cypher) {
+        auto* liveCypher = dynamic_cast<LMCypher*>(&live);
+        auto* copyCypher = dynamic_cast<LMCypher*>(&copy);
+        if (liveCypher == nullptr || copyCypher == nullptr)
+            return;
+        LMCypher* const to = liveCypher->tiedTo();
+        LMCypher* const from = liveCypher->tiedFrom();
+        const bool starts = liveCypher->startsTie();
+        const bool ends = liveCypher->endsTie();
+        const bool dashed = liveCypher->dottedTie();
+        liveCypher->setTiedTo(copyCypher->tiedTo());
+        liveCypher->setTiedFrom(copyCypher->tiedFrom());
+        liveCypher->setStartsTie(copyCypher->startsTie());
+        liveCypher->setEndsTie(copyCypher->endsTie());
+        liveCypher->setDottedTie(copyCypher->dottedTie());
+        copyCypher->setTiedTo(to);
+        copyCypher->setTiedFrom(from);
+        copyCypher->setStartsTie(starts);
+        copyCypher->setEndsTie(ends);
+        copyCypher->setDottedTie(dashed);
+        return;
+    }
     if (!isAnyNote(live.routineCode()))
         return;
     auto* liveNote = dynamic_cast<LMNote*>(&live);

@@ -28,9 +28,11 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/measures/MeasureNumber.h"
 #include "model/measures/RBMarker.h"
+#include "model/notes/AncientStruct.h"
 #include "model/notes/CypherStruct.h"
 #include "model/notes/CypherSymbol.h"
 #include "model/notes/LMChord.h"
+#include "model/notes/LMAncient.h"
 #include "model/notes/LMCypher.h"
 #include "model/notes/LMGraceChord.h"
 #include "model/notes/LMGraceNote.h"
@@ -163,6 +165,8 @@ void registerModelClasses(ClassRegistry& registry)
     CypherStruct::registerClass(registry);
     LMTab::registerClass(registry);
     LMCypher::registerClass(registry);
+    AncientStruct::registerClass(registry);
+    LMAncient::registerClass(registry);
     LMFwdText::registerClass(registry);
     LMPFwdText::registerClass(registry);
     LMGFwdText::registerClass(registry);

@@ -12,6 +12,7 @@ class LMGraceChord;
 class LMTolvekNote;
 class LMGraceTolvekNote;
 class LMLute;
+class LMAncient;
 class LMRest;
 class LMBeam;
 class LMSubBeam;
