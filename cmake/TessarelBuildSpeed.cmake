@@ -113,6 +113,7 @@ set(TESSAREL_UNITY_SKIP
   LMChordShifts.cpp     # accidentalFollowsKey, also in MeasureQueries.cpp
   LMNoteDrawing.cpp     # canvasColor, also in LMImageDrawing.cpp
   SystemButtons.cpp     # handleHalf, also in Page.cpp
+  GuidoScoreWriter.cpp  # hairpinCode, also in MusicXMLScoreWriterVoices.cpp
   LMStaffDrawing.cpp)   # setBlack, also in SystemDrawing.cpp
 
 # Usage: tessarel_use_unity(target [batch size]); the core's size by default.

@@ -13,6 +13,7 @@
 #include "editing/commands/Editor.h"
 #include "document/EntryContext.h"
 #include "editing/entry/ObjectFactory.h"
+#include "editing/undo/Undoer.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMFreeGraphic.h"
 #include "model/lines/LMGraphics.h"
@@ -225,6 +226,34 @@ std::shared_ptr<LMImage> Chooser::createMRest(float x1, float y1, float x2, floa
     // A sign for no measures, or fewer, would say nothing; it counts one.
     if (auto* graphic = dynamic_cast<LMGraphics*>(sign.get()))
         graphic->setNumber(std::max(commandNumber(1), 1));
+    return sign;
+}
+
+std::shared_ptr<LMGraphics> Chooser::buildMRestInScore(ScoreView& score, float x1, float y1, float x2, float y2,
+    int32_t count, float size, float b1, float b2, int32_t m1, int32_t m2)
+{
+    LMStaff* staff = score.closestStaff(y1);
+    if (staff == nullptr)
+        return nullptr;
+    auto sign = std::make_shared<LMGraphics>(LMGraphics::measureRestCode);
+    sign->setPointSize(size);
+    sign->setQVScore(&score);
+    sign->setImageID(score.nextID());
+    sign->setStaffAssoc(staff);
+    sign->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
+    sign->setCoords(x1, y1, x2, y2);
+    sign->setMeasureNum(m1);
+    sign->setMeasureNum2(m2);
+    sign->setBeatPos(b1);
+    sign->setBeatPos2(b2);
+    sign->setNumber(count);
+    sign->countSteps();
+    sign->countSteps2();
+    Measure* home = score.measureMaster().measureAt(sign->voiceNum(), m1);
+    if (home == nullptr)
+        return nullptr;
+    home->addImageAt(sign, b1);
+    score.undoer().addNextImage(sign);
     return sign;
 }
 
