@@ -51,6 +51,8 @@ public:
     static constexpr int32_t showTimeSignature = 43;
     static constexpr int32_t hideTimeSignature = 44;
     static constexpr int32_t pasteOver = 47;
+    // Objects moved into another voice of their staff.
+    static constexpr int32_t switchVoice = 73;
     // Multi-measure rests built over a range (91), and the way back (92).
     static constexpr int32_t buildMeasureRests = 91;
     static constexpr int32_t removeMeasureRests = 92;
