@@ -25,6 +25,7 @@ namespace tessarel {
 class DefaultsStore;
 class DocumentController;
 class Drawer;
+class Extracter;
 class FileDialogs;
 class FontFinder;
 class QuickScoreController;
@@ -143,6 +144,17 @@ public:
     ScoreView& createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount);
     // An empty score of one page size (points) for an extracted part; not shown.
     ScoreView& createPartDocument(float width, float height);
+    // A part whose pages and music are built: made ready for display and shown.
+    ScoreView& presentPart(ScoreView& part);
+    // A score's window closes through its normal path (a changed score asks first).
+    void closeScore(ScoreView& score)
+    {
+        if (m_host)
+            m_host->performClose(score);
+    }
+    // The part extracter and its panel's values, made on first use (the
+    // documents must be set).
+    Extracter& extracter();
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -543,6 +555,7 @@ private:
     // autosave tick is told once.
     std::vector<std::string> m_toldReasons;
     std::shared_ptr<QuickScoreController> m_quickScoreController;
+    std::unique_ptr<Extracter> m_extracter;
 };
 
 }  // namespace tessarel
