@@ -21,6 +21,7 @@
 #include "model/notes/LMNote.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "platform/RoutineCodes.h"
 #include "settings/PartExtractionSettings.h"
 #include "settings/SetupController.h"
 
@@ -42,6 +43,8 @@ struct ExtractSource {
         dialog.setMeasuresPerSystem(perSystem);
         dialog.setPageSize(612.0f, 72.0f * 4.0f + 120.0f * static_cast<float>(systems * staves));
         dialog.setMeter(4, 4);
+        for (int32_t staff = 0; staff < staves; ++staff)
+            dialog.setClef(staff, RoutineCode::TrebleClef);
         score.initVars();
         score.createAllPages(dialog);
     }
