@@ -19,18 +19,6 @@
 
 namespace tessarel {
 
-namespace {
-
-constexpr int32_t extracterNumberedNote = 485;
-
-bool extracterIsContent(const LMImage& image)
-{
-    const int32_t code = image.routineCode();
-    return isAnyNote(code) || code == extracterNumberedNote || isATextImage(code);
-}
-
-}  // namespace
-
 Extracter::Extracter(Controller& controller, DocumentController& documents)
     : m_controller(controller), m_documents(documents)
 {
@@ -131,34 +119,7 @@ int32_t Extracter::multMeasureCompression(ScoreView& part, int32_t staff)
     if (!m_controls.exCompressRestsOutlet)
         return 0;
     Editor editor;
-    MeasureRests rests(editor, m_controller.formatter(), part);
-    const MeasureMaster& store = part.measureMaster();
-    int32_t runs = 0;
-    int32_t start = -1;
-    int32_t end = -1;
-    const auto close = [&] {
-        if (start >= 0 && end >= 0) {
-            rests.compressMRestIn(start, end, staff);
-            ++runs;
-        }
-        start = end = -1;
-    };
-    for (int32_t m = 0; m < store.measureCount(); ++m) {
-        bool content = false;
-        for (int32_t voice = staff * Score::voicesPerStaff;
-             !content && voice < (staff + 1) * Score::voicesPerStaff && voice < store.voiceCount(); ++voice)
-            if (const Measure* held = store.measureAt(voice, m))
-                content = std::any_of(held->noteList().begin(), held->noteList().end(),
-                    [](const auto& image) { return image && extracterIsContent(*image); });
-        if (content)
-            close();
-        else if (start < 0)
-            start = m;
-        else
-            end = m;
-    }
-    close();
-    return runs;
+    return MeasureRests(editor, m_controller.formatter(), part).compressEmptyRunsOn(staff);
 }
 
 void Extracter::saveOrMiniaturize(ScoreView& source, ScoreView& part)

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "app/DocumentController.h"
+#include "app/Extracter.h"
 #include "document/files/Autosave.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
@@ -55,6 +56,7 @@
 #include "views/QtMusicFontAlert.h"
 #include "platform/text/RichText.h"
 #include "views/panels/ErrorCheckPanel.h"
+#include "views/panels/ExtractPanel.h"
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/TextLibraryPanel.h"
@@ -592,6 +594,10 @@ void QVApp::registerPanels()
     });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
     m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
+    m_panels->registerPanel(ShellPanel::Extraction, [this] {
+        return static_cast<QWidget*>(new ExtractPanel(
+            m_controller->extracter().controls(), [this] { m_controller->extracter().doExtract(); }));
+    });
 }
 
 InfoPanel* QVApp::getInfoPanel()

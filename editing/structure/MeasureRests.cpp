@@ -27,6 +27,14 @@ bool measureRestsIsSign(const LMImage& image)
     return image.routineCode() == LMGraphics::measureRestCode;
 }
 
+constexpr int32_t measureRestsNumberedNote = 485;
+
+bool measureRestsIsContent(const LMImage& image)
+{
+    const int32_t code = image.routineCode();
+    return isAnyNote(code) || code == measureRestsNumberedNote || isATextImage(code);
+}
+
 }  // namespace
 
 MeasureRests::MeasureRests(Editor& editor, Formatter& formatter, ScoreView& score)
@@ -153,6 +161,43 @@ void MeasureRests::buildWholeRest(int32_t measure, int32_t gStaffNum)
         for (const auto& image : held->noteList())
             if (image && isAnyRest(image->routineCode()))
                 m_score.undoer().addNextImage(image);
+}
+
+bool MeasureRests::measureHasContent(int32_t measure, int32_t gStaffNum) const
+{
+    const MeasureMaster& store = m_score.measureMaster();
+    for (int32_t voice = gStaffNum * Score::voicesPerStaff;
+         voice < (gStaffNum + 1) * Score::voicesPerStaff && voice < store.voiceCount(); ++voice)
+        if (const Measure* held = store.measureAt(voice, measure))
+            for (const auto& image : held->noteList())
+                if (image && measureRestsIsContent(*image))
+                    return true;
+    return false;
+}
+
+int32_t MeasureRests::compressEmptyRunsOn(int32_t gStaffNum)
+{
+    int32_t runs = 0;
+    int32_t start = -1;
+    int32_t end = -1;
+    const auto close = [&] {
+        if (start >= 0 && end >= 0) {
+            compressMRestIn(start, end, gStaffNum);
+            ++runs;
+        }
+        start = end = -1;
+    };
+    const int32_t count = m_score.measureMaster().measureCount();
+    for (int32_t m = 0; m < count; ++m) {
+        if (measureHasContent(m, gStaffNum))
+            close();
+        else if (start < 0)
+            start = m;
+        else
+            end = m;
+    }
+    close();
+    return runs;
 }
 
 void MeasureRests::formatSystemOf(int32_t measure)

@@ -51,6 +51,12 @@ public:
     void buildMRest(int32_t first, int32_t last, const System& system, int32_t gStaffNum);
     // A whole-measure rest in the staff's first voice.
     void buildWholeRest(int32_t measure, int32_t gStaffNum);
+    // Every run of two or more measures whose voices on global staff g hold
+    // no note, numbered note or text (rests do not count) compressed, an
+    // empty run at the end too. The number of runs.
+    int32_t compressEmptyRunsOn(int32_t gStaffNum);
+    // Whether a measure of the staff holds music for the rule above.
+    bool measureHasContent(int32_t measure, int32_t gStaffNum) const;
 
     // ---- Expanding -------------------------------------------------------------------------
     // The selected signs' runs expanded and the signs removed; with no

@@ -1,4 +1,5 @@
 #include "app/Extracter.h"
+#include "app/PartActions.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,12 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/pages/LMSystemBrace.h"
+#include "model/signs/LMBrace.h"
 #include "model/staves/LMStaff.h"
 #include "model/text/LMText.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
 #include "platform/DefaultsStore.h"
 #include "settings/SetupController.h"
 
@@ -231,6 +236,56 @@ TEST(Extracter, APartSavedAndReopenedKeepsItsBytes)
     ASSERT_NE(reopened, nullptr);
     ASSERT_TRUE(shell.documents.saveTessarel(*reopened->score, first));
     EXPECT_EQ(extracterFileBytes(first), saved);
+}
+
+// Brace staves typed 1 and 2 join staves 0 and 1; a scope tag of 2 reaches
+// every later system as 1 does; with change-this-brace on, a button changes
+// the brace at the cursor's staff and adds none.
+TEST(PartActions, BracesFromThePanesControls)
+{
+    ExtractShell shell;
+    PartActions actions(shell.controller, shell.documents);
+    ScoreView& score = *shell.source;
+    score.setCursor(0, 4);
+    score.setGStaffNumber(0);
+    const auto braces = [&](int32_t system) { return score.systemAt(system)->brace().braceList().size(); };
+    const std::size_t before = braces(0);
+    actions.braceWhereOutlet = 2;
+    actions.braceStartOutlet = 1;
+    actions.braceEndOutlet = 2;
+    actions.addBrace(1);
+    for (int32_t system = 1; system < 3; ++system) {
+        SCOPED_TRACE(system);
+        ASSERT_EQ(braces(system), before + 1);
+        EXPECT_EQ(score.systemAt(system)->brace().braceList().back()->startStaff(), 0);
+        EXPECT_EQ(score.systemAt(system)->brace().braceList().back()->endStaff(), 1);
+    }
+    EXPECT_EQ(braces(0), before);
+
+    actions.changeThisBraceOutlet = true;
+    actions.braceWhereOutlet = 0;
+    actions.addBrace(4);
+    EXPECT_EQ(braces(1), before + 1);
+    EXPECT_EQ(score.systemAt(1)->brace().braceList().back()->routineCode(), LMSystemBrace::braceConvert(4));
+}
+
+// The measure-rest action builds on the marked range only when it is complete.
+TEST(PartActions, MeasureRestsOnTheMarkedRange)
+{
+    ExtractShell shell;
+    PartActions actions(shell.controller, shell.documents);
+    ScoreView& score = *shell.source;
+    PageDisplay* display = shell.documents.displayOf(&score);
+    ASSERT_NE(display, nullptr);
+    display->selectionDisplay().rangeMarks() = {1, 0, 0.0f, 2, 0, 0.0f};
+    score.setEditMode(4);
+    actions.measureRests();
+    const auto signs = ExtractShell::signs(score, 0);
+    EXPECT_EQ(signs, (std::vector<std::pair<int32_t, int32_t>> {{1, 2}}));
+    EXPECT_EQ(score.editMode(), 0);
+    score.setCursor(0, 1);
+    actions.expandMeasureRests();
+    EXPECT_TRUE(ExtractShell::signs(score, 0).empty());
 }
 
 }  // namespace tessarel
