@@ -5,6 +5,7 @@
 
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
+#include "app/PartActions.h"
 #include "app/FileDialogs.h"
 #include "document/ScoreSetupCopy.h"
 #include "document/ScoreView.h"
@@ -271,6 +272,13 @@ Extracter& Controller::extracter()
     if (!m_extracter)
         m_extracter = std::make_unique<Extracter>(*this, *m_documents);
     return *m_extracter;
+}
+
+PartActions& Controller::partActions()
+{
+    if (!m_partActions)
+        m_partActions = std::make_unique<PartActions>(*this, *m_documents);
+    return *m_partActions;
 }
 
 ScoreView& Controller::presentPart(ScoreView& part)

@@ -26,6 +26,7 @@ class DefaultsStore;
 class DocumentController;
 class Drawer;
 class Extracter;
+class PartActions;
 class FileDialogs;
 class FontFinder;
 class QuickScoreController;
@@ -155,6 +156,8 @@ public:
     // The part extracter and its panel's values, made on first use (the
     // documents must be set).
     Extracter& extracter();
+    // The brace, measure-rest and voice clean-up actions on the main score.
+    PartActions& partActions();
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -556,6 +559,7 @@ private:
     std::vector<std::string> m_toldReasons;
     std::shared_ptr<QuickScoreController> m_quickScoreController;
     std::unique_ptr<Extracter> m_extracter;
+    std::unique_ptr<PartActions> m_partActions;
 };
 
 }  // namespace tessarel

@@ -117,6 +117,18 @@ std::size_t partActionsCleanup(ScoreView* score, Command command)
 
 }  // namespace
 
+bool PartActions::showPartCleanup()
+{
+    PanelHost* panels = m_controller.panelHost();
+    if (panels == nullptr)
+        return false;
+    if (panels->isPanelVisible(ShellPanel::PartCleanup)) {
+        panels->hidePanel(ShellPanel::PartCleanup);
+        return true;
+    }
+    return panels->showPanel(ShellPanel::PartCleanup);
+}
+
 std::size_t PartActions::removeVoice2()
 {
     return partActionsCleanup(main(), [](PartCleanup& cleanup, ScoreView& score) { return cleanup.removeVoice2(score); });

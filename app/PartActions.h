@@ -46,6 +46,9 @@ public:
     void expandMeasureRests();
 
     // ---- Voices ----------------------------------------------------------------------------
+    // The part clean-up panel: shown and brought to the front, or hidden when
+    // it is visible. False when the program has no such panel.
+    bool showPartCleanup();
     std::size_t removeVoice2();
     std::size_t removeVoice3();
     std::size_t convertToVoice1();

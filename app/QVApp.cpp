@@ -19,6 +19,7 @@
 
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
+#include "app/PartActions.h"
 #include "document/files/Autosave.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
@@ -57,6 +58,7 @@
 #include "platform/text/RichText.h"
 #include "views/panels/ErrorCheckPanel.h"
 #include "views/panels/ExtractPanel.h"
+#include "views/panels/PartCleanupPanel.h"
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/TextLibraryPanel.h"
@@ -598,6 +600,8 @@ void QVApp::registerPanels()
         return static_cast<QWidget*>(new ExtractPanel(
             m_controller->extracter().controls(), [this] { m_controller->extracter().doExtract(); }));
     });
+    m_panels->registerPanel(ShellPanel::PartCleanup,
+        [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_controller->partActions())); });
 }
 
 InfoPanel* QVApp::getInfoPanel()

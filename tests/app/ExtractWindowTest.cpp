@@ -6,6 +6,7 @@
 
 #include "app/Controller.h"
 #include "app/Extracter.h"
+#include "app/PartActions.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "model/measures/MeasureMaster.h"
@@ -62,6 +63,12 @@ TEST(ExtractWindowTest, ExtractOpensASecondWindowWithThePart)
         noted = noted || isAnyNote(image->routineCode());
     EXPECT_TRUE(noted);
     EXPECT_TRUE(part->dirty());
+
+    // The clean-up panel toggles from its action.
+    EXPECT_TRUE(app.controller().partActions().showPartCleanup());
+    EXPECT_TRUE(app.controller().panelHost()->isPanelVisible(ShellPanel::PartCleanup));
+    EXPECT_TRUE(app.controller().partActions().showPartCleanup());
+    EXPECT_FALSE(app.controller().panelHost()->isPanelVisible(ShellPanel::PartCleanup));
 }
 
 }  // namespace
