@@ -34,6 +34,7 @@ public:
     void doExtract();
 
     QComboBox* exPaperOutlet() const { return m_paper; }
+    QRadioButton* exPortraitButton() const { return m_portrait; }
     QRadioButton* exLandscapeButton() const { return m_landscape; }
     QSlider* exPrintSlider() const { return m_reduction; }
     QLabel* exPageSizeLabel() const { return m_pageSize; }
