@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/DocumentController.h"
+#include "app/Extracter.h"
+#include "app/PartActions.h"
 #include "app/FileDialogs.h"
 #include "document/ScoreSetupCopy.h"
 #include "document/ScoreView.h"
@@ -263,6 +265,27 @@ ScoreView& Controller::createPartDocument(float width, float height)
     DocumentController::Document& document = m_documents->newEmptyDocument(width, height);
     document.score->calcScoreDurations();
     return *document.score;
+}
+
+Extracter& Controller::extracter()
+{
+    if (!m_extracter)
+        m_extracter = std::make_unique<Extracter>(*this, *m_documents);
+    return *m_extracter;
+}
+
+PartActions& Controller::partActions()
+{
+    if (!m_partActions)
+        m_partActions = std::make_unique<PartActions>(*this, *m_documents);
+    return *m_partActions;
+}
+
+ScoreView& Controller::presentPart(ScoreView& part)
+{
+    if (DocumentController::Document* document = m_documents->documentOf(&part))
+        m_documents->prepareForDisplay(*document);
+    return present(part);
 }
 
 // ---- Document size -------------------------------------------------------------------------

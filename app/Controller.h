@@ -27,6 +27,8 @@ namespace tessarel {
 class DefaultsStore;
 class DocumentController;
 class Drawer;
+class Extracter;
+class PartActions;
 class FileDialogs;
 class FontFinder;
 class QuickScoreController;
@@ -145,6 +147,19 @@ public:
     ScoreView& createDocumentAndSave(const std::filesystem::path& path, int32_t staffCount);
     // An empty score of one page size (points) for an extracted part; not shown.
     ScoreView& createPartDocument(float width, float height);
+    // A part whose pages and music are built: made ready for display and shown.
+    ScoreView& presentPart(ScoreView& part);
+    // A score's window closes through its normal path (a changed score asks first).
+    void closeScore(ScoreView& score)
+    {
+        if (m_host)
+            m_host->performClose(score);
+    }
+    // The part extracter and its panel's values, made on first use (the
+    // documents must be set).
+    Extracter& extracter();
+    // The brace, measure-rest and voice clean-up actions on the main score.
+    PartActions& partActions();
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -635,6 +650,8 @@ private:
     int32_t m_density = 25;
     PageLayoutFields m_pageLayout;
     StaffSpacingTable m_staffSpacing;
+    std::unique_ptr<Extracter> m_extracter;
+    std::unique_ptr<PartActions> m_partActions;
 };
 
 }  // namespace tessarel

@@ -21,6 +21,8 @@
 #include <QWheelEvent>
 
 #include "app/DocumentController.h"
+#include "app/Extracter.h"
+#include "app/PartActions.h"
 #include "document/files/Autosave.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
@@ -67,6 +69,8 @@
 #include "views/QtMusicFontAlert.h"
 #include "platform/text/RichText.h"
 #include "views/panels/ErrorCheckPanel.h"
+#include "views/panels/ExtractPanel.h"
+#include "views/panels/PartCleanupPanel.h"
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/TextLibraryPanel.h"
@@ -641,6 +645,11 @@ void QVApp::registerPanels()
         if (auto* panel = qobject_cast<OverviewPanel*>(m_panels->panel(ShellPanel::Overview)))
             score != nullptr ? panel->overView()->updateView(score) : panel->overView()->update();
     });
+    m_panels->registerPanel(ShellPanel::Extraction, [this] {
+        return static_cast<QWidget*>(new ExtractPanel(
+            m_controller->extracter().controls(), [this] { m_controller->extracter().doExtract(); }));
+    m_panels->registerPanel(ShellPanel::PartCleanup,
+        [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_controller->partActions())); });
 }
 
 InfoPanel* QVApp::getInfoPanel()

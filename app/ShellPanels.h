@@ -33,6 +33,9 @@ enum class ShellPanel {
     // The object-information panel of the selected objects.
     ImageInfo,
     ErrorCheck,
+    // The part clean-up panel: which note of each chord stays, and the voice
+    // and staff-transfer commands.
+    PartCleanup,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

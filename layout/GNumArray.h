@@ -28,6 +28,7 @@ public:
     // filled run; 0 when a = b; -1 when b is not in the run or a does not follow it.
     int32_t calcNewStaffFrom(int32_t a, int32_t b) const;
     int32_t at(int32_t index) const;
+    int32_t getGNumArrayAt(int32_t index) const { return at(index); }
 
 private:
     std::array<int32_t, size> m_entries;

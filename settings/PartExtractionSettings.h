@@ -16,6 +16,10 @@ struct PartExtractionSettings {
     // systems take measures until they hold that many.
     double exDensity = 0.0;
     bool exCompressRests = false;
+    // The fewest objects a measure counts for when the systems are filled
+    // (an empty measure still takes room); an empty measure counts 1 when its
+    // rests are to be compressed.
+    int32_t emptyMeasures = 0;
 };
 
 }  // namespace tessarel

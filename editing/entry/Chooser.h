@@ -331,6 +331,12 @@ public:
     // A measure-rest sign (147, or 157 when fixed) counting the measures the
     // command types, one when it types none.
     std::shared_ptr<LMImage> createMRest(float x1, float y1, float x2, float y2, bool fixed, ScoreView& score);
+    // The sign of a built multi-measure rest: code 147 from (x1, y1) to (x2, y2)
+    // over measures m1..m2 (beats b1, b2), numbered `count`, on the staff
+    // nearest y1 in its first voice, put into measure m1 and the open record.
+    // Null when no staff or measure is there.
+    static std::shared_ptr<LMGraphics> buildMRestInScore(ScoreView& score, float x1, float y1, float x2, float y2,
+        int32_t count, float size, float b1, float b2, int32_t m1, int32_t m2);
     // A free-standing beam with the number of beams the command types.
     std::shared_ptr<LMImage> createMoveableBeam(float x1, float y1, float x2, float y2, ScoreView& score);
     // A free-standing tuplet bracket of the window's tuplet (3 in the time of 2

@@ -230,6 +230,34 @@ std::shared_ptr<LMImage> Chooser::createMRest(float x1, float y1, float x2, floa
     return sign;
 }
 
+std::shared_ptr<LMGraphics> Chooser::buildMRestInScore(ScoreView& score, float x1, float y1, float x2, float y2,
+    int32_t count, float size, float b1, float b2, int32_t m1, int32_t m2)
+{
+    LMStaff* staff = score.closestStaff(y1);
+    if (staff == nullptr)
+        return nullptr;
+    auto sign = std::make_shared<LMGraphics>(LMGraphics::measureRestCode);
+    sign->setPointSize(size);
+    sign->setQVScore(&score);
+    sign->setImageID(score.nextID());
+    sign->setStaffAssoc(staff);
+    sign->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff);
+    sign->setCoords(x1, y1, x2, y2);
+    sign->setMeasureNum(m1);
+    sign->setMeasureNum2(m2);
+    sign->setBeatPos(b1);
+    sign->setBeatPos2(b2);
+    sign->setNumber(count);
+    sign->countSteps();
+    sign->countSteps2();
+    Measure* home = score.measureMaster().measureAt(sign->voiceNum(), m1);
+    if (home == nullptr)
+        return nullptr;
+    home->addImageAt(sign, b1);
+    score.undoer().addNextImage(sign);
+    return sign;
+}
+
 std::shared_ptr<LMImage> Chooser::createMoveableBeam(float x1, float y1, float x2, float y2, ScoreView& score)
 {
     auto beam = std::make_shared<LMMoveableBeam>();

@@ -167,8 +167,10 @@ void MeasureMover::stretchMeasureRests(int32_t first, int32_t last)
                 || (sign->routineCode() != LMGraphics::measureRestCode
                     && sign->routineCode() != LMGraphics::fixedMeasureRestCode))
                 continue;
+            // The sign ends where its new last measure's last beat starts.
             sign->setMeasureNum2(last);
-            sign->setBeatPos2(end->fullBeats());
+            sign->setBeatPos2(static_cast<float>(end->numBeats()) - 1.0f);
+            sign->setX2FromBeatPos();
         }
     }
 }

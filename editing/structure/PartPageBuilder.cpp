@@ -153,9 +153,9 @@ int32_t PartPageBuilder::densityTarget() const
 int32_t PartPageBuilder::countImagesInMeasureIn(
     int32_t measure, int32_t staves, const ScoreView& source, bool compressRests) const
 {
-    (void)compressRests;
     int32_t most = 0;
-    for (int32_t i = 0; i < staves && i < GNumArray::size; ++i) {
+    const bool inScore = measure >= 0 && measure < source.measureMaster().measureCount();
+    for (int32_t i = 0; inScore && i < staves && i < GNumArray::size; ++i) {
         const int32_t g = m_table.at(i);
         if (g < 0)
             break;
@@ -170,7 +170,10 @@ int32_t PartPageBuilder::countImagesInMeasureIn(
         }
         most = std::max(most, count);
     }
-    return most;
+    // A run of empty measures becomes one rest of little width when compressed.
+    if (most == 0 && compressRests)
+        return 1;
+    return std::max(most, m_settings.emptyMeasures);
 }
 
 int32_t PartPageBuilder::calcLineDensity(int32_t firstMeasure, const InfoList& measures, const ScoreView& source) const

@@ -46,7 +46,8 @@ public:
     int32_t calcLineDensity(int32_t firstMeasure, const InfoList& measures, const ScoreView& source) const;
     int32_t calcLineDensityMult(int32_t firstMeasure, const InfoList& measures, const SourceList& sources) const;
     // The most notes, rests and numbered-notation notes any extracted staff
-    // holds in a source measure.
+    // holds in a source measure, at least the settings' emptyMeasures; an
+    // empty measure counts 1 when its rests are compressed.
     int32_t countImagesInMeasureIn(int32_t measure, int32_t staves, const ScoreView& source, bool compressRests) const;
 
     float addSystemToPart(Page& page, int32_t firstMeasure, int32_t count, const InfoList& measures, float y);

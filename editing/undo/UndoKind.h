@@ -51,6 +51,11 @@ public:
     static constexpr int32_t showTimeSignature = 43;
     static constexpr int32_t hideTimeSignature = 44;
     static constexpr int32_t pasteOver = 47;
+    // Objects moved into another voice of their staff.
+    static constexpr int32_t switchVoice = 73;
+    // Multi-measure rests built over a range (91), and the way back (92).
+    static constexpr int32_t buildMeasureRests = 91;
+    static constexpr int32_t removeMeasureRests = 92;
     static constexpr int32_t removeGraphicClefs = 94;
     // Pedal-line changes: markers removed (165), a marker added (167), the type (169); each with its redo.
     static constexpr int32_t removePedalMarkers = 165;

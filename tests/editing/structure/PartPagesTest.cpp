@@ -110,6 +110,28 @@ TEST(PartPages, CountsTheFullestExtractedStaffOnly)
     EXPECT_EQ(e.builder().countImagesInMeasureIn(0, 2, e.source.score, false), 5);
 }
 
+// An empty measure counts as the panel's minimum, or as one object when its
+// rests are to be compressed; a full one counts its notes; a measure past the
+// score counts as empty.
+TEST(PartPages, EmptyMeasuresCountTheMinimumOrOneWhenCompressed)
+{
+    struct Case {
+        int32_t measure;
+        int32_t minimum;
+        bool compress;
+        int32_t counted;
+    };
+    for (const Case& c : std::vector<Case> {{1, 3, false, 3}, {1, 3, true, 1}, {0, 3, true, 5}, {0, 9, false, 9},
+             {99, 2, false, 2}, {99, 2, true, 1}}) {
+        SCOPED_TRACE(c.measure * 100 + c.minimum * 10 + (c.compress ? 1 : 0));
+        Extraction e;
+        e.settings.emptyMeasures = c.minimum;
+        e.fill(0, 5, 1);
+        e.prepare();
+        EXPECT_EQ(e.builder().countImagesInMeasureIn(c.measure, 2, e.source.score, c.compress), c.counted);
+    }
+}
+
 TEST(PartPages, SeveralSourcesAreCountedInTheirOwnMeasures)
 {
     Extraction e;
