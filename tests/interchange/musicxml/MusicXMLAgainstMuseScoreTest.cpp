@@ -116,9 +116,11 @@ const KnownDifference knownDifferences[] = {
     {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "quarter tones, as 01d"},
     {"03ab-Rhythm-Durations.xml", "notes longer than a whole and without type: the GMN reader's lengths"},
     {"21e-Chords-PickupMeasures.xml", "no time signature: no bars are written; MuseScore takes 4/4"},
-    {"23c-Tuplet-Display-NonStandard.xml",
-        "a bracket showing another ratio than its notes' lengths (5:7 over triplets): the GMN reader times the notes by the shown ratio"},
-    {"23a-Tuplets.xml", "a 7:3 eighth (*3/28) read as 2/7 by the GMN reader; MuseScore's own list differs in 4:2"},
+    // Measure 2 holds four quarters under <time-modification> 4:2, each of
+    // <duration> 42 at 84 divisions: "the duration in divisions" makes each
+    // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's
+    // own list say, while that list gives each a length of 1.
+    {"23a-Tuplets.xml", "MuseScore lists the 4:2 quarters of measure 2 a quarter long, overlapping in one voice"},
     {"24a-GraceNotes.xml", "grace notes: the GMN reader reads grace ranges as ordinary notes"},
     {"24b-ChordAsGraceNote.xml", "grace notes, as 24a"},
     {"24c-GraceNote-MeasureEnd.xml", "grace notes, as 24a"},
