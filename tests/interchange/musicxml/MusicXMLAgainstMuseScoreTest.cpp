@@ -49,15 +49,51 @@ std::string normalisedLine(const std::string& line)
            "\t" + key + "\t" + tie;
 }
 
-void listNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info, std::vector<std::string>& lines)
+// One note as the lists give it, before grace notes take their main note's onset.
+struct ListedNote {
+    int32_t staff;
+    int32_t measure;
+    float onset;
+    float duration;
+    int32_t key;
+    const char* tie;
+    bool grace;
+};
+
+ListedNote listedNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info)
 {
     const float onset = info != nullptr ? info->realBeat(note.beatPos()) : note.beatPos();
     const bool starts = note.tiedTo() != nullptr;
     const bool stops = note.tiedFrom() != nullptr;
     const char* tie = starts && stops ? "both" : starts ? "start" : stops ? "stop" : "-";
-    const float duration = isAGraceNote(note.routineCode()) ? 0.0f : note.noteDuration();
-    lines.push_back(std::to_string(voice / 3 + 1) + "\t" + std::to_string(measure + 1) + "\t" + listedNumber(onset) +
-                    "\t" + listedNumber(duration) + "\t" + std::to_string(note.keyNote()) + "\t" + tie);
+    const bool grace = isAGraceNote(note.routineCode());
+    return {voice / 3 + 1, measure + 1, onset, grace ? 0.0f : note.noteDuration(), note.keyNote(), tie, grace};
+}
+
+// A grace note takes no time of its own: the score draws it just before the
+// note it ornaments, at a beat a little earlier, while MuseScore lists it at
+// that note's onset (an after-grace at the end of a measure, with no note
+// after it, at the onset of the note before). Both are given that onset.
+void listMeasure(std::vector<ListedNote> notes, std::vector<std::string>& lines)
+{
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        if (!notes[k].grace)
+            continue;
+        const auto main = std::find_if(notes.begin() + static_cast<std::ptrdiff_t>(k), notes.end(),
+            [](const ListedNote& other) { return !other.grace; });
+        if (main != notes.end()) {
+            notes[k].onset = main->onset;
+            continue;
+        }
+        const auto before = std::find_if(notes.rbegin() + static_cast<std::ptrdiff_t>(notes.size() - k), notes.rend(),
+            [](const ListedNote& other) { return !other.grace; });
+        if (before != notes.rend())
+            notes[k].onset = before->onset;
+    }
+    for (const ListedNote& note : notes)
+        lines.push_back(std::to_string(note.staff) + "\t" + std::to_string(note.measure) + "\t" +
+                        listedNumber(note.onset) + "\t" + listedNumber(note.duration) + "\t" +
+                        std::to_string(note.key) + "\t" + note.tie);
 }
 
 std::vector<std::string> importedNotes(const ScoreView& score)
@@ -70,18 +106,20 @@ std::vector<std::string> importedNotes(const ScoreView& score)
             if (held == nullptr)
                 continue;
             const MeasureInfo* info = score.measureInfo(measure);
+            std::vector<ListedNote> notes;
             for (const auto& image : held->noteList()) {
                 if (!image)
                     continue;
                 if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
                     for (const auto& member : chord->noteList()) {
                         if (const auto* note = dynamic_cast<const LMNote*>(member.get()))
-                            listNote(*note, voice, measure, info, lines);
+                            notes.push_back(listedNote(*note, voice, measure, info));
                     }
                 } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
-                    listNote(*note, voice, measure, info, lines);
+                    notes.push_back(listedNote(*note, voice, measure, info));
                 }
             }
+            listMeasure(std::move(notes), lines);
         }
     }
     return lines;
