@@ -412,6 +412,8 @@ void GuidoConverter::seqExit()
     GuidoImportState& state = *m_state;
     if (state.guidoPass == 1)
         state.highestStaff = std::max(state.highestStaff, std::max(0, state.voiceNum) / 3);
+    if (state.guidoPass == 3)
+        closeTrailingGraces();
     ++state.seqNum;
     state.voiceNum = (state.voiceNum / 3) * 3 + 3;
     state.guidoStemDirection = 0;

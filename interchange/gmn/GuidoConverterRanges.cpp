@@ -565,6 +565,20 @@ void GuidoConverter::getGraceDur(GuidoTag& tag)
         state.graceDur = -1;
 }
 
+void GuidoConverter::closeTrailingGraces()
+{
+    GuidoImportState& state = *m_state;
+    for (const auto& grace : state.pendingGraces) {
+        state.trailingGraces[grace.get()] = true;
+        // A range before the next measure's first note may stand at the same
+        // beat; grace notes at one beat of a voice become one chord. A
+        // 4096th of a quarter earlier keeps the two apart.
+        grace->setPasteOffset(grace->pasteOffset() - 1.0f / 4096.0f);
+        grace->setBeatPos(grace->pasteOffset());
+    }
+    state.pendingGraces.clear();
+}
+
 void GuidoConverter::checkSlur(const LMImage* source, const std::shared_ptr<LMImage>& replacement)
 {
     if (m_state->slurList.empty())
@@ -582,6 +596,7 @@ void GuidoConverter::endGrace(GuidoTag&)
         return;
     }
     state.isGraceNote = false;
+    state.pendingGraces.clear();
     const std::size_t n = state.graceList.size();
     if (n == 0 || m_score == nullptr)
         return;
@@ -626,6 +641,8 @@ void GuidoConverter::endGrace(GuidoTag&)
         grace->setQVDuration(0.0625f);
         grace->setSaveStaffNum(note->saveStaffNum());
         grace->setHasSlash(!state.hasGraceSlash);
+        state.graceMainOnsets[grace.get()] = grace->pasteOffset();
+        state.pendingGraces.push_back(grace);
         if (grace->pasteOffset() > 0.0f)
             grace->setPasteOffset(grace->pasteOffset() - back);
         grace->setBeatPos(grace->pasteOffset());

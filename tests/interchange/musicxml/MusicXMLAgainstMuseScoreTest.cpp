@@ -159,12 +159,6 @@ const KnownDifference knownDifferences[] = {
     // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's
     // own list say, while that list gives each a length of 1.
     {"23a-Tuplets.xml", "MuseScore lists the 4:2 quarters of measure 2 a quarter long, overlapping in one voice"},
-    {"24a-GraceNotes.xml", "grace notes: the GMN reader reads grace ranges as ordinary notes"},
-    {"24b-ChordAsGraceNote.xml", "grace notes, as 24a"},
-    {"24c-GraceNote-MeasureEnd.xml", "grace notes, as 24a"},
-    {"24d-AfterGrace.xml", "grace notes, as 24a"},
-    {"24e-GraceNote-StaffChange.xml", "grace notes, as 24a"},
-    {"24f-GraceNote-Slur.xml", "grace notes, as 24a"},
 };
 
 bool knownToDiffer(const std::string& name)
