@@ -150,9 +150,15 @@ struct KnownDifference {
     const char* reason;
 };
 const KnownDifference knownDifferences[] = {
-    {"01d-Pitches-Microtones.xml", "quarter tones: the GMN reader's microtone range rounds the other way"},
-    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "quarter tones, as 01d"},
-    {"03ab-Rhythm-Durations.xml", "notes longer than a whole and without type: the GMN reader's lengths"},
+    // "The alter element represents chromatic alteration in number of
+    // semitones ... Decimal values like 0.5 (quarter tone sharp) are used for
+    // microtones": C4 altered by -1.5 sounds 1.5 semitones below 60 and F4
+    // by 1.5 above 65. The import writes the flat or sharp and the quarter
+    // tone left over (59 and 66, a quarter tone away); MuseScore keeps the
+    // natural of every alteration of 1.5 (60 and 65), a semitone and a half off.
+    {"01d-Pitches-Microtones.xml", "MuseScore drops alterations of 1.5 semitones, keeping the natural"},
+    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "MuseScore drops alterations of 1.5 semitones, as in 01d"},
+    {"03ab-Rhythm-Durations.xml", "a measure of 2/64 takes more than its eighth of a quarter: later notes fall into it"},
     {"21e-Chords-PickupMeasures.xml", "no time signature: no bars are written; MuseScore takes 4/4"},
     // Measure 2 holds four quarters under <time-modification> 4:2, each of
     // <duration> 42 at 84 divisions: "the duration in divisions" makes each
