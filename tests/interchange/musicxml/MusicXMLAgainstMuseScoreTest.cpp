@@ -158,7 +158,8 @@ const KnownDifference knownDifferences[] = {
     // natural of every alteration of 1.5 (60 and 65), a semitone and a half off.
     {"01d-Pitches-Microtones.xml", "MuseScore drops alterations of 1.5 semitones, keeping the natural"},
     {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "MuseScore drops alterations of 1.5 semitones, as in 01d"},
-    {"03ab-Rhythm-Durations.xml", "a measure of 2/64 takes more than its eighth of a quarter: later notes fall into it"},
+    {"03ab-Rhythm-Durations.xml",
+        "a measure counts beats of a 32nd at the shortest: one of 2/64 lasts two quarters, and later notes fall into it"},
     {"21e-Chords-PickupMeasures.xml", "no time signature: no bars are written; MuseScore takes 4/4"},
     // Measure 2 holds four quarters under <time-modification> 4:2, each of
     // <duration> 42 at 84 divisions: "the duration in divisions" makes each
