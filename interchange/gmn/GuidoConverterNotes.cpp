@@ -130,6 +130,8 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
     // A note or rest after a grace range is the note the range ornaments.
     if (!state.isGraceNote)
         state.pendingGraces.clear();
+    if (state.isGraceNote)
+        state.graceChordStarts.push_back(state.graceList.size());
     (state.isGraceNote ? state.graceList : state.guidoList).push_back(std::move(built));
 }
 

@@ -597,7 +597,15 @@ void GuidoConverter::endGrace(GuidoTag&)
     }
     state.isGraceNote = false;
     state.pendingGraces.clear();
-    const std::size_t n = state.graceList.size();
+    const std::size_t count = state.graceList.size();
+    // The times the grace notes take, a chord's members sharing one.
+    std::vector<std::size_t> place(count, 0);
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool member = k < state.graceChordStarts.size() && state.graceChordStarts[k] < k;
+        place[k] = member ? place[state.graceChordStarts[k]] : n++;
+    }
+    state.graceChordStarts.clear();
     if (n == 0 || m_score == nullptr)
         return;
     // The grace notes share the time just before their main note: an eighth
@@ -606,9 +614,9 @@ void GuidoConverter::endGrace(GuidoTag&)
     const float total = std::min(0.25f, each);
     const float step = total / static_cast<float>(n);
     GuidoImportState::Group beam;
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         const std::shared_ptr<LMImage>& source = state.graceList[k];
-        const float back = total - static_cast<float>(k) * step;
+        const float back = total - static_cast<float>(place[k]) * step;
         if (auto* rest = dynamic_cast<LMRest*>(source.get()); rest != nullptr && isAnyRest(rest->routineCode())) {
             std::shared_ptr<LMImage> small = rest->convertToGraphicRest();
             if (!small)

@@ -149,6 +149,25 @@ TEST(GuidoGraceNotes, StayInTheMeasureOfTheNoteTheyOrnament)
     }
 }
 
+TEST(GuidoGraceNotes, AGraceChordsMembersShareOneTimeAndOneChord)
+{
+    Import import("[ c/4 { \\graceBegin<slash=\"yes\"> d/8, f/8 } \\graceEnd c/4 \\grace( e/16 g ) d/4 ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    std::vector<const LMNote*> graces;
+    for (const LMNote* note : notesOfVoice(*import.score, 0))
+        if (note->routineCode() >= 164 && note->routineCode() <= 173)
+            graces.push_back(note);
+    ASSERT_EQ(graces.size(), 4u);
+    ASSERT_NE(graces[0]->chord(), nullptr);
+    EXPECT_EQ(graces[1]->chord(), graces[0]->chord());
+    EXPECT_EQ(graces[0]->beam(), nullptr) << "a chord's members make no beam";
+    // Two grace notes in a row stay apart, under one beam.
+    EXPECT_EQ(graces[2]->chord(), nullptr);
+    EXPECT_EQ(graces[3]->chord(), nullptr);
+    EXPECT_LT(graces[2]->beatPos(), graces[3]->beatPos());
+    EXPECT_NE(graces[2]->beam(), nullptr);
+}
+
 TEST(GuidoGraceNotes, NoteTypeAndSlashLastIntoLaterRanges)
 {
     Import import("[ \\grace<16, slash=\"no\">( c ) d \\grace( e ) f ]");
