@@ -1,5 +1,7 @@
 #include "interchange/XmlWriter.h"
 
+#include "platform/LargeBuffer.h"
+
 namespace tessarel {
 
 std::string XmlWriter::escape(std::string_view text)
@@ -36,6 +38,14 @@ void XmlWriter::clear()
 {
     m_text.clear();
     m_depth = 0;
+}
+
+void XmlWriter::reserve(std::size_t bytes)
+{
+    if (bytes <= m_text.capacity())
+        return;
+    m_text.reserve(bytes);
+    adviseLargeBuffer(m_text.data(), m_text.capacity());
 }
 
 void XmlWriter::line(std::string_view markup)

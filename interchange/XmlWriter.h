@@ -28,7 +28,7 @@ public:
     void clear();
     // Room for the given number of bytes, so a long document is not copied as
     // it grows.
-    void reserve(std::size_t bytes) { m_text.reserve(bytes); }
+    void reserve(std::size_t bytes);
     // Hands the text over and starts an empty one at depth 0.
     std::string takeText();
 

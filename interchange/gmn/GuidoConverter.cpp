@@ -412,6 +412,8 @@ void GuidoConverter::seqExit()
     GuidoImportState& state = *m_state;
     if (state.guidoPass == 1)
         state.highestStaff = std::max(state.highestStaff, std::max(0, state.voiceNum) / 3);
+    if (state.guidoPass == 3)
+        closeTrailingGraces();
     ++state.seqNum;
     state.voiceNum = (state.voiceNum / 3) * 3 + 3;
     state.guidoStemDirection = 0;
@@ -419,8 +421,16 @@ void GuidoConverter::seqExit()
         state.staffNum = state.startingStaffNum;
 }
 
-void GuidoConverter::seqAppendChord(int32_t, int64_t, int64_t, int32_t, const GmnFraction&)
+void GuidoConverter::seqAppendChord(int32_t members, int64_t, int64_t, int32_t, const GmnFraction&)
 {
+    GuidoImportState& state = *m_state;
+    // The members of a grace chord stand at one time before the main note.
+    if (state.guidoPass == 3 && state.isGraceNote && members > 1) {
+        const std::size_t count = std::min(static_cast<std::size_t>(members), state.graceChordStarts.size());
+        const std::size_t first = state.graceChordStarts.size() - count;
+        for (std::size_t k = first; k < state.graceChordStarts.size(); ++k)
+            state.graceChordStarts[k] = first;
+    }
     if (m_state->hasArpeggio)
         calcArpeggio();
     m_state->hasArpeggio = false;

@@ -196,6 +196,9 @@ private:
     void loadDefaultStaffLayout(GuidoTag& tag);
     void tupletBegin(GuidoTag& tag);
     void tupletEnd(GuidoTag& tag);
+    // The grace range waiting for its main note met a barline or the end of
+    // its sequence: it ornaments the note before it.
+    void closeTrailingGraces();
     void addTupletUsing(GuidoTag& tag);
     void startTrill(GuidoTag& tag);
     void endTrill(GuidoTag& tag);

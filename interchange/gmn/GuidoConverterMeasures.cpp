@@ -310,6 +310,8 @@ void GuidoConverter::addBarlineTag(GuidoTag& tag, int32_t code, bool shortens)
     }
     if (m_state->guidoPass == 1 || m_state->guidoPass == 3)
         checkBeatAdjustment(tag);
+    if (m_state->guidoPass == 3)
+        closeTrailingGraces();
 }
 
 void GuidoConverter::loadBarline(GuidoTag& tag) { addBarlineTag(tag, 19, false); }

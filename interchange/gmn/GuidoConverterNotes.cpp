@@ -127,6 +127,11 @@ void GuidoConverter::seqAppendNote(const GmnNoteEvent& event)
         built = buildNote(data, event.pitchClass, event.octave, event.accidental, position, dots);
     if (!built)
         return;
+    // A note or rest after a grace range is the note the range ornaments.
+    if (!state.isGraceNote)
+        state.pendingGraces.clear();
+    if (state.isGraceNote)
+        state.graceChordStarts.push_back(state.graceList.size());
     (state.isGraceNote ? state.graceList : state.guidoList).push_back(std::move(built));
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "document/EntryContext.h"
 #include "document/ScoreView.h"
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"
@@ -17,10 +18,12 @@
 #include "layout/LayoutContext.h"
 #include "layout/ObjectReplacer.h"
 #include "model/beams/TupletData.h"
+#include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMRest.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "platform/Pasteboard.h"
@@ -144,6 +147,81 @@ void guidoForceTuplets(const std::vector<GuidoImageList>& groups, const std::vec
     }
 }
 
+// Where the exact paste starts: the entry measure and the beat in it.
+struct GuidoPasteOrigin {
+    int32_t measure = 0;
+    float offset = 0.0f;
+};
+
+GuidoPasteOrigin guidoPasteOrigin(const ScoreView& score)
+{
+    const int32_t measure = score.entryContext().cMeasure();
+    const MeasureInfo* info = score.measureInfo(measure);
+    return {measure, info != nullptr ? info->realBeat(score.entryContext().beatCounter()) : 0.0f};
+}
+
+// The onset of the note a grace note or grace chord ornaments, if the import made it.
+const float* guidoGraceMainOnset(const LMImage& image, const GuidoImportState& state)
+{
+    if (!isAGraceNote(image.routineCode()))
+        return nullptr;
+    const LMImage* key = &image;
+    if (const auto* chord = dynamic_cast<const LMChord*>(&image); chord != nullptr && !chord->noteList().empty())
+        key = chord->noteList().front().get();
+    const auto found = state.graceMainOnsets.find(key);
+    return found != state.graceMainOnsets.end() ? &found->second : nullptr;
+}
+
+const LMImage* guidoGraceKey(const LMImage& image)
+{
+    if (const auto* chord = dynamic_cast<const LMChord*>(&image); chord != nullptr && !chord->noteList().empty())
+        return chord->noteList().front().get();
+    return &image;
+}
+
+// Grace notes stay in the measure of the note they ornament. The exact paste
+// moves every grace note within 0.95 of a measure's end into the next
+// measure: right for those before a measure's first note, which it puts just
+// before that note, wrong for those before a later note of the measure and
+// for those closing a measure after its last note. The grace notes wait until
+// the other objects stand in their measures, then guidoPlaceGraces places them.
+GuidoImageList guidoSetGracesAside(const GuidoImageList& chorded, const GuidoImportState& state, GuidoImageList& graces)
+{
+    GuidoImageList others;
+    others.reserve(chorded.size());
+    for (const auto& image : chorded)
+        (image && guidoGraceMainOnset(*image, state) != nullptr ? graces : others).push_back(image);
+    return others;
+}
+
+void guidoPlaceGraces(const GuidoImageList& graces, const GuidoPasteOrigin& origin, const GuidoImportState& state,
+    Editor& editor, EditorPaste& paste, ScoreView& score)
+{
+    const int32_t staffShift = score.staffNumber();
+    GuidoImageList beforeFirstNotes;
+    for (const auto& image : graces) {
+        const float main = *guidoGraceMainOnset(*image, state);
+        int32_t measure = origin.measure;
+        float x = 0.0f;
+        if (state.trailingGraces.count(guidoGraceKey(*image)) != 0) {
+            // After the measure's last note, before its barline.
+            x = editor.calcNewPosWith(measure, image->pasteOffset() + origin.offset, score);
+        } else {
+            const float mainX = editor.calcNewPosWith(measure, main + origin.offset, score);
+            if (!(mainX > 0.001f)) {
+                beforeFirstNotes.push_back(image);
+                continue;
+            }
+            // Just before the main note, in its measure.
+            x = mainX - (main - image->pasteOffset());
+        }
+        if (measure >= 0)
+            paste.directInsertImageAtOnInScore(image, measure, image->saveStaffNum() + staffShift, x, score);
+    }
+    if (!beforeFirstNotes.empty())
+        paste.exactPasteImagesInScore(beforeFirstNotes, score);
+}
+
 }  // namespace
 
 bool GuidoConverter::isAnyNote(int32_t code)
@@ -261,8 +339,12 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             GuidoImageList chorded;
             chorded.reserve(state.guidoList.size());
             EditorPaste::buildChords(state.guidoList, chorded);
-            const EditorPaste::Outcome outcome = paste.exactPasteImagesInScore(chorded, score);
+            GuidoImageList graces;
+            const GuidoImageList others = guidoSetGracesAside(chorded, state, graces);
+            const GuidoPasteOrigin origin = guidoPasteOrigin(score);
+            const EditorPaste::Outcome outcome = paste.exactPasteImagesInScore(others, score);
             placed = outcome.pasted;
+            guidoPlaceGraces(graces, origin, state, editor, paste, score);
             // A chord was built before its notes stood on a staff, in the order
             // the text gave them: it takes its members' order, main note and
             // sides again from where they now stand.
@@ -354,6 +436,9 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
         groups.clear();
     state.tremoloList.clear();
     state.tremoloNumberList.clear();
+    state.graceMainOnsets.clear();
+    state.trailingGraces.clear();
+    state.pendingGraces.clear();
     // Accidentals show against the key and the measure's earlier notes only
     // once the notes stand in their measures.
     std::set<int32_t> measures;

@@ -565,6 +565,20 @@ void GuidoConverter::getGraceDur(GuidoTag& tag)
         state.graceDur = -1;
 }
 
+void GuidoConverter::closeTrailingGraces()
+{
+    GuidoImportState& state = *m_state;
+    for (const auto& grace : state.pendingGraces) {
+        state.trailingGraces[grace.get()] = true;
+        // A range before the next measure's first note may stand at the same
+        // beat; grace notes at one beat of a voice become one chord. A
+        // 4096th of a quarter earlier keeps the two apart.
+        grace->setPasteOffset(grace->pasteOffset() - 1.0f / 4096.0f);
+        grace->setBeatPos(grace->pasteOffset());
+    }
+    state.pendingGraces.clear();
+}
+
 void GuidoConverter::checkSlur(const LMImage* source, const std::shared_ptr<LMImage>& replacement)
 {
     if (m_state->slurList.empty())
@@ -582,7 +596,16 @@ void GuidoConverter::endGrace(GuidoTag&)
         return;
     }
     state.isGraceNote = false;
-    const std::size_t n = state.graceList.size();
+    state.pendingGraces.clear();
+    const std::size_t count = state.graceList.size();
+    // The times the grace notes take, a chord's members sharing one.
+    std::vector<std::size_t> place(count, 0);
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool member = k < state.graceChordStarts.size() && state.graceChordStarts[k] < k;
+        place[k] = member ? place[state.graceChordStarts[k]] : n++;
+    }
+    state.graceChordStarts.clear();
     if (n == 0 || m_score == nullptr)
         return;
     // The grace notes share the time just before their main note: an eighth
@@ -591,9 +614,9 @@ void GuidoConverter::endGrace(GuidoTag&)
     const float total = std::min(0.25f, each);
     const float step = total / static_cast<float>(n);
     GuidoImportState::Group beam;
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         const std::shared_ptr<LMImage>& source = state.graceList[k];
-        const float back = total - static_cast<float>(k) * step;
+        const float back = total - static_cast<float>(place[k]) * step;
         if (auto* rest = dynamic_cast<LMRest*>(source.get()); rest != nullptr && isAnyRest(rest->routineCode())) {
             std::shared_ptr<LMImage> small = rest->convertToGraphicRest();
             if (!small)
@@ -626,6 +649,8 @@ void GuidoConverter::endGrace(GuidoTag&)
         grace->setQVDuration(0.0625f);
         grace->setSaveStaffNum(note->saveStaffNum());
         grace->setHasSlash(!state.hasGraceSlash);
+        state.graceMainOnsets[grace.get()] = grace->pasteOffset();
+        state.pendingGraces.push_back(grace);
         if (grace->pasteOffset() > 0.0f)
             grace->setPasteOffset(grace->pasteOffset() - back);
         grace->setBeatPos(grace->pasteOffset());

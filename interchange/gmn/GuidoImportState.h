@@ -4,6 +4,7 @@
 #include <map>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "interchange/gmn/GuidoTag.h"
@@ -53,6 +54,15 @@ struct GuidoImportState {
     std::vector<Group> tremoloList;
     std::vector<int32_t> tremoloNumberList;
     ImageList graceList;
+    // For each grace note waiting, the index of its first note when it is a
+    // member of a chord, else its own index: a chord's members share a time.
+    std::vector<std::size_t> graceChordStarts;
+    // Made grace notes by the onset of the note they ornament; the last range
+    // until a note or rest follows it; and the ranges a barline or the end of
+    // their sequence followed instead, which ornament the note before them.
+    std::unordered_map<const LMImage*, float> graceMainOnsets;
+    ImageList pendingGraces;
+    std::unordered_map<const LMImage*, bool> trailingGraces;
     ImageList pageTextList;
     // The open tags whose marks go on the notes that follow (none when closed).
     std::shared_ptr<GuidoTag> crescTag;

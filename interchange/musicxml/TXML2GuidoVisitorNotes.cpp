@@ -556,9 +556,19 @@ void TXML2GuidoVisitor::writeTupletBegins(long actual, long normal)
             continue;
         const GuidoElementPtr tag = GuidoElement::newTag("tupletBegin:" + std::to_string(level + 1));
         add(tag);
-        const long first = record.fNormal != -1 && record.fNormal != normal ? record.fNormal : normal;
-        const long second = record.fActual != -1 && record.fActual != 1 && record.fActual != actual ? record.fActual
-                                                                                                    : actual;
+        long first = record.fNormal != -1 && record.fNormal != normal ? record.fNormal : normal;
+        long second = record.fActual != -1 && record.fActual != 1 && record.fActual != actual ? record.fActual
+                                                                                              : actual;
+        // The notes' time-modification times them; a bracket may show other
+        // numbers (5:7 over triplets), but the score's tuplet holds one ratio
+        // for both, so a lone bracket whose shown ratio differs takes the
+        // notes'. Nested brackets each show a factor of the notes' ratio.
+        const bool lone = std::none_of(std::begin(fTuplets), std::end(fTuplets),
+            [&record](const TupletRecord& other) { return &other != &record && other.fState != 0; });
+        if (lone && actual > 0 && normal > 0 && actual != normal && first * actual != second * normal) {
+            first = normal;
+            second = actual;
+        }
         tag->add(newGuidoParam(first, false));
         tag->add(newGuidoParam(second, false));
         if (record.fPlacement == 2)

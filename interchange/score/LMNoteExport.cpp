@@ -278,13 +278,17 @@ void LMNote::buildGuido(std::string& text, GuidoWriterState& state) const
 
 void LMNote::buildGuidoBody(std::string& text, GuidoWriterState& state) const
 {
-    if (m_tie.to != nullptr && m_tie.from == nullptr)
-        appendFormat(text, "\\tieBegin:%d ", state.ties().open(this));
-    buildSal(text);
-    if (m_tie.from != nullptr && m_tie.to == nullptr) {
-        if (const auto number = state.ties().close(tieChainStart()))
+    // The GMN reader ties the note after "\tieBegin:n" to the note after
+    // "\tieEnd:n", and a note after both ends one tie and begins the next:
+    // so each link of a chain is a tie of its own, its end written before the
+    // note it reaches, and the text reads back with the same ties.
+    if (m_tie.from != nullptr) {
+        if (const auto number = state.ties().close(m_tie.from))
             appendFormat(text, "\\tieEnd:%d ", *number);
     }
+    if (m_tie.to != nullptr)
+        appendFormat(text, "\\tieBegin:%d ", state.ties().open(this));
+    buildSal(text);
 }
 
 float LMNote::beamEndStemInSpaces() const

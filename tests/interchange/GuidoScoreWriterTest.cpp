@@ -68,24 +68,28 @@ struct Event {
     int32_t key = -1;  // -1 for a rest
     float duration = 0.0f;
     int32_t tuplet = 1;
-    bool tied = false;
+    // The note the tie goes to: its measure, beat and key (-1 without a tie).
+    int32_t tiedMeasure = -1;
+    float tiedBeat = -1.0f;
+    int32_t tiedKey = -1;
     friend bool operator==(const Event&, const Event&) = default;
-    Event withoutTie() const
-    {
-        Event copy = *this;
-        copy.tied = false;
-        return copy;
-    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Event& event)
 {
     return out << "{voice " << event.voice << ", measure " << event.measure << ", beat " << event.beat << ", key "
-               << event.key << ", " << event.duration << " q, tuplet " << event.tuplet << (event.tied ? ", tied" : "")
-               << "}";
+               << event.key << ", " << event.duration << " q, tuplet " << event.tuplet << ", tied to {" << event.tiedMeasure << ", "
+               << event.tiedBeat << ", " << event.tiedKey << "}}";
 }
 
-std::vector<Event> eventsOf(const ScoreView& score, bool withTies = true)
+float roundedBeat(const ScoreView& score, const LMImage& image)
+{
+    const MeasureInfo* info = score.measureInfo(image.measureNum());
+    const float beat = info != nullptr ? info->realBeat(image.beatPos()) : image.beatPos();
+    return std::round(beat * 1000.0f) / 1000.0f;
+}
+
+std::vector<Event> eventsOf(const ScoreView& score)
 {
     std::vector<Event> events;
     const MeasureMaster& store = score.measureMaster();
@@ -101,12 +105,16 @@ std::vector<Event> eventsOf(const ScoreView& score, bool withTies = true)
                         event.key = note->keyNote();
                         event.duration = std::round(note->calcDur() * 1000.0f) / 1000.0f;
                         event.tuplet = note->tuplet();
-                        event.tied = note->tiedTo() != nullptr;
+                        if (const LMNote* target = note->tiedTo().get()) {
+                            event.tiedMeasure = target->measureNum();
+                            event.tiedBeat = roundedBeat(score, *target);
+                            event.tiedKey = target->keyNote();
+                        }
                     } else if (const auto* rest = dynamic_cast<const LMRest*>(&one)) {
                         event.duration = std::round(rest->calcDur() * 1000.0f) / 1000.0f;
                         event.tuplet = rest->tuplet();
                     }
-                    events.push_back(withTies ? event : event.withoutTie());
+                    events.push_back(event);
                 };
                 if (const auto* chord = dynamic_cast<const LMChord*>(image.get()))
                     for (const auto& member : chord->noteList())
@@ -252,27 +260,19 @@ TEST(GuidoScoreWriter, OverlappingSlursTakeLayers)
     }
 }
 
-// Whether the reader makes ties of the begin and end tags the writer uses.
-bool readerTiesByTags()
-{
-    auto score = importedGmn("[ \\tieBegin:0 c/2 c/2 \\tieEnd:0 ]");
-    const auto events = score ? eventsOf(*score) : std::vector<Event> {};
-    return !events.empty() && events.front().tied;
-}
-
 // A score written and read back by the GMN reader holds the same notes and
 // rests at the same places, with their ties and tuplets. Level 0 writes no
 // meters, so the table is read back from levels 1 and 2.
 TEST(GuidoScoreWriter, ScoresReadBackWithTheSameNotes)
 {
-    const bool ties = readerTiesByTags();
-    if (!ties)
-        std::cerr << "[ NOTE     ] the GMN reader makes no ties of \\tieBegin and \\tieEnd yet: ties are not compared\n";
     const char* scores[] = {
         "[ c1/4 d e f g/2 a ]",
         "[ \\meter<\"3/4\"> c/4 d e f/2 g/4 a/2. ]",
         "[ c/4 _/4 d/8 e _/4 f/8 g/1 ]",
         "[ \\tie( c/2 c/4 ) d/4 \\tie( e/1 e/4 ) f g a ]",
+        "[ \\tie( c/4 c c/2 ) \\tie( d/4 d ) d/2 ]",
+        "[ \\tie( {c, e} {c/2, e} ) {c/4, g} ]",
+        "{ [ \\tie( c/2 c ) ], [ \\tie( c/1 c/4 ) ] }",
         "[ c/12 d e f/4 g/2 a/20 b c d e f/4 ]",
         "[ \\meter<\"6/8\"> c/8 d e f/4. g/8 a b c2 ]",
         "{ [ c/4 d e f ], [ \\clef<\"f4\"> c0/2 g0 ] }",
@@ -291,7 +291,7 @@ TEST(GuidoScoreWriter, ScoresReadBackWithTheSameNotes)
             }());
             auto back = importedGmn(text);
             ASSERT_TRUE(back) << text;
-            EXPECT_EQ(eventsOf(*back, ties), eventsOf(*score, ties)) << text;
+            EXPECT_EQ(eventsOf(*back), eventsOf(*score)) << text;
         }
     }
 }
@@ -308,7 +308,7 @@ TEST(GuidoScoreWriter, EachExportStartsFromNothingOpen)
     std::string second;
     writer.convertToGuido(second);
     EXPECT_EQ(first, second);
-    EXPECT_NE(first.find("\\tieBegin:0"), std::string::npos) << first;
+    EXPECT_NE(first.find("\\tieBegin:1"), std::string::npos) << first;
 }
 
 }  // namespace guido_score_writer_test

@@ -40,5 +40,18 @@ TEST(XmlWriter, ClosingMoreThanOpenedStaysAtTheLeftMargin)
     EXPECT_EQ(xml.text(), "</x>\ny\n");
 }
 
+TEST(XmlWriter, RoomForALargeDocumentKeepsWhatIsWrittenAndNeverShrinks)
+{
+    XmlWriter xml;
+    xml.openElement("score-partwise");
+    xml.reserve(std::size_t {16} << 20);
+    const std::size_t room = xml.text().capacity();
+    EXPECT_GE(room, std::size_t {16} << 20);
+    xml.reserve(1024);
+    EXPECT_EQ(xml.text().capacity(), room);
+    xml.closeElement("score-partwise");
+    EXPECT_EQ(xml.text(), "<score-partwise>\n</score-partwise>\n");
+}
+
 }  // namespace
 }  // namespace tessarel

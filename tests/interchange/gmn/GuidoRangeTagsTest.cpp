@@ -13,6 +13,7 @@
 #include "model/beams/LMTremoloBeam.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
@@ -103,6 +104,68 @@ TEST(GuidoGraceNotes, AreSmallSlashedNotesOnTheStaffBeforeTheirNote)
     EXPECT_EQ(notes[3]->beam(), first.beam());
     EXPECT_EQ(notes[4]->routineCode(), notes[0]->routineCode());
     EXPECT_LT(first.x1(), notes[4]->x1());
+}
+
+// A grace note stands in the measure of the note it ornaments, just before
+// it; one closing a measure, with no note after it, stays in that measure
+// after its last note.
+TEST(GuidoGraceNotes, StayInTheMeasureOfTheNoteTheyOrnament)
+{
+    struct Grace {
+        int32_t key;
+        int32_t measure;
+        float beat;
+    };
+    struct Row {
+        const char* text;
+        std::vector<Grace> graces;
+    };
+    const Row rows[] = {
+        {"[ \\meter<\"4/4\"> c/4 d e f/8 \\grace( g/16 ) a/8 c2/1 ]", {{67, 0, 3.375f}}},
+        {"[ \\meter<\"4/4\"> c/1 \\grace( g/16 ) c2/1 ]", {{67, 1, -0.125f}}},
+        {"[ \\meter<\"4/4\"> c/4 d e/2 \\grace( g/16 a ) \\bar c2/1 ]", {{67, 0, 3.8125f}, {69, 0, 3.90625f}}},
+        {"[ \\meter<\"4/4\"> c/2 d/2 \\grace( e/16 ) ]", {{64, 0, 3.875f}}},
+        // A range closing measure 1 and one opening measure 2 at the same beat stay apart.
+        {"[ \\meter<\"4/4\"> c/1 \\grace( e/16 ) \\bar \\grace( g/16 ) c2/1 ]", {{64, 0, 3.875f}, {67, 1, -0.125f}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Import import(row.text);
+        ASSERT_TRUE(import.score) << import.error.text();
+        std::vector<const LMNote*> graces;
+        for (const LMNote* note : notesOfVoice(*import.score, 0))
+            if (note->routineCode() >= 164 && note->routineCode() <= 173)
+                graces.push_back(note);
+        ASSERT_EQ(graces.size(), row.graces.size());
+        for (std::size_t k = 0; k < graces.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(graces[k]->keyNote(), row.graces[k].key);
+            EXPECT_EQ(graces[k]->measureNum(), row.graces[k].measure);
+            EXPECT_EQ(graces[k]->chord(), nullptr);
+            const MeasureInfo* info = import.score->measureInfo(graces[k]->measureNum());
+            ASSERT_NE(info, nullptr);
+            EXPECT_NEAR(info->realBeat(graces[k]->beatPos()), row.graces[k].beat, 0.002f);
+        }
+    }
+}
+
+TEST(GuidoGraceNotes, AGraceChordsMembersShareOneTimeAndOneChord)
+{
+    Import import("[ c/4 { \\graceBegin<slash=\"yes\"> d/8, f/8 } \\graceEnd c/4 \\grace( e/16 g ) d/4 ]");
+    ASSERT_TRUE(import.score) << import.error.text();
+    std::vector<const LMNote*> graces;
+    for (const LMNote* note : notesOfVoice(*import.score, 0))
+        if (note->routineCode() >= 164 && note->routineCode() <= 173)
+            graces.push_back(note);
+    ASSERT_EQ(graces.size(), 4u);
+    ASSERT_NE(graces[0]->chord(), nullptr);
+    EXPECT_EQ(graces[1]->chord(), graces[0]->chord());
+    EXPECT_EQ(graces[0]->beam(), nullptr) << "a chord's members make no beam";
+    // Two grace notes in a row stay apart, under one beam.
+    EXPECT_EQ(graces[2]->chord(), nullptr);
+    EXPECT_EQ(graces[3]->chord(), nullptr);
+    EXPECT_LT(graces[2]->beatPos(), graces[3]->beatPos());
+    EXPECT_NE(graces[2]->beam(), nullptr);
 }
 
 TEST(GuidoGraceNotes, NoteTypeAndSlashLastIntoLaterRanges)

@@ -49,15 +49,51 @@ std::string normalisedLine(const std::string& line)
            "\t" + key + "\t" + tie;
 }
 
-void listNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info, std::vector<std::string>& lines)
+// One note as the lists give it, before grace notes take their main note's onset.
+struct ListedNote {
+    int32_t staff;
+    int32_t measure;
+    float onset;
+    float duration;
+    int32_t key;
+    const char* tie;
+    bool grace;
+};
+
+ListedNote listedNote(const LMNote& note, int32_t voice, int32_t measure, const MeasureInfo* info)
 {
     const float onset = info != nullptr ? info->realBeat(note.beatPos()) : note.beatPos();
     const bool starts = note.tiedTo() != nullptr;
     const bool stops = note.tiedFrom() != nullptr;
     const char* tie = starts && stops ? "both" : starts ? "start" : stops ? "stop" : "-";
-    const float duration = isAGraceNote(note.routineCode()) ? 0.0f : note.noteDuration();
-    lines.push_back(std::to_string(voice / 3 + 1) + "\t" + std::to_string(measure + 1) + "\t" + listedNumber(onset) +
-                    "\t" + listedNumber(duration) + "\t" + std::to_string(note.keyNote()) + "\t" + tie);
+    const bool grace = isAGraceNote(note.routineCode());
+    return {voice / 3 + 1, measure + 1, onset, grace ? 0.0f : note.noteDuration(), note.keyNote(), tie, grace};
+}
+
+// A grace note takes no time of its own: the score draws it just before the
+// note it ornaments, at a beat a little earlier, while MuseScore lists it at
+// that note's onset (an after-grace at the end of a measure, with no note
+// after it, at the onset of the note before). Both are given that onset.
+void listMeasure(std::vector<ListedNote> notes, std::vector<std::string>& lines)
+{
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        if (!notes[k].grace)
+            continue;
+        const auto main = std::find_if(notes.begin() + static_cast<std::ptrdiff_t>(k), notes.end(),
+            [](const ListedNote& other) { return !other.grace; });
+        if (main != notes.end()) {
+            notes[k].onset = main->onset;
+            continue;
+        }
+        const auto before = std::find_if(notes.rbegin() + static_cast<std::ptrdiff_t>(notes.size() - k), notes.rend(),
+            [](const ListedNote& other) { return !other.grace; });
+        if (before != notes.rend())
+            notes[k].onset = before->onset;
+    }
+    for (const ListedNote& note : notes)
+        lines.push_back(std::to_string(note.staff) + "\t" + std::to_string(note.measure) + "\t" +
+                        listedNumber(note.onset) + "\t" + listedNumber(note.duration) + "\t" +
+                        std::to_string(note.key) + "\t" + note.tie);
 }
 
 std::vector<std::string> importedNotes(const ScoreView& score)
@@ -70,18 +106,20 @@ std::vector<std::string> importedNotes(const ScoreView& score)
             if (held == nullptr)
                 continue;
             const MeasureInfo* info = score.measureInfo(measure);
+            std::vector<ListedNote> notes;
             for (const auto& image : held->noteList()) {
                 if (!image)
                     continue;
                 if (const auto* chord = dynamic_cast<const LMChord*>(image.get())) {
                     for (const auto& member : chord->noteList()) {
                         if (const auto* note = dynamic_cast<const LMNote*>(member.get()))
-                            listNote(*note, voice, measure, info, lines);
+                            notes.push_back(listedNote(*note, voice, measure, info));
                     }
                 } else if (const auto* note = dynamic_cast<const LMNote*>(image.get())) {
-                    listNote(*note, voice, measure, info, lines);
+                    notes.push_back(listedNote(*note, voice, measure, info));
                 }
             }
+            listMeasure(std::move(notes), lines);
         }
     }
     return lines;
@@ -112,19 +150,22 @@ struct KnownDifference {
     const char* reason;
 };
 const KnownDifference knownDifferences[] = {
-    {"01d-Pitches-Microtones.xml", "quarter tones: the GMN reader's microtone range rounds the other way"},
-    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "quarter tones, as 01d"},
-    {"03ab-Rhythm-Durations.xml", "notes longer than a whole and without type: the GMN reader's lengths"},
+    // "The alter element represents chromatic alteration in number of
+    // semitones ... Decimal values like 0.5 (quarter tone sharp) are used for
+    // microtones": C4 altered by -1.5 sounds 1.5 semitones below 60 and F4
+    // by 1.5 above 65. The import writes the flat or sharp and the quarter
+    // tone left over (59 and 66, a quarter tone away); MuseScore keeps the
+    // natural of every alteration of 1.5 (60 and 65), a semitone and a half off.
+    {"01d-Pitches-Microtones.xml", "MuseScore drops alterations of 1.5 semitones, keeping the natural"},
+    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "MuseScore drops alterations of 1.5 semitones, as in 01d"},
+    {"03ab-Rhythm-Durations.xml",
+        "a measure counts beats of a 32nd at the shortest: one of 2/64 lasts two quarters, and later notes fall into it"},
     {"21e-Chords-PickupMeasures.xml", "no time signature: no bars are written; MuseScore takes 4/4"},
-    {"23c-Tuplet-Display-NonStandard.xml",
-        "a bracket showing another ratio than its notes' lengths (5:7 over triplets): the GMN reader times the notes by the shown ratio"},
-    {"23a-Tuplets.xml", "a 7:3 eighth (*3/28) read as 2/7 by the GMN reader; MuseScore's own list differs in 4:2"},
-    {"24a-GraceNotes.xml", "grace notes: the GMN reader reads grace ranges as ordinary notes"},
-    {"24b-ChordAsGraceNote.xml", "grace notes, as 24a"},
-    {"24c-GraceNote-MeasureEnd.xml", "grace notes, as 24a"},
-    {"24d-AfterGrace.xml", "grace notes, as 24a"},
-    {"24e-GraceNote-StaffChange.xml", "grace notes, as 24a"},
-    {"24f-GraceNote-Slur.xml", "grace notes, as 24a"},
+    // Measure 2 holds four quarters under <time-modification> 4:2, each of
+    // <duration> 42 at 84 divisions: "the duration in divisions" makes each
+    // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's
+    // own list say, while that list gives each a length of 1.
+    {"23a-Tuplets.xml", "MuseScore lists the 4:2 quarters of measure 2 a quarter long, overlapping in one voice"},
 };
 
 bool knownToDiffer(const std::string& name)

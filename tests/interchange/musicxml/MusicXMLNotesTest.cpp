@@ -153,6 +153,23 @@ TEST(MusicXMLNotes, TiesChordsBeamsTupletsGraceAndCue)
                                  "<notations><tuplet type=\"start\" bracket=\"yes\" show-number=\"both\" "
                                  "placement=\"above\"/></notations>")),
             {"\\tupletBegin:1<2, 3, position=\"above\", bracket=\"on\", ratio=\"on\">"}},
+        {"a bracket showing 7:5 over triplets times its notes as triplets",
+            inMeasure(6, pitched("C", 4, 2,
+                             "<type>eighth</type>" + triplet +
+                                 "<notations><tuplet type=\"start\" show-number=\"both\"><tuplet-actual><tuplet-number>7"
+                                 "</tuplet-number></tuplet-actual><tuplet-normal><tuplet-number>5</tuplet-number>"
+                                 "</tuplet-normal></tuplet></notations>") +
+                             pitched("D", 4, 2, "<type>eighth</type>" + triplet) +
+                             pitched("E", 4, 2, "<type>eighth</type>" + triplet + "<notations><tuplet type=\"stop\"/></notations>")),
+            {"\\tupletBegin:1<2, 3, ratio=\"on\"> c/12 d/12 e/12 \\tupletEnd:1"}, {"<5, 7"}},
+        {"a bracket showing 6:4 over triplets keeps its numbers",
+            inMeasure(6, pitched("C", 4, 2,
+                             "<type>eighth</type>" + triplet +
+                                 "<notations><tuplet type=\"start\"><tuplet-actual><tuplet-number>6</tuplet-number>"
+                                 "</tuplet-actual><tuplet-normal><tuplet-number>4</tuplet-number></tuplet-normal>"
+                                 "</tuplet></notations>") +
+                             pitched("D", 4, 2, "<type>eighth</type>" + triplet + "<notations><tuplet type=\"stop\"/></notations>")),
+            {"\\tupletBegin:1<4, 6, ratio=\"off\"> c/12 d/12 \\tupletEnd:1"}},
         {"grace notes before a quarter",
             inMeasure(1, "<note><grace slash=\"yes\"/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type></note>"
                          "<note><grace slash=\"yes\"/><pitch><step>E</step><octave>5</octave></pitch><type>eighth</type></note>" +

@@ -67,10 +67,10 @@ TEST(LMChordGuido, MembersWriteTheirTiesButNotTheChordsTags)
     top->setTremoloValue(2);
 
     GuidoWriterState state;
-    EXPECT_EQ(guidoOf(*chord, state), "{\\tieBegin:0 f2*1/4 ,b1*1/4 ,e1*1/4 }\n");
+    EXPECT_EQ(guidoOf(*chord, state), "{\\tieBegin:1 f2*1/4 ,b1*1/4 ,e1*1/4 }\n");
     std::string after;
     next->buildGuido(after, state);
-    EXPECT_EQ(after, "f2*1/4 \\tieEnd:0 ");
+    EXPECT_EQ(after, "\\tieEnd:1 f2*1/4 ");
     EXPECT_EQ(state.ties().openCount(), 0u);
 }
 

@@ -87,7 +87,7 @@ TEST(LMNoteGuido, TremoloTagsOnlyInMarkedExportsAndOutsideChords)
     note->setChord(nullptr);
 }
 
-TEST(LMNoteGuido, TieChainIsNumberedByItsStartAndMiddleNotesWriteNoTag)
+TEST(LMNoteGuido, EachLinkOfATieChainIsATieEndedBeforeTheNoteItReaches)
 {
     NoteOnStaff on;
     auto a = on.note(middleCSteps);
@@ -98,9 +98,9 @@ TEST(LMNoteGuido, TieChainIsNumberedByItsStartAndMiddleNotesWriteNoTag)
     tieNotes(a, b);
     tieNotes(b, c);
     GuidoWriterState state;
-    EXPECT_EQ(guidoOf(*a, state), "\\tieBegin:0 c1*1/4 ");
-    EXPECT_EQ(guidoOf(*b, state), "c1*1/4 ");
-    EXPECT_EQ(guidoOf(*c, state), "c1*1/4 \\tieEnd:0 ");
+    EXPECT_EQ(guidoOf(*a, state), "\\tieBegin:1 c1*1/4 ");
+    EXPECT_EQ(guidoOf(*b, state), "\\tieEnd:1 \\tieBegin:1 c1*1/4 ");
+    EXPECT_EQ(guidoOf(*c, state), "\\tieEnd:1 c1*1/4 ");
     EXPECT_EQ(state.ties().openCount(), 0u);
 }
 
@@ -115,10 +115,10 @@ TEST(LMNoteGuido, TiesOfTheSameKeyArePairedByNoteNotByKey)
     tieNotes(outerStart, outerEnd);
     tieNotes(innerStart, innerEnd);
     GuidoWriterState state;
-    EXPECT_EQ(guidoOf(*outerStart, state), "\\tieBegin:0 c1*1/4 ");
-    EXPECT_EQ(guidoOf(*innerStart, state), "\\tieBegin:1 c1*1/4 ");
-    EXPECT_EQ(guidoOf(*innerEnd, state), "c1*1/4 \\tieEnd:1 ");
-    EXPECT_EQ(guidoOf(*outerEnd, state), "c1*1/4 \\tieEnd:0 ");
+    EXPECT_EQ(guidoOf(*outerStart, state), "\\tieBegin:1 c1*1/4 ");
+    EXPECT_EQ(guidoOf(*innerStart, state), "\\tieBegin:2 c1*1/4 ");
+    EXPECT_EQ(guidoOf(*innerEnd, state), "\\tieEnd:2 c1*1/4 ");
+    EXPECT_EQ(guidoOf(*outerEnd, state), "\\tieEnd:1 c1*1/4 ");
 }
 
 TEST(LMNoteGuido, UnfinishedTieDoesNotLeakIntoTheNextRunAndManyTiesStayDistinct)
@@ -133,11 +133,11 @@ TEST(LMNoteGuido, UnfinishedTieDoesNotLeakIntoTheNextRunAndManyTiesStayDistinct)
     }
     GuidoWriterState state;
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(guidoOf(*starts[static_cast<std::size_t>(i)], state), "\\tieBegin:" + std::to_string(i) + " c1*1/4 ");
-    EXPECT_EQ(guidoOf(*ends[17], state), "c1*1/4 \\tieEnd:17 ");
+        EXPECT_EQ(guidoOf(*starts[static_cast<std::size_t>(i)], state), "\\tieBegin:" + std::to_string(i + 1) + " c1*1/4 ");
+    EXPECT_EQ(guidoOf(*ends[17], state), "\\tieEnd:18 c1*1/4 ");
 
     state.reset();
-    EXPECT_EQ(guidoOf(*starts[5], state), "\\tieBegin:0 c1*1/4 ");
+    EXPECT_EQ(guidoOf(*starts[5], state), "\\tieBegin:1 c1*1/4 ");
     EXPECT_EQ(guidoOf(*ends[6], state), "c1*1/4 ") << "a tie whose start this run never wrote";
 }
 
