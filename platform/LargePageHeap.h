@@ -23,12 +23,6 @@ public:
     // Whether the heap's top is now backed by large pages on request. At most
     // the default is reserved.
     static bool prepare(std::size_t bytes = defaultReserve);
-
-    // Asks for large pages for the whole 2 MB pages inside a block not yet
-    // touched: one the allocator mapped apart from the heap (tens of
-    // megabytes, a large file's bytes). A hint only; nothing is done where
-    // the system has none.
-    static void advise(void* block, std::size_t bytes);
 };
 
 }  // namespace tessarel

@@ -16,7 +16,7 @@
 #include "model/measures/Measure.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecodeBudget.h"
-#include "platform/LargePageHeap.h"
+#include "platform/LargeBuffer.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -196,7 +196,7 @@ bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uin
     // the kernel a fault for every 4 KB of it.
     bytes.clear();
     bytes.reserve(expected + 1);
-    LargePageHeap::advise(bytes.data(), bytes.capacity());
+    adviseLargeBuffer(bytes.data(), bytes.capacity());
     bytes.resize(expected + 1);
     std::size_t filled = 0;
     for (;;) {
