@@ -648,6 +648,7 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::Extraction, [this] {
         return static_cast<QWidget*>(new ExtractPanel(
             m_controller->extracter().controls(), [this] { m_controller->extracter().doExtract(); }));
+    });
     m_panels->registerPanel(ShellPanel::PartCleanup,
         [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_controller->partActions())); });
 }

@@ -9,6 +9,8 @@
 #include "app/PartActions.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"

@@ -17,6 +17,7 @@
 #include "document/files/ScoreFile.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
+#include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
