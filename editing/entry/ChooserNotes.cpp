@@ -86,9 +86,17 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
     std::shared_ptr<LMNote> founder;
     if (!isATolvekNote(note->routineCode()))
         founder = std::dynamic_pointer_cast<LMNote>(measure->checkForChord(note->beatPos()));
-    if (founder && dynamic_cast<const LMChord*>(founder.get()) != nullptr)
+    // A chord standing there: the record keeps how it stood, as joining measures it again.
+    std::shared_ptr<LMChord> joining;
+    if (founder)
+        joining = std::dynamic_pointer_cast<LMChord>(founder);
+    if (joining)
         founder = nullptr;
     std::shared_ptr<LMImage> before = founder ? founder->copyWithZone() : nullptr;
+    const UndoRecord* record = score.undoer().undoObject();
+    UndoRecord::ChordState joinedBefore = joining && record != nullptr && record->holdsImage(*note)
+        ? Undoer::chordStateOf(*joining)
+        : UndoRecord::ChordState {};
     // A note entered on a rest's beat takes the rest's place; the record keeps
     // the rest, so that undo brings it back and redo takes it out again.
     std::vector<std::shared_ptr<LMImage>> restsAtBeat;
@@ -101,6 +109,8 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
             score.undoer().addRemovedImage(rest);
     if (founder && chord && founder->chord() == chord.get())
         score.undoer().recordChordFormed(note, chord, founder, std::move(before));
+    if (joining && chord == joining)
+        score.undoer().recordChordJoined(note, joining, std::move(joinedBefore));
 }
 
 void Chooser::insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score)

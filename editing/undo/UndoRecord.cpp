@@ -5,6 +5,7 @@
 #include "editing/commands/KeptBeam.h"
 
 #include "model/core/LMImage.h"
+#include "model/notes/LMChord.h"
 
 namespace tessarel {
 
@@ -16,6 +17,14 @@ UndoRecord::~UndoRecord()
     emptyCopyList();
     emptyStructureList();
     emptyRemovedList();
+}
+
+bool UndoRecord::keepsChord(const LMChord& chord) const
+{
+    return std::any_of(m_formedChords.begin(), m_formedChords.end(),
+               [&chord](const FormedChord& formed) { return formed.chord.get() == &chord; })
+        || std::any_of(m_joinedChords.begin(), m_joinedChords.end(),
+            [&chord](const JoinedChord& joined) { return joined.chord.get() == &chord; });
 }
 
 void UndoRecord::saveImage(std::shared_ptr<LMImage> image)

@@ -87,6 +87,28 @@ public:
     std::vector<FormedChord>& formedChords() { return m_formedChords; }
     void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
 
+    // A chord's own values and its members' as they stood at one moment: copies
+    // of each, given back to the very same objects.
+    struct ChordState {
+        std::shared_ptr<LMNote> chord;
+        std::vector<std::pair<std::shared_ptr<LMNote>, std::shared_ptr<LMImage>>> members;
+    };
+    // A chord of the score that the recorded change's notes joined. Joining
+    // measured the chord again (its extent, stem, length and type, its members'
+    // shifts and tie directions); taking the notes out or putting them back
+    // measures it otherwise. So each run gives back the chord's state of its
+    // side: as it stood before the first note joined (kept then) and as it
+    // stood with them (kept by each undo).
+    struct JoinedChord {
+        std::shared_ptr<LMChord> chord;
+        ChordState without;
+        ChordState with;
+    };
+    std::vector<JoinedChord>& joinedChords() { return m_joinedChords; }
+    void addJoinedChord(JoinedChord joined) { m_joinedChords.push_back(std::move(joined)); }
+    // Whether the record keeps the chord as one it formed or one its notes joined.
+    bool keepsChord(const LMChord& chord) const;
+
     // A member's tuplet link as it stood before an entry closed a tuplet group
     // around it; each run of the record trades it with the member's (swap-style),
     // so that undo leaves the earlier members ungrouped and redo groups them again
@@ -226,6 +248,7 @@ private:
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
     std::vector<FormedChord> m_formedChords;
+    std::vector<JoinedChord> m_joinedChords;
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptTupletLink> m_keptTupletLinks;
     GrownEnd m_grownEnd;

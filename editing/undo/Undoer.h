@@ -143,6 +143,13 @@ public:
     // current record holds the new note (its undo takes the chord apart).
     void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
         const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
+    // The values of a chord and its members, as they stand now.
+    static UndoRecord::ChordState chordStateOf(const LMChord& chord);
+    // The current record's new note joined a chord of the score; before is
+    // the chord's state from before it came. Kept only when the current record
+    // holds the new note, and only for the first of its notes to join.
+    void recordChordJoined(
+        const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord, UndoRecord::ChordState before);
     // The measure's spine beats, into the record being filled, once per
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
@@ -432,6 +439,11 @@ private:
     void dissolveFormedChords();
     void reformFormedChords();
     void settleFormedChords();
+    // The chords the current record's notes joined: their states with the
+    // notes kept before the notes leave, their states without them given back
+    // after; and the states with them given back once the notes return.
+    void keepJoinedChordStates();
+    void restoreJoinedChords(bool withNotes);
     // The kept spine beats of the record and the spines' own change places.
     void tradeKeptSpines(UndoRecord& record);
     // The kept tuplet links of the record and the members' own change places.

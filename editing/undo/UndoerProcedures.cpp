@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <cstdlib>
 
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
@@ -290,6 +291,52 @@ void Undoer::settleFormedChords()
     }
 }
 
+void Undoer::keepJoinedChordStates()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    for (UndoRecord::JoinedChord& joined : record->joinedChords()) {
+        const Measure* home = m_score->measureMaster().measureAt(joined.chord->voiceNum(), joined.chord->measureNum());
+        joined.with = home != nullptr && home->holds(*joined.chord) ? chordStateOf(*joined.chord) : UndoRecord::ChordState {};
+    }
+}
+
+void Undoer::restoreJoinedChords(bool withNotes)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    auto& joinedList = record->joinedChords();
+    const auto restore = [](UndoRecord::JoinedChord& joined, const UndoRecord::ChordState& state) {
+        if (!state.chord)
+            return;
+        // The chord's own values first: its setters pass values on to its
+        // members, which then take their own.
+        state.chord->LMNote::copyDataTo(*joined.chord);
+        if (const auto* saved = dynamic_cast<const LMChord*>(state.chord.get()))
+            joined.chord->setQVNoteType(saved->qVNoteType());
+        for (const auto& [member, saved] : state.members) {
+            if (joined.chord->hasMember(*member))
+                saved->copyDataTo(*member);
+        }
+        // A member's stem direction turns the whole chord, and every member's
+        // tie with it: the ties are set once all directions stand.
+        for (const auto& [member, saved] : state.members) {
+            const auto* savedNote = dynamic_cast<const LMNote*>(saved.get());
+            if (savedNote != nullptr && joined.chord->hasMember(*member))
+                member->setTieDirection(savedNote->tieDirection());
+        }
+    };
+    if (withNotes) {
+        for (UndoRecord::JoinedChord& joined : joinedList)
+            restore(joined, joined.with);
+        return;
+    }
+    for (auto joined = joinedList.rbegin(); joined != joinedList.rend(); ++joined)
+        restore(*joined, joined->without);
+}
+
 bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
@@ -297,8 +344,10 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         // The beat distances of graphics and slurs that a redo re-places their
         // end points by are kept by those kinds themselves.
         keepFormedChordStates();
+        keepJoinedChordStates();
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
+        restoreJoinedChords(false);
         UndoRecord* record = undoObject();
         if (record != nullptr)
             tradeKeptTupletLinks(*record);
@@ -325,6 +374,7 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         if (UndoRecord* record = undoObject())
             tradeKeptTupletLinks(*record);
         settleFormedChords();
+        restoreJoinedChords(true);
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());
     });
@@ -336,8 +386,10 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
     return runInFrame(images, [this, &images] {
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
+        keepJoinedChordStates();
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
+        restoreJoinedChords(false);
     });
 }
 
@@ -348,6 +400,7 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
         settleFormedChords();
+        restoreJoinedChords(true);
     });
 }
 

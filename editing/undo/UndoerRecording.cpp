@@ -312,6 +312,26 @@ void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::
     record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
 }
 
+UndoRecord::ChordState Undoer::chordStateOf(const LMChord& chord)
+{
+    UndoRecord::ChordState state;
+    state.chord = std::dynamic_pointer_cast<LMNote>(chord.copyWithZone());
+    state.members.reserve(chord.noteList().size());
+    for (const auto& member : chord.noteList())
+        state.members.emplace_back(member, member->copyWithZone());
+    return state;
+}
+
+void Undoer::recordChordJoined(
+    const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord, UndoRecord::ChordState before)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !added || !chord || !before.chord || !record->holdsImage(*added)
+        || record->keepsChord(*chord))
+        return;
+    record->addJoinedChord({chord, std::move(before), {}});
+}
+
 void Undoer::keepSpineBeats(int32_t measure)
 {
     if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))

@@ -272,5 +272,20 @@ TEST(UndoIdentityWindowTest, APasteOntoANoteOfItsBeatUndoesTheChordItMade)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste"}); }, "a paste onto a note"), 1);
 }
 
+// An eighth entered into a chord of three halves that pastes made: joining
+// gave the chord the eighth's length and type and measured its extent and
+// its members' ties again. Undo gives the chord back its own length and type,
+// and redo the extent and ties the join gave it, not ones measured afresh.
+TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheChordsLengthAndRedoesItsTies)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste", "paste",
+                "cursor 1 2 0", "copy", "value e", "paste", "delete"});
+    ASSERT_NE(test::describeVoice(w.score()).find("chord 2 7 7 7"), std::string::npos) << test::describeVoice(w.score());
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 5"}); }, "a note joining a chord"), 1);
+    EXPECT_NE(test::describeVoice(w.score()).find("chord 0.5 7 7 7 11"), std::string::npos) << test::describeVoice(w.score());
+}
+
 }  // namespace
 }  // namespace tessarel
