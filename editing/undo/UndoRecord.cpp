@@ -98,9 +98,15 @@ bool UndoRecord::addCopyOnce(const std::shared_ptr<LMImage>& copy)
 
 bool UndoRecord::addRemovedOnce(const std::shared_ptr<LMImage>& image)
 {
+    return addRemovedOnceFrom(image, -1);
+}
+
+bool UndoRecord::addRemovedOnceFrom(const std::shared_ptr<LMImage>& image, int32_t place)
+{
     if (!image || !m_removedSet.insert(image.get()))
         return false;
     m_removedList.push_back(image);
+    m_removedPlaces.push_back(place);
     return true;
 }
 
@@ -128,6 +134,7 @@ void UndoRecord::emptyCopyList()
 void UndoRecord::emptyRemovedList()
 {
     m_removedList.clear();
+    m_removedPlaces.clear();
     m_removedSet.clear();
 }
 

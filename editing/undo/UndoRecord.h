@@ -49,6 +49,10 @@ public:
     bool addImageOnce(const std::shared_ptr<LMImage>& image);
     bool addCopyOnce(const std::shared_ptr<LMImage>& copy);
     bool addRemovedOnce(const std::shared_ptr<LMImage>& image);
+    // The same, with the place the object held in its measure's list before
+    // it left (-1: not known), for undo to put it back there.
+    bool addRemovedOnceFrom(const std::shared_ptr<LMImage>& image, int32_t place);
+    const std::vector<int32_t>& removedPlaces() const { return m_removedPlaces; }
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
     bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
     // Room for a selection's worth of objects and copies.
@@ -244,6 +248,8 @@ private:
     ImageList m_imageList;
     ImageList m_copyList;
     ImageList m_removedList;
+    // Beside the removed list, index for index.
+    std::vector<int32_t> m_removedPlaces;
     StructureList m_structureList;
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;

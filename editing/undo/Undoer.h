@@ -128,7 +128,9 @@ public:
     void saveChord(const std::shared_ptr<LMImage>& chord);
     void addNextImage(const std::shared_ptr<LMImage>& image);
     void saveSingleImage(const std::shared_ptr<LMImage>& image) { addNextImage(image); }
-    void addRemovedImage(const std::shared_ptr<LMImage>& image);
+    // place: where the object stood in its measure's list before it left
+    // (-1: not known), for undo to put it back there.
+    void addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place = -1);
     void addStructure(const std::shared_ptr<Archivable>& object);
     void emptyCopyList();
     void emptyRemovedList();

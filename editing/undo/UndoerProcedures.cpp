@@ -353,7 +353,7 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
             tradeKeptTupletLinks(*record);
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
-            ImageTransfer::reinstateImages(*m_score, record->removedList());
+            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
             setEraseRectInScore(record->removedList());
         }
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))

@@ -198,10 +198,10 @@ void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
     record->addImageOnce(image);
 }
 
-void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image)
+void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place)
 {
     if (UndoRecord* record = undoObject())
-        record->addRemovedOnce(image);
+        record->addRemovedOnceFrom(image, place);
 }
 
 void Undoer::addStructure(const std::shared_ptr<Archivable>& object)

@@ -287,5 +287,16 @@ TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheChordsLengthAndRedoesIts
     EXPECT_NE(test::describeVoice(w.score()).find("chord 0.5 7 7 7 11"), std::string::npos) << test::describeVoice(w.score());
 }
 
+// An empty action text, then rests entered on its measure's first beat, which
+// go before it in the measure: the next text click drops the empty one, and
+// undo puts it back where it stood among them, not before them.
+TEST(UndoIdentityWindowTest, ADroppedEmptyTextComesBackToItsPlaceInTheMeasure)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"text 21 1 0 6", "cursor 1 0 4", "value q", "rest"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 21 3 0 6"}); }, "a text dropping an empty one"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
