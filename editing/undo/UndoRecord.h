@@ -112,6 +112,16 @@ public:
     void addJoinedChord(JoinedChord joined) { m_joinedChords.push_back(std::move(joined)); }
     // Whether the record keeps the chord as one it formed or one its notes joined.
     bool keepsChord(const LMChord& chord) const;
+    // A chord whose members a move record moves, with its state on the
+    // record's other side: before the move until the first undo, then each run
+    // trades it with the state the chord leaves (placing a moved member and
+    // ordering the chord again would measure the chord and its ties otherwise).
+    struct KeptChordState {
+        std::shared_ptr<LMChord> chord;
+        ChordState state;
+    };
+    std::vector<KeptChordState>& keptChordStates() { return m_keptChordStates; }
+    void keepChordState(KeptChordState kept) { m_keptChordStates.push_back(std::move(kept)); }
 
     // A member's tuplet link as it stood before an entry closed a tuplet group
     // around it; each run of the record trades it with the member's (swap-style),
@@ -255,6 +265,7 @@ private:
     bool m_keepsBeams = false;
     std::vector<FormedChord> m_formedChords;
     std::vector<JoinedChord> m_joinedChords;
+    std::vector<KeptChordState> m_keptChordStates;
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptTupletLink> m_keptTupletLinks;
     GrownEnd m_grownEnd;

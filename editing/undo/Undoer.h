@@ -145,8 +145,10 @@ public:
     // current record holds the new note (its undo takes the chord apart).
     void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
         const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
-    // The values of a chord and its members, as they stand now.
+    // The values of a chord and its members, as they stand now; and given
+    // back to the chord and those of its members it still holds.
     static UndoRecord::ChordState chordStateOf(const LMChord& chord);
+    static void giveChordState(LMChord& chord, const UndoRecord::ChordState& state);
     // The current record's new note joined a chord of the score; before is
     // the chord's state from before it came. Kept only when the current record
     // holds the new note, and only for the first of its notes to join.
@@ -446,6 +448,9 @@ private:
     // after; and the states with them given back once the notes return.
     void keepJoinedChordStates();
     void restoreJoinedChords(bool withNotes);
+    // The move record's kept chord states and the chords' own change places,
+    // around the restore of the moved objects.
+    void tradeKeptChordStates(const std::function<void()>& restore);
     // The kept spine beats of the record and the spines' own change places.
     void tradeKeptSpines(UndoRecord& record);
     // The kept tuplet links of the record and the members' own change places.

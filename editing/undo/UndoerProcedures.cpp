@@ -309,24 +309,7 @@ void Undoer::restoreJoinedChords(bool withNotes)
         return;
     auto& joinedList = record->joinedChords();
     const auto restore = [](UndoRecord::JoinedChord& joined, const UndoRecord::ChordState& state) {
-        if (!state.chord)
-            return;
-        // The chord's own values first: its setters pass values on to its
-        // members, which then take their own.
-        state.chord->LMNote::copyDataTo(*joined.chord);
-        if (const auto* saved = dynamic_cast<const LMChord*>(state.chord.get()))
-            joined.chord->setQVNoteType(saved->qVNoteType());
-        for (const auto& [member, saved] : state.members) {
-            if (joined.chord->hasMember(*member))
-                saved->copyDataTo(*member);
-        }
-        // A member's stem direction turns the whole chord, and every member's
-        // tie with it: the ties are set once all directions stand.
-        for (const auto& [member, saved] : state.members) {
-            const auto* savedNote = dynamic_cast<const LMNote*>(saved.get());
-            if (savedNote != nullptr && joined.chord->hasMember(*member))
-                member->setTieDirection(savedNote->tieDirection());
-        }
+        giveChordState(*joined.chord, state);
     };
     if (withNotes) {
         for (UndoRecord::JoinedChord& joined : joinedList)
@@ -420,14 +403,35 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
     return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
 }
 
+void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || record->keptChordStates().empty()) {
+        restore();
+        return;
+    }
+    auto& kept = record->keptChordStates();
+    std::vector<UndoRecord::ChordState> present;
+    present.reserve(kept.size());
+    for (const auto& entry : kept)
+        present.push_back(chordStateOf(*entry.chord));
+    restore();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        giveChordState(*kept[i].chord, kept[i].state);
+        kept[i].state = std::move(present[i]);
+    }
+}
+
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
+    return runInFrame(
+        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
 }
 
 bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
+    return runInFrame(
+        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
 }
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)

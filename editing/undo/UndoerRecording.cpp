@@ -142,6 +142,15 @@ void Undoer::buildCopy(const std::shared_ptr<LMImage>& image)
     }
     record->appendCopy(copyWithStaff(*image));
     record->saveImage(image);
+    // A chord member moved alone: its chord as it stands, once a record.
+    auto* note = isAnyNote(image->routineCode()) && !isAChord(image->routineCode())
+        ? dynamic_cast<LMNote*>(image.get())
+        : nullptr;
+    auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+    auto& kept = record->keptChordStates();
+    if (chord != nullptr && record->undoType() == UndoKind::imageMoved
+        && std::none_of(kept.begin(), kept.end(), [chord](const auto& entry) { return entry.chord.get() == chord; }))
+        record->keepChordState({std::static_pointer_cast<LMChord>(chord->shared_from_this()), chordStateOf(*chord)});
 }
 
 void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
@@ -320,6 +329,34 @@ UndoRecord::ChordState Undoer::chordStateOf(const LMChord& chord)
     for (const auto& member : chord.noteList())
         state.members.emplace_back(member, member->copyWithZone());
     return state;
+}
+
+void Undoer::giveChordState(LMChord& chord, const UndoRecord::ChordState& state)
+{
+    if (!state.chord)
+        return;
+    // The chord's own values first: its setters pass values on to its
+    // members, which then take their own.
+    const uint64_t chosen = chord.selectedCP();
+    state.chord->LMNote::copyDataTo(chord);
+    chord.setSelectedCP(chosen);
+    if (const auto* saved = dynamic_cast<const LMChord*>(state.chord.get()))
+        chord.setQVNoteType(saved->qVNoteType());
+    // The points chosen to move belong to the selection, not to the state.
+    for (const auto& [member, saved] : state.members) {
+        if (!chord.hasMember(*member))
+            continue;
+        const uint64_t chosen = member->selectedCP();
+        saved->copyDataTo(*member);
+        member->setSelectedCP(chosen);
+    }
+    // A member's stem direction turns the whole chord, and every member's
+    // tie with it: the ties are set once all directions stand.
+    for (const auto& [member, saved] : state.members) {
+        const auto* savedNote = dynamic_cast<const LMNote*>(saved.get());
+        if (savedNote != nullptr && chord.hasMember(*member))
+            member->setTieDirection(savedNote->tieDirection());
+    }
 }
 
 void Undoer::recordChordJoined(

@@ -298,5 +298,17 @@ TEST(UndoIdentityWindowTest, ADroppedEmptyTextComesBackToItsPlaceInTheMeasure)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 21 3 0 6"}); }, "a text dropping an empty one"), 1);
 }
 
+// The chord note just entered, nudged by an arrow key: the nudge moves that
+// note alone. Undo and redo give the chord and its members their states of
+// each side, not the stem, main note and ties of a chord ordered again.
+TEST(UndoIdentityWindowTest, AnArrowMoveOfAChordNoteUndoesAndRedoesTheChordAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 5"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 8\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
