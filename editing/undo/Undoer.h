@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -452,7 +453,10 @@ private:
     // around the restore of the moved objects.
     void tradeKeptChordStates(const std::function<void()>& restore);
     // The kept spine beats of the record and the spines' own change places.
-    void tradeKeptSpines(UndoRecord& record);
+    // present: each kept measure's spacing as the step found it (taken before
+    // its procedure ran), which the record keeps for the next run.
+    std::vector<std::optional<MSpine::Spacing>> presentKeptSpines(UndoRecord& record) const;
+    void tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <cstdlib>
 
@@ -143,9 +144,13 @@ bool Undoer::chooseUndo()
     if (redoingGrowth)
         giveBackGrownEnd(*record);
     const auto grownPlaces = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : placesPastEnd(*record);
+    // The spacing the step leaves behind is the spines' as they stand before
+    // its procedure, which may add beat points (a note put back) that the
+    // kept spacing of the other side replaces.
+    std::vector<std::optional<MSpine::Spacing>> present = presentKeptSpines(*record);
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
-    tradeKeptSpines(*record);
+    tradeKeptSpines(*record, std::move(present));
     if (!redoingGrowth)
         takeGrownEnd(*record, grownPlaces);
     const int32_t after = UndoKind::kindAfter(kind);
@@ -156,15 +161,28 @@ bool Undoer::chooseUndo()
     return true;
 }
 
-void Undoer::tradeKeptSpines(UndoRecord& record)
+std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const
 {
-    for (UndoRecord::KeptSpine& kept : record.keptSpines()) {
+    std::vector<std::optional<MSpine::Spacing>> present;
+    present.reserve(record.keptSpines().size());
+    for (const UndoRecord::KeptSpine& kept : record.keptSpines()) {
+        const MSpine* spine = m_score->spineFromMeasure(kept.measure);
+        present.push_back(spine != nullptr ? std::optional {spine->spacing()} : std::nullopt);
+    }
+    return present;
+}
+
+void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present)
+{
+    auto& keptList = record.keptSpines();
+    for (std::size_t i = 0; i < keptList.size(); ++i) {
+        UndoRecord::KeptSpine& kept = keptList[i];
         MSpine* spine = m_score->spineFromMeasure(kept.measure);
         if (spine == nullptr)
             continue;
-        MSpine::Spacing present = spine->spacing();
+        MSpine::Spacing before = i < present.size() && present[i] ? std::move(*present[i]) : spine->spacing();
         spine->reinstateSpacing(std::move(kept.spacing));
-        kept.spacing = std::move(present);
+        kept.spacing = std::move(before);
     }
 }
 

@@ -132,8 +132,9 @@ void dumpFailedEncodings(const std::vector<uint8_t>& expected, const std::vector
     }
 }
 
-// Runs the step, then undoes every record it opened and redoes them: the
-// bytes before the step come back, then the bytes it made.
+// Runs the step, then undoes every record it opened and redoes them, twice:
+// the bytes before the step come back, then the bytes it made, and a redone
+// step undoes and redoes as the step itself did.
 // Answers the records the step opened.
 int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void()>& step, const std::string& what)
 {
@@ -142,18 +143,20 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
     step();
     const int32_t records = w.recordsSince(newest);
     const std::vector<uint8_t> edited = w.bytes();
-    for (int32_t i = 0; i < records; ++i)
-        w.undo();
-    const std::vector<uint8_t> undone = w.bytes();
-    dumpFailedEncodings(before, undone);
-    EXPECT_TRUE(undone == before) << what << ": undo differs at byte " << test::firstDifference(undone, before)
-                                  << " of " << before.size();
-    for (int32_t i = 0; i < records; ++i)
-        w.redo();
-    const std::vector<uint8_t> redone = w.bytes();
-    dumpFailedEncodings(edited, redone);
-    EXPECT_TRUE(redone == edited) << what << ": redo differs at byte " << test::firstDifference(redone, edited)
-                                  << " of " << edited.size();
+    for (const char* const cycle : {"", " again"}) {
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        const std::vector<uint8_t> undone = w.bytes();
+        dumpFailedEncodings(before, undone);
+        EXPECT_TRUE(undone == before) << what << ": undo" << cycle << " differs at byte "
+                                      << test::firstDifference(undone, before) << " of " << before.size();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+        const std::vector<uint8_t> redone = w.bytes();
+        dumpFailedEncodings(edited, redone);
+        EXPECT_TRUE(redone == edited) << what << ": redo" << cycle << " differs at byte "
+                                      << test::firstDifference(redone, edited) << " of " << edited.size();
+    }
     return records;
 }
 
@@ -308,6 +311,18 @@ TEST(UndoIdentityWindowTest, AnArrowMoveOfAChordNoteUndoesAndRedoesTheChordAsItS
     play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 5"});
     ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 8\n");
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
+}
+
+// A sixteenth entered where the measure had no beat point for its end: undo
+// takes the point away with the note, and so does a second undo after a redo
+// (the spacing the redo leaves behind is the one it found, not the one its
+// note put back into).
+TEST(UndoIdentityWindowTest, AReenteredNoteUndoesTheBeatPointItsEndMade)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 7 0 -2", "value s"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 5v"}); }, "a sixteenth"), 1);
 }
 
 }  // namespace
