@@ -133,6 +133,19 @@ public:
         bool drawsTuplet = false;
     };
     std::vector<KeptTupletLink>& keptTupletLinks() { return m_keptTupletLinks; }
+
+    // A note, chord or rest an entry beamed with the entered one, and its state
+    // before the beam (its beam links, stem and direction; a chord's members
+    // with it); each run of the record trades it with the member's (swap-style),
+    // so that undo leaves the member unbeamed, as it was, and redo puts it back
+    // under the very same beam.
+    struct KeptBeamState {
+        std::shared_ptr<LMImage> member;
+        std::shared_ptr<LMImage> state;
+        ChordState chordState;
+    };
+    std::vector<KeptBeamState>& keptBeamStates() { return m_keptBeamStates; }
+    void keepBeamState(KeptBeamState kept) { m_keptBeamStates.push_back(std::move(kept)); }
     void keepTupletLink(KeptTupletLink link) { m_keptTupletLinks.push_back(std::move(link)); }
 
     // The spacing of a measure's spine as it stood before the recorded change
@@ -268,6 +281,7 @@ private:
     std::vector<KeptChordState> m_keptChordStates;
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptTupletLink> m_keptTupletLinks;
+    std::vector<KeptBeamState> m_keptBeamStates;
     GrownEnd m_grownEnd;
     TakenMeasure m_takenMeasure;
     ClefChange m_clefChange;

@@ -162,9 +162,13 @@ public:
     // The tuplet links of the members an entry is about to group, into the record
     // being filled, once per member.
     void keepTupletLinks(std::span<LMImage* const> members);
+    // The states of the notes, chords and rests an entry is about to beam (not
+    // those the record holds), into the record being filled, once each.
+    void keepBeamStates(std::span<LMImage* const> members);
     // The objects of the record being filled measure their areas again, as
     // the command leaves them: beams, ties and tuplets formed after they were
-    // placed change what they cover, and a redo measures them whole.
+    // placed change what they cover, and a redo measures them whole. So do
+    // the earlier notes the entry beamed.
     void remeasureFilledImages() const;
 
     // The layout buttons of layout mode, before their drag.
@@ -459,6 +463,9 @@ private:
     void tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
+    // The kept states of the members an entry beamed and the members' own
+    // change places.
+    void tradeKeptBeamStates(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and
     // measures the record's change added past the
     // score's end go into the record, while they hold nothing. Before a redo:

@@ -206,6 +206,71 @@ void Undoer::tradeKeptTupletLinks(UndoRecord& record)
     }
 }
 
+namespace {
+
+// A member's tuplet links at both levels, held across a restore of its beam
+// state: the tuplets an entry closes trade on their own.
+class UndoerHeldTupletLinks {
+public:
+    explicit UndoerHeldTupletLinks(LMImage& member)
+    {
+        hold(member);
+        if (auto* chord = dynamic_cast<LMChord*>(&member); chord != nullptr && isAChord(member.routineCode()))
+            for (const auto& note : chord->noteList())
+                hold(*note);
+    }
+    void giveBack() const
+    {
+        for (const Held& held : m_held) {
+            const TupletMember link(held.image);
+            for (int32_t level = 1; level <= 2; ++level) {
+                link.setTupletImage(level, held.tuplets[level - 1]);
+                link.setDrawsTuplet(level, held.draws[level - 1]);
+            }
+        }
+    }
+
+private:
+    struct Held {
+        LMImage* image;
+        std::shared_ptr<LMTuplet> tuplets[2];
+        bool draws[2];
+    };
+    void hold(LMImage& image)
+    {
+        const TupletMember link(&image);
+        if (!link.isUsable())
+            return;
+        m_held.push_back({&image, {link.tupletImage(1), link.tupletImage(2)}, {link.drawsTuplet(1), link.drawsTuplet(2)}});
+    }
+    std::vector<Held> m_held;
+};
+
+}  // namespace
+
+void Undoer::tradeKeptBeamStates(UndoRecord& record)
+{
+    for (UndoRecord::KeptBeamState& kept : record.keptBeamStates()) {
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+        const UndoerHeldTupletLinks tuplets(*kept.member);
+        if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord) {
+            UndoRecord::ChordState present = chordStateOf(*chord);
+            giveChordState(*chord, kept.chordState);
+            kept.chordState = std::move(present);
+        } else if (kept.state) {
+            std::shared_ptr<LMImage> present = kept.member->copyWithZone();
+            const uint64_t chosen = kept.member->selectedCP();
+            kept.state->copyDataTo(*kept.member);
+            kept.member->setSelectedCP(chosen);
+            kept.state = std::move(present);
+        }
+        tuplets.giveBack();
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+    }
+}
+
 void Undoer::setEraseRectInScore(const ImageList& images) const
 {
     if (m_score == nullptr)
@@ -350,8 +415,10 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         dissolveFormedChords();
         restoreJoinedChords(false);
         UndoRecord* record = undoObject();
-        if (record != nullptr)
+        if (record != nullptr) {
             tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
             ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
@@ -372,8 +439,10 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         }
         reformFormedChords();
         ImageTransfer::addImages(*m_score, images);
-        if (UndoRecord* record = undoObject())
+        if (UndoRecord* record = undoObject()) {
             tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         settleFormedChords();
         restoreJoinedChords(true);
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))

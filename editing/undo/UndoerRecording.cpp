@@ -404,6 +404,24 @@ void Undoer::keepTupletLinks(std::span<LMImage* const> members)
     }
 }
 
+void Undoer::keepBeamStates(std::span<LMImage* const> members)
+{
+    if (m_fillingRecord == nullptr)
+        return;
+    auto& kept = m_fillingRecord->keptBeamStates();
+    for (LMImage* member : members) {
+        if (member == nullptr || m_fillingRecord->holdsImage(*member)
+            || std::any_of(kept.begin(), kept.end(), [member](const auto& entry) { return entry.member.get() == member; }))
+            continue;
+        UndoRecord::KeptBeamState state {member->shared_from_this(), nullptr, {}};
+        if (auto* chord = dynamic_cast<LMChord*>(member); chord != nullptr && isAChord(member->routineCode()))
+            state.chordState = chordStateOf(*chord);
+        else
+            state.state = member->copyWithZone();
+        m_fillingRecord->keepBeamState(std::move(state));
+    }
+}
+
 void Undoer::remeasureFilledImages() const
 {
     if (m_fillingRecord == nullptr || m_score == nullptr)
@@ -411,6 +429,9 @@ void Undoer::remeasureFilledImages() const
     for (const auto& image : m_fillingRecord->imageList())
         if (image)
             m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
+    // The notes the entry beamed cover the beam now, as each run measures them.
+    for (const auto& kept : m_fillingRecord->keptBeamStates())
+        m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
 }
 
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)

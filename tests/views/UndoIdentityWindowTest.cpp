@@ -325,5 +325,17 @@ TEST(UndoIdentityWindowTest, AReenteredNoteUndoesTheBeatPointItsEndMade)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 5v"}); }, "a sixteenth"), 1);
 }
 
+// A second eighth entered after a first one beams the two: undo leaves the
+// first eighth unbeamed, with its own stem, as it stood, and redo puts it back
+// under the same beam.
+TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e", "note 1^"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2^"}); }, "a second eighth"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 note 0.5 4 beamed\n1 @0.5 note 0.5 5 beamed\n");
+}
+
 }  // namespace
 }  // namespace tessarel
