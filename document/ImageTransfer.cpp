@@ -71,12 +71,26 @@ void ImageTransfer::reinstateImages(Score& score, const ImageList& images)
     }
 }
 
+void ImageTransfer::reinstateImagesAtPlaces(Score& score, const ImageList& images, const std::vector<int32_t>& places)
+{
+    for (std::size_t index = images.size(); index-- > 0;) {
+        if (images[index])
+            reinstateOne(score, images[index], index < places.size() ? places[index] : -1);
+    }
+}
+
+int32_t ImageTransfer::placeInMeasure(const Score& score, const LMImage& image)
+{
+    const Measure* measure = imageTransferMeasureOf(score, image);
+    return measure != nullptr ? measure->placeOf(image) : -1;
+}
+
 void ImageTransfer::addImages(Score& score, const ImageList& images)
 {
     reinstateImages(score, images);
 }
 
-void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& image)
+void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& image, int32_t place)
 {
     Measure* measure = imageTransferMeasureOf(score, *image);
     if (measure == nullptr)
@@ -108,7 +122,10 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
             }
         }
     } else {
-        measure->addImage(image);
+        if (place >= 0)
+            measure->addImageAtPlace(image, static_cast<std::size_t>(place));
+        else
+            measure->addImage(image);
         if (auto slur = std::dynamic_pointer_cast<LMSmartSlur>(image))
             putSlurOnNotes(score, slur);
         if (auto* text = dynamic_cast<LMText*>(image.get())) {

@@ -28,6 +28,12 @@ public:
     // its chord, the chord into the measure when it left), with its tie,
     // glissando and tremolo flags and its place in its beam group.
     static void reinstateImages(Score& score, const ImageList& images);
+    // The same, each object that stood in its measure's list (not in a chord)
+    // at the place it held there (-1: none kept); back to front, so that
+    // places kept as the objects left, one after another, hold again.
+    static void reinstateImagesAtPlaces(Score& score, const ImageList& images, const std::vector<int32_t>& places);
+    // Where the object stands in its measure's list; -1 when it is not there.
+    static int32_t placeInMeasure(const Score& score, const LMImage& image);
     // After an undone creation: the same as reinstating.
     static void addImages(Score& score, const ImageList& images);
     // An object moved in time or voice leaves the old measure of the old voice
@@ -37,7 +43,7 @@ public:
         int32_t oldMeasure, int32_t newVoice, int32_t newMeasure);
 
 private:
-    static void reinstateOne(Score& score, const std::shared_ptr<LMImage>& image);
+    static void reinstateOne(Score& score, const std::shared_ptr<LMImage>& image, int32_t place = -1);
     static void restorePartnerFlags(LMNote& note);
     // A note-bound slur leaves its notes and the score's slur list with its
     // measure, and comes back onto them.

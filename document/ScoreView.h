@@ -646,7 +646,9 @@ public:
     // page and header texts on the current page's; leaving the text modes takes
     // them off the views again. Answers the texts dropped, for the change that
     // dropped them to record.
-    std::vector<std::shared_ptr<LMText>> endEditingInText();
+    // With places, the place each dropped text held in its measure's list
+    // (-1 when none), index for index.
+    std::vector<std::shared_ptr<LMText>> endEditingInText(std::vector<int32_t>* places = nullptr);
     void addTextToView(int32_t currentPage);
     void addHeaderTextToView(int32_t currentPage);
     void removeTextFromView();

@@ -152,7 +152,7 @@ void ScoreView::rebuildTempoMap()
     m_tempoMap.sortTempoMap();
 }
 
-std::vector<std::shared_ptr<LMText>> ScoreView::endEditingInText()
+std::vector<std::shared_ptr<LMText>> ScoreView::endEditingInText(std::vector<int32_t>* places)
 {
     std::vector<std::shared_ptr<LMText>> dropped;
     for (auto* list : {&m_textList, &m_titleList}) {
@@ -160,13 +160,19 @@ std::vector<std::shared_ptr<LMText>> ScoreView::endEditingInText()
             continue;
         const std::shared_ptr<LMText> last = list->back();
         list->pop_back();
+        int32_t place = -1;
         const auto& allVoices = voices();
         if (last->voiceNum() >= 0 && static_cast<std::size_t>(last->voiceNum()) < allVoices.size()) {
             const auto& measures = allVoices[static_cast<std::size_t>(last->voiceNum())];
-            if (last->measureNum() >= 0 && static_cast<std::size_t>(last->measureNum()) < measures.size())
-                measures[static_cast<std::size_t>(last->measureNum())]->removeImage(*last);
+            if (last->measureNum() >= 0 && static_cast<std::size_t>(last->measureNum()) < measures.size()) {
+                Measure& home = *measures[static_cast<std::size_t>(last->measureNum())];
+                place = home.placeOf(*last);
+                home.removeImage(*last);
+            }
         }
         dropped.push_back(last);
+        if (places != nullptr)
+            places->push_back(place);
     }
     return dropped;
 }

@@ -749,11 +749,18 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
             if (founder && (dynamic_cast<const LMChord*>(founder.get()) != nullptr || !isAnyNote(founder->routineCode())))
                 founder = nullptr;
             std::shared_ptr<LMImage> before = founder && registered ? founder->copyWithZone() : nullptr;
+            // A chord standing there is measured again by the join: the record
+            // keeps how it stood.
+            const auto standing = std::dynamic_pointer_cast<LMChord>(held->checkForChord(note->beatPos()));
+            UndoRecord::ChordState joinedBefore
+                = standing && registered ? Undoer::chordStateOf(*standing) : UndoRecord::ChordState {};
             const auto joined = std::dynamic_pointer_cast<LMChord>(held->addNoteOrChord(note));
             if (registered) {
                 editorPasteRegister(score, note);
                 if (founder && joined && founder->chord() == joined.get())
                     score.undoer().recordChordFormed(note, joined, founder, std::move(before));
+                if (standing && joined == standing)
+                    score.undoer().recordChordJoined(note, standing, std::move(joinedBefore));
             }
         }
         return true;

@@ -86,21 +86,36 @@ void Chooser::insertNewNote(const std::shared_ptr<LMNote>& note, ScoreView& scor
     std::shared_ptr<LMNote> founder;
     if (!isATolvekNote(note->routineCode()))
         founder = std::dynamic_pointer_cast<LMNote>(measure->checkForChord(note->beatPos()));
-    if (founder && dynamic_cast<const LMChord*>(founder.get()) != nullptr)
+    // A chord standing there: the record keeps how it stood, as joining measures it again.
+    std::shared_ptr<LMChord> joining;
+    if (founder)
+        joining = std::dynamic_pointer_cast<LMChord>(founder);
+    if (joining)
         founder = nullptr;
     std::shared_ptr<LMImage> before = founder ? founder->copyWithZone() : nullptr;
+    const UndoRecord* record = score.undoer().undoObject();
+    UndoRecord::ChordState joinedBefore = joining && record != nullptr && record->holdsImage(*note)
+        ? Undoer::chordStateOf(*joining)
+        : UndoRecord::ChordState {};
     // A note entered on a rest's beat takes the rest's place; the record keeps
     // the rest, so that undo brings it back and redo takes it out again.
-    std::vector<std::shared_ptr<LMImage>> restsAtBeat;
-    for (const auto& entry : measure->noteList())
+    // Each rest's place is kept as if those before it had left first, the
+    // order in which undo puts them back, last first.
+    std::vector<std::pair<std::shared_ptr<LMImage>, int32_t>> restsAtBeat;
+    const auto& entries = measure->noteList();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const auto& entry = entries[index];
         if (entry && isARest(entry->routineCode()) && entry->beatPos() == note->beatPos())
-            restsAtBeat.push_back(entry);
+            restsAtBeat.emplace_back(entry, static_cast<int32_t>(index - restsAtBeat.size()));
+    }
     const auto chord = std::dynamic_pointer_cast<LMChord>(measure->addNoteOrChord(note));
-    for (const auto& rest : restsAtBeat)
+    for (const auto& [rest, place] : restsAtBeat)
         if (!measure->holds(*rest))
-            score.undoer().addRemovedImage(rest);
+            score.undoer().addRemovedImage(rest, place);
     if (founder && chord && founder->chord() == chord.get())
         score.undoer().recordChordFormed(note, chord, founder, std::move(before));
+    if (joining && chord == joining)
+        score.undoer().recordChordJoined(note, joining, std::move(joinedBefore));
 }
 
 void Chooser::insertNewGraceNote(const std::shared_ptr<LMNote>& note, ScoreView& score)

@@ -69,7 +69,8 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
         return nullptr;
     // An empty text left from the last tool goes before the next one starts,
     // as part of this change: its undo brings that text back.
-    const std::vector<std::shared_ptr<LMText>> dropped = score.endEditingInText();
+    std::vector<int32_t> droppedPlaces;
+    const std::vector<std::shared_ptr<LMText>> dropped = score.endEditingInText(&droppedPlaces);
     // A new text types in the preferences' text font until the user picks another.
     const Preferences::FontChoice font = score.preferences().textFont();
     text->initTextFrameInView(rect, page, LabelFont {font.name, font.size}, Colour::black());
@@ -97,8 +98,8 @@ std::shared_ptr<LMImage> Chooser::createTextOfKind(int32_t code, Point point, in
     score.appendToEditList(text);
     text->setIsSelected(true);
     imageToUndoer(text, score);
-    for (const auto& gone : dropped)
-        score.undoer().addRemovedImage(gone);
+    for (std::size_t index = 0; index < dropped.size(); ++index)
+        score.undoer().addRemovedImage(dropped[index], index < droppedPlaces.size() ? droppedPlaces[index] : -1);
     return text;
 }
 

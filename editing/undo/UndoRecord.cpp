@@ -5,6 +5,7 @@
 #include "editing/commands/KeptBeam.h"
 
 #include "model/core/LMImage.h"
+#include "model/notes/LMChord.h"
 
 namespace tessarel {
 
@@ -16,6 +17,14 @@ UndoRecord::~UndoRecord()
     emptyCopyList();
     emptyStructureList();
     emptyRemovedList();
+}
+
+bool UndoRecord::keepsChord(const LMChord& chord) const
+{
+    return std::any_of(m_formedChords.begin(), m_formedChords.end(),
+               [&chord](const FormedChord& formed) { return formed.chord.get() == &chord; })
+        || std::any_of(m_joinedChords.begin(), m_joinedChords.end(),
+            [&chord](const JoinedChord& joined) { return joined.chord.get() == &chord; });
 }
 
 void UndoRecord::saveImage(std::shared_ptr<LMImage> image)
@@ -95,9 +104,15 @@ bool UndoRecord::addCopyOnce(const std::shared_ptr<LMImage>& copy)
 
 bool UndoRecord::addRemovedOnce(const std::shared_ptr<LMImage>& image)
 {
+    return addRemovedOnceFrom(image, -1);
+}
+
+bool UndoRecord::addRemovedOnceFrom(const std::shared_ptr<LMImage>& image, int32_t place)
+{
     if (!image || !m_removedSet.insert(image.get()))
         return false;
     m_removedList.push_back(image);
+    m_removedPlaces.push_back(place);
     return true;
 }
 
@@ -125,6 +140,7 @@ void UndoRecord::emptyCopyList()
 void UndoRecord::emptyRemovedList()
 {
     m_removedList.clear();
+    m_removedPlaces.clear();
     m_removedSet.clear();
 }
 

@@ -50,6 +50,10 @@ public:
     bool addImageOnce(const std::shared_ptr<LMImage>& image);
     bool addCopyOnce(const std::shared_ptr<LMImage>& copy);
     bool addRemovedOnce(const std::shared_ptr<LMImage>& image);
+    // The same, with the place the object held in its measure's list before
+    // it left (-1: not known), for undo to put it back there.
+    bool addRemovedOnceFrom(const std::shared_ptr<LMImage>& image, int32_t place);
+    const std::vector<int32_t>& removedPlaces() const { return m_removedPlaces; }
     bool addStructureOnce(const std::shared_ptr<Archivable>& object);
     bool holdsImage(const LMImage& image) const { return m_imageSet.contains(&image); }
     // Room for a selection's worth of objects and copies.
@@ -94,6 +98,38 @@ public:
     std::vector<FormedChord>& formedChords() { return m_formedChords; }
     void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
 
+    // A chord's own values and its members' as they stood at one moment: copies
+    // of each, given back to the very same objects.
+    struct ChordState {
+        std::shared_ptr<LMNote> chord;
+        std::vector<std::pair<std::shared_ptr<LMNote>, std::shared_ptr<LMImage>>> members;
+    };
+    // A chord of the score that the recorded change's notes joined. Joining
+    // measured the chord again (its extent, stem, length and type, its members'
+    // shifts and tie directions); taking the notes out or putting them back
+    // measures it otherwise. So each run gives back the chord's state of its
+    // side: as it stood before the first note joined (kept then) and as it
+    // stood with them (kept by each undo).
+    struct JoinedChord {
+        std::shared_ptr<LMChord> chord;
+        ChordState without;
+        ChordState with;
+    };
+    std::vector<JoinedChord>& joinedChords() { return m_joinedChords; }
+    void addJoinedChord(JoinedChord joined) { m_joinedChords.push_back(std::move(joined)); }
+    // Whether the record keeps the chord as one it formed or one its notes joined.
+    bool keepsChord(const LMChord& chord) const;
+    // A chord whose members a move record moves, with its state on the
+    // record's other side: before the move until the first undo, then each run
+    // trades it with the state the chord leaves (placing a moved member and
+    // ordering the chord again would measure the chord and its ties otherwise).
+    struct KeptChordState {
+        std::shared_ptr<LMChord> chord;
+        ChordState state;
+    };
+    std::vector<KeptChordState>& keptChordStates() { return m_keptChordStates; }
+    void keepChordState(KeptChordState kept) { m_keptChordStates.push_back(std::move(kept)); }
+
     // A member's tuplet link as it stood before an entry closed a tuplet group
     // around it; each run of the record trades it with the member's (swap-style),
     // so that undo leaves the earlier members ungrouped and redo groups them again
@@ -104,6 +140,19 @@ public:
         bool drawsTuplet = false;
     };
     std::vector<KeptTupletLink>& keptTupletLinks() { return m_keptTupletLinks; }
+
+    // A note, chord or rest an entry beamed with the entered one, and its state
+    // before the beam (its beam links, stem and direction; a chord's members
+    // with it); each run of the record trades it with the member's (swap-style),
+    // so that undo leaves the member unbeamed, as it was, and redo puts it back
+    // under the very same beam.
+    struct KeptBeamState {
+        std::shared_ptr<LMImage> member;
+        std::shared_ptr<LMImage> state;
+        ChordState chordState;
+    };
+    std::vector<KeptBeamState>& keptBeamStates() { return m_keptBeamStates; }
+    void keepBeamState(KeptBeamState kept) { m_keptBeamStates.push_back(std::move(kept)); }
     void keepTupletLink(KeptTupletLink link) { m_keptTupletLinks.push_back(std::move(link)); }
 
     // The spacing of a measure's spine as it stood before the recorded change
@@ -251,15 +300,20 @@ private:
     ImageList m_imageList;
     ImageList m_copyList;
     ImageList m_removedList;
+    // Beside the removed list, index for index.
+    std::vector<int32_t> m_removedPlaces;
     StructureList m_structureList;
     std::vector<std::shared_ptr<KeptBeam>> m_keptBeams;
     bool m_keepsBeams = false;
     bool m_exchangesImages = false;
     std::vector<FormedChord> m_formedChords;
+    std::vector<JoinedChord> m_joinedChords;
+    std::vector<KeptChordState> m_keptChordStates;
     std::vector<KeptSpine> m_keptSpines;
     std::vector<KeptOrder> m_keptOrders;
     std::set<std::pair<int32_t, int32_t>> m_keptOrderPlaces;
     std::vector<KeptTupletLink> m_keptTupletLinks;
+    std::vector<KeptBeamState> m_keptBeamStates;
     GrownEnd m_grownEnd;
     TakenMeasure m_takenMeasure;
     ClefChange m_clefChange;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -138,7 +139,9 @@ public:
     void saveChord(const std::shared_ptr<LMImage>& chord);
     void addNextImage(const std::shared_ptr<LMImage>& image);
     void saveSingleImage(const std::shared_ptr<LMImage>& image) { addNextImage(image); }
-    void addRemovedImage(const std::shared_ptr<LMImage>& image);
+    // place: where the object stood in its measure's list before it left
+    // (-1: not known), for undo to put it back there.
+    void addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place = -1);
     void addStructure(const std::shared_ptr<Archivable>& object);
     void emptyCopyList();
     void emptyRemovedList();
@@ -153,6 +156,15 @@ public:
     // current record holds the new note (its undo takes the chord apart).
     void recordChordFormed(const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord,
         const std::shared_ptr<LMNote>& founder, std::shared_ptr<LMImage> before);
+    // The values of a chord and its members, as they stand now; and given
+    // back to the chord and those of its members it still holds.
+    static UndoRecord::ChordState chordStateOf(const LMChord& chord);
+    static void giveChordState(LMChord& chord, const UndoRecord::ChordState& state);
+    // The current record's new note joined a chord of the score; before is
+    // the chord's state from before it came. Kept only when the current record
+    // holds the new note, and only for the first of its notes to join.
+    void recordChordJoined(
+        const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord, UndoRecord::ChordState before);
     // The measure's spine beats, into the record being filled, once per
     // measure; nothing while undo or redo runs or after them until the next
     // record opens.
@@ -164,9 +176,13 @@ public:
     // filled, once per voice and measure; each run of the record trades it
     // with the order the list has then.
     void keepMeasureOrder(int32_t voice, int32_t measure);
+    // The states of the notes, chords and rests an entry is about to beam (not
+    // those the record holds), into the record being filled, once each.
+    void keepBeamStates(std::span<LMImage* const> members);
     // The objects of the record being filled measure their areas again, as
     // the command leaves them: beams, ties and tuplets formed after they were
-    // placed change what they cover, and a redo measures them whole.
+    // placed change what they cover, and a redo measures them whole. So do
+    // the earlier notes the entry beamed.
     void remeasureFilledImages() const;
 
     // The layout buttons of layout mode, before their drag.
@@ -455,14 +471,28 @@ private:
     void dissolveFormedChords();
     void reformFormedChords();
     void settleFormedChords();
+    // The chords the current record's notes joined: their states with the
+    // notes kept before the notes leave, their states without them given back
+    // after; and the states with them given back once the notes return.
+    void keepJoinedChordStates();
+    void restoreJoinedChords(bool withNotes);
+    // The move record's kept chord states and the chords' own change places,
+    // around the restore of the moved objects.
+    void tradeKeptChordStates(const std::function<void()>& restore);
     // The kept spine beats of the record and the spines' own change places.
-    void tradeKeptSpines(UndoRecord& record);
+    // present: each kept measure's spacing as the step found it (taken before
+    // its procedure ran), which the record keeps for the next run.
+    std::vector<std::optional<MSpine::Spacing>> presentKeptSpines(UndoRecord& record) const;
+    void tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present);
     // The kept orders' lists as they stand before a run, and after it: each list
     // takes its kept order and the record keeps the one it had before the run.
     std::vector<ImageList> measureOrdersOf(const UndoRecord& record) const;
     void tradeKeptOrders(UndoRecord& record, std::vector<ImageList> before);
     // The kept tuplet links of the record and the members' own change places.
     void tradeKeptTupletLinks(UndoRecord& record);
+    // The kept states of the members an entry beamed and the members' own
+    // change places.
+    void tradeKeptBeamStates(UndoRecord& record);
     // When a record opens: where the score ends. After an undo: the pages and
     // measures the record's change added past the
     // score's end go into the record, while they hold nothing. Before a redo:

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
+#include <cstdlib>
 
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
@@ -142,10 +144,14 @@ bool Undoer::chooseUndo()
     if (redoingGrowth)
         giveBackGrownEnd(*record);
     const auto grownPlaces = redoingGrowth ? std::vector<UndoRecord::GrownEnd::Place> {} : placesPastEnd(*record);
+    // The spacing the step leaves behind is the spines' as they stand before
+    // its procedure, which may add beat points (a note put back) that the
+    // kept spacing of the other side replaces.
+    std::vector<std::optional<MSpine::Spacing>> present = presentKeptSpines(*record);
     std::vector<ImageList> ordersBefore = measureOrdersOf(*record);
     if (!(this->*procedure)(record->imageList(), record->copyList()))
         return true;
-    tradeKeptSpines(*record);
+    tradeKeptSpines(*record, std::move(present));
     tradeKeptOrders(*record, std::move(ordersBefore));
     if (!redoingGrowth)
         takeGrownEnd(*record, grownPlaces);
@@ -157,15 +163,28 @@ bool Undoer::chooseUndo()
     return true;
 }
 
-void Undoer::tradeKeptSpines(UndoRecord& record)
+std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord& record) const
 {
-    for (UndoRecord::KeptSpine& kept : record.keptSpines()) {
+    std::vector<std::optional<MSpine::Spacing>> present;
+    present.reserve(record.keptSpines().size());
+    for (const UndoRecord::KeptSpine& kept : record.keptSpines()) {
+        const MSpine* spine = m_score->spineFromMeasure(kept.measure);
+        present.push_back(spine != nullptr ? std::optional {spine->spacing()} : std::nullopt);
+    }
+    return present;
+}
+
+void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present)
+{
+    auto& keptList = record.keptSpines();
+    for (std::size_t i = 0; i < keptList.size(); ++i) {
+        UndoRecord::KeptSpine& kept = keptList[i];
         MSpine* spine = m_score->spineFromMeasure(kept.measure);
         if (spine == nullptr)
             continue;
-        MSpine::Spacing present = spine->spacing();
+        MSpine::Spacing before = i < present.size() && present[i] ? std::move(*present[i]) : spine->spacing();
         spine->reinstateSpacing(std::move(kept.spacing));
-        kept.spacing = std::move(present);
+        kept.spacing = std::move(before);
     }
 }
 
@@ -186,6 +205,71 @@ void Undoer::tradeKeptTupletLinks(UndoRecord& record)
                 m_score->setNeedsDisplayInRect(kept.member->imageBounds());
             kept.member->getExtendedEraseRect();
         }
+    }
+}
+
+namespace {
+
+// A member's tuplet links at both levels, held across a restore of its beam
+// state: the tuplets an entry closes trade on their own.
+class UndoerHeldTupletLinks {
+public:
+    explicit UndoerHeldTupletLinks(LMImage& member)
+    {
+        hold(member);
+        if (auto* chord = dynamic_cast<LMChord*>(&member); chord != nullptr && isAChord(member.routineCode()))
+            for (const auto& note : chord->noteList())
+                hold(*note);
+    }
+    void giveBack() const
+    {
+        for (const Held& held : m_held) {
+            const TupletMember link(held.image);
+            for (int32_t level = 1; level <= 2; ++level) {
+                link.setTupletImage(level, held.tuplets[level - 1]);
+                link.setDrawsTuplet(level, held.draws[level - 1]);
+            }
+        }
+    }
+
+private:
+    struct Held {
+        LMImage* image;
+        std::shared_ptr<LMTuplet> tuplets[2];
+        bool draws[2];
+    };
+    void hold(LMImage& image)
+    {
+        const TupletMember link(&image);
+        if (!link.isUsable())
+            return;
+        m_held.push_back({&image, {link.tupletImage(1), link.tupletImage(2)}, {link.drawsTuplet(1), link.drawsTuplet(2)}});
+    }
+    std::vector<Held> m_held;
+};
+
+}  // namespace
+
+void Undoer::tradeKeptBeamStates(UndoRecord& record)
+{
+    for (UndoRecord::KeptBeamState& kept : record.keptBeamStates()) {
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+        const UndoerHeldTupletLinks tuplets(*kept.member);
+        if (auto* chord = dynamic_cast<LMChord*>(kept.member.get()); chord != nullptr && kept.chordState.chord) {
+            UndoRecord::ChordState present = chordStateOf(*chord);
+            giveChordState(*chord, kept.chordState);
+            kept.chordState = std::move(present);
+        } else if (kept.state) {
+            std::shared_ptr<LMImage> present = kept.member->copyWithZone();
+            const uint64_t chosen = kept.member->selectedCP();
+            kept.state->copyDataTo(*kept.member);
+            kept.member->setSelectedCP(chosen);
+            kept.state = std::move(present);
+        }
+        tuplets.giveBack();
+        if (m_score != nullptr)
+            m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
     }
 }
 
@@ -292,6 +376,35 @@ void Undoer::settleFormedChords()
     }
 }
 
+void Undoer::keepJoinedChordStates()
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    for (UndoRecord::JoinedChord& joined : record->joinedChords()) {
+        const Measure* home = m_score->measureMaster().measureAt(joined.chord->voiceNum(), joined.chord->measureNum());
+        joined.with = home != nullptr && home->holds(*joined.chord) ? chordStateOf(*joined.chord) : UndoRecord::ChordState {};
+    }
+}
+
+void Undoer::restoreJoinedChords(bool withNotes)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return;
+    auto& joinedList = record->joinedChords();
+    const auto restore = [](UndoRecord::JoinedChord& joined, const UndoRecord::ChordState& state) {
+        giveChordState(*joined.chord, state);
+    };
+    if (withNotes) {
+        for (UndoRecord::JoinedChord& joined : joinedList)
+            restore(joined, joined.with);
+        return;
+    }
+    for (auto joined = joinedList.rbegin(); joined != joinedList.rend(); ++joined)
+        restore(*joined, joined->without);
+}
+
 bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
@@ -299,14 +412,18 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         // The beat distances of graphics and slurs that a redo re-places their
         // end points by are kept by those kinds themselves.
         keepFormedChordStates();
+        keepJoinedChordStates();
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
+        restoreJoinedChords(false);
         UndoRecord* record = undoObject();
-        if (record != nullptr)
+        if (record != nullptr) {
             tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
-            ImageTransfer::reinstateImages(*m_score, record->removedList());
+            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
             setEraseRectInScore(record->removedList());
         }
         if (m_cursor != nullptr && record != nullptr && undoerMovesCursorBack(*images.front()))
@@ -324,9 +441,12 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         }
         reformFormedChords();
         ImageTransfer::addImages(*m_score, images);
-        if (UndoRecord* record = undoObject())
+        if (UndoRecord* record = undoObject()) {
             tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         settleFormedChords();
+        restoreJoinedChords(true);
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());
     });
@@ -339,8 +459,10 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
     return runInFrame(images, [this, &images] {
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
+        keepJoinedChordStates();
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
+        restoreJoinedChords(false);
     });
 }
 
@@ -352,6 +474,7 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
         settleFormedChords();
+        restoreJoinedChords(true);
     });
 }
 
@@ -371,14 +494,35 @@ bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
     return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
 }
 
+void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || record->keptChordStates().empty()) {
+        restore();
+        return;
+    }
+    auto& kept = record->keptChordStates();
+    std::vector<UndoRecord::ChordState> present;
+    present.reserve(kept.size());
+    for (const auto& entry : kept)
+        present.push_back(chordStateOf(*entry.chord));
+    restore();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        giveChordState(*kept[i].chord, kept[i].state);
+        kept[i].state = std::move(present[i]);
+    }
+}
+
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
+    return runInFrame(
+        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
 }
 
 bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(images, [this, &images, &copies] { repositionImagesWith(images, copies); });
+    return runInFrame(
+        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
 }
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)

@@ -142,6 +142,15 @@ void Undoer::buildCopy(const std::shared_ptr<LMImage>& image)
     }
     record->appendCopy(copyWithStaff(*image));
     record->saveImage(image);
+    // A chord member moved alone: its chord as it stands, once a record.
+    auto* note = isAnyNote(image->routineCode()) && !isAChord(image->routineCode())
+        ? dynamic_cast<LMNote*>(image.get())
+        : nullptr;
+    auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+    auto& kept = record->keptChordStates();
+    if (chord != nullptr && record->undoType() == UndoKind::imageMoved
+        && std::none_of(kept.begin(), kept.end(), [chord](const auto& entry) { return entry.chord.get() == chord; }))
+        record->keepChordState({std::static_pointer_cast<LMChord>(chord->shared_from_this()), chordStateOf(*chord)});
 }
 
 void Undoer::copyImage(const std::shared_ptr<LMImage>& image)
@@ -198,10 +207,10 @@ void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
     record->addImageOnce(image);
 }
 
-void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image)
+void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place)
 {
     if (UndoRecord* record = undoObject())
-        record->addRemovedOnce(image);
+        record->addRemovedOnceFrom(image, place);
 }
 
 void Undoer::addStructure(const std::shared_ptr<Archivable>& object)
@@ -312,6 +321,54 @@ void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::
     record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
 }
 
+UndoRecord::ChordState Undoer::chordStateOf(const LMChord& chord)
+{
+    UndoRecord::ChordState state;
+    state.chord = std::dynamic_pointer_cast<LMNote>(chord.copyWithZone());
+    state.members.reserve(chord.noteList().size());
+    for (const auto& member : chord.noteList())
+        state.members.emplace_back(member, member->copyWithZone());
+    return state;
+}
+
+void Undoer::giveChordState(LMChord& chord, const UndoRecord::ChordState& state)
+{
+    if (!state.chord)
+        return;
+    // The chord's own values first: its setters pass values on to its
+    // members, which then take their own.
+    const uint64_t chosen = chord.selectedCP();
+    state.chord->LMNote::copyDataTo(chord);
+    chord.setSelectedCP(chosen);
+    if (const auto* saved = dynamic_cast<const LMChord*>(state.chord.get()))
+        chord.setQVNoteType(saved->qVNoteType());
+    // The points chosen to move belong to the selection, not to the state.
+    for (const auto& [member, saved] : state.members) {
+        if (!chord.hasMember(*member))
+            continue;
+        const uint64_t chosen = member->selectedCP();
+        saved->copyDataTo(*member);
+        member->setSelectedCP(chosen);
+    }
+    // A member's stem direction turns the whole chord, and every member's
+    // tie with it: the ties are set once all directions stand.
+    for (const auto& [member, saved] : state.members) {
+        const auto* savedNote = dynamic_cast<const LMNote*>(saved.get());
+        if (savedNote != nullptr && chord.hasMember(*member))
+            member->setTieDirection(savedNote->tieDirection());
+    }
+}
+
+void Undoer::recordChordJoined(
+    const std::shared_ptr<LMNote>& added, const std::shared_ptr<LMChord>& chord, UndoRecord::ChordState before)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !added || !chord || !before.chord || !record->holdsImage(*added)
+        || record->keepsChord(*chord))
+        return;
+    record->addJoinedChord({chord, std::move(before), {}});
+}
+
 void Undoer::keepSpineBeats(int32_t measure)
 {
     if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))
@@ -347,6 +404,24 @@ void Undoer::keepTupletLinks(std::span<LMImage* const> members)
     }
 }
 
+void Undoer::keepBeamStates(std::span<LMImage* const> members)
+{
+    if (m_fillingRecord == nullptr)
+        return;
+    auto& kept = m_fillingRecord->keptBeamStates();
+    for (LMImage* member : members) {
+        if (member == nullptr || m_fillingRecord->holdsImage(*member)
+            || std::any_of(kept.begin(), kept.end(), [member](const auto& entry) { return entry.member.get() == member; }))
+            continue;
+        UndoRecord::KeptBeamState state {member->shared_from_this(), nullptr, {}};
+        if (auto* chord = dynamic_cast<LMChord*>(member); chord != nullptr && isAChord(member->routineCode()))
+            state.chordState = chordStateOf(*chord);
+        else
+            state.state = member->copyWithZone();
+        m_fillingRecord->keepBeamState(std::move(state));
+    }
+}
+
 void Undoer::remeasureFilledImages() const
 {
     if (m_fillingRecord == nullptr || m_score == nullptr)
@@ -354,6 +429,9 @@ void Undoer::remeasureFilledImages() const
     for (const auto& image : m_fillingRecord->imageList())
         if (image)
             m_score->setNeedsDisplayInRect(image->getExtendedEraseRect());
+    // The notes the entry beamed cover the beam now, as each run measures them.
+    for (const auto& kept : m_fillingRecord->keptBeamStates())
+        m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
 }
 
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)

@@ -128,6 +128,8 @@ void StepEntry::buildBeamListUpTo(int32_t voice, int32_t measure, float end)
     // Runs are cut at anything already beamed, so no note gets a second beam.
     std::vector<LMImage*> run;
     auto close = [&] {
+        if (run.size() >= 2)
+            m_score->undoer().keepBeamStates(run);
         Chooser::beamByBeatInScore(run, *m_score);
         run.clear();
     };

@@ -73,6 +73,25 @@ void Measure::setHidden(bool hidden)
 
 void Measure::insertImage(const std::shared_ptr<LMImage>& image)
 {
+    insertImageAtPlace(image, std::nullopt);
+}
+
+void Measure::addImageAtPlace(const std::shared_ptr<LMImage>& image, std::size_t place)
+{
+    insertImageAtPlace(image, place);
+    if (image)
+        widenInfoRect(*image);
+}
+
+int32_t Measure::placeOf(const LMImage& image) const
+{
+    const auto found = std::find_if(
+        m_noteList.begin(), m_noteList.end(), [&image](const auto& entry) { return entry.get() == &image; });
+    return found == m_noteList.end() ? -1 : static_cast<int32_t>(found - m_noteList.begin());
+}
+
+void Measure::insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index)
+{
     if (!image)
         return;
     const int32_t code = image->routineCode();
@@ -91,8 +110,10 @@ void Measure::insertImage(const std::shared_ptr<LMImage>& image)
     if (holds(*image))
         return;
     const float beat = image->beatPos();
-    const auto place = std::find_if(
-        m_noteList.begin(), m_noteList.end(), [beat](const auto& entry) { return entry->beatPos() >= beat; });
+    const auto place = index
+        ? m_noteList.begin() + static_cast<std::ptrdiff_t>(std::min(*index, m_noteList.size()))
+        : std::find_if(
+              m_noteList.begin(), m_noteList.end(), [beat](const auto& entry) { return entry->beatPos() >= beat; });
     m_noteList.insert(place, image);
     image->getExtendedEraseRect();
     listChanged();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/core/ModelFwd.h"
@@ -64,6 +66,11 @@ public:
     // Notes and rests give the measure's spine beat points at their start and end.
     void insertImage(const std::shared_ptr<LMImage>& image);
     void addImage(const std::shared_ptr<LMImage>& image);
+    // The same at a place of the list (its index, the end when past it): an
+    // object put back where it was taken from.
+    void addImageAtPlace(const std::shared_ptr<LMImage>& image, std::size_t place);
+    // Where the object stands in the list; -1 when the list does not hold it.
+    int32_t placeOf(const LMImage& image) const;
     void addImageAt(const std::shared_ptr<LMImage>& image, float beatPosition);
     std::shared_ptr<LMImage> addRest(const std::shared_ptr<LMImage>& rest);
     // Rests standing exactly on the note's beat leave.
@@ -196,6 +203,8 @@ private:
     // it (nullptr when neither holds it); an emptied chord leaves the list when
     // dropEmptyChord is set.
     std::shared_ptr<LMImage> takeFromListOrChord(const LMImage& image, bool dropEmptyChord);
+    // At the index given, or before every object already on its beat.
+    void insertImageAtPlace(const std::shared_ptr<LMImage>& image, std::optional<std::size_t> index);
     void listChanged() const;
     void widenInfoRect(const LMImage& image) const;
     void placeChordAt(const std::shared_ptr<LMImage>& previous, const std::shared_ptr<LMChord>& chord);

@@ -6,12 +6,11 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others: a note that left or joined a beam or chord
-// through a paste or cut keeps the area it was last measured with, which redo
-// measures afresh; rests too many or too few after redo of chords, grace
-// chords and tuplets (seeds 3, 21, 22, 23, 30). The CI seeds are ones
-// those do not reach. TESSAREL_SESSION_TRACE marks in a failure's history
-// each action that changed the score without a record.
+// the bytes differ), among others: redo of rounds that paste over chords and
+// beams and then nudge or enter into them (seeds 8, 22 and 25). The CI seeds
+// are ones those do not reach. TESSAREL_SESSION_TRACE marks in a failure's history
+// each action that changed the score without a record; TESSAREL_SESSION_STEPWISE
+// also undoes and redoes each action on its own.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -194,7 +193,8 @@ bool runSession(uint64_t seed, int32_t rounds)
     std::ostringstream history;
     // With TESSAREL_SESSION_TRACE set, the history marks actions that changed the
     // score without a record (an encoding before and after each one).
-    const bool tracing = std::getenv("TESSAREL_SESSION_TRACE") != nullptr;
+    const bool stepwise = std::getenv("TESSAREL_SESSION_STEPWISE") != nullptr;
+    const bool tracing = stepwise || std::getenv("TESSAREL_SESSION_TRACE") != nullptr;
     for (int32_t round = 0; round < rounds; ++round) {
         const std::vector<uint8_t> before = w.bytes();
         const UndoRecord* newest = w.newestRecord();
@@ -206,6 +206,24 @@ bool runSession(uint64_t seed, int32_t rounds)
             const std::vector<uint8_t> bytesBefore = tracing ? w.bytes() : std::vector<uint8_t> {};
             action.run(w, random, done);
             done << w.kindsSince(newestBefore);
+            // With TESSAREL_SESSION_STEPWISE set, each action is undone and
+            // redone on its own as well, which names the first one at fault.
+            const int32_t stepRecords = stepwise ? w.recordsSince(newestBefore) : 0;
+            if (stepRecords > 0 && stepRecords < static_cast<int32_t>(Undoer::maxRecords)) {
+                const std::vector<uint8_t> stepEdited = w.bytes();
+                for (const bool undoing : {true, false}) {
+                    for (int32_t i = 0; i < stepRecords; ++i)
+                        undoing ? w.undo() : w.redo();
+                    const std::vector<uint8_t>& expected = undoing ? bytesBefore : stepEdited;
+                    if (w.bytes() != expected) {
+                        dumpEncodings(expected, w.bytes());
+                        ADD_FAILURE() << "seed " << seed << ": " << (undoing ? "undo" : "redo")
+                                      << " of the last action left other bytes\n"
+                                      << history.str() << "round " << round << ":" << done.str();
+                        return false;
+                    }
+                }
+            }
             // An edit no record covers is what undo cannot take back.
             if (tracing && w.recordsSince(newestBefore) == 0 && w.bytes() != bytesBefore)
                 done << "(unrecorded)";
@@ -248,7 +266,7 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
 {
     const int32_t rounds = sessionSetting("TESSAREL_SESSION_ROUNDS", 6);
     if (std::getenv("TESSAREL_SESSION_SEEDS") == nullptr) {
-        for (const uint64_t seed : {2u, 5u, 6u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 26u, 27u})
+        for (const uint64_t seed : {2u, 3u, 5u, 6u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 23u, 26u, 27u, 30u})
             runSession(seed, rounds);
         return;
     }

@@ -132,8 +132,9 @@ void dumpFailedEncodings(const std::vector<uint8_t>& expected, const std::vector
     }
 }
 
-// Runs the step, then undoes every record it opened and redoes them: the
-// bytes before the step come back, then the bytes it made.
+// Runs the step, then undoes every record it opened and redoes them, twice:
+// the bytes before the step come back, then the bytes it made, and a redone
+// step undoes and redoes as the step itself did.
 // Answers the records the step opened.
 int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<void()>& step, const std::string& what)
 {
@@ -142,18 +143,20 @@ int32_t expectStepUndoesAndRedoes(test::SessionWindow& w, const std::function<vo
     step();
     const int32_t records = w.recordsSince(newest);
     const std::vector<uint8_t> edited = w.bytes();
-    for (int32_t i = 0; i < records; ++i)
-        w.undo();
-    const std::vector<uint8_t> undone = w.bytes();
-    dumpFailedEncodings(before, undone);
-    EXPECT_TRUE(undone == before) << what << ": undo differs at byte " << test::firstDifference(undone, before)
-                                  << " of " << before.size();
-    for (int32_t i = 0; i < records; ++i)
-        w.redo();
-    const std::vector<uint8_t> redone = w.bytes();
-    dumpFailedEncodings(edited, redone);
-    EXPECT_TRUE(redone == edited) << what << ": redo differs at byte " << test::firstDifference(redone, edited)
-                                  << " of " << edited.size();
+    for (const char* const cycle : {"", " again"}) {
+        for (int32_t i = 0; i < records; ++i)
+            w.undo();
+        const std::vector<uint8_t> undone = w.bytes();
+        dumpFailedEncodings(before, undone);
+        EXPECT_TRUE(undone == before) << what << ": undo" << cycle << " differs at byte "
+                                      << test::firstDifference(undone, before) << " of " << before.size();
+        for (int32_t i = 0; i < records; ++i)
+            w.redo();
+        const std::vector<uint8_t> redone = w.bytes();
+        dumpFailedEncodings(edited, redone);
+        EXPECT_TRUE(redone == edited) << what << ": redo" << cycle << " differs at byte "
+                                      << test::firstDifference(redone, edited) << " of " << edited.size();
+    }
     return records;
 }
 
@@ -270,6 +273,68 @@ TEST(UndoIdentityWindowTest, APasteOntoANoteOfItsBeatUndoesTheChordItMade)
     play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste"}); }, "a paste"), 1);
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"paste"}); }, "a paste onto a note"), 1);
+}
+
+// An eighth entered into a chord of three halves that pastes made: joining
+// gave the chord the eighth's length and type and measured its extent and
+// its members' ties again. Undo gives the chord back its own length and type,
+// and redo the extent and ties the join gave it, not ones measured afresh.
+TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheChordsLengthAndRedoesItsTies)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste", "paste",
+                "cursor 1 2 0", "copy", "value e", "paste", "delete"});
+    ASSERT_NE(test::describeVoice(w.score()).find("chord 2 7 7 7"), std::string::npos) << test::describeVoice(w.score());
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 5"}); }, "a note joining a chord"), 1);
+    EXPECT_NE(test::describeVoice(w.score()).find("chord 0.5 7 7 7 11"), std::string::npos) << test::describeVoice(w.score());
+}
+
+// An empty action text, then rests entered on its measure's first beat, which
+// go before it in the measure: the next text click drops the empty one, and
+// undo puts it back where it stood among them, not before them.
+TEST(UndoIdentityWindowTest, ADroppedEmptyTextComesBackToItsPlaceInTheMeasure)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"text 21 1 0 6", "cursor 1 0 4", "value q", "rest"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"text 21 3 0 6"}); }, "a text dropping an empty one"), 1);
+}
+
+// The chord note just entered, nudged by an arrow key: the nudge moves that
+// note alone. Undo and redo give the chord and its members their states of
+// each side, not the stem, main note and ties of a chord ordered again.
+TEST(UndoIdentityWindowTest, AnArrowMoveOfAChordNoteUndoesAndRedoesTheChordAsItStood)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value q", "note 1^", "chord 5"});
+    ASSERT_EQ(test::describeVoice(w.score()), "1 @0 chord 1 4 8\n");
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
+}
+
+// A sixteenth entered where the measure had no beat point for its end: undo
+// takes the point away with the note, and so does a second undo after a redo
+// (the spacing the redo leaves behind is the one it found, not the one its
+// note put back into).
+TEST(UndoIdentityWindowTest, AReenteredNoteUndoesTheBeatPointItsEndMade)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 7 0 -2", "value s"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 5v"}); }, "a sixteenth"), 1);
+}
+
+// A second eighth entered after a first one beams the two: undo leaves the
+// first eighth unbeamed, with its own stem, as it stood, and redo puts it back
+// under the same beam.
+TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"cursor 1 0 4", "value e", "note 1^"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2^"}); }, "a second eighth"), 1);
+    EXPECT_EQ(test::describeVoice(w.score()), "1 @0 note 0.5 4 beamed\n1 @0.5 note 0.5 5 beamed\n");
 }
 
 }  // namespace
