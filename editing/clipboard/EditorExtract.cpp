@@ -95,14 +95,6 @@ void editorExtractShiftMeasures(LMImage& image, int32_t offset)
     }
 }
 
-LMStaff* editorExtractStaffAt(const System& system, int32_t index)
-{
-    const auto& staves = system.staffList();
-    if (index < 0 || index >= static_cast<int32_t>(staves.size()))
-        return nullptr;
-    return staves[static_cast<std::size_t>(index)].get();
-}
-
 }  // namespace
 
 struct EditorExtract::Tools {
@@ -273,31 +265,9 @@ bool EditorExtract::extractInsertImageAtOnInScore(
     const MeasureInfo* info = part.measureInfo(measure);
     if (system == nullptr || info == nullptr)
         return false;
-    LMStaff* target = editorExtractStaffAt(*system, staff);
-    if (target == nullptr)
+    if (EditorPaste::placeCopyOnStaff(*image, measure, staff, offset, *system, *info, part) == nullptr)
         return false;
     const int32_t code = image->routineCode();
-    auto* chord = isAChord(code) ? dynamic_cast<LMChord*>(image.get()) : nullptr;
-    image->setMeasureNum(measure);
-    image->setBeatPos(info->beatsFromDuration(offset));
-    image->setQVScore(&part);
-    if (chord != nullptr)
-        for (const auto& member : chord->noteList()) {
-            member->setQVScore(&part);
-            member->setImageID(part.nextID());
-        }
-    image->setImageID(part.nextID());
-    image->setStaffAssoc(target);
-    if (chord != nullptr) {
-        // A chord across staves keeps the distances of its notes' staves.
-        for (const auto& member : chord->noteList()) {
-            if (member->saveStaffNum() == chord->saveStaffNum())
-                continue;
-            if (LMStaff* other = editorExtractStaffAt(*system, member->saveStaffNum() + staff - chord->saveStaffNum()))
-                member->setStaffAssocOnly(other);
-        }
-    }
-    image->setVoiceNum(image->voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
 
     if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && isAnyNote(code))
         extractNoteOnInScore(*note, part);

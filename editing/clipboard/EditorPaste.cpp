@@ -683,6 +683,35 @@ void EditorPaste::exactPasteImagesInScoreOnGNum(const ImageList& list, ScoreView
     reconnectSlurs(list);
 }
 
+LMStaff* EditorPaste::placeCopyOnStaff(LMImage& image, int32_t measure, int32_t staff, float offset,
+    const System& system, const MeasureInfo& info, ScoreView& score)
+{
+    LMStaff* target = editorPasteStaffAt(system, staff);
+    if (target == nullptr)
+        return nullptr;
+    auto* chord = isAChord(image.routineCode()) ? dynamic_cast<LMChord*>(&image) : nullptr;
+    image.setMeasureNum(measure);
+    image.setBeatPos(info.beatsFromDuration(offset));
+    image.setQVScore(&score);
+    if (chord != nullptr)
+        for (const auto& member : chord->noteList()) {
+            member->setQVScore(&score);
+            member->setImageID(score.nextID());
+        }
+    image.setImageID(score.nextID());
+    image.setStaffAssoc(target);
+    if (chord != nullptr) {
+        for (const auto& member : chord->noteList()) {
+            if (member->saveStaffNum() == chord->saveStaffNum())
+                continue;
+            if (LMStaff* other = editorPasteStaffAt(system, member->saveStaffNum() + staff - chord->saveStaffNum()))
+                member->setStaffAssocOnly(other);
+        }
+    }
+    image.setVoiceNum(image.voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
+    return target;
+}
+
 bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t measure, int32_t staff, float offset,
     ScoreView& score, bool registered)
 {
@@ -690,31 +719,10 @@ bool EditorPaste::insertItself(const std::shared_ptr<LMImage>& image, int32_t me
     const MeasureInfo* info = score.measureInfo(measure);
     if (system == nullptr || info == nullptr)
         return false;
-    LMStaff* target = editorPasteStaffAt(*system, staff);
-    if (target == nullptr)
+    if (placeCopyOnStaff(*image, measure, staff, offset, *system, *info, score) == nullptr)
         return false;
     const int32_t code = image->routineCode();
     auto* chord = isAChord(code) ? dynamic_cast<LMChord*>(image.get()) : nullptr;
-    image->setMeasureNum(measure);
-    image->setBeatPos(info->beatsFromDuration(offset));
-    image->setQVScore(&score);
-    if (chord != nullptr)
-        for (const auto& member : chord->noteList()) {
-            member->setQVScore(&score);
-            member->setImageID(score.nextID());
-        }
-    image->setImageID(score.nextID());
-    image->setStaffAssoc(target);
-    if (chord != nullptr) {
-        // A chord across staves keeps the distances of its notes' staves.
-        for (const auto& member : chord->noteList()) {
-            if (member->saveStaffNum() == chord->saveStaffNum())
-                continue;
-            if (LMStaff* other = editorPasteStaffAt(*system, member->saveStaffNum() + staff - chord->saveStaffNum()))
-                member->setStaffAssocOnly(other);
-        }
-    }
-    image->setVoiceNum(image->voiceNum() % Score::voicesPerStaff + target->gStaffNum() * Score::voicesPerStaff);
     if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && isAnyNote(code))
         recalcNoteOnInScore(*note, score);
     else if (isAnyRest(code))

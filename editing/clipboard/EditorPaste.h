@@ -110,6 +110,13 @@ public:
     static void checkLyrics(const ImageList& list, ScoreView& score);
     // Every tied chain becomes its first note, lasting the whole chain.
     static ImageList swallowTies(const ImageList& list);
+    // A copy takes its place in another score at a measure, an offset in
+    // quarters and a staff of that measure's system: its score, fresh ids
+    // (a chord's notes too, which keep the distances of their staves) and
+    // the voice of the same number on that staff. Null, and the copy
+    // untouched, when the system has no such staff.
+    static LMStaff* placeCopyOnStaff(LMImage& image, int32_t measure, int32_t staff, float offset,
+        const System& system, const MeasureInfo& info, ScoreView& score);
 
     // ---- Chords --------------------------------------------------------------------------
     // The list with notes of one measure, beat and voice joined into chords.
