@@ -1,4 +1,5 @@
 #include "model/notes/LMAncient.h"
+#include "model/notes/TabTieChain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,19 +53,12 @@ LMAncient::LMAncient()
 
 int32_t LMAncient::tiedToIDForArchive() const
 {
-    return m_startsTie && m_tiedTo != nullptr ? m_tiedTo->imageID() : -1;
+    return tabTieChain::tiedToIDForArchive(*this);
 }
 
 void LMAncient::findTies()
 {
-    if (m_tiedToID == -1 || score() == nullptr)
-        return;
-    auto* next = dynamic_cast<LMAncient*>(score()->findImageWithID(m_tiedToID, measureNum(), voiceNum()));
-    if (next == nullptr)
-        return;
-    m_tiedTo = next;
-    next->setTiedFrom(this);
-    getExtendedEraseRect();
+    tabTieChain::findTies(*this);
 }
 
 void LMAncient::linkObjects(Score* score)
@@ -75,21 +69,12 @@ void LMAncient::linkObjects(Score* score)
 
 float LMAncient::fullDuration() const
 {
-    if (m_endsTie)
-        return 0.0f;
-    float duration = noteDuration();
-    if (m_startsTie && m_tiedTo != nullptr)
-        duration += m_tiedTo->addDuration();
-    return duration;
+    return tabTieChain::fullDuration(*this);
 }
 
 float LMAncient::addDuration() const
 {
-    if (m_startsTie)
-        return noteDuration() + (m_tiedTo != nullptr ? m_tiedTo->addDuration() : 0.0f);
-    if (m_endsTie)
-        return noteDuration();
-    return 0.0f;
+    return tabTieChain::addDuration(*this);
 }
 
 float LMAncient::midiDuration() const

@@ -1,4 +1,5 @@
 #include "model/notes/LMCypher.h"
+#include "model/notes/TabTieChain.h"
 
 #include <array>
 
@@ -27,19 +28,12 @@ LMCypher::LMCypher()
 
 int32_t LMCypher::tiedToIDForArchive() const
 {
-    return m_startsTie && m_tiedTo != nullptr ? m_tiedTo->imageID() : -1;
+    return tabTieChain::tiedToIDForArchive(*this);
 }
 
 void LMCypher::findTies()
 {
-    if (m_tiedToID == -1 || score() == nullptr)
-        return;
-    auto* next = dynamic_cast<LMCypher*>(score()->findImageWithID(m_tiedToID, measureNum(), voiceNum()));
-    if (next == nullptr)
-        return;
-    m_tiedTo = next;
-    next->setTiedFrom(this);
-    getExtendedEraseRect();
+    tabTieChain::findTies(*this);
 }
 
 void LMCypher::linkObjects(Score* score)
@@ -50,21 +44,12 @@ void LMCypher::linkObjects(Score* score)
 
 float LMCypher::fullDuration() const
 {
-    if (m_endsTie)
-        return 0.0f;
-    float duration = noteDuration();
-    if (m_startsTie && m_tiedTo != nullptr)
-        duration += m_tiedTo->addDuration();
-    return duration;
+    return tabTieChain::fullDuration(*this);
 }
 
 float LMCypher::addDuration() const
 {
-    if (m_startsTie)
-        return noteDuration() + (m_tiedTo != nullptr ? m_tiedTo->addDuration() : 0.0f);
-    if (m_endsTie)
-        return noteDuration();
-    return 0.0f;
+    return tabTieChain::addDuration(*this);
 }
 
 float LMCypher::midiDuration() const
