@@ -6,6 +6,8 @@
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
 #include "app/PartActions.h"
+#include "app/EntryStateActions.h"
+#include "app/NotationActions.h"
 #include "app/FileDialogs.h"
 #include "document/ScoreSetupCopy.h"
 #include "document/ScoreView.h"
@@ -279,6 +281,27 @@ PartActions& Controller::partActions()
     if (!m_partActions)
         m_partActions = std::make_unique<PartActions>(*this, *m_documents);
     return *m_partActions;
+}
+
+NotationActions& Controller::notationActions()
+{
+    if (!m_notationActions)
+        m_notationActions = std::make_unique<NotationActions>(*this);
+    return *m_notationActions;
+}
+
+EntryStateActions& Controller::entryState()
+{
+    if (!m_entryState)
+        m_entryState = std::make_unique<EntryStateActions>(*this);
+    return *m_entryState;
+}
+
+void Controller::flashError()
+{
+    entryState().flashError();
+    if (m_host)
+        m_host->showErrorIndicator(true);
 }
 
 ScoreView& Controller::presentPart(ScoreView& part)

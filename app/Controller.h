@@ -26,6 +26,8 @@ namespace tessarel {
 
 class DefaultsStore;
 class DocumentController;
+class EntryStateActions;
+class NotationActions;
 class Drawer;
 class Extracter;
 class PartActions;
@@ -160,6 +162,14 @@ public:
     Extracter& extracter();
     // The brace, measure-rest and voice clean-up actions on the main score.
     PartActions& partActions();
+    // The notation menus' and inspectors' actions on the main score's
+    // selection (with the controller's editor and its transposer), and the
+    // step-entry state the controller keeps; made on first use.
+    NotationActions& notationActions();
+    EntryStateActions& entryState();
+    // The error indicator lit (the window side is told); the relinking of
+    // beams, slurs and tuplets calls it through the score.
+    void flashError() override;
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -652,6 +662,8 @@ private:
     StaffSpacingTable m_staffSpacing;
     std::unique_ptr<Extracter> m_extracter;
     std::unique_ptr<PartActions> m_partActions;
+    std::unique_ptr<NotationActions> m_notationActions;
+    std::unique_ptr<EntryStateActions> m_entryState;
 };
 
 }  // namespace tessarel

@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QWheelEvent>
 
+#include "app/EntryStateActions.h"
+#include "app/NotationActions.h"
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
 #include "app/PartActions.h"
@@ -77,6 +79,8 @@
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TransportController.h"
 #include "views/MeasuresMenu.h"
+#include "views/NotesMenu.h"
+#include "views/ScoreWindowControlsBar.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
 #include "views/panels/QuickScorePanel.h"
@@ -882,6 +886,14 @@ bool QVApp::shiftHeld() const
     return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
 }
 
+void QVApp::showErrorIndicator(bool on)
+{
+    for (ScoreWindow* window : m_windows) {
+        if (window->controlsBar() != nullptr)
+            window->controlsBar()->setErrorShown(on);
+    }
+}
+
 void QVApp::toggleGrid(QAction* item)
 {
     const std::string_view title = m_controller->toggleGrid();
@@ -1145,6 +1157,16 @@ void QVApp::buildMenus(ScoreWindow& window)
     buildEditMenu(*edit, window);
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
+    buildNotesMenu(*bar->addMenu(QStringLiteral("Notes")), window, *m_controller);
+    // Every window shows the program's one error indicator; putting it out
+    // in one puts it out in all.
+    if (ScoreWindowControlsBar* controls = window.controlsBar()) {
+        controls->setErrorShown(m_controller->entryState().errorButton());
+        connect(controls, &ScoreWindowControlsBar::errorCleared, this, [this] {
+            m_controller->entryState().clearError();
+            showErrorIndicator(false);
+        });
+    }
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));
@@ -1341,16 +1363,8 @@ bool QVApp::performEdit(ScoreWindow& window, EditCommands::Item item)
     EditCommands* commands = editCommandsOf(window);
     if (commands == nullptr || !commands->validate(item))
         return false;
-    int activity = Controller::CutCopyDelete;
-    if (item == EditCommands::Item::ExactPaste)
-        activity = Controller::ExactPaste;
-    else if (item == EditCommands::Item::Paste || item == EditCommands::Item::Insert
-        || item == EditCommands::Item::PasteOver)
-        activity = Controller::InsertPaste;
-    const int before = m_controller->activity();
-    m_controller->setActivity(activity);
-    const EditorPaste::Outcome outcome = commands->perform(item);
-    m_controller->setActivity(before);
+    // The activity code is the item's while it runs and 0 afterwards.
+    const EditorPaste::Outcome outcome = m_controller->notationActions().runClipboard(*commands, item);
     window.refresh();
     updateEditItems(window);
     return outcome.error.empty();

@@ -112,6 +112,7 @@ public:
     void textLibraryChanged() override;
     void percussionMapChanged() override;
     bool shiftHeld() const override;
+    void showErrorIndicator(bool on) override;
 
     // The Window menu's grid item: the grid flipped in every page view, the
     // item retitled.

@@ -93,6 +93,8 @@ public:
     virtual void textLibraryChanged() {}
     // The MIDI set-up panel's percussion part shows the main score's map again.
     virtual void percussionMapChanged() {}
+    // The error indicator of the windows lit or put out.
+    virtual void showErrorIndicator(bool on) { (void)on; }
     // Whether Shift is held in the event being handled.
     virtual bool shiftHeld() const { return false; }
 };

@@ -25,6 +25,10 @@ public:
 
     // The program's layout engine; its choice fields persist between commands.
     virtual Formatter& formatter() = 0;
+
+    // Lights the window's error indicator: rebuilding a beam, smart slur or
+    // tuplet from its saved notes found one missing or damaged.
+    virtual void flashError() {}
 };
 
 }  // namespace tessarel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/MeasureIndex.h"
+#include "document/ProgramServices.h"
 #include "document/ScoreEditing.h"
 #include "document/files/ScoreDocumentFields.h"
 #include "layout/ScoreSetup.h"
@@ -246,6 +247,12 @@ public:
     // The union of the rectangles marked since the page views last drew; the page
     // views take it (and clear it) before their drawing pass.
     void setNeedsDisplayInRect(const Rect& rect) override;
+    // Told on to the program running the score.
+    void flashError() const override
+    {
+        if (m_controller != nullptr)
+            m_controller->flashError();
+    }
     int32_t taddelGridType() const override { return m_taddelGridType; }
     void setTaddelGridType(int32_t kind) { m_taddelGridType = kind; }
     const Rect& pendingRedraw() const { return m_pendingRedraw; }

@@ -196,7 +196,28 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         m_entry->stepEntry().addThisAccidental(tag);
         emit cursorMoved();
     });
+    // The error indicator: lit when a beam, slur or tuplet did not find all
+    // its saved notes; a click puts it out.
+    addSeparator();
+    m_errorButton = new QToolButton(this);
+    m_errorButton->setObjectName(QStringLiteral("errorButton"));
+    m_errorButton->setText(QStringLiteral("!"));
+    m_errorButton->setToolTip(QStringLiteral("A beam, slur or tuplet lost some of its notes"));
+    m_errorButton->setFocusPolicy(Qt::NoFocus);
+    m_errorButton->setEnabled(false);
+    addWidget(m_errorButton);
+    connect(m_errorButton, &QToolButton::clicked, this, [this] {
+        setErrorShown(false);
+        emit errorCleared();
+    });
     setEnabled(false);
+}
+
+void ScoreWindowControlsBar::setErrorShown(bool shown)
+{
+    m_errorShown = shown;
+    m_errorButton->setEnabled(shown);
+    m_errorButton->setStyleSheet(shown ? QStringLiteral("color: white; background: #c0392b;") : QString());
 }
 
 void ScoreWindowControlsBar::setEntry(ScoreView* score, KeyboardEntry* entry)

@@ -52,6 +52,10 @@ public:
     QToolButton* scoreDotButton() const { return m_dotButton; }
     // The accidental palette: double flat to double sharp, tagged -2 to 2.
     QButtonGroup* accidentalButtons() const { return m_accidentalButtons; }
+    // The error indicator, lit by the controller's flashError.
+    QToolButton* errorButton() const { return m_errorButton; }
+    void setErrorShown(bool shown);
+    bool errorShown() const { return m_errorShown; }
 
 signals:
     // A control moved the cursor or changed what the bar shows: the window
@@ -59,6 +63,8 @@ signals:
     void cursorMoved();
     // A note-value or dot button changed the typed command.
     void commandChanged();
+    // The user put the error indicator out.
+    void errorCleared();
 
 private:
     void positionEdited(QObject* field);
@@ -86,6 +92,8 @@ private:
     QButtonGroup* m_noteButtons = nullptr;
     QToolButton* m_dotButton = nullptr;
     QButtonGroup* m_accidentalButtons = nullptr;
+    QToolButton* m_errorButton = nullptr;
+    bool m_errorShown = false;
 };
 
 }  // namespace tessarel

@@ -13,34 +13,13 @@ namespace tessarel {
 
 namespace {
 
-// Rows C, D, E, F, G, A, B and the next C; columns double flat to double sharp.
-constexpr std::array<int32_t, 40> transposerDorvels {
-    -10, -5, 0, 5, 10,  //
-    2, 7, 12, 17, 22,  //
-    14, 19, 24, 29, 34,  //
-    21, 26, 31, 36, 41,  //
-    33, 38, 43, 48, 53,  //
-    45, 50, 55, 60, 65,  //
-    57, 62, 67, 72, 77,  //
-    64, 69, 74, 79, 84,  //
-};
-// The entry of the natural of each step C to B.
-constexpr std::array<int32_t, 7> transposerNaturalIndex {2, 7, 12, 17, 22, 27, 32};
-
-constexpr std::array<std::string_view, Transposer::intervalCount> transposerIntervalNames {
-    "Perfect 1", "Aug 1", "dim 2", "minor 2", "Major 2", "Aug 2", "dim 3", "minor 3", "Major 3", "Aug 3",
-    "dim 4", "Perfect 4", "Aug 4", "dim 5", "Perfect 5", "Aug 5", "dim 6", "minor 6", "Major 6", "Aug 6",
-    "dim 7", "minor 7", "Major 7", "Aug 7", "Perfect 8"};
-constexpr std::array<int32_t, Transposer::intervalCount> transposerIntervalDorvels {
-    0, 5, 2, 7, 12, 17, 14, 19, 24, 29, 26, 31, 36, 38, 43, 48, 45, 50, 55, 60, 57, 62, 67, 72, 74};
-constexpr std::array<int32_t, Transposer::intervalCount> transposerIntervalSemitones {
-    0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 6, 7, 8, 7, 8, 9, 10, 9, 10, 11, 12, 12};
-
-constexpr std::array<std::string_view, Transposer::keyCount> transposerKeyNames {"Cb Major", "Gb Major",
-    "Db Major", "Ab Major", "Eb Major", "Bb Major", "F Major", "C Major", "G Major", "D Major", "A Major",
-    "E Major", "B Major", "F# Major", "C# Major"};
-constexpr std::array<int32_t, Transposer::keyCount> transposerKeyDorvels {
-    69, 38, 7, 50, 19, 62, 31, 0, 43, 12, 55, 24, 67, 36, 5};
+constexpr const auto& transposerDorvels = Transposer::dorvelsTable;
+constexpr const auto& transposerNaturalIndex = Transposer::dorvelsIndexTable;
+constexpr const auto& transposerIntervalNames = Transposer::transposeText;
+constexpr const auto& transposerIntervalDorvels = Transposer::transTable;
+constexpr const auto& transposerIntervalSemitones = Transposer::semitoneTable;
+constexpr const auto& transposerKeyNames = Transposer::keyText;
+constexpr const auto& transposerKeyDorvels = Transposer::keyIntervals;
 
 // The microtonal part of an accidental code, kept through a transposition.
 enum class TransposerMicro { none, quarterUp, quarterDown, minus3, minus1, plus1, plus3 };
@@ -140,13 +119,15 @@ int32_t Transposer::dorvelsOfStep(int32_t position, int32_t alteration)
 int32_t Transposer::accFromDorvels(int32_t dorvels)
 {
     const int32_t entry = transposerEntryOf(transposerFloorMod(dorvels, dorvelsPerOctave));
-    return entry < 0 ? noSpelling : entry % 5 - 2;
+    return entry < 0 ? noSpelling : dorvelsAccTable[static_cast<std::size_t>(entry)];
 }
 
 int32_t Transposer::stepsFromDorvels(int32_t dorvels)
 {
     const int32_t entry = transposerEntryOf(transposerFloorMod(dorvels, dorvelsPerOctave));
-    return entry < 0 ? noSpelling : transposerFloorDiv(dorvels, dorvelsPerOctave) * 7 + entry / 5;
+    return entry < 0 ? noSpelling
+                     : transposerFloorDiv(dorvels, dorvelsPerOctave) * 7
+            + dorvelsStepTable[static_cast<std::size_t>(entry)];
 }
 
 int32_t Transposer::indexFrom(int32_t dorvels)
@@ -288,6 +269,31 @@ void Transposer::setTransDirection(int32_t direction)
         return;
     m_transDirection = direction;
     std::swap(m_fromKeyValue, m_toKeyValue);
+    m_fromKeyDisplay = keyName(m_fromKeyValue);
+    m_toKeyDisplay = keyName(m_toKeyValue);
+    displaysChanged();
+}
+
+std::string_view Transposer::calcIntervalString(int32_t index)
+{
+    const std::string_view name = getTransposeText(index);
+    if (!name.empty()) {
+        m_transposeDisplay = name;
+        displaysChanged();
+    }
+    return name;
+}
+
+std::string_view Transposer::intervalFromKey(int32_t key, bool toKey)
+{
+    const std::string_view name = toKey ? getKeyToText(key) : getKeyFromText(key);
+    if (name.empty())
+        return name;
+    (toKey ? m_toKeyDisplay : m_fromKeyDisplay) = name;
+    if (const std::string_view interval = calcIntervalFromKey(); !interval.empty())
+        m_transposeDisplay = interval;
+    displaysChanged();
+    return name;
 }
 
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,49 @@ public:
     static constexpr int32_t keyCount = 15;
     static constexpr int32_t cMajorKey = 7;
 
+    // ---- The pitch tables ----------------------------------------------------------------
+    // Rows C, D, E, F, G, A, B and the next C; columns double flat to double sharp.
+    static constexpr std::array<int32_t, 40> dorvelsTable {
+        -10, -5, 0, 5, 10,  //
+        2, 7, 12, 17, 22,  //
+        14, 19, 24, 29, 34,  //
+        21, 26, 31, 36, 41,  //
+        33, 38, 43, 48, 53,  //
+        45, 50, 55, 60, 65,  //
+        57, 62, 67, 72, 77,  //
+        64, 69, 74, 79, 84,  //
+    };
+    // The entry of the natural of each step C to B.
+    static constexpr std::array<int32_t, 7> dorvelsIndexTable {2, 7, 12, 17, 22, 27, 32};
+    // The step (0 the C row .. 7 the next C) and the alteration (-2..2) of each entry.
+    static constexpr std::array<int32_t, 40> dorvelsStepTable = [] {
+        std::array<int32_t, 40> steps {};
+        for (std::size_t entry = 0; entry < steps.size(); ++entry)
+            steps[entry] = static_cast<int32_t>(entry / 5);
+        return steps;
+    }();
+    static constexpr std::array<int32_t, 40> dorvelsAccTable = [] {
+        std::array<int32_t, 40> alterations {};
+        for (std::size_t entry = 0; entry < alterations.size(); ++entry)
+            alterations[entry] = static_cast<int32_t>(entry % 5) - 2;
+        return alterations;
+    }();
+    // The panel's intervals by menu index: name, size in dorvels, size in semitones.
+    static constexpr std::array<std::string_view, intervalCount> transposeText {"Perfect 1", "Aug 1", "dim 2",
+        "minor 2", "Major 2", "Aug 2", "dim 3", "minor 3", "Major 3", "Aug 3", "dim 4", "Perfect 4", "Aug 4",
+        "dim 5", "Perfect 5", "Aug 5", "dim 6", "minor 6", "Major 6", "Aug 6", "dim 7", "minor 7", "Major 7",
+        "Aug 7", "Perfect 8"};
+    static constexpr std::array<int32_t, intervalCount> transTable {
+        0, 5, 2, 7, 12, 17, 14, 19, 24, 29, 26, 31, 36, 38, 43, 48, 45, 50, 55, 60, 57, 62, 67, 72, 74};
+    static constexpr std::array<int32_t, intervalCount> semitoneTable {
+        0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 6, 7, 8, 7, 8, 9, 10, 9, 10, 11, 12, 12};
+    // The panel's keys by menu index (sharps + 7): name and the tonic's dorvels in the octave.
+    static constexpr std::array<std::string_view, keyCount> keyText {"Cb Major", "Gb Major", "Db Major",
+        "Ab Major", "Eb Major", "Bb Major", "F Major", "C Major", "G Major", "D Major", "A Major", "E Major",
+        "B Major", "F# Major", "C# Major"};
+    static constexpr std::array<int32_t, keyCount> keyIntervals {
+        69, 38, 7, 50, 19, 62, 31, 0, 43, 12, 55, 24, 67, 36, 5};
+
     Transposer() = default;
 
     void setController(ProgramServices* controller) { m_controller = controller; }
@@ -47,6 +91,10 @@ public:
     // ---- Pitch arithmetic --------------------------------------------------------------
     // The dorvels of diatonic position p (7 an octave, 0 a C) with alteration -2..2.
     static int32_t dorvelsOfStep(int32_t position, int32_t alteration);
+    static int32_t dorvelsOfStepWithAcc(int32_t position, int32_t alteration)
+    {
+        return dorvelsOfStep(position, alteration);
+    }
     // The alteration and the diatonic position of the spelling of a value: the
     // value itself, else its neighbour a diminished second up, then down; or
     // noSpelling. Below 0 the octaves count down, so low pitches spell as high ones do.
@@ -78,8 +126,26 @@ public:
     // its name when it is one of the menu's intervals, else "" (the semitones
     // then stay as they were).
     std::string_view calcIntervalFromKey();
-    // A new direction swaps the two keys; the interval stays.
+    // A new direction (1 up, -1 down) swaps the two keys and shows them again;
+    // the interval stays.
     void setTransDirection(int32_t direction);
+
+    // ---- The panel's three text fields ---------------------------------------------------
+    // What the panel shows: the interval's name and the two keys' names. The
+    // panel operations write them (an interval between keys that has no name
+    // leaves the interval field as it was); the window side reads them after
+    // each change, told through the observer.
+    const std::string& transposeDisplay() const { return m_transposeDisplay; }
+    const std::string& fromKeyDisplay() const { return m_fromKeyDisplay; }
+    const std::string& toKeyDisplay() const { return m_toKeyDisplay; }
+    void setDisplayObserver(std::function<void()> observer) { m_displayObserver = std::move(observer); }
+    // The panel's interval chooser (0-24): the interval becomes current and its
+    // name shows; the name answered.
+    std::string_view calcIntervalString(int32_t index);
+    // A key chooser (0-14): `toKey` for the key to transpose to, else the key
+    // from; its name shows, then the interval between the keys is worked out
+    // and shown when it has a name.
+    std::string_view intervalFromKey(int32_t key, bool toKey);
 
     // ---- The pitch map (TransposerPitchMap.cpp) -----------------------------------------------
     // Pairs of pitch classes (C = 0) read from the panel's two fields: entry i of
@@ -114,7 +180,17 @@ public:
     static std::string_view keyName(int32_t index);
 
 private:
+    void displaysChanged() const
+    {
+        if (m_displayObserver)
+            m_displayObserver();
+    }
+
     ProgramServices* m_controller = nullptr;
+    std::string m_transposeDisplay;
+    std::string m_fromKeyDisplay;
+    std::string m_toKeyDisplay;
+    std::function<void()> m_displayObserver;
     int32_t m_transInterval = 0;
     int32_t m_transDirection = 1;
     int32_t m_fromKeyValue = cMajorKey;

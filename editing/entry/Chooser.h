@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing/entry/Click1.h"
+#include "settings/GraphicsInspector.h"
 #include "platform/Colour.h"
 #include "platform/graphics/Geometry.h"
 
@@ -28,6 +29,7 @@ class LMGraphics;
 class LMGraceNote;
 class LMGraceTolvekNote;
 class LMImage;
+class LMLute;
 class LMNote;
 class LMRest;
 class LMSlur;
@@ -260,15 +262,9 @@ public:
     std::shared_ptr<LMImage> scrawlImage(int32_t code, ScoreView& score);
 
     // ---- Slurs and shapes drawn on the page (ChooserGraphics.cpp) -------------------------
-    // What new free graphics take: width, line and fill colours, dash type (0 solid).
-    struct LineSettings {
-        float width = 1.0f;
-        Colour lineColour = Colour::black();
-        Colour fillColour = Colour::calibratedWhite(1.0f, 1.0f);
-        int32_t dashType = 0;
-        // The shape of the horizontal lines the range builders make.
-        int32_t lineType = 0;
-    };
+    // What new free graphics take: the graphics inspector's width, line and
+    // fill colours, dash kind (0 solid) and the line type the range builders use.
+    using LineSettings = GraphicsInspector;
     LineSettings& lineSettings() { return m_lineSettings; }
     const LineSettings& lineSettings() const { return m_lineSettings; }
     // A five-point slur through the first three points (the first two kept in
@@ -326,7 +322,7 @@ public:
     // the dynamics line, lowered to 3 steps below the lowest note counted.
     static int32_t calcStepsBelowInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, const ScoreView& score);
     // The dash kind of the line settings (0 solid).
-    int32_t isSolidOrDashed() const { return m_lineSettings.dashType; }
+    int32_t isSolidOrDashed() const { return m_lineSettings.isSolidOrDashed(); }
 
     // A measure-rest sign (147, or 157 when fixed) counting the measures the
     // command types, one when it types none.
@@ -486,6 +482,18 @@ public:
     // rhythm indices outside 0-9 are refused: nullptr, the message saying why.
     std::shared_ptr<LMNote> enterTabStem(int32_t placement, int32_t rhythm, int32_t steps, float duration,
         ScoreView& score, std::string* message = nullptr);
+    // A lute-tablature character at the cursor of the cursor staff and voice
+    // (ChooserLute.cpp): course 1-5 on steps 10 - 2 x course, course 6 on step
+    // -3 with the character of fret + 12, the flag row (course -1) on step 12;
+    // a fret of 20 or more is a rhythm flag. Filed in its measure and recorded
+    // as an added image; nullptr where the cursor names no staff or measure.
+    // Moving the cursor on is the caller's: see luteAdvances.
+    std::shared_ptr<LMLute> enterLute(int32_t course, int32_t fret, float duration, ScoreView& score);
+    // Whether the cursor moves on after a lute character: not while chord
+    // entry is on, never after a flag.
+    static bool luteAdvances(int32_t fret, bool chordOn) { return !chordOn && fret <= 19; }
+    static constexpr int32_t luteSixthCourse = 6;
+    static int32_t luteSteps(int32_t course) { return course == luteSixthCourse ? -3 : 10 - 2 * course; }
     // An early-notation or numbered note at the cursor: its length is
     // inTimeOf x duration / tupletValue; recorded, selected alone, and the
     // cursor moves past it. A numbered note stands 6 steps below the middle

@@ -66,9 +66,9 @@ void chooserGraphicsTwoPoints(LMGraphics& graphic, float x1, float y1, float x2,
 
 void chooserGraphicsLook(LMGraphics& graphic, const Chooser::LineSettings& settings)
 {
-    graphic.setLineWidth(settings.width);
-    graphic.setLineColor(settings.lineColour);
-    graphic.setIsDottedLine(settings.dashType);
+    graphic.setLineWidth(settings.lineWidth());
+    graphic.setLineColor(settings.lineColor());
+    graphic.setIsDottedLine(settings.isSolidOrDashed());
 }
 
 bool chooserGraphicsAdd(const std::shared_ptr<LMImage>& image, ScoreView& score)
@@ -135,7 +135,7 @@ std::shared_ptr<LMImage> Chooser::createFreehand(int32_t type, float x1, float y
     graphic->setGraphicsType(type);
     chooserGraphicsTwoPoints(*graphic, x1, y1, x2, y2, score);
     chooserGraphicsLook(*graphic, m_lineSettings);
-    graphic->setFillColor(m_lineSettings.fillColour);
+    graphic->setFillColor(m_lineSettings.fillColor());
     graphic->setTheLineType(0);
     graphic->getExtendedEraseRect();
     if (!chooserGraphicsAdd(graphic, score))
@@ -544,7 +544,7 @@ std::shared_ptr<LMGraphics> Chooser::createTrillInScore(
 std::shared_ptr<LMGraphics> Chooser::createLineInScore(
     float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff, ScoreView& score)
 {
-    return createLineInScore(x1, m1, x2, m2, gStaff, m_lineSettings.lineType, m_lineSettings.dashType, score);
+    return createLineInScore(x1, m1, x2, m2, gStaff, m_lineSettings.getLineType(), m_lineSettings.isSolidOrDashed(), score);
 }
 
 std::shared_ptr<LMGraphics> Chooser::createLineInScore(float x1, int32_t m1, float x2, int32_t m2, int32_t gStaff,
@@ -554,8 +554,8 @@ std::shared_ptr<LMGraphics> Chooser::createLineInScore(float x1, int32_t m1, flo
         x1, m1, x2, m2, gStaff, score);
     if (!line)
         return nullptr;
-    line->setLineWidth(m_lineSettings.width);
-    line->setLineColor(m_lineSettings.lineColour);
+    line->setLineWidth(m_lineSettings.lineWidth());
+    line->setLineColor(m_lineSettings.lineColor());
     line->setTheLineType(lineType);
     line->setIsDottedLine(dashKind);
     return chooserRangeFile(line, score) ? line : nullptr;
@@ -571,7 +571,7 @@ std::shared_ptr<LMGraphics> Chooser::createPedalInScoreWithType(
     if (!line)
         return nullptr;
     line->setLineWidth(pedalWidth);
-    line->setLineColor(m_lineSettings.lineColour);
+    line->setLineColor(m_lineSettings.lineColor());
     line->setTheLineType(lineType);
     line->setIsDottedLine(0);
     return chooserRangeFile(line, score) ? line : nullptr;

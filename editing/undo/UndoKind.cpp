@@ -192,6 +192,10 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Delete Measure", 176},  // 175
     {"Reinstate Measure", 175},  // 176
     {"Change Clef", 177},  // 177
+    {"Change Colour", 178},  // 178
+    {"Change Text Size", 179},  // 179
+    {"Change Drawing Order", 180},  // 180
+    {"Move Tie", 181},  // 181
 }};
 
 }  // namespace

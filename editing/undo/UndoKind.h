@@ -5,7 +5,7 @@
 
 namespace tessarel {
 
-// The kinds of change an undo record can hold: a number from 0 to 177 that names
+// The kinds of change an undo record can hold: a number from 0 to 181 that names
 // the change in the undo display and selects the procedure restoring it, and the
 // kind a record takes once its procedure ran, so that the next run performs the
 // opposite step. Kinds whose procedure is not built yet run nothing and are
@@ -81,7 +81,15 @@ public:
     static constexpr int32_t deleteMeasure = 175;
     static constexpr int32_t reinstateMeasure = 176;
     static constexpr int32_t changeClef = 177;
-    static constexpr int32_t highest = 177;
+    // Changes of the selection's look that trade a field with the saved
+    // copies, so each kind serves undo and redo alike: the colour of any
+    // object, the font size of texts, the drawing order of graphics and the
+    // hand-set offsets of ties.
+    static constexpr int32_t changeColour = 178;
+    static constexpr int32_t changeTextSize = 179;
+    static constexpr int32_t drawingOrder = 180;
+    static constexpr int32_t tieOffsets = 181;
+    static constexpr int32_t highest = 181;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,
@@ -90,9 +98,9 @@ public:
     static constexpr int32_t noProcedure = -1;
     static constexpr int32_t keepsLabel = -2;
 
-    // The display text of a kind; "No Undo" for a kind outside 0..177.
+    // The display text of a kind; "No Undo" for a kind outside 0..181.
     static std::string_view undoText(int32_t kind);
-    // The kind a record has after its procedure ran; noProcedure outside 1..177.
+    // The kind a record has after its procedure ran; noProcedure outside 1..181.
     static int32_t kindAfter(int32_t kind);
 };
 

@@ -374,6 +374,12 @@ public:
     bool adjustTremoloProc(const ImageList& images, const ImageList& copies);
     bool forceTremoloProc(const ImageList& images, const ImageList& copies);
     bool changeNoteheadProc(const ImageList& images, const ImageList& copies);
+    // ---- Looks traded with the saved copies (UndoerAttributes.cpp) ----
+    // Each object and its copy trade the field, so one run undoes and the next redoes.
+    bool tradeColourProc(const ImageList& images, const ImageList& copies);
+    bool tradeTextSizeProc(const ImageList& images, const ImageList& copies);
+    bool tradeDrawingOrderProc(const ImageList& images, const ImageList& copies);
+    bool tradeTieOffsetsProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
     // The tremolo-beam links of each note and its copy traded (beam, partners, flags).

@@ -147,6 +147,10 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {175, &Undoer::undoDeleteMeasureProc},
     UndoerFamilyRow {176, &Undoer::redoDeleteMeasureProc},
     UndoerFamilyRow {177, &Undoer::swapClefChangeProc},
+    UndoerFamilyRow {178, &Undoer::tradeColourProc},
+    UndoerFamilyRow {179, &Undoer::tradeTextSizeProc},
+    UndoerFamilyRow {180, &Undoer::tradeDrawingOrderProc},
+    UndoerFamilyRow {181, &Undoer::tradeTieOffsetsProc},
 };
 
 }  // namespace

@@ -242,7 +242,7 @@ void EditCommands::createPedal(int32_t pedalType)
 {
     const Editor::LineRange range = lineRange();
     GraphicsEditor::editBuildNewPedal(pedalType, {range.startMNum, range.endMNum, range.startStaffNum, range.startX,
-        range.endX}, m_score, m_chooser.lineSettings().lineColour);
+        range.endX}, m_score, m_chooser.lineSettings().lineColor());
     endEdit();
 }
 

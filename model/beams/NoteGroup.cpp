@@ -90,11 +90,15 @@ std::vector<LMImage*> NoteGroup::savedMembers(
     for (const auto& entry : ids) {
         if (!entry) {
             systemLog("CORRUPTED " + std::string(kind) + " IN MEASURE " + std::to_string(measureNum() + 1));
+            if (owner != nullptr)
+                owner->flashError();
             continue;
         }
         LMImage* object = owner != nullptr ? owner->findImageWithID(*entry, measureNum(), voiceNum()) : nullptr;
         if (object == nullptr || (usable != nullptr && !usable(object))) {
             systemLog("NO " + std::string(kind) + " FOUND");
+            if (owner != nullptr)
+                owner->flashError();
             continue;
         }
         if (std::find(m_noteList.begin(), m_noteList.end(), object) == m_noteList.end()

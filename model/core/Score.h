@@ -105,6 +105,9 @@ public:
     // Marks a part of a page for the next drawing pass (objects whose look
     // changed outside the pass itself).
     virtual void setNeedsDisplayInRect(const Rect& rect) = 0;
+    // A group's saved notes did not all relink: the program lights its error
+    // indicator; a score without a program ignores it.
+    virtual void flashError() const {}
 
     // ---- Score-wide values ---------------------------------------------------------------
     virtual bool spatialScore() const = 0;

@@ -75,12 +75,16 @@ void LMSmartSlur::rebuildNoteList()
     for (const auto& entry : m_saveNotes) {
         if (!entry) {
             systemLog("CORRUPTED SLUR IN MEASURE " + std::to_string(measureNum() + 1));
+            if (score() != nullptr)
+                score()->flashError();
             continue;
         }
         LMImage* found = score() != nullptr ? score()->findImageWithID(*entry, measureNum(), voiceNum()) : nullptr;
         auto* note = found != nullptr && isAnyNote(found->routineCode()) ? dynamic_cast<LMNote*>(found) : nullptr;
         if (note == nullptr) {
             systemLog("NO SMART SLUR FOUND");
+            if (score() != nullptr)
+                score()->flashError();
             continue;
         }
         appendAndLink(note);

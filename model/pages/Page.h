@@ -170,6 +170,24 @@ public:
     // place are skipped).
     bool addTSToWithAt(System& system, const MeasureInfo& info, float x);
 
+    // ---- Legacy staves of Lumora scores (PageLumoraStaves.cpp) -------------------------------
+    // The staves a Lumora import placed on this page; not archived. A legacy
+    // staff's middle line lies half its point size below its top line (y1).
+    using LMStaffList = std::vector<std::shared_ptr<LMStaff>>;
+    const LMStaffList& lmStaffList() const { return m_lmStaffList; }
+    void addLMStaff(std::shared_ptr<LMStaff> staff);
+    void removeLMStaff(const LMStaff* staff);
+    LMStaff* currentLMStaff() const { return m_currentLMStaff; }
+    static float lmMidLine(const LMStaff& staff);
+    // The staff whose middle line is nearest y (distances in whole points, the
+    // first of equally near staves winning), made the current one; null on a
+    // page without legacy staves.
+    LMStaff* findLMStaff(int32_t y);
+    // The other legacy staff whose middle line is nearest below (above) the
+    // given staff's; the given staff when there is none. The current staff stays.
+    LMStaff* shiftToNextStaff(LMStaff* staff) const;
+    LMStaff* shiftToPreviousStaff(LMStaff* staff) const;
+
     // ---- Archive ----------------------------------------------------------------------------------
     std::string_view archiveClassName() const override { return "Page"; }
     void encodeWithCoder(Coder& coder) override;
@@ -201,6 +219,8 @@ private:
     float m_rightMargin = 576.0f;
     bool m_hasSystemDividers = false;
     float m_cursorPos = 120.0f;
+    LMStaffList m_lmStaffList;
+    LMStaff* m_currentLMStaff = nullptr;
 };
 
 }  // namespace tessarel

@@ -167,5 +167,41 @@ TEST(Transposer, PanelIntervalsAndKeys)
     EXPECT_EQ(transposer.transInterval(), 31);
 }
 
+// Every entry of the pitch table spells back to its own step and alteration,
+// and the panel's fields follow the choosers: a key interval without a name
+// leaves the interval field as it was.
+TEST(Transposer, TablesSpellBackAndTheFieldsFollowThePanel)
+{
+    for (std::size_t entry = 1; entry < Transposer::dorvelsTable.size(); ++entry) {
+        const int32_t value = Transposer::dorvelsTable[entry];
+        const int32_t step = Transposer::dorvelsStepTable[entry];
+        const int32_t alteration = Transposer::dorvelsAccTable[entry];
+        if (step < 7) {
+            EXPECT_EQ(Transposer::dorvelsOfStepWithAcc(step, alteration), value) << entry;
+        }
+    }
+    EXPECT_EQ(Transposer::keyIntervals[static_cast<std::size_t>(Transposer::cMajorKey)], 0);
+
+    Transposer transposer;
+    int told = 0;
+    transposer.setDisplayObserver([&told] { ++told; });
+    EXPECT_EQ(transposer.calcIntervalString(3), "minor 2");
+    EXPECT_EQ(transposer.transposeDisplay(), "minor 2");
+    EXPECT_EQ(transposer.intervalFromKey(11, true), "E Major");
+    EXPECT_EQ(transposer.toKeyDisplay(), "E Major");
+    EXPECT_EQ(transposer.transposeDisplay(), "Major 3");
+    // C flat up to E is an augmented third.
+    transposer.intervalFromKey(0, false);
+    EXPECT_EQ(transposer.fromKeyDisplay(), "Cb Major");
+    EXPECT_EQ(transposer.transInterval(), 24 - 69 + 74);
+    EXPECT_EQ(transposer.transposeDisplay(), "Aug 3");
+    transposer.setTransDirection(-1);
+    EXPECT_EQ(transposer.fromKeyDisplay(), "E Major");
+    EXPECT_EQ(transposer.toKeyDisplay(), "Cb Major");
+    EXPECT_GE(told, 4);
+    EXPECT_EQ(transposer.calcIntervalString(30), "");
+    EXPECT_EQ(transposer.transposeDisplay(), "Aug 3");
+}
+
 }  // namespace
 }  // namespace tessarel

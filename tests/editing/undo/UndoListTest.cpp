@@ -305,7 +305,9 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {175, "Delete Measure", 176},
         {176, "Reinstate Measure", 175},
         {177, "Change Clef", 177},
-        {178, "No Undo", UndoKind::noProcedure},
+        {178, "Change Colour", 178},
+        {181, "Move Tie", 181},
+        {182, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {

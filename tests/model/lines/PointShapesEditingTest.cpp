@@ -53,9 +53,9 @@ TEST_F(PointShapesEditing, TheSlurToolMakesAFivePointSlurOnItsFirstPointsSystem)
 
 TEST_F(PointShapesEditing, TheFreehandToolMakesAShapeWithTheLineSettings)
 {
-    chooser.lineSettings().width = 2.5f;
-    chooser.lineSettings().dashType = 2;
-    chooser.lineSettings().lineColour = Colour::calibratedRGB(1.0f, 0.0f, 0.0f, 1.0f);
+    chooser.lineSettings().setLineWidth(2.5f);
+    chooser.lineSettings().setSolidOrDashed(2);
+    chooser.lineSettings().setLineColor(Colour::calibratedRGB(1.0f, 0.0f, 0.0f, 1.0f));
     auto made = chooser.createFreehand(LMFreeGraphic::curveFlag, s.xAt(4, 1.0f), s.yAt(4, 3), s.xAt(4, 1.0f),
         s.yAt(4, 3), s.score);
     auto* graphic = dynamic_cast<LMFreeGraphic*>(made.get());
@@ -69,7 +69,7 @@ TEST_F(PointShapesEditing, TheFreehandToolMakesAShapeWithTheLineSettings)
     EXPECT_EQ(graphic->steps2(), 3);
     EXPECT_FLOAT_EQ(graphic->lineWidth(), 2.5f);
     EXPECT_EQ(graphic->dashLineType(), 2);
-    EXPECT_EQ(graphic->lineColor(), chooser.lineSettings().lineColour);
+    EXPECT_EQ(graphic->lineColor(), chooser.lineSettings().lineColor());
     EXPECT_TRUE(s.score.measureMaster().measureAt(graphic->voiceNum(), 4)->holds(*graphic));
     EXPECT_TRUE(s.score.undoer().canUndo());
 }

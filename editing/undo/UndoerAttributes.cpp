@@ -1,0 +1,87 @@
+// Undo of the selection's looks that no other record keeps: colour, text size,
+// drawing order and tie offsets, each traded between the object and its copy.
+#include <algorithm>
+
+#include "editing/undo/Undoer.h"
+#include "model/core/LMImage.h"
+#include "model/lines/LMGraphics.h"
+#include "model/notes/LMNote.h"
+#include "model/text/LMText.h"
+
+namespace tessarel {
+
+namespace {
+
+// Each live object with the copy at its index, both of the class; others skipped.
+template <typename Live, typename Trade>
+void undoerAttributesPairs(const Undoer::ImageList& images, const Undoer::ImageList& copies, Trade&& trade)
+{
+    const std::size_t pairs = std::min(images.size(), copies.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        auto* live = dynamic_cast<Live*>(images[i].get());
+        auto* copy = dynamic_cast<Live*>(copies[i].get());
+        if (live != nullptr && copy != nullptr)
+            trade(*live, *copy);
+    }
+}
+
+}  // namespace
+
+bool Undoer::tradeColourProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerAttributesPairs<LMImage>(images, copies, [](LMImage& live, LMImage& copy) {
+            const Colour was = live.imageColor();
+            live.setImageColor(copy.imageColor());
+            copy.setImageColor(was);
+        });
+    });
+}
+
+bool Undoer::tradeTextSizeProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerAttributesPairs<LMText>(images, copies, [](LMText& live, LMText& copy) {
+            const float was = live.lastFont().size;
+            // Through the size setter, so the text's runs and frame follow.
+            live.setFontSizeTo(copy.lastFont().size);
+            copy.setFontSizeTo(was);
+        });
+    });
+}
+
+bool Undoer::tradeDrawingOrderProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerAttributesPairs<LMGraphics>(images, copies, [](LMGraphics& live, LMGraphics& copy) {
+            const bool was = live.atFront();
+            live.setAtFront(copy.atFront());
+            copy.setAtFront(was);
+        });
+    });
+}
+
+bool Undoer::tradeTieOffsetsProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerAttributesPairs<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+            const int32_t startX = live.tieStartX();
+            const int32_t endX = live.tieEndX();
+            const int32_t y = live.tieYOffset();
+            const int32_t y2 = live.tieYOffset2();
+            const int32_t height = live.tieHeight();
+            live.setTieStartXOffset(copy.tieStartX());
+            live.setTieEndXOffset(copy.tieEndX());
+            live.setTieYOffset(copy.tieYOffset());
+            live.setTieYOffset2(copy.tieYOffset2());
+            live.setTieHeight(copy.tieHeight());
+            copy.setTieStartXOffset(startX);
+            copy.setTieEndXOffset(endX);
+            copy.setTieYOffset(y);
+            copy.setTieYOffset2(y2);
+            copy.setTieHeight(height);
+        });
+    });
+}
+
+}  // namespace tessarel

@@ -1,0 +1,116 @@
+// The Notes menu in the window: Toggle Notehead on a selected note and Undo
+// from the Edit menu, and the transposition panel showing its interval and keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "model/notes/LMNote.h"
+#include "tests/support/QuietProgram.h"
+#include "tests/support/TestPaths.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/TransposerPanel.h"
+
+namespace tessarel {
+namespace {
+namespace notes_menu_test {
+
+QAction* notesMenuAction(ScoreWindow& window, const QString& menuTitle, const QString& item)
+{
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != menuTitle || top->menu() == nullptr)
+            continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == item)
+                return action;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMNote> notesMenuEnter(ScoreWindow& window, float beat, int32_t key)
+{
+    Chooser& chooser = window.keyboardEntry()->chooser();
+    Chooser::NoteData data;
+    data.keyNote = key;
+    data.measureNum = 0;
+    data.beatPos = beat;
+    data.duration = 1.0f;
+    auto note = chooser.createNoteFromDataInScore(data, *window.score());
+    Chooser::insertNewNote(note, *window.score());
+    return note;
+}
+
+TEST(NotesMenuTest, ToggleNoteheadAndUndoFromTheMenus)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    auto note = notesMenuEnter(*window, 0.0f, 64);
+    ASSERT_TRUE(note);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(note);
+
+    QAction* toggle = notesMenuAction(*window, QStringLiteral("Notes"), QStringLiteral("Toggle Notehead"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    EXPECT_EQ(note->headType(), 3);
+    QAction* undo = notesMenuAction(*window, QStringLiteral("Edit"), QStringLiteral("Undo"));
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    EXPECT_EQ(note->headType(), 0);
+}
+
+// From C major to G major downward: a perfect fourth, the panel's fields say
+// so, and Transpose moves the selected E down to B.
+TEST(NotesMenuTest, TheTranspositionPanelShowsItsIntervalAndKeys)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    auto note = notesMenuEnter(*window, 0.0f, 64);
+    ASSERT_TRUE(note);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(note);
+
+    QAction* item = notesMenuAction(*window, QStringLiteral("Notes"), QStringLiteral("Transposition Panel..."));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* panel = window->findChild<TransposerPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+
+    panel->directionChooser()->setCurrentIndex(1);
+    emit panel->directionChooser()->activated(1);
+    panel->fromKeyChooser()->setCurrentIndex(7);
+    emit panel->fromKeyChooser()->activated(7);
+    panel->toKeyChooser()->setCurrentIndex(8);
+    emit panel->toKeyChooser()->activated(8);
+    EXPECT_EQ(panel->transposeDisplay()->text(), QStringLiteral("Perfect 4"));
+    EXPECT_EQ(panel->fromKeyDisplay()->text(), QStringLiteral("C Major"));
+    EXPECT_EQ(panel->toKeyDisplay()->text(), QStringLiteral("G Major"));
+
+    const int32_t key = note->keyNote();
+    panel->transposeButton()->click();
+    EXPECT_EQ(note->keyNote(), key - 5) << "E down a perfect fourth is B";
+
+    QApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(panel->grab().save(QString::fromStdString((folder / "transposer-panel.png").string())));
+}
+
+}  // namespace notes_menu_test
+}  // namespace
+}  // namespace tessarel
