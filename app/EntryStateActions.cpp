@@ -8,6 +8,7 @@
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
+#include "interaction/cursor/Navigation.h"
 #include "interaction/window/ScoreWindowControls.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -185,6 +186,66 @@ void EntryStateActions::clearTuplets(ScoreWindowControls* window)
 int32_t EntryStateActions::getTuplet(const ScoreWindowControls* window)
 {
     return window != nullptr ? window->getTuplet() : 0;
+}
+
+// ---- Cursor moves and entry toggles -------------------------------------------------------------------
+
+void EntryStateActions::setVoice(int32_t fieldVoice, Navigation& navigation)
+{
+    if (m_controller.scoreView() == nullptr)
+        return;
+    m_controller.activateMainWindow();
+    navigation.setScoreVoice(fieldVoice);
+}
+
+void EntryStateActions::nextVoice(int32_t tag, Navigation& navigation)
+{
+    if (m_controller.scoreView() == nullptr)
+        return;
+    m_controller.activateMainWindow();
+    navigation.scoreNextVoice(tag);
+}
+
+void EntryStateActions::nextSubBeat(int32_t tag, Navigation& navigation)
+{
+    if (m_controller.scoreView() == nullptr)
+        return;
+    m_controller.activateMainWindow();
+    navigation.scoreNextSubBeat(tag);
+}
+
+void EntryStateActions::setCrossStaff(int32_t tag, Navigation& navigation)
+{
+    if (m_controller.scoreView() == nullptr)
+        return;
+    m_controller.activateMainWindow();
+    navigation.scoreCrossStaff(tag);
+}
+
+void EntryStateActions::stepBack(Navigation& navigation)
+{
+    if (m_controller.scoreView() == nullptr)
+        return;
+    m_controller.activateMainWindow();
+    navigation.scoreStepBack();
+}
+
+void EntryStateActions::toggleIncrement(bool fromMenu, ScoreWindowControls* window)
+{
+    if (window != nullptr && fromMenu)
+        window->setAutoIncrement(!window->autoIncrement());
+}
+
+void EntryStateActions::forceAlignmentBar(bool on, ScoreWindowControls* window)
+{
+    if (window != nullptr)
+        window->setAlignmentOn(on);
+}
+
+void EntryStateActions::clearDots(ScoreWindowControls* window)
+{
+    if (window != nullptr)
+        window->clearScoreDots();
 }
 
 // ---- Voices, verses, leading, image size ---------------------------------------------------------------

@@ -12,6 +12,7 @@ class Chooser;
 class Controller;
 class LMBeam;
 class LMImage;
+class Navigation;
 class ScoreView;
 class ScoreWindowControls;
 
@@ -66,6 +67,21 @@ public:
     // Any on: all off; none on: the triplet on. The window's buttons likewise.
     void clearTuplets(ScoreWindowControls* window);
     static int32_t getTuplet(const ScoreWindowControls* window);
+
+    // ---- Cursor moves and entry toggles (through the window's navigation) ----
+    // The voice field (from 1) onto the score, which clamps it. Refocus.
+    void setVoice(int32_t fieldVoice, Navigation& navigation);
+    // Tag -1 the next voice (sub-beat), any other the previous. Refocus.
+    void nextVoice(int32_t tag, Navigation& navigation);
+    void nextSubBeat(int32_t tag, Navigation& navigation);
+    // Entry moves to the neighbouring staff by the tag. Refocus.
+    void setCrossStaff(int32_t tag, Navigation& navigation);
+    void stepBack(Navigation& navigation);
+    // A menu item flips the window's automatic increment (the button flips itself).
+    static void toggleIncrement(bool fromMenu, ScoreWindowControls* window);
+    // The alignment bar on or off as the flag says.
+    static void forceAlignmentBar(bool on, ScoreWindowControls* window);
+    static void clearDots(ScoreWindowControls* window);
 
     // ---- Voices, verses, leading and image size ----
     // The next voice of the staff (wrapping) as the score's stem direction.

@@ -7,6 +7,7 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "interaction/cursor/Navigation.h"
 #include "editing/structure/StaffSpacing.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/Undoer.h"
@@ -452,6 +453,18 @@ std::shared_ptr<LMLute> NotationActions::luteInsertFlag(Chooser& chooser)
     return chooser.enterLute(-1, m_luteIncrementTag + 20, 0.0f, *main);
 }
 
+void NotationActions::luteShiftLeft(Navigation& navigation)
+{
+    if (m_controller.scoreView() != nullptr)
+        navigation.scoreStepBack();
+}
+
+void NotationActions::luteShiftRight()
+{
+    if (m_controller.scoreView() != nullptr && m_advanceCursor)
+        m_advanceCursor(luteIncrement());
+}
+
 // ---- Selection and layout commands -------------------------------------------------------------------
 
 int NotationActions::textSize(bool larger)
@@ -494,6 +507,7 @@ int NotationActions::setImageColour(const Colour& colour)
     int changed = 0;
     run(
         [this, &colour, &changed](ScoreView& s) {
+            m_imageColour = colour;
             const ScoreView::ImageList selection = s.editList();
             if (!selection.empty()) {
                 Editor::setEraseRectInScore(selection, s);

@@ -7,17 +7,19 @@
 #include <string_view>
 
 #include "editing/commands/Editor.h"
+#include "platform/Colour.h"
+#include "settings/Preferences.h"
 #include "interaction/menus/EditCommands.h"
 
 namespace tessarel {
 
 class Chooser;
-class Colour;
 class Controller;
 class GraphicsInspector;
 class LMImage;
 class LMLute;
 class LMNote;
+class Navigation;
 class ScoreView;
 
 // The notation items of the Edit, Notes and Graphics menus, the inspector
@@ -199,6 +201,10 @@ public:
     std::shared_ptr<LMLute> luteEvent(int32_t tag, Chooser& chooser);
     // A rhythm flag (character step tag + 20) at the cursor; the cursor stays.
     std::shared_ptr<LMLute> luteInsertFlag(Chooser& chooser);
+    // The lute panel's arrows: the cursor back to where it was, or on by the
+    // panel's step (as far as the window's alignment lets it).
+    void luteShiftLeft(Navigation& navigation);
+    void luteShiftRight();
 
     // ---- Selection and layout commands ----
     // Every selected text one point larger (smaller, not below 4 points), in
@@ -240,6 +246,64 @@ public:
     // The playback duration (beats) onto the selected notes. Refocus.
     void alterNoteDuration(float duration);
 
+    // ---- Panes on the cursor and the layout (NotationActionsLayout.cpp) ----
+    // Rests into the gaps of the marked range.
+    void insertRests(const Editor::MarkedRange& range);
+    // The shift pane: what to shift, the direction (a signed factor) times the
+    // distance, and whether what lies in the way is cleared. Refocus.
+    void shiftImages(bool clear, int32_t which, int32_t direction, float distance, EditCommands& commands);
+    // The clipboard pasted `count` times from the cursor, to the right or on
+    // the following staves, as one paste (activity 2 while it runs).
+    EditorPaste::Outcome fillAcross(int32_t count, EditCommands& commands);
+    EditorPaste::Outcome fillDown(int32_t count, EditCommands& commands);
+    // The staff-kind pane: the kind's menu index, the staff (from 1), where,
+    // from the cursor, and the line dash.
+    void changeStaffType(int32_t menuIndex, int32_t staffNumber, int32_t where, bool fromCursor, int32_t dash);
+    // The cursor's staff hidden on its system only. Refocus.
+    void hideThisStaffOnly();
+    // The cursor's staff (by its global number, hidden or not) on the cursor's
+    // system forgets its kind changes.
+    void clearStaffTypes();
+    // The cursor's measure made a partial measure of num/den, left out of the
+    // numbering when `exclude`. Refocus.
+    void createPartialMeasure(int32_t numerator, int32_t denominator, bool exclude);
+    // Every selected text becomes a page header text; answers how many.
+    int makeHeader();
+    // The colour well of the colour pane: what setImageColour was last given;
+    // restoring puts it back to black. Refocus.
+    const Colour& imageColour() const { return m_imageColour; }
+    void restoreImageColour();
+    // Hairpins over the range the range tool marked (Shift: from nothing).
+    void buildCresc(Chooser& chooser, const Editor::LineRange& range, bool shift);
+    void buildDecresc(Chooser& chooser, const Editor::LineRange& range, bool shift);
+    // The first selected note or rest whose beam can start a feathered run
+    // there (splitting a run when needed) gives the run the feather type, in
+    // one step; answers whether one did. Refocus.
+    bool createFeatheredBeams(int32_t featherType);
+    // Every beam of the selected notes loses its feathered runs, in one step. Refocus.
+    int clearAllFeatheredBeams();
+    // The articulation objects' playback values from the preferences.
+    float getRelDurOfArtic(int32_t code) const;
+    int32_t getNewVelocityFrom(int32_t code) const;
+
+    // ---- Fonts and display switches ----
+    // Which font the next font-panel choice changes: 0 text, 1 staff labels,
+    // 2 lyrics, 3 page numbers, 4 measure numbers. Each selection answers the
+    // font the font panel shows.
+    Preferences::FontChoice selectStaffFont();
+    Preferences::FontChoice selectLyricFont();
+    Preferences::FontChoice setPNumFont();
+    Preferences::FontChoice setMNumFont();
+    // The main score's hot buttons shown or hidden, the other way round from
+    // now; the menu item's new title ("Show All Buttons" once they are hidden).
+    std::string_view showHideButtons();
+    static std::string_view checkButtonsMenu(bool shown)
+    {
+        return shown ? std::string_view("Hide All Buttons") : std::string_view("Show All Buttons");
+    }
+    // The spacing slider's value truncated to half spaces, for the distance field.
+    static float setSpacingDistance(float slider) { return spacingDistance(slider); }
+
     // ---- Lumora staff tools (NotationActionsLumora.cpp) ----
     // Tag 8 hides the accidental of each selected legacy note (its value
     // stays); any other tag becomes its accidental and shows it.
@@ -274,6 +338,7 @@ private:
     Controller& m_controller;
     Editor m_editor;
     bool m_controlPointsOn = false;
+    Colour m_imageColour = Colour::black();
     int32_t m_luteIncrementTag = 2;
     bool m_luteChordOn = false;
     std::function<void(float)> m_advanceCursor;

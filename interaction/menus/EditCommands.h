@@ -33,6 +33,8 @@ public:
     EditorClipboard& clipboard() { return m_clipboard; }
     // The paste itself, for the readers of plain text the program has.
     EditorPaste& paste() { return m_paste; }
+    // The shift of the objects after the cursor, for the shift pane.
+    EditorInsert& inserter() { return m_insert; }
     // The picture and text forms Copy All offers besides our own.
     void setFormMakers(EditorClipboard::FormMakers makers) { m_clipboard.setFormMakers(std::move(makers)); }
     // Which forms Copy All writes, by the copy-types tags; our own music, PDF

@@ -10,6 +10,10 @@
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMExtendedSlur.h"
+#include "model/lines/LMSmartSlur.h"
+#include "model/beams/LMBeam.h"
+#include "model/beams/LMSubBeam.h"
 #include "model/lines/LMGraphics.h"
 #include "model/notes/LMLute.h"
 #include "model/text/LMText.h"
@@ -273,6 +277,98 @@ TEST(NotationActions, TheTranspositionPanelShowsIntervalAndKeys)
     const int32_t steps = s.run[0]->steps();
     actions.doTranspose();
     EXPECT_EQ(s.run[0]->steps(), steps + 2);
+}
+
+// A smart slur and its continuation selected together flip once; texts swap
+// between annotation and text each by itself; the playback duration goes onto
+// the notes in one step, and an empty selection still sets the kind.
+TEST(NotationActions, SlursTextsAndPlaybackDurationOfTheSelection)
+{
+    MainSample s;
+    auto& actions = s.actions();
+    Editor editor;
+    s.undoer().setUndoType(UndoKind::imageAdded);
+    const std::vector<std::shared_ptr<LMImage>> slurred {s.run[0], s.run[3]};
+    auto slur = editor.doSmartSlurWith(slurred, s.score);
+    ASSERT_TRUE(slur);
+    auto continuation = std::make_shared<LMExtendedSlur>();
+    continuation->setMainSlur(slur.get());
+    slur->setNextSlur(continuation);
+    const int32_t force = slur->forceDirection();
+    s.select({slur, continuation});
+    EXPECT_EQ(actions.flipSlurDirection(), 1);
+    EXPECT_NE(slur->forceDirection(), force);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 143);
+    s.select({continuation});
+    EXPECT_EQ(actions.flipSlurDirection(), 1) << "a continuation stands for its main slur";
+    EXPECT_EQ(actions.clearSmartSlurs(), 1);
+
+    auto annotation = test::undoCaseText(s);
+    annotation->convertToAnnotation(true);
+    auto plain = test::undoCaseText(s);
+    s.select({annotation, plain, s.run[0]});
+    EXPECT_EQ(actions.toggleTextAnnotation(), 2);
+    EXPECT_FALSE(annotation->isAnnotation());
+    EXPECT_TRUE(plain->isAnnotation());
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), 140);
+
+    s.select({});
+    const int32_t records = s.undoer().recordCount();
+    actions.alterNoteDuration(0.5f);
+    EXPECT_EQ(s.undoer().recordCount(), records + 1);
+    EXPECT_EQ(s.undoer().recordAt(0).undoType(), UndoKind::changePlaybackDuration);
+    s.select({s.run[1], s.rest});
+    actions.alterNoteDuration(0.25f);
+    EXPECT_FLOAT_EQ(s.run[1]->fullDuration(), 0.25f);
+}
+
+// Feathers go to the first selected note that can start a run; clearing takes
+// every feathered run of the selected beams in one step that undo gives back.
+TEST(NotationActions, FeatheredBeamsAreMadeAndClearedInOneStep)
+{
+    MainSample s;
+    auto& actions = s.actions();
+    s.select({s.run[0], s.run[1], s.run[2]});
+    ASSERT_TRUE(actions.createFeatheredBeams(2));
+    const auto feathered = [&s] {
+        int count = 0;
+        for (const auto& run : s.beam->subBeams())
+            count += run && run->featherType() == 2 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(feathered(), 1) << "only the run of the first note";
+    EXPECT_EQ(actions.clearAllFeatheredBeams(), 1) << "one beam, however many of its notes";
+    EXPECT_EQ(feathered(), 0);
+    s.undoer().undoLast();
+    EXPECT_EQ(feathered(), 1);
+}
+
+TEST(NotationActions, FontSelectionsAndSwitches)
+{
+    MainSample s;
+    auto& actions = s.actions();
+    actions.selectLyricFont();
+    EXPECT_EQ(s.fixture.controller.newFont(), 2);
+    actions.setMNumFont();
+    EXPECT_EQ(s.fixture.controller.newFont(), 4);
+    actions.selectStaffFont();
+    EXPECT_EQ(s.fixture.controller.newFont(), 1);
+
+    const bool shown = s.score.shouldDrawButtons();
+    EXPECT_EQ(actions.showHideButtons(), shown ? "Show All Buttons" : "Hide All Buttons");
+    EXPECT_NE(s.score.shouldDrawButtons(), shown);
+    EXPECT_FALSE(actions.controlPointsOn());
+    EXPECT_EQ(actions.showHideCP(), "Hide Control Points");
+    EXPECT_TRUE(actions.controlPointsOn());
+    EXPECT_EQ(actions.showHideCP(), "Show Control Points");
+
+    const Colour blue = Colour::calibratedRGB(0.0f, 0.0f, 1.0f, 1.0f);
+    s.select({s.run[0]});
+    actions.setImageColour(blue);
+    EXPECT_EQ(actions.imageColour(), blue);
+    actions.restoreImageColour();
+    EXPECT_EQ(actions.imageColour(), Colour::black());
+    EXPECT_EQ(s.run[0]->imageColor(), blue) << "the well alone goes back";
 }
 
 }  // namespace notation_actions_test
