@@ -1157,7 +1157,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     buildEditMenu(*edit, window);
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
-    buildNotesMenu(*bar->addMenu(QStringLiteral("Notes")), window, *m_controller);
+    buildNotesMenu(*bar->addMenu(QStringLiteral("Notes")), window, *m_controller,
+        [this, target] { updateEditItems(*target); });
     // Every window shows the program's one error indicator; putting it out
     // in one puts it out in all.
     if (ScoreWindowControlsBar* controls = window.controlsBar()) {

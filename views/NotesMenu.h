@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMenu;
 
 namespace tessarel {
@@ -13,6 +15,8 @@ class ScoreWindow;
 // interval and the transposition panel itself. Each item makes the window's
 // score the main score, runs the controller's action and refreshes the window.
 // The transposition panel is made on first use and kept by the window.
-void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller);
+// `changed` runs after each item (the window side brings its Edit menu's
+// Undo and Redo up to date there).
+void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, std::function<void()> changed = {});
 
 }  // namespace tessarel

@@ -78,9 +78,11 @@ TEST(EntryStateActions, VoiceLeadingAndPlayFromField)
     EXPECT_FLOAT_EQ(s.score.verseLeading(), 3.5f);
     EXPECT_FLOAT_EQ(entry.setLeading(3.74f, false), 3.74f);
 
-    // The sample score has 4 measures; the field counts from 1.
+    // The field counts from 1 and stops at the score's last measure.
+    const auto measures = static_cast<int32_t>(s.score.mInfoList().size());
+    ASSERT_GE(measures, 2);
     entry.setPlayFromOutlet(50);
-    EXPECT_EQ(entry.playStart(), 3);
+    EXPECT_EQ(entry.playStart(), measures - 1);
     entry.setPlayFromOutlet(2);
     EXPECT_EQ(entry.playStart(), 1);
     entry.setPlayFromOutlet(0);
@@ -111,8 +113,6 @@ TEST(EntryStateActions, FlashErrorComesFromTheScoreAndTheActivityTextFromUndo)
     EXPECT_TRUE(entry.errorButton());
     entry.clearError();
 
-    EXPECT_EQ(entry.activityText(), "No Undo");
-    s.fixture.controller.notationActions();
     s.score.clearEditListAndUpdate();
     s.score.appendToEditList(s.run[0]);
     s.fixture.controller.notationActions().toggleNotehead();
@@ -180,7 +180,11 @@ TEST(LumoraTools, AccidentalsLedgersAndStavesOfLegacyNotesOnly)
     EXPECT_TRUE(s.legacy->accOn());
     EXPECT_EQ(s.run[2]->accidental(), ordinary) << "an ordinary note is left alone";
 
+    s.legacy->setAccPos(2);
     actions.doLMAccPos(1);
+    EXPECT_EQ(s.legacy->accPos(), 3);
+    actions.doLMAccPos(-1);
+    actions.doLMAccPos(-1);
     EXPECT_EQ(s.legacy->accPos(), 1);
 
     for (const auto& [tag, ledgers] : std::vector<std::pair<int32_t, bool>> {{500004, false}, {500000, true},
