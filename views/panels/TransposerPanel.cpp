@@ -97,6 +97,11 @@ void TransposerPanel::showPanel()
 void TransposerPanel::showDisplays()
 {
     const Transposer& transposer = m_actions.transposer();
+    // The interval chooser follows an interval worked out from the keys.
+    for (std::size_t index = 0; index < Transposer::transposeText.size(); ++index) {
+        if (Transposer::transposeText[index] == transposer.transposeDisplay())
+            m_interval->setCurrentIndex(static_cast<int>(index));
+    }
     m_transposeDisplay->setText(transposerPanelText(transposer.transposeDisplay()));
     m_fromKeyDisplay->setText(transposerPanelText(transposer.fromKeyDisplay()));
     m_toKeyDisplay->setText(transposerPanelText(transposer.toKeyDisplay()));
