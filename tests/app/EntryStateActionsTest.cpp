@@ -9,6 +9,7 @@
 #include "app/NotationActions.h"
 #include "editing/undo/UndoRecord.h"
 #include "interaction/window/ScoreWindowControls.h"
+#include "model/beams/LMBeam.h"
 #include "model/notes/LMLumoraNote.h"
 #include "model/pages/Page.h"
 #include "model/staves/LMStaff.h"
@@ -110,6 +111,14 @@ TEST(EntryStateActions, FlashErrorComesFromTheScoreAndTheActivityTextFromUndo)
     auto& entry = s.entry();
     EXPECT_FALSE(entry.errorButton());
     static_cast<const Score&>(s.score).flashError();
+    EXPECT_TRUE(entry.errorButton());
+    entry.clearError();
+    // A beam whose saved notes are gone, relinked: the indicator lights.
+    auto lost = std::make_shared<LMBeam>();
+    lost->setQVScore(&s.score);
+    lost->setSaveNotes({987654, std::nullopt});
+    lost->rebuildNoteList();
+    EXPECT_TRUE(lost->noteList().empty());
     EXPECT_TRUE(entry.errorButton());
     entry.clearError();
 
