@@ -1,6 +1,9 @@
 #include "playback/TempoMap.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/SystemLog.h"
 
 namespace tessarel {
 
@@ -43,35 +46,98 @@ float TempoMap::tempoFor(int32_t kind, float tempo)
     return tempo;
 }
 
-void TempoMap::insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat)
+namespace {
+
+bool tempoMapRefuseRow(std::size_t rows, int32_t measure, float beat)
+{
+    if (rows < TempoMap::fileRows)
+        return false;
+    systemLog("tempo map: the score file keeps " + std::to_string(TempoMap::fileRows)
+        + " tempo rows; the change at measure " + std::to_string(measure + 1) + ", beat "
+        + std::to_string(beat + 1.0f) + " is not added");
+    return true;
+}
+
+}  // namespace
+
+bool TempoMap::insertNewTempo(int32_t kind, int32_t measure, float tempo, float beat)
 {
     const Row row {measure + 1, beat + 1.0f, tempoFor(kind, tempo), noteKindOf(kind)};
     if (measure == 0) {
         m_rows.front() = Row {1, 1.0f, row.tempo, row.noteKind};
     } else {
+        if (tempoMapRefuseRow(m_rows.size(), measure, beat))
+            return false;
         m_rows.push_back(row);
         sortTempoMap();
     }
     m_on = true;
+    return true;
 }
 
-void TempoMap::adjustTempoMapFromTo(
+int32_t TempoMap::findFirstEmptyRow() const
+{
+    return m_rows.size() < fileRows ? static_cast<int32_t>(m_rows.size()) : -1;
+}
+
+int32_t TempoMap::getTempoMeasure(int32_t row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return 0;
+    return m_rows[static_cast<std::size_t>(row)].measure;
+}
+
+float TempoMap::getTempoBeat(int32_t row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return 1.0f;
+    return m_rows[static_cast<std::size_t>(row)].beat;
+}
+
+void TempoMap::setTempoMeasure(int32_t row, int32_t measure)
+{
+    // The initial tempo stays at the start of the score.
+    if (row <= 0 || static_cast<std::size_t>(row) >= m_rows.size() || measure < 0)
+        return;
+    m_rows[static_cast<std::size_t>(row)].measure = measure;
+}
+
+void TempoMap::setTempoBeat(int32_t row, float beat)
+{
+    if (row <= 0 || static_cast<std::size_t>(row) >= m_rows.size() || !(beat >= 1.0f))
+        return;
+    m_rows[static_cast<std::size_t>(row)].beat = beat;
+}
+
+void TempoMap::initTempoData()
+{
+    const int32_t kind = initial().noteKind;
+    m_rows.assign(1, Row {1, 1.0f, 60.0f, kind});
+}
+
+void TempoMap::initTempoNoteMap()
+{
+    // The quarter, as a new score counts its tempo.
+    m_rows.front().noteKind = 3;
+}
+
+bool TempoMap::adjustTempoMapFromTo(
     int32_t oldMeasure, float oldBeat, float newBeat, int32_t newMeasure, float tempo, int32_t kind)
 {
     if (oldMeasure == 0 && newMeasure != 0) {
+        if (tempoMapRefuseRow(m_rows.size(), newMeasure, newBeat))
+            return false;
         m_rows.push_back(Row {newMeasure + 1, newBeat + 1.0f, initial().tempo, initial().noteKind});
         sortTempoMap();
-        return;
+        return true;
     }
     const int32_t row = findRowWith(oldMeasure, oldBeat);
-    if (row < 0) {
-        if (tempo > 0.0f)
-            insertNewTempo(kind, newMeasure, tempo, newBeat);
-        return;
-    }
+    if (row < 0)
+        return tempo > 0.0f ? insertNewTempo(kind, newMeasure, tempo, newBeat) : true;
     m_rows[static_cast<std::size_t>(row)].measure = newMeasure + 1;
     m_rows[static_cast<std::size_t>(row)].beat = newBeat + 1.0f;
     sortTempoMap();
+    return true;
 }
 
 void TempoMap::removeRow(int32_t measure, float beat)
@@ -101,6 +167,8 @@ void TempoMap::setRows(std::vector<Row> rows)
 {
     if (rows.empty())
         rows.push_back(initial());
+    if (rows.size() > fileRows)
+        rows.resize(fileRows);
     m_rows = std::move(rows);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/SystemLog.h"
+
 namespace tessarel {
 
 namespace {
@@ -70,6 +72,56 @@ std::string StaffRouting::getStaffLabelFromVoice(const ScoreView& score, int32_t
     if (std::string label = score.findSStringFromGNum(staff); !label.empty())
         return label;
     return "staff " + std::to_string(staff + 1);
+}
+
+std::vector<StaffRouting::TrackRow> StaffRouting::setupTracksUsing(
+    ScoreView& score, std::span<const TrackInstrument> instruments, bool transpose)
+{
+    constexpr int32_t sampler = 2;
+    constexpr int32_t lastDevice = staffRoutingModules - 1;
+    constexpr int32_t channels = 16;
+    int32_t samplerChannel = 1;
+    int32_t otherChannel = 1;
+    int32_t samplerOffset = 0;
+    int32_t otherOffset = 0;
+    std::vector<TrackRow> rows;
+    ScoreDocumentFields& tracks = score.fields();
+    for (const TrackInstrument& instrument : instruments) {
+        if (instrument.device < 0 || instrument.device > lastDevice) {
+            systemLog("tracks: device " + std::to_string(instrument.device) + " is not an output; instrument skipped");
+            continue;
+        }
+        const bool onSampler = instrument.device == sampler;
+        const bool percussion = instrument.device == 3 && instrument.patch == 128;
+        TrackRow row;
+        row.channel = onSampler ? samplerChannel : otherChannel;
+        row.patch = percussion ? 1 : instrument.patch;
+        row.bank = percussion ? percussionBank : melodicBank;
+        row.transposition = transpose ? instrument.transposition : 0;
+        row.output = ScoreView::convertToOutcode(onSampler ? samplerOffset + sampler : otherOffset + instrument.device);
+        const int32_t staves = instrument.numStaves == 2 ? 2 : 1;
+        for (int32_t k = 0; k < staves; ++k) {
+            const auto staff = rows.size();
+            if (staff >= ScoreDocumentFields::staves) {
+                systemLog("tracks: the score has " + std::to_string(ScoreDocumentFields::staves)
+                    + " staves; the instruments after them are not set");
+                return rows;
+            }
+            tracks.midiChannels[staff] = row.channel;
+            tracks.midiPatches[staff] = row.patch;
+            tracks.dlsBanks[staff] = row.bank;
+            tracks.midiTranspose[staff] = row.transposition;
+            tracks.soundMessageData[staff] = row.output;
+            rows.push_back(row);
+        }
+        int32_t& counter = onSampler ? samplerChannel : otherChannel;
+        int32_t& offset = onSampler ? samplerOffset : otherOffset;
+        if (++counter > channels) {
+            counter = 1;
+            offset += 2;
+        }
+    }
+    return rows;
 }
 
 }  // namespace tessarel

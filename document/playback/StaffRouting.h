@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tessarel {
 
@@ -29,6 +31,39 @@ public:
     // The full label of the voice's staff, else its short label, else "staff n"
     // counted from 1.
     static std::string getStaffLabelFromVoice(const ScoreView& score, int32_t voice);
+
+    // ---- Tracks from a list of instruments ----
+    // One instrument of an ensemble: its General MIDI patch (128 the percussion
+    // set), transposition in semitones, output device (0-17) and staves (2 for
+    // a two-staff instrument, else 1).
+    struct TrackInstrument {
+        int32_t patch = 1;
+        int32_t transposition = 0;
+        int32_t device = 2;
+        int32_t numStaves = 1;
+    };
+    // What one staff's row of the MIDI set-up shows.
+    struct TrackRow {
+        int32_t channel = 1;
+        int32_t patch = 1;
+        int32_t bank = 0;
+        int32_t transposition = 0;
+        int32_t output = 0;
+        friend bool operator==(const TrackRow&, const TrackRow&) = default;
+    };
+    // The sound-library banks: the percussion set and every other patch.
+    static constexpr int32_t percussionBank = 120 * 256;
+    static constexpr int32_t melodicBank = 121 * 256;
+    // The staves take the instruments' tracks in order, both staves of a
+    // two-staff instrument the same. Channels count 1-16 on, one counter for
+    // the sampler (device 2) and one for all other devices; a counter past 16
+    // starts again at 1 and moves its output two device bits on. The staff's
+    // channel, patch, bank, transposition (only when `transpose`, else 0) and
+    // output are stored; the rows are answered. An instrument with a device
+    // outside 0-17 is skipped with a log line, and staves past the score's 80
+    // are not set (also logged).
+    static std::vector<TrackRow> setupTracksUsing(
+        ScoreView& score, std::span<const TrackInstrument> instruments, bool transpose);
 };
 
 }  // namespace tessarel

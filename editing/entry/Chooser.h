@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -511,7 +512,93 @@ public:
     std::shared_ptr<LMImage> createNewNoteUsing(const LMCypher& source, ScoreView& score);
     std::shared_ptr<LMImage> createNewNoteFromAncientUsing(const LMImage& source, ScoreView& score);
 
+    // ---- Entry from other programs (ChooserNetwork.cpp) ------------------------------------
+    // One note, rest or dynamic another program sends, placed by its time and
+    // not by the cursor. Nothing here moves the cursor, changes the command or
+    // records undo; every value is checked before anything is made, and a
+    // refused one makes nothing and logs why.
+    struct NetworkNote {
+        // The MIDI key; a fraction is a microtonal offset; 0 stands for a rest.
+        float pitch = 0.0f;
+        // 0-127.
+        int32_t velocity = 0;
+        // Quarters; networkGraceLimit or less makes a grace-size note.
+        float duration = 0.0f;
+        // The global staff (from 0) and the voice within it (0-2).
+        int32_t staff = 0;
+        int32_t voice = 0;
+        // Quarters from the start of the score.
+        float time = 0.0f;
+        // The sender's id, kept as the object's dastreID.
+        int32_t externalID = 0;
+    };
+    static constexpr float networkGraceLimit = 0.05f;
+    // Where a time falls: its measure and its beat in units of the measure's
+    // meter (quarters convert, so 6/8 counts eighths), and the staff there.
+    struct NetworkPlace {
+        int32_t measure = 0;
+        float beat = 0.0f;
+        LMStaff* staff = nullptr;
+    };
+    // The place of a time on a staff and voice, or nothing with the reason: a
+    // time not finite, negative or at or past the end of the score, a staff or
+    // voice the score lacks there.
+    static std::optional<NetworkPlace> networkPlace(
+        float time, int32_t staff, int32_t voice, const ScoreView& score, std::string* reason = nullptr);
+    // The record's values checked as a note (needsPitch) or a rest: a pitch or
+    // duration not finite or negative, a pitch outside the keys, a velocity
+    // outside 0-127, and the place as above. Logs the reason of a refusal.
+    static std::optional<NetworkPlace> checkNetworkNote(
+        const NetworkNote& note, bool needsPitch, const ScoreView& score);
+    // The pitch's fraction in quarters of a semitone, rounded as the program
+    // rounds: 60.3 gives 0.25, 60.9 gives 1.0; 0 for a whole key.
+    static float networkEightToneOffset(float pitch);
+    // The dynamic of a velocity: below 31 ppp ... from 116 fff (codes 48 to 41).
+    static int32_t getDynamicFromVelocity(int32_t velocity);
+    // The velocity colour of a proportional note: red, paler the softer, from
+    // pink (30 and below) to pure red (60 and above).
+    static Colour networkVelocityColour(int32_t velocity);
+    // A note of the record's length (tied on across the beats as the meter
+    // asks), coloured at both ends of its chain when a colour is given; a
+    // grace-size note with a slash at 0.7 of the size for a duration of
+    // networkGraceLimit or less. Answers the note (the first piece), or null.
+    std::shared_ptr<LMNote> networkNoteWithDurationBarAndColor(
+        const NetworkNote& note, bool durationBar, const std::optional<Colour>& colour, ScoreView& score);
+    std::shared_ptr<LMNote> networkNoteWithDurationBar(const NetworkNote& note, bool durationBar, ScoreView& score)
+    {
+        return networkNoteWithDurationBarAndColor(note, durationBar, std::nullopt, score);
+    }
+    // A grace note for proportional notation of the record's length and grace
+    // type (0 stem, 1 no stem, 2 stem and line, 3 line only), in the velocity
+    // colour when asked; grace-size as above for a short duration.
+    std::shared_ptr<LMNote> networkNote2WithColor(
+        const NetworkNote& note, int32_t graceType, bool colourFromVelocity, ScoreView& score);
+    // A rest or grace rest of the record's length; nothing for networkGraceLimit or less.
+    std::shared_ptr<LMRest> networkRest(const NetworkNote& note, ScoreView& score);
+    std::shared_ptr<LMRest> networkGraceRest(const NetworkNote& note, ScoreView& score);
+    // The dynamic of the record's velocity at its time, in its staff's voice.
+    std::shared_ptr<LMImage> addDynamic(const NetworkNote& note, ScoreView& score);
+    // The MIDI recorder's forms: the same dynamic from values, and a
+    // proportional note without id or colour; the note answers the measure of
+    // its time, -1 when refused.
+    std::shared_ptr<LMImage> insertDynamicMarkAtTimeOnStaffNumInVoice(
+        int32_t velocity, float time, int32_t staff, int32_t voice, ScoreView& score);
+    int32_t insertGraphicNoteAtTimeOnStaffNumInVoice(
+        int32_t key, int32_t velocity, float duration, float time, int32_t staff, int32_t voice, ScoreView& score);
+    // A third of a quarter (to two decimals) makes the record a triplet.
+    static void findTupletFromDuration(NoteData& data);
+
 private:
+    std::shared_ptr<LMNote> networkGraceSizeNote(
+        const NetworkNote& note, const NetworkPlace& place, bool durationBar, const std::optional<Colour>& colour,
+        ScoreView& score);
+    std::shared_ptr<LMNote> networkProportionalNote(const NetworkNote& note, const NetworkPlace& place,
+        std::optional<int32_t> graceType, const std::optional<Colour>& colour, ScoreView& score);
+    std::shared_ptr<LMRest> networkRestOfCode(
+        const NetworkNote& note, const NetworkPlace& place, int32_t code, ScoreView& score);
+    std::shared_ptr<LMImage> networkDynamic(
+        int32_t velocity, const NetworkPlace& place, int32_t voice, ScoreView& score);
+
     // How a note builder of the family differs from the plain one.
     struct NoteBuild {
         bool copyPlayback = true;

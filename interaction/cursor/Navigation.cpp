@@ -325,6 +325,38 @@ void Navigation::moveToNextNote()
     nextBeat();
 }
 
+std::shared_ptr<LMImage> Navigation::findNextNoteIncludingGraphicNotes() const
+{
+    if (const Measure* here = voiceMeasure(cMeasure())) {
+        if (auto next = here->nextNoteIncludingGraphicNotesAfter(beatCounter()))
+            return next;
+    }
+    const Measure* following = voiceMeasure(cMeasure() + 1);
+    return following == nullptr ? nullptr : following->firstNoteInMeasureIncludingGraphicNotes();
+}
+
+void Navigation::moveToNextGraphicNote()
+{
+    auto& fields = m_score->fields();
+    fields.prevBeatCounter = beatCounter();
+    const Measure* here = voiceMeasure(cMeasure());
+    const float next = here == nullptr ? -1.0f : here->nextBeatPositionIncludingGraphicNotesAfter(beatCounter());
+    if (next >= 0.0f) {
+        setBeat(next);
+        return;
+    }
+    goToNextMeasure();
+    const Measure* following = voiceMeasure(cMeasure());
+    const float first = following == nullptr ? -1.0f : following->firstBeatIncludingGraphicNotesInMeasure();
+    if (first >= 0.0f) {
+        setBeat(first);
+        return;
+    }
+    goToPreviousMeasure();
+    setBeat(fields.prevBeatCounter);
+    nextBeat();
+}
+
 template <class Pick>
 std::shared_ptr<LMImage> Navigation::firstOnStaff(int32_t measure, int32_t gStaff, Pick pick) const
 {

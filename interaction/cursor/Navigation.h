@@ -67,6 +67,11 @@ public:
     // The next note of the current voice after the cursor, in this measure or
     // the next; nullptr when there is none.
     std::shared_ptr<LMImage> findNextNote() const;
+    // The same two with grace-size and proportional notes counted as notes.
+    // Past the score's last measure there is no next measure: the search ends
+    // there with nullptr, and the step grows the score as moveToNextNote does.
+    std::shared_ptr<LMImage> findNextNoteIncludingGraphicNotes() const;
+    void moveToNextGraphicNote();
     // The next note after an object on its staff, in any of the staff's three
     // voices (the earliest wins, the lower voice on a tie), in its measure or
     // the first later measure that has one; nullptr when none does. The

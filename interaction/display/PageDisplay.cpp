@@ -285,6 +285,23 @@ std::pair<int32_t, int32_t> PageDisplay::pagesIn(const Rect& viewRect) const
     return {first, last};
 }
 
+PageViewState* PageDisplay::findPageViewInMulti(const Point& point) const
+{
+    if (!multiPageDisplay())
+        return nullptr;
+    PageViewState* found = nullptr;
+    const auto x = static_cast<float>(point.x);
+    for (const auto& view : m_score.pageViewList()) {
+        if (view == nullptr)
+            continue;
+        // The strip runs left to right: the first page starting past x ends the walk.
+        if (view->multiPageStartX() > x)
+            break;
+        found = view.get();
+    }
+    return found;
+}
+
 bool PageDisplay::rectsMeetOpen(const Rect& a, const Rect& b)
 {
     return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();

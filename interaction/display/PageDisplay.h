@@ -88,6 +88,10 @@ public:
     // The pages whose frames meet a rectangle of view pixels, first to last;
     // (0, -1) when none does.
     std::pair<int32_t, int32_t> pagesIn(const Rect& viewRect) const;
+    // The page view under a point's x in multi-page display: the last page whose
+    // strip start (unscaled page points, as multiPageStartX keeps it) is not
+    // past x. Null in single-page display and left of the first page.
+    PageViewState* findPageViewInMulti(const Point& point) const;
     // Page points of a page to view pixels (rounded out to whole pixels) and back.
     Rect viewRectFromPage(int32_t page, const Rect& pageRect) const;
     Rect pageRectFromView(int32_t page, const Rect& viewRect) const;

@@ -2,6 +2,8 @@
 #include "model/notes/LMNote.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -447,9 +449,24 @@ void LMNote::restrainMove(Point& point)
 
 namespace {
 
+// A form's value held to a 32-bit field (not-a-number gives 0): converting an
+// out-of-range double is undefined, and a typed value must never wrap.
+int32_t extendedWholeField(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
+// The same for the byte fields (pitch, velocity, channel): 0-255, never the low bits.
+uint8_t extendedByteField(double value)
+{
+    return static_cast<uint8_t>(std::clamp(extendedWholeField(value), 0, 255));
+}
+
 void fillExtendedRecord(ExtendedData::Record& record, const LMNote::ExtendedNoteForm& form)
 {
-    const auto whole = [&form](size_t row) { return static_cast<int32_t>(form[row]); };
+    const auto whole = [&form](size_t row) { return extendedWholeField(form[row]); };
     const auto real = [&form](size_t row) { return static_cast<float>(form[row]); };
     record.pitchFraction = real(4);
     record.panLR = real(5);
@@ -487,10 +504,10 @@ void LMNote::forceExtendedNote(const ExtendedNoteForm& form)
         m_isExtendedNote = true;
     }
     ExtendedData::Record& record = m_extendedData->extendedNoteData();
-    record.pitch = static_cast<uint8_t>(static_cast<int32_t>(form[0]));
-    record.velocity = static_cast<uint8_t>(static_cast<int32_t>(form[1]));
-    record.channel = static_cast<uint8_t>(static_cast<int32_t>(form[2]));
-    record.duration = static_cast<int32_t>(form[3]);
+    record.pitch = extendedByteField(form[0]);
+    record.velocity = extendedByteField(form[1]);
+    record.channel = extendedByteField(form[2]);
+    record.duration = extendedWholeField(form[3]);
     fillExtendedRecord(record, form);
 }
 

@@ -5,6 +5,8 @@
 #include "interaction/cursor/Navigation.h"
 #include "document/EntryContext.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMGraceNote.h"
+#include "platform/RoutineCodes.h"
 #include "tests/document/DocumentScore.h"
 
 namespace tessarel {
@@ -159,6 +161,38 @@ TEST(NavigationTest, CrossingAStaffKeepsTheVoice)
     s.nav.setScoreMeasure(6);
     EXPECT_EQ(s.where().measure, 5);
     EXPECT_EQ(s.doc.score.cPage(), s.doc.score.pageIndexOfMeasure(5));
+}
+
+// Grace-size notes count as notes for the graphic-note search and step, not
+// for the plain one; past the last note of the score the search ends.
+TEST(NavigationTest, GraphicNotesCountForTheGraphicNoteSearchAndStep)
+{
+    NavigationScore s;
+    auto quarter = s.doc.place(RoutineCode::QuarterNote, 1, 2.0f);
+    auto grace = s.doc.place<LMGraceNote>(RoutineCode::GraceEighthNote, 1, 1.25f);
+    auto later = s.doc.place<LMGraceNote>(RoutineCode::GraceEighthNote, 2, 0.5f);
+    s.at({1, 0.0f});
+    EXPECT_EQ(s.nav.findNextNote(), quarter);
+    EXPECT_EQ(s.nav.findNextNoteIncludingGraphicNotes(), grace);
+    s.at({1, 2.0f});
+    EXPECT_EQ(s.nav.findNextNoteIncludingGraphicNotes(), later) << "the next measure's first";
+    const int32_t last = s.doc.score.measureMaster().measureCount() - 1;
+    s.at({last, 0.0f});
+    EXPECT_EQ(s.nav.findNextNoteIncludingGraphicNotes(), nullptr) << "no measure after the last";
+
+    s.at({1, 0.0f});
+    s.nav.moveToNextGraphicNote();
+    EXPECT_EQ(s.where().measure, 1);
+    EXPECT_FLOAT_EQ(s.where().beat, 1.25f);
+    EXPECT_FLOAT_EQ(s.doc.score.fields().prevBeatCounter, 0.0f);
+    s.nav.moveToNextGraphicNote();
+    s.nav.moveToNextGraphicNote();
+    EXPECT_EQ(s.where().measure, 2);
+    EXPECT_FLOAT_EQ(s.where().beat, 0.5f);
+    // Nothing in the next measure: one beat on in the measure it came from.
+    s.nav.moveToNextGraphicNote();
+    EXPECT_EQ(s.where().measure, 2);
+    EXPECT_FLOAT_EQ(s.where().beat, 1.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
@@ -43,6 +44,49 @@ TEST(StaffRouting, DeviceCodesChannelsBanksAndTranspositionFromTheStoredTracks)
     EXPECT_EQ(StaffRouting::playbackTransAt(score, 80), 0);
     EXPECT_EQ(StaffRouting::getBankAt(score, 85), 0);
     EXPECT_EQ(StaffRouting::getStaffLabelFromVoice(score, 7), "staff 3") << "without labels, counted from 1";
+}
+
+TEST(StaffRouting, InstrumentsTakeChannelsPerDeviceAndWrapEverySixteen)
+{
+    Controller controller;
+    ScoreView score {&controller};
+    using Instrument = StaffRouting::TrackInstrument;
+    std::vector<Instrument> ensemble;
+    ensemble.push_back({1, 0, 2, 2});  // a piano: two staves, one channel
+    ensemble.push_back({41, -2, 2, 1});
+    ensemble.push_back({128, 0, 3, 1});  // the percussion set on device 3
+    ensemble.push_back({57, 3, 4, 1});
+    for (int32_t k = 0; k < 15; ++k)
+        ensemble.push_back({20 + k, 0, 2, 1});
+    const auto rows = StaffRouting::setupTracksUsing(score, ensemble, true);
+    ASSERT_EQ(rows.size(), 20u);
+    const auto& tracks = score.fields();
+    EXPECT_EQ(rows[0], rows[1]) << "both staves of the piano";
+    EXPECT_EQ(rows[0].channel, 1);
+    EXPECT_EQ(rows[2].channel, 2);
+    EXPECT_EQ(rows[2].transposition, -2);
+    EXPECT_EQ(rows[3], (StaffRouting::TrackRow {1, 1, StaffRouting::percussionBank, 0, 1 << 3}));
+    EXPECT_EQ(rows[4], (StaffRouting::TrackRow {2, 57, StaffRouting::melodicBank, 3, 1 << 4})) << "other devices share a counter";
+    // Sampler instruments 1-16 on channels 1-16 of device 2; the 17th starts
+    // again at channel 1, two device bits on.
+    EXPECT_EQ(rows[18].channel, 16);
+    EXPECT_EQ(rows[18].output, 1 << 2);
+    EXPECT_EQ(rows[19].channel, 1);
+    EXPECT_EQ(rows[19].output, 1 << 4);
+    for (std::size_t staff = 0; staff < rows.size(); ++staff) {
+        EXPECT_EQ(tracks.midiChannels[staff], rows[staff].channel) << staff;
+        EXPECT_EQ(tracks.midiPatches[staff], rows[staff].patch) << staff;
+        EXPECT_EQ(tracks.midiTranspose[staff], rows[staff].transposition) << staff;
+        EXPECT_EQ(tracks.soundMessageData[staff], rows[staff].output) << staff;
+    }
+    EXPECT_EQ(StaffRouting::outputDeviceOnStaff(score, 19), 4);
+
+    // Without the transpose flag no staff transposes; a bad device is skipped.
+    ensemble.insert(ensemble.begin(), Instrument {1, 0, 40, 1});
+    const auto plain = StaffRouting::setupTracksUsing(score, ensemble, false);
+    ASSERT_EQ(plain.size(), 20u);
+    EXPECT_EQ(plain[2].transposition, 0);
+    EXPECT_EQ(tracks.midiTranspose[4], 0);
 }
 
 }  // namespace

@@ -215,6 +215,25 @@ TEST(PageDisplayTest, OnlyThePagesInViewAreFound)
     EXPECT_TRUE(s.display->pageFrame(6).isEmpty());
 }
 
+// A point's x picks the page of the strip it falls on, in unscaled page points.
+TEST(PageDisplayTest, APointFindsItsPageViewInTheStripOnly)
+{
+    TwelvePages s;
+    EXPECT_EQ(s.display->findPageViewInMulti({100.0, 10.0}), nullptr) << "single-page display";
+    s.display->makeMultiPageDisplay();
+    s.display->newScale(2.0f);
+    const struct {
+        double x;
+        int32_t page;
+    } rows[] = {{0.0, 0}, {611.9, 0}, {612.0, 1}, {5 * 612.0 + 1.0, 5}, {11 * 612.0 + 500.0, 11},
+        {1.0e6, 11}, {-0.5, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        const PageViewState* expected = row.page < 0 ? nullptr : s.score->cPageView(row.page);
+        EXPECT_EQ(s.display->findPageViewInMulti({row.x, 300.0}), expected);
+    }
+}
+
 TEST(PageDisplayTest, TheCurrentPageFollowsTheStripAndStopsAtItsEnds)
 {
     TwelvePages s;

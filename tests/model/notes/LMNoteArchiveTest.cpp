@@ -901,5 +901,23 @@ TEST(LMNoteCopy, ExtendedDataFromTheNoteAndTheForm)
     EXPECT_EQ(note->getExtendedData(), nullptr);
 }
 
+// Typed values never wrap: the byte fields are held to 0-255 and the others to
+// 32 bits, not-a-number giving 0.
+TEST(LMNoteCopy, ExtendedFormValuesAreHeldToTheirFields)
+{
+    auto note = LMNote::create(LMNote::quarterCode);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    LMNote::ExtendedNoteForm form {300, -4, 127.9, 1.0e12, 0, 0, 0, 0, 1, 1, 1, -1.0e12, nan, 5, 0, 0};
+    note->forceExtendedNote(form);
+    const ExtendedData::Record& forced = note->getExtendedData()->extendedNoteData();
+    EXPECT_EQ(forced.pitch, 255);
+    EXPECT_EQ(forced.velocity, 0);
+    EXPECT_EQ(forced.channel, 127);
+    EXPECT_EQ(forced.duration, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(forced.grainSize, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(forced.extra1, 0);
+    EXPECT_EQ(forced.extra2, 5);
+}
+
 }  // namespace
 }  // namespace tessarel
