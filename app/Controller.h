@@ -20,6 +20,7 @@
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/InspectorPanes.h"
+#include "settings/PageLayoutController.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -555,10 +556,7 @@ public:
 
     // The page-layout accessory of "Pages out": the margin offsets of odd
     // and even pages, in the preferences' measurement unit.
-    struct PageLayoutFields {
-        float oddEven0 = 0.0f;
-        float oddEven1 = 0.0f;
-    };
+    using PageLayoutFields = PageLayoutController;
     PageLayoutFields& pageLayoutController() { return m_pageLayout; }
     const PageLayoutFields& pageLayout() const { return m_pageLayout; }
     // The offsets in points, through the unit's points (a unit without an
