@@ -142,7 +142,11 @@ QVApp::QVApp(int& argc, char** argv)
                 window.raise();
                 window.activateWindow();
             },
-            [this] { return dialogParent(); }});
+            [this] { return dialogParent(); },
+            [this](ScoreWindow& window) {
+                noteRecent(*window.score());
+                window.setTitle();
+            }});
     // Another program's copy changes what the paste items can do.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
         for (ScoreWindow* window : m_windows)

@@ -11,6 +11,7 @@
 #include "interaction/print/PrintHost.h"
 #include "interchange/ScoreExport.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemLog.h"
 #include "platform/graphics/PrintOperation.h"
 
 namespace tessarel {
@@ -128,6 +129,46 @@ bool ScoreWriters::writePdf(ScoreView& score, const std::filesystem::path& path,
     return operation.run(pages, error);
 }
 
+bool ScoreWriters::saveAsGuidoFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    return ScoreExport::writeGuido(score, context.gmn, path, error);
+}
+
+bool ScoreWriters::saveXMLFile(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    return ScoreExport::writeMusicXml(score, path, error);
+}
+
+bool ScoreWriters::saveAsEPSFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    PrintCanvas canvas(score, context.display, context.drawer, context.host);
+    canvas.setScaleDown(1.0f);
+    const Rect page = canvas.pageBounds();
+    if (page.width <= 0.0)
+        return scoreWritersFail(error, "the score has no page to draw");
+    return canvas.writeEPSInsideRect(page, path, error);
+}
+
+bool ScoreWriters::saveAsTIFFFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    PrintCanvas canvas(score, context.display, context.drawer, context.host);
+    canvas.setScaleDown(1.0f);
+    const Rect page = canvas.pageBounds();
+    if (page.width <= 0.0)
+        return scoreWritersFail(error, "the score has no page to draw");
+    if (!context.tiff)
+        return scoreWritersFail(error, "no TIFF writer is available");
+    return context.tiff(canvas, page, path, error);
+}
+
+bool ScoreWriters::saveAsScoreFile(std::string* error)
+{
+    systemLog(" NO LONGER SUPPORTED");
+    return scoreWritersFail(error, "files of type \"score\" are no longer supported");
+}
+
 bool ScoreWriters::write(
     ScoreView& score, int32_t tag, const std::filesystem::path& path, Context& context, std::string* error)
 {
@@ -140,22 +181,12 @@ bool ScoreWriters::write(
         const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
         return AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes), error);
     }
-    case Gmn: return ScoreExport::writeGuido(score, context.gmn, path, error);
-    case MusicXml: return ScoreExport::writeMusicXml(score, path, error);
-    case Pdf: return writePdf(score, path, context, error);
-    case Eps:
-    case Tiff: {
-        PrintCanvas canvas(score, context.display, context.drawer, context.host);
-        canvas.setScaleDown(1.0f);
-        const Rect page = canvas.pageBounds();
-        if (page.width <= 0.0)
-            return scoreWritersFail(error, "the score has no page to draw");
-        if (tag == Eps)
-            return canvas.writeEPSInsideRect(page, path, error);
-        if (!context.tiff)
-            return scoreWritersFail(error, "no TIFF writer is available");
-        return context.tiff(canvas, page, path, error);
-    }
+    case Gmn: return saveAsGuidoFile(score, path, context, error);
+    case MusicXml: return saveXMLFile(score, path, error);
+    case Pdf: return saveAsPDFFile(score, path, context, error);
+    case Eps: return saveAsEPSFile(score, path, context, error);
+    case Tiff: return saveAsTIFFFile(score, path, context, error);
+    case OldScore: return saveAsScoreFile(error);
     default: break;
     }
     const FileType* type = fileType(tag);

@@ -86,6 +86,19 @@ public:
     // (any old file stays whole).
     static bool write(ScoreView& score, int32_t tag, const std::filesystem::path& path, Context& context,
         std::string* error);
+    // The writers by name, as `write` calls them by tag.
+    static bool saveAsGuidoFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
+    static bool saveXMLFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
+    static bool saveAsPDFFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+    {
+        return writePdf(score, path, context, error);
+    }
+    // The current page as an EPS or TIFF picture.
+    static bool saveAsEPSFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
+    static bool saveAsTIFFFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
+    // The old "score" type: nothing is written; the reason is logged and told.
+    static bool saveAsScoreFile(std::string* error);
+
     // Every page of the score through the print road into a PDF file, each
     // sheet the page's size and the page at its corner, scale 1.
     static bool writePdf(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);

@@ -1,6 +1,7 @@
 #include "views/PageSetupDialog.h"
 
 #include <cmath>
+#include <tuple>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -77,66 +78,70 @@ PageSetupDialog::PageSetupDialog(const PrintInfo& info, const PageLayoutControll
     layout->addLayout(left);
     m_preview = new Preview(*this);
     left->addWidget(m_preview);
-    m_paperText = new QLabel(this);
-    left->addWidget(m_paperText);
+    m_textOutlet = new QLabel(this);
+    left->addWidget(m_textOutlet);
     left->addStretch();
 
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
     int row = 0;
     grid->addWidget(new QLabel(QStringLiteral("Paper:"), this), row, 0);
-    m_paper = new QComboBox(this);
+    m_paperOutlet = new QComboBox(this);
     int chosen = -1;
     for (QPageSize::PageSizeId id : pageSetupPapers) {
         const QSizeF points = QPageSize::size(id, QPageSize::Point);
-        m_paper->addItem(QPageSize::name(id), static_cast<int>(id));
+        m_paperOutlet->addItem(QPageSize::name(id), static_cast<int>(id));
         const bool portrait = m_info.orientation == PrintInfo::Orientation::Portrait;
         const double width = portrait ? m_info.paperSize.width : m_info.paperSize.height;
         const double height = portrait ? m_info.paperSize.height : m_info.paperSize.width;
         if (std::abs(points.width() - width) < 1.0 && std::abs(points.height() - height) < 1.0)
-            chosen = m_paper->count() - 1;
+            chosen = m_paperOutlet->count() - 1;
     }
     if (chosen < 0) {
-        m_paper->addItem(QStringLiteral("The score's page"), -1);
-        chosen = m_paper->count() - 1;
+        m_paperOutlet->addItem(QStringLiteral("The score's page"), -1);
+        chosen = m_paperOutlet->count() - 1;
     }
-    m_paper->setCurrentIndex(chosen);
-    grid->addWidget(m_paper, row++, 1, 1, 3);
+    m_paperOutlet->setCurrentIndex(chosen);
+    grid->addWidget(m_paperOutlet, row++, 1, 1, 3);
 
     m_orientation = new QButtonGroup(this);
-    auto* portrait = new QRadioButton(QStringLiteral("Portrait"), this);
-    auto* landscape = new QRadioButton(QStringLiteral("Landscape"), this);
-    m_orientation->addButton(portrait, 0);
-    m_orientation->addButton(landscape, 1);
-    (m_view.orientation() == 0 ? portrait : landscape)->setChecked(true);
-    grid->addWidget(portrait, row, 1);
-    grid->addWidget(landscape, row++, 2);
+    m_portraitOutlet = new QRadioButton(QStringLiteral("Portrait"), this);
+    m_landscapeOutlet = new QRadioButton(QStringLiteral("Landscape"), this);
+    m_orientation->addButton(m_portraitOutlet, 0);
+    m_orientation->addButton(m_landscapeOutlet, 1);
+    (m_view.orientation() == 0 ? m_portraitOutlet : m_landscapeOutlet)->setChecked(true);
+    grid->addWidget(m_portraitOutlet, row, 1);
+    grid->addWidget(m_landscapeOutlet, row++, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Page position:"), this), row, 0);
-    m_position = new QButtonGroup(this);
+    m_pagePositionOutlet = new QButtonGroup(this);
     const char* positions[] = {"Centred", "Top left corner", "At the margins"};
     for (int tag = 0; tag < 3; ++tag) {
         auto* button = new QRadioButton(QString::fromLatin1(positions[tag]), this);
-        m_position->addButton(button, tag);
+        m_pagePositionOutlet->addButton(button, tag);
         button->setChecked(tag == m_accessory.pagePosition);
         grid->addWidget(button, row, 1 + tag);
     }
     ++row;
 
     grid->addWidget(new QLabel(QStringLiteral("Scale (%):"), this), row, 0);
-    m_scale = new QSpinBox(this);
-    m_scale->setRange(10, 400);
-    m_scale->setValue(m_view.scale());
-    grid->addWidget(m_scale, row, 1);
+    m_scaleOutlet = new QSpinBox(this);
+    m_scaleOutlet->setRange(10, 400);
+    m_scaleOutlet->setValue(m_view.scale());
+    grid->addWidget(m_scaleOutlet, row, 1);
     m_scaleSlider = new QSlider(Qt::Horizontal, this);
     m_scaleSlider->setRange(10, 400);
     m_scaleSlider->setValue(m_view.scale());
     grid->addWidget(m_scaleSlider, row++, 2, 1, 2);
 
-    addLength(*grid, row++, QStringLiteral("Top margin:"), &PageLayoutController::topMargin, &LayoutView::doTopMargin);
-    addLength(*grid, row++, QStringLiteral("Left margin:"), &PageLayoutController::leftMargin, &LayoutView::doLeftMargin);
-    addLength(*grid, row++, QStringLiteral("Odd pages:"), &PageLayoutController::oddEven0, &LayoutView::doOddPages);
-    addLength(*grid, row++, QStringLiteral("Even pages:"), &PageLayoutController::oddEven1, &LayoutView::doEvenPages);
+    std::tie(m_tMarginOutlet, m_topMarginSlider) = addLength(
+        *grid, row++, QStringLiteral("Top margin:"), &PageLayoutController::topMargin, &LayoutView::doTopMargin);
+    std::tie(m_lMarginOutlet, m_leftMarginSlider) = addLength(
+        *grid, row++, QStringLiteral("Left margin:"), &PageLayoutController::leftMargin, &LayoutView::doLeftMargin);
+    std::tie(m_oddPagesOutlet, m_oddPagesSlider) = addLength(
+        *grid, row++, QStringLiteral("Odd pages:"), &PageLayoutController::oddEven0, &LayoutView::doOddPages);
+    std::tie(m_evenPagesOutlet, m_evenPagesSlider) = addLength(
+        *grid, row++, QStringLiteral("Even pages:"), &PageLayoutController::oddEven1, &LayoutView::doEvenPages);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     grid->addWidget(buttons, row, 0, 1, 4);
@@ -146,8 +151,8 @@ PageSetupDialog::PageSetupDialog(const PrintInfo& info, const PageLayoutControll
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    connect(m_paper, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const int id = m_paper->itemData(index).toInt();
+    connect(m_paperOutlet, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int id = m_paperOutlet->itemData(index).toInt();
         if (id < 0)
             return;
         const QSizeF points = QPageSize::size(static_cast<QPageSize::PageSizeId>(id), QPageSize::Point);
@@ -160,23 +165,23 @@ PageSetupDialog::PageSetupDialog(const PrintInfo& info, const PageLayoutControll
         m_view.setPaperOrientation(tag);
         refresh();
     });
-    connect(m_position, &QButtonGroup::idClicked, this, [this](int tag) {
+    connect(m_pagePositionOutlet, &QButtonGroup::idClicked, this, [this](int tag) {
         m_accessory.pagePosition = tag;
         refresh();
     });
-    connect(m_scale, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(m_scaleOutlet, &QSpinBox::valueChanged, this, [this](int value) {
         m_scaleSlider->setValue(value);
         m_view.changeScale(value);
         refresh();
     });
-    connect(m_scaleSlider, &QSlider::valueChanged, m_scale, &QSpinBox::setValue);
+    connect(m_scaleSlider, &QSlider::valueChanged, m_scaleOutlet, &QSpinBox::setValue);
     refresh();
 }
 
 PageSetupDialog::~PageSetupDialog() = default;
 
-void PageSetupDialog::addLength(QGridLayout& grid, int row, const QString& title, float PageLayoutController::*field,
-    void (LayoutView::*action)(double))
+std::pair<QDoubleSpinBox*, QSlider*> PageSetupDialog::addLength(QGridLayout& grid, int row, const QString& title,
+    float PageLayoutController::*field, void (LayoutView::*action)(double))
 {
     grid.addWidget(new QLabel(title, this), row, 0);
     auto* value = new QDoubleSpinBox(this);
@@ -203,6 +208,7 @@ void PageSetupDialog::addLength(QGridLayout& grid, int row, const QString& title
         value->setValue(m_accessory.*field);
         refresh();
     });
+    return {value, slider};
 }
 
 void PageSetupDialog::refresh()
@@ -210,7 +216,7 @@ void PageSetupDialog::refresh()
     m_accessory.updatePrintInfoWith(m_info);
     m_view.updateWith();
     m_view.setLayoutText();
-    m_paperText->setText(QString::fromStdString(m_view.layoutText()));
+    m_textOutlet->setText(QString::fromStdString(m_view.layoutText()));
     m_preview->update();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QDialog>
 
 #include "interaction/print/LayoutView.h"
@@ -11,6 +13,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
+class QRadioButton;
 class QSlider;
 class QSpinBox;
 
@@ -37,8 +40,9 @@ public:
 private:
     class Preview;
 
-    void addLength(QGridLayout& grid, int row, const QString& title, float PageLayoutController::*field,
-        void (LayoutView::*action)(double));
+    // A length field with its slider and unit label on a row of the grid.
+    std::pair<QDoubleSpinBox*, QSlider*> addLength(QGridLayout& grid, int row, const QString& title,
+        float PageLayoutController::*field, void (LayoutView::*action)(double));
     void refresh();
 
     PrintInfo m_info;
@@ -46,12 +50,22 @@ private:
     LayoutView m_view;
     Drawer& m_drawer;
     Preview* m_preview = nullptr;
-    QLabel* m_paperText = nullptr;
-    QComboBox* m_paper = nullptr;
+    QLabel* m_textOutlet = nullptr;
+    QComboBox* m_paperOutlet = nullptr;
     QButtonGroup* m_orientation = nullptr;
-    QButtonGroup* m_position = nullptr;
-    QSpinBox* m_scale = nullptr;
+    QRadioButton* m_portraitOutlet = nullptr;
+    QRadioButton* m_landscapeOutlet = nullptr;
+    QButtonGroup* m_pagePositionOutlet = nullptr;
+    QSpinBox* m_scaleOutlet = nullptr;
     QSlider* m_scaleSlider = nullptr;
+    QDoubleSpinBox* m_tMarginOutlet = nullptr;
+    QSlider* m_topMarginSlider = nullptr;
+    QDoubleSpinBox* m_lMarginOutlet = nullptr;
+    QSlider* m_leftMarginSlider = nullptr;
+    QDoubleSpinBox* m_oddPagesOutlet = nullptr;
+    QSlider* m_oddPagesSlider = nullptr;
+    QDoubleSpinBox* m_evenPagesOutlet = nullptr;
+    QSlider* m_evenPagesSlider = nullptr;
 };
 
 }  // namespace tessarel

@@ -60,8 +60,11 @@ void PrintCommands::addFileItems(QMenu& file, ScoreWindow& window)
     file.addSeparator();
     QAction* saveTo = file.addAction(QStringLiteral("Save To..."));
     connect(saveTo, &QAction::triggered, this, [this, target] {
-        if (target->score() != nullptr)
-            m_documents.saveToDocument(*target->score());
+        if (target->score() == nullptr || !m_documents.saveToDocument(*target->score()))
+            return;
+        const int32_t type = m_documents.saveToType();
+        if ((type == ScoreWriters::Score || type == ScoreWriters::Exchange) && m_hooks.renamed)
+            m_hooks.renamed(*target);
     });
     QAction* selectionPdf = file.addAction(QStringLiteral("Save Selection as PDF..."));
     connect(selectionPdf, &QAction::triggered, this, [this, target] {

@@ -31,6 +31,9 @@ public:
         // Brings a window to the front as the key window.
         std::function<void(ScoreWindow&)> makeKey;
         std::function<QWidget*()> dialogParent;
+        // After Save To wrote a score file or exchange file: the score took
+        // its name (recent documents, the window's title).
+        std::function<void(ScoreWindow&)> renamed;
     };
 
     PrintCommands(Controller& controller, DocumentController& documents, Hooks hooks, QObject* parent = nullptr);

@@ -389,6 +389,62 @@ TEST(PrintRoad, PrintAllPrintsEveryScoreAndLeavesTheFirstMainScoreKey)
     EXPECT_EQ(canvases.size(), 3u);
 }
 
+// The command line runs the same writers: the type by name or by extension,
+// the print road into a PDF, and one line of reason on failure.
+TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
+{
+    const fs::path folder = saveToFolder("tool");
+    const std::string sampleTool = test::paths::tool("sample-score");
+    const std::string exportTool = test::paths::tool("score-export");
+    const fs::path sample = folder / "sample.qv";
+    ASSERT_EQ(std::system((sampleTool + " '" + sample.string() + "'").c_str()), 0);
+    struct Row {
+        const char* options;
+        const char* out;
+        std::string head;
+    };
+    const Row rows[] = {
+        {"--type eps", "picture.bin", "%!PS-Adobe-3.0 EPSF-3.0"},
+        {"", "pages.pdf", "%PDF-"},
+        {"--print", "printed.pdf", "%PDF-"},
+        {"--type tiff", "page.tif", std::string("II*\0", 4)},
+        {"--gmn-level 0", "text.gmn", "%% GMN Converted from TessarelPro File Version  353\n%% Basic Guido"},
+        {"--type qvp", "exchange.bin", "bplist00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.out);
+        const fs::path out = folder / row.out;
+        const std::string command =
+            exportTool + " " + row.options + " '" + sample.string() + "' '" + out.string() + "' 2> /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(saveToContents(out).substr(0, row.head.size()), row.head);
+    }
+    const struct {
+        const char* options;
+        std::string out;
+        const char* reason;
+    } failures[] = {
+        {"--type midi", (folder / "x.mid").string(), "--type takes"},
+        {"", (folder / "x.unknown").string(), "give --type"},
+        {"", (folder / "missing" / "x.pdf").string(), "missing"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.out);
+        const fs::path errors = folder / "errors.txt";
+        const std::string command = exportTool + " " + failure.options + " '" + sample.string() + "' '" + failure.out
+            + "' 2> '" + errors.string() + "'";
+        EXPECT_NE(std::system(command.c_str()), 0);
+        std::vector<std::string> lines;
+        for (const std::string& line : saveToLines(saveToContents(errors)))
+            // Qt's note about a missing runtime folder is not the tool's.
+            if (line.find("XDG_RUNTIME_DIR") == std::string::npos && !line.empty())
+                lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u) << saveToContents(errors);
+        EXPECT_NE(lines[0].find(failure.reason), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(failure.out));
+    }
+}
+
 }  // namespace save_to_test
 }  // namespace
 }  // namespace tessarel
