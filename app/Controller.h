@@ -554,8 +554,8 @@ public:
     bool jumpToVABar() const { return m_preferences.jumpToVABar(); }
     bool lyricButtonsOn() const { return m_preferences.lyricButtonsOn(); }
 
-    // The page-layout accessory of "Pages out": the margin offsets of odd
-    // and even pages, in the preferences' measurement unit.
+    // The page-setup accessory: page position, print scale, margins and the
+    // offsets of odd and even pages, in the preferences' measurement unit.
     using PageLayoutFields = PageLayoutController;
     PageLayoutFields& pageLayoutController() { return m_pageLayout; }
     const PageLayoutFields& pageLayout() const { return m_pageLayout; }
