@@ -20,6 +20,7 @@
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
 #include "settings/InspectorPanes.h"
+#include "settings/PageLayoutController.h"
 #include "settings/Preferences.h"
 
 namespace tessarel {
@@ -563,12 +564,9 @@ public:
     bool jumpToVABar() const { return m_preferences.jumpToVABar(); }
     bool lyricButtonsOn() const { return m_preferences.lyricButtonsOn(); }
 
-    // The page-layout accessory of "Pages out": the margin offsets of odd
-    // and even pages, in the preferences' measurement unit.
-    struct PageLayoutFields {
-        float oddEven0 = 0.0f;
-        float oddEven1 = 0.0f;
-    };
+    // The page-setup accessory: page position, print scale, margins and the
+    // offsets of odd and even pages, in the preferences' measurement unit.
+    using PageLayoutFields = PageLayoutController;
     PageLayoutFields& pageLayoutController() { return m_pageLayout; }
     const PageLayoutFields& pageLayout() const { return m_pageLayout; }
     // The offsets in points, through the unit's points (a unit without an

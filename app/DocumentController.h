@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ScoreWriters.h"
 #include "interaction/window/WindowRestoration.h"
 
 namespace tessarel {
@@ -118,6 +119,25 @@ public:
     // starts in the given folder; failures are told as for the export.
     bool saveErrorLog(const RichText& report, const std::filesystem::path& directory);
 
+    // ---- Save To and the selection pictures (DocumentControllerExport.cpp) ----
+    // Save To: the score in a type chosen in the save panel's type filter
+    // (the one chosen last is offered first), through Save To's writers.
+    // The score file and exchange file rename the score as Save As does;
+    // every other type leaves its name and path alone. The chosen path
+    // becomes the current file path. An unwritable place or a failed write
+    // is told with its reason. True when the file was written.
+    bool saveToDocument(ScoreView& score);
+    int32_t saveToType() const { return m_saveToTag; }
+    void setSaveToType(int32_t tag) { m_saveToTag = tag; }
+    // The PDF or EPS picture of exactly the score's first edit rectangle, on
+    // its page, in a file chosen in a panel starting in the score's folder;
+    // nothing is written without a rectangle. The current path stays.
+    bool saveSelectionAsPDF(ScoreView& score);
+    bool saveSelectionAsEPS(ScoreView& score);
+    // Who draws TIFF pictures (the window system's image back end); without
+    // one the TIFF type fails with its reason.
+    void setTiffWriter(ScoreWriters::TiffWriter writer) { m_tiffWriter = std::move(writer); }
+
     // ---- Close ----
     // Whether the score may close: a changed score asks to be saved first;
     // saving that fails, or Cancel, keeps it open.
@@ -170,6 +190,10 @@ private:
     std::vector<std::unique_ptr<Document>> m_documents;
     std::filesystem::path m_scoreFilePath;
     bool m_hasOpenedFiles = false;
+    int32_t m_saveToTag = 0;
+    ScoreWriters::TiffWriter m_tiffWriter;
+
+    bool saveSelectionAs(ScoreView& score, int32_t tag);
 };
 
 }  // namespace tessarel

@@ -26,3 +26,18 @@ std::vector<std::filesystem::path> FileDialogs::askOpenFiles(const std::string&,
 }
 
 }  // namespace tessarel
+
+namespace tessarel {
+
+std::optional<std::filesystem::path> FileDialogs::askSaveToPath(const std::string& title,
+    const std::vector<SaveType>& types, int32_t& tag, const std::string& presetName,
+    const std::filesystem::path& directory)
+{
+    for (const SaveType& type : types) {
+        if (type.tag == tag)
+            return askSavePath(title, type.extension, presetName, directory);
+    }
+    return std::nullopt;
+}
+
+}  // namespace tessarel

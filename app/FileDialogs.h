@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,6 +46,18 @@ public:
     virtual std::vector<std::filesystem::path> askOpenFiles(const std::string& title,
         const std::vector<std::string>& extensions, const std::filesystem::path& directory,
         const std::string& presetName, bool multiple);
+    // Save To's panel: the types offered as (tag, filter line, extension) in
+    // tag order; `tag` comes in as the type chosen last and goes out as the
+    // one chosen, the name's extension following it while the panel is open.
+    // The default asks askSavePath for the type given and keeps it.
+    struct SaveType {
+        int32_t tag;
+        std::string filter;
+        std::string extension;
+    };
+    virtual std::optional<std::filesystem::path> askSaveToPath(const std::string& title,
+        const std::vector<SaveType>& types, int32_t& tag, const std::string& presetName,
+        const std::filesystem::path& directory);
     // A save panel for any one extension, as askSavePath; the default asks it.
     virtual std::optional<std::filesystem::path> askSaveFile(const std::string& title, const std::string& extension,
         const std::string& presetName, const std::filesystem::path& directory)

@@ -1,5 +1,7 @@
 #include "app/QVApp.h"
 
+#include "views/PrintCommands.h"
+
 #include <QGuiApplication>
 #include <QAction>
 #include <QClipboard>
@@ -137,6 +139,18 @@ QVApp::QVApp(int& argc, char** argv)
             manager.release();
     });
     m_pasteboard = std::make_unique<QtPasteboard>(clipboard());
+    m_printCommands = std::make_unique<PrintCommands>(*m_controller, *m_documents,
+        PrintCommands::Hooks {[this] { return m_windows; },
+            [](ScoreWindow& window) {
+                window.show();
+                window.raise();
+                window.activateWindow();
+            },
+            [this] { return dialogParent(); },
+            [this](ScoreWindow& window) {
+                noteRecent(*window.score());
+                window.setTitle();
+            }});
     // Another program's copy changes what the paste items can do.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
         for (ScoreWindow* window : m_windows)
@@ -1125,6 +1139,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     });
     QAction* errorCheck = file->addAction(QStringLiteral("Error Check..."));
     connect(errorCheck, &QAction::triggered, this, [this] { m_controller->showErrorPanel(); });
+    m_printCommands->addFileItems(*file, window);
     file->addSeparator();
     QAction* recover = file->addAction(QStringLiteral("Recover Autosaved Files..."));
     connect(recover, &QAction::triggered, this, [this] { m_controller->restoreAutoSavedFiles(); });

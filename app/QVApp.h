@@ -23,6 +23,8 @@ class QMenu;
 
 namespace tessarel {
 
+class PrintCommands;
+
 class DefaultsStore;
 class Pasteboard;
 class DocumentController;
@@ -263,6 +265,12 @@ private:
     std::unique_ptr<ClipboardTextForms> m_textForms = std::make_unique<ClipboardTextForms>();
     std::map<ScoreWindow*, WindowEdits> m_edits;
     void buildEditMenu(QMenu& edit, ScoreWindow& window);
+
+    // Save To, the selection pictures, Page Setup, Print and Print All.
+    std::unique_ptr<PrintCommands> m_printCommands;
+
+public:
+    PrintCommands& printCommands() { return *m_printCommands; }
 };
 
 }  // namespace tessarel

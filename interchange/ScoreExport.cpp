@@ -41,7 +41,9 @@ ScoreExport::Format ScoreExport::formatOf(const std::filesystem::path& path)
 
 std::string ScoreExport::guidoText(const ScoreView& score, const GmnOptions& options)
 {
-    std::string text = "%% GMN Converted from TessarelPro File Version " + std::to_string(score.version()) + "\n";
+    // The text ends in a blank and the line's format adds another before the
+    // version: files the program has always written have two.
+    std::string text = "%% GMN Converted from TessarelPro File Version  " + std::to_string(score.version()) + "\n";
     text += GmnOptions::levelComment(options.guidoLevel());
     text += "\n";
     if (options.guidoLevel() >= 1)

@@ -6,8 +6,8 @@ target_link_libraries(tessarel_platform PUBLIC PkgConfig::LIBPLIST)
 pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::FREETYPE2 PkgConfig::FONTCONFIG)
-# PDF documents: cairo's PDF surface over FreeType faces, kept out of every header.
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft cairo-pdf)
+# PDF documents and EPS pictures: cairo's PDF and PostScript surfaces over FreeType faces, kept out of every header.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft cairo-pdf cairo-ps)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::CAIRO)
 # Compressed MusicXML (a zip container): libzip, kept out of every header.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

@@ -10,37 +10,25 @@
 #include "document/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
-#include "model/pages/Page.h"
-#include "platform/graphics/PdfCanvas.h"
+#include "interaction/print/PrintCanvas.h"
+#include "interaction/print/PrintHost.h"
 #include "platform/qt/QtImageCanvas.h"
 
 namespace tessarel {
 
 namespace {
 
-// A picture larger than a page of 200 inches would be a damaged rectangle.
-constexpr double clipboardPicturesLargest = 14400.0;
-
-const Page* clipboardPicturesPage(const ScoreView& score, int32_t page, const Rect& rect)
-{
-    if (!(rect.width > 0.0 && rect.height > 0.0 && rect.width <= clipboardPicturesLargest
-            && rect.height <= clipboardPicturesLargest && std::isfinite(rect.x) && std::isfinite(rect.y)))
-        return nullptr;
-    const auto& pages = score.pageList();
-    if (page < 0 || static_cast<std::size_t>(page) >= pages.size() || !pages[static_cast<std::size_t>(page)])
-        return nullptr;
-    return pages[static_cast<std::size_t>(page)].get();
-}
-
-// What the rectangle covers of the page, its lower left corner at the canvas's origin.
-void clipboardPicturesDraw(Canvas& canvas, const Page& page, Drawer& drawer, int32_t pageIndex, const Rect& rect)
-{
-    canvas.translate(-rect.x, -rect.y);
-    canvas.clipToRect(rect);
-    // The whole page is asked for and the clip keeps the rectangle: objects
-    // that only pass through it (staff lines, barlines, slurs) draw too.
-    page.drawPage({canvas, drawer, Rect {0.0, 0.0, page.pageWidth(), page.pageHeight()}, pageIndex});
-}
+// A copy is no print job: the placement and control points are not asked.
+struct ClipboardPicturesCanvas {
+    FixedPrintHost host;
+    PrintCanvas canvas;
+    ClipboardPicturesCanvas(ScoreView& score, Drawer& drawer, int32_t page)
+        : canvas(score, nullptr, drawer, host)
+    {
+        canvas.setPrintingPage(page);
+        canvas.setScaleDown(1.0f);
+    }
+};
 
 std::vector<std::uint8_t> clipboardPicturesBytes(const QByteArray& bytes)
 {
@@ -52,28 +40,28 @@ std::vector<std::uint8_t> clipboardPicturesBytes(const QByteArray& bytes)
 std::vector<std::uint8_t> ClipboardPictures::newCopyPDFInsideWith(
     const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page)
 {
-    const Page* drawn = clipboardPicturesPage(score, page, rect);
-    if (drawn == nullptr)
-        return {};
-    PdfCanvas canvas(Size {rect.width, rect.height});
-    clipboardPicturesDraw(canvas, *drawn, drawer, page, rect);
-    if (!canvas.finish())
-        return {};
-    return canvas.bytes();
+    ClipboardPicturesCanvas pictures(score, drawer, page);
+    return pictures.canvas.writePDFInsideRectToPasteboard(rect);
+}
+
+std::vector<std::uint8_t> ClipboardPictures::newCopyEPSInsideWith(
+    const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page)
+{
+    ClipboardPicturesCanvas pictures(score, drawer, page);
+    return pictures.canvas.writeEPSInsideRectToPasteboard(rect);
 }
 
 std::vector<std::uint8_t> ClipboardPictures::newCopyTIFFInside(
     const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page)
 {
-    const Page* drawn = clipboardPicturesPage(score, page, rect);
-    if (drawn == nullptr)
+    ClipboardPicturesCanvas pictures(score, drawer, page);
+    if (pictures.canvas.pageBounds().width <= 0.0 || rect.isEmpty())
         return {};
     QImage image;
     {
         QtImageCanvas canvas({rect.width, rect.height}, tiffPixelsPerPoint);
-        if (!canvas.isValid())
+        if (!canvas.isValid() || !pictures.canvas.drawInsideRect(canvas, rect))
             return {};
-        clipboardPicturesDraw(canvas, *drawn, drawer, page, rect);
         image = canvas.image();
     }
     QByteArray bytes;
@@ -102,6 +90,12 @@ EditorClipboard::FormMakers ClipboardPictures::formMakers(ScoreView& score, Page
         std::vector<std::uint8_t> pdf = newCopyPDFInsideWith(rect, *shown, *drawing, EditCommands::editPage(*shown, *pages));
         pages->selectionDisplay().regrayNotes();
         return pdf;
+    };
+    makers.eps = [shown, pages, drawing](const Rect& rect) {
+        pages->selectionDisplay().ungrayNotes();
+        std::vector<std::uint8_t> eps = newCopyEPSInsideWith(rect, *shown, *drawing, EditCommands::editPage(*shown, *pages));
+        pages->selectionDisplay().regrayNotes();
+        return eps;
     };
     makers.tiff = [shown, pages, drawing](const Rect& rect) {
         pages->selectionDisplay().ungrayNotes();

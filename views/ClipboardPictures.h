@@ -13,12 +13,9 @@ class PageDisplay;
 class ScoreView;
 
 // The picture forms a copy offers other programs: a rectangle of one page of a
-// score drawn anew from the model through the same painter back ends as the
-// PDF and picture exports, into memory. Nothing touches the disk, so no other
-// program or user can read or swap a half-written picture.
-//
-// EPS is not made: Qt 6 has no PostScript output, and no PostScript library
-// with headers is installed here; the copy leaves that form out.
+// score drawn anew from the model through the print canvas, the road of
+// printing and the picture exports, into memory. Nothing touches the disk, so
+// no other program or user can read or swap a half-written picture.
 class ClipboardPictures {
 public:
     // TIFF pixels per page point: twice the screen at 100 %, so the picture
@@ -30,11 +27,14 @@ public:
     // writer.
     static std::vector<std::uint8_t> newCopyPDFInsideWith(
         const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page);
+    // The same as a one-page EPS picture (cairo's PostScript surface).
+    static std::vector<std::uint8_t> newCopyEPSInsideWith(
+        const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page);
     // The same area of the page as an LZW-compressed TIFF image.
     static std::vector<std::uint8_t> newCopyTIFFInside(
         const Rect& rect, ScoreView& score, Drawer& drawer, int32_t page);
 
-    // The makers the clipboard calls: PDF and TIFF of the selection's page.
+    // The makers the clipboard calls: PDF, EPS and TIFF of the selection's page.
     // The score, display and drawer must outlive the makers.
     static EditorClipboard::FormMakers formMakers(ScoreView& score, PageDisplay& display, Drawer& drawer);
 };

@@ -1,6 +1,7 @@
 #include "views/QtFileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -159,6 +160,48 @@ std::optional<std::filesystem::path> QtFileDialogs::askSaveFile(const std::strin
     if (chosen.isEmpty())
         return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
+}
+
+std::optional<std::filesystem::path> QtFileDialogs::askSaveToPath(const std::string& title,
+    const std::vector<SaveType>& types, int32_t& tag, const std::string& presetName,
+    const std::filesystem::path& directory)
+{
+    if (types.empty())
+        return std::nullopt;
+    QFileDialog panel(parentWidget(), QString::fromStdString(title), QString::fromStdString(directory.string()));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own panel: the extension must follow the filter while it is open.
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList filters;
+    std::size_t selected = 0;
+    for (std::size_t index = 0; index < types.size(); ++index) {
+        filters << QString::fromStdString(types[index].filter);
+        if (types[index].tag == tag)
+            selected = index;
+    }
+    panel.setNameFilters(filters);
+    panel.selectNameFilter(filters[static_cast<qsizetype>(selected)]);
+    panel.setDefaultSuffix(QString::fromStdString(types[selected].extension));
+    panel.selectFile(QString::fromStdString(presetName + "." + types[selected].extension));
+    QObject::connect(&panel, &QFileDialog::filterSelected, &panel, [&panel, &filters, &types](const QString& filter) {
+        const qsizetype index = filters.indexOf(filter);
+        if (index < 0)
+            return;
+        const QString extension = QString::fromStdString(types[static_cast<std::size_t>(index)].extension);
+        panel.setDefaultSuffix(extension);
+        // The name typed so far takes the new type's extension.
+        const QStringList chosen = panel.selectedFiles();
+        if (!chosen.isEmpty()) {
+            const QFileInfo file(chosen.front());
+            panel.selectFile(file.completeBaseName() + "." + extension);
+        }
+    });
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    const qsizetype index = filters.indexOf(panel.selectedNameFilter());
+    if (index >= 0)
+        tag = types[static_cast<std::size_t>(index)].tag;
+    return std::filesystem::path(panel.selectedFiles().front().toStdString());
 }
 
 }  // namespace tessarel

@@ -28,6 +28,10 @@ public:
         const std::string& presetName, bool multiple) override;
     std::optional<std::filesystem::path> askSaveFile(const std::string& title, const std::string& extension,
         const std::string& presetName, const std::filesystem::path& directory) override;
+    // Save To: the types are the dialog's type filter; choosing one changes
+    // the name's extension at once.
+    std::optional<std::filesystem::path> askSaveToPath(const std::string& title, const std::vector<SaveType>& types,
+        int32_t& tag, const std::string& presetName, const std::filesystem::path& directory) override;
 
 private:
     QWidget* parentWidget() const;

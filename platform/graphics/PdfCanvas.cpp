@@ -2,6 +2,7 @@
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -120,17 +121,28 @@ struct PdfCanvas::Impl {
     std::vector<State> saved;
     std::vector<cairo_glyph_t> glyphBuffer;
 
-    Impl(std::optional<std::filesystem::path> target, Size pageSize, Glyphs glyphMode)
+    bool encapsulated = false;
+
+    Impl(std::optional<std::filesystem::path> target, Size pageSize, Glyphs glyphMode, bool eps = false)
         : pageHeight(validLength(pageSize.height))
         , glyphs(glyphMode)
+        , encapsulated(eps)
     {
         bool opened = true;
         if (target) {
             file.emplace(*target);
             opened = file->open();
         }
-        surface = cairo_pdf_surface_create_for_stream(&Impl::write, this, validLength(pageSize.width), pageHeight);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TessarelPro");
+        if (encapsulated) {
+            // Level 3 keeps the fonts as Type 42 / CFF subsets, as in the PDF.
+            surface = cairo_ps_surface_create_for_stream(&Impl::write, this, validLength(pageSize.width), pageHeight);
+            cairo_ps_surface_restrict_to_level(surface, CAIRO_PS_LEVEL_3);
+            cairo_ps_surface_set_eps(surface, 1);
+            cairo_ps_surface_dsc_comment(surface, "%%Title: TessarelPro page");
+        } else {
+            surface = cairo_pdf_surface_create_for_stream(&Impl::write, this, validLength(pageSize.width), pageHeight);
+            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TessarelPro");
+        }
         cairo = cairo_create(surface);
         fontOptions = cairo_font_options_create();
         // Glyphs are placed where the layout measured them: no hinting of outlines
@@ -140,6 +152,13 @@ struct PdfCanvas::Impl {
         // Nothing is drawn for a file that cannot be made; finish() gives the reason.
         valid = opened && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
         applyInitialState();
+        if (encapsulated && valid) {
+            // cairo bounds an EPS picture by its ink; a white ground makes the
+            // bounding box the whole picture, as asked.
+            cairo_rectangle(cairo, 0, 0, validLength(pageSize.width), pageHeight);
+            cairo_set_source_rgb(cairo, 1, 1, 1);
+            cairo_fill(cairo);
+        }
     }
 
     ~Impl()
@@ -268,6 +287,8 @@ struct PdfCanvas::Impl {
         return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
     }
 
+    std::string writerName() const { return encapsulated ? "EPS" : "PDF"; }
+
     bool finishDocument(std::string* errorMessage)
     {
         const auto fail = [&](const std::string& message) {
@@ -279,13 +300,13 @@ struct PdfCanvas::Impl {
             return fail("the document is already finished");
         finished = true;
         if (!valid && file && file->error().empty())
-            return fail("could not write " + file->target().string() + ": the PDF writer failed");
+            return fail("could not write " + file->target().string() + ": the " + writerName() + " writer failed");
         cairo_surface_finish(surface);
         const cairo_status_t status = cairo_surface_status(surface);
         if (!file) {
             if (status != CAIRO_STATUS_SUCCESS) {
                 memory.clear();
-                return fail(std::string("the PDF writer failed: ") + cairo_status_to_string(status));
+                return fail("the " + writerName() + " writer failed: " + cairo_status_to_string(status));
             }
             return true;
         }
@@ -305,6 +326,11 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& file, Size pageSize, Glyphs gl
 
 PdfCanvas::PdfCanvas(Size pageSize, Glyphs glyphs)
     : m_impl(std::make_unique<Impl>(std::nullopt, pageSize, glyphs))
+{
+}
+
+PdfCanvas::PdfCanvas(std::optional<std::filesystem::path> file, Size pageSize, Glyphs glyphs, EncapsulatedPostScript)
+    : m_impl(std::make_unique<Impl>(std::move(file), pageSize, glyphs, true))
 {
 }
 
@@ -328,7 +354,7 @@ const std::vector<std::uint8_t>& PdfCanvas::bytes() const
 
 void PdfCanvas::newPage()
 {
-    if (!m_impl->active())
+    if (!m_impl->active() || m_impl->encapsulated)
         return;
     m_impl->unwind();
     cairo_show_page(m_impl->cairo);

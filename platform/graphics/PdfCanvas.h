@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ public:
 
     // False when the file could not be opened for writing.
     bool isValid() const;
-    // Ends the current page and starts the next one in the initial graphics state.
+    // Ends the current page and starts the next one in the initial graphics state
+    // (nothing for an EPS picture, which has one page).
     void newPage();
     int pageCount() const;
     // Completes the document (and moves a file document into place); false with a
@@ -66,6 +68,12 @@ public:
     void drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, std::span<const Point> positions) override;
     void drawImage(const RasterImage& image, const Rect& rect) override;
     bool isDrawingToScreen() const override { return false; }
+
+protected:
+    // The same drawing into an Encapsulated PostScript picture of one page
+    // (cairo's PostScript surface): the EPS back end.
+    struct EncapsulatedPostScript {};
+    PdfCanvas(std::optional<std::filesystem::path> file, Size pageSize, Glyphs glyphs, EncapsulatedPostScript);
 
 private:
     struct Impl;

@@ -89,17 +89,27 @@ const QImage& QtImageCanvas::image()
 
 bool QtImageCanvas::save(const std::filesystem::path& file, std::string* errorMessage)
 {
+    const QByteArray format = formatFor(file);
+    if (format.isEmpty() && !m_image.isNull()) {
+        if (errorMessage)
+            *errorMessage = "unknown image format for " + file.string() + " (use .png or .tiff)";
+        return false;
+    }
+    return write(file, format, errorMessage);
+}
+
+bool QtImageCanvas::saveTiff(const std::filesystem::path& file, std::string* errorMessage)
+{
+    return write(file, "tiff", errorMessage);
+}
+
+bool QtImageCanvas::write(const std::filesystem::path& file, const QByteArray& format, std::string* errorMessage)
+{
     if (m_image.isNull()) {
         if (errorMessage)
             *errorMessage = std::string("no image to write to ")
                                 .append(file.string())
                                 .append(": the page is too large or empty at this resolution");
-        return false;
-    }
-    const QByteArray format = formatFor(file);
-    if (format.isEmpty()) {
-        if (errorMessage)
-            *errorMessage = "unknown image format for " + file.string() + " (use .png or .tiff)";
         return false;
     }
     QtFileOutput output(file);
@@ -109,6 +119,9 @@ bool QtImageCanvas::save(const std::filesystem::path& file, std::string* errorMe
         return false;
     }
     QImageWriter writer(&output.device(), format);
+    // Qt's TIFF writer takes 1 for LZW: a page of notes is mostly white.
+    if (format == "tiff")
+        writer.setCompression(1);
     // A failed write of the file has its reason; the writer's own message is for
     // what it refused before writing.
     if (!writer.write(image()) && output.error().empty()) {

@@ -38,6 +38,11 @@ public:
     // through QtFileOutput: a failed write leaves the old file as it was. False
     // with a message naming the system's reason on failure.
     bool save(const std::filesystem::path& file, std::string* errorMessage = nullptr);
+    // The same as an LZW-compressed TIFF, whatever the name ends in.
+    bool saveTiff(const std::filesystem::path& file, std::string* errorMessage = nullptr);
+
+private:
+    bool write(const std::filesystem::path& file, const QByteArray& format, std::string* errorMessage);
 };
 
 } // namespace tessarel

@@ -1,0 +1,198 @@
+#include "app/ScoreWriters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+
+#include "document/ScoreView.h"
+#include "document/files/ScoreFile.h"
+#include "interaction/display/PageDisplay.h"
+#include "interaction/print/PrintCanvas.h"
+#include "interaction/print/PrintHost.h"
+#include "interchange/ScoreExport.h"
+#include "platform/AtomicFile.h"
+#include "platform/SystemLog.h"
+#include "platform/graphics/PrintOperation.h"
+
+namespace tessarel {
+
+namespace {
+
+std::string scoreWritersLower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool scoreWritersFail(std::string* error, const std::string& reason)
+{
+    if (error != nullptr)
+        *error = reason;
+    return false;
+}
+
+// The PDF export's pages sit at the sheet's corner at their own size,
+// whatever the page-setup accessory says: the file is the score's pages.
+class ScoreWritersPageHost : public PrintHost {
+public:
+    explicit ScoreWritersPageHost(PrintHost& host)
+        : m_host(host)
+    {
+    }
+    int32_t pagePosition() const override { return 1; }
+    float evenMarginOffset() const override { return 0.0f; }
+    float oddMarginOffset() const override { return 0.0f; }
+    bool cPOn() const override { return m_host.cPOn(); }
+    void setCPState(bool on) override { m_host.setCPState(on); }
+
+private:
+    PrintHost& m_host;
+};
+
+}  // namespace
+
+const std::array<ScoreWriters::FileType, ScoreWriters::TagCount>& ScoreWriters::fileTypes()
+{
+    static const std::array<FileType, TagCount> types {{
+        {Score, "qv", "qv", "TessarelPro score (*.qv)", true},
+        {Midi, "mid", "", "Standard MIDI file (*.mid)", false},
+        {OldScore, "score", "", "Score (*.score)", false},
+        {Lumora, "lmr", "", "Lumora file (*.lmr)", false},
+        {MaxQList, "maxpat", "", "Max qlist (*.maxpat)", false},
+        {MaxExplode, "maxpat", "", "Max explode (*.maxpat)", false},
+        {Gmn, "gmn", "gmn", "GMN text (*.gmn)", true},
+        {Csound, "sco", "", "Csound score (*.sco)", false},
+        {Pdf, "pdf", "pdf", "PDF (*.pdf)", true},
+        {Tiff, "tiff", "tiff", "TIFF picture of the page (*.tiff)", true},
+        {Eps, "eps", "eps", "EPS picture of the page (*.eps)", true},
+        {Antescofo, "txt", "", "Antescofo score (*.txt)", false},
+        {OpenMusic, "om", "", "OM text (*.om)", false},
+        {MusicXml, "xml", "musicxml", "MusicXML (*.xml)", true},
+        {Exchange, "qvp", "qvp", "TessarelPro exchange file (*.qvp)", true},
+    }};
+    return types;
+}
+
+const ScoreWriters::FileType* ScoreWriters::fileType(int32_t tag)
+{
+    if (tag < 0 || tag >= TagCount)
+        return nullptr;
+    return &fileTypes()[static_cast<std::size_t>(tag)];
+}
+
+std::optional<int32_t> ScoreWriters::tagForName(std::string_view name)
+{
+    std::string lower = scoreWritersLower(name);
+    if (lower == "xml")
+        lower = "musicxml";
+    if (lower == "tif")
+        lower = "tiff";
+    for (const FileType& type : fileTypes()) {
+        if (type.offered && lower == type.name)
+            return type.tag;
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> ScoreWriters::tagForPath(const std::filesystem::path& path)
+{
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2)
+        return std::nullopt;
+    return tagForName(std::string_view(extension).substr(1));
+}
+
+std::filesystem::path ScoreWriters::withExtension(const std::filesystem::path& path, int32_t tag)
+{
+    const FileType* type = fileType(tag);
+    if (type == nullptr || path.extension() == std::string(".") + type->extension)
+        return path;
+    std::filesystem::path extended = path;
+    extended += std::string(".") + type->extension;
+    return extended;
+}
+
+bool ScoreWriters::writePdf(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    ScoreWritersPageHost host(context.host);
+    PrintCanvas canvas(score, context.display, context.drawer, host);
+    const Rect& doc = score.docRect();
+    PrintInfo info;
+    info.paperSize = {doc.width, doc.height};
+    // The pages at their own size, whatever scale the window shows them at
+    // (the canvas divides the job's factor by it).
+    info.scalingFactor = context.display != nullptr ? static_cast<double>(context.display->pageScale()) : 1.0;
+    PdfPrintPages pages(path, info.paperSize);
+    PrintOperation operation(canvas, info);
+    return operation.run(pages, error);
+}
+
+bool ScoreWriters::saveAsGuidoFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    return ScoreExport::writeGuido(score, context.gmn, path, error);
+}
+
+bool ScoreWriters::saveXMLFile(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    return ScoreExport::writeMusicXml(score, path, error);
+}
+
+bool ScoreWriters::saveAsEPSFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    PrintCanvas canvas(score, context.display, context.drawer, context.host);
+    canvas.setScaleDown(1.0f);
+    const Rect page = canvas.pageBounds();
+    if (page.width <= 0.0)
+        return scoreWritersFail(error, "the score has no page to draw");
+    return canvas.writeEPSInsideRect(page, path, error);
+}
+
+bool ScoreWriters::saveAsTIFFFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    PrintCanvas canvas(score, context.display, context.drawer, context.host);
+    canvas.setScaleDown(1.0f);
+    const Rect page = canvas.pageBounds();
+    if (page.width <= 0.0)
+        return scoreWritersFail(error, "the score has no page to draw");
+    if (!context.tiff)
+        return scoreWritersFail(error, "no TIFF writer is available");
+    return context.tiff(canvas, page, path, error);
+}
+
+bool ScoreWriters::saveAsScoreFile(std::string* error)
+{
+    systemLog(" NO LONGER SUPPORTED");
+    return scoreWritersFail(error, "files of type \"score\" are no longer supported");
+}
+
+bool ScoreWriters::write(
+    ScoreView& score, int32_t tag, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    switch (tag) {
+    case Score:
+    case Exchange: {
+        const ScoreFile::Kind kind = tag == Score ? ScoreFile::Kind::Typed : ScoreFile::Kind::Keyed;
+        if (ScoreFile::kindForPath(path) == kind)
+            return ScoreFile::save(score, path, error);
+        const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
+        return AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes), error);
+    }
+    case Gmn: return saveAsGuidoFile(score, path, context, error);
+    case MusicXml: return saveXMLFile(score, path, error);
+    case Pdf: return saveAsPDFFile(score, path, context, error);
+    case Eps: return saveAsEPSFile(score, path, context, error);
+    case Tiff: return saveAsTIFFFile(score, path, context, error);
+    case OldScore: return saveAsScoreFile(error);
+    default: break;
+    }
+    const FileType* type = fileType(tag);
+    return scoreWritersFail(error,
+        type != nullptr ? std::string("files of type \"") + type->extension + "\" cannot be written yet"
+                        : "there is no file type " + std::to_string(tag));
+}
+
+}  // namespace tessarel

@@ -1,0 +1,163 @@
+#include "views/PrintCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "app/Controller.h"
+#include "app/DocumentController.h"
+#include "document/ScoreView.h"
+#include "platform/graphics/PrintOperation.h"
+#include "platform/qt/QtImageCanvas.h"
+#include "platform/qt/QtPrintPages.h"
+#include "interaction/print/PrintCanvas.h"
+#include "views/PageSetupDialog.h"
+#include "views/ScoreWindow.h"
+
+namespace tessarel {
+
+PrintCommands::PrintCommands(Controller& controller, DocumentController& documents, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_documents(documents)
+    , m_hooks(std::move(hooks))
+    , m_jobs(controller, documents)
+{
+    // Save To's TIFF: the current page through the Qt image back end, at
+    // twice the screen so it stays legible enlarged.
+    m_documents.setTiffWriter(
+        [](PrintCanvas& canvas, const Rect& rect, const std::filesystem::path& file, std::string* error) {
+            QtImageCanvas picture(canvas.pictureSize(rect), 2.0);
+            if (!picture.isValid() || !canvas.drawInsideRect(picture, rect)) {
+                if (error != nullptr)
+                    *error = "the page cannot be drawn as a picture";
+                return false;
+            }
+            return picture.saveTiff(file, error);
+        });
+}
+
+PrintCommands::~PrintCommands() = default;
+
+PrintJobs::MakeKey PrintCommands::makeKey() const
+{
+    return [this](ScoreView& score) {
+        for (ScoreWindow* window : m_hooks.windows()) {
+            if (window->score() == &score) {
+                m_hooks.makeKey(*window);
+                m_controller.setMainWindowScore(&score);
+                return;
+            }
+        }
+    };
+}
+
+void PrintCommands::addFileItems(QMenu& file, ScoreWindow& window)
+{
+    ScoreWindow* target = &window;
+    file.addSeparator();
+    QAction* saveTo = file.addAction(QStringLiteral("Save To..."));
+    connect(saveTo, &QAction::triggered, this, [this, target] {
+        if (target->score() == nullptr || !m_documents.saveToDocument(*target->score()))
+            return;
+        const int32_t type = m_documents.saveToType();
+        if ((type == ScoreWriters::Score || type == ScoreWriters::Exchange) && m_hooks.renamed)
+            m_hooks.renamed(*target);
+    });
+    QAction* selectionPdf = file.addAction(QStringLiteral("Save Selection as PDF..."));
+    connect(selectionPdf, &QAction::triggered, this, [this, target] {
+        if (target->score() != nullptr)
+            m_documents.saveSelectionAsPDF(*target->score());
+    });
+    QAction* selectionEps = file.addAction(QStringLiteral("Save Selection as EPS..."));
+    connect(selectionEps, &QAction::triggered, this, [this, target] {
+        if (target->score() != nullptr)
+            m_documents.saveSelectionAsEPS(*target->score());
+    });
+    file.addSeparator();
+    QAction* setup = file.addAction(QStringLiteral("Page Setup..."));
+    setup->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(setup, &QAction::triggered, this, [this, target] {
+        if (target->score() != nullptr)
+            pageSetup(*target->score());
+    });
+    QAction* print = file.addAction(QStringLiteral("Print..."));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this, target] {
+        if (target->score() != nullptr)
+            printDocument(*target->score());
+    });
+    QAction* all = file.addAction(QStringLiteral("Print All..."));
+    connect(all, &QAction::triggered, this, [this] { printAll(); });
+    connect(&file, &QMenu::aboutToShow, target, [target, saveTo, selectionPdf, selectionEps, setup, print] {
+        for (QAction* action : {saveTo, selectionPdf, selectionEps, setup, print})
+            action->setEnabled(target->score() != nullptr);
+    });
+}
+
+bool PrintCommands::runOnPrinter(PrintView& view, PrintInfo& info, bool defaultPrinter, std::string* error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (defaultPrinter && !QPrinterInfo::defaultPrinter().isNull())
+        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    QtPrintPages::applyPrintInfo(info, printer);
+    printer.setFromTo(info.firstPage, info.lastPage);
+    QPrintDialog panel(&printer, m_hooks.dialogParent ? m_hooks.dialogParent() : nullptr);
+    panel.setMinMax(info.firstPage, info.lastPage);
+    if (panel.exec() != QDialog::Accepted)
+        return false;
+    // The paper and range come from the panel; the placement and the scale
+    // from the page setup.
+    PrintInfo job = info;
+    const PrintInfo chosen = QtPrintPages::printInfoFor(printer);
+    job.paperSize = chosen.paperSize;
+    job.orientation = chosen.orientation;
+    job.firstPage = chosen.firstPage > 0 ? chosen.firstPage : info.firstPage;
+    job.lastPage = chosen.lastPage > 0 ? chosen.lastPage : info.lastPage;
+    QtPrintPages pages(printer);
+    PrintOperation operation(view, job);
+    return operation.run(pages, error);
+}
+
+bool PrintCommands::printDocument(ScoreView& score)
+{
+    return m_jobs.printDocument(score, [this](PrintView& view, PrintInfo& info, bool defaultPrinter,
+                                           std::string* error) { return runOnPrinter(view, info, defaultPrinter, error); });
+}
+
+int PrintCommands::printAll()
+{
+    std::vector<ScoreView*> scores;
+    for (ScoreWindow* window : m_hooks.windows()) {
+        if (window->score() != nullptr)
+            scores.push_back(window->score());
+    }
+    return m_jobs.printAll(scores, makeKey(),
+        [this](PrintView& view, PrintInfo& info, bool defaultPrinter, std::string* error) {
+            return runOnPrinter(view, info, defaultPrinter, error);
+        });
+}
+
+bool PrintCommands::applicationPrintFile(const std::filesystem::path& path)
+{
+    return m_jobs.applicationPrintFile(path, makeKey(),
+        [this](PrintView& view, PrintInfo& info, bool defaultPrinter, std::string* error) {
+            return runOnPrinter(view, info, defaultPrinter, error);
+        });
+}
+
+bool PrintCommands::pageSetup(ScoreView& score)
+{
+    PrintInfo& info = m_jobs.printInfo(&score);
+    PageSetupDialog dialog(info, m_controller.pageLayout(), m_controller.getPreferences().measurementUnit(), &score,
+        m_controller.drawer(), m_hooks.dialogParent ? m_hooks.dialogParent() : nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    info = dialog.printInfo();
+    m_controller.pageLayoutController() = dialog.accessory();
+    return true;
+}
+
+}  // namespace tessarel
