@@ -1,0 +1,114 @@
+// The Rhythm menu in the window: a selected note made a rest by its item and
+// brought back by the Edit menu's Undo; the tuplet calculator shown and hidden.
+#include "views/RhythmMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "interaction/keys/KeyboardEntry.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMRest.h"
+#include "views/PanelRegistry.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/TupletController.h"
+#include "tests/support/QuietProgram.h"
+
+namespace tessarel {
+namespace {
+namespace rhythm_menu_test {
+
+QAction* rhythmMenuItem(ScoreWindow& window, const QString& menuTitle, const QString& title)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() != menuTitle || menu->menu() == nullptr)
+            continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == title)
+                return item;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<LMNote> rhythmMenuEnterNote(ScoreWindow& window, float beat, int32_t key)
+{
+    Chooser& chooser = window.keyboardEntry()->chooser();
+    Chooser::NoteData data;
+    data.keyNote = key;
+    data.measureNum = 0;
+    data.beatPos = beat;
+    data.duration = 1.0f;
+    auto note = chooser.createNoteFromDataInScore(data, *window.score());
+    Chooser::insertNewNote(note, *window.score());
+    return note;
+}
+
+// The first object of the first measure's first voice at the beat.
+std::shared_ptr<LMImage> rhythmMenuAt(const ScoreView& score, float beat)
+{
+    for (const auto& image : score.measureMaster().measureAt(0, 0)->noteList())
+        if (image->beatPos() == beat)
+            return image;
+    return nullptr;
+}
+
+TEST(RhythmMenuTest, NotesToRestsTurnsTheSelectedNoteIntoARestAndUndoBringsItBack)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    const auto note = rhythmMenuEnterNote(*window, 1.0f, 67);
+    ASSERT_EQ(rhythmMenuAt(score, 1.0f), note);
+    score.setWhatFlag(2);
+    score.clearEditListAndUpdate();
+    score.appendToEditList(note);
+
+    QAction* toRests = rhythmMenuItem(*window, QStringLiteral("Rhythm"), QStringLiteral("Notes to Rests"));
+    ASSERT_NE(toRests, nullptr);
+    toRests->trigger();
+    const std::shared_ptr<LMImage> rest = rhythmMenuAt(score, 1.0f);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->routineCode(), LMRest::quarterCode);
+
+    app.updateEditItems(*window);
+    QAction* undo = rhythmMenuItem(*window, QStringLiteral("Edit"), QStringLiteral("Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(rhythmMenuAt(score, 1.0f), note) << "undo puts back the very note";
+}
+
+TEST(RhythmMenuTest, TheTupletCalculatorItemShowsAndHidesThePanel)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    QAction* item = rhythmMenuItem(*window, QStringLiteral("Rhythm"), QStringLiteral("Tuplet Calculator..."));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    PanelHost* panels = app.controller().panelHost();
+    ASSERT_NE(panels, nullptr);
+    EXPECT_TRUE(panels->isPanelVisible(ShellPanel::TupletPanel));
+    // The panel's nesting reaches the editing service.
+    auto* registry = dynamic_cast<PanelRegistry*>(panels);
+    ASSERT_NE(registry, nullptr);
+    auto* panel = qobject_cast<TupletController*>(registry->panel(ShellPanel::TupletPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->formNestedButton()->isEnabled());
+    item->trigger();
+    EXPECT_FALSE(panels->isPanelVisible(ShellPanel::TupletPanel));
+}
+
+}  // namespace rhythm_menu_test
+}  // namespace
+}  // namespace tessarel
