@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/BeamActions.h"
 #include "app/Controller.h"
 #include "app/RhythmActions.h"
 #include "views/ScoreWindow.h"
@@ -14,7 +15,7 @@ namespace tessarel {
 
 namespace {
 
-using RhythmMenuAction = std::function<void(RhythmActions&)>;
+using RhythmMenuAction = std::function<void(Controller&)>;
 
 // The window's score made the main score for the action, then the window
 // shows what it did.
@@ -23,8 +24,7 @@ void rhythmMenuRun(ScoreWindow& window, Controller& controller, const RhythmMenu
     if (window.score() == nullptr)
         return;
     controller.setMainWindowScore(window.score());
-    RhythmActions actions(controller);
-    action(actions);
+    action(controller);
     window.refresh();
 }
 
@@ -50,35 +50,50 @@ void buildRhythmMenu(QMenu& menu, ScoreWindow& window, Controller& controller)
     Controller* shell = &controller;
     rhythmMenuAdd(menu, target, shell,
         {
-            { "Move to Voice 1", [](RhythmActions& a) { a.switchVoice(0); } },
-            { "Move to Voice 2", [](RhythmActions& a) { a.switchVoice(1); } },
-            { "Move to Voice 3", [](RhythmActions& a) { a.switchVoice(2); } },
-            { "Move to Cursor's Voice", [](RhythmActions& a) { a.changeVoice(); } },
-            { "Move to Cursor's Staff", [](RhythmActions& a) { a.changeStaff(); } },
+            { "Move to Voice 1", [](Controller& c) { RhythmActions(c).switchVoice(0); } },
+            { "Move to Voice 2", [](Controller& c) { RhythmActions(c).switchVoice(1); } },
+            { "Move to Voice 3", [](Controller& c) { RhythmActions(c).switchVoice(2); } },
+            { "Move to Cursor's Voice", [](Controller& c) { RhythmActions(c).changeVoice(); } },
+            { "Move to Cursor's Staff", [](Controller& c) { RhythmActions(c).changeStaff(); } },
         });
     menu.addSeparator();
     rhythmMenuAdd(menu, target, shell,
         {
-            { "Build Chord", [](RhythmActions& a) { a.buildChord(); } },
-            { "Build Grace Chord", [](RhythmActions& a) { a.buildGraceChord(); } },
+            { "Build Chord", [](Controller& c) { RhythmActions(c).buildChord(); } },
+            { "Build Grace Chord", [](Controller& c) { RhythmActions(c).buildGraceChord(); } },
         });
     menu.addSeparator();
     rhythmMenuAdd(menu, target, shell,
         {
-            { "Halve Values", [](RhythmActions& a) { a.halveRhythm(); } },
-            { "Double Values", [](RhythmActions& a) { a.doubleRhythm(); } },
-            { "Notes to Rests", [](RhythmActions& a) { a.convertNotesToRests(); } },
-            { "Rests to Notes", [](RhythmActions& a) { a.convertRestsToNotes(); } },
-            { "Remove Rests", [](RhythmActions& a) { a.removeAllRests(); } },
-            { "Convert to Graphic Notes", [](RhythmActions& a) { a.convertToGraphic(); } },
-            { "Convert to Regular Notes", [](RhythmActions& a) { a.convertFromGraphic(); } },
+            { "Halve Values", [](Controller& c) { RhythmActions(c).halveRhythm(); } },
+            { "Double Values", [](Controller& c) { RhythmActions(c).doubleRhythm(); } },
+            { "Notes to Rests", [](Controller& c) { RhythmActions(c).convertNotesToRests(); } },
+            { "Rests to Notes", [](Controller& c) { RhythmActions(c).convertRestsToNotes(); } },
+            { "Remove Rests", [](Controller& c) { RhythmActions(c).removeAllRests(); } },
+            { "Convert to Graphic Notes", [](Controller& c) { RhythmActions(c).convertToGraphic(); } },
+            { "Convert to Regular Notes", [](Controller& c) { RhythmActions(c).convertFromGraphic(); } },
         });
     menu.addSeparator();
     rhythmMenuAdd(menu, target, shell,
         {
-            { "Remove Tuplet", [](RhythmActions& a) { a.removeTuplet(); } },
-            { "Straighten Tuplets", [](RhythmActions& a) { a.straightenTuplets(); } },
+            { "Remove Tuplet", [](Controller& c) { RhythmActions(c).removeTuplet(); } },
+            { "Straighten Tuplets", [](Controller& c) { RhythmActions(c).straightenTuplets(); } },
         });
+    menu.addSeparator();
+    // The tags the beam commands read from their senders: 40001 extends on the
+    // left, -1 moves a flag left, any other tag goes right.
+    rhythmMenuAdd(menu, target, shell,
+        {
+            { "Extend Beam Left", [](Controller& c) { BeamActions(c).extendBeam(40001); } },
+            { "Extend Beam Right", [](Controller& c) { BeamActions(c).extendBeam(40000); } },
+            { "Clear Beam Extension", [](Controller& c) { BeamActions(c).clearExtendBeam(); } },
+            { "Beam Flag Left", [](Controller& c) { BeamActions(c).setBeamFlag(-1); } },
+            { "Beam Flag Right", [](Controller& c) { BeamActions(c).setBeamFlag(1); } },
+            { "Clear Beam Flags", [](Controller& c) { BeamActions(c).clearBeamFlag(); } },
+            { "Clear Tremolo Beam", [](Controller& c) { BeamActions(c).clearTremoloBeam(); } },
+            { "Toggle Duration Bar", [](Controller& c) { BeamActions(c).showDurationBar(); } },
+        });
+    menu.addSeparator();
     QAction* panel = menu.addAction(QStringLiteral("Tuplet Calculator..."));
     QObject::connect(panel, &QAction::triggered, target, [shell] { RhythmActions(*shell).showTupletPanel(); });
     QObject::connect(&menu, &QMenu::aboutToShow, target, [target, &menu, panel] {

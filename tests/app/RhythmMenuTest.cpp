@@ -11,6 +11,8 @@
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "editing/undo/UndoRecord.h"
+#include "editing/undo/Undoer.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
@@ -85,6 +87,32 @@ TEST(RhythmMenuTest, NotesToRestsTurnsTheSelectedNoteIntoARestAndUndoBringsItBac
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_EQ(rhythmMenuAt(score, 1.0f), note) << "undo puts back the very note";
+}
+
+// The value and beam items each leave their own undo step on the window's score.
+TEST(RhythmMenuTest, ValueAndBeamItemsEachLeaveTheirStep)
+{
+    test::QuietProgram run;
+    QVApp& app = run.app;
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    const auto note = rhythmMenuEnterNote(*window, 1.0f, 67);
+    const struct {
+        const char* item;
+        int32_t kind;
+    } items[] { { "Halve Values", 149 }, { "Double Values", 151 }, { "Toggle Duration Bar", 154 } };
+    for (const auto& row : items) {
+        SCOPED_TRACE(row.item);
+        score.clearEditListAndUpdate();
+        score.appendToEditList(note);
+        QAction* action = rhythmMenuItem(*window, QStringLiteral("Rhythm"), QString::fromUtf8(row.item));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ASSERT_GT(score.undoer().recordCount(), 0);
+        EXPECT_EQ(score.undoer().recordAt(0).undoType(), row.kind);
+    }
+    EXPECT_EQ(note->routineCode(), LMNote::quarterCode) << "halved, then doubled back";
 }
 
 TEST(RhythmMenuTest, TheTupletCalculatorItemShowsAndHidesThePanel)
