@@ -1,5 +1,6 @@
 // The Rhythm menu in the window: a selected note made a rest by its item and
-// brought back by the Edit menu's Undo; the tuplet calculator shown and hidden.
+// brought back by the Edit menu's Undo; the tuplet calculator shown, hidden and
+// nesting tuplets over the selection.
 #include "views/RhythmMenu.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
+#include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "model/beams/LMTuplet.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
@@ -115,7 +119,7 @@ TEST(RhythmMenuTest, ValueAndBeamItemsEachLeaveTheirStep)
     EXPECT_EQ(note->routineCode(), LMNote::quarterCode) << "halved, then doubled back";
 }
 
-TEST(RhythmMenuTest, TheTupletCalculatorItemShowsAndHidesThePanel)
+TEST(RhythmMenuTest, TheTupletCalculatorShowsHidesAndNestsTupletsOverTheSelection)
 {
     test::QuietProgram run;
     QVApp& app = run.app;
@@ -133,6 +137,29 @@ TEST(RhythmMenuTest, TheTupletCalculatorItemShowsAndHidesThePanel)
     auto* panel = qobject_cast<TupletController*>(registry->panel(ShellPanel::TupletPanel));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->formNestedButton()->isEnabled());
+    ScoreView& score = *window->score();
+    std::vector<std::shared_ptr<LMNote>> notes;
+    for (const float beat : { 0.0f, 1.0f, 2.0f }) {
+        notes.push_back(rhythmMenuEnterNote(*window, beat, 67));
+        notes.back()->setTupletValue(15);
+        notes.back()->setInTimeOf(8);
+    }
+    score.clearEditListAndUpdate();
+    for (const auto& note : notes)
+        score.appendToEditList(note);
+    panel->baseTupletOutlet()->setValue(3);
+    panel->baseInTimeOfOutlet()->setValue(2);
+    panel->nestedTupletOutlet()->setValue(5);
+    panel->nestedInTimeOfOutlet()->setValue(4);
+    // The panel acts on the main window's score, which a click on the window
+    // makes main; the offscreen platform activates no window.
+    app.controller().setMainWindowScore(&score);
+    panel->formNestedButton()->click();
+    ASSERT_TRUE(notes[0]->tupletImage());
+    EXPECT_EQ(notes[0]->tupletImage()->tupletValue(), 3);
+    ASSERT_TRUE(notes[0]->tupletImage2());
+    EXPECT_EQ(notes[0]->tupletImage2()->tupletValue(), 5);
+    EXPECT_EQ(score.undoer().recordAt(0).undoType(), UndoKind::tupletFormed);
     item->trigger();
     EXPECT_FALSE(panels->isPanelVisible(ShellPanel::TupletPanel));
 }
