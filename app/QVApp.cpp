@@ -83,6 +83,10 @@
 #include "views/MeasuresMenu.h"
 #include "views/NotesMenu.h"
 #include "views/ScoreWindowControlsBar.h"
+#include "views/RhythmMenu.h"
+#include "app/RhythmActions.h"
+#include "interaction/panels/TupletCalculator.h"
+#include "views/panels/TupletController.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
 #include "views/panels/QuickScorePanel.h"
@@ -669,6 +673,23 @@ void QVApp::registerPanels()
     });
     m_panels->registerPanel(ShellPanel::PartCleanup,
         [this] { return static_cast<QWidget*>(new PartCleanupPanel(m_controller->partActions())); });
+    // The tuplet calculator hands its tuplets to the main window's entry and
+    // nests tuplets over the main score's selection.
+    m_panels->registerPanel(ShellPanel::TupletPanel, [this] {
+        return static_cast<QWidget*>(new TupletController(
+            [this](const TupletCalculator::Tuplet& tuplet) {
+                ScoreWindow* window = windowOf(m_controller->scoreView());
+                if (window == nullptr || window->keyboardEntry() == nullptr)
+                    return;
+                KeyboardEntry& entry = *window->keyboardEntry();
+                TupletCalculator::handOver(tuplet, entry.controls(), entry.chooser());
+            },
+            [this](int32_t baseCount, int32_t baseInTimeOf, int32_t nestedCount, int32_t nestedInTimeOf) {
+                RhythmActions(*m_controller).formNestedTuplet(baseCount, baseInTimeOf, nestedCount, nestedInTimeOf);
+                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                    window->refresh();
+            }));
+    });
 }
 
 InfoPanel* QVApp::getInfoPanel()
@@ -1183,6 +1204,7 @@ void QVApp::buildMenus(ScoreWindow& window)
             showErrorIndicator(false);
         });
     }
+    buildRhythmMenu(*bar->addMenu(QStringLiteral("Rhythm")), window, *m_controller);
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));

@@ -36,6 +36,9 @@ enum class ShellPanel {
     // The part clean-up panel: which note of each chord stays, and the voice
     // and staff-transfer commands.
     PartCleanup,
+    // The tuplet calculator: a tuplet nested in another as one, handed to the
+    // score's tuplet entry or formed over the selection.
+    TupletPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -804,7 +804,9 @@ public:
     // the velocity and ficta given; nullptr when the value has none.
     static std::shared_ptr<LMNote> createNoteFromRest(LMRest& rest, Score& score, int32_t velocity, bool ficta);
     // The new object takes the old one's place in its measure, its beam and its
-    // tuplets; the old one keeps nothing of them. Its own inverse, with the
+    // tuplets; the old one keeps nothing of them. The old one's tie partners
+    // lose their ends of its ties (it keeps its own), and a note coming back
+    // with ties hands its partners their ends again. Its own inverse, with the
     // arguments exchanged.
     static void replaceImageInScore(
         const std::shared_ptr<LMImage>& oldObject, const std::shared_ptr<LMImage>& newObject, Score& score);

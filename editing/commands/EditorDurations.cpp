@@ -5,6 +5,7 @@
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "editing/commands/KeptBeam.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -46,6 +47,8 @@ void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Chang
     Undoer& undoer = score.undoer();
     undoer.setUndoType(kind);
     undoer.emptyCopyList();
+    if (UndoRecord* record = undoer.undoObject())
+        record->reserve(selection.size());
     std::vector<std::shared_ptr<KeptBeam>> kept;
     // By measure: beaming by beats groups within a measure, so a group finds
     // its old beam among the few its own measure dissolved, not among every
@@ -62,7 +65,7 @@ void editorDurationsChange(Editor& editor, ScoreView& score, int32_t kind, Chang
         part.list.push_back(image);
         if (!isAnyNoteOrRest(image->routineCode()))
             continue;
-        undoer.saveCopy(image);
+        undoer.saveValueCode(image);
         if (std::shared_ptr<KeptBeam> group = KeptBeam::of(*image)) {
             part.dissolved.push_back(group->beam());
             kept.push_back(std::move(group));

@@ -53,6 +53,51 @@ void editorNotesAndRestsPlace(LMImage& made, const LMImage& old, Score& score)
     }
 }
 
+// The notes that carry the object's ties: a chord's members, or the note.
+template <typename Visit>
+void editorNotesAndRestsTieCarriers(LMImage& object, Visit&& visit)
+{
+    if (auto* chord = dynamic_cast<LMChord*>(&object); chord != nullptr && isAChord(object.routineCode())) {
+        for (const auto& member : chord->noteList())
+            if (member)
+                visit(*member);
+        return;
+    }
+    if (auto* note = dynamic_cast<LMNote*>(&object))
+        visit(*note);
+}
+
+// A note leaving for a rest takes its ties with it: the partners lose their
+// ends, while the note keeps its own so that coming back gives them again.
+void editorNotesAndRestsReleaseTies(LMImage& leaving)
+{
+    editorNotesAndRestsTieCarriers(leaving, [](LMNote& note) {
+        if (note.startsTie() && note.tiedTo() && note.tiedTo()->tiedFrom() == &note) {
+            note.tiedTo()->setTiedFrom(nullptr);
+            note.tiedTo()->setEndsTie(false);
+        }
+        if (note.endsTie() && note.tiedFrom() != nullptr && note.tiedFrom()->tiedTo().get() == &note) {
+            note.tiedFrom()->setTiedTo(nullptr);
+            note.tiedFrom()->setStartsTie(false);
+        }
+    });
+}
+
+// A note put back hands its partners their ends of the tie again.
+void editorNotesAndRestsRestoreTies(LMImage& arriving)
+{
+    editorNotesAndRestsTieCarriers(arriving, [](LMNote& note) {
+        if (note.startsTie() && note.tiedTo()) {
+            note.tiedTo()->setTiedFrom(&note);
+            note.tiedTo()->setEndsTie(true);
+        }
+        if (note.endsTie() && note.tiedFrom() != nullptr) {
+            note.tiedFrom()->setTiedTo(std::static_pointer_cast<LMNote>(note.shared_from_this()));
+            note.tiedFrom()->setStartsTie(true);
+        }
+    });
+}
+
 }  // namespace
 
 int32_t Editor::calcRestType(int32_t noteCode)
@@ -153,6 +198,8 @@ void Editor::replaceImageInScore(
             measure->addImage(newObject);
         }
     }
+    editorNotesAndRestsReleaseTies(*oldObject);
+    editorNotesAndRestsRestoreTies(*newObject);
     const BeamMember oldMember(oldObject.get());
     const BeamMember newMember(newObject.get());
     if (oldMember.isUsable() && newMember.isUsable() && oldMember.isBeamed() && oldMember.beam()) {

@@ -70,6 +70,16 @@ void Undoer::saveList(std::span<const std::shared_ptr<LMImage>> images)
     }
 }
 
+void Undoer::saveValueCode(const std::shared_ptr<LMImage>& image)
+{
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image || !record->addImageOnce(image))
+        return;
+    auto code = std::make_shared<LMImage>();
+    code->setRoutineCode(image->routineCode());
+    record->appendCopy(std::move(code));
+}
+
 void Undoer::saveVelocities(std::span<const std::shared_ptr<LMImage>> notes)
 {
     UndoRecord* record = undoObject();

@@ -100,6 +100,10 @@ TupletController::TupletController(HandOver handOver, FormNested formNested, QWi
     connect(m_transferNested, &QPushButton::clicked, this, &TupletController::transferNested);
     grid->addWidget(m_transferBase, 4, 1, 1, 2);
     grid->addWidget(m_transferNested, 4, 3, 1, 3);
+    m_formNestedButton = new QPushButton("Form Nested Tuplet");
+    m_formNestedButton->setEnabled(static_cast<bool>(m_formNested));
+    connect(m_formNestedButton, &QPushButton::clicked, this, &TupletController::formNestedTuplet);
+    grid->addWidget(m_formNestedButton, 5, 1, 1, 5);
     showTuplets();
 }
 

@@ -16,7 +16,8 @@ namespace tessarel {
 // time of, note value with step buttons), mirroring TupletCalculator. The two
 // hand-over buttons give a tuplet to the handler (the main score's tuplet
 // entry); the nested one is disabled while the total's note value is not one
-// the view can show.
+// the view can show. The form button hands the base and nested counts to the
+// editing service, which nests tuplets over the score's selection.
 class TupletController : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ public:
     QLabel* totalDurationOutlet() const { return m_totalDurationOutlet; }
     QPushButton* transferBaseButton() const { return m_transferBase; }
     QPushButton* transferNestedButton() const { return m_transferNested; }
+    QPushButton* formNestedButton() const { return m_formNestedButton; }
 
 private:
     void showTuplets();
@@ -68,6 +70,7 @@ private:
     QLabel* m_totalDurationOutlet = nullptr;
     QPushButton* m_transferBase = nullptr;
     QPushButton* m_transferNested = nullptr;
+    QPushButton* m_formNestedButton = nullptr;
 };
 
 }  // namespace tessarel

@@ -137,6 +137,27 @@ void commandsNothing(CommandsScore&)
 {
 }
 
+// Ties the note to the next one in both directions, as loading links them.
+void commandsTie(const std::shared_ptr<LMNote>& from, const std::shared_ptr<LMNote>& to)
+{
+    from->setTiedTo(to);
+    from->setStartsTie(true);
+    to->setTiedFrom(from.get());
+    to->setEndsTie(true);
+}
+
+// The two quarters of the first measure tied, and the last one tied over the
+// barline to the chord's middle note.
+void commandsTies(CommandsScore& s)
+{
+    commandsTie(s.quarter(2.0f), s.quarter(3.0f));
+}
+
+void commandsTiesIntoTheChord(CommandsScore& s)
+{
+    commandsTie(s.quarter(3.0f), s.chordNotes[1]);
+}
+
 void commandsGraces(CommandsScore& s)
 {
     s.grace(0, 1.5f, 3);
@@ -211,6 +232,26 @@ const std::vector<CommandCase>& commandCases()
         { "ConvertNotesInABeam", 3, commandsNothing,
             [](CommandsScore& s) {
                 s.select({ s.run[0], s.run[2] });
+                s.editor.editConvertNotes(s.score);
+            } },
+        { "ConvertTheNoteATieStartsFrom", 3, commandsTies,
+            [](CommandsScore& s) {
+                s.select({ s.quarter(2.0f) });
+                s.editor.editConvertNotes(s.score);
+            } },
+        { "ConvertTheNoteATieEndsOn", 3, commandsTies,
+            [](CommandsScore& s) {
+                s.select({ s.quarter(3.0f) });
+                s.editor.editConvertNotes(s.score);
+            } },
+        { "ConvertBothTiedNotesLastFirst", 3, commandsTies,
+            [](CommandsScore& s) {
+                s.select({ s.quarter(3.0f), s.quarter(2.0f) });
+                s.editor.editConvertNotes(s.score);
+            } },
+        { "ConvertAChordWithATiedMember", 3, commandsTiesIntoTheChord,
+            [](CommandsScore& s) {
+                s.select({ s.chordNotes[0] });
                 s.editor.editConvertNotes(s.score);
             } },
         { "RemoveAllRests", 5, [](CommandsScore& s) { s.restOf(312, 3, 0, 1.0f); },
@@ -499,6 +540,51 @@ TEST(EditorRhythmRests, ABeamedEighthTurnedIntoARestStaysInItsBeam)
     EXPECT_TRUE(s.measure(0, 0).holds(*old)) << "undo brings back the very note";
     EXPECT_EQ(s.beam->noteList()[1], old.get());
     EXPECT_TRUE(old->isBeamed());
+}
+
+// The partner left in the score holds no tie to a note that is not there, and
+// gets it back when the note does; a chord's member counts as its chord's.
+TEST(EditorRhythmRests, ANoteTurnedIntoARestTakesItsTiesWithItUntilUndone)
+{
+    struct Side {
+        const char* name;
+        bool convertTheStart;
+    };
+    for (const Side side : { Side { "start", true }, Side { "end", false } }) {
+        SCOPED_TRACE(side.name);
+        CommandsScore s;
+        commandsTies(s);
+        const std::shared_ptr<LMNote> from = s.quarter(2.0f);
+        const std::shared_ptr<LMNote> to = s.quarter(3.0f);
+        s.select({ side.convertTheStart ? from : to });
+        s.editor.editConvertNotes(s.score);
+        if (side.convertTheStart) {
+            EXPECT_FALSE(to->endsTie());
+            EXPECT_EQ(to->tiedFrom(), nullptr);
+        } else {
+            EXPECT_FALSE(from->startsTie());
+            EXPECT_EQ(from->tiedTo(), nullptr);
+        }
+        for (int round = 0; round < 2; ++round) {
+            s.undoer().undoLast();
+            EXPECT_TRUE(from->startsTie() && to->endsTie()) << "undo " << round;
+            EXPECT_EQ(from->tiedTo(), to);
+            EXPECT_EQ(to->tiedFrom(), from.get());
+            s.undoer().redoLast();
+            // Only the partner left in the score lets go; the note taken out keeps its end.
+            const bool partnerHolds = side.convertTheStart ? to->endsTie() : from->startsTie();
+            EXPECT_FALSE(partnerHolds) << "redo " << round;
+        }
+    }
+    CommandsScore s;
+    commandsTiesIntoTheChord(s);
+    const std::shared_ptr<LMNote> from = s.quarter(3.0f);
+    s.select({ s.chordNotes[2] });
+    s.editor.editConvertNotes(s.score);
+    EXPECT_FALSE(from->startsTie());
+    EXPECT_EQ(from->tiedTo(), nullptr);
+    s.undoer().undoLast();
+    EXPECT_EQ(from->tiedTo(), s.chordNotes[1]);
 }
 
 TEST(EditorRhythmRests, SeveralNotesOfOneChordGiveOneRest)

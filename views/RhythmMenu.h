@@ -1,0 +1,19 @@
+#pragma once
+
+class QMenu;
+
+namespace tessarel {
+
+class Controller;
+class ScoreWindow;
+
+// The Rhythm menu of a score window: the selection moved to another voice or
+// staff, gathered into a chord, its values halved or doubled, notes and rests
+// exchanged, rests and tuplets taken away, graphic notes made and unmade,
+// tuplet brackets straightened, and the tuplet panel shown. Each item makes
+// the window's score the main score, runs the controller's rhythm action (its
+// own undo step) and redraws the window. Items are enabled only while the
+// window has a score.
+void buildRhythmMenu(QMenu& menu, ScoreWindow& window, Controller& controller);
+
+}  // namespace tessarel
