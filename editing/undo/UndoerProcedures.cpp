@@ -413,14 +413,17 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         // end points by are kept by those kinds themselves.
         keepFormedChordStates();
         keepJoinedChordStates();
-        ImageTransfer::extractImages(*m_score, images);
-        dissolveFormedChords();
-        restoreJoinedChords(false);
+        // The entry beamed and grouped what its notes had made of the score
+        // (a chord they formed or joined): those states go back first, while
+        // the chords still stand as the entry left them.
         UndoRecord* record = undoObject();
         if (record != nullptr) {
             tradeKeptTupletLinks(*record);
             tradeKeptBeamStates(*record);
         }
+        ImageTransfer::extractImages(*m_score, images);
+        dissolveFormedChords();
+        restoreJoinedChords(false);
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
             ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());

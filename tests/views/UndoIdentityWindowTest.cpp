@@ -337,5 +337,43 @@ TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
     EXPECT_EQ(test::describeVoice(w.score()), "1 @0 note 0.5 4 beamed\n1 @0.5 note 0.5 5 beamed\n");
 }
 
+
+// Chords pasted over a beamed run, a note entered on into them: the entry
+// joins or beams notes the paste over placed, and redo gives them back as the
+// entry left them.
+TEST(UndoIdentityWindowTest, AnEntryAfterAPasteOverChordsRedoesAsItWasEntered)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
+                "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste",
+                "chord 4", "chord 3", "arrow >", "chord 4", "paste over"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "a note after a paste over"), 1);
+}
+
+// A cut, then a chord note and an accidental entered where it was, a rest and
+// a chord note after them, nudged by an arrow key.
+TEST(UndoIdentityWindowTest, AnArrowMoveAfterACutAndEntryRedoesAsItMoved)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"note 5v", "paste over", "accidental #", "delete", "chord 3", "delete", "select 6 0 6", "insert", "insert",
+                "text 9 15 0.5 12", "value e", "text 4 9 2.5 12", "arrow <", "rest", "paste over", "cut", "chord 3",
+                "accidental b", "rest", "chord 4"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
+}
+
+// A paste at the cursor, then an insert of the same copy after it, then a
+// delete of the selection the insert left.
+TEST(UndoIdentityWindowTest, ADeleteAfterAnInsertUndoesAsTheInsertLeftIt)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste over", "cursor 0 2 -1", "chord 3", "select 10 0.5 -4", "arrow <", "delete", "paste", "arrow >", "rest",
+                "delete", "value h", "delete", "paste", "note 3v", "cut", "value e3", "rest", "paste over", "cut", "arrow >",
+                "select 1 2.5 -2", "select 12 1.5 15", "paste", "insert"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a delete after an insert"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
