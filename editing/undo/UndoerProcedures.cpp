@@ -4,6 +4,8 @@
 #include <set>
 #include <cstdlib>
 
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
 #include "document/ProgramServices.h"
@@ -516,16 +518,42 @@ void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
     }
 }
 
+void Undoer::remeasureBeamGroupsOf(const ImageList& images)
+{
+    std::vector<const LMBeam*> measured;
+    for (const auto& image : images) {
+        if (!image)
+            continue;
+        LMImage* holder = image.get();
+        if (auto* note = dynamic_cast<LMNote*>(holder); note != nullptr && note->chord() != nullptr)
+            holder = note->chord();
+        const BeamMember member(holder);
+        if (!member.isUsable() || !member.isBeamed() || !member.beam())
+            continue;
+        const LMBeam* beam = member.beam().get();
+        if (std::find(measured.begin(), measured.end(), beam) != measured.end())
+            continue;
+        measured.push_back(beam);
+        for (LMImage* each : beam->noteList())
+            if (each != nullptr)
+                each->getExtendedEraseRect();
+    }
+}
+
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(
-        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
+    return runInFrame(images, [this, &images, &copies] {
+        tradeKeptChordStates([&] { repositionImagesWith(images, copies); });
+        remeasureBeamGroupsOf(images);
+    });
 }
 
 bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(
-        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
+    return runInFrame(images, [this, &images, &copies] {
+        tradeKeptChordStates([&] { repositionImagesWith(images, copies); });
+        remeasureBeamGroupsOf(images);
+    });
 }
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)

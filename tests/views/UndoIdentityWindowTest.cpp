@@ -357,9 +357,14 @@ TEST(UndoIdentityWindowTest, AnArrowMoveAfterACutAndEntryRedoesAsItMoved)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    const auto each = [&w](std::initializer_list<std::string> steps) {
+        for (const std::string& step : steps)
+            expectStepUndoesAndRedoes(w, [&w, &step] { play(w, {step}); }, step);
+    };
     play(w, {"note 5v", "paste over", "accidental #", "delete", "chord 3", "delete", "select 6 0 6", "insert", "insert",
-                "text 9 15 0.5 12", "value e", "text 4 9 2.5 12", "arrow <", "rest", "paste over", "cut", "chord 3",
-                "accidental b", "rest", "chord 4"});
+        "text 9 15 0.5 12", "value e", "text 4 9 2.5 12", "arrow <", "rest", "paste over", "cut", "chord 3", "accidental b",
+        "rest"});
+    each({"chord 4"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
 }
 
