@@ -19,6 +19,8 @@
 
 #include "interaction/tools/PageTools.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/measures/Measure.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "tests/views/SessionWindow.h"
@@ -368,16 +370,27 @@ TEST(UndoIdentityWindowTest, AnArrowMoveAfterACutAndEntryRedoesAsItMoved)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
 }
 
-// A paste at the cursor, then an insert of the same copy after it, then a
-// delete of the selection the insert left.
-TEST(UndoIdentityWindowTest, ADeleteAfterAnInsertUndoesAsTheInsertLeftIt)
+// A paste selects what it pasted; an insert at a cursor before it shifts
+// that music on as a copy, and what the shift took out lives on in its record
+// only. The selection keeps none of it, so a delete that follows takes
+// nothing that is out of the score (its undo would bring it back as well).
+TEST(UndoIdentityWindowTest, AnInsertLeavesNoShiftedObjectSelected)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
     play(w, {"paste over", "cursor 0 2 -1", "chord 3", "select 10 0.5 -4", "arrow <", "delete", "paste", "arrow >", "rest",
                 "delete", "value h", "delete", "paste", "note 3v", "cut", "value e3", "rest", "paste over", "cut", "arrow >",
-                "select 1 2.5 -2", "select 12 1.5 15", "paste", "insert"});
-    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a delete after an insert"), 1);
+                "select 1 2.5 -2", "select 12 1.5 15", "paste"});
+    ASSERT_FALSE(w.score().editList().empty());
+    play(w, {"insert"});
+    for (const auto& image : w.score().editList()) {
+        const LMImage* filed = image.get();
+        if (const auto* note = dynamic_cast<const LMNote*>(filed); note != nullptr && note->chord() != nullptr)
+            filed = note->chord();
+        const Measure* home = w.score().measureMaster().measureAt(filed->voiceNum(), filed->measureNum());
+        EXPECT_TRUE(home != nullptr && home->holds(*filed)) << "object " << image->imageID() << " is selected";
+    }
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a delete after an insert");
 }
 
 }  // namespace
