@@ -125,7 +125,9 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(UndoKind::cut, removed);
+    const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
+    Undoer::remeasureBeamGroups(beams);
     dropTakenFromSelection(moved, removed, score);
 
     PasteboardArchive::Decoded decoded = PasteboardArchive::decode(privateCopy, InsertPaste);
@@ -216,7 +218,9 @@ void EditorInsert::deleteFromTo(
     Editor::setEraseRectInScore(doomed, score);
     for (const auto& image : doomed)
         score.undoer().addNextImage(image);
+    const auto beams = Undoer::beamGroupsOf(doomed);
     ImageTransfer::extractImages(score, doomed);
+    Undoer::remeasureBeamGroups(beams);
     score.clearEditListAndUpdate();
 }
 

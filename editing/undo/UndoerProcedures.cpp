@@ -468,6 +468,11 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
         restoreJoinedChords(false);
+        // A rest a pasted note replaced comes back to its place.
+        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
+            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
+            setEraseRectInScore(record->removedList());
+        }
     });
 }
 
@@ -476,6 +481,10 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
     if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
         return exchangeImagesProc(images, copies);
     return runInFrame(images, [this] {
+        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
+            setEraseRectInScore(record->removedList());
+            ImageTransfer::extractImages(*m_score, record->removedList());
+        }
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
         settleFormedChords();
@@ -490,13 +499,18 @@ bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
         const ImageList putBack = rebuildChordsAndBeams();
         ImageTransfer::reinstateImages(*m_score, putBack);
         adjustNewImages(putBack);
+        remeasureBeamGroupsOf(putBack);
     });
 }
 
 bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+    return runInFrame(images, [this, &images] {
+        const auto beams = beamGroupsOf(images);
+        ImageTransfer::extractImages(*m_score, images);
+        remeasureBeamGroups(beams);
+    });
 }
 
 void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
@@ -518,9 +532,9 @@ void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
     }
 }
 
-void Undoer::remeasureBeamGroupsOf(const ImageList& images)
+std::vector<std::shared_ptr<LMBeam>> Undoer::beamGroupsOf(const ImageList& images)
 {
-    std::vector<const LMBeam*> measured;
+    std::vector<std::shared_ptr<LMBeam>> beams;
     for (const auto& image : images) {
         if (!image)
             continue;
@@ -530,14 +544,23 @@ void Undoer::remeasureBeamGroupsOf(const ImageList& images)
         const BeamMember member(holder);
         if (!member.isUsable() || !member.isBeamed() || !member.beam())
             continue;
-        const LMBeam* beam = member.beam().get();
-        if (std::find(measured.begin(), measured.end(), beam) != measured.end())
-            continue;
-        measured.push_back(beam);
+        if (std::find(beams.begin(), beams.end(), member.beam()) == beams.end())
+            beams.push_back(member.beam());
+    }
+    return beams;
+}
+
+void Undoer::remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& beams)
+{
+    for (const auto& beam : beams)
         for (LMImage* each : beam->noteList())
             if (each != nullptr)
                 each->getExtendedEraseRect();
-    }
+}
+
+void Undoer::remeasureBeamGroupsOf(const ImageList& images)
+{
+    remeasureBeamGroups(beamGroupsOf(images));
 }
 
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
@@ -570,7 +593,11 @@ bool Undoer::removeGClefProc(const ImageList& images, const ImageList& copies)
 bool Undoer::reinstateGClefProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+    return runInFrame(images, [this, &images] {
+        const auto beams = beamGroupsOf(images);
+        ImageTransfer::extractImages(*m_score, images);
+        remeasureBeamGroups(beams);
+    });
 }
 
 bool Undoer::exchangePedalProc(const ImageList& images, const ImageList& copies)

@@ -209,8 +209,22 @@ void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
 
 void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place)
 {
-    if (UndoRecord* record = undoObject())
-        record->addRemovedOnceFrom(image, place);
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image)
+        return;
+    // An object the change itself made and then took out again (a pasted rest
+    // a later pasted note replaced) is no part of what it leaves: neither
+    // undo nor redo puts it anywhere.
+    if (record->holdsImage(*image) && !record->exchangesImages()) {
+        ImageList kept;
+        kept.reserve(record->imageList().size());
+        for (const auto& each : record->imageList())
+            if (each.get() != image.get())
+                kept.push_back(each);
+        record->replaceImageList(std::move(kept));
+        return;
+    }
+    record->addRemovedOnceFrom(image, place);
 }
 
 void Undoer::addStructure(const std::shared_ptr<Archivable>& object)

@@ -393,5 +393,18 @@ TEST(UndoIdentityWindowTest, AnInsertLeavesNoShiftedObjectSelected)
     expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a delete after an insert");
 }
 
+
+// Chords pasted over and entered into, the music from the cursor on shifted by
+// an insert: undo gives back the chords, beams and ties the shift took.
+TEST(UndoIdentityWindowTest, AnInsertShiftingPastedChordsUndoesAsItFoundThem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
+                "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste",
+                "chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v", "cut", "cursor 0 1.5 2", "copy"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
+}
+
 }  // namespace
 }  // namespace tessarel
