@@ -371,6 +371,10 @@ void Undoer::giveChordState(LMChord& chord, const UndoRecord::ChordState& state)
         if (savedNote != nullptr && chord.hasMember(*member))
             member->setTieDirection(savedNote->tieDirection());
     }
+    // The main note is the member the given direction names, as when the
+    // state was taken: the chord's place follows it when it is placed again.
+    if (!chord.noteList().empty())
+        chord.setMainNote(chord.LMNote::direction() == 1 ? chord.noteList().back() : chord.noteList().front());
 }
 
 void Undoer::recordChordJoined(

@@ -406,5 +406,22 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingPastedChordsUndoesAsItFoundThem)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
 }
 
+
+// The same, with notes joining the pasted chords undone and redone one by
+// one before: each undo gives a chord back its state, and the chord's main
+// note is the member that state's stem direction names, so the insert's undo
+// places the chord where it stood.
+TEST(UndoIdentityWindowTest, AnInsertShiftingChordsWhoseJoinsWereUndoneUndoesAsItFoundThem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
+                "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste"});
+    for (const char* const step : {"chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v"})
+        expectStepUndoesAndRedoes(w, [&w, step] { play(w, {step}); }, step);
+    play(w, {"cut", "cursor 0 1.5 2", "copy"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
+}
+
 }  // namespace
 }  // namespace tessarel
