@@ -276,7 +276,9 @@ void EditorClipboard::removeSelection(ScoreView& score, int32_t kind, bool write
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(kind, removed);
+    const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
+    Undoer::remeasureBeamGroups(beams);
     score.clearEditListAndUpdate();
     Editor::setRedrawMeasuresInScore({}, score);
     score.setDirty(true);

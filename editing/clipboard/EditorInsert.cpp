@@ -125,7 +125,10 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
         if (image->routineCode() != RoutineCode::Tuplet)
             removed.push_back(image);
     score.undoer().recordRemovedImages(UndoKind::cut, removed);
+    const auto beams = Undoer::beamGroupsOf(removed);
     ImageTransfer::extractImages(score, removed);
+    Undoer::remeasureBeamGroups(beams);
+    dropTakenFromSelection(moved, removed, score);
 
     PasteboardArchive::Decoded decoded = PasteboardArchive::decode(privateCopy, InsertPaste);
     score.undoer().setUndoType(UndoKind::paste);
@@ -134,6 +137,28 @@ void EditorInsert::shiftAllImagesBy(const ImageList& list, float duration, Score
     const ImageList back = EditorPaste::prepareForPaste(std::move(decoded.images));
     m_paste.pasteImagesStartingAt(back, measure, staff, offset, score);
     Editor::setRedrawMeasuresInScore(EditorPaste::pastedObjects(score), score);
+}
+
+void EditorInsert::dropTakenFromSelection(const ImageList& moved, const ImageList& removed, ScoreView& score)
+{
+    // What the shift took out lives on in its cut record only (the score holds
+    // the pasted copies): a selection still naming it would have the next
+    // command change objects that are not in the score.
+    std::unordered_set<const LMImage*> taken;
+    for (const ImageList* list : {&moved, &removed}) {
+        for (const auto& image : *list) {
+            taken.insert(image.get());
+            if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+                for (const auto& member : chord->noteList())
+                    taken.insert(member.get());
+        }
+    }
+    ImageList kept;
+    for (const auto& image : score.editList())
+        if (image && !taken.contains(image.get()))
+            kept.push_back(image);
+    if (kept.size() != score.editList().size())
+        score.setEditList(std::move(kept));
 }
 
 void EditorInsert::deleteFromToExcept(
@@ -193,7 +218,9 @@ void EditorInsert::deleteFromTo(
     Editor::setEraseRectInScore(doomed, score);
     for (const auto& image : doomed)
         score.undoer().addNextImage(image);
+    const auto beams = Undoer::beamGroupsOf(doomed);
     ImageTransfer::extractImages(score, doomed);
+    Undoer::remeasureBeamGroups(beams);
     score.clearEditListAndUpdate();
 }
 

@@ -80,6 +80,9 @@ public:
     void clearShiftWithAll(float amount, ScoreView& score);
 
 private:
+    // The selection without the objects a shift took out (a chord's notes with it).
+    static void dropTakenFromSelection(const ImageList& moved, const ImageList& removed, ScoreView& score);
+
     Editor& m_editor;
     EditorClipboard& m_clipboard;
     EditorPaste& m_paste;

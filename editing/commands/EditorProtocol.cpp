@@ -160,6 +160,7 @@ void Editor::adjustMovedImages(const ImageList& list, ScoreView& score)
         if (image)
             adjustMovedImage(*image, score);
     }
+    Undoer::remeasureBeamGroupsOf(list);
     setRedrawMeasuresInScore(list, score);
 }
 

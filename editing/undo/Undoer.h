@@ -189,6 +189,15 @@ public:
     // placed change what they cover, and a redo measures them whole. So do
     // the earlier notes the entry beamed.
     void remeasureFilledImages() const;
+    // Every member of the beam groups the objects belong to (a chord's note
+    // through its chord) measures its area again: a beamed note's area covers
+    // its whole group, which moving one member changes.
+    static void remeasureBeamGroupsOf(const ImageList& images);
+    // The beam groups the objects belong to, each once: taken before objects
+    // leave the score, measured again once they are out (what stays of a
+    // group covers less).
+    static std::vector<std::shared_ptr<LMBeam>> beamGroupsOf(const ImageList& images);
+    static void remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& beams);
 
     // The layout buttons of layout mode, before their drag.
     void moveBeatButton(int32_t measure, int32_t beatMarker, float location);

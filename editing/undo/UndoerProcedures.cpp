@@ -4,6 +4,8 @@
 #include <set>
 #include <cstdlib>
 
+#include "model/beams/BeamMember.h"
+#include "model/beams/LMBeam.h"
 #include "model/beams/LMTuplet.h"
 #include "model/beams/TupletMember.h"
 #include "document/ProgramServices.h"
@@ -413,14 +415,17 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
         // end points by are kept by those kinds themselves.
         keepFormedChordStates();
         keepJoinedChordStates();
-        ImageTransfer::extractImages(*m_score, images);
-        dissolveFormedChords();
-        restoreJoinedChords(false);
+        // The entry beamed and grouped what its notes had made of the score
+        // (a chord they formed or joined): those states go back first, while
+        // the chords still stand as the entry left them.
         UndoRecord* record = undoObject();
         if (record != nullptr) {
             tradeKeptTupletLinks(*record);
             tradeKeptBeamStates(*record);
         }
+        ImageTransfer::extractImages(*m_score, images);
+        dissolveFormedChords();
+        restoreJoinedChords(false);
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
             ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
@@ -463,6 +468,11 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
         restoreJoinedChords(false);
+        // A rest a pasted note replaced comes back to its place.
+        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
+            ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
+            setEraseRectInScore(record->removedList());
+        }
     });
 }
 
@@ -471,6 +481,10 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
     if (const UndoRecord* record = undoObject(); record != nullptr && record->exchangesImages())
         return exchangeImagesProc(images, copies);
     return runInFrame(images, [this] {
+        if (const UndoRecord* record = undoObject(); record != nullptr && !record->removedList().empty()) {
+            setEraseRectInScore(record->removedList());
+            ImageTransfer::extractImages(*m_score, record->removedList());
+        }
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
         settleFormedChords();
@@ -485,13 +499,18 @@ bool Undoer::undoCutProc(const ImageList& images, const ImageList& copies)
         const ImageList putBack = rebuildChordsAndBeams();
         ImageTransfer::reinstateImages(*m_score, putBack);
         adjustNewImages(putBack);
+        remeasureBeamGroupsOf(putBack);
     });
 }
 
 bool Undoer::redoCutProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+    return runInFrame(images, [this, &images] {
+        const auto beams = beamGroupsOf(images);
+        ImageTransfer::extractImages(*m_score, images);
+        remeasureBeamGroups(beams);
+    });
 }
 
 void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
@@ -513,16 +532,51 @@ void Undoer::tradeKeptChordStates(const std::function<void()>& restore)
     }
 }
 
+std::vector<std::shared_ptr<LMBeam>> Undoer::beamGroupsOf(const ImageList& images)
+{
+    std::vector<std::shared_ptr<LMBeam>> beams;
+    for (const auto& image : images) {
+        if (!image)
+            continue;
+        LMImage* holder = image.get();
+        if (auto* note = dynamic_cast<LMNote*>(holder); note != nullptr && note->chord() != nullptr)
+            holder = note->chord();
+        const BeamMember member(holder);
+        if (!member.isUsable() || !member.isBeamed() || !member.beam())
+            continue;
+        if (std::find(beams.begin(), beams.end(), member.beam()) == beams.end())
+            beams.push_back(member.beam());
+    }
+    return beams;
+}
+
+void Undoer::remeasureBeamGroups(const std::vector<std::shared_ptr<LMBeam>>& beams)
+{
+    for (const auto& beam : beams)
+        for (LMImage* each : beam->noteList())
+            if (each != nullptr)
+                each->getExtendedEraseRect();
+}
+
+void Undoer::remeasureBeamGroupsOf(const ImageList& images)
+{
+    remeasureBeamGroups(beamGroupsOf(images));
+}
+
 bool Undoer::undoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(
-        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
+    return runInFrame(images, [this, &images, &copies] {
+        tradeKeptChordStates([&] { repositionImagesWith(images, copies); });
+        remeasureBeamGroupsOf(images);
+    });
 }
 
 bool Undoer::redoMoveProc(const ImageList& images, const ImageList& copies)
 {
-    return runInFrame(
-        images, [this, &images, &copies] { tradeKeptChordStates([&] { repositionImagesWith(images, copies); }); });
+    return runInFrame(images, [this, &images, &copies] {
+        tradeKeptChordStates([&] { repositionImagesWith(images, copies); });
+        remeasureBeamGroupsOf(images);
+    });
 }
 
 bool Undoer::undoChangeSizeProc(const ImageList& images, const ImageList& copies)
@@ -539,7 +593,11 @@ bool Undoer::removeGClefProc(const ImageList& images, const ImageList& copies)
 bool Undoer::reinstateGClefProc(const ImageList& images, const ImageList& copies)
 {
     (void)copies;
-    return runInFrame(images, [this, &images] { ImageTransfer::extractImages(*m_score, images); });
+    return runInFrame(images, [this, &images] {
+        const auto beams = beamGroupsOf(images);
+        ImageTransfer::extractImages(*m_score, images);
+        remeasureBeamGroups(beams);
+    });
 }
 
 bool Undoer::exchangePedalProc(const ImageList& images, const ImageList& copies)

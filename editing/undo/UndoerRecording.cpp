@@ -219,8 +219,22 @@ void Undoer::addNextImage(const std::shared_ptr<LMImage>& image)
 
 void Undoer::addRemovedImage(const std::shared_ptr<LMImage>& image, int32_t place)
 {
-    if (UndoRecord* record = undoObject())
-        record->addRemovedOnceFrom(image, place);
+    UndoRecord* record = undoObject();
+    if (record == nullptr || !image)
+        return;
+    // An object the change itself made and then took out again (a pasted rest
+    // a later pasted note replaced) is no part of what it leaves: neither
+    // undo nor redo puts it anywhere.
+    if (record->holdsImage(*image) && !record->exchangesImages()) {
+        ImageList kept;
+        kept.reserve(record->imageList().size());
+        for (const auto& each : record->imageList())
+            if (each.get() != image.get())
+                kept.push_back(each);
+        record->replaceImageList(std::move(kept));
+        return;
+    }
+    record->addRemovedOnceFrom(image, place);
 }
 
 void Undoer::addStructure(const std::shared_ptr<Archivable>& object)
@@ -367,6 +381,10 @@ void Undoer::giveChordState(LMChord& chord, const UndoRecord::ChordState& state)
         if (savedNote != nullptr && chord.hasMember(*member))
             member->setTieDirection(savedNote->tieDirection());
     }
+    // The main note is the member the given direction names, as when the
+    // state was taken: the chord's place follows it when it is placed again.
+    if (!chord.noteList().empty())
+        chord.setMainNote(chord.LMNote::direction() == 1 ? chord.noteList().back() : chord.noteList().front());
 }
 
 void Undoer::recordChordJoined(

@@ -266,7 +266,7 @@ TEST(RandomSessionWindowTest, UndoAndRedoOfEveryRoundGiveBackTheScoresBytes)
 {
     const int32_t rounds = sessionSetting("TESSAREL_SESSION_ROUNDS", 6);
     if (std::getenv("TESSAREL_SESSION_SEEDS") == nullptr) {
-        for (const uint64_t seed : {2u, 3u, 5u, 6u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 23u, 26u, 27u, 30u})
+        for (const uint64_t seed : {2u, 3u, 5u, 6u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 25u, 26u, 27u, 30u})
             runSession(seed, rounds);
         return;
     }

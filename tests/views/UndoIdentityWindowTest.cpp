@@ -19,6 +19,8 @@
 
 #include "interaction/tools/PageTools.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/measures/Measure.h"
+#include "model/notes/LMNote.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 #include "tests/views/SessionWindow.h"
@@ -335,6 +337,90 @@ TEST(UndoIdentityWindowTest, TheEntryBeamingAnEarlierNoteUndoesThatNotesBeam)
     play(w, {"cursor 1 0 4", "value e", "note 1^"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2^"}); }, "a second eighth"), 1);
     EXPECT_EQ(test::describeVoice(w.score()), "1 @0 note 0.5 4 beamed\n1 @0.5 note 0.5 5 beamed\n");
+}
+
+
+// Chords pasted over a beamed run, a note entered on into them: the entry
+// joins or beams notes the paste over placed, and redo gives them back as the
+// entry left them.
+TEST(UndoIdentityWindowTest, AnEntryAfterAPasteOverChordsRedoesAsItWasEntered)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
+                "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste",
+                "chord 4", "chord 3", "arrow >", "chord 4", "paste over"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"note 2v"}); }, "a note after a paste over"), 1);
+}
+
+// A cut, then a chord note and an accidental entered where it was, a rest and
+// a chord note after them, nudged by an arrow key.
+TEST(UndoIdentityWindowTest, AnArrowMoveAfterACutAndEntryRedoesAsItMoved)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const auto each = [&w](std::initializer_list<std::string> steps) {
+        for (const std::string& step : steps)
+            expectStepUndoesAndRedoes(w, [&w, &step] { play(w, {step}); }, step);
+    };
+    play(w, {"note 5v", "paste over", "accidental #", "delete", "chord 3", "delete", "select 6 0 6", "insert", "insert",
+        "text 9 15 0.5 12", "value e", "text 4 9 2.5 12", "arrow <", "rest", "paste over", "cut", "chord 3", "accidental b",
+        "rest"});
+    each({"chord 4"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow <"}); }, "a chord note nudged"), 1);
+}
+
+// A paste selects what it pasted; an insert at a cursor before it shifts
+// that music on as a copy, and what the shift took out lives on in its record
+// only. The selection keeps none of it, so a delete that follows takes
+// nothing that is out of the score (its undo would bring it back as well).
+TEST(UndoIdentityWindowTest, AnInsertLeavesNoShiftedObjectSelected)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste over", "cursor 0 2 -1", "chord 3", "select 10 0.5 -4", "arrow <", "delete", "paste", "arrow >", "rest",
+                "delete", "value h", "delete", "paste", "note 3v", "cut", "value e3", "rest", "paste over", "cut", "arrow >",
+                "select 1 2.5 -2", "select 12 1.5 15", "paste"});
+    ASSERT_FALSE(w.score().editList().empty());
+    play(w, {"insert"});
+    for (const auto& image : w.score().editList()) {
+        const LMImage* filed = image.get();
+        if (const auto* note = dynamic_cast<const LMNote*>(filed); note != nullptr && note->chord() != nullptr)
+            filed = note->chord();
+        const Measure* home = w.score().measureMaster().measureAt(filed->voiceNum(), filed->measureNum());
+        EXPECT_TRUE(home != nullptr && home->holds(*filed)) << "object " << image->imageID() << " is selected";
+    }
+    expectStepUndoesAndRedoes(w, [&w] { play(w, {"delete"}); }, "a delete after an insert");
+}
+
+
+// Chords pasted over and entered into, the music from the cursor on shifted by
+// an insert: undo gives back the chords, beams and ties the shift took.
+TEST(UndoIdentityWindowTest, AnInsertShiftingPastedChordsUndoesAsItFoundThem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
+                "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste",
+                "chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v", "cut", "cursor 0 1.5 2", "copy"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
+}
+
+
+// The same, with notes joining the pasted chords undone and redone one by
+// one before: each undo gives a chord back its state, and the chord's main
+// note is the member that state's stem direction names, so the insert's undo
+// places the chord where it stood.
+TEST(UndoIdentityWindowTest, AnInsertShiftingChordsWhoseJoinsWereUndoneUndoesAsItFoundThem)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
+                "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste"});
+    for (const char* const step : {"chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v"})
+        expectStepUndoesAndRedoes(w, [&w, step] { play(w, {step}); }, step);
+    play(w, {"cut", "cursor 0 1.5 2", "copy"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
 }
 
 }  // namespace
