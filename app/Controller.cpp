@@ -6,6 +6,7 @@
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
 #include "app/PartActions.h"
+#include "app/SpecialNotationActions.h"
 #include "app/FileDialogs.h"
 #include "document/ScoreSetupCopy.h"
 #include "document/ScoreView.h"
@@ -279,6 +280,13 @@ PartActions& Controller::partActions()
     if (!m_partActions)
         m_partActions = std::make_unique<PartActions>(*this, *m_documents);
     return *m_partActions;
+}
+
+SpecialNotationActions& Controller::specialNotationActions()
+{
+    if (!m_specialNotationActions)
+        m_specialNotationActions = std::make_unique<SpecialNotationActions>(*this);
+    return *m_specialNotationActions;
 }
 
 ScoreView& Controller::presentPart(ScoreView& part)

@@ -29,6 +29,7 @@ class DocumentController;
 class Drawer;
 class Extracter;
 class PartActions;
+class SpecialNotationActions;
 class FileDialogs;
 class FontFinder;
 class QuickScoreController;
@@ -160,6 +161,10 @@ public:
     Extracter& extracter();
     // The brace, measure-rest and voice clean-up actions on the main score.
     PartActions& partActions();
+    // The special-notation actions: Tolvek palette, conversions, pitch map,
+    // notation switches, and the dulcimer, guitar and lute panels.
+    SpecialNotationActions& specialNotationActions();
+    ShellHost* shellHost() const { return m_host; }
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -652,6 +657,7 @@ private:
     StaffSpacingTable m_staffSpacing;
     std::unique_ptr<Extracter> m_extracter;
     std::unique_ptr<PartActions> m_partActions;
+    std::unique_ptr<SpecialNotationActions> m_specialNotationActions;
 };
 
 }  // namespace tessarel

@@ -36,6 +36,10 @@ enum class ShellPanel {
     // The part clean-up panel: which note of each chord stays, and the voice
     // and staff-transfer commands.
     PartCleanup,
+    // The tablature entry panels: dulcimer, guitar and lute.
+    DulcimerPanel,
+    GuitarPanel,
+    LutePanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it
