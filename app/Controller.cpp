@@ -8,6 +8,7 @@
 #include "app/PartActions.h"
 #include "app/EntryStateActions.h"
 #include "app/NotationActions.h"
+#include "app/SpecialNotationActions.h"
 #include "app/FileDialogs.h"
 #include "document/ScoreSetupCopy.h"
 #include "document/ScoreView.h"
@@ -302,6 +303,13 @@ void Controller::flashError()
     entryState().flashError();
     if (m_host)
         m_host->showErrorIndicator(true);
+}
+
+SpecialNotationActions& Controller::specialNotationActions()
+{
+    if (!m_specialNotationActions)
+        m_specialNotationActions = std::make_unique<SpecialNotationActions>(*this);
+    return *m_specialNotationActions;
 }
 
 ScoreView& Controller::presentPart(ScoreView& part)

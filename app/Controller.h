@@ -32,6 +32,7 @@ class NotationActions;
 class Drawer;
 class Extracter;
 class PartActions;
+class SpecialNotationActions;
 class FileDialogs;
 class FontFinder;
 class QuickScoreController;
@@ -171,6 +172,10 @@ public:
     // The error indicator lit (the window side is told); the relinking of
     // beams, slurs and tuplets calls it through the score.
     void flashError() override;
+    // The special-notation actions: Tolvek palette, conversions, pitch map,
+    // notation switches, and the dulcimer, guitar and lute panels.
+    SpecialNotationActions& specialNotationActions();
+    ShellHost* shellHost() const { return m_host; }
 
     // ---- New scores from instruments (ControllerQuickScore.cpp) ----
     // The assistant, made with its page preview on first request and kept until a
@@ -662,6 +667,7 @@ private:
     std::unique_ptr<PartActions> m_partActions;
     std::unique_ptr<NotationActions> m_notationActions;
     std::unique_ptr<EntryStateActions> m_entryState;
+    std::unique_ptr<SpecialNotationActions> m_specialNotationActions;
 };
 
 }  // namespace tessarel

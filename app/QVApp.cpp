@@ -27,6 +27,7 @@
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
 #include "app/PartActions.h"
+#include "app/SpecialNotationActions.h"
 #include "document/files/Autosave.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
@@ -75,6 +76,8 @@
 #include "views/panels/ErrorCheckPanel.h"
 #include "views/panels/ExtractPanel.h"
 #include "views/panels/PartCleanupPanel.h"
+#include "views/panels/LutePanel.h"
+#include "views/panels/TablaturePanel.h"
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MidiSetupPanel.h"
 #include "views/panels/TextLibraryPanel.h"
@@ -689,6 +692,40 @@ void QVApp::registerPanels()
                 if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                     window->refresh();
             }));
+    });
+    // The tablature entry panels hand their controls' values to the
+    // special-notation actions on the main score.
+    const auto tablaturePanel = [this](TablaturePanel::Instrument instrument) {
+        SpecialNotationActions& actions = m_controller->specialNotationActions();
+        const bool dulcimer = instrument == TablaturePanel::Instrument::Dulcimer;
+        TablaturePanel::Handlers handlers;
+        handlers.fret = [&actions](TablaturePanel::Instrument kind, const TablatureControls::Click& click,
+                            const std::array<int32_t, 6>& tunings) {
+            kind == TablaturePanel::Instrument::Dulcimer ? actions.dulcimerEvent(click, tunings)
+                                                         : actions.guitarEvent(click, tunings);
+        };
+        handlers.rhythm = [&actions, dulcimer](int32_t tag) {
+            dulcimer ? actions.setDulcimerRhythm(tag) : actions.setGuitarRhythm(tag);
+        };
+        handlers.slur = [&actions, dulcimer](int32_t stem) {
+            dulcimer ? actions.tabFormSlur(stem) : actions.guitarFormSlur(stem);
+        };
+        handlers.tie = [&actions, dulcimer](int32_t stem) {
+            dulcimer ? actions.tabFormTie(stem) : actions.guitarFormTie(stem);
+        };
+        handlers.refocus = [this] { m_controller->activateMainWindow(); };
+        return static_cast<QWidget*>(new TablaturePanel(instrument, std::move(handlers)));
+    };
+    m_panels->registerPanel(
+        ShellPanel::DulcimerPanel, [tablaturePanel] { return tablaturePanel(TablaturePanel::Instrument::Dulcimer); });
+    m_panels->registerPanel(
+        ShellPanel::GuitarPanel, [tablaturePanel] { return tablaturePanel(TablaturePanel::Instrument::Guitar); });
+    // Entering a lute letter is object entry's; the panel keeps its tunings
+    // in the preferences and moves the cursor.
+    m_panels->registerPanel(ShellPanel::LutePanel, [this] {
+        LutePanel::Handlers handlers;
+        handlers.refocus = [this] { m_controller->activateMainWindow(); };
+        return static_cast<QWidget*>(new LutePanel(m_controller->getPreferences(), std::move(handlers)));
     });
 }
 

@@ -39,6 +39,10 @@ enum class ShellPanel {
     // The tuplet calculator: a tuplet nested in another as one, handed to the
     // score's tuplet entry or formed over the selection.
     TupletPanel,
+    // The tablature entry panels: dulcimer, guitar and lute.
+    DulcimerPanel,
+    GuitarPanel,
+    LutePanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

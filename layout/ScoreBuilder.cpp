@@ -104,6 +104,29 @@ bool ScoreBuilder::replicateMeasuresTo(float position)
     return true;
 }
 
+void ScoreBuilder::dropMeasuresFrom(float position)
+{
+    if (!std::isfinite(position))
+        return;
+    // Positions are sums of single-precision lengths.
+    constexpr float tolerance = 1e-3f;
+    std::size_t kept = m_measureArray.size();
+    while (kept > 1 && m_measureArray[kept - 1]->beatPosStart() >= position - tolerance)
+        --kept;
+    if (kept == m_measureArray.size())
+        return;
+    m_measureArray.resize(kept);
+    const auto dropStarts = [kept](auto& list, int32_t& counter) {
+        while (counter > 0 && describes(list, counter - 1)
+            && list[size_t(counter - 1)].startingMeasure() >= static_cast<int32_t>(kept)) {
+            list.erase(list.begin() + (counter - 1));
+            --counter;
+        }
+    };
+    dropStarts(m_systemStartArray, m_systemCounter);
+    dropStarts(m_pageStartArray, m_pageCounter);
+}
+
 MeasureBuilder* ScoreBuilder::findMeasureBuilderBeginning(float position)
 {
     if (!acceptPosition(position, "measure lookup"))

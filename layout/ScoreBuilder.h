@@ -110,6 +110,10 @@ public:
     MeasureBuilder* findMeasureBuilderBeginningIfExists(float position);
     // False when the growth was refused.
     bool replicateMeasuresTo(float position);
+    // The measures beginning at or after a position (the end of the music)
+    // taken off, the first always kept, with the system and page starts they
+    // began: a signature or mark after the last note opens no measure.
+    void dropMeasuresFrom(float position);
     int32_t getPageStartingAt(float position);
     int32_t getSystemStartingAt(float position);
     void createPageStruct();

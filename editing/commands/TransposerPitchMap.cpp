@@ -10,6 +10,7 @@
 #include "editing/commands/Editor.h"
 #include "editing/commands/Transposer.h"
 #include "editing/undo/UndoKind.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/beams/BeamMember.h"
 #include "model/beams/LMBeam.h"
@@ -100,6 +101,24 @@ std::vector<std::shared_ptr<LMImage>> transposerPitchMapRecorded(
     return recorded;
 }
 
+// A moved member measures its chord again (extent, stem, members' shifts and
+// tie sides); each step of the record gives the chord's state of its side back.
+void transposerPitchMapKeepChords(const std::vector<std::shared_ptr<LMImage>>& recorded, Undoer& undoer)
+{
+    UndoRecord* record = undoer.undoObject();
+    if (record == nullptr)
+        return;
+    std::set<const LMChord*> kept;
+    for (const auto& image : recorded) {
+        const LMNote* note = transposerPitchMapNote(image);
+        auto* chord = note != nullptr ? dynamic_cast<LMChord*>(note->chord()) : nullptr;
+        if (chord == nullptr || !kept.insert(chord).second)
+            continue;
+        record->keepChordState(
+            {std::static_pointer_cast<LMChord>(chord->shared_from_this()), Undoer::chordStateOf(*chord)});
+    }
+}
+
 }  // namespace
 
 Transposer::PitchClassList Transposer::emptyMap()
@@ -163,7 +182,9 @@ bool Transposer::doPitchMap(std::string_view from, std::string_view to, const Di
     Undoer& undoer = score.undoer();
     undoer.setUndoType(UndoKind::imageMoved);
     undoer.emptyCopyList();
-    undoer.saveList(transposerPitchMapRecorded(list, score));
+    const std::vector<std::shared_ptr<LMImage>> recorded = transposerPitchMapRecorded(list, score);
+    undoer.saveList(recorded);
+    transposerPitchMapKeepChords(recorded, undoer);
     Editor::setEraseRectInScore(list, score);
     for (const auto& image : list) {
         LMNote* note = transposerPitchMapNote(image);

@@ -41,11 +41,17 @@ void undoKindsCopyAccidental(const LMImage& source, LMImage& target)
     auto* to = dynamic_cast<LMNote*>(&target);
     if (to == nullptr)
         return;
-    to->setAccOn(from.accOn());
+    // The code first: setting code 0 hides the sign, and a natural is code 0
+    // shown, which the shown flag after it gives back.
     to->setAccidental(from.accidental());
+    to->setAccOn(from.accOn());
     to->setKeyNote(from.keyNote());
     to->setAccForce(from.accForce());
     to->setAccPos(from.accPos());
+    // A pitch move turns a lone note's stem and with it the side its tie takes;
+    // a chord's members take theirs from the chord's kept state.
+    if (!isAChord(source.routineCode()) && from.chord() == nullptr)
+        to->setTieDirection(from.tieDirection());
 }
 
 // The extended-note panel records its parameter changes as moves: the data

@@ -214,6 +214,9 @@ std::unique_ptr<ScoreView> GuidoConverter::importScore(
     m_scoreBuilder.createClefData();
     describeMeasures();
     runPass(text, GmnParser::Signatures);
+    // A voice's last tag may stand after its last note, where it asked for a
+    // measure the music never fills.
+    m_scoreBuilder.dropMeasuresFrom(static_cast<float>(state.extent));
     loadFinalData();
     if (m_budget.exceeded) {
         if (error != nullptr)

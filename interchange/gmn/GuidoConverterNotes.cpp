@@ -10,6 +10,7 @@
 #include "document/ScoreView.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/Pitch.h"
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 
@@ -30,6 +31,20 @@ int32_t guidoClefBase(int32_t clef)
     if (clef >= 320 && clef <= 329)
         return table[static_cast<std::size_t>(clef - 311)];
     return 37;
+}
+
+// The quarter-tone code of a note's written accidental with an alteration in
+// force added (the semitones of its sign plus the quarter tone left over),
+// or the sign itself when the sum is no quarter tone a code holds.
+int32_t guidoQuarterToneCode(int32_t accidentals, float alter)
+{
+    const float total = static_cast<float>(accidentals) + alter;
+    // Codes 4 to 7 alter by -1.5, -0.5, 0.5 and 1.5 semitones.
+    constexpr std::array<float, 4> quarterTones {-1.5f, -0.5f, 0.5f, 1.5f};
+    for (std::size_t k = 0; k < quarterTones.size(); ++k)
+        if (std::fabs(total - quarterTones[k]) < 0.01f)
+            return static_cast<int32_t>(k) + 4;
+    return accidentals;
 }
 
 bool guidoPlainDenominator(int64_t den)
@@ -162,7 +177,10 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     note->setImageID(score.nextID());
     note->setQVScore(&score);
     note->setTiedToID(-1);
-    note->setAccidental(accidentals);
+    // A quarter tone in force (an alter range) joins the written sign; the key
+    // is its semitone part, as the note itself counts it.
+    const int32_t written = guidoQuarterToneCode(accidentals, state.alterInterval);
+    note->setAccidental(written);
     const GuidoImportState::NoteFormat& format = state.currentNoteFormat;
     if (format.headType != 0)
         note->setHeadType(format.headType);
@@ -175,7 +193,7 @@ std::shared_ptr<LMNote> GuidoConverter::buildNote(Chooser::NoteData& data, int32
     note->setBeatPos(note->pasteOffset());
     const int32_t key = static_cast<int32_t>(k);
     const int32_t steps = (key / 12) * 7 + guidoStepArray[static_cast<std::size_t>(key % 12)] - guidoClefBase(clef);
-    note->setKeyNote(key + accidentals - state.octaveShift);
+    note->setKeyNote(key + pitchFromAccidental(written) - state.octaveShift);
     if (state.octaveShift != 0)
         note->addTransInterval(state.octaveShift);
     switch (state.octaveShift) {

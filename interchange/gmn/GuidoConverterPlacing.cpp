@@ -222,6 +222,35 @@ void guidoPlaceGraces(const GuidoImageList& graces, const GuidoPasteOrigin& orig
         paste.exactPasteImagesInScore(beforeFirstNotes, score);
 }
 
+// Marks, texts and signs standing after the last note of the music (a voice's
+// last tag after its last note): the exact paste would put them at the start
+// of a measure after the last, which the music never fills. They stay in the
+// last measure, at its end.
+GuidoImageList guidoSetTrailingAside(const GuidoImageList& others, double extent, GuidoImageList& trailing)
+{
+    GuidoImageList kept;
+    kept.reserve(others.size());
+    for (const auto& image : others) {
+        const bool after = image && !isAnyNoteOrRest(image->routineCode())
+            && static_cast<double>(image->pasteOffset()) >= extent - 1e-3;
+        (after ? trailing : kept).push_back(image);
+    }
+    return kept;
+}
+
+void guidoPlaceTrailing(const GuidoImageList& trailing, const GuidoPasteOrigin& origin, Editor& editor,
+    EditorPaste& paste, ScoreView& score)
+{
+    const int32_t last = score.measureMaster().measureCount() - 1;
+    if (last < 0)
+        return;
+    const float start = editor.calcDurFromToInScore(0, 0.0f, last, 0.0f, score);
+    const int32_t staffShift = score.staffNumber();
+    for (const auto& image : trailing)
+        paste.directInsertImageAtOnInScore(
+            image, last, image->saveStaffNum() + staffShift, image->pasteOffset() + origin.offset - start, score);
+}
+
 }  // namespace
 
 bool GuidoConverter::isAnyNote(int32_t code)
@@ -340,11 +369,16 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             chorded.reserve(state.guidoList.size());
             EditorPaste::buildChords(state.guidoList, chorded);
             GuidoImageList graces;
-            const GuidoImageList others = guidoSetGracesAside(chorded, state, graces);
+            GuidoImageList trailing;
+            GuidoImageList others = guidoSetGracesAside(chorded, state, graces);
+            // A paste lands where the cursor stands, inside music that goes on.
+            if (!state.guidoType)
+                others = guidoSetTrailingAside(others, state.extent, trailing);
             const GuidoPasteOrigin origin = guidoPasteOrigin(score);
             const EditorPaste::Outcome outcome = paste.exactPasteImagesInScore(others, score);
             placed = outcome.pasted;
             guidoPlaceGraces(graces, origin, state, editor, paste, score);
+            guidoPlaceTrailing(trailing, origin, editor, paste, score);
             // A chord was built before its notes stood on a staff, in the order
             // the text gave them: it takes its members' order, main note and
             // sides again from where they now stand.

@@ -288,13 +288,14 @@ float TXML2GuidoVisitor::measureBeatPos(long measure) const
 
 void TXML2GuidoVisitor::measurend(const MxmlNode& measure)
 {
-    if (fCurrentMeter.getNumerator() == 0)
+    if (fUnmeasured)
         return;
     const long m = fMeasureNum;
     // The voice's time and the meter's, in whole notes: a measure that
-    // changes its divisions still adds up.
+    // changes its divisions still adds up. A part that never gives a time
+    // counts in the meter's default, 4/4, as the GMN reader does.
     const TRational g = measureDuration(measure, fTargetVoice == 0 ? -1 : fTargetVoice);
-    const TRational h = fCurrentMeter.reduced();
+    const TRational h = fCurrentMeter.getNumerator() == 0 ? TRational(1, 1) : fCurrentMeter.reduced();
     if (fVoiceCount == 1) {
         if (fMeasureMeters.size() < static_cast<std::size_t>(m)) {
             fMeasureMeters.resize(static_cast<std::size_t>(m), TRational(0, 1));

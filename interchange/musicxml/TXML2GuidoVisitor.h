@@ -209,6 +209,9 @@ public:
     int fStemDirection = -1;
     long fOpenNoteTags = 0;
     TRational fCurrentMeter {0, 1};
+    // A time without beats (senza misura) was given: its measures keep no
+    // meter, where a part that gives no time counts in the default.
+    bool fUnmeasured = false;
     TPartSummary* fCurrentPartSummary = nullptr;
     bool fInGrace = false;
     bool fInChord = false;

@@ -96,6 +96,7 @@ void TXML2GuidoVisitor::visitTime(const MxmlNode& time)
         pairs.emplace_back(beats, beatType);
     }
     const std::string symbol = time.attribute("symbol");
+    fUnmeasured = pairs.empty();
     if (pairs.empty()) {
         addParam(newGuidoParam(std::string(), true));
     } else {

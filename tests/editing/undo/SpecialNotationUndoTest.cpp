@@ -365,6 +365,16 @@ void PrintTo(const SpecialCase& row, std::ostream* out)
 }
 
 void specialNothing(SpecialScore&) {}
+// The first measure's notes, the beamed run first, and the chord's members.
+SpecialList specialMapped(SpecialScore& t)
+{
+    SpecialList notes(t.s.run.begin(), t.s.run.end());
+    for (const auto& image : t.s.measure(0, 0).noteList())
+        if (std::find(notes.begin(), notes.end(), image) == notes.end())
+            notes.push_back(image);
+    notes.insert(notes.end(), t.s.chordNotes.begin(), t.s.chordNotes.end());
+    return notes;
+}
 // Every note's accidental decided against its measure and every chord laid out,
 // as entry leaves them, so that what a pitch change recomputes around a note
 // was computed before too.
@@ -411,10 +421,10 @@ const std::vector<SpecialCase>& specialCases()
             [](SpecialScore& t) {
                 Transposer::DirectionRow directions {};
                 directions.fill(1);
-                // Chord members are left out: the move record's undo gives a
-                // chord member the tie side of its own stem, not the chord's.
-                SpecialList notes(t.s.run.begin(), t.s.run.end());
-                Transposer().doPitchMap("0 t 4 b", "1 9 3 t", directions, notes, t.s.score);
+                // G down to F sharp shows a natural on the F after it, which
+                // is not moved; the quarter B turns its stem, and the chord's
+                // top note is measured in its chord again.
+                Transposer().doPitchMap("0 7 t 4 b", "1 6 9 3 t", directions, specialMapped(t), t.s.score);
             }},
         {"ToAncient", UndoKind::deleteImages, specialNothing,
             [](SpecialScore& t) {
@@ -483,6 +493,30 @@ TEST_P(SpecialNotationUndo, UndoGivesBackTheBytesBeforeAndRedoTheBytesAfter)
 
 INSTANTIATE_TEST_SUITE_P(Commands, SpecialNotationUndo, testing::ValuesIn(specialCases()),
     [](const testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
+
+// A natural is code 0 shown: the move record's exchange must carry the shown
+// flag of a note it did not move, or the redo hides the natural again.
+TEST(SpecialPitchMap, RedoShowsTheNaturalTheMapShowedOnANeighbour)
+{
+    SpecialScore t;
+    specialSettledAccidentals(t);
+    auto& f = static_cast<LMNote&>(*t.s.measure(0, 0).noteList().back());
+    ASSERT_EQ(f.keyNote(), 65);
+    ASSERT_FALSE(f.accOn());
+    Transposer::DirectionRow directions {};
+    directions.fill(1);
+    ASSERT_TRUE(Transposer().doPitchMap("7", "6", directions, {t.s.run[0]}, t.s.score));
+    ASSERT_EQ(t.s.run[0]->keyNote(), 66);
+    EXPECT_EQ(f.accidental(), 0);
+    EXPECT_TRUE(f.accOn()) << "F after F sharp shows its natural";
+    for (int round = 0; round < 2; ++round) {
+        t.s.undoer().undoLast();
+        EXPECT_FALSE(f.accOn()) << "undo " << round;
+        t.s.undoer().redoLast();
+        EXPECT_EQ(f.accidental(), 0) << "redo " << round;
+        EXPECT_TRUE(f.accOn()) << "redo " << round;
+    }
+}
 
 }  // namespace
 }  // namespace tessarel

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/signs/LMArticulation.h"
+#include "model/signs/LMDynamics.h"
 #include "model/signs/LMFermata.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 namespace {
@@ -162,6 +165,53 @@ TEST(GuidoMeters, BarlinesAndBeatAdjustment)
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_NEAR(notes[2]->pasteOffset(), 8.0f, 1e-5f);
     EXPECT_NEAR(drift.converter.state().masterBeatAdjuster, 0.02f, 1e-6f);
+}
+
+// A voice's last tags after its last note (a signature, a barline, a mark, a
+// text, a break) open no measure the music never fills; the marks and texts
+// stay in the last measure. A full second measure, a rest in it, or a longer
+// voice keep theirs.
+TEST(GuidoMeters, TagsAfterTheLastNoteOpenNoMeasure)
+{
+    struct Row {
+        const char* text;
+        int32_t measures;
+        // What stays in the last measure: nothing checked, a text or a dynamic.
+        enum { none, aText, aDynamic } kept;
+    };
+    const Row rows[] = {
+        {"[ \\meter<\"4/4\"> c1/4 d e f ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\bar ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\key<2> ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\clef<\"bass\"> ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\meter<\"3/4\"> ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\bar \\key<2> ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\newSystem ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\newPage ]", 1, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\text<\"fine\"> ]", 1, Row::aText},
+        {"[ \\meter<\"4/4\"> c1/4 d e f \\i<\"ff\"> ]", 1, Row::aDynamic},
+        {"[ \\meter<\"3/4\"> c1/4 d e f \\key<2> ]", 2, Row::none},
+        {"[ \\meter<\"4/4\"> c1/4 d e f _/1 \\key<2> ]", 2, Row::none},
+        {"{ [ c1/4 d e f \\key<2> ], [ c0/1 d/2 \\i<\"p\"> ] }", 2, Row::none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        MeasureImport imported(row.text);
+        ASSERT_TRUE(imported.score) << imported.error.text();
+        const MeasureMaster& store = imported.score->measureMaster();
+        EXPECT_EQ(store.measureCount(), row.measures);
+        EXPECT_EQ(static_cast<int32_t>(imported.layout().measureArray().size()), row.measures);
+        if (row.kept == Row::none)
+            continue;
+        const Measure* last = store.measureAt(0, row.measures - 1);
+        ASSERT_NE(last, nullptr);
+        const bool found = std::any_of(last->noteList().begin(), last->noteList().end(),
+            [&row](const auto& image) {
+                return row.kept == Row::aText ? dynamic_cast<const LMText*>(image.get()) != nullptr
+                                             : dynamic_cast<const LMDynamics*>(image.get()) != nullptr;
+            });
+        EXPECT_TRUE(found) << "the mark stays in the last measure";
+    }
 }
 
 TEST(GuidoMeters, Voltas)

@@ -25,6 +25,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
+#include "model/notes/Pitch.h"
 
 namespace tessarel {
 namespace {
@@ -143,35 +144,55 @@ std::string differences(std::vector<std::string> ours, std::vector<std::string> 
 }
 
 // Files of the groups that must agree whose differences lie outside the
-// conversion, each with the reason; a file that disagrees and is not here
-// fails, and one here that comes to agree is reported, so the list shrinks.
+// conversion, each with who reads the file right and why; a file that
+// disagrees and is not here fails, and one here that comes to agree is
+// reported, so the list shrinks.
+enum class RightReading { import, museScore };
 struct KnownDifference {
     const char* file;
+    RightReading right;
     const char* reason;
 };
 const KnownDifference knownDifferences[] = {
     // "The alter element represents chromatic alteration in number of
     // semitones ... Decimal values like 0.5 (quarter tone sharp) are used for
-    // microtones": C4 altered by -1.5 sounds 1.5 semitones below 60 and F4
-    // by 1.5 above 65. The import writes the flat or sharp and the quarter
-    // tone left over (59 and 66, a quarter tone away); MuseScore keeps the
-    // natural of every alteration of 1.5 (60 and 65), a semitone and a half off.
-    {"01d-Pitches-Microtones.xml", "MuseScore drops alterations of 1.5 semitones, keeping the natural"},
-    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", "MuseScore drops alterations of 1.5 semitones, as in 01d"},
-    {"03ab-Rhythm-Durations.xml",
+    // microtones": C4 altered by -1.5 sounds 1.5 semitones below 60, F4 by
+    // 1.5 above 65. The import keeps each quarter tone in the note's
+    // accidental (codes 4 to 7, three-quarter flat to three-quarter sharp;
+    // MicrotonesKeepTheirAlterationInSemitones checks every note) and keys
+    // the note by the semitone its accidental holds: C three-quarter flat is
+    // 59, D quarter flat 61, E quarter sharp 65, F three-quarter sharp 66.
+    // MuseScore's list keys each by its natural (60, 62, 64, 65): it drops
+    // every alteration of 1.5 and lists those of 0.5 unaltered.
+    {"01d-Pitches-Microtones.xml", RightReading::import,
+        "quarter tones kept: MuseScore keys every microtone by its natural and drops alterations of 1.5"},
+    {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml", RightReading::import,
+        "quarter tones kept, as in 01d"},
+    // Our limitation, not MuseScore's: the model cannot hold the measure.
+    {"03ab-Rhythm-Durations.xml", RightReading::museScore,
         "a measure counts beats of a 32nd at the shortest: one of 2/64 lasts two quarters, and later notes fall into it"},
-    {"21e-Chords-PickupMeasures.xml", "no time signature: no bars are written; MuseScore takes 4/4"},
     // Measure 2 holds four quarters under <time-modification> 4:2, each of
     // <duration> 42 at 84 divisions: "the duration in divisions" makes each
     // half a quarter, as the notes' onsets 2, 2.5, 3 and 3.5 in MuseScore's
-    // own list say, while that list gives each a length of 1.
-    {"23a-Tuplets.xml", "MuseScore lists the 4:2 quarters of measure 2 a quarter long, overlapping in one voice"},
+    // own list say, while that list gives each the written quarter's length 1.
+    {"23a-Tuplets.xml", RightReading::import,
+        "MuseScore lists the 4:2 quarters of measure 2 a quarter long, overlapping in one voice"},
 };
 
 bool knownToDiffer(const std::string& name)
 {
     return std::any_of(std::begin(knownDifferences), std::end(knownDifferences),
         [&](const KnownDifference& known) { return name == known.file; });
+}
+
+std::string verdictOf(const std::string& name)
+{
+    for (const KnownDifference& known : knownDifferences)
+        if (name == known.file)
+            return std::string(known.right == RightReading::import ? " (the import reads it right: "
+                                                                   : " (MuseScore reads it right: ") +
+                   known.reason + ")";
+    return {};
 }
 
 TEST(MusicXMLAgainstMuseScore, NotesOfEachStaffAgree)
@@ -209,7 +230,7 @@ TEST(MusicXMLAgainstMuseScore, NotesOfEachStaffAgree)
                 std::cout << source.filename().string() << " now agrees: take it off the known differences\n";
             continue;
         }
-        report += source.filename().string() + "\n" + differing;
+        report += source.filename().string() + verdictOf(source.filename().string()) + "\n" + differing;
         // Pitches, rhythm, chords, tuplets and grace notes must agree wholly.
         const std::string name = source.filename().string();
         const bool mustAgree = name.rfind("01", 0) == 0 || name.rfind("03", 0) == 0 || name.rfind("21", 0) == 0 ||
@@ -219,6 +240,48 @@ TEST(MusicXMLAgainstMuseScore, NotesOfEachStaffAgree)
     if (compared == 0)
         GTEST_SKIP() << "no MuseScore note list names a corpus file";
     std::cout << "Against MuseScore 3: " << agreeing << " of " << compared << " files agree\n" << report;
+}
+
+// Each note of the microtone files sounds its written step, octave and alter
+// (in semitones, quarter tones included), whatever another reader keys it as.
+TEST(MusicXMLAgainstMuseScore, MicrotonesKeepTheirAlterationInSemitones)
+{
+    const std::filesystem::path corpus = std::filesystem::path(TESSAREL_SHARED_DIR) / "corpora" / "musicxml";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no MusicXML corpus at " << corpus;
+    struct Row {
+        const char* file;
+        std::vector<float> pitches;
+    };
+    const Row rows[] = {
+        // C4 -1.5, D4 -0.5, E4 +0.5, F4 +1.5, and an octave higher.
+        {"01d-Pitches-Microtones.xml", {58.5f, 61.5f, 64.5f, 66.5f, 70.5f, 73.5f, 76.5f, 78.5f}},
+        // Four times each, plain, editorial, cautionary and both: D4 -0.5,
+        // C4 +1, D4 -1.5, C4 +1.5.
+        {"01f-Pitches-ParenthesizedMicrotoneAccidentals.xml",
+            {61.5f, 61.5f, 61.5f, 61.5f, 61.0f, 61.0f, 61.0f, 61.0f, 60.5f, 60.5f, 60.5f, 60.5f, 61.5f, 61.5f,
+                61.5f, 61.5f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::filesystem::path source = corpus / row.file;
+        if (!std::filesystem::exists(source))
+            continue;
+        std::ifstream file(source, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        const std::unique_ptr<ScoreView> score = XMLConverter::importBytes(bytes.data(), bytes.size(), &error);
+        ASSERT_NE(score, nullptr) << error;
+        std::vector<float> sounding;
+        const MeasureMaster& store = score->measureMaster();
+        for (int32_t measure = 0; measure < store.measureCount(); ++measure)
+            if (const Measure* held = store.measureAt(0, measure))
+                for (const auto& image : held->noteList())
+                    if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                        sounding.push_back(static_cast<float>(note->keyNote() - pitchFromAccidental(note->accidental())) +
+                                           accidentalAlteration(note->accidental()));
+        EXPECT_EQ(sounding, row.pitches);
+    }
 }
 
 } // namespace musicxml_against_musescore_test

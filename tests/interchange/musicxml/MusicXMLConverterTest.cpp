@@ -185,9 +185,10 @@ TEST(MusicXMLFrame, FillersMakeEachVoiceFillItsMeasure)
                         1) +
                     measure(voiced("D", 4, 1), 2)),
             {"empty/1 \\bar<beatPos=\"8\">"}},
-        {"without a time signature: no bars and no fillers",
-            onePart(measure("<attributes><divisions>1</divisions></attributes>" + voiced("C", 1, 1))), {"c/4"},
-            {"\\bar", "empty"}},
+        // The meter's default, as MuseScore reads such a file too.
+        {"without a time signature: bars and fillers of 4/4",
+            onePart(measure("<attributes><divisions>1</divisions></attributes>" + voiced("C", 1, 1))),
+            {"c/4 empty*3/4 \\bar<beatPos=\"4\">"}, {"\\meter"}},
         {"a forward of the voice is an empty",
             onePart(measure(fourQuarters + voiced("C", 2, 1) + "<forward><duration>2</duration><voice>1</voice></forward>")),
             {"c/2 empty/2 \\bar"}},

@@ -16,6 +16,7 @@
 #include "interchange/ScoreImport.h"
 #include "interchange/musicxml/MxmlDocument.h"
 #include "interchange/musicxml/TRational.h"
+#include "model/measures/MeasureMaster.h"
 #include "platform/DecodeBudget.h"
 
 namespace tessarel {
@@ -257,6 +258,30 @@ TEST(MusicXMLImport, FilesOpenAsScoresThroughTheImport)
     std::string error;
     EXPECT_EQ(ScoreImport::open(broken, &error), nullptr);
     EXPECT_NE(error.find("line 1, column"), std::string::npos) << error;
+}
+
+// A part whose last measure ends with a direction, a barline or a clef after
+// its last note: the import ends with that measure, the words in it.
+TEST(MusicXMLImport, TagsAfterTheLastNoteOpenNoMeasure)
+{
+    const std::string notes = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                              "<type>whole</type></note>";
+    const std::string words = "<direction><direction-type><words>Fine</words></direction-type></direction>";
+    const std::string barline = "<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>";
+    const std::string clef = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+    for (const std::string& after : {words, barline, clef, words + clef + barline}) {
+        SCOPED_TRACE(after);
+        const std::string xml = "<score-partwise><part-list><score-part id=\"P1\"><part-name>P</part-name>"
+                                "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+                                "<divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                                "</attributes>" + notes + "</measure><measure number=\"2\">" + notes + after +
+                                "</measure></part></score-partwise>";
+        std::string error;
+        const std::unique_ptr<ScoreView> score =
+            XMLConverter::importBytes(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(), &error);
+        ASSERT_NE(score, nullptr) << error;
+        EXPECT_EQ(score->measureMaster().measureCount(), 2);
+    }
 }
 
 // The MusicXML test suite's files (outside files, not written by this
