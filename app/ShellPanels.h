@@ -36,6 +36,9 @@ enum class ShellPanel {
     // The part clean-up panel: which note of each chord stays, and the voice
     // and staff-transfer commands.
     PartCleanup,
+    // The meter map: meters imposed on ranges of measures; it comes with the
+    // staff spacing panel.
+    MeterMap,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

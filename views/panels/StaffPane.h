@@ -12,6 +12,7 @@ class QSpinBox;
 namespace tessarel {
 
 class Controller;
+class CustomStaffPanel;
 class Drawer;
 class StaffView;
 
@@ -34,6 +35,10 @@ public:
     void sISShowStaff();
     void sISHideStaff();
     void setJustification();
+    // The custom staff editor, made on first use: hidden when shown, else
+    // brought to the front. A staff it installs shows in both staff views.
+    void showCustomStaffPanel();
+    CustomStaffPanel* customStaffPanel() const { return m_customStaff; }
 
     StaffView* staffView() const { return m_staffView; }
     StaffView* newStaffView() const { return m_newStaffView; }
@@ -75,6 +80,7 @@ private:
     QComboBox* m_showBrace = nullptr;
     QComboBox* m_showBarline = nullptr;
     QCheckBox* m_reposition = nullptr;
+    CustomStaffPanel* m_customStaff = nullptr;
 };
 
 }  // namespace tessarel
