@@ -43,9 +43,14 @@
 #include "views/panels/NumbersPane.h"
 #include "views/panels/PanicPanel.h"
 #include "views/panels/StaffPane.h"
+#include "views/panels/SpatialTimeSettingsView.h"
 #include "views/panels/StaffView.h"
 #include "views/panels/TimeSigPane.h"
 #include "model/staves/CustomStaff.h"
+#include "interaction/panels/SpatialTimeFields.h"
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QToolButton>
 
@@ -162,6 +167,27 @@ TEST(MeasurePanesWindow, TheTimeSignaturePaneAppliesOrdinaryCommonAndAdditiveMet
     EXPECT_EQ(p.score->measureInfo(0)->encodeDenom(), 3);
     buttonTitled(*pane, QStringLiteral("Irrational..."))->click();
     EXPECT_FALSE(irrational->isVisible());
+}
+
+TEST(MeasurePanesWindow, TheSpatialTabWritesTheSettingsThePasteReads)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<TimeSigPane>(0);
+    ASSERT_NE(pane, nullptr);
+    SpatialTimeSettingsView* spatial = pane->spatialTimeView();
+    ASSERT_NE(spatial, nullptr);
+    spatial->offsetXOutlet()->setValue(2);
+    spatial->offsetYOutlet()->setValue(3);
+    spatial->barlineOutlet()->setValue(-1);
+    spatial->fontSizeOutlet()->setValue(30.0);
+    const SpatialTimeFields& fields = p.app.controller().spatialTimeView();
+    EXPECT_EQ(fields.stepsAbove(), 10);
+    EXPECT_FLOAT_EQ(fields.tsXOffset(), 6.0f);
+    EXPECT_FLOAT_EQ(fields.barlineXOffset(), -3.0f);
+    EXPECT_FLOAT_EQ(fields.fontSize(), 30.0f);
+    pane->findChild<QTabWidget*>()->setCurrentWidget(spatial);
+    keepPanePicture(*pane, "time-signature-pane-spatial.png");
 }
 
 TEST(MeasurePanesWindow, TheKeyPaneChangesTheKeyAndTheCustomPanelInstallsOne)

@@ -55,11 +55,20 @@ TEST(MeterMap, ARowWithoutMeterIsSkippedAndAnEmptyMeasureEndsTheWalk)
     EXPECT_EQ(meterMapMeterOf(score, 7), Meter(6, 8));
     EXPECT_EQ(meterMapMeterOf(score, 8), Meter(4, 4));
     EXPECT_EQ(meterMapMeterOf(score, 11), Meter(4, 4));
+    // A row without meter between two others: the walk goes on past it.
+    map.clearMeterForm();
+    map.setRow(0, {1, 3, 4});
+    map.setRow(1, {5, 0, 8});
+    map.setRow(2, {9, 2, 4});
+    EXPECT_EQ(map.createMeters(doc.controller.formatter(), score), 2);
+    EXPECT_EQ(meterMapMeterOf(score, 3), Meter(3, 4));
+    EXPECT_EQ(meterMapMeterOf(score, 8), Meter(2, 4));
+    EXPECT_EQ(meterMapMeterOf(score, 11), Meter(2, 4));
     // Cleared, the map changes nothing.
     map.clearMeterForm();
     EXPECT_EQ(map.rows(), MeterMap::Rows {});
     EXPECT_EQ(map.createMeters(doc.controller.formatter(), score), 0);
-    EXPECT_EQ(meterMapMeterOf(score, 4), Meter(6, 8));
+    EXPECT_EQ(meterMapMeterOf(score, 8), Meter(2, 4));
 }
 
 TEST(MeterMap, ARowPastTheEndAddsPagesFirst)

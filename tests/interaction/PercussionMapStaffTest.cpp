@@ -95,7 +95,7 @@ TEST(PercussionMapStaff, ThePictureShowsTheKindsLinesAndTheMarkedPitch)
     staff.changePitch(12);
     const auto strokedYs = [&](int32_t index) {
         RecordingCanvas canvas;
-        staff.draw(drawer, canvas, {0.0, 0.0, 200.0, 248.0}, index);
+        staff.draw(drawer, canvas, {0.0, 0.0, 200.0, 224.0}, index);
         std::vector<double> ys;
         for (const test::Painted& shape : test::painted(canvas))
             if (!shape.filled)

@@ -11,8 +11,8 @@ StaffView2::StaffView2(Drawer& drawer, const PercussionMapStaff& staff, QWidget*
     : StaffView(drawer, {}, parent), m_drawer2(drawer), m_staff(staff)
 {
     setObjectName(QStringLiteral("StaffView2"));
-    // Room for the labels from 12 to 204 and the sound staff's top line at 241.
-    setFixedSize(200, 248);
+    // Room for the labels from 12 to 204 and the highest ledger mark at 209.
+    setFixedSize(200, 224);
 }
 
 void StaffView2::paintEvent(QPaintEvent*)
