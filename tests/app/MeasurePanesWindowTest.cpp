@@ -297,8 +297,13 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     EXPECT_EQ(system->staffCount(), staves + 1);
     EXPECT_TRUE(pane->newMainLabel()->text().isEmpty());
 
+    // Labels typed and cleared again.
+    pane->newMainLabel()->setText(QStringLiteral("Tuba"));
+    pane->clearNewStaffLabels();
+    EXPECT_TRUE(pane->newMainLabel()->text().isEmpty());
     // The new staff hidden, then shown again.
-    pane->showStaffIDOutlet()->setValue(staves + 1);
+    pane->hideStaffIDOutlet()->setValue(staves + 1);
+    EXPECT_EQ(pane->showStaffIDOutlet()->value(), staves + 1);
     pane->findChild<QPushButton*>(QStringLiteral("sISHideStaff"))->click();
     system = p.score->findSystemFromMeasure(0);
     EXPECT_EQ(system->staffCount(), staves);

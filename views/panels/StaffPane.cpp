@@ -285,6 +285,18 @@ void StaffPane::setJustification()
     finish();
 }
 
+void StaffPane::clearStaffLabels()
+{
+    m_mainLabel->clear();
+    m_shortLabel->clear();
+}
+
+void StaffPane::clearNewStaffLabels()
+{
+    m_newMainLabel->clear();
+    m_newShortLabel->clear();
+}
+
 void StaffPane::showCustomStaffPanel()
 {
     if (m_customStaff == nullptr) {

@@ -50,6 +50,14 @@ public:
     QComboBox* newStaffClefOutlet() const { return m_newClef; }
     QLineEdit* mainLabel() const { return m_mainLabel; }
     QLineEdit* newMainLabel() const { return m_newMainLabel; }
+    // Showing and hiding share one staff field and one scope; changing a
+    // staff and its labels share the other scope.
+    QSpinBox* hideStaffIDOutlet() const { return m_showStaff; }
+    QComboBox* hideStaffWhereOutlet() const { return m_showWhere; }
+    QComboBox* staffLabelsWhereOutlet() const { return m_staffWhere; }
+    // Both label cells of the change tab, or of the new-staff tab, emptied.
+    void clearStaffLabels();
+    void clearNewStaffLabels();
 
 private:
     QWidget* buildChange();
