@@ -16,6 +16,7 @@
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
 #include "editing/structure/StaffSpacingTable.h"
+#include "interaction/panels/MeterMap.h"
 #include "interaction/window/WindowRestoration.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
@@ -30,6 +31,7 @@ class DocumentController;
 class EntryStateActions;
 class NotationActions;
 class Drawer;
+class SpatialTimeFields;
 class Extracter;
 class PartActions;
 class SpecialNotationActions;
@@ -319,7 +321,11 @@ public:
     bool recorderPanel() { return togglePanel(ShellPanel::MidiRecorder); }
     bool extractPanel() { return togglePanel(ShellPanel::Extraction); }
     bool showDocSizePanel() { return togglePanel(ShellPanel::DocSize); }
-    bool showSpacingPanel() { return togglePanel(ShellPanel::Spacing); }
+    bool showSpacingPanel()
+    {
+        loadMaps();
+        return togglePanel(ShellPanel::Spacing);
+    }
     // The MIDI set-up panel ordered out and its cell (3) turned off.
     void closeMidiSetup();
     // The main score's tool mode: insert (0) becomes select (2), any other
@@ -542,6 +548,9 @@ public:
 
 
     // ---- Overview and small settings queries (ControllerQueries.cpp) ----
+    // The overview panel made without showing it; false when the program
+    // has none.
+    bool loadOverview();
     // The window side's overview view, refreshed from a score (a null score
     // leaves its background alone); set once when the panel registers.
     void setOverviewUpdater(std::function<void(ScoreView*)> updater) { m_overviewUpdater = std::move(updater); }
@@ -572,8 +581,8 @@ public:
     // The page-setup accessory: page position, print scale, margins and the
     // offsets of odd and even pages, in the preferences' measurement unit.
     using PageLayoutFields = PageLayoutController;
-    PageLayoutFields& pageLayoutController() { return m_pageLayout; }
-    const PageLayoutFields& pageLayout() const { return m_pageLayout; }
+    PageLayoutFields& pageLayoutController() { return m_pLayout; }
+    const PageLayoutFields& pageLayout() const { return m_pLayout; }
     // The offsets in points, through the unit's points (a unit without an
     // entry counts as points).
     float oddMarginOffset() const;
@@ -612,6 +621,22 @@ public:
     // or to it and every later system, then the main window comes to the
     // front; false without a main score. Spacing makes no undo record.
     bool setSpacing(const StaffSpacingTable::Cells& cells, int32_t how);
+
+    // ---- Maps: the meter map and the staff spacing panels (ControllerQueries.cpp) ----
+    // Both panels made without showing them (they come together); false
+    // when the program has them not.
+    bool loadMaps();
+    // The meter map panel shown, or hidden when visible; it has no cell.
+    bool showMeterMap();
+    // The table the meter map panel shows, kept for the whole run.
+    MeterMap& meterMap() { return m_meterMap; }
+    void clearMeterForm() { m_meterMap.clearMeterForm(); }
+    // The map applied to the main score and the panel hidden; answers the
+    // rows applied (0, and the panel left, without a main score).
+    int32_t createMeters();
+    // The spatial-time settings the spatial paste places its free-standing
+    // time signatures by; made on first use with the fields' defaults.
+    SpatialTimeFields& spatialTimeView();
 
 private:
     int toggleTexts(int32_t undoKind, int variant);
@@ -661,8 +686,10 @@ private:
     bool m_extractMultiple = false;
     bool m_tieAnything = false;
     int32_t m_density = 25;
-    PageLayoutFields m_pageLayout;
+    PageLayoutFields m_pLayout;
     StaffSpacingTable m_staffSpacing;
+    MeterMap m_meterMap;
+    std::shared_ptr<SpatialTimeFields> m_spatialTime;
     std::unique_ptr<Extracter> m_extracter;
     std::unique_ptr<PartActions> m_partActions;
     std::unique_ptr<NotationActions> m_notationActions;

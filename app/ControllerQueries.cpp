@@ -6,13 +6,19 @@
 #include "document/ScoreView.h"
 #include "document/files/ScoreDataFile.h"
 #include "editing/commands/Editor.h"
+#include "interaction/panels/SpatialTimeFields.h"
 #include "settings/SetupController.h"
 
 namespace tessarel {
 
+bool Controller::loadOverview()
+{
+    return m_panels != nullptr && m_panels->loadPanel(ShellPanel::Overview);
+}
+
 void Controller::setOverviewScaleFrom(ScoreView* score)
 {
-    if (m_panels == nullptr || !m_panels->loadPanel(ShellPanel::Overview))
+    if (!loadOverview())
         return;
     if (m_overviewUpdater && score != nullptr)
         m_overviewUpdater(score);
@@ -34,12 +40,12 @@ int32_t Controller::setDensity(int32_t tag)
 
 float Controller::oddMarginOffset() const
 {
-    return MeasureActions::oddMarginOffset(m_pageLayout.oddEven0, m_preferences.measurementUnit());
+    return MeasureActions::oddMarginOffset(m_pLayout.oddEven0, m_preferences.measurementUnit());
 }
 
 float Controller::evenMarginOffset() const
 {
-    return MeasureActions::evenMarginOffset(m_pageLayout.oddEven1, m_preferences.measurementUnit());
+    return MeasureActions::evenMarginOffset(m_pLayout.oddEven1, m_preferences.measurementUnit());
 }
 
 bool Controller::loadScoreData(const std::filesystem::path& path, std::string* error)
@@ -102,6 +108,40 @@ bool Controller::setSpacing(const StaffSpacingTable::Cells& cells, int32_t how)
         return false;
     activateMainWindow();
     return true;
+}
+
+bool Controller::loadMaps()
+{
+    if (m_panels == nullptr)
+        return false;
+    const bool spacing = m_panels->loadPanel(ShellPanel::Spacing);
+    const bool meters = m_panels->loadPanel(ShellPanel::MeterMap);
+    return spacing && meters;
+}
+
+bool Controller::showMeterMap()
+{
+    loadMaps();
+    return togglePanel(ShellPanel::MeterMap);
+}
+
+int32_t Controller::createMeters()
+{
+    ScoreView* main = scoreView();
+    if (main == nullptr)
+        return 0;
+    if (m_panels != nullptr)
+        m_panels->hidePanel(ShellPanel::MeterMap);
+    const int32_t applied = m_meterMap.createMeters(m_formatter, *main);
+    activateMainWindow();
+    return applied;
+}
+
+SpatialTimeFields& Controller::spatialTimeView()
+{
+    if (!m_spatialTime)
+        m_spatialTime = std::make_shared<SpatialTimeFields>();
+    return *m_spatialTime;
 }
 
 }  // namespace tessarel

@@ -58,6 +58,7 @@
 #include "views/panels/KeySigPane.h"
 #include "views/panels/LayoutPane.h"
 #include "views/panels/NumbersPane.h"
+#include "views/panels/MeterMapPanel.h"
 #include "views/panels/OverviewPanel.h"
 #include "views/panels/PanicPanel.h"
 #include "views/panels/TimeSigPane.h"
@@ -633,7 +634,7 @@ void QVApp::registerPanels()
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
     m_panels->registerPanel(ShellPanel::MidiSetup,
-        [this] { return static_cast<QWidget*>(new MidiSetupPanel(*m_controller)); });
+        [this] { return static_cast<QWidget*>(new MidiSetupPanel(*m_controller, m_controller->drawer())); });
     m_panels->registerPanel(ShellPanel::ImageInfo, [this] {
         return static_cast<QWidget*>(new ObjectInfoPanel([this] {
             const ScoreView* main = m_controller->scoreView();
@@ -726,6 +727,12 @@ void QVApp::registerPanels()
         LutePanel::Handlers handlers;
         handlers.refocus = [this] { m_controller->activateMainWindow(); };
         return static_cast<QWidget*>(new LutePanel(m_controller->getPreferences(), std::move(handlers)));
+    });
+    m_panels->registerPanel(ShellPanel::MeterMap, [this] {
+        return static_cast<QWidget*>(new MeterMapPanel(*m_controller, [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+        }));
     });
 }
 
@@ -1299,6 +1306,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(overview, &QAction::triggered, this, [this] { m_controller->showOverview(); });
     QAction* spacing = windowMenu->addAction(QStringLiteral("Staff Spacing"));
     connect(spacing, &QAction::triggered, this, [this] { m_controller->showSpacingPanel(); });
+    QAction* meterMap = windowMenu->addAction(QStringLiteral("Meter Map"));
+    connect(meterMap, &QAction::triggered, this, [this] { m_controller->showMeterMap(); });
     QAction* repair = windowMenu->addAction(QStringLiteral("Repair"));
     connect(repair, &QAction::triggered, this, [this] { m_controller->showPanicPanel(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));

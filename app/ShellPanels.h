@@ -43,6 +43,9 @@ enum class ShellPanel {
     DulcimerPanel,
     GuitarPanel,
     LutePanel,
+    // The meter map: meters imposed on ranges of measures; it comes with the
+    // staff spacing panel.
+    MeterMap,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -51,6 +51,12 @@ void ExtractControls::exStavesPer(int32_t staves)
     exCalcDistance();
 }
 
+void ExtractControls::setDensity(int32_t tag)
+{
+    densityField = 5 * (5 - tag) + 10;
+    densitySlider = densityField;
+}
+
 void ExtractControls::exImageSize(int32_t size)
 {
     exImageSizeOutlet = size;

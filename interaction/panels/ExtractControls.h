@@ -68,6 +68,8 @@ public:
     bool exCalcMeasuresOutlet = false;
     bool exCompressRestsOutlet = false;
     int32_t densityField = 12;
+    // The slider beside the density field: it shows the field's value.
+    int32_t densitySlider = 12;
     int32_t emptyMeasuresOutlet = 2;
     int32_t exCreateOutlet = 0;  // 0 open, 1 miniaturize, 2 save, 3 save and close
 
@@ -78,6 +80,9 @@ public:
     void exSetPrintReduction(int32_t sliderValue);
     void exStavesPer(int32_t staves);
     void exImageSize(int32_t size);
+    // The density choice's tag puts 5 x (5 - tag) + 10 into the field and the
+    // slider (35 for tag 0 down to 10 for tag 5; the tag is not bounded).
+    void setDensity(int32_t tag);
     // The page fields from the paper, orientation and print reduction.
     void exCalcPaperSize();
     // The staff distance; a slider value, when given (>= 0), is the systems per page first.

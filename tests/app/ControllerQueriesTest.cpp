@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/notes/LMNote.h"
 #include "settings/MeasurementUnits.h"
 #include "settings/SetupController.h"
 #include "model/staves/LMStaff.h"
+#include "tests/document/DocumentScore.h"
 #include "tests/editing/structure/BreakScore.h"
 #include "tests/support/SystemTestSupport.h"
 
@@ -114,6 +116,13 @@ TEST(ControllerQueries, TheOverviewIsRefreshedOnlyOnceItExists)
 
     // A scroll before the panel exists loads nothing.
     controller.doOverview();
+    // Loading makes the panel without showing or refreshing it.
+    QueryPanels loader;
+    controller.setPanelHost(&loader);
+    EXPECT_TRUE(controller.loadOverview());
+    EXPECT_TRUE(loader.panelExists(ShellPanel::Overview));
+    EXPECT_FALSE(loader.isPanelVisible(ShellPanel::Overview));
+    controller.setPanelHost(&panels);
     EXPECT_TRUE(refreshed.empty());
     EXPECT_FALSE(panels.panelExists(ShellPanel::Overview));
     // A score preparing its display loads the panel, hidden, and refreshes it.
@@ -230,6 +239,44 @@ TEST(ControllerQueries, SpacingIsMeasuredAndAppliedOnTheMainScoreOnly)
     EXPECT_EQ(s.controller.staffSpacing().halfSpaces()[0], 7);
     EXPECT_EQ(s.controller.staffSpacing().cells()[0], 3.5f);
     s.controller.setShellHost(nullptr);
+}
+
+TEST(ControllerQueries, TheMapsComeTogetherAndTheMeterMapActsOnTheMainScore)
+{
+    test::DocumentScore s;
+    Controller& controller = s.controller;
+    QueryPanels panels;
+    QueryHost host;
+    controller.setShellHost(&host);
+    controller.setPanelHost(&panels);
+    // Showing either panel of "Maps" makes both.
+    EXPECT_TRUE(controller.showMeterMap());
+    EXPECT_TRUE(panels.panelExists(ShellPanel::Spacing));
+    EXPECT_TRUE(panels.isPanelVisible(ShellPanel::MeterMap));
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::Spacing));
+    EXPECT_TRUE(controller.showMeterMap());
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::MeterMap));
+    QueryPanels fresh;
+    controller.setPanelHost(&fresh);
+    EXPECT_TRUE(controller.showSpacingPanel());
+    EXPECT_TRUE(fresh.panelExists(ShellPanel::MeterMap));
+    EXPECT_FALSE(fresh.isPanelVisible(ShellPanel::MeterMap));
+
+    // Without a main score the map is kept and the panel stays.
+    controller.setPanelHost(&panels);
+    EXPECT_TRUE(controller.showMeterMap());
+    controller.meterMap().setRow(0, {1, 3, 4});
+    EXPECT_EQ(controller.createMeters(), 0);
+    EXPECT_TRUE(panels.isPanelVisible(ShellPanel::MeterMap));
+    controller.setMainWindowScore(&s.score);
+    EXPECT_EQ(controller.createMeters(), 1);
+    EXPECT_EQ(s.score.measureInfo(0)->numBeats(), 3);
+    EXPECT_FALSE(panels.isPanelVisible(ShellPanel::MeterMap));
+    EXPECT_EQ(host.activations, 1);
+    controller.clearMeterForm();
+    EXPECT_EQ(controller.meterMap().rows(), MeterMap::Rows {});
+    controller.setPanelHost(nullptr);
+    controller.setShellHost(nullptr);
 }
 
 }  // namespace controller_queries_test

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
 
 #include "app/Controller.h"
 #include "app/Extracter.h"
@@ -16,6 +19,7 @@
 #include "model/pages/System.h"
 #include "settings/SetupController.h"
 #include "views/ScoreWindow.h"
+#include "views/panels/ExtractPanel.h"
 
 namespace tessarel {
 namespace {
@@ -48,6 +52,20 @@ TEST(ExtractWindowTest, ExtractOpensASecondWindowWithThePart)
     EXPECT_TRUE(app.controller().extractPanel());
     QApplication::processEvents();
     Extracter& extracter = app.controller().extracter();
+    // The density preset fills field and slider; the slider moves the field.
+    ExtractPanel* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ExtractPanel*>(widget))
+            panel = found;
+    ASSERT_NE(panel, nullptr);
+    panel->densityChoice()->setCurrentIndex(2);
+    emit panel->densityChoice()->activated(2);
+    EXPECT_EQ(panel->densityField()->value(), 25);
+    EXPECT_EQ(panel->densitySlider()->value(), 25);
+    EXPECT_EQ(extracter.controls().exDensity(), 25);
+    panel->densitySlider()->setValue(18);
+    EXPECT_EQ(panel->densityField()->value(), 18);
+    EXPECT_EQ(extracter.controls().exDensity(), 18);
     extracter.controls().exStaffIDOutlet = 1;
     extracter.controls().exSPSOutlet = 1;
     ScoreView* part = extracter.doExtract();

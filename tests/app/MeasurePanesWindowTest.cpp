@@ -35,6 +35,7 @@
 #include "views/panels/BarlinePane.h"
 #include "views/panels/BeatGroupView.h"
 #include "views/panels/CustomKeySigPanel.h"
+#include "views/panels/CustomStaffPanel.h"
 #include "views/panels/IrrationalTimePanel.h"
 #include "views/panels/KeySigPane.h"
 #include "views/panels/LayoutPane.h"
@@ -42,8 +43,16 @@
 #include "views/panels/NumbersPane.h"
 #include "views/panels/PanicPanel.h"
 #include "views/panels/StaffPane.h"
+#include "views/panels/SpatialTimeSettingsView.h"
 #include "views/panels/StaffView.h"
 #include "views/panels/TimeSigPane.h"
+#include "model/staves/CustomStaff.h"
+#include "interaction/panels/SpatialTimeFields.h"
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QToolButton>
 
 namespace tessarel {
 namespace {
@@ -160,6 +169,27 @@ TEST(MeasurePanesWindow, TheTimeSignaturePaneAppliesOrdinaryCommonAndAdditiveMet
     EXPECT_FALSE(irrational->isVisible());
 }
 
+TEST(MeasurePanesWindow, TheSpatialTabWritesTheSettingsThePasteReads)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<TimeSigPane>(0);
+    ASSERT_NE(pane, nullptr);
+    SpatialTimeSettingsView* spatial = pane->spatialTimeView();
+    ASSERT_NE(spatial, nullptr);
+    spatial->offsetXOutlet()->setValue(2);
+    spatial->offsetYOutlet()->setValue(3);
+    spatial->barlineOutlet()->setValue(-1);
+    spatial->fontSizeOutlet()->setValue(30.0);
+    const SpatialTimeFields& fields = p.app.controller().spatialTimeView();
+    EXPECT_EQ(fields.stepsAbove(), 10);
+    EXPECT_FLOAT_EQ(fields.tsXOffset(), 6.0f);
+    EXPECT_FLOAT_EQ(fields.barlineXOffset(), -3.0f);
+    EXPECT_FLOAT_EQ(fields.fontSize(), 30.0f);
+    pane->findChild<QTabWidget*>()->setCurrentWidget(spatial);
+    keepPanePicture(*pane, "time-signature-pane-spatial.png");
+}
+
 TEST(MeasurePanesWindow, TheKeyPaneChangesTheKeyAndTheCustomPanelInstallsOne)
 {
     PanesProgram p;
@@ -267,8 +297,13 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     EXPECT_EQ(system->staffCount(), staves + 1);
     EXPECT_TRUE(pane->newMainLabel()->text().isEmpty());
 
+    // Labels typed and cleared again.
+    pane->newMainLabel()->setText(QStringLiteral("Tuba"));
+    pane->clearNewStaffLabels();
+    EXPECT_TRUE(pane->newMainLabel()->text().isEmpty());
     // The new staff hidden, then shown again.
-    pane->showStaffIDOutlet()->setValue(staves + 1);
+    pane->hideStaffIDOutlet()->setValue(staves + 1);
+    EXPECT_EQ(pane->showStaffIDOutlet()->value(), staves + 1);
     pane->findChild<QPushButton*>(QStringLiteral("sISHideStaff"))->click();
     system = p.score->findSystemFromMeasure(0);
     EXPECT_EQ(system->staffCount(), staves);
@@ -277,6 +312,50 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     EXPECT_EQ(system->staffCount(), staves + 1);
 }
 
+
+TEST(MeasurePanesWindow, TheCustomStaffPanelInstallsAStaffTheStaffViewsShow)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    pane->findChild<QPushButton*>(QStringLiteral("showCustomStaffPanel"))->click();
+    CustomStaffPanel* custom = pane->customStaffPanel();
+    ASSERT_NE(custom, nullptr);
+    EXPECT_TRUE(custom->isVisible());
+    // A three-line staff a space apart with a wide line below, in dark red on pale yellow.
+    custom->findChild<QPushButton*>(QStringLiteral("clearDisplay"))->click();
+    for (const int row : {7, 9, 11, 15})
+        custom->staffLineButton(row)->click();
+    EXPECT_TRUE(custom->editor().row(15));
+    EXPECT_FALSE(custom->editor().row(5));
+    custom->setLineColor(Colour::calibratedRGB(0.55f, 0.05f, 0.05f, 1.0f));
+    custom->setBackgroundColor(Colour::calibratedRGB(1.0f, 0.96f, 0.78f, 1.0f));
+    keepPanePicture(*custom, "custom-staff-panel.png");
+
+    custom->whichStaffOutlet()->setCurrentIndex(1);
+    custom->findChild<QPushButton*>(QStringLiteral("setInScore"))->click();
+    ASSERT_NE(p.score->customStaff2(), nullptr);
+    CustomStaff::LineArray lines {};
+    for (const std::size_t position : {3u, 7u, 9u, 11u})
+        lines[position] = 1;
+    EXPECT_EQ(p.score->customStaff2()->getLineArray(), lines);
+    EXPECT_EQ(custom->textDisplay()->text(), QStringLiteral("setting Custom Staff #2"));
+    // The staff pane's view shows the installed staff as custom staff 2.
+    pane->staffKindMenu()->setCurrentIndex(20);
+    keepPanePicture(*pane, "staff-pane-custom-staff.png");
+
+    // Cleared and loaded back from the score.
+    custom->findChild<QPushButton*>(QStringLiteral("clearDisplay"))->click();
+    EXPECT_FALSE(custom->staffLineButton(7)->isChecked());
+    custom->findChild<QPushButton*>(QStringLiteral("loadFromScore"))->click();
+    EXPECT_TRUE(custom->staffLineButton(7)->isChecked());
+    EXPECT_TRUE(custom->staffLineButton(15)->isChecked());
+    EXPECT_EQ(custom->textDisplay()->text(), QStringLiteral("loading Custom Staff #2"));
+    // The button hides the panel again.
+    pane->findChild<QPushButton*>(QStringLiteral("showCustomStaffPanel"))->click();
+    EXPECT_FALSE(custom->isVisible());
+}
 
 TEST(MeasurePanesWindow, TheMeasuresPaneSetsTheMeasuresOfASystemAndTheRepairPanelRebuilds)
 {

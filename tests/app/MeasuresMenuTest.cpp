@@ -13,6 +13,8 @@
 #include "platform/DefaultsStore.h"
 #include "views/ScoreWindow.h"
 #include "views/panels/BlankPagePanel.h"
+#include <QComboBox>
+#include <QLabel>
 
 namespace tessarel {
 namespace {
@@ -58,7 +60,9 @@ TEST(MeasuresMenuTest, InsertBlankPageAddsThePageAndTheTitleCountsIt)
     panel->blankSystemSlider()->setValue(3);
     EXPECT_EQ(panel->systems(), 3);
     EXPECT_EQ(panel->total(), 9);
+    EXPECT_EQ(panel->blankTotalOutlet()->text(), QStringLiteral("9"));
     panel->blankSystemOutlet()->setValue(2);
+    EXPECT_EQ(panel->blankWhereOutlet()->currentIndex(), 1);
     panel->doBlankPage();
 
     EXPECT_FALSE(panel->isVisible());

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QCheckBox>
+#include <QTableWidget>
 
 #include <filesystem>
 
@@ -20,11 +22,13 @@
 #include "app/QVApp.h"
 #include "document/ScoreView.h"
 #include "interaction/display/PageDisplay.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/System.h"
 #include "model/staves/LMStaff.h"
 #include "platform/DefaultsStore.h"
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
+#include "views/panels/MeterMapPanel.h"
 #include "views/panels/OverviewPanel.h"
 #include "views/panels/SpacingPanel.h"
 
@@ -171,6 +175,53 @@ TEST(SpacingWindow, MeasureShowsTheGapsAndApplyMovesTheStaves)
     measure->click();
     EXPECT_DOUBLE_EQ(panel->cell(0)->value(), 3.5);
     EXPECT_DOUBLE_EQ(panel->cell(1)->value(), measured);
+}
+
+TEST(MeterMapWindow, TheMenuShowsTheMapAndApplyImposesItsMeters)
+{
+    PanelProgram program;
+    ScoreWindow* window = program.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    program.app.controller().setMainWindowScore(&score);
+    const int32_t measures = score.lastMeasure();
+    ASSERT_GE(measures, 6);
+
+    QAction* item = windowMenuItem(*window, QStringLiteral("Meter Map"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* panel = shownPanel<MeterMapPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    // The spacing panel came with it, unshown.
+    EXPECT_NE(shownPanel<SpacingPanel>(), nullptr);
+    EXPECT_FALSE(shownPanel<SpacingPanel>()->isVisible());
+
+    // 3/4 from measure 1, 6/8 from measure 4: typed into the cells.
+    panel->meterMapData()->item(0, 0)->setText(QStringLiteral("1"));
+    panel->meterMapData()->item(0, 1)->setText(QStringLiteral("3"));
+    panel->meterMapData()->item(0, 2)->setText(QStringLiteral("4"));
+    panel->setCell(1, 0, 4);
+    panel->setCell(1, 1, 6);
+    panel->setCell(1, 2, 8);
+    EXPECT_EQ(program.app.controller().meterMap().rows()[1], (MeterMap::Row {4, 6, 8}));
+    keepPicture(*panel, "meter-map.png");
+    panel->findChild<QPushButton*>(QStringLiteral("createMeters"))->click();
+    EXPECT_EQ(score.measureInfo(2)->numBeats(), 3);
+    EXPECT_EQ(score.measureInfo(3)->numBeats(), 6);
+    EXPECT_EQ(score.measureInfo(3)->typeBeats(), 8);
+    EXPECT_EQ(score.measureInfo(measures - 1)->numBeats(), 6);
+    // Applying hides the panel.
+    EXPECT_FALSE(panel->isVisible());
+
+    // Clear empties the cells and the controller's map.
+    item->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    panel->findChild<QPushButton*>(QStringLiteral("clearMeterForm"))->click();
+    EXPECT_TRUE(panel->meterMapData()->item(1, 1)->text().isEmpty());
+    EXPECT_EQ(program.app.controller().meterMap().rows(), MeterMap::Rows {});
+    item->trigger();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 }  // namespace overview_spacing_window_test

@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QSlider>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +40,7 @@
 #include "views/ScoreWindow.h"
 #include "views/SetupDialog.h"
 #include "views/panels/MidiSetupPanel.h"
+#include "views/panels/StaffView2.h"
 #include "views/panels/QtRichText.h"
 #include "views/panels/TextLibraryPanel.h"
 #include "views/panels/TransportController.h"
@@ -226,6 +230,45 @@ TEST(ShellFilesTest, TheMidiSetupShowsAndEditsTheMainScoresPercussionMap)
     program.app.windowBecameMain(other);
     EXPECT_EQ(panel->percussionData(12)->value(), 60);
     EXPECT_EQ(panel->percussionChannel()->value(), 10);
+}
+
+// The percussion map's staff: a pitch marked with its round button, a
+// sound picked with the slider stored, named and sounded once.
+TEST(ShellFilesTest, ThePercussionStaffMarksAPitchAndSoundsItsNewKey)
+{
+    Program program;
+    ScoreWindow* window = program.app.newScore();
+    program.app.windowBecameMain(window);
+    ASSERT_TRUE(program.app.controller().togglePanel(ShellPanel::MidiSetup));
+    auto* panel = qobject_cast<MidiSetupPanel*>(program.app.panels().panel(ShellPanel::MidiSetup));
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::array<int, 4>> sounded;
+    QObject::connect(panel, &MidiSetupPanel::percussionSounded, panel,
+        [&sounded](int key, int bank, int channel, int device) { sounded.push_back({key, bank, channel, device}); });
+
+    // Row 3 (E5, key 76) marked: its key shows, nothing sounds.
+    panel->checkMatrix()->button(3)->click();
+    EXPECT_EQ(panel->mapStaff().markedRow(), 3);
+    EXPECT_EQ(panel->percSlider()->value(), 76);
+    EXPECT_TRUE(sounded.empty());
+    panel->percSlider()->setValue(38);
+    EXPECT_EQ(panel->percussionData(3)->value(), 38);
+    EXPECT_EQ(window->score()->fields().percMap.data[9], 38);
+    EXPECT_EQ(panel->patchDisplay()->text(), QStringLiteral("Acoustic Snare"));
+    ASSERT_EQ(sounded.size(), 1u);
+    EXPECT_EQ(sounded[0], (std::array<int, 4> {38, 0, 10, 0}));
+    program.app.panels().panel(ShellPanel::MidiSetup)->show();
+    QApplication::processEvents();
+    const fs::path pictures = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(panel->grab().save(QString::fromStdString((pictures / "percussion-map.png").string())));
+
+    // A key typed into a row's field: stored there and sounded; unnamed keys say so.
+    panel->percussionData(0)->setValue(90);
+    ASSERT_EQ(sounded.size(), 2u);
+    EXPECT_EQ(sounded[1][0], 90);
+    EXPECT_EQ(panel->patchDisplay()->text(), QStringLiteral("undefined..."));
+    EXPECT_EQ(panel->mapStaff().markedRow(), 3);
 }
 
 // Revert from the File menu: the file's score in a new window, the changed

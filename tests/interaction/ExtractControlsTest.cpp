@@ -125,6 +125,21 @@ TEST(ExtractControls, BraceKindsAndTheRequest)
     EXPECT_EQ(panel.settings().exBraceType, 4);
 }
 
+// A density preset puts five steps from 35 into the field and its slider,
+// without bounding the tag; the field is what the extraction reads.
+TEST(ExtractControls, TheDensityPresetSetsTheFieldAndTheSlider)
+{
+    ExtractControls panel;
+    const std::vector<std::pair<int32_t, int32_t>> presets {{0, 35}, {2, 25}, {5, 10}, {6, 5}, {-1, 40}};
+    for (const auto& [tag, density] : presets) {
+        panel.setDensity(tag);
+        EXPECT_EQ(panel.densityField, density) << tag;
+        EXPECT_EQ(panel.densitySlider, density) << tag;
+        EXPECT_EQ(panel.exDensity(), density) << tag;
+        EXPECT_EQ(panel.settings().exDensity, density) << tag;
+    }
+}
+
 // Nearest whole numbers with halves towards zero; quarters cut down.
 TEST(ExtractControls, Rounding)
 {

@@ -41,6 +41,8 @@ public:
     QSlider* blankSystemSlider() const { return m_systemSlider; }
     QSpinBox* blankMeasuresOutlet() const { return m_measures; }
     QSlider* blankMeasuresSlider() const { return m_measureSlider; }
+    QLabel* blankTotalOutlet() const { return m_total; }
+    QComboBox* blankWhereOutlet() const { return m_where; }
 
 private:
     void updateTotal();

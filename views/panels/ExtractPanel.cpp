@@ -81,6 +81,15 @@ ExtractPanel::ExtractPanel(ExtractControls& controls, Extract extract, QWidget* 
     m_calcMeasures = new QCheckBox(QStringLiteral("Calculate measures"), this);
     m_compress = new QCheckBox(QStringLiteral("Compress empty measures into multi-measure rests"), this);
     m_density = extractPanelSpin(0, 200, this);
+    m_density->setObjectName(QStringLiteral("densityField"));
+    m_densitySlider = new QSlider(Qt::Horizontal, this);
+    m_densitySlider->setObjectName(QStringLiteral("densitySlider"));
+    m_densitySlider->setRange(0, 50);
+    m_densityChoice = new QComboBox(this);
+    m_densityChoice->setObjectName(QStringLiteral("densityChoice"));
+    m_densityChoice->setToolTip(QStringLiteral("Density presets"));
+    for (int tag = 0; tag <= 5; ++tag)
+        m_densityChoice->addItem(QString::number(5 * (5 - tag) + 10), tag);
     m_emptyMeasures = extractPanelSpin(0, 50, this);
     m_create = new QComboBox(this);
     m_create->addItems({QStringLiteral("Leave open"), QStringLiteral("Miniaturize"), QStringLiteral("Save"),
@@ -108,7 +117,11 @@ ExtractPanel::ExtractPanel(ExtractControls& controls, Extract extract, QWidget* 
     form->addRow(QStringLiteral("Right margin:"), m_marginRight);
     form->addRow(QStringLiteral("Brace:"), m_brace);
     form->addRow(QStringLiteral("Labels:"), m_labels);
-    form->addRow(QStringLiteral("Density:"), m_density);
+    auto* density = new QHBoxLayout;
+    density->addWidget(m_density);
+    density->addWidget(m_densitySlider, 1);
+    density->addWidget(m_densityChoice);
+    form->addRow(QStringLiteral("Density:"), density);
     form->addRow(QStringLiteral("Objects in an empty measure:"), m_emptyMeasures);
     form->addRow(QString(), m_calcMeasures);
     form->addRow(QString(), m_compress);
@@ -139,6 +152,15 @@ ExtractPanel::ExtractPanel(ExtractControls& controls, Extract extract, QWidget* 
     for (QComboBox* choice : {m_brace, m_labels, m_create})
         connect(choice, &QComboBox::currentIndexChanged, this, changed);
     connect(m_calcMeasures, &QCheckBox::toggled, this, changed);
+    // The slider moves the field, which the controls read; a preset sets both.
+    connect(m_densitySlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_refreshing)
+            m_density->setValue(value);
+    });
+    connect(m_densityChoice, &QComboBox::activated, this, [this](int index) {
+        m_controls.setDensity(m_densityChoice->itemData(index).toInt());
+        refresh();
+    });
     connect(m_compress, &QCheckBox::toggled, this, changed);
     connect(go, &QPushButton::clicked, this, [this] { doExtract(); });
 }
@@ -165,6 +187,7 @@ void ExtractPanel::readControls()
     c.exCalcMeasuresOutlet = m_calcMeasures->isChecked();
     c.exCompressRestsOutlet = m_compress->isChecked();
     c.densityField = m_density->value();
+    c.densitySlider = c.densityField;
     c.emptyMeasuresOutlet = m_emptyMeasures->value();
     c.exCreateOutlet = m_create->currentIndex();
 }
@@ -197,6 +220,7 @@ void ExtractPanel::refresh()
     m_calcMeasures->setChecked(c.exCalcMeasuresOutlet);
     m_compress->setChecked(c.exCompressRestsOutlet);
     m_density->setValue(c.densityField);
+    m_densitySlider->setValue(c.densitySlider);
     m_emptyMeasures->setValue(c.emptyMeasuresOutlet);
     m_create->setCurrentIndex(c.exCreateOutlet);
     m_refreshing = false;

@@ -43,6 +43,10 @@ public:
     QSpinBox* exSPSOutlet() const { return m_staves; }
     QSpinBox* exStaffIDOutlet() const { return m_firstStaff; }
     QCheckBox* exCompressRestsOutlet() const { return m_compress; }
+    QSpinBox* densityField() const { return m_density; }
+    QSlider* densitySlider() const { return m_densitySlider; }
+    // The density presets, tags 0-5 (35 down to 10).
+    QComboBox* densityChoice() const { return m_densityChoice; }
 
 private:
     void readControls();
@@ -70,6 +74,8 @@ private:
     QCheckBox* m_calcMeasures = nullptr;
     QCheckBox* m_compress = nullptr;
     QSpinBox* m_density = nullptr;
+    QSlider* m_densitySlider = nullptr;
+    QComboBox* m_densityChoice = nullptr;
     QSpinBox* m_emptyMeasures = nullptr;
     QComboBox* m_create = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "views/panels/MidiSetupPanel.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -7,10 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/Controller.h"
+#include "views/panels/StaffView2.h"
 
 namespace tessarel {
 
@@ -22,7 +26,7 @@ constexpr std::array<const char*, 13> midiSetupKeyNames {"A5 (81)", "G5 (79)", "
 
 }  // namespace
 
-MidiSetupPanel::MidiSetupPanel(Controller& controller, QWidget* parent)
+MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_controller(controller)
 {
@@ -43,16 +47,59 @@ MidiSetupPanel::MidiSetupPanel(Controller& controller, QWidget* parent)
     m_device->setObjectName(QStringLiteral("percussionDevice"));
     form->addRow(QStringLiteral("Device"), m_device);
     auto* keys = new QGridLayout;
+    m_check = new QButtonGroup(this);
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         auto* key = new QSpinBox;
         key->setObjectName(QStringLiteral("percussionData.%1").arg(row));
         key->setRange(0, 127);
-        keys->addWidget(new QLabel(QString::fromLatin1(midiSetupKeyNames[row])), static_cast<int>(row), 0);
-        keys->addWidget(key, static_cast<int>(row), 1);
+        auto* mark = new QRadioButton;
+        mark->setToolTip(QStringLiteral("Choose the sound of this pitch"));
+        m_check->addButton(mark, static_cast<int>(row));
+        keys->addWidget(mark, static_cast<int>(row), 0);
+        keys->addWidget(new QLabel(QString::fromLatin1(midiSetupKeyNames[row])), static_cast<int>(row), 1);
+        keys->addWidget(key, static_cast<int>(row), 2);
         m_rows[row] = key;
-        connect(key, &QSpinBox::valueChanged, this, [this] { edited(); });
+        connect(key, &QSpinBox::valueChanged, this, [this, row](int value) {
+            if (m_showing)
+                return;
+            edited();
+            sound(m_mapStaff.passNumber(value, static_cast<int32_t>(row)));
+        });
     }
-    form->addRow(keys);
+    m_check->button(0)->setChecked(true);
+    connect(m_check, &QButtonGroup::idClicked, this, [this](int row) {
+        m_mapStaff.changePitch(row);
+        showMapStaff();
+    });
+    m_staffView = new StaffView2(drawer, m_mapStaff);
+    m_slider = new QSlider(Qt::Horizontal);
+    m_slider->setObjectName(QStringLiteral("percSlider"));
+    m_slider->setRange(PercussionMapStaff::firstNamedKey, PercussionMapStaff::lastNamedKey);
+    m_patchName = new QLabel;
+    m_patchName->setObjectName(QStringLiteral("patchDisplay"));
+    m_patchName->setAlignment(Qt::AlignCenter);
+    m_patchName->setMinimumWidth(160);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int key) {
+        if (m_showing)
+            return;
+        const std::optional<int32_t> stored = m_mapStaff.passPatch(key);
+        if (stored) {
+            const QSignalBlocker quiet(m_rows[static_cast<std::size_t>(m_mapStaff.markedRow())]);
+            m_rows[static_cast<std::size_t>(m_mapStaff.markedRow())]->setValue(*stored);
+            edited();
+        }
+        sound(stored);
+    });
+    auto* staffColumn = new QVBoxLayout;
+    staffColumn->addWidget(m_staffView, 0, Qt::AlignHCenter);
+    staffColumn->addWidget(m_slider);
+    staffColumn->addWidget(m_patchName);
+    staffColumn->addStretch(1);
+    auto* mapRow = new QHBoxLayout;
+    mapRow->addLayout(keys);
+    mapRow->addSpacing(12);
+    mapRow->addLayout(staffColumn);
+    form->addRow(mapRow);
     auto* buttons = new QHBoxLayout;
     auto* load = new QPushButton(QStringLiteral("Load..."));
     auto* save = new QPushButton(QStringLiteral("Save..."));
@@ -89,13 +136,41 @@ void MidiSetupPanel::showPercussion()
     m_deviceIndex = shown.device;
     if (shown.device >= 0 && shown.device < m_device->count())
         m_device->setCurrentIndex(shown.device);
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
+    PercussionMapStaff::Keys keys {};
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
         m_rows[row]->setValue(shown.rows[row]);
+        keys[row] = shown.rows[row];
+    }
+    m_mapStaff.setPercussionData(keys);
     m_showing = false;
+    if (m_check != nullptr) {
+        m_mapStaff.changePitch(m_mapStaff.markedRow());
+        showMapStaff();
+    }
     for (QWidget* field : std::initializer_list<QWidget*> {m_channel, m_bank, m_device})
         field->setEnabled(values.has_value());
     for (QSpinBox* row : m_rows)
         row->setEnabled(values.has_value());
+}
+
+void MidiSetupPanel::showMapStaff()
+{
+    m_showing = true;
+    if (QAbstractButton* marked = m_check->button(m_mapStaff.markedRow()))
+        marked->setChecked(true);
+    m_slider->setValue(m_mapStaff.shownKey());
+    m_showing = false;
+    m_patchName->setText(QString::fromUtf8(m_mapStaff.shownName().data(), static_cast<qsizetype>(m_mapStaff.shownName().size())));
+    m_staffView->update();
+}
+
+void MidiSetupPanel::sound(std::optional<int32_t> key)
+{
+    if (!key)
+        return;
+    showMapStaff();
+    // The output is the device menu's item; none chosen (no devices yet) is the MIDI output.
+    emit percussionSounded(*key, m_bank->value(), m_channel->value(), PercussionMapStaff::deviceCodeOf(m_device->currentIndex()));
 }
 
 PercussionPanelValues MidiSetupPanel::percussionValues() const

@@ -6,24 +6,33 @@
 #include <optional>
 
 #include "document/files/PercussionMapFile.h"
+#include "interaction/panels/PercussionMapStaff.h"
 
+class QButtonGroup;
 class QComboBox;
+class QLabel;
+class QSlider;
 class QSpinBox;
 
 namespace tessarel {
 
 class Controller;
+class Drawer;
+class StaffView2;
 
 // The MIDI set-up panel ("MidiSetup", frame name "MidiSetupPanel"). Its
 // percussion part edits the main score's percussion map: the channel, the
 // bank, the output device and the key sounded for each of the thirteen white
 // keys from 60 to 81 (the highest on top), with Save and Load of "qpm" files.
 // The device list stays empty until the MIDI devices arrive; the map keeps
-// the device index it holds meanwhile.
+// the device index it holds meanwhile. Beside the keys the map's staff
+// (`StaffView2`) marks the pitch chosen with the round buttons; the slider
+// picks its percussion sound by key, named below it, and a new key is
+// stored and sounded at once (`percussionSounded`, the player's to play).
 class MidiSetupPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit MidiSetupPanel(Controller& controller, QWidget* parent = nullptr);
+    MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* parent = nullptr);
 
     // The main score's map shown again (the main score changed or its map
     // was loaded); the fields disabled without a main score.
@@ -35,9 +44,21 @@ public:
     QSpinBox* percussionBank() const { return m_bank; }
     QComboBox* percussionDevice() const { return m_device; }
     QSpinBox* percussionData(int row) const;
+    // The pitch being assigned (checkMatrix), its key slider and name.
+    QButtonGroup* checkMatrix() const { return m_check; }
+    QSlider* percSlider() const { return m_slider; }
+    QLabel* patchDisplay() const { return m_patchName; }
+    StaffView2* staffView() const { return m_staffView; }
+    const PercussionMapStaff& mapStaff() const { return m_mapStaff; }
+
+signals:
+    // A key to sound now on the bank, channel and output device code given.
+    void percussionSounded(int key, int bank, int channel, int deviceCode);
 
 private:
     void edited();
+    void showMapStaff();
+    void sound(std::optional<int32_t> key);
 
     Controller& m_controller;
     QSpinBox* m_channel = nullptr;
@@ -47,6 +68,11 @@ private:
     // The device index of the map shown while the list cannot show it.
     int32_t m_deviceIndex = 0;
     bool m_showing = false;
+    PercussionMapStaff m_mapStaff;
+    StaffView2* m_staffView = nullptr;
+    QButtonGroup* m_check = nullptr;
+    QSlider* m_slider = nullptr;
+    QLabel* m_patchName = nullptr;
 };
 
 }  // namespace tessarel

@@ -16,6 +16,7 @@
 #include "editing/structure/ClefCommands.h"
 #include "interaction/panels/StaffKindPreview.h"
 #include "model/signs/LMClef.h"
+#include "views/panels/CustomStaffPanel.h"
 #include "views/panels/StaffView.h"
 
 namespace tessarel {
@@ -122,6 +123,9 @@ QWidget* StaffPane::buildChange()
     change->setObjectName(QStringLiteral("sISChangeStaff"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(staffPaneButton(QStringLiteral("Justify Labels"), page, [this] { setJustification(); }));
+    auto* custom = staffPaneButton(QStringLiteral("Custom Staff..."), page, [this] { showCustomStaffPanel(); });
+    custom->setObjectName(QStringLiteral("showCustomStaffPanel"));
+    buttons->addWidget(custom);
     buttons->addStretch(1);
     buttons->addWidget(staffPaneButton(QStringLiteral("Change Labels"), page, [this] { changeLabels(); }));
     buttons->addWidget(change);
@@ -279,6 +283,35 @@ void StaffPane::setJustification()
 {
     LayoutActions(m_controller).setJustification(m_staffWhere->currentIndex(), m_justify->currentIndex());
     finish();
+}
+
+void StaffPane::clearStaffLabels()
+{
+    m_mainLabel->clear();
+    m_shortLabel->clear();
+}
+
+void StaffPane::clearNewStaffLabels()
+{
+    m_newMainLabel->clear();
+    m_newShortLabel->clear();
+}
+
+void StaffPane::showCustomStaffPanel()
+{
+    if (m_customStaff == nullptr) {
+        m_customStaff = new CustomStaffPanel(m_controller, m_drawer, this);
+        connect(m_customStaff, &CustomStaffPanel::installed, this, [this] {
+            m_staffView->update();
+            m_newStaffView->update();
+        });
+    }
+    if (m_customStaff->isVisible()) {
+        m_customStaff->hide();
+        return;
+    }
+    m_customStaff->show();
+    m_customStaff->raise();
 }
 
 }  // namespace tessarel

@@ -12,6 +12,7 @@ class QSpinBox;
 namespace tessarel {
 
 class Controller;
+class CustomStaffPanel;
 class Drawer;
 class StaffView;
 
@@ -34,6 +35,10 @@ public:
     void sISShowStaff();
     void sISHideStaff();
     void setJustification();
+    // The custom staff editor, made on first use: hidden when shown, else
+    // brought to the front. A staff it installs shows in both staff views.
+    void showCustomStaffPanel();
+    CustomStaffPanel* customStaffPanel() const { return m_customStaff; }
 
     StaffView* staffView() const { return m_staffView; }
     StaffView* newStaffView() const { return m_newStaffView; }
@@ -45,6 +50,14 @@ public:
     QComboBox* newStaffClefOutlet() const { return m_newClef; }
     QLineEdit* mainLabel() const { return m_mainLabel; }
     QLineEdit* newMainLabel() const { return m_newMainLabel; }
+    // Showing and hiding share one staff field and one scope; changing a
+    // staff and its labels share the other scope.
+    QSpinBox* hideStaffIDOutlet() const { return m_showStaff; }
+    QComboBox* hideStaffWhereOutlet() const { return m_showWhere; }
+    QComboBox* staffLabelsWhereOutlet() const { return m_staffWhere; }
+    // Both label cells of the change tab, or of the new-staff tab, emptied.
+    void clearStaffLabels();
+    void clearNewStaffLabels();
 
 private:
     QWidget* buildChange();
@@ -75,6 +88,7 @@ private:
     QComboBox* m_showBrace = nullptr;
     QComboBox* m_showBarline = nullptr;
     QCheckBox* m_reposition = nullptr;
+    CustomStaffPanel* m_customStaff = nullptr;
 };
 
 }  // namespace tessarel

@@ -21,6 +21,7 @@
 #include "views/panels/IrrationalTimePanel.h"
 #include "views/panels/MeterRangeBox.h"
 #include "views/panels/SignaturePreview.h"
+#include "views/panels/SpatialTimeSettingsView.h"
 
 namespace tessarel {
 
@@ -67,6 +68,8 @@ TimeSigPane::TimeSigPane(Controller& controller, Drawer& drawer, std::function<v
     m_tabs->addTab(buildAdditive(), QStringLiteral("Additive"));
     m_beatGroups = new BeatGroupView(m_controller, m_drawer, m_done, this);
     m_tabs->addTab(m_beatGroups, QStringLiteral("Beat Groups"));
+    m_spatial = new SpatialTimeSettingsView(m_controller.spatialTimeView(), m_drawer, this);
+    m_tabs->addTab(m_spatial, QStringLiteral("Spatial"));
     m_range = new MeterRangeBox(QStringLiteral("tS"), this);
 
     auto* apply = timeSigPaneButton(QStringLiteral("Apply"), this, [this] { doTimeSignature(); });

@@ -20,6 +20,7 @@ class BeatGroupView;
 class IrrationalTimePanel;
 class MeterRangeBox;
 class SignaturePreview;
+class SpatialTimeSettingsView;
 
 // The inspector's time-signature pane: an ordinary meter (numerator, the
 // denominator chosen among powers of two, or the common and cut signs) or an
@@ -52,6 +53,8 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     MeterRangeBox* range() const { return m_range; }
     BeatGroupView* beatGroupView() const { return m_beatGroups; }
+    // The fourth tab: where spatial pastes place their time signatures.
+    SpatialTimeSettingsView* spatialTimeView() const { return m_spatial; }
     QCheckBox* partCheck(int part) const { return m_partChecks[static_cast<std::size_t>(part)]; }
     QSpinBox* partNumerator(int part) const { return m_partNumerators[static_cast<std::size_t>(part)]; }
     QComboBox* partDenominator(int part) const { return m_partDenominators[static_cast<std::size_t>(part)]; }
@@ -78,6 +81,7 @@ private:
     MeterRangeBox* m_range = nullptr;
     IrrationalTimePanel* m_irrational = nullptr;
     BeatGroupView* m_beatGroups = nullptr;
+    SpatialTimeSettingsView* m_spatial = nullptr;
 };
 
 }  // namespace tessarel
