@@ -243,6 +243,16 @@ TEST(MeasurePanesWindow, TheBarlineAndNumberingPanesActOnTheCursor)
 
     auto* numbers = p.pane<NumbersPane>(3);
     ASSERT_NE(numbers, nullptr);
+    // The steppers copy into the pane's values.
+    numbers->setMNumOffset(3);
+    numbers->setMNumDistance(5);
+    EXPECT_EQ(numbers->horizontalOffset(), 3);
+    EXPECT_EQ(numbers->measureNumberValues().horizontal, 3);
+    EXPECT_EQ(numbers->measureNumberValues().distance, 5);
+    numbers->mNumWhichOutlet()->setCurrentIndex(1);
+    EXPECT_EQ(numbers->mNumWhich(), 1);
+    numbers->mNumWhichOutlet()->setCurrentIndex(0);
+    numbers->setMNumOffset(0);
     keepPanePicture(*numbers, "numbers-pane.png");
     // Below the system excludes nothing; above every staff excludes above the system.
     numbers->aboveSystemCell(1)->click();
