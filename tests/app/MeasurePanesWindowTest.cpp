@@ -47,6 +47,7 @@
 #include "views/panels/StaffView.h"
 #include "views/panels/TimeSigPane.h"
 #include "model/staves/CustomStaff.h"
+#include "editing/structure/ClefCommands.h"
 #include "interaction/panels/SpatialTimeFields.h"
 #include <QDoubleSpinBox>
 #include <QSpinBox>
@@ -322,6 +323,30 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     EXPECT_EQ(system->staffCount(), staves + 1);
 }
 
+
+TEST(MeasurePanesWindow, TheClefTabInsertsAndRemovesAClefChangeAtTheCursor)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    const int32_t treble = p.score->measureInfo(2)->clefOnAt(0, 0.0f);
+    // A bass clef from the cursor at measure 2 to the end.
+    p.score->setCursor(0, 1);
+    const int bass = pane->clefTypeOutlet()->findData(3);
+    ASSERT_GE(bass, 0);
+    pane->clefTypeOutlet()->setCurrentIndex(bass);
+    pane->clefAdjustOutlet()->setCurrentIndex(1);
+    pane->findChild<QTabWidget*>()->setCurrentIndex(3);
+    keepPanePicture(*pane, "staff-pane-clef.png");
+    pane->findChild<QPushButton*>(QStringLiteral("insertClef"))->click();
+    EXPECT_EQ(p.score->measureInfo(2)->clefOnAt(0, 0.0f), ClefCommands::clefCodeOf(3));
+    EXPECT_EQ(p.score->measureInfo(0)->clefOnAt(0, 0.0f), treble);
+    // Removed again at the cursor: the treble clef runs on.
+    p.score->setCursor(0, 1);
+    pane->findChild<QPushButton*>(QStringLiteral("removeClef"))->click();
+    EXPECT_EQ(p.score->measureInfo(2)->clefOnAt(0, 0.0f), treble);
+}
 
 TEST(MeasurePanesWindow, TheCustomStaffPanelInstallsAStaffTheStaffViewsShow)
 {
