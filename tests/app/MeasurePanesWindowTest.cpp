@@ -47,6 +47,7 @@
 #include "views/panels/StaffView.h"
 #include "views/panels/TimeSigPane.h"
 #include "model/staves/CustomStaff.h"
+#include "editing/structure/ClefCommands.h"
 #include "interaction/panels/SpatialTimeFields.h"
 #include <QDoubleSpinBox>
 #include <QSpinBox>
@@ -243,6 +244,16 @@ TEST(MeasurePanesWindow, TheBarlineAndNumberingPanesActOnTheCursor)
 
     auto* numbers = p.pane<NumbersPane>(3);
     ASSERT_NE(numbers, nullptr);
+    // The steppers copy into the pane's values.
+    numbers->setMNumOffset(3);
+    numbers->setMNumDistance(5);
+    EXPECT_EQ(numbers->horizontalOffset(), 3);
+    EXPECT_EQ(numbers->measureNumberValues().horizontal, 3);
+    EXPECT_EQ(numbers->measureNumberValues().distance, 5);
+    numbers->mNumWhichOutlet()->setCurrentIndex(1);
+    EXPECT_EQ(numbers->mNumWhich(), 1);
+    numbers->mNumWhichOutlet()->setCurrentIndex(0);
+    numbers->setMNumOffset(0);
     keepPanePicture(*numbers, "numbers-pane.png");
     // Below the system excludes nothing; above every staff excludes above the system.
     numbers->aboveSystemCell(1)->click();
@@ -312,6 +323,30 @@ TEST(MeasurePanesWindow, TheStaffPaneChangesAddsAndHidesStaves)
     EXPECT_EQ(system->staffCount(), staves + 1);
 }
 
+
+TEST(MeasurePanesWindow, TheClefTabInsertsAndRemovesAClefChangeAtTheCursor)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    const int32_t treble = p.score->measureInfo(2)->clefOnAt(0, 0.0f);
+    // A bass clef from the cursor at measure 2 to the end.
+    p.score->setCursor(0, 1);
+    const int bass = pane->clefTypeOutlet()->findData(3);
+    ASSERT_GE(bass, 0);
+    pane->clefTypeOutlet()->setCurrentIndex(bass);
+    pane->clefAdjustOutlet()->setCurrentIndex(1);
+    pane->findChild<QTabWidget*>()->setCurrentIndex(3);
+    keepPanePicture(*pane, "staff-pane-clef.png");
+    pane->findChild<QPushButton*>(QStringLiteral("insertClef"))->click();
+    EXPECT_EQ(p.score->measureInfo(2)->clefOnAt(0, 0.0f), ClefCommands::clefCodeOf(3));
+    EXPECT_EQ(p.score->measureInfo(0)->clefOnAt(0, 0.0f), treble);
+    // Removed again at the cursor: the treble clef runs on.
+    p.score->setCursor(0, 1);
+    pane->findChild<QPushButton*>(QStringLiteral("removeClef"))->click();
+    EXPECT_EQ(p.score->measureInfo(2)->clefOnAt(0, 0.0f), treble);
+}
 
 TEST(MeasurePanesWindow, TheCustomStaffPanelInstallsAStaffTheStaffViewsShow)
 {

@@ -267,6 +267,24 @@ void NumbersPane::drawMNumber()
     m_preview->drawMNumber(values, font());
 }
 
+int NumbersPane::mNumLocation() const { return m_position->currentIndex(); }
+int NumbersPane::mNumWhich() const { return m_which->currentIndex(); }
+int NumbersPane::mNumStyle() const { return m_style->currentIndex(); }
+int NumbersPane::mNumType() const { return m_format->currentIndex(); }
+int NumbersPane::horizontalOffset() const { return m_horizontal->value(); }
+
+void NumbersPane::setMNumOffset(int value)
+{
+    m_horizontal->setValue(value);
+    drawMNumber();
+}
+
+void NumbersPane::setMNumDistance(int value)
+{
+    m_distance->setValue(value);
+    drawMNumber();
+}
+
 MeasureActions::MeasureNumberPane NumbersPane::measureNumberValues() const
 {
     MeasureActions::MeasureNumberPane pane;

@@ -47,6 +47,17 @@ public:
     QDoubleSpinBox* insetLROutlet() const { return m_insetX; }
     QDoubleSpinBox* insetTBOutlet() const { return m_insetY; }
     QSpinBox* firstPageOutlet() const { return m_firstPage; }
+    // What the preview and the score's first settings read: the choices'
+    // tags (position, which measures, style, format) and the offset across.
+    int mNumLocation() const;
+    int mNumWhich() const;
+    int mNumStyle() const;
+    int mNumType() const;
+    int horizontalOffset() const;
+    // A stepper's value copied into the offset across or the distance; the
+    // preview follows.
+    void setMNumOffset(int value);
+    void setMNumDistance(int value);
 
 private:
     QWidget* buildMeasureNumbers();

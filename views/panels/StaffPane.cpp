@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 
 #include "app/Controller.h"
 #include "app/LayoutActions.h"
+#include "document/ScoreView.h"
 #include "editing/structure/ClefCommands.h"
 #include "interaction/panels/StaffKindPreview.h"
 #include "model/signs/LMClef.h"
@@ -87,6 +90,7 @@ StaffPane::StaffPane(Controller& controller, Drawer& drawer, std::function<void(
     tabs->addTab(buildChange(), QStringLiteral("Change"));
     tabs->addTab(buildNew(), QStringLiteral("New Staff"));
     tabs->addTab(buildShowHide(), QStringLiteral("Show / Hide"));
+    tabs->addTab(buildClef(), QStringLiteral("Clef"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 }
@@ -222,6 +226,16 @@ void StaffPane::finish()
         m_done();
 }
 
+// The clef actions end as the layout actions do: the cursor placed again and
+// the main window in front.
+void StaffPane::clefFrame()
+{
+    if (ScoreView* main = m_controller.scoreView())
+        main->setCursor(main->cPage(), main->cMeasure());
+    m_controller.activateMainWindow();
+    finish();
+}
+
 void StaffPane::sISChangeStaff()
 {
     LayoutActions::LabelCells labels = staffPaneLabels(*m_mainLabel, *m_shortLabel);
@@ -283,6 +297,83 @@ void StaffPane::setJustification()
 {
     LayoutActions(m_controller).setJustification(m_staffWhere->currentIndex(), m_justify->currentIndex());
     finish();
+}
+
+QWidget* StaffPane::buildClef()
+{
+    auto* page = new QWidget(this);
+    m_clefType = new QComboBox(page);
+    m_clefType->setObjectName(QStringLiteral("clefTypeOutlet"));
+    // Only the indexes that select a clef.
+    for (int index = 0; index < 32; ++index) {
+        const int32_t code = ClefCommands::clefCodeOf(index);
+        if (code > 0 && LMClef::typeName(code) != "Nothing")
+            m_clefType->addItem(staffPaneText(LMClef::typeName(code)), index);
+    }
+    m_clefAdjust = staffPaneChoice({"Until the next clef change", "To the end of the score", "Clef sign only"}, page);
+    m_clefAdjust->setObjectName(QStringLiteral("clefAdjustOutlet"));
+    m_clefBeats = new QDoubleSpinBox(page);
+    m_clefBeats->setObjectName(QStringLiteral("clefBeatsOutlet"));
+    m_clefBeats->setRange(0.25, 256.0);
+    m_clefBeats->setSingleStep(1.0);
+    m_clefBeats->setDecimals(2);
+    m_clefBeats->setValue(4.0);
+    m_clefBeats->setSuffix(QStringLiteral(" quarters"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Clef:"), m_clefType);
+    form->addRow(QStringLiteral("Insert:"), m_clefAdjust);
+    form->addRow(QStringLiteral("Change for:"), m_clefBeats);
+    auto* insert = staffPaneButton(QStringLiteral("Insert Clef"), page, [this] { insertClef(); });
+    insert->setObjectName(QStringLiteral("insertClef"));
+    auto* change = staffPaneButton(QStringLiteral("Change Clef"), page, [this] { changeClef(); });
+    change->setObjectName(QStringLiteral("changeClef"));
+    auto* remove = staffPaneButton(QStringLiteral("Remove Clef"), page, [this] { removeClef(); });
+    remove->setObjectName(QStringLiteral("removeClef"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    buttons->addWidget(change);
+    buttons->addWidget(insert);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+void StaffPane::insertClef()
+{
+    ScoreView* main = m_controller.scoreView();
+    if (main == nullptr)
+        return;
+    const auto confirm = [this] {
+        return QMessageBox::question(this, QString::fromUtf8(ClefCommands::redundantMessage),
+                   QString::fromUtf8(ClefCommands::redundantText), QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    ClefCommands(*main).insertClef(m_clefType->currentData().toInt(), m_clefAdjust->currentIndex(), confirm);
+    clefFrame();
+}
+
+void StaffPane::changeClef()
+{
+    ScoreView* main = m_controller.scoreView();
+    if (main == nullptr)
+        return;
+    const auto confirm = [this] {
+        return QMessageBox::question(this, QString::fromUtf8(ClefCommands::redundantMessage),
+                   QString::fromUtf8(ClefCommands::redundantText), QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    ClefCommands(*main).changeClef(m_clefType->currentData().toInt(), static_cast<float>(m_clefBeats->value()), confirm);
+    clefFrame();
+}
+
+void StaffPane::removeClef()
+{
+    if (ScoreView* main = m_controller.scoreView())
+        ClefCommands(*main).removeClef();
+    clefFrame();
 }
 
 void StaffPane::clearStaffLabels()

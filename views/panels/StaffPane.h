@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
 
@@ -35,6 +36,16 @@ public:
     void sISShowStaff();
     void sISHideStaff();
     void setJustification();
+    // The clef tab, at the cursor's staff, measure and beat: a clef put in
+    // force up to the next change, to the end or as a sign only; a clef for
+    // a number of quarters; the clef change at the cursor removed. Asks
+    // before inserting the clef already in force.
+    void insertClef();
+    void changeClef();
+    void removeClef();
+    QComboBox* clefTypeOutlet() const { return m_clefType; }
+    QComboBox* clefAdjustOutlet() const { return m_clefAdjust; }
+    QDoubleSpinBox* clefBeatsOutlet() const { return m_clefBeats; }
     // The custom staff editor, made on first use: hidden when shown, else
     // brought to the front. A staff it installs shows in both staff views.
     void showCustomStaffPanel();
@@ -63,7 +74,9 @@ private:
     QWidget* buildChange();
     QWidget* buildNew();
     QWidget* buildShowHide();
+    QWidget* buildClef();
     void finish();
+    void clefFrame();
 
     Controller& m_controller;
     Drawer& m_drawer;
@@ -88,6 +101,9 @@ private:
     QComboBox* m_showBrace = nullptr;
     QComboBox* m_showBarline = nullptr;
     QCheckBox* m_reposition = nullptr;
+    QComboBox* m_clefType = nullptr;
+    QComboBox* m_clefAdjust = nullptr;
+    QDoubleSpinBox* m_clefBeats = nullptr;
     CustomStaffPanel* m_customStaff = nullptr;
 };
 
