@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,8 @@ TEST(MappedFileTest, ReadsAPipeToItsEnd)
     const fs::path pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::vector<std::uint8_t> sent = patternOf(300000);
+    // A reader that stops early leaves the writer with a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] { writeBytes(pipe, sent); });
     MappedFile file;
     std::string error;
