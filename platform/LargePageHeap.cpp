@@ -1,8 +1,12 @@
 #include "platform/LargePageHeap.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
@@ -11,6 +15,44 @@
 #endif
 
 namespace tessarel {
+
+namespace {
+
+// The reserve prepare made, in whole large pages (none: both zero).
+std::atomic<std::uintptr_t> largePageHeapFirst {0};
+std::atomic<std::uintptr_t> largePageHeapLast {0};
+
+}  // namespace
+
+bool LargePageHeap::populateAhead(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const std::uintptr_t first = largePageHeapFirst.load();
+    const std::uintptr_t last = largePageHeapLast.load();
+    if (first == 0 || last <= first || bytes == 0)
+        return false;
+    // The heap fills the reserve from its start: what it holds now, then the
+    // objects to come. Pages already there are passed over.
+    const struct mallinfo2 usage = mallinfo2();
+    const std::uintptr_t wanted = std::min<std::uintptr_t>(last - first, usage.uordblks + bytes);
+    constexpr std::uintptr_t largePage = std::uintptr_t {2} << 20;
+    const std::uintptr_t length = (wanted + largePage - 1) & ~(largePage - 1);
+    if (length == 0)
+        return false;
+    try {
+        std::thread([first, length] {
+            // Refused by an older kernel: the pages then come on first touch, as before.
+            ::madvise(reinterpret_cast<void*>(first), static_cast<std::size_t>(length), MADV_POPULATE_WRITE);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
 
 bool LargePageHeap::prepare(std::size_t bytes)
 {
@@ -48,6 +90,10 @@ bool LargePageHeap::prepare(std::size_t bytes)
     const bool asked =
         last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
     std::free(grower);
+    if (asked) {
+        largePageHeapFirst = first;
+        largePageHeapLast = last;
+    }
     return asked;
 #else
     (void)bytes;

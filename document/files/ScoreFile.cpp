@@ -17,6 +17,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/DecodeBudget.h"
 #include "platform/LargeBuffer.h"
+#include "platform/LargePageHeap.h"
+#include "platform/MappedFile.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -66,6 +68,9 @@ std::unique_ptr<ScoreView> scoreFileTakeRoot(const ArchivablePtr& root)
 // first guess.
 constexpr std::size_t scoreFileBytesPerHeldObject = 160;
 constexpr std::size_t scoreFileArchivedPerHeldObject = 3;
+// What a score's objects take in memory for each byte of its score file, a little
+// under what large scores measure (about 7.8; an exchange file's about 1.75).
+constexpr std::size_t scoreFileObjectBytesPerTypedByte = 7;
 
 }  // namespace
 
@@ -218,13 +223,20 @@ bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uin
 
 std::unique_ptr<ScoreView> ScoreFile::open(const std::filesystem::path& path, std::string* error, ProgramServices* controller)
 {
-    std::vector<uint8_t> bytes;
+    // Read where the system holds the file: the score is built from the bytes, which
+    // are let go once it stands.
+    MappedFile file;
     std::string reason;
-    if (!readWholeFile(path, bytes, &reason)) {
+    if (!file.open(path, &reason)) {
         if (error != nullptr)
             *error = std::string(couldNotOpen) + " " + reason;
         return nullptr;
     }
+    // The objects about to be built (a little under what written scores take for
+    // each byte of their file) have their memory made ready beside the reading.
+    const std::span<const uint8_t> bytes = file.bytes();
+    const bool keyed = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
+    LargePageHeap::populateAhead(keyed ? bytes.size() / 5 * 8 : bytes.size() * scoreFileObjectBytesPerTypedByte);
     auto score = decode(bytes, error, controller);
     if (score && score->scoreName().empty())
         score->setScoreName(path.string());

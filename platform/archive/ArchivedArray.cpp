@@ -38,10 +38,10 @@ void ArchivedArray::initWithCoder(Coder& coder)
 {
     m_objects.clear();
     if (coder.allowsKeyedCoding()) {
-        const ArchiveValue references = coder.decodeValueForKey("NS.objects");
+        ArchiveValue references = coder.decodeValueForKey("NS.objects");
         m_objects.reserve(references.items.size());
-        for (const ArchiveValue& reference : references.items)
-            m_objects.push_back(reference.object);
+        for (ArchiveValue& reference : references.items)
+            m_objects.push_back(std::move(reference.object));
         return;
     }
     std::uint32_t count = 0;

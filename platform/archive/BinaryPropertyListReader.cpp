@@ -85,9 +85,9 @@ std::uint64_t bplistReaderRead(const std::uint8_t* at, std::uint64_t width)
 
 }  // namespace
 
-BinaryPropertyListReader::Ref BinaryPropertyListReader::References::operator[](std::uint64_t i) const
+BinaryPropertyListReader::Ref BinaryPropertyListReader::References::wide(const std::uint8_t* at) const
 {
-    return bplistReaderRead(m_at + i * m_width, m_width);
+    return bplistReaderRead(at, m_width);
 }
 
 BinaryPropertyListReader::BinaryPropertyListReader(std::span<const std::uint8_t> data, DecodeBudget& budget)
@@ -303,6 +303,18 @@ std::optional<std::string_view> BinaryPropertyListReader::asciiString(Ref object
     if (found.utf16)
         return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(m_data.data() + found.start), found.length);
+}
+
+BinaryPropertyListReader::KeyText BinaryPropertyListReader::keyText(Ref object) const
+{
+    const Object found = this->object(object);
+    expect(found, Kind::String);
+    KeyText text;
+    text.ref = object;
+    text.at = reinterpret_cast<const char*>(m_data.data() + found.start);
+    text.size = found.length;
+    text.utf16 = found.utf16;
+    return text;
 }
 
 bool BinaryPropertyListReader::stringEquals(const Object& found, std::string_view text) const

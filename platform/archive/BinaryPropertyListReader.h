@@ -4,6 +4,7 @@
 #include "platform/archive/PropertyListNode.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,10 +36,21 @@ public:
     public:
         std::uint64_t size() const { return m_count; }
         // i below size().
-        Ref operator[](std::uint64_t i) const;
+        Ref operator[](std::uint64_t i) const
+        {
+            // References of one to three bytes are most of what a large list holds.
+            const std::uint8_t* at = m_at + i * m_width;
+            switch (m_width) {
+            case 1: return at[0];
+            case 2: return (Ref {at[0]} << 8) | at[1];
+            case 3: return (Ref {at[0]} << 16) | (Ref {at[1]} << 8) | at[2];
+            default: return wide(at);
+            }
+        }
 
     private:
         friend class BinaryPropertyListReader;
+        Ref wide(const std::uint8_t* at) const;
         const std::uint8_t* m_at = nullptr;
         std::uint64_t m_count = 0;
         std::uint8_t m_width = 1;
@@ -96,8 +108,19 @@ public:
     std::string string(Ref object) const { return string(this->object(object)); }
     // An ASCII string's bytes in place; nothing for a UTF-16 string.
     std::optional<std::string_view> asciiString(Ref object) const;
-    // Whether a string object holds text, without copying either.
-    bool stringEquals(Ref object, std::string_view text) const { return stringEquals(this->object(object), text); }
+    // Whether a string object holds text, without copying either. An archive asks
+    // this of a key for every value it reads: ASCII keys are compared here.
+    bool stringEquals(Ref object, std::string_view text) const
+    {
+        // The few hundred keys of an archive are remembered apart from its values,
+        // which would otherwise push them out of the objects read lately.
+        KeyText& known = m_keys[object & (m_keys.size() - 1)];
+        if (known.ref != object)
+            known = keyText(object);
+        if (known.utf16)
+            return stringEquals(this->object(object), text);
+        return known.size == text.size() && sameBytes(known.at, text.data(), text.size());
+    }
     std::span<const std::uint8_t> data(Ref object) const { return data(this->object(object)); }
     // Arrays and sets.
     References items(Ref container) const { return items(object(container)); }
@@ -111,6 +134,37 @@ public:
     PropertyListNode node(Ref object, DecodeBudget& budget) const;
 
 private:
+    // Keys are mostly 8 to 32 bytes: compared eight at a time, the last eight
+    // overlapping the ones before.
+    static bool sameBytes(const char* a, const char* b, std::size_t size)
+    {
+        if (size < 8) {
+            for (std::size_t i = 0; i < size; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        const auto word = [](const char* at) {
+            std::uint64_t value;
+            std::memcpy(&value, at, 8);
+            return value;
+        };
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            if (word(a + i) != word(b + i))
+                return false;
+        return word(a + size - 8) == word(b + size - 8);
+    }
+
+    // A string object's bytes in place.
+    struct KeyText {
+        Ref ref = ~Ref {0};
+        const char* at = nullptr;
+        std::uint64_t size = 0;
+        bool utf16 = false;
+    };
+    // ArchiveError for an object that is no string.
+    KeyText keyText(Ref object) const;
+
     [[noreturn, gnu::cold]] void fail(const std::string& message, std::uint64_t offset) const;
     Object read(Ref object) const;
     void expect(const Object& object, Kind kind) const;
@@ -127,6 +181,7 @@ private:
     std::uint64_t m_end = 0; // the trailer's first byte
     // A power of two of objects by their number's low bits; none holds ~0 at first.
     mutable std::vector<Object> m_recent;
+    mutable std::vector<KeyText> m_keys = std::vector<KeyText>(1024);
 };
 
 }  // namespace tessarel

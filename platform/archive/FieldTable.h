@@ -54,6 +54,13 @@ struct ArchiveField {
     // Scalars: the value as an archive value and back.
     ArchiveValue (*get)(const Owner&) = nullptr;
     void (*set)(Owner&, const ArchiveValue&) = nullptr;
+    // Scalars kept in a member: the same without an archive value (the keyed form
+    // reads and writes millions of them, and building each value cost more than
+    // finding it). Null for a scalar reached through functions.
+    std::int64_t (*getInteger)(const Owner&) = nullptr;
+    void (*setInteger)(Owner&, std::int64_t) = nullptr;
+    double (*getReal)(const Owner&) = nullptr;
+    void (*setReal)(Owner&, double) = nullptr;
     // Objects: the object and back.
     ArchivablePtr (*getObject)(const Owner&) = nullptr;
     void (*setObject)(Owner&, const ArchivablePtr&) = nullptr;
@@ -177,6 +184,10 @@ struct FieldsOf {
         field.set = [](Owner& owner, const ArchiveValue& value) {
             field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value.integer);
         };
+        field.getInteger = [](const Owner& owner) { return field_detail::toInteger(field_detail::reach<Member, Path...>(owner)); };
+        field.setInteger = [](Owner& owner, std::int64_t value) {
+            field_detail::reach<Member, Path...>(owner) = field_detail::fromInteger<T>(value);
+        };
         field.copy = copyMember<Member, Path...>;
         return field;
     }
@@ -228,6 +239,8 @@ struct FieldsOf {
         field.fallback = fallback;
         field.get = [](const Owner& owner) { return ArchiveValue::makeReal(static_cast<double>(field_detail::reach<Member, Path...>(owner))); };
         field.set = [](Owner& owner, const ArchiveValue& value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value.real); };
+        field.getReal = [](const Owner& owner) { return static_cast<double>(field_detail::reach<Member, Path...>(owner)); };
+        field.setReal = [](Owner& owner, double value) { field_detail::reach<Member, Path...>(owner) = static_cast<T>(value); };
         field.copy = copyMember<Member, Path...>;
         return field;
     }
@@ -482,31 +495,54 @@ private:
             break;
         case FieldType::Float:
         case FieldType::Double:
-            field.set(owner, ArchiveValue::makeReal(field.fallback));
+            setReal(owner, field, field.fallback);
             break;
         default:
-            field.set(owner, ArchiveValue::makeInteger(static_cast<std::int64_t>(field.fallback)));
+            setInteger(owner, field, static_cast<std::int64_t>(field.fallback));
             break;
         }
+    }
+
+    static std::int64_t integerOf(const Owner& owner, const Field& field)
+    {
+        return field.getInteger != nullptr ? field.getInteger(owner) : field.get(owner).integer;
+    }
+    static double realOf(const Owner& owner, const Field& field)
+    {
+        return field.getReal != nullptr ? field.getReal(owner) : field.get(owner).real;
+    }
+    static void setInteger(Owner& owner, const Field& field, std::int64_t value)
+    {
+        if (field.setInteger != nullptr)
+            field.setInteger(owner, value);
+        else
+            field.set(owner, ArchiveValue::makeInteger(value));
+    }
+    static void setReal(Owner& owner, const Field& field, double value)
+    {
+        if (field.setReal != nullptr)
+            field.setReal(owner, value);
+        else
+            field.set(owner, ArchiveValue::makeReal(value));
     }
 
     static void writeKeyed(Owner& owner, const Field& field, Coder& coder)
     {
         switch (field.type) {
         case FieldType::Bool:
-            coder.encodeBoolForKey(field.get(owner).integer != 0, field.key);
+            coder.encodeBoolForKey(integerOf(owner, field) != 0, field.key);
             break;
         case FieldType::Byte:
         case FieldType::UByte:
         case FieldType::Short:
         case FieldType::Int:
-            coder.encodeIntForKey(static_cast<std::int32_t>(field.get(owner).integer), field.key);
+            coder.encodeIntForKey(static_cast<std::int32_t>(integerOf(owner, field)), field.key);
             break;
         case FieldType::Float:
-            coder.encodeFloatForKey(static_cast<float>(field.get(owner).real), field.key);
+            coder.encodeFloatForKey(static_cast<float>(realOf(owner, field)), field.key);
             break;
         case FieldType::Double:
-            coder.encodeDoubleForKey(field.get(owner).real, field.key);
+            coder.encodeDoubleForKey(realOf(owner, field), field.key);
             break;
         case FieldType::Object:
             if (isWritten(owner, field))
@@ -522,19 +558,19 @@ private:
     {
         switch (field.type) {
         case FieldType::Bool:
-            field.set(owner, ArchiveValue::makeInteger(coder.decodeBoolForKey(field.key) ? 1 : 0));
+            setInteger(owner, field, coder.decodeBoolForKey(field.key) ? 1 : 0);
             break;
         case FieldType::Byte:
         case FieldType::UByte:
         case FieldType::Short:
         case FieldType::Int:
-            field.set(owner, ArchiveValue::makeInteger(coder.decodeIntForKey(field.key)));
+            setInteger(owner, field, coder.decodeIntForKey(field.key));
             break;
         case FieldType::Float:
-            field.set(owner, ArchiveValue::makeReal(coder.decodeFloatForKey(field.key)));
+            setReal(owner, field, coder.decodeFloatForKey(field.key));
             break;
         case FieldType::Double:
-            field.set(owner, ArchiveValue::makeReal(coder.decodeDoubleForKey(field.key)));
+            setReal(owner, field, coder.decodeDoubleForKey(field.key));
             break;
         case FieldType::Object:
             setObject(owner, field, isWritten(owner, field) ? coder.decodeObjectForKey(field.key) : nullptr);

@@ -90,11 +90,20 @@ ArchivablePtr KeyedUnarchiver::unarchiveObjectWithData(std::span<const std::uint
     }
 }
 
+std::vector<ArchivablePtr> KeyedUnarchiver::decodedObjects() const
+{
+    std::vector<ArchivablePtr> objects;
+    objects.reserve(m_decodedOrder.size());
+    for (const std::uint32_t uid : m_decodedOrder)
+        objects.push_back(m_decoded[uid]);
+    return objects;
+}
+
 void KeyedUnarchiver::releaseDecodedObjects()
 {
-    for (const ArchivablePtr& object : m_decodedList)
-        object->releaseReferences();
-    m_decodedList.clear();
+    for (const std::uint32_t uid : m_decodedOrder)
+        m_decoded[uid]->releaseReferences();
+    m_decodedOrder.clear();
     m_decoded.assign(m_decoded.size(), nullptr);
 }
 
@@ -253,8 +262,14 @@ bool KeyedUnarchiver::decodeBoolForKey(std::string_view key)
 
 ArchivablePtr KeyedUnarchiver::decodeObjectForKey(std::string_view key)
 {
-    Node node = valueNode(key);
-    return node != noNode ? objectFromNode(node, "value for key \"" + std::string(key) + "\"") : nullptr;
+    const Node node = valueNode(key);
+    if (node == noNode)
+        return nullptr;
+    // The reason is only put together when it is needed: objects are read by key millions of times.
+    const BinaryPropertyListReader::Object found = m_list->object(node);
+    if (found.kind != Kind::Uid)
+        fail("value for key \"" + std::string(key) + "\" is not an object reference");
+    return objectForUid(m_list->uid(found));
 }
 
 std::vector<std::uint8_t> KeyedUnarchiver::decodeBytesForKey(std::string_view key)
@@ -429,7 +444,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     charge(1, objectCost, "objects");
     if (object) {
         m_decoded[uid] = object;
-        m_decodedList.push_back(object);
+        m_decodedOrder.push_back(static_cast<std::uint32_t>(uid));
         return object;
     }
 
@@ -444,7 +459,7 @@ ArchivablePtr KeyedUnarchiver::objectForUid(std::uint64_t uid)
     if (!object)
         object = std::make_shared<GenericObject>(description);
     m_decoded[uid] = object;
-    m_decodedList.push_back(object);
+    m_decodedOrder.push_back(static_cast<std::uint32_t>(uid));
     pushFrame(node, uid);
     try {
         object->initWithCoder(*this);

@@ -40,7 +40,8 @@ public:
                                                  const ClassRegistry& registry = ClassRegistry::shared());
     ArchivablePtr decodeRootObject() { return decodeObjectForKey("root"); }
 
-    const std::vector<ArchivablePtr>& decodedObjects() const { return m_decodedList; }
+    // The objects decoded so far, in the order they were begun.
+    std::vector<ArchivablePtr> decodedObjects() const;
     // What the archive has been charged for so far, against its limit.
     const DecodeBudget& decodeBudget() const { return m_budget; }
     // The keys looked at so far to find values by key (compared or indexed): what
@@ -129,8 +130,10 @@ private:
         const ClassRegistry::Factory* factory = nullptr;
     };
     std::unordered_map<const ClassDescription*, KnownFactory> m_factories;
+    // Each decoded object by its uid, and the uids in the order they were begun
+    // (a number, not a second hold on the object, for each of a large file's millions).
     std::vector<ArchivablePtr> m_decoded;
-    std::vector<ArchivablePtr> m_decodedList;
+    std::vector<std::uint32_t> m_decodedOrder;
     std::vector<Frame> m_frames;
     std::uint64_t m_keysCompared = 0;
 };

@@ -107,6 +107,28 @@ TEST_P(ScoreFileRoundTrip, SavedReopenedAndSavedAgainGivesTheSameBytes)
     }
 }
 
+// A score file large enough to be read where the system holds it opens from the
+// disk as from its bytes in memory: both scores save to the same bytes.
+TEST_P(ScoreFileRoundTrip, ALargeScoreOpensFromTheDiskAsItWasSaved)
+{
+    const ScoreFile::Kind kind = GetParam();
+    const auto large = SampleScore::buildLarge(16, 64);
+    // Named, so that opening leaves the name as the file has it.
+    large->setScoreName("Large.qv");
+    const fs::path file = scratch(kind == ScoreFile::Kind::Keyed ? "large.qvp" : "large.qv");
+    std::string error;
+    ASSERT_TRUE(ScoreFile::save(*large, file, &error)) << error;
+    const std::vector<uint8_t> saved = fileBytes(file);
+    ASSERT_GE(saved.size(), std::size_t {1} << 20);
+    const auto opened = ScoreFile::open(file, &error);
+    ASSERT_TRUE(opened) << error;
+    const auto decoded = ScoreFile::decode(saved, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(opened->voices().size(), large->voices().size());
+    EXPECT_TRUE(ScoreFile::encode(*opened, kind) == ScoreFile::encode(*decoded, kind));
+    fs::remove(file);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, ScoreFileRoundTrip, ::testing::Values(ScoreFile::Kind::Typed, ScoreFile::Kind::Keyed),
     [](const ::testing::TestParamInfo<ScoreFile::Kind>& info) {
         return info.param == ScoreFile::Kind::Typed ? std::string("Typed") : std::string("Keyed");

@@ -204,6 +204,43 @@ TEST(BinaryPropertyListReader, ReadsContainersAndFindsKeys)
     }
 }
 
+// Keys are compared in place, eight bytes at a time: texts that differ only in
+// their first, middle or last byte, or only in length, are told apart, asked
+// once or again, and a key that is no string is a fault.
+TEST(BinaryPropertyListReader, ComparesKeysOfEveryLengthByteForByte)
+{
+    const std::vector<std::string> texts = {"", "k", "seven77", "abcdefgh", "docRect.x", "docRect.y",
+        "xocRect.x", "pInfo.paperWidth", "pInfo.paperWidtH", "pInfo.pXperWidth", "pInfo.paperWidth2",
+        "a key of thirty-two bytes, whole"};
+    BinaryPropertyListBuilder list(2);
+    std::vector<std::uint64_t> refs;
+    for (const std::string& text : texts) {
+        Bytes object = BinaryPropertyListBuilder::marker(0x5, text.size());
+        object.insert(object.end(), text.begin(), text.end());
+        refs.push_back(list.add(object));
+    }
+    const auto utf16 = list.add({0x61, 0x00, 0xe9});
+    const auto number = list.add({0x10, 0x07});
+    std::vector<std::uint64_t> items = refs;
+    items.push_back(utf16);
+    items.push_back(number);
+    const Bytes bytes = list.bytes(list.addContainer(0xa, items));
+
+    DecodeBudget budget(bytes.size());
+    const BinaryPropertyListReader reader(bytes, budget);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            for (const std::string& asked : texts) {
+                SCOPED_TRACE("\"" + texts[i] + "\" asked for \"" + asked + "\"");
+                EXPECT_EQ(reader.stringEquals(refs[i], asked), texts[i] == asked);
+            }
+        }
+        EXPECT_TRUE(reader.stringEquals(utf16, "\xc3\xa9"));
+        EXPECT_FALSE(reader.stringEquals(utf16, "e"));
+        EXPECT_THROW(reader.stringEquals(number, "7"), ArchiveError);
+    }
+}
+
 // Lists written by our writer and by the library's, read both ways, give one tree.
 TEST(BinaryPropertyListReader, ReadsWhatTheLibraryReads)
 {

@@ -60,6 +60,36 @@ TEST(LargePageHeap, ObjectsMadeAfterwardsLandWhereLargePagesAreAskedFor)
     EXPECT_EQ(::sbrk(0), end);
 }
 
+// The memory the process holds, in KB.
+std::size_t largePageHeapResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoull(line.substr(6));
+    return 0;
+}
+
+// Memory is made ready ahead only in a reserve, and there before any object
+// touches it.
+TEST(LargePageHeap, PopulatingAheadFillsTheReserveBeforeObjectsDo)
+{
+    EXPECT_FALSE(LargePageHeap::populateAhead(0));
+    // A test before may have made the reserve already.
+    LargePageHeap::prepare(std::size_t {64} << 20);
+    const std::size_t before = largePageHeapResidentKb();
+    if (!LargePageHeap::populateAhead(std::size_t {64} << 20))
+        GTEST_SKIP() << "no reserve here (a sanitizer's allocator, or no large pages)";
+    // The pages come on a thread of their own: waited for, not timed.
+    std::size_t after = before;
+    for (int wait = 0; wait < 2000 && after < before + (32u << 10); ++wait) {
+        ::usleep(10000);
+        after = largePageHeapResidentKb();
+    }
+    EXPECT_GE(after, before + (32u << 10));
+}
+
 TEST(LargePageHeap, AReserveSmallerThanTwoLargePagesOrOverAGigabyteIsRefused)
 {
     EXPECT_FALSE(LargePageHeap::prepare(0));
