@@ -236,7 +236,10 @@ void NotationActions::changeTheLyricFont()
 void NotationActions::linkLyrics() { run([this](ScoreView& s) { m_editor.linkLyrics(s); }, true); }
 void NotationActions::underscoreLyrics() { run([this](ScoreView& s) { m_editor.extendUnderscore(s); }, true); }
 void NotationActions::removeDash() { run([this](ScoreView& s) { m_editor.unlinkLyrics(s); }, true); }
-void NotationActions::removeUnderscore() { run([this](ScoreView& s) { m_editor.removeUnderscoreFromLyrics(s); }, true); }
+void NotationActions::removeUnderscore()
+{
+    run([this](ScoreView& s) { m_editor.removeUnderscoreFromLyrics(s); }, true);
+}
 
 void NotationActions::changeVoice()
 {
@@ -248,8 +251,14 @@ void NotationActions::changeStaffAssociation() { run([this](ScoreView& s) { m_ed
 void NotationActions::buildChord() { run([this](ScoreView& s) { m_editor.doBuildChord(s); }, false); }
 void NotationActions::buildGraceChord() { run([this](ScoreView& s) { m_editor.doBuildGraceChord(s); }, false); }
 void NotationActions::addTremolo(int32_t tag) { run([this, tag](ScoreView& s) { m_editor.addTrem(tag, s); }, true); }
-void NotationActions::forceTremolo(int32_t tag) { run([this, tag](ScoreView& s) { m_editor.forceTrem(tag, s); }, true); }
-void NotationActions::adjustTremolo(int32_t tag) { run([this, tag](ScoreView& s) { m_editor.adjustTrem(tag, s); }, true); }
+void NotationActions::forceTremolo(int32_t tag)
+{
+    run([this, tag](ScoreView& s) { m_editor.forceTrem(tag, s); }, true);
+}
+void NotationActions::adjustTremolo(int32_t tag)
+{
+    run([this, tag](ScoreView& s) { m_editor.adjustTrem(tag, s); }, true);
+}
 void NotationActions::removeTremolo() { run([this](ScoreView& s) { m_editor.removeTrem(s); }, true); }
 
 // ---- Spacing, size, drawing order -------------------------------------------------------------------
@@ -571,7 +580,10 @@ void NotationActions::makeTiesSolid() { run([this](ScoreView& s) { m_editor.edit
 void NotationActions::removeSelectedRests() { run([this](ScoreView& s) { m_editor.editRemoveAllRests(s); }, true); }
 void NotationActions::hideShowRests() { run([this](ScoreView& s) { m_editor.editShowRests(s); }, false); }
 void NotationActions::convertToGraphicNote() { run([this](ScoreView& s) { m_editor.editConvertToGraphic(s); }, false); }
-void NotationActions::convertFromGraphicNote() { run([this](ScoreView& s) { m_editor.editConvertFromGraphic(s); }, false); }
+void NotationActions::convertFromGraphicNote()
+{
+    run([this](ScoreView& s) { m_editor.editConvertFromGraphic(s); }, false);
+}
 void NotationActions::straightenTuplets() { run([this](ScoreView& s) { m_editor.editStraightenTuplets(s); }, false); }
 
 int NotationActions::centreTextOnPage()

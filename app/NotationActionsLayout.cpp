@@ -37,7 +37,9 @@ void NotationActions::insertRests(const Editor::MarkedRange& range)
 void NotationActions::shiftImages(bool clear, int32_t which, int32_t direction, float distance, EditCommands& commands)
 {
     const float amount = static_cast<float>(direction) * distance;
-    run([clear, which, amount, &commands](ScoreView& s) { commands.inserter().doShift(clear, which, amount, s); }, true);
+    run([clear, which, amount, &commands](
+            ScoreView& s) { commands.inserter().doShift(clear, which, amount, s); },
+        true);
 }
 
 EditorPaste::Outcome NotationActions::fillAcross(int32_t count, EditCommands& commands)
@@ -110,7 +112,8 @@ void NotationActions::createPartialMeasure(int32_t numerator, int32_t denominato
 {
     run(
         [this, numerator, denominator, exclude](ScoreView& s) {
-            MeterCommands(m_controller.formatter(), s).makePartialMeasure(s.cMeasure(), numerator, denominator, exclude);
+            MeterCommands meters(m_controller.formatter(), s);
+            meters.makePartialMeasure(s.cMeasure(), numerator, denominator, exclude);
             if (m_placeCursor)
                 m_placeCursor();
             s.calcScoreDurations();

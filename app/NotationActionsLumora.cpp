@@ -36,7 +36,8 @@ int NotationActions::lumoraTool(Change&& change)
     run(
         [this, &change, &changed](ScoreView& s) {
             for (const auto& image : s.editList()) {
-                auto* note = image && isALumoraNote(image->routineCode()) ? dynamic_cast<LMNote*>(image.get()) : nullptr;
+                const bool legacy = image && isALumoraNote(image->routineCode());
+                auto* note = legacy ? dynamic_cast<LMNote*>(image.get()) : nullptr;
                 if (note != nullptr && change(*note, s))
                     ++changed;
             }

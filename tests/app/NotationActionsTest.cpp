@@ -18,6 +18,9 @@
 #include "model/notes/LMLute.h"
 #include "model/text/LMText.h"
 #include "settings/GraphicsInspector.h"
+#include "interaction/display/PageDisplay.h"
+#include "platform/Pasteboard.h"
+#include "tests/editing/clipboard/ClipboardScore.h"
 #include "tests/editing/undo/UndoFamilyCases.h"
 #include "tests/editing/undo/UndoTestScore.h"
 
@@ -369,6 +372,27 @@ TEST(NotationActions, FontSelectionsAndSwitches)
     actions.restoreImageColour();
     EXPECT_EQ(actions.imageColour(), Colour::black());
     EXPECT_EQ(s.run[0]->imageColor(), blue) << "the well alone goes back";
+}
+
+// The Edit menu's items run under their activity code; afterwards it is 0,
+// whatever it was before.
+TEST(NotationActions, AfterAnExactPasteTheActivityCodeIsZero)
+{
+    test::MemoryPasteboard board;
+    test::ClipboardScore on {board};
+    PageDisplay display {on.score};
+    EditCommands commands {on.score, display, on.chooser, board};
+    Controller& controller = on.controller;
+    controller.setMainWindowScore(&on.score);
+    auto note = on.enter(1, 0.0f);
+    on.select({note});
+    NotationActions& actions = controller.notationActions();
+    actions.runClipboard(commands, EditCommands::Item::Copy);
+    EXPECT_EQ(controller.activity(), 0);
+    controller.setActivity(Controller::ReadingScore);
+    const EditorPaste::Outcome outcome = actions.runClipboard(commands, EditCommands::Item::ExactPaste);
+    EXPECT_TRUE(outcome.pasted);
+    EXPECT_EQ(controller.activity(), 0);
 }
 
 }  // namespace notation_actions_test
