@@ -725,6 +725,31 @@ void QVApp::registerPanels()
     // in the preferences and moves the cursor.
     m_panels->registerPanel(ShellPanel::LutePanel, [this] {
         LutePanel::Handlers handlers;
+        handlers.enter = [this](const LuteCourseControls::Entry& entry) {
+            ScoreView* score = m_controller->scoreView();
+            ScoreWindow* window = score != nullptr ? windowOf(score) : nullptr;
+            if (window == nullptr || window->keyboardEntry() == nullptr)
+                return;
+            KeyboardEntry& keys = *window->keyboardEntry();
+            auto lute = keys.chooser().enterLute(entry.course, entry.fret, entry.duration, *score);
+            if (lute && entry.advances)
+                keys.stepEntry().incrementCursorPast(*lute);
+            window->refresh();
+        };
+        handlers.stepOn = [this](float quarters) {
+            ScoreWindow* window = windowOf(m_controller->scoreView());
+            if (window != nullptr && window->keyboardEntry() != nullptr) {
+                window->keyboardEntry()->stepEntry().incrementCursorBy(quarters);
+                window->refresh();
+            }
+        };
+        handlers.stepBack = [this] {
+            ScoreWindow* window = windowOf(m_controller->scoreView());
+            if (window != nullptr && window->keyboardEntry() != nullptr) {
+                window->keyboardEntry()->navigation().scoreStepBack();
+                window->refresh();
+            }
+        };
         handlers.refocus = [this] { m_controller->activateMainWindow(); };
         return static_cast<QWidget*>(new LutePanel(m_controller->getPreferences(), std::move(handlers)));
     });
