@@ -112,6 +112,7 @@ public:
     void textLibraryChanged() override;
     void percussionMapChanged() override;
     bool shiftHeld() const override;
+    std::vector<ScoreView*> scoreWindowScores() const override;
 
     // The Window menu's grid item: the grid flipped in every page view, the
     // item retitled.
