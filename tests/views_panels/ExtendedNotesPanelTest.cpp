@@ -17,15 +17,16 @@
 #include "interaction/panels/ExtendedNoteController.h"
 #include "model/notes/ExtendedData.h"
 #include "model/notes/LMNote.h"
-#include "settings/SetupController.h"
+#include "tests/document/DocumentScore.h"
 
 namespace tessarel {
 namespace {
 
 TEST(ExtendedNotesPanel, ByteRowsHoldWhatTheNoteKeepsAndTheButtonsEditTheMainScore)
 {
-    Controller controller;
-    ScoreView& score = controller.createDocument(SetupController());
+    test::DocumentScore doc;
+    Controller& controller = doc.controller;
+    ScoreView& score = doc.score;
     controller.setMainWindowScore(&score);
     Chooser chooser;
     Chooser::NoteData data;
