@@ -16,6 +16,7 @@
 #include "drawing/FontFinder.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/panels/ExtendedNoteController.h"
 #include "layout/LayoutContext.h"
 #include "layout/ScoreBuilder.h"
 #include "platform/DefaultsStore.h"

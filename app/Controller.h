@@ -32,6 +32,7 @@ class EntryStateActions;
 class NotationActions;
 class Drawer;
 class SpatialTimeFields;
+class ExtendedNoteController;
 class Extracter;
 class PartActions;
 class SpecialNotationActions;
@@ -637,6 +638,43 @@ public:
     // The spatial-time settings the spatial paste places its free-standing
     // time signatures by; made on first use with the fields' defaults.
     SpatialTimeFields& spatialTimeView();
+    // ---- Background score, activation and small queries (ControllerActivation.cpp) ----
+    // The program left the front: unless a score is playing, with the
+    // preference for MIDI in the background the last score of the window list
+    // becomes the background score and stays main until the program is active
+    // again (or its window closes: forgetScore drops it).
+    void applicationDidResignActive();
+    // Back in front: unless a score is playing, the background score goes,
+    // and in MIDI input mode 0 the keyboard player starts.
+    void applicationDidBecomeActive();
+    bool runMidiInBackground() const { return m_preferences.receiveMidiInBackground(); }
+    bool isMidiInputOn() const { return m_preferences.isMidiInputOn(); }
+    ScoreView* getBackgroundScore() const { return m_backgroundScore; }
+    bool runningInBackground() const { return m_runningInBackground; }
+    // The score playback is playing; set and cleared by the player.
+    ScoreView* playingScore() const { return m_playingScore; }
+    void setPlayingScore(ScoreView* score) { m_playingScore = score; }
+    // The MIDI input mode: 0 until the start-up stages set 1 (live keyboard playing).
+    int32_t midiProc() const { return m_midiProc; }
+    void setMidiProc(int32_t mode) { m_midiProc = mode; }
+    // What starts the keyboard player (the player sets it once it exists).
+    void setKeyboardPlayerStarter(std::function<void()> start) { m_startKeyboardPlayer = std::move(start); }
+    // The first score of the window list; null without a score window.
+    ScoreView* lastScore() const;
+    // The score outside commands address: the background score while it is in
+    // force, else lastScore.
+    ScoreView* scoreOrBackgroundScore() const;
+    // The accidental command of the quarter-tone buttons: tag 1 the quarter
+    // sharp (code 8) and -1 the quarter-tone natural (code 9) on the main
+    // score's selection; other tags and no main score do nothing. Answers
+    // whether the command ran.
+    bool doQuarterSharpNatural(int32_t tag);
+    // The preferences the entry, page view and editor ask the controller for.
+    bool shouldAlignDynamics() const { return m_preferences.shouldAlignDynamics(); }
+    int32_t dynamicSteps() const { return m_preferences.dynamicSteps(); }
+    bool shouldMoveToGraphicNotes() const { return m_preferences.shouldMoveToGraphicNotes(); }
+    // The extended-note panel's matrix and shown note, one for the program.
+    ExtendedNoteController& extendedNoteController();
 
 private:
     int toggleTexts(int32_t undoKind, int variant);
@@ -695,6 +733,10 @@ private:
     std::unique_ptr<NotationActions> m_notationActions;
     std::unique_ptr<EntryStateActions> m_entryState;
     std::unique_ptr<SpecialNotationActions> m_specialNotationActions;
+    ScoreView* m_playingScore = nullptr;
+    int32_t m_midiProc = 0;
+    std::function<void()> m_startKeyboardPlayer;
+    std::unique_ptr<ExtendedNoteController> m_extendedNotes;
 };
 
 }  // namespace tessarel

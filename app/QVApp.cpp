@@ -61,6 +61,7 @@
 #include "views/panels/MeterMapPanel.h"
 #include "views/panels/OverviewPanel.h"
 #include "views/panels/PanicPanel.h"
+#include "views/panels/ExtendedNotesPanel.h"
 #include "views/panels/TimeSigPane.h"
 #include "views/panels/SpacingPanel.h"
 #include "views/panels/StaffPane.h"
@@ -517,6 +518,17 @@ bool QVApp::closeScoreWindow(ScoreWindow& window)
     return true;
 }
 
+std::vector<ScoreView*> QVApp::scoreWindowScores() const
+{
+    // The windows in the order they were opened: one fixed order for the
+    // background score (the last) and the last score (the first).
+    std::vector<ScoreView*> scores;
+    for (ScoreWindow* window : m_windows)
+        if (window->score() != nullptr)
+            scores.push_back(window->score());
+    return scores;
+}
+
 bool QVApp::quitRequested()
 {
     // Recorded before the windows close; written only when the quit goes on.
@@ -660,6 +672,13 @@ void QVApp::registerPanels()
             if (ScoreWindow* window = windowOf(m_controller->scoreView()))
                 window->refresh();
         }));
+    });
+    m_panels->registerPanel(ShellPanel::ExtendedNotes, [this] {
+        return static_cast<QWidget*>(
+            new ExtendedNotesPanel(*m_controller, m_controller->extendedNoteController(), [this] {
+                if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                    window->refresh();
+            }));
     });
     m_panels->registerPanel(ShellPanel::PanicPanel, [this] {
         return static_cast<QWidget*>(new PanicPanel(*m_controller, [this] {
@@ -1158,12 +1177,13 @@ bool QVApp::notify(QObject* receiver, QEvent* event)
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
             windowBecameMain(static_cast<QWidget*>(receiver));
         break;
-    case QEvent::ApplicationStateChange: {
-        const bool background = applicationState() != Qt::ApplicationActive;
-        m_controller->setBackgroundScore(background ? m_controller->scoreView() : nullptr);
-        m_controller->setRunningInBackground(background);
+    case QEvent::ApplicationStateChange:
+        // The controller decides which score stays main while another program is in front.
+        if (applicationState() == Qt::ApplicationActive)
+            m_controller->applicationDidBecomeActive();
+        else
+            m_controller->applicationDidResignActive();
         break;
-    }
     default: break;
     }
     return QApplication::notify(receiver, event);

@@ -115,6 +115,7 @@ public:
     void percussionMapChanged() override;
     bool shiftHeld() const override;
     void showErrorIndicator(bool on) override;
+    std::vector<ScoreView*> scoreWindowScores() const override;
 
     // The Window menu's grid item: the grid flipped in every page view, the
     // item retitled.

@@ -97,6 +97,8 @@ public:
     virtual void showErrorIndicator(bool on) { (void)on; }
     // Whether Shift is held in the event being handled.
     virtual bool shiftHeld() const { return false; }
+    // The scores of the score windows in the window list's order (front to back).
+    virtual std::vector<ScoreView*> scoreWindowScores() const { return {}; }
 };
 
 }  // namespace tessarel

@@ -92,6 +92,7 @@ public:
     bool useFullPathName() const { return flag(preferenceIndex("FullPathName")); }
     bool useQuickKeys() const { return flag(preferenceIndex("UseQuickKeys")); }
     bool receiveMidiInBackground() const { return flag(preferenceIndex("MidiInBackground")); }
+    void setReceiveMidiInBackground(bool on) { edit(preferenceIndex("MidiInBackground"), on); }
     // The MIDI-event and pedal marks, always on screen, also printed.
     bool shouldPrintPatches() const { return flag(preferenceIndex("PrintPatch")); }
     bool shouldPrintPedals() const { return flag(preferenceIndex("PrintPedal")); }

@@ -1,4 +1,6 @@
 #include "app/Controller.h"
+#include "editing/entry/Chooser.h"
+#include "model/notes/LMNote.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@ namespace fs = std::filesystem;
 struct RecordingHost : ShellHost {
     std::vector<std::string> events;
     std::vector<ScoreView*> closed;
+    std::vector<ScoreView*> windows;
+
+    std::vector<ScoreView*> scoreWindowScores() const override { return windows; }
 
     void showInfoPanel() override { events.push_back("info panel shown"); }
     void showLoadingText(std::string_view text) override { events.emplace_back(text); }
@@ -145,6 +150,104 @@ TEST(ControllerStartupTest, StagesReadTheStoreAndReopenItsPanels)
     shell.controller.finalInit();
     EXPECT_EQ(shell.panels.shown, std::vector<ShellPanel> {ShellPanel::CommandList});
     EXPECT_EQ(shell.controller.toolbarCell(5), 1);
+}
+
+TEST(ControllerActivationTest, WithBackgroundMidiTheLastScoreWindowStaysMainWhileAway)
+{
+    Shell shell;
+    ScoreView& first = shell.newScore();
+    ScoreView& second = shell.newScore();
+    shell.host.windows = {&first, &second};
+    shell.controller.setMainWindowScore(&first);
+    int keyboardStarts = 0;
+    shell.controller.setKeyboardPlayerStarter([&keyboardStarts] { ++keyboardStarts; });
+    EXPECT_EQ(shell.controller.lastScore(), &first);
+    EXPECT_EQ(shell.controller.scoreOrBackgroundScore(), &first);
+
+    // Background MIDI off: nothing is kept.
+    shell.controller.getPreferences().setReceiveMidiInBackground(false);
+    shell.controller.applicationDidResignActive();
+    EXPECT_FALSE(shell.controller.runningInBackground());
+    EXPECT_EQ(shell.controller.getBackgroundScore(), nullptr);
+
+    shell.controller.getPreferences().setReceiveMidiInBackground(true);
+    shell.controller.setMainWindowScore(nullptr);  // another program's window is in front
+    shell.controller.applicationDidResignActive();
+    EXPECT_TRUE(shell.controller.runningInBackground());
+    EXPECT_EQ(shell.controller.scoreOrBackgroundScore(), &second);
+    EXPECT_EQ(shell.controller.scoreView(), &second);
+
+    shell.controller.applicationDidBecomeActive();
+    EXPECT_FALSE(shell.controller.runningInBackground());
+    EXPECT_EQ(shell.controller.getBackgroundScore(), nullptr);
+    EXPECT_EQ(shell.controller.scoreOrBackgroundScore(), &first);
+    EXPECT_EQ(keyboardStarts, 1) << "MIDI input mode 0 starts the keyboard player";
+    shell.controller.setMidiProc(1);
+    shell.controller.applicationDidBecomeActive();
+    EXPECT_EQ(keyboardStarts, 1);
+
+    // The background score's window closes while away: it is dropped at once.
+    shell.controller.applicationDidResignActive();
+    shell.controller.forgetScore(&second);
+    shell.host.windows = {&first};
+    EXPECT_EQ(shell.controller.getBackgroundScore(), nullptr);
+    EXPECT_EQ(shell.controller.scoreOrBackgroundScore(), &first);
+    EXPECT_EQ(shell.controller.scoreView(), nullptr);
+}
+
+TEST(ControllerActivationTest, WhileAScorePlaysActivationChangesNothing)
+{
+    Shell shell;
+    ScoreView& first = shell.newScore();
+    ScoreView& second = shell.newScore();
+    shell.host.windows = {&first, &second};
+    shell.controller.getPreferences().setReceiveMidiInBackground(true);
+    int keyboardStarts = 0;
+    shell.controller.setKeyboardPlayerStarter([&keyboardStarts] { ++keyboardStarts; });
+    shell.controller.setPlayingScore(&first);
+    shell.controller.applicationDidResignActive();
+    EXPECT_FALSE(shell.controller.runningInBackground());
+    EXPECT_EQ(shell.controller.getBackgroundScore(), nullptr);
+    shell.controller.setPlayingScore(nullptr);
+    shell.controller.applicationDidResignActive();
+    shell.controller.setPlayingScore(&second);
+    shell.controller.applicationDidBecomeActive();
+    EXPECT_TRUE(shell.controller.runningInBackground()) << "kept until playback ends";
+    EXPECT_EQ(keyboardStarts, 0);
+    // No score window: nothing to keep and nothing to answer.
+    shell.controller.setPlayingScore(nullptr);
+    shell.controller.applicationDidBecomeActive();
+    shell.host.windows.clear();
+    shell.controller.applicationDidResignActive();
+    EXPECT_EQ(shell.controller.scoreOrBackgroundScore(), nullptr);
+}
+
+TEST(ControllerActivationTest, QuarterToneButtonsAndPreferenceQueries)
+{
+    Shell shell;
+    EXPECT_FALSE(shell.controller.doQuarterSharpNatural(1)) << "no main score";
+    ScoreView& score = shell.newScore();
+    shell.controller.setMainWindowScore(&score);
+    Chooser chooser;
+    Chooser::NoteData data;
+    data.keyNote = 60;
+    data.duration = 1.0f;
+    auto note = chooser.createNoteFromDataInScore(data, score);
+    ASSERT_NE(note, nullptr);
+    Chooser::insertNewNote(note, score);
+    score.setEditList({note});
+    const int32_t plain = note->accidental();
+    for (const int32_t tag : {0, 2, -2})
+        EXPECT_FALSE(shell.controller.doQuarterSharpNatural(tag)) << tag;
+    EXPECT_EQ(note->accidental(), plain);
+    EXPECT_TRUE(shell.controller.doQuarterSharpNatural(1));
+    EXPECT_EQ(note->accidental(), 8);
+    EXPECT_TRUE(shell.controller.doQuarterSharpNatural(-1));
+    EXPECT_EQ(note->accidental(), 9);
+    const Preferences& preferences = shell.controller.getPreferences();
+    EXPECT_EQ(shell.controller.shouldAlignDynamics(), preferences.shouldAlignDynamics());
+    EXPECT_EQ(shell.controller.dynamicSteps(), preferences.dynamicSteps());
+    EXPECT_EQ(shell.controller.shouldMoveToGraphicNotes(), preferences.shouldMoveToGraphicNotes());
 }
 
 TEST(ControllerMainScoreTest, AnsweredFromTheMainWindowOrTheBackgroundScore)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAbstractSpinBox;
+class QDoubleSpinBox;
+class QSpinBox;
+
+namespace tessarel {
+
+class Controller;
+class ExtendedNoteController;
+
+// The extended-note panel ("ExtendedNotes"): the sixteen parameter rows of the
+// note shown, the parameter number and value that set one field on every
+// selected extended note, and the conversions. Works on the main score through
+// the controller; `done` runs after an edit (the window redraws). Every field
+// holds only what its row of the note's data can keep: the byte rows 0-255.
+class ExtendedNotesPanel : public QWidget {
+    Q_OBJECT
+public:
+    ExtendedNotesPanel(Controller& controller, ExtendedNoteController& notes, std::function<void()> done = {},
+        QWidget* parent = nullptr);
+
+    // The matrix shown again (after a note was loaded or the defaults set).
+    void showMatrix();
+    // The row's field; integer rows are QSpinBox, float rows QDoubleSpinBox.
+    QAbstractSpinBox* rowField(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    QSpinBox* parameterNumOutlet() const { return m_parameterNum; }
+    QDoubleSpinBox* parameterValueOutlet() const { return m_parameterValue; }
+
+    void convertToExtendedNote();
+    void convertFromExtendedNote();
+    void setParameter();
+    void setExtendedNoteData();
+    void getFirstImage();
+    void getNextImage();
+    void setDefaultValues();
+
+private:
+    // The typed fields into the controller's matrix.
+    void takeMatrix();
+    void edited();
+
+    Controller& m_controller;
+    ExtendedNoteController& m_notes;
+    std::function<void()> m_done;
+    std::array<QAbstractSpinBox*, 16> m_rows {};
+    QSpinBox* m_parameterNum = nullptr;
+    QDoubleSpinBox* m_parameterValue = nullptr;
+};
+
+}  // namespace tessarel
