@@ -135,6 +135,9 @@ void ImageTransfer::reinstateOne(Score& score, const std::shared_ptr<LMImage>& i
     }
     if (note)
         restorePartnerFlags(*note);
+    // A chord's member carries the chord's beam, but the beam lists the chord.
+    if (note && !isAChord(image->routineCode()) && note->chord() != nullptr)
+        return;
     const BeamMember member(image.get());
     if (member.isUsable() && member.isBeamed() && member.beam()) {
         const auto& list = member.beam()->noteList();
