@@ -423,9 +423,11 @@ bool Undoer::undoImageProc(const ImageList& images, const ImageList& copies)
             tradeKeptTupletLinks(*record);
             tradeKeptBeamStates(*record);
         }
+        const auto beams = beamGroupsOf(images);
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
         restoreJoinedChords(false);
+        remeasureBeamGroups(beams);
         // What the creation dropped (an empty text box left by the tool) comes back.
         if (record != nullptr && !record->removedList().empty()) {
             ImageTransfer::reinstateImagesAtPlaces(*m_score, record->removedList(), record->removedPlaces());
@@ -452,6 +454,7 @@ bool Undoer::redoImageProc(const ImageList& images, const ImageList& copies)
         }
         settleFormedChords();
         restoreJoinedChords(true);
+        remeasureBeamGroupsOf(images);
         if (m_cursor != nullptr && undoerMovesCursorPast(*images.front()))
             m_cursor->incrementCursorPast(*images.back());
     });

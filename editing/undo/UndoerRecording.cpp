@@ -460,6 +460,8 @@ void Undoer::remeasureFilledImages() const
     // The notes the entry beamed cover the beam now, as each run measures them.
     for (const auto& kept : m_fillingRecord->keptBeamStates())
         m_score->setNeedsDisplayInRect(kept.member->getExtendedEraseRect());
+    // So does every member of a group a note joined through its chord.
+    remeasureBeamGroupsOf(m_fillingRecord->imageList());
 }
 
 UndoRecord& Undoer::recordAddedImages(std::span<const std::shared_ptr<LMImage>> created)

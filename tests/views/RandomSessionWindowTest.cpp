@@ -6,11 +6,13 @@
 // CI runs a few short seeds. TESSAREL_SESSION_SEEDS (count), TESSAREL_SESSION_FIRST_SEED
 // and TESSAREL_SESSION_ROUNDS (rounds a seed) run longer sessions, as
 // scripts/fuzz does. Known to fail there still (no freed memory is read, but
-// the bytes differ), among others: redo of rounds that paste over chords and
-// beams and then nudge or enter into them (seeds 8, 22 and 25). The CI seeds
-// are ones those do not reach. TESSAREL_SESSION_TRACE marks in a failure's history
-// each action that changed the score without a record; TESSAREL_SESSION_STEPWISE
-// also undoes and redoes each action on its own.
+// the bytes differ), among others: a round that inserts twice over beamed
+// chords and then enters far after them (seed 8), and rounds of rests entered
+// at a system's end or of pastes and inserts among chords (seeds 35, 36, 43,
+// 44, 50, 52, 57, 59). The CI seeds are ones those do not reach.
+// TESSAREL_SESSION_TRACE marks in a failure's history each action that changed
+// the score without a record; TESSAREL_SESSION_STEPWISE also undoes and redoes
+// each action on its own.
 #include <gtest/gtest.h>
 
 #include <QAction>

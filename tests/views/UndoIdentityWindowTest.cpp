@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 
 #include <cstdint>
 #include <cstdlib>
@@ -249,6 +251,8 @@ TEST(UndoIdentityWindowTest, AnArrowMoveOfAFollowerTextUndoesItsBeatAndFrameAsTh
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    // The insert finds an empty pasteboard, whatever ran before.
+    QApplication::clipboard()->clear();
     play(w, {"text 21 8 2 17 5 3.5 0", "insert"});
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"arrow >"}); }, "a follower text nudged"), 1);
 }
@@ -347,6 +351,7 @@ TEST(UndoIdentityWindowTest, AnEntryAfterAPasteOverChordsRedoesAsItWasEntered)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
     play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
                 "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste",
                 "chord 4", "chord 3", "arrow >", "chord 4", "paste over"});
@@ -359,6 +364,7 @@ TEST(UndoIdentityWindowTest, AnArrowMoveAfterACutAndEntryRedoesAsItMoved)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
     const auto each = [&w](std::initializer_list<std::string> steps) {
         for (const std::string& step : steps)
             expectStepUndoesAndRedoes(w, [&w, &step] { play(w, {step}); }, step);
@@ -378,6 +384,7 @@ TEST(UndoIdentityWindowTest, AnInsertLeavesNoShiftedObjectSelected)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
     play(w, {"paste over", "cursor 0 2 -1", "chord 3", "select 10 0.5 -4", "arrow <", "delete", "paste", "arrow >", "rest",
                 "delete", "value h", "delete", "paste", "note 3v", "cut", "value e3", "rest", "paste over", "cut", "arrow >",
                 "select 1 2.5 -2", "select 12 1.5 15", "paste"});
@@ -400,6 +407,7 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingPastedChordsUndoesAsItFoundThem)
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
     play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
                 "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste",
                 "chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v", "cut", "cursor 0 1.5 2", "copy"});
@@ -415,6 +423,7 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingChordsWhoseJoinsWereUndoneUndoesAsI
 {
     test::SessionWindow w;
     ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
     play(w, {"paste", "rest", "chord 2", "chord 2", "value h", "select 6 2 2", "rest", "chord 2", "copy", "paste", "paste",
                 "paste", "cursor 1 2 0", "copy", "value e", "paste", "delete", "chord 5", "paste over", "copy", "paste"});
     for (const char* const step : {"chord 4", "chord 3", "arrow >", "chord 4", "paste over", "note 2v"})
