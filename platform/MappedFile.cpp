@@ -87,25 +87,35 @@ bool MappedFile::open(const std::filesystem::path& path, std::string* error)
     }
     // A regular file is read in one go into a buffer of its size; whatever else it
     // is (a pipe, or a file still growing) is read on in blocks until its end.
-    m_copy.resize(expected + 1);
+    if (const int number = readToEnd(descriptor, m_copy, expected))
+        return fail("cannot read", number);
+    m_data = m_copy.data();
+    m_size = m_copy.size();
+    return true;
+}
+
+int MappedFile::readToEnd(int descriptor, std::vector<std::uint8_t>& buffer, std::size_t expected)
+{
+    // One byte more than expected, so that a file that grew is noticed
+    // without a second read of nothing.
+    buffer.resize(expected + 1);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == m_copy.size())
-            m_copy.resize(m_copy.size() + std::max<std::size_t>(m_copy.size() / 2, 1 << 16));
-        const ssize_t got = ::read(descriptor, m_copy.data() + filled, m_copy.size() - filled);
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() + std::max<std::size_t>(buffer.size() / 2, 1 << 16));
+        const ssize_t got = ::read(descriptor, buffer.data() + filled, buffer.size() - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return fail("cannot read", errno);
+            buffer.clear();
+            return errno;
         }
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
-    m_copy.resize(filled);
-    m_data = m_copy.data();
-    m_size = filled;
-    return true;
+    buffer.resize(filled);
+    return 0;
 }
 
 }  // namespace tessarel

@@ -30,6 +30,11 @@ public:
     // Whether the bytes lie in a mapping of the file rather than in memory of their own.
     bool isMapped() const { return m_mapped; }
 
+    // A descriptor read to its end into buffer, first sized for expected bytes
+    // and grown while more come (a pipe, a file still growing); answers 0, or
+    // the errno that stopped it, with buffer emptied.
+    static int readToEnd(int descriptor, std::vector<std::uint8_t>& buffer, std::size_t expected);
+
 private:
     void release();
 

@@ -202,22 +202,8 @@ bool ScoreFile::readWholeFile(const std::filesystem::path& path, std::vector<uin
     bytes.clear();
     bytes.reserve(expected + 1);
     adviseLargeBuffer(bytes.data(), bytes.capacity());
-    bytes.resize(expected + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 1 << 16));
-        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("cannot read", errno);
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
+    if (const int number = MappedFile::readToEnd(descriptor, bytes, expected))
+        return fail("cannot read", number);
     return true;
 }
 

@@ -292,66 +292,51 @@ Measure* Navigation::voiceMeasure(int32_t measure) const
     return m_score->measureMaster().measureAt(m_score->fields().cVoice, measure);
 }
 
-std::shared_ptr<LMImage> Navigation::findNextNote() const
+std::shared_ptr<LMImage> Navigation::findNextNote() const { return findNextNoteOf(false); }
+
+std::shared_ptr<LMImage> Navigation::findNextNoteIncludingGraphicNotes() const { return findNextNoteOf(true); }
+
+void Navigation::moveToNextNote() { moveToNextNoteOf(false); }
+
+void Navigation::moveToNextGraphicNote() { moveToNextNoteOf(true); }
+
+std::shared_ptr<LMImage> Navigation::findNextNoteOf(bool graphicNotes) const
 {
     if (const Measure* here = voiceMeasure(cMeasure())) {
-        if (auto next = here->nextNoteAfter(beatCounter()))
+        auto next = graphicNotes ? here->nextNoteIncludingGraphicNotesAfter(beatCounter())
+                                 : here->nextNoteAfter(beatCounter());
+        if (next)
             return next;
     }
     const Measure* following = voiceMeasure(cMeasure() + 1);
-    return following == nullptr ? nullptr : following->firstNoteInMeasure();
+    if (following == nullptr)
+        return nullptr;
+    return graphicNotes ? following->firstNoteInMeasureIncludingGraphicNotes() : following->firstNoteInMeasure();
 }
 
-void Navigation::moveToNextNote()
+void Navigation::moveToNextNoteOf(bool graphicNotes)
 {
     auto& fields = m_score->fields();
     fields.prevBeatCounter = beatCounter();
     const Measure* here = voiceMeasure(cMeasure());
-    const float next = here == nullptr ? -1.0f : here->nextBeatPositionAfter(beatCounter());
+    float next = -1.0f;
+    if (here != nullptr)
+        next = graphicNotes ? here->nextBeatPositionIncludingGraphicNotesAfter(beatCounter())
+                            : here->nextBeatPositionAfter(beatCounter());
     if (next >= 0.0f) {
         setBeat(next);
         return;
     }
     goToNextMeasure();
     const Measure* following = voiceMeasure(cMeasure());
-    const float first = following == nullptr ? -1.0f : following->firstBeatInMeasure();
+    float first = -1.0f;
+    if (following != nullptr)
+        first = graphicNotes ? following->firstBeatIncludingGraphicNotesInMeasure() : following->firstBeatInMeasure();
     if (first >= 0.0f) {
         setBeat(first);
         return;
     }
     // An empty measure: one beat of the measure the cursor came from.
-    goToPreviousMeasure();
-    setBeat(fields.prevBeatCounter);
-    nextBeat();
-}
-
-std::shared_ptr<LMImage> Navigation::findNextNoteIncludingGraphicNotes() const
-{
-    if (const Measure* here = voiceMeasure(cMeasure())) {
-        if (auto next = here->nextNoteIncludingGraphicNotesAfter(beatCounter()))
-            return next;
-    }
-    const Measure* following = voiceMeasure(cMeasure() + 1);
-    return following == nullptr ? nullptr : following->firstNoteInMeasureIncludingGraphicNotes();
-}
-
-void Navigation::moveToNextGraphicNote()
-{
-    auto& fields = m_score->fields();
-    fields.prevBeatCounter = beatCounter();
-    const Measure* here = voiceMeasure(cMeasure());
-    const float next = here == nullptr ? -1.0f : here->nextBeatPositionIncludingGraphicNotesAfter(beatCounter());
-    if (next >= 0.0f) {
-        setBeat(next);
-        return;
-    }
-    goToNextMeasure();
-    const Measure* following = voiceMeasure(cMeasure());
-    const float first = following == nullptr ? -1.0f : following->firstBeatIncludingGraphicNotesInMeasure();
-    if (first >= 0.0f) {
-        setBeat(first);
-        return;
-    }
     goToPreviousMeasure();
     setBeat(fields.prevBeatCounter);
     nextBeat();

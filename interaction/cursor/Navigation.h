@@ -133,6 +133,9 @@ private:
     void setBeat(float beat);
     void syncEntry();
     Measure* voiceMeasure(int32_t measure) const;
+    // The next note, or the cursor moved to it, counting graphic notes or not.
+    std::shared_ptr<LMImage> findNextNoteOf(bool graphicNotes) const;
+    void moveToNextNoteOf(bool graphicNotes);
     void turnTo(int32_t page, bool always);
     template <class Pick>
     std::shared_ptr<LMImage> firstOnStaff(int32_t measure, int32_t gStaff, Pick pick) const;
