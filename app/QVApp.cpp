@@ -33,6 +33,7 @@
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/window/WindowToolbar.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "model/notes/LMLute.h"
 #include "document/ScoreView.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/window/WindowRestoration.h"
