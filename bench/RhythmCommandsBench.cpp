@@ -42,22 +42,6 @@ struct RhythmScore : bench::StaffGridScore {
         score.selectEntireDocument();
     }
 
-    void beam(const std::vector<std::shared_ptr<LMNote>>& notes)
-    {
-        auto group = std::make_shared<LMBeam>();
-        group->setPointSize(24.0f);
-        group->setQVScore(&score);
-        for (const auto& member : notes) {
-            member->setIsBeamed(true);
-            member->setBeam(group);
-            group->insertNoteInList(member.get());
-        }
-        notes.front()->setIsFirstNote(true);
-        const std::vector<LMImage*> list = group->noteList();
-        group->smartBeam(list);
-        group->buildBeamsFromNoteList();
-    }
-
     Editor editor;
 };
 

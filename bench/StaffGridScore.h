@@ -11,6 +11,7 @@
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
+#include "model/beams/LMBeam.h"
 #include "model/measures/ClefType.h"
 #include "model/measures/KeySigType.h"
 #include "model/measures/Measure.h"
@@ -69,6 +70,23 @@ struct StaffGridScore {
         note->setDefaultStem();
         store->measureAt(voice, measure)->addImage(note);
         return note;
+    }
+
+    // The notes beamed together as entry would beam them, the first leading.
+    void beam(const std::vector<std::shared_ptr<LMNote>>& notes)
+    {
+        auto group = std::make_shared<LMBeam>();
+        group->setPointSize(24.0f);
+        group->setQVScore(&score);
+        for (const auto& member : notes) {
+            member->setIsBeamed(true);
+            member->setBeam(group);
+            group->insertNoteInList(member.get());
+        }
+        notes.front()->setIsFirstNote(true);
+        const std::vector<LMImage*> list = group->noteList();
+        group->smartBeam(list);
+        group->buildBeamsFromNoteList();
     }
 
     Controller controller;
