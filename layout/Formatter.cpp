@@ -259,7 +259,8 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         if (m_fixes == 0) {
             break;
         }
-        system.adjustImages();
+        // The next round reads places only; the refresh below gives the bounds.
+        system.placeImages();
     }
     if (pipeline.redraw == Redraw::Refresh) {
         refreshSystem(context, system);

@@ -49,7 +49,8 @@ public:
             return;
         }
         if (m_spine->columnMoved()) {
-            voice.adjustImagesToSpine();
+            // finish() re-places the column in full, bounds included.
+            voice.placeImagesOnSpine();
         }
         m_spine->replaceOnly(&voice);
     }

@@ -346,12 +346,17 @@ void LMImage::transposeSteps(int32_t count)
     setY1FromSteps(m_steps);
 }
 
-void LMImage::adjustToSpine()
+float LMImage::spineX() const
 {
     const MSpine* spine = m_score != nullptr ? m_score->spineFromMeasure(m_measureNum) : nullptr;
     const float staffX = m_staffAssoc != nullptr ? m_staffAssoc->x1() : 0.0f;
     const float beatX = spine != nullptr ? spine->getBeatPos(m_beatPos) : 0.0f;
-    setx1(staffX + beatX + m_xOffset);
+    return staffX + beatX + m_xOffset;
+}
+
+void LMImage::adjustToSpine()
+{
+    setx1(spineX());
     getExtendedEraseRect();
 }
 

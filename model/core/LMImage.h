@@ -206,6 +206,10 @@ public:
     // x1 from the spine of the object's measure: staff x1 + the spine's x of the
     // beat position + xOffset (beat x 0 when the measure has no spine).
     virtual void adjustToSpine();
+    // The same placement, for passes that move objects many times before a last
+    // full pass: kinds whose bounds depend only on their own place may leave them
+    // to that pass (a chord's or beam group's bounds walk every member).
+    virtual void placeOnSpine() { adjustToSpine(); }
     virtual void setCoords(float x1, float y1, float x2, float y2);
     int compareByBeatPos(const LMImage& other) const;
 
@@ -307,6 +311,8 @@ public:
     static const FieldTable<LMImage>& archiveFields();
 
 protected:
+    // Where adjustToSpine puts x1: staff x1 + the spine's x of the beat position + xOffset.
+    float spineX() const;
     // Whether the score's hairpins are locked against dragging their third point.
     bool hairpinsLocked() const;
     // The handle disc of point n at (x, y), and the disc of a point from 6 on.

@@ -160,6 +160,8 @@ public:
     void adjustImagesToStaff() { resetImages(); }
     void adjustImagesToStaffOnly();
     void adjustImagesToSpine();
+    // Places every object, leaving the bounds that can wait for a later full pass.
+    void placeImagesOnSpine();
     void setToStaff(LMStaff* staff);
     // Graphics split over a system break (hairpins, trills, lines, octavas, pedal
     // lines) follow their spine.

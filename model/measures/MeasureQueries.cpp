@@ -220,6 +220,14 @@ void Measure::adjustImagesToSpine()
         entry->adjustToSpine();
 }
 
+void Measure::placeImagesOnSpine()
+{
+    if (m_hidden)
+        return;
+    for (const auto& entry : m_noteList)
+        entry->placeOnSpine();
+}
+
 void Measure::setToStaff(LMStaff* staff)
 {
     for (const auto& entry : m_noteList)

@@ -44,6 +44,7 @@ public:
     int32_t lMOrigNoteType() const;
     // x from the spine of its beat, without the x offset.
     void adjustToSpine() override;
+    void placeOnSpine() override { adjustToSpine(); }
     // Grace notes have no GMN form.
     void buildGuido(std::string& text) const override { (void)text; }
     void buildGuido(std::string& text, GuidoWriterState& state) const override

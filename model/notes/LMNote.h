@@ -208,6 +208,9 @@ public:
     void setx1(float x) override;
     void setY1FromSteps(int32_t steps) override;
     void adjustToStaff() override;
+    // A note's bounds depend on its place alone, and a chord's or beam group's on
+    // all its members: the last full pass gives them.
+    void placeOnSpine() override { setx1(spineX()); }
     float centreNote() const { return x1(); }
     float beamNotePos() const { return y1(); }
     float furthestY1() const { return y1(); }

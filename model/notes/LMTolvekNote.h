@@ -116,6 +116,7 @@ public:
     int32_t minimumSteps() const override;
     // x from the spine of its beat, without the x offset.
     void adjustToSpine() override;
+    void placeOnSpine() override { adjustToSpine(); }
     // After a drag: the beat under the head and the place in the measure, the
     // steps; a head that changed steps follows the key signature again.
     using LMNote::calcValuesInMove;

@@ -263,7 +263,8 @@ void MSpine::adjustNotes(int32_t measure) const
         return;
     }
     if (m_replacedVoice != nullptr && measure == m_measureNum) {
-        m_replacedVoice->adjustImagesToSpine();
+        // The column is re-placed in full when the check ends (replaceColumn).
+        m_replacedVoice->placeImagesOnSpine();
         m_columnMoved = true;
         return;
     }

@@ -389,6 +389,8 @@ public:
     void recalcImages();
     void recalcImagesToStaves();
     void adjustImages();
+    // adjustImages leaving the bounds a later full pass gives (Measure::placeImagesOnSpine).
+    void placeImages();
     void adjustImagesInMeasure(int32_t measure);
     void checkStaffBreaks();
     void adjustBeats();

@@ -254,6 +254,11 @@ void System::adjustImages()
     forEachMeasureOfSystem(&Measure::adjustImagesToSpine);
 }
 
+void System::placeImages()
+{
+    forEachMeasureOfSystem(&Measure::placeImagesOnSpine);
+}
+
 void System::adjustImagesInMeasure(int32_t measure)
 {
     if (m_score == nullptr || !holdsMeasure(measure)) {
