@@ -68,8 +68,10 @@ void TypedStreamWriter::encodeRootObject(const ArchivablePtr& root)
 
     m_data.resize(start);
     m_strings = std::move(strings);
+    m_recentStrings = {};
     m_cStrings = std::move(cStrings);
     m_classes = std::move(classes);
+    m_classesByDescription.clear();
     m_objects = std::move(objects);
     m_nextObjectIndex = nextObjectIndex;
 
@@ -123,14 +125,24 @@ void TypedStreamWriter::writeUnsharedString(std::string_view text)
 
 void TypedStreamWriter::writeSharedString(std::string_view text)
 {
+    // Fibonacci hashing spreads the tables' neighbouring addresses over the slots.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text.data()));
+    RecentString& recent = m_recentStrings[(address * 0x9E3779B97F4A7C15ull) >> 56];
+    if (recent.source == text.data() && recent.key == text) {
+        writeReference(recent.index);
+        return;
+    }
     if (auto found = m_strings.find(text); found != m_strings.end()) {
+        // The table's own key stays put while the table lives.
+        recent = {text.data(), found->first, found->second};
         writeReference(found->second);
         return;
     }
     writeByte(tagNew);
     writeUnsharedString(text);
     auto index = static_cast<std::int32_t>(m_strings.size());
-    m_strings.emplace(std::string(text), index);
+    const auto placed = m_strings.emplace(std::string(text), index).first;
+    recent = {text.data(), placed->first, index};
 }
 
 void TypedStreamWriter::beginEncodeGroup(std::string_view types)
@@ -239,7 +251,12 @@ const ClassDescription* TypedStreamWriter::classOf(const Archivable& object)
 void TypedStreamWriter::writeClassChain(const ClassDescription* description)
 {
     for (int links = 0; description; description = description->superclass.get()) {
+        if (const std::int32_t* known = m_classesByDescription.find(description)) {
+            writeReference(*known);
+            return;
+        }
         if (auto found = m_classes.find(description->name); found != m_classes.end()) {
+            m_classesByDescription.insert(description, found->second);
             writeReference(found->second);
             return;
         }

@@ -4,6 +4,7 @@
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace tessarel {
 class TypedStreamWriter : public Coder {
 public:
     explicit TypedStreamWriter(const ClassRegistry& registry = ClassRegistry::shared());
+    // The recent-string cache points into this writer's own string table.
+    TypedStreamWriter(const TypedStreamWriter&) = delete;
+    TypedStreamWriter& operator=(const TypedStreamWriter&) = delete;
 
     // The whole archive of one root object (one top-level group "@"). Objects
     // encoded conditionally are written only when something reaches them
@@ -56,6 +60,16 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
     using StringTable = std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>>;
+    // Group type strings come from a few static tables and repeat for every
+    // object: a small cache keyed by where the text lives answers most of them
+    // without hashing it. The text is compared too, as a temporary's buffer may
+    // be reused for other text.
+    struct RecentString {
+        const char* source = nullptr;
+        std::string_view key;
+        std::int32_t index = 0;
+    };
+    static constexpr std::size_t recentStringSlots = 256;  // the top 8 bits of a Fibonacci hash
 
     void writeByte(std::uint8_t byte) { m_data.push_back(byte); }
     void writeRaw(const void* bytes, std::size_t count);
@@ -69,8 +83,11 @@ private:
     const ClassRegistry& m_registry;
     std::vector<std::uint8_t> m_data;
     StringTable m_strings;
+    std::array<RecentString, recentStringSlots> m_recentStrings {};
     StringTable m_cStrings;
     StringTable m_classes;
+    // m_classes by description: every object names its class, and most share a few.
+    IdentityMap m_classesByDescription;
     IdentityMap m_objects;
     // Objects are known by address; holding them keeps a temporary object made
     // by a class while it encodes from being confused with a later one.
