@@ -121,6 +121,83 @@ struct PdfCanvas::Impl {
     std::vector<State> saved;
     std::vector<cairo_glyph_t> glyphBuffer;
 
+    // Ink of one opaque colour looks the same whatever order it is laid down in, so
+    // glyphs of that colour wait and reach cairo as one operation per font: cairo's
+    // cost (and the page's size) goes by operations, and a page of music is
+    // thousands of single glyphs. Ink of another colour, a clip or a picture, which
+    // could tell the order apart, lays them down first. (Strokes are left one by
+    // one: a reader snaps a lone thin line to its pixels, and not one of many.)
+    struct PendingGlyphs {
+        cairo_font_face_t* face = nullptr;
+        double size = 0;
+        cairo_matrix_t matrix {};
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::optional<Color> pendingInk;
+    // Saving and restoring leave waiting ink alone unless the level restored away
+    // had clipped: what waits was drawn inside that clip.
+    bool clippedSinceSave = false;
+    std::vector<bool> clippedOuterLevels;
+    std::vector<PendingGlyphs> pendingGlyphs;
+
+    static bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+    {
+        return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+    }
+
+    // Whether ink of this colour may wait with what waits already; lays down what
+    // waits when it may not.
+    bool mayWait(const Color& ink)
+    {
+        if (!(ink.alpha >= 1.0f)) {
+            layDownPending();
+            return false;
+        }
+        if (pendingInk && *pendingInk != ink)
+            layDownPending();
+        pendingInk = ink;
+        return true;
+    }
+
+    // Ink that does not wait but commutes with what does: of the waiting colour.
+    void beforeImmediateInk(const Color& ink)
+    {
+        if (pendingInk && !(ink.alpha >= 1.0f && *pendingInk == ink))
+            layDownPending();
+    }
+
+    void layDownPending()
+    {
+        if (!pendingInk)
+            return;
+        if (!pendingGlyphs.empty()) {
+            cairo_save(cairo);
+            setSource(*pendingInk);
+            for (const PendingGlyphs& run : pendingGlyphs) {
+                cairo_set_matrix(cairo, &run.matrix);
+                cairo_set_font_face(cairo, run.face);
+                const cairo_matrix_t fontMatrix {run.size, 0, 0, -run.size, 0, 0};
+                cairo_set_font_matrix(cairo, &fontMatrix);
+                cairo_show_glyphs(cairo, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+            }
+            cairo_restore(cairo);
+        }
+        pendingGlyphs.clear();
+        pendingInk.reset();
+    }
+
+    void addGlyphs(cairo_font_face_t* face, double size, const std::vector<cairo_glyph_t>& glyphs)
+    {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cairo, &matrix);
+        auto run = std::find_if(pendingGlyphs.begin(), pendingGlyphs.end(), [&](const PendingGlyphs& held) {
+            return held.face == face && held.size == size && sameMatrix(held.matrix, matrix);
+        });
+        if (run == pendingGlyphs.end())
+            run = pendingGlyphs.insert(pendingGlyphs.end(), PendingGlyphs {face, size, matrix, {}});
+        run->glyphs.insert(run->glyphs.end(), glyphs.begin(), glyphs.end());
+    }
+
     bool encapsulated = false;
 
     Impl(std::optional<std::filesystem::path> target, Size pageSize, Glyphs glyphMode, bool eps = false)
@@ -210,6 +287,9 @@ struct PdfCanvas::Impl {
 
     void unwind()
     {
+        layDownPending();
+        clippedSinceSave = false;
+        clippedOuterLevels.clear();
         for (std::size_t index = 0; index < saved.size(); ++index)
             cairo_restore(cairo);
         saved.clear();
@@ -298,6 +378,8 @@ struct PdfCanvas::Impl {
         };
         if (finished)
             return fail("the document is already finished");
+        if (valid)
+            layDownPending();
         finished = true;
         if (!valid && file && file->error().empty())
             return fail("could not write " + file->target().string() + ": the " + writerName() + " writer failed");
@@ -371,6 +453,8 @@ void PdfCanvas::saveState()
 {
     if (!m_impl->active())
         return;
+    m_impl->clippedOuterLevels.push_back(m_impl->clippedSinceSave);
+    m_impl->clippedSinceSave = false;
     cairo_save(m_impl->cairo);
     m_impl->saved.push_back(m_impl->state);
 }
@@ -379,6 +463,10 @@ void PdfCanvas::restoreState()
 {
     if (m_impl->saved.empty() || !m_impl->active())
         return;
+    if (m_impl->clippedSinceSave)
+        m_impl->layDownPending();
+    m_impl->clippedSinceSave = m_impl->clippedOuterLevels.back();
+    m_impl->clippedOuterLevels.pop_back();
     cairo_restore(m_impl->cairo);
     m_impl->state = m_impl->saved.back();
     m_impl->saved.pop_back();
@@ -473,6 +561,7 @@ void PdfCanvas::fillPath(const Path& path, FillRule rule)
 {
     if (path.isEmpty() || !m_impl->active())
         return;
+    m_impl->beforeImmediateInk(m_impl->state.fill);
     m_impl->setPath(path);
     cairo_set_fill_rule(m_impl->cairo, Impl::fillRule(rule));
     m_impl->setSource(m_impl->state.fill);
@@ -483,6 +572,7 @@ void PdfCanvas::strokePath(const Path& path)
 {
     if (path.isEmpty() || !m_impl->active())
         return;
+    m_impl->beforeImmediateInk(m_impl->state.stroke);
     m_impl->setPath(path, m_impl->state.dashed);
     m_impl->setSource(m_impl->state.stroke);
     cairo_stroke(m_impl->cairo);
@@ -492,6 +582,8 @@ void PdfCanvas::clipToPath(const Path& path, FillRule rule)
 {
     if (!m_impl->active())
         return;
+    m_impl->layDownPending();
+    m_impl->clippedSinceSave = true;
     m_impl->setPath(path);
     cairo_set_fill_rule(m_impl->cairo, Impl::fillRule(rule));
     cairo_clip(m_impl->cairo);
@@ -501,6 +593,8 @@ void PdfCanvas::clipToRect(const Rect& rect)
 {
     if (!m_impl->active())
         return;
+    m_impl->layDownPending();
+    m_impl->clippedSinceSave = true;
     cairo_new_path(m_impl->cairo);
     cairo_rectangle(m_impl->cairo, rect.x, rect.y, rect.width, rect.height);
     cairo_clip(m_impl->cairo);
@@ -536,6 +630,10 @@ void PdfCanvas::drawGlyphs(const Font& font, std::span<const GlyphId> glyphs, st
             buffer.push_back(cairo_glyph_t {glyphs[index], positions[index].x, positions[index].y});
     if (buffer.empty())
         return;
+    if (m_impl->mayWait(m_impl->state.fill)) {
+        m_impl->addGlyphs(face, size, buffer);
+        return;
+    }
     m_impl->setSource(m_impl->state.fill);
     cairo_show_glyphs(cairo, buffer.data(), static_cast<int>(buffer.size()));
 }
@@ -544,6 +642,7 @@ void PdfCanvas::drawImage(const RasterImage& image, const Rect& rect)
 {
     if (image.isEmpty() || rect.isEmpty() || !m_impl->active())
         return;
+    m_impl->layDownPending();
     cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
     if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pixels);

@@ -373,6 +373,46 @@ TEST(QtCanvasTest, SceneToMultiPagePdf)
     EXPECT_TRUE(isWhite(second.pixelColor(pixelAt({ 50, 50 }))));
 }
 
+// Glyphs of one colour may reach the file together, but never out of their
+// place among other colours and clips: a white band laid over a note stays on
+// top, and a note drawn inside a clip is cut by it though the glyph after it is not.
+TEST(QtCanvasTest, PdfGlyphsKeepTheirPlaceAmongColoursAndClips)
+{
+    const std::filesystem::path file = outputDirectory / "glyph-order.pdf";
+    std::filesystem::remove(file);
+    const Font large = *FontManager::shared().font("Bravura", 200);
+    const GlyphId head[] = { large.glyphForName("uniE0A4") };
+    const auto note = [&](PdfCanvas& pdf, Point at) { pdf.drawGlyphs(large, head, std::span<const Point>(&at, 1)); };
+    {
+        PdfCanvas pdf(file, pageSize);
+        ASSERT_TRUE(pdf.isValid());
+        pdf.setFillColor({ 0, 0, 0, 1 });
+        note(pdf, { 20, 100 });
+        pdf.setFillColor({ 1, 1, 1, 1 });
+        pdf.fillRect({ 0, 95, 120, 10 });
+        pdf.setFillColor({ 0, 0, 0, 1 });
+        pdf.saveState();
+        pdf.clipToRect({ 140, 0, 20, 200 });
+        note(pdf, { 130, 100 });
+        pdf.restoreState();
+        note(pdf, { 220, 100 });
+        std::string error;
+        ASSERT_TRUE(pdf.finish(&error)) << error;
+    }
+    const QString prefix = QString::fromStdString((outputDirectory / "glyph-order").string());
+    QProcess render;
+    render.start("pdftoppm", { "-r", "144", "-png", QString::fromStdString(file.string()), prefix });
+    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(prefix + "-1.png");
+    const auto at = [&](Point point) { return page.pixelColor(pixelAt(point)); };
+    EXPECT_FALSE(isWhite(at({ 40, 88 }))) << "the first note";
+    EXPECT_TRUE(isWhite(at({ 40, 100 }))) << "the band over it";
+    EXPECT_FALSE(isWhite(at({ 150, 100 }))) << "the clipped note inside its clip";
+    EXPECT_TRUE(isWhite(at({ 170, 100 }))) << "the clipped note outside its clip";
+    EXPECT_FALSE(isWhite(at({ 240, 100 }))) << "the note after the clip";
+}
+
 // A PDF given up before finish() leaves nothing behind.
 TEST(QtCanvasTest, UnfinishedPdfLeavesNoFile)
 {
