@@ -77,6 +77,9 @@ int Player::activity() const
 
 void Player::initializeScore(float tempo, const std::string& title)
 {
+    m_prevNum = -1;
+    m_prevDenom = -1;
+    m_prevKeySig = -100;
     auto part0 = std::make_shared<RBPart>();
     auto partInfo = std::make_shared<RBNote>(0.0);
     partInfo->setNoteType(RBNote::informationType);

@@ -99,6 +99,25 @@ TEST(RBScoreNoteList, MergesPartsByTimeTagMagnitudeThenPart)
     EXPECT_TRUE(score.noteList().empty());
 }
 
+// Alike in time and tag, the events of many parts stay in part order however
+// large the list (a sort that is not stable reorders them).
+TEST(RBScoreNoteList, ManyPartsAlikeKeepPartOrder)
+{
+    RBScore score;
+    std::vector<int32_t> expected;
+    for (int32_t index = 0; index < 300; ++index) {
+        auto part = std::make_shared<RBPart>();
+        part->addNote(timed(index % 2 == 0 ? 1.0 : 0.0, index));
+        score.addPart(part);
+    }
+    for (int32_t index = 1; index < 300; index += 2)
+        expected.push_back(index);
+    for (int32_t index = 0; index < 300; index += 2)
+        expected.push_back(index);
+    score.buildNoteList();
+    EXPECT_EQ(keysOf(score.noteList()), expected);
+}
+
 // A part past 32767 events hands out negative tags; at one time they still
 // come after the earlier ones.
 TEST(RBScoreNoteList, TagsPastTheSixteenBitsStillSortAfterEarlierOnes)
