@@ -158,6 +158,16 @@ void RBConductor::run()
     m_clock.threadEnded();
 }
 
+void RBConductor::stopThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loopRunning = false;
+    }
+    m_wake.notify_all();
+    joinThread();
+}
+
 bool RBConductor::finishPerformance()
 {
     {
@@ -167,11 +177,9 @@ bool RBConductor::finishPerformance()
             return false;
         }
         m_inPerformance = false;
-        m_loopRunning = false;
     }
-    m_wake.notify_all();
     // Out of its loop before the list goes.
-    joinThread();
+    stopThread();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_list.clear();
     m_nextIndex = 0;

@@ -52,6 +52,12 @@ public:
     // Seconds by which every event falls due later; cleared at every end.
     void setTimeDelay(double seconds);
 
+    // The conductor always plays from its own timing thread; kept for callers
+    // that ask for it.
+    void setUsesSeparateThread(bool) {}
+    // Asks the timing thread to leave its loop at once and waits for it.
+    void stopThread();
+
     // Starts the performance when none runs; answers whether it did. A
     // performance without a score or without events ends at once (its
     // stopPlayBack is posted) and starts no thread.

@@ -67,6 +67,11 @@ void RBPart::setNotes(NoteList notes)
     m_isSorted = false;
 }
 
+void RBPart::addToScore(const std::shared_ptr<RBPart>& part, RBScore& score)
+{
+    score.addPart(part);
+}
+
 void RBPart::setScore(RBScore* score)
 {
     if (m_score != nullptr)

@@ -49,6 +49,8 @@ public:
     // Moves the part out of the score that held it first.
     void setScore(RBScore* score);
     void unsetScore() { m_score = nullptr; }
+    // Asks the score to add this part (which must be held by a shared pointer there).
+    static void addToScore(const std::shared_ptr<RBPart>& part, RBScore& score);
 
 private:
     bool m_isSorted = true;

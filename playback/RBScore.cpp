@@ -38,7 +38,7 @@ void RBScore::removePart(const RBPart* part)
     std::erase_if(m_parts, [part](const std::shared_ptr<RBPart>& listed) { return listed.get() == part; });
 }
 
-void RBScore::insertPart(const std::shared_ptr<RBPart>& part, std::size_t index)
+void RBScore::insertPartAtIndex(const std::shared_ptr<RBPart>& part, std::size_t index)
 {
     if (part == nullptr)
         return;
@@ -55,7 +55,7 @@ void RBScore::removeAllParts()
     m_parts.clear();
 }
 
-void RBScore::replacePartAt(std::size_t index, const std::shared_ptr<RBPart>& part)
+void RBScore::replacePartAtWith(std::size_t index, const std::shared_ptr<RBPart>& part)
 {
     if (index < m_parts.size() && part != nullptr)
         m_parts[index] = part;

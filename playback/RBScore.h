@@ -26,14 +26,18 @@ public:
     void addPart(const std::shared_ptr<RBPart>& part);
     // Inserts the part at the index (held to the end), taking it out of any
     // score that held it.
-    void insertPart(const std::shared_ptr<RBPart>& part, std::size_t index);
+    void insertPartAtIndex(const std::shared_ptr<RBPart>& part, std::size_t index);
     void removePart(const RBPart* part);
     void removeAllParts();
     // Replaces the part at an index below partCount(); neither part's score
     // changes. Other indexes do nothing.
-    void replacePartAt(std::size_t index, const std::shared_ptr<RBPart>& part);
+    void replacePartAtWith(std::size_t index, const std::shared_ptr<RBPart>& part);
     std::size_t partCount() const { return m_parts.size(); }
     const PartList& parts() const { return m_parts; }
+    // Replaces the list as it is; the parts' back references are not changed.
+    void setParts(PartList parts) { m_parts = std::move(parts); }
+    // Kept for the callers that release a performance's events; the parts own them.
+    void releaseNotes() {}
     // ---- The merged list the conductor walks ----
     // The events of every part, in part order, appended to the merged list and
     // the whole list sorted (stable, by time then order-tag magnitude), so at

@@ -60,6 +60,11 @@ public:
     // writes programs one lower and leaves banks above 0 at 0.
     void sendPatchChangeInVoiceAt(int32_t program, int32_t voice, float time);
     void sendBankChangeInVoiceAt(int32_t bank, int32_t voice, float time);
+    // Network messages at the beat: the text split at ";\n", each piece an
+    // event of its own in the voice's part (part 1 for voice -1, whose events
+    // go out on network channel 1 whatever the staves). Nothing while saving
+    // or exporting.
+    void addNetMessageInVoiceAt(const std::string& text, int32_t voice, float beat);
     // A tempo change into part 0 (written only for tempos between 4 and 1000).
     void addTempoChangeAt(float tempo, float time);
     // Sorts each non-empty part, only during an export; playback sorts the

@@ -113,6 +113,7 @@ void Player::startScore(float tempo, float /*unused*/, ScoreView* score)
     m_scorePlaying = true;
     m_conductor->setScore(m_score);
     m_conductor->setTempo(played);
+    m_conductor->setUsesSeparateThread(true);
     m_conductor->setTimeDelay(0.0);
     setMidiProc(3);
     m_conductor->startPerformance();

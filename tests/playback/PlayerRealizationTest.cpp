@@ -325,6 +325,23 @@ TEST(PlayerRealization, TempoEventsChangeTheTempoOnlyBetweenFourAndAThousand)
     EXPECT_EQ(stage.player.playbackTempo(), 999.0) << "audio staves realise nothing, tempo included";
 }
 
+TEST(PlayerPerformance, NetworkTextsSplitIntoOneEventAPiece)
+{
+    Player player;
+    player.initializeScore(60.0f, "Net");
+    for (int32_t voice = 0; voice <= 50; ++voice)
+        player.getScore()->addPart(std::make_shared<RBPart>());
+    player.addNetMessageInVoiceAt("/a 1;\n/b 2;\n", 50, 2.0f);
+    player.addNetMessageInVoiceAt("/all;\n;\n/go", -1, 3.0f);
+    Calls events;
+    for (const std::size_t part : {std::size_t {51}, std::size_t {1}})
+        for (const auto& note : player.getScore()->parts()[part]->notes())
+            events.push_back(formatted("%d@%g ch%d staff %d %s", note->noteType(), note->timeTag(), note->midiChan(),
+                note->staffID(), note->message().c_str()));
+    EXPECT_EQ(events, (Calls {"270@2 ch1 staff 16 /a 1", "270@2 ch1 staff 16 /b 2", "270@3 ch1 staff -1 /all",
+                          "270@3 ch1 staff -1 /go"}));
+}
+
 TEST(PlayerPerformance, MeterTextsAndChangesOnlyAtChanges)
 {
     const struct {
