@@ -236,6 +236,13 @@ void Player::addTempoChangeAt(float tempo, float time)
     m_score->parts().front()->addNote(std::move(event));
 }
 
+void Player::trashScore(RBScore& score)
+{
+    score.releaseNotes();
+    score.removeAllParts();
+    m_score = std::make_shared<RBScore>();
+}
+
 void Player::sortScore()
 {
     if (activity() != Activity::SavingScore)

@@ -71,6 +71,9 @@ public:
     // merged list instead.
     void sortScore();
     const std::shared_ptr<RBScore>& getScore() const { return m_score; }
+    // Empties the performance given and lets the player's own go (a new
+    // empty one takes its place).
+    void trashScore(RBScore& score);
 
     // ---- Meters and keys into part 0 (PlayerPerformance.cpp) ----
     // The meter and key of the measure's staff 0 at the beat: both always when
@@ -139,6 +142,7 @@ public:
     // 0) and all its notes off (controller 123).
     void sendNotesOff();
     void forceAllNotesOff() { sendNotesOff(); }
+    // Pause hooks are markers: realised, they do nothing.
     void doPauseHook(const RBNote&) {}
     // The slot a note takes in the sounding-note tables: the MIDI output's
     // (key x 4), a sampler module's (key x 4 + quarter of a semitone), a

@@ -274,7 +274,7 @@ void Player::sendNetMessage(const RBNote& note, const ScoreView* score)
     }
     if (staff < 0 || staff >= static_cast<int32_t>(ScoreDocumentFields::staves) || score == nullptr)
         return;
-    const int32_t channel = score->fields().networkChannel[static_cast<std::size_t>(staff)];
+    const int32_t channel = StaffRouting::networkChannelOnStaff(*score, staff);
     if (channel != 0)
         m_devices.network->setNetMessageOnChannel(note.message(), channel);
 }
