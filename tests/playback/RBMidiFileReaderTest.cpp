@@ -226,6 +226,24 @@ TEST(RBMidiFileReader, DamagedAndRefusedFilesSayWhyOnOneLine)
     }
 }
 
+// A file of far more events than real music holds: the reader keeps what its
+// budget for the file's size allows and says why it stopped, without building
+// all of it.
+TEST(RBMidiFileReader, EventsPastTheDecodingBudgetAreRefused)
+{
+    Bytes events {0x00, 0x90, 60, 90};
+    const std::size_t notes = 1500000;  // three bytes each under running status
+    events.reserve(events.size() + 3 * notes + 4);
+    for (std::size_t index = 0; index < notes; ++index)
+        events.insert(events.end(), {0x00, static_cast<std::uint8_t>(index % 128), 90});
+    const Read result = read(file(header(0, 1, 96), {track(events)}));
+    ASSERT_EQ(result.score->partCount(), 1u);
+    const std::size_t kept = result.score->parts()[0]->noteCount();
+    EXPECT_GT(kept, 100000u);
+    EXPECT_LT(kept, notes);
+    EXPECT_NE(result.problem.find("the rest is not read"), std::string::npos) << result.problem;
+}
+
 // What the file writer writes reads back at the same beats (1024 ticks per quarter).
 TEST(RBMidiFileReader, ReadsBackWhatTheWriterWrote)
 {
