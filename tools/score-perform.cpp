@@ -65,6 +65,10 @@ int main(int argc, char** argv)
     }
     const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+    // The clock and the poster outlive the player, whose conductor's thread
+    // uses them to its last step.
+    SteadyConductorClock clock;
+    QueuedPoster poster;
     Controller controller;
     Player player;
     player.initializeScore(120.0f, path);
@@ -99,8 +103,6 @@ int main(int argc, char** argv)
     PerformanceDevices devices;
     devices.midi = &output;
     player.setDevices(devices);
-    SteadyConductorClock clock;
-    QueuedPoster poster;
     double started = 0.0;
     player.setPlaybackServices({[&score] { return &score; }, {}, {},
         [&clock, &started](const RBNote& note) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace tessarel::test {
 namespace {
 namespace score_perform_tool_test {
@@ -57,7 +59,9 @@ using namespace score_perform_tool_test;
 
 TEST(ScorePerformTool, EventsAndARealTimePlayOfAFile)
 {
-    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "score-perform";
+    // A folder of this process's own, so that runs side by side do not share files.
+    const std::filesystem::path folder =
+        std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / ("score-perform-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "cut short" : "whole");
@@ -86,6 +90,7 @@ TEST(ScorePerformTool, EventsAndARealTimePlayOfAFile)
     const std::filesystem::path text = folder / "not.mid";
     std::ofstream(text) << "not a MIDI file\n";
     EXPECT_NE(runScorePerform(text, "--events").status, 0);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
