@@ -1,5 +1,6 @@
 #include "playback/RBNote.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace tessarel {
@@ -10,9 +11,20 @@ int32_t RBNote::compare(const RBNote* other) const
         return 0;
     if (other == nullptr)
         return -1;
-    if (m_timeTag != other->m_timeTag || m_timeTag != m_timeTag)
+    // A time that is not a number compares false with everything, which would
+    // break the ordering: such events go after every placed one, alike among
+    // themselves.
+    const bool thisUnordered = std::isnan(m_timeTag);
+    const bool otherUnordered = std::isnan(other->m_timeTag);
+    if (thisUnordered != otherUnordered)
+        return thisUnordered ? 1 : -1;
+    if (!thisUnordered && m_timeTag != other->m_timeTag)
         return m_timeTag < other->m_timeTag ? -1 : 1;
-    return std::abs(static_cast<int32_t>(m_orderTag)) >= std::abs(static_cast<int32_t>(other->m_orderTag)) ? 1 : -1;
+    const int32_t thisRank = std::abs(static_cast<int32_t>(m_orderTag));
+    const int32_t otherRank = std::abs(static_cast<int32_t>(other->m_orderTag));
+    if (thisRank != otherRank)
+        return thisRank < otherRank ? -1 : 1;
+    return 0;
 }
 
 RBNote RBNote::copy() const

@@ -66,10 +66,15 @@ public:
     double duration() const { return m_duration; }
     void setDuration(double duration) { m_duration = duration; }
 
-    // Ordering for sorting: -1 when this event comes first, +1 otherwise. At
-    // equal times the larger order-tag magnitude comes later; equal magnitudes
-    // never compare equal, so their order is not defined.
+    // Ordering for sorting: -1 when this event comes first, +1 when it comes
+    // later, 0 when neither does. Earlier times first (a time that is not a
+    // number after every other), then the smaller order-tag magnitude (tag
+    // -32768 ranks as 32768); a missing event sorts last. This is a strict weak
+    // ordering, so a stable sort keeps events that compare 0 in the order they
+    // stood: merged parts keep part order at equal time and tag magnitude.
     int32_t compare(const RBNote* other) const;
+    // Whether this is a network message with something to send.
+    bool hasNetworkMessage() const { return m_noteType == networkMessageType && !m_message.empty(); }
     // The same event, its duration left at 0 (the recorder fills durations).
     RBNote copy() const;
 

@@ -25,17 +25,32 @@ public:
     // may be out of order; answers whether it sorted.
     bool sort();
 
+    // A part of copies of the events, re-tagged 0, 1, 2 ... in list order, with
+    // a copy of the information event; it belongs to no score.
+    std::shared_ptr<RBPart> copy() const;
+    // Removes every event and the information event; the next order tag stays.
+    void emptyPart();
+    // Removes the pause hooks (the recorder's metronome markers), logging the
+    // event count before and after.
+    void removeHooks();
+    // One line per event (order tag, type, time) to the system log.
+    void printPart() const;
+
     bool isSorted() const { return m_isSorted; }
     int32_t highestOrderTag() const { return m_highestOrderTag; }
     std::size_t noteCount() const { return m_notes.size(); }
     bool isEmpty() const { return m_notes.empty(); }
     const NoteList& notes() const { return m_notes; }
+    // Replaces the events as they are (their tags kept); the part counts as unsorted.
+    void setNotes(NoteList notes);
     const std::shared_ptr<RBNote>& infoNote() const { return m_infoNote; }
     void setInfoNote(std::shared_ptr<RBNote> note) { m_infoNote = std::move(note); }
     RBScore* score() const { return m_score; }
     // Moves the part out of the score that held it first.
     void setScore(RBScore* score);
     void unsetScore() { m_score = nullptr; }
+    // Asks the score to add this part (which must be held by a shared pointer there).
+    static void addToScore(const std::shared_ptr<RBPart>& part, RBScore& score);
 
 private:
     bool m_isSorted = true;

@@ -1,6 +1,8 @@
 #include "playback/RBScore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "playback/RBMidiFileWriter.h"
 
@@ -34,6 +36,92 @@ void RBScore::removePart(const RBPart* part)
         if (listed.get() == part)
             listed->unsetScore();
     std::erase_if(m_parts, [part](const std::shared_ptr<RBPart>& listed) { return listed.get() == part; });
+}
+
+void RBScore::insertPartAtIndex(const std::shared_ptr<RBPart>& part, std::size_t index)
+{
+    if (part == nullptr)
+        return;
+    part->setScore(nullptr);
+    std::erase(m_parts, part);
+    m_parts.insert(m_parts.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_parts.size())), part);
+    part->setScore(this);
+}
+
+void RBScore::removeAllParts()
+{
+    for (const std::shared_ptr<RBPart>& part : m_parts)
+        part->unsetScore();
+    m_parts.clear();
+}
+
+void RBScore::replacePartAtWith(std::size_t index, const std::shared_ptr<RBPart>& part)
+{
+    if (index < m_parts.size() && part != nullptr)
+        m_parts[index] = part;
+}
+
+namespace {
+
+// Sorts as a stable sort with RBNote::compare would, so that events alike in
+// time and tag magnitude keep the order they stand in (part order, when the
+// parts were appended in turn). The keys are sorted in one block of plain
+// values, their position breaking ties, which keeps a large performance's
+// sort from chasing every event through its pointer at each comparison.
+void rbScoreSortMerged(RBPart::NoteList& list)
+{
+    struct SortKey {
+        bool unordered;
+        double time;
+        int32_t rank;
+        uint32_t position;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(list.size());
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const RBNote& note = *list[index];
+        const bool unordered = std::isnan(note.timeTag());
+        keys.push_back({unordered, unordered ? 0.0 : note.timeTag(), std::abs(static_cast<int32_t>(note.orderTag())),
+            static_cast<uint32_t>(index)});
+    }
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.unordered != b.unordered)
+            return b.unordered;
+        if (a.time != b.time)
+            return a.time < b.time;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.position < b.position;
+    });
+    RBPart::NoteList sorted;
+    sorted.reserve(list.size());
+    for (const SortKey& key : keys)
+        sorted.push_back(std::move(list[key.position]));
+    list = std::move(sorted);
+}
+
+}  // namespace
+
+void RBScore::buildNoteList()
+{
+    std::size_t total = m_noteList.size();
+    for (const std::shared_ptr<RBPart>& part : m_parts)
+        total += part->noteCount();
+    m_noteList.reserve(total);
+    for (const std::shared_ptr<RBPart>& part : m_parts)
+        m_noteList.insert(m_noteList.end(), part->notes().begin(), part->notes().end());
+    rbScoreSortMerged(m_noteList);
+}
+
+void RBScore::buildNoteListWith(const std::array<std::uint8_t, trackSwitches>& flags)
+{
+    for (std::size_t index = 0; index < m_parts.size() && index <= trackSwitches; ++index) {
+        if (index > 0 && flags[index - 1] == 0)
+            continue;
+        const RBPart::NoteList& notes = m_parts[index]->notes();
+        m_noteList.insert(m_noteList.end(), notes.begin(), notes.end());
+    }
+    rbScoreSortMerged(m_noteList);
 }
 
 void RBScore::writeMidifileStream(std::vector<std::uint8_t>& data)

@@ -77,6 +77,9 @@ int Player::activity() const
 
 void Player::initializeScore(float tempo, const std::string& title)
 {
+    m_prevNum = -1;
+    m_prevDenom = -1;
+    m_prevKeySig = -100;
     auto part0 = std::make_shared<RBPart>();
     auto partInfo = std::make_shared<RBNote>(0.0);
     partInfo->setNoteType(RBNote::informationType);
@@ -197,6 +200,31 @@ void Player::sendBankChangeInVoiceAt(int32_t bank, int32_t voice, float time)
         event->setValue1(static_cast<int16_t>(PerformanceVoice::bankValue(bank, activity())));
 }
 
+void Player::addNetMessageInVoiceAt(const std::string& text, int32_t voice, float beat)
+{
+    if (activity() == Activity::SavingScore)
+        return;
+    RBPart* part = partOfVoice(voice == -1 ? 0 : voice);
+    if (part == nullptr)
+        return;
+    const std::string separator = ";\n";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            auto event = std::make_shared<RBNote>(static_cast<double>(beat));
+            event->setNoteType(RBNote::networkMessageType);
+            event->setMessage(text.substr(start, end - start));
+            event->setMidiChan(static_cast<int16_t>(voice == -1 ? 1 : (voice / ScoreView::voicesPerStaff) % 16 + 1));
+            event->setStaffID(static_cast<int16_t>(voice == -1 ? -1 : voice / ScoreView::voicesPerStaff));
+            part->addNote(std::move(event));
+        }
+        start = end + separator.size();
+    }
+}
+
 void Player::addTempoChangeAt(float tempo, float time)
 {
     if (m_score->partCount() == 0)
@@ -206,6 +234,13 @@ void Player::addTempoChangeAt(float tempo, float time)
     event->setTempo(static_cast<double>(tempo));
     event->setStaffID(0);
     m_score->parts().front()->addNote(std::move(event));
+}
+
+void Player::trashScore(RBScore& score)
+{
+    score.releaseNotes();
+    score.removeAllParts();
+    m_score = std::make_shared<RBScore>();
 }
 
 void Player::sortScore()

@@ -1,20 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "playback/PerformanceDevices.h"
 #include "playback/RBScore.h"
 
 namespace tessarel {
 
+class ConductorClock;
 class LMImage;
+class MainThreadPoster;
+class MeasureInfo;
+class RBConductor;
 class ScoreView;
 
-// The application's performer. So far the building of a performance: a new
-// performance, one part per voice, notes and program and bank changes into a
-// voice's part, sorting, and the performance built.
+// The application's performer: it builds a performance (a new performance, one
+// part per voice, notes, program and bank changes, meters and keys), plays it
+// through its conductor, and realises each due event on the output device of
+// the event's staff, remembering the notes that sound so that a stop silences
+// them.
 class Player {
 public:
     // What the player asks of the application: the activity code (an export,
@@ -27,11 +35,11 @@ public:
         std::function<bool()> samplerAllowsProgramChanges;
     };
 
-    Player() = default;
-    explicit Player(Services services)
-        : m_services(std::move(services))
-    {
-    }
+    Player();
+    explicit Player(Services services);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     // A new, empty performance: part 0 and the score's information events with
     // the tempo, the score's with the title.
@@ -52,14 +60,118 @@ public:
     // writes programs one lower and leaves banks above 0 at 0.
     void sendPatchChangeInVoiceAt(int32_t program, int32_t voice, float time);
     void sendBankChangeInVoiceAt(int32_t bank, int32_t voice, float time);
+    // Network messages at the beat: the text split at ";\n", each piece an
+    // event of its own in the voice's part (part 1 for voice -1, whose events
+    // go out on network channel 1 whatever the staves). Nothing while saving
+    // or exporting.
+    void addNetMessageInVoiceAt(const std::string& text, int32_t voice, float beat);
     // A tempo change into part 0 (written only for tempos between 4 and 1000).
     void addTempoChangeAt(float tempo, float time);
     // Sorts each non-empty part, only during an export; playback sorts the
     // merged list instead.
     void sortScore();
     const std::shared_ptr<RBScore>& getScore() const { return m_score; }
+    // Empties the performance given and lets the player's own go (a new
+    // empty one takes its place).
+    void trashScore(RBScore& score);
+
+    // ---- Meters and keys into part 0 (PlayerPerformance.cpp) ----
+    // The meter and key of the measure's staff 0 at the beat: both always when
+    // onlyChanges is 0, else each only when it differs from the last one added.
+    void addTimeSig(float beat, int32_t onlyChanges, const MeasureInfo& measure);
+    void addTimeSig(float beat, int32_t onlyChanges, int32_t numerator, int32_t denominator, int32_t keySignature);
+    // "numerator code clocks 8": the denominator as the file's power of two
+    // and the MIDI clocks per click (5/16 gives "5 4 6 8", 2/1 "2 0 48 8").
+    static std::string meterText(int32_t numerator, int32_t denominator);
+
+    // ---- Playing (PlayerPerformance.cpp) ----
+    // What playing asks of the application.
+    struct PlaybackServices {
+        // The score whose staves route the events being realised (else the
+        // score view the performance was started with).
+        std::function<ScoreView*()> playingScore;
+        // The application's MIDI mode: 3 while a score plays, 4 just after.
+        std::function<void(int32_t)> setMidiProc;
+        // Asked at every stop: the keyboard player is to start again half a
+        // second later (MIDI mode 1).
+        std::function<void()> startKeyboardPlayerLater;
+        // Told after each event is realised (a display following the play, a
+        // tool printing it).
+        std::function<void(const RBNote&)> noteRealized;
+    };
+    void setPlaybackServices(PlaybackServices services) { m_playback = std::move(services); }
+    // Where due events come from: a conductor on this clock, posting to the
+    // main thread through the poster (both outlive the player). Without it the
+    // player builds performances but does not play them.
+    void setPerformanceEnvironment(MainThreadPoster& poster, ConductorClock& clock);
+    void setDevices(const PerformanceDevices& devices) { m_devices = devices; }
+    RBConductor* defaultConductor() const { return m_conductor.get(); }
+    // Plays the performance built (its merged list made now) at the tempo (0
+    // or less plays at 60); routed by the score view's staves. Nothing while
+    // a performance runs.
+    void startScore(float tempo, float unused, ScoreView* score);
+    // The user's stop: the conductor finishes, which posts stopPlayBack.
+    void stopScore();
+    // The end of every performance, once: the tempo back to 60, the merged
+    // list emptied, every sounding note silenced.
+    void stopPlayBack();
+    // Pauses or resumes; answers whether now paused.
+    bool pausePlayback();
+    bool scorePlaying() const { return m_scorePlaying; }
+    bool isPaused() const { return m_isPaused; }
+    // The beat the display follows: that of the event realised last, run on
+    // at the playback tempo since.
+    double timeInBeats();
+    // The tempo during a performance (the conductor's) and the display's.
+    void changeScoreTempo(float tempo);
+    double playbackTempo() const { return m_playbackTempo; }
+    double thisBeatTime() const { return m_thisBeatTime; }
+
+    // ---- Realisation (PlayerRealization.cpp) ----
+    // One due event on the device of its staff in the playing score.
+    void realizeNote(const RBNote& note);
+    // A channel message to the MIDI port of the bank (0-7, through the bank
+    // table); another bank, or no MIDI client, sends nothing.
+    void midiMessage3(int32_t status, int32_t data1, int32_t data2, int32_t channel, int32_t bank);
+    void midiMessage2(int32_t status, int32_t data, int32_t channel, int32_t bank);
+    // Note-offs for the notes sounding on each staff's device and channel of
+    // the playing score, and the sustain pedal up; run at every stop.
+    void sendAllNotesOff();
+    // The user's panic: every note sounding on every output off, and on every
+    // port, module and chain each channel's sustain pedal up (controller 64 =
+    // 0) and all its notes off (controller 123).
+    void sendNotesOff();
+    void forceAllNotesOff() { sendNotesOff(); }
+    // Pause hooks are markers: realised, they do nothing.
+    void doPauseHook(const RBNote&) {}
+    // The slot a note takes in the sounding-note tables: the MIDI output's
+    // (key x 4), a sampler module's (key x 4 + quarter of a semitone), a
+    // chain's (key x 2 + 1 for a fine pitch); -1 for a key past 127 or below 0.
+    static int32_t midiSlotOf(int32_t keyNum);
+    static int32_t moduleSlotOf(int32_t keyNum);
+    static int32_t chainSlotOf(int32_t keyNum);
+    // Sounding-note tables: row = channel 0-16, 512 slots each holding the
+    // key number sounding there or 0.
+    static constexpr std::size_t tableChannels = 17;
+    static constexpr std::size_t tableSlots = 512;
+    using SoundingTable = std::array<std::array<int32_t, tableSlots>, tableChannels>;
+    const SoundingTable& midiTable() const { return m_tables->midi; }
+    const SoundingTable& moduleTable(int32_t module) const { return m_tables->modules[static_cast<std::size_t>(module)]; }
+    const SoundingTable& chainTable(int32_t chain) const { return m_tables->chains[static_cast<std::size_t>(chain)]; }
+    // The MIDI port of each bank 0-7; -1 sends nothing.
+    void setBankPort(int32_t bank, int32_t port);
 
 private:
+    class ConductorReceiver;
+    void realizeOnDevice(const RBNote& note);
+    void realizeOnMidi(const RBNote& note, int32_t bank);
+    void realizeOnModule(const RBNote& note, int32_t module);
+    void realizeOnChain(const RBNote& note, int32_t chain);
+    void realizeTempo(const RBNote& note);
+    void sendNetMessage(const RBNote& note, const ScoreView* score);
+    double clockNow() const;
+    void setMidiProc(int32_t mode);
+
     int activity() const;
     // A channel event of a voice (staff v / 3, staff 0 from voice 240 on),
     // appended to its part; nullptr when the part does not exist.
@@ -67,7 +179,32 @@ private:
     RBPart* partOfVoice(int32_t voice) const;
 
     Services m_services;
+    PlaybackServices m_playback;
     std::shared_ptr<RBScore> m_score = std::make_shared<RBScore>();
+
+    // Playing state.
+    ConductorClock* m_clock = nullptr;
+    std::shared_ptr<ConductorReceiver> m_receiver;
+    std::unique_ptr<RBConductor> m_conductor;
+    PerformanceDevices m_devices;
+    std::array<int32_t, 8> m_bankPorts {0, 1, 2, 3, 4, 5, 6, 7};
+    ScoreView* m_playScore = nullptr;
+    bool m_scorePlaying = false;
+    bool m_isPaused = false;
+    bool m_lockStop = false;
+    double m_thisBeatTime = 0.0;
+    double m_lastBeatCall = 0.0;
+    double m_playbackTempo = 60.0;
+    // The last meter and key added to part 0 (a new performance forgets them).
+    int32_t m_prevNum = -1;
+    int32_t m_prevDenom = -1;
+    int32_t m_prevKeySig = -100;
+    struct SoundingTables {
+        SoundingTable midi {};
+        std::array<SoundingTable, PerformanceDevices::moduleCount> modules {};
+        std::array<SoundingTable, PerformanceDevices::chainCount> chains {};
+    };
+    std::unique_ptr<SoundingTables> m_tables = std::make_unique<SoundingTables>();
 };
 
 }  // namespace tessarel

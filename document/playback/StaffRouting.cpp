@@ -59,6 +59,16 @@ int32_t StaffRouting::getChannelOfGStaff(const ScoreView& score, int32_t staff)
     return channelOnStaff(score, track) + 16 * getBankAt(score, track);
 }
 
+int32_t StaffRouting::networkChannelOnStaff(const ScoreView& score, int32_t staff)
+{
+    return staffRoutingStaff(staff) ? score.fields().networkChannel[static_cast<std::size_t>(staff)] : 0;
+}
+
+int32_t StaffRouting::patchAt(const ScoreView& score, int32_t staff)
+{
+    return staffRoutingStaff(staff) ? score.fields().midiPatches[static_cast<std::size_t>(staff)] : 1;
+}
+
 int32_t StaffRouting::playbackTransAt(const ScoreView& score, int32_t staff)
 {
     return staffRoutingStaff(staff) ? score.fields().midiTranspose[static_cast<std::size_t>(staff)] : 0;

@@ -26,6 +26,10 @@ public:
     static int32_t getBankAt(const ScoreView& score, int32_t staff);
     // Channel + 16 × bank: one number 1-128 per channel of the eight banks.
     static int32_t getChannelOfGStaff(const ScoreView& score, int32_t staff);
+    // The staff's network output channel (0 sends nothing); 0 from 80 on.
+    static int32_t networkChannelOnStaff(const ScoreView& score, int32_t staff);
+    // The staff's program (from 1); 1 from 80 on.
+    static int32_t patchAt(const ScoreView& score, int32_t staff);
     // Semitones added to every key of the staff; 0 from 80 on.
     static int32_t playbackTransAt(const ScoreView& score, int32_t staff);
     // The full label of the voice's staff, else its short label, else "staff n"

@@ -174,8 +174,8 @@ TEST(RBPartOrder, EventsSortByTimeThenByTheOrderTheyWereAdded)
     EXPECT_EQ(RBNote().timeTag(), RBNote::unplacedTime);
     const RBNote a(1.0);
     const RBNote b(1.0);
-    EXPECT_EQ(a.compare(&b), 1) << "equal tags never compare equal";
-    EXPECT_EQ(b.compare(&a), 1);
+    EXPECT_EQ(a.compare(&b), 0) << "equal times and tags are equivalent, so sorting stays well defined";
+    EXPECT_EQ(b.compare(&a), 0);
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ TEST(StaffRouting, DeviceCodesChannelsBanksAndTranspositionFromTheStoredTracks)
     EXPECT_EQ(StaffRouting::playbackTransAt(score, 1), -2);
     EXPECT_EQ(StaffRouting::playbackTransAt(score, 80), 0);
     EXPECT_EQ(StaffRouting::getBankAt(score, 85), 0);
+    tracks.networkChannel[2] = 5;
+    tracks.midiPatches[2] = 41;
+    EXPECT_EQ(StaffRouting::networkChannelOnStaff(score, 2), 5);
+    EXPECT_EQ(StaffRouting::networkChannelOnStaff(score, 82), 0) << "80 and above send nothing";
+    EXPECT_EQ(StaffRouting::patchAt(score, 2), 41);
+    EXPECT_EQ(StaffRouting::patchAt(score, 85), 1);
     EXPECT_EQ(StaffRouting::getStaffLabelFromVoice(score, 7), "staff 3") << "without labels, counted from 1";
 }
 

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/files/ScoreDocumentFields.h"
+#include "document/playback/TrackTable.h"
+
+namespace tessarel::test {
+namespace {
+namespace track_table_test {
+
+// Names every module and chain by number and records each selection.
+class RecordingSounds : public TrackSounds {
+public:
+    std::vector<std::string> selected;
+    void selectInstrumentWithPatchNumOnChannelInModule(int32_t program, int32_t bank, int32_t channel, int32_t module) override
+    {
+        selected.push_back("module " + std::to_string(module) + " p" + std::to_string(program) + " b" + std::to_string(bank) +
+            " ch" + std::to_string(channel));
+    }
+    std::string instrumentNameOnChannelInModule(int32_t channel, int32_t module) override
+    {
+        return "module " + std::to_string(module) + " voice " + std::to_string(channel);
+    }
+    void auSelectInstrumentWithPatchNumOnChannel(int32_t chain, int32_t program, int32_t bank, int32_t channel) override
+    {
+        selected.push_back("chain " + std::to_string(chain) + " p" + std::to_string(program) + " b" + std::to_string(bank) +
+            " ch" + std::to_string(channel));
+    }
+    std::string auInstrumentNameOnChannel(int32_t chain, int32_t channel) override
+    {
+        return "chain " + std::to_string(chain) + " voice " + std::to_string(channel);
+    }
+    std::string getSynthName(int32_t chain) override { return "synth " + std::to_string(chain); }
+};
+
+using Colour = TrackTable::TrackColour;
+
+}  // namespace track_table_test
+using namespace track_table_test;
+
+// What a track shows after its pop-up passes each device's code.
+TEST(TrackTable, PassingASoundMessageSelectsAndShowsTheDevice)
+{
+    const struct {
+        int32_t device;
+        const char* instrument;
+        const char* synth;
+        Colour colour;
+        const char* selected;
+    } rows[] = {
+        {0, "Patch 1", "Midi Bank c", Colour::midi, ""},
+        {4, "module 2 voice 5", "DLSMusicDevice", Colour::dls, "module 2 p1 b3 ch5"},
+        {11, "chain 3 voice 5", "synth 3", Colour::au, "chain 3 p1 b3 ch5"},
+        {14, "Audio 5", "Audio Track", Colour::audio, ""},
+        {15, "Network 6", "Network Track", Colour::network, ""},
+        {16, "Contimbre", "ePlayer", Colour::systemRed, ""},
+        {17, "No Patch", "No Output", Colour::nothing, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.device);
+        TrackTable table;
+        RecordingSounds sounds;
+        TrackTable::Track& track = table.track(7);
+        track.channel = 5;
+        track.bankLetter = "c";
+        track.program = 0;  // shown and selected as 1
+        track.soundBank = 3;
+        track.networkChannel = 6;
+        table.passSoundMessage(87, outputDeviceCode(row.device), &sounds);  // track 87 is track 7
+        EXPECT_EQ(track.instrumentText, row.instrument);
+        EXPECT_EQ(track.synthText, row.synth);
+        EXPECT_EQ(track.colour, row.colour);
+        EXPECT_EQ(sounds.selected, (row.selected[0] != 0 ? std::vector<std::string> {row.selected} : std::vector<std::string> {}));
+        EXPECT_EQ(table.soundMessageOnTrack(7), row.device);
+        EXPECT_EQ(table.soundMessageAt(7), outputDeviceCode(row.device));
+        ScoreDocumentFields fields;
+        table.copyToFields(fields);
+        EXPECT_EQ(fields.soundMessageData[7], outputDeviceCode(row.device)) << "stored at the next copy";
+    }
+}
+
+TEST(TrackTable, StoredCodesSelectOneDeviceAndTheLowestOfASum)
+{
+    const struct {
+        int32_t code;
+        int32_t device;
+    } rows[] = {{130072, 17}, {4, 2}, {1, 0}, {2, 0}, {65536, 16}, {256 + 4, 2}, {131072, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        TrackTable table;
+        table.setSoundMessageAt(row.code, 3);
+        EXPECT_EQ(table.soundMessageOnTrack(3), row.device);
+    }
+    TrackTable table;
+    table.setSoundMessageOnTrack(1, 0);
+    EXPECT_EQ(table.soundMessageOnTrack(0), 0) << "the legacy synth has no entry: entry 0";
+    EXPECT_FALSE(table.qtOnStaffID(0));
+    table.setSoundMessageOnTrack(10, 2);
+    EXPECT_TRUE(table.auOnStaffID(2));
+    EXPECT_FALSE(table.auOnStaffID(82)) << "track 82 reads track 0";
+}
+
+TEST(TrackTable, ChannelsAreClampedAndWrittenBackAndADisabledTrackHasNone)
+{
+    TrackTable table;
+    table.track(1).channel = 0;
+    table.track(2).channel = 20;
+    table.track(3).channel = 9;
+    table.track(3).enabled = false;
+    EXPECT_EQ(table.retrieveAndCheckChannel(1), 1);
+    EXPECT_EQ(table.track(1).channel, 1);
+    EXPECT_EQ(table.channelOnStaff(2), 16);
+    EXPECT_EQ(table.track(2).channel, 16);
+    EXPECT_EQ(table.channelOnStaff(3), -1);
+    EXPECT_EQ(table.retrieveAndCheckChannel(3), 9);
+    table.track(0).volume = 77;
+    EXPECT_EQ(table.volumeValueAt(85), 77) << "80 and above read track 0";
+}
+
+TEST(TrackTable, SettingAllTracksLeavesDisabledOnesAndUnknownTags)
+{
+    TrackTable table;
+    RecordingSounds sounds;
+    for (int32_t t = 0; t < TrackTable::tracks; ++t)
+        table.track(t).program = 0;
+    table.track(4).enabled = false;
+    table.setSoundMessageOnTrack(14, 4);
+    table.clearSoundMessage(5, &sounds);
+    EXPECT_EQ(table.soundMessageOnTrack(0), 0) << "tag 5 changes nothing";
+    EXPECT_TRUE(sounds.selected.empty());
+    table.clearSoundMessage(11, &sounds);
+    EXPECT_EQ(table.soundMessageOnTrack(0), 11);
+    EXPECT_EQ(table.soundMessageOnTrack(79), 11);
+    EXPECT_EQ(table.soundMessageOnTrack(4), 14) << "a disabled track keeps its device";
+    EXPECT_EQ(sounds.selected.size(), 79u);
+    EXPECT_EQ(sounds.selected.front(), "chain 3 p0 b0 ch1");
+    table.clearSoundMessage(0, &sounds);
+    EXPECT_EQ(table.track(0).instrumentText, "Patch 0") << "the program cell as it is";
+    table.passSoundMessage(0, 1, &sounds);
+    EXPECT_EQ(table.track(0).instrumentText, "Patch 1");
+}
+
+TEST(TrackTable, TheTableAndTheStoredArraysCopyBothWays)
+{
+    TrackTable table;
+    TrackTable::Track& track = table.track(12);
+    track.channel = 4;
+    track.bankLetter = "h";
+    track.transposition = -2;
+    track.program = 41;
+    track.soundBank = 2;
+    track.volume = 90;
+    track.pan = 10;
+    track.networkChannel = 3;
+    table.setSoundMessageOnTrack(15, 12);
+    ScoreDocumentFields fields;
+    table.copyToFields(fields);
+    EXPECT_EQ(fields.midiBanks[12], 'h');
+    EXPECT_EQ(fields.soundMessageData[12], 32768);
+    TrackTable back;
+    back.copyFromFields(fields);
+    const TrackTable::Track& read = back.track(12);
+    EXPECT_EQ(read.channel, 4);
+    EXPECT_EQ(read.bankLetter, "h");
+    EXPECT_EQ(read.transposition, -2);
+    EXPECT_EQ(read.program, 41);
+    EXPECT_EQ(read.soundBank, 2);
+    EXPECT_EQ(read.volume, 90);
+    EXPECT_EQ(read.pan, 10);
+    EXPECT_EQ(back.soundMessageOnTrack(12), 15);
+    EXPECT_EQ(read.instrumentText, "Network 3");
+    back.changeNetwork(12, 9);
+    EXPECT_EQ(back.track(12).instrumentText, "Network 9");
+}
+
+}  // namespace
+}  // namespace tessarel::test

@@ -1,0 +1,125 @@
+// score-perform FILE.mid --events | --realtime
+//
+// Reads a Standard MIDI File into a performance. --events prints the merged
+// event list, one line per event: beat, event type, key number, velocity and
+// channel. --realtime plays it through the player on the steady clock to a
+// MIDI output that only counts what it is sent, printing per realised event the
+// seconds since the performance started and the same five fields, then
+// "cpu SECONDS wall SECONDS" for the whole play. A file that reads in part is
+// played as far as it reads and its problem printed on standard error; one of
+// which nothing reads exits 1.
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "document/playback/Player.h"
+#include "platform/QueuedPoster.h"
+#include "playback/ConductorClock.h"
+#include "playback/RBConductor.h"
+#include "playback/RBMidiFileReader.h"
+#include "playback/RBScore.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Takes the MIDI bytes the player sends, and only counts them.
+class ScorePerformCountingOutput : public tessarel::MidiOutputPorts {
+public:
+    void playMidiOnDevice(uint8_t, uint8_t, uint8_t, uint8_t, int32_t) override { ++messages; }
+    void playMidiProgramOnDevice(uint8_t, uint8_t, uint8_t, int32_t) override { ++messages; }
+    long messages = 0;
+};
+
+void scorePerformLine(const tessarel::RBNote& note)
+{
+    std::printf("%.6f %d %d %d %d", note.timeTag(), note.noteType(), note.keyNum(), note.velocity(), note.midiChan());
+}
+
+int scorePerformUsage()
+{
+    std::fprintf(stderr, "usage: score-perform FILE.mid --events|--realtime\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tessarel;
+    if (argc != 3)
+        return scorePerformUsage();
+    const std::string path = argv[1];
+    const std::string mode = argv[2];
+    if (mode != "--events" && mode != "--realtime")
+        return scorePerformUsage();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "score-perform: %s: cannot be read\n", path.c_str());
+        return 1;
+    }
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    // The clock and the poster outlive the player, whose conductor's thread
+    // uses them to its last step.
+    SteadyConductorClock clock;
+    QueuedPoster poster;
+    Controller controller;
+    Player player;
+    player.initializeScore(120.0f, path);
+    const std::shared_ptr<RBScore> performance = player.getScore();
+    performance->removeAllParts();
+    RBMidiFileReader reader;
+    reader.setScore(performance.get());
+    const int32_t answer = reader.readMidiFile(data);
+    if (!reader.problem().empty())
+        std::fprintf(stderr, "score-perform: %s: %s\n", path.c_str(), reader.problem().c_str());
+    if (answer == RBMidiFileReader::formatTwoFile || performance->partCount() == 0)
+        return 1;
+
+    if (mode == "--events") {
+        performance->buildNoteList();
+        for (const std::shared_ptr<RBNote>& note : performance->noteList()) {
+            scorePerformLine(*note);
+            std::printf("\n");
+        }
+        return 0;
+    }
+
+    // Every event's staff is its MIDI channel (0-15), and each plays on the
+    // MIDI output with its own channel.
+    ScoreView score {&controller};
+    for (std::size_t staff = 0; staff < 16; ++staff) {
+        score.fields().soundMessageData[staff] = ScoreView::convertToOutcode(0);
+        score.fields().midiChannels[staff] = static_cast<int32_t>(staff) + 1;
+    }
+    score.setGlobalStaffCounter(15);
+    ScorePerformCountingOutput output;
+    PerformanceDevices devices;
+    devices.midi = &output;
+    player.setDevices(devices);
+    double started = 0.0;
+    player.setPlaybackServices({[&score] { return &score; }, {}, {},
+        [&clock, &started](const RBNote& note) {
+            std::printf("%.6f ", clock.now() - started);
+            scorePerformLine(note);
+            std::printf("\n");
+        }});
+    player.setPerformanceEnvironment(poster, clock);
+    const std::clock_t cpuStart = std::clock();
+    started = clock.now();
+    // The file's own tempo events set its tempi; until the first, the
+    // standard's 120.
+    player.startScore(120.0f, 0.0f, &score);
+    while (player.scorePlaying())
+        poster.runNext();
+    const double wall = clock.now() - started;
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("cpu %.3f wall %.3f\n", cpu, wall);
+    return 0;
+}
