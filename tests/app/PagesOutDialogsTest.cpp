@@ -151,6 +151,9 @@ TEST(PagesOutDialogs, SaveToWritesTheTypeOfTheChosenFilter)
             nameBefore = name->text();
             dialogsChooseFilter(*panel, chosen);
             nameAfter = name->text();
+            // A bare name typed once the type is chosen takes the type's extension.
+            if (!nameBefore.contains(QLatin1Char('.')))
+                name->setText(nameBefore);
             // As the panel's Save button does.
             QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
             return panel->result();
