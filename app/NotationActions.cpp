@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "interaction/display/PageDisplay.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "interaction/cursor/Navigation.h"
@@ -586,11 +587,13 @@ void NotationActions::convertFromGraphicNote()
 }
 void NotationActions::straightenTuplets() { run([this](ScoreView& s) { m_editor.editStraightenTuplets(s); }, false); }
 
-int NotationActions::centreTextOnPage()
+int NotationActions::centreTextOnPage(PageDisplay* display)
 {
     int moved = 0;
     run(
-        [this, &moved](ScoreView& s) {
+        [this, &moved, display](ScoreView& s) {
+            if (display != nullptr && &display->score() == &s)
+                display->addHeaderTextToSelection();
             const auto& pages = s.pageList();
             const auto current = static_cast<std::size_t>(std::max(s.cPage(), 0));
             const float width = current < pages.size() && pages[current] ? pages[current]->pageWidth()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "editing/commands/Editor.h"
@@ -20,6 +21,7 @@ class LMImage;
 class LMLute;
 class LMNote;
 class Navigation;
+class PageDisplay;
 class ScoreView;
 
 // The notation items of the Edit, Notes and Graphics menus, the inspector
@@ -234,8 +236,9 @@ public:
     void convertFromGraphicNote();
     void straightenTuplets();
     // The selected texts (and header texts) centred across the page, their
-    // heights kept, in one "Image Moved" step; answers how many moved.
-    int centreTextOnPage();
+    // heights kept, in one "Image Moved" step; answers how many moved. The
+    // page view's header texts its last rectangle meets join the selection first.
+    int centreTextOnPage(PageDisplay* display = nullptr);
     // Each selected text switches between annotation and text. Refocus.
     int toggleTextAnnotation();
     // The selected smart slurs' offsets reset. Refocus.
@@ -269,6 +272,10 @@ public:
     void createPartialMeasure(int32_t numerator, int32_t denominator, bool exclude);
     // Every selected text becomes a page header text; answers how many.
     int makeHeader();
+    // The header texts that meet one of the selection rectangles of the
+    // current page (page coordinates) become page texts again; answers how
+    // many. The window that swept the rectangles removes them.
+    int removeHeader(std::span<const Rect> selectionRects);
     // The colour well of the colour pane: what setImageColour was last given;
     // restoring puts it back to black. Refocus.
     const Colour& imageColour() const { return m_imageColour; }
@@ -285,6 +292,9 @@ public:
     // The articulation objects' playback values from the preferences.
     float getRelDurOfArtic(int32_t code) const;
     int32_t getNewVelocityFrom(int32_t code) const;
+    // The entry velocity, whatever the articulation: a mark that accents
+    // starts from it and playback raises it.
+    int32_t getVelocityOfArtic(int32_t code) const;
 
     // ---- Fonts and display switches ----
     // Which font the next font-panel choice changes: 0 text, 1 staff labels,
@@ -301,6 +311,19 @@ public:
     {
         return shown ? std::string_view("Hide All Buttons") : std::string_view("Show All Buttons");
     }
+    // The music font the pages are drawn in: its glyphs loaded, and the main
+    // score's drawing redone. The font already in use changes nothing (false).
+    bool setDefaultFont(int32_t font);
+    // The window side's edit inspector, shown and hidden through these.
+    struct InspectorHooks {
+        std::function<bool()> visible;
+        std::function<void()> show;
+        std::function<void()> hide;
+    };
+    void setInspectorHooks(InspectorHooks hooks) { m_inspector = std::move(hooks); }
+    // The inspector ordered out when it is visible, else to the front; false
+    // without a window side.
+    bool showInspectorPanel();
     // The spacing slider's value truncated to half spaces, for the distance field.
     static float setSpacingDistance(float slider) { return spacingDistance(slider); }
 
@@ -321,6 +344,9 @@ public:
     // nothing (answer false).
     static constexpr int32_t lumoraMenuBase = 500000;
     bool doLMMenu(int32_t tag);
+    // The Lumora tools panel hidden when it is visible, else made when needed
+    // and brought to the front; false without a window side.
+    bool showLumoraPanel();
 
 private:
     // The command on the main score; `refocus` makes the main window key after.
@@ -343,6 +369,7 @@ private:
     bool m_luteChordOn = false;
     std::function<void(float)> m_advanceCursor;
     std::function<void()> m_placeCursor;
+    InspectorHooks m_inspector;
 };
 
 }  // namespace tessarel

@@ -8,6 +8,8 @@
 #include "app/Controller.h"
 #include "app/NotationActions.h"
 #include "document/ScoreView.h"
+#include "drawing/Drawer.h"
+#include "interaction/display/PageDisplay.h"
 #include "editing/clipboard/EditorInsert.h"
 #include "editing/structure/BarlineCommands.h"
 #include "editing/structure/MeterCommands.h"
@@ -138,6 +140,27 @@ int NotationActions::makeHeader()
     return made;
 }
 
+int NotationActions::removeHeader(std::span<const Rect> selectionRects)
+{
+    int removed = 0;
+    run(
+        [&removed, selectionRects](ScoreView& s) {
+            // A copy: converting takes the header out of the list.
+            const std::vector<std::shared_ptr<LMText>> headers = s.headerList();
+            for (const auto& header : headers) {
+                const Rect bounds = header->bounds();
+                if (std::any_of(selectionRects.begin(), selectionRects.end(),
+                        [&](const Rect& rect) { return PageDisplay::rectsMeetOpen(rect, bounds); })) {
+                    s.convertToText(*header);
+                    ++removed;
+                }
+            }
+            s.flushCache();
+        },
+        false);
+    return removed;
+}
+
 void NotationActions::restoreImageColour()
 {
     m_imageColour = Colour::black();
@@ -218,6 +241,37 @@ float NotationActions::getRelDurOfArtic(int32_t code) const
 int32_t NotationActions::getNewVelocityFrom(int32_t code) const
 {
     return m_controller.getPreferences().newVelocityForArtic(code);
+}
+
+int32_t NotationActions::getVelocityOfArtic(int32_t) const
+{
+    return m_controller.getPreferences().currentVel();
+}
+
+bool NotationActions::setDefaultFont(int32_t font)
+{
+    Drawer& drawer = m_controller.drawer();
+    if (font == drawer.musicFont())
+        return false;
+    DrawingPreferences drawing = drawer.preferences();
+    drawing.defaultFont = font;
+    drawer.setPreferences(drawing);
+    drawer.newLoadFontGlyphs(font);
+    drawer.setMusicFont(30.0f);
+    if (ScoreView* main = m_controller.scoreView())
+        main->flushCache();
+    return true;
+}
+
+bool NotationActions::showInspectorPanel()
+{
+    if (!m_inspector.visible || !m_inspector.show || !m_inspector.hide)
+        return false;
+    if (m_inspector.visible())
+        m_inspector.hide();
+    else
+        m_inspector.show();
+    return true;
 }
 
 Preferences::FontChoice NotationActions::selectStaffFont()

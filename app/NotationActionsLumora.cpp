@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Controller.h"
+#include "app/ShellPanels.h"
 #include "app/NotationActions.h"
 #include "document/ScoreView.h"
 #include "model/core/Utilities.h"
@@ -132,6 +133,18 @@ bool NotationActions::doLMMenu(int32_t tag)
     case 6: findClosestLMStaff(); return true;
     default: return false;
     }
+}
+
+bool NotationActions::showLumoraPanel()
+{
+    PanelHost* panels = m_controller.panelHost();
+    if (panels == nullptr)
+        return false;
+    if (panels->isPanelVisible(ShellPanel::LumoraPanel)) {
+        panels->hidePanel(ShellPanel::LumoraPanel);
+        return true;
+    }
+    return panels->showPanel(ShellPanel::LumoraPanel);
 }
 
 }  // namespace tessarel

@@ -79,6 +79,7 @@
 #include "views/panels/ErrorCheckPanel.h"
 #include "views/panels/ExtractPanel.h"
 #include "views/panels/PartCleanupPanel.h"
+#include "views/panels/LumoraPanel.h"
 #include "views/panels/LutePanel.h"
 #include "views/panels/TablaturePanel.h"
 #include "views/panels/GmnOptionsPanel.h"
@@ -779,6 +780,37 @@ void QVApp::registerPanels()
                 window->refresh();
         }));
     });
+    m_panels->registerPanel(ShellPanel::LumoraPanel, [this] {
+        return static_cast<QWidget*>(new LumoraPanel(m_controller->notationActions(), [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()))
+                window->refresh();
+            m_controller->activateMainWindow();
+        }));
+    });
+    // The edit inspector is the shell's own window, made in the start-up stages.
+    m_controller->notationActions().setInspectorHooks({
+        [this] { return m_editPanel != nullptr && m_editPanel->isVisible(); },
+        [this] {
+            if (m_editPanel != nullptr) {
+                m_editPanel->show();
+                m_editPanel->raise();
+            }
+        },
+        [this] {
+            if (m_editPanel != nullptr)
+                m_editPanel->hide();
+        },
+    });
+}
+
+LutePanel* QVApp::lutePanel()
+{
+    return qobject_cast<LutePanel*>(m_panels->ensure(ShellPanel::LutePanel));
+}
+
+LumoraPanel* QVApp::lumoraPanel()
+{
+    return qobject_cast<LumoraPanel*>(m_panels->ensure(ShellPanel::LumoraPanel));
 }
 
 InfoPanel* QVApp::getInfoPanel()
@@ -1358,6 +1390,8 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(repair, &QAction::triggered, this, [this] { m_controller->showPanicPanel(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
+    QAction* lumoraTools = windowMenu->addAction(QStringLiteral("Lumora Tools"));
+    connect(lumoraTools, &QAction::triggered, this, [this] { m_controller->notationActions().showLumoraPanel(); });
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
     connect(inspectors, &QAction::triggered, this, [this] {
         for (InspectorPanel* panel : {m_controlPanel, m_editPanel}) {

@@ -32,6 +32,8 @@ class Drawer;
 class FileDialogs;
 class InfoPanel;
 class InspectorPanel;
+class LumoraPanel;
+class LutePanel;
 class MusicFontAlert;
 class PagePreviewWindow;
 class PanelRegistry;
@@ -83,6 +85,9 @@ public:
     // The two floating inspectors, made in the start-up stages.
     InspectorPanel* controlPanel() const { return m_controlPanel; }
     InspectorPanel* editPanel() const { return m_editPanel; }
+    // The lute entry panel and the Lumora tools panel, made on first use.
+    LutePanel* lutePanel();
+    LumoraPanel* lumoraPanel();
     // The help document in the data folder, opened by the desktop's viewer;
     // false (after telling the user) when it is missing or cannot be opened.
     bool showHelp();

@@ -46,6 +46,8 @@ enum class ShellPanel {
     // The meter map: meters imposed on ranges of measures; it comes with the
     // staff spacing panel.
     MeterMap,
+    // The Lumora tools on the legacy notes of an imported Lumora score.
+    LumoraPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -161,6 +161,8 @@ public:
         auto note = LMNote::create(code);
         note->setClef(staffOf(measure, staff).clefType());
         setUp(*note, measure, staff, beat, steps);
+        // The sounding pitch the writers and playback read; drawing goes by the steps.
+        note->calcKeyNote(0);
         if (dots > 0) {
             note->setDotted(dots);
             note->recalcDuration();
@@ -411,6 +413,7 @@ public:
         note.setAccidental(code);
         note.setAccOn(true);
         note.setAccPos(2);
+        note.calcKeyNote(0);
     }
 
     static void tie(LMNote& from, const std::shared_ptr<LMNote>& to)

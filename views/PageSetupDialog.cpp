@@ -79,6 +79,7 @@ PageSetupDialog::PageSetupDialog(const PrintInfo& info, const PageLayoutControll
     m_preview = new Preview(*this);
     left->addWidget(m_preview);
     m_textOutlet = new QLabel(this);
+    m_textOutlet->setObjectName(QStringLiteral("textOutlet"));
     left->addWidget(m_textOutlet);
     left->addStretch();
 
@@ -87,6 +88,7 @@ PageSetupDialog::PageSetupDialog(const PrintInfo& info, const PageLayoutControll
     int row = 0;
     grid->addWidget(new QLabel(QStringLiteral("Paper:"), this), row, 0);
     m_paperOutlet = new QComboBox(this);
+    m_paperOutlet->setObjectName(QStringLiteral("paperOutlet"));
     int chosen = -1;
     for (QPageSize::PageSizeId id : pageSetupPapers) {
         const QSizeF points = QPageSize::size(id, QPageSize::Point);
@@ -126,6 +128,7 @@ PageSetupDialog::PageSetupDialog(const PrintInfo& info, const PageLayoutControll
 
     grid->addWidget(new QLabel(QStringLiteral("Scale (%):"), this), row, 0);
     m_scaleOutlet = new QSpinBox(this);
+    m_scaleOutlet->setObjectName(QStringLiteral("scaleOutlet"));
     m_scaleOutlet->setRange(10, 400);
     m_scaleOutlet->setValue(m_view.scale());
     grid->addWidget(m_scaleOutlet, row, 1);
@@ -185,6 +188,8 @@ std::pair<QDoubleSpinBox*, QSlider*> PageSetupDialog::addLength(QGridLayout& gri
 {
     grid.addWidget(new QLabel(title, this), row, 0);
     auto* value = new QDoubleSpinBox(this);
+    // Named by its row, so the dialog can be worked without a person.
+    value->setObjectName(title);
     value->setDecimals(2);
     value->setSingleStep(0.25);
     value->setRange(0.0, m_accessory.sliderMaximum);

@@ -13,6 +13,7 @@
 #include "platform/qt/QtImageCanvas.h"
 #include "platform/qt/QtPrintPages.h"
 #include "interaction/print/PrintCanvas.h"
+#include "views/DialogRunner.h"
 #include "views/PageSetupDialog.h"
 #include "views/ScoreWindow.h"
 
@@ -106,7 +107,7 @@ bool PrintCommands::runOnPrinter(PrintView& view, PrintInfo& info, bool defaultP
     printer.setFromTo(info.firstPage, info.lastPage);
     QPrintDialog panel(&printer, m_hooks.dialogParent ? m_hooks.dialogParent() : nullptr);
     panel.setMinMax(info.firstPage, info.lastPage);
-    if (panel.exec() != QDialog::Accepted)
+    if (DialogRunner::exec(panel) != QDialog::Accepted)
         return false;
     // The paper and range come from the panel; the placement and the scale
     // from the page setup.
@@ -153,7 +154,7 @@ bool PrintCommands::pageSetup(ScoreView& score)
     PrintInfo& info = m_jobs.printInfo(&score);
     PageSetupDialog dialog(info, m_controller.pageLayout(), m_controller.getPreferences().measurementUnit(), &score,
         m_controller.drawer(), m_hooks.dialogParent ? m_hooks.dialogParent() : nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    if (DialogRunner::exec(dialog) != QDialog::Accepted)
         return false;
     info = dialog.printInfo();
     m_controller.pageLayoutController() = dialog.accessory();

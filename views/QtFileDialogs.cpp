@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "views/DialogRunner.h"
+
 namespace tessarel {
 
 QtFileDialogs::QtFileDialogs(std::function<QWidget*()> parent)
@@ -46,7 +48,7 @@ void QtFileDialogs::showAlert(const std::string& informativeText)
     alert.setText(QString());
     alert.setInformativeText(QString::fromStdString(informativeText));
     alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    alert.exec();
+    DialogRunner::exec(alert);
 }
 
 FileDialogs::SaveChoice QtFileDialogs::askSaveChanges(const std::string& scoreName)
@@ -60,7 +62,7 @@ FileDialogs::SaveChoice QtFileDialogs::askSaveChanges(const std::string& scoreNa
     QPushButton* discard = question.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
     question.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     question.setDefaultButton(save);
-    question.exec();
+    DialogRunner::exec(question);
     if (question.clickedButton() == save)
         return SaveChoice::Save;
     if (question.clickedButton() == discard)
@@ -78,7 +80,7 @@ FileDialogs::QuitChoice QtFileDialogs::askQuitUnsaved()
     QPushButton* anyway = question.addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     question.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     question.setDefaultButton(review);
-    question.exec();
+    DialogRunner::exec(question);
     if (question.clickedButton() == review)
         return QuitChoice::ReviewUnsaved;
     if (question.clickedButton() == anyway)
@@ -99,7 +101,7 @@ FileDialogs::RecoverChoice QtFileDialogs::askRecoverCopy(const std::string& titl
     QPushButton* discard = question.addButton(QStringLiteral("Delete Copy"), QMessageBox::DestructiveRole);
     question.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
     question.setDefaultButton(recover);
-    question.exec();
+    DialogRunner::exec(question);
     if (question.clickedButton() == recover)
         return RecoverChoice::Recover;
     if (question.clickedButton() == discard)
@@ -118,7 +120,7 @@ bool QtFileDialogs::askRevert(const std::string& fileName)
     QPushButton* revert = question.addButton(QStringLiteral("Revert"), QMessageBox::AcceptRole);
     question.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     question.setDefaultButton(revert);
-    question.exec();
+    DialogRunner::exec(question);
     return question.clickedButton() == revert;
 }
 
@@ -145,7 +147,7 @@ std::vector<std::filesystem::path> QtFileDialogs::askOpenFiles(const std::string
     if (!presetName.empty())
         panel.selectFile(QString::fromStdString(presetName));
     std::vector<std::filesystem::path> paths;
-    if (panel.exec() != QDialog::Accepted)
+    if (DialogRunner::exec(panel) != QDialog::Accepted)
         return paths;
     for (const QString& path : panel.selectedFiles())
         paths.emplace_back(path.toStdString());
@@ -160,6 +162,17 @@ std::optional<std::filesystem::path> QtFileDialogs::askSaveFile(const std::strin
     if (chosen.isEmpty())
         return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
+}
+
+void QtFileDialogs::setFileType(QFileDialog& panel, const SaveType& type)
+{
+    const QString extension = QString::fromStdString(type.extension);
+    panel.setDefaultSuffix(extension);
+    const QStringList chosen = panel.selectedFiles();
+    if (!chosen.isEmpty()) {
+        const QFileInfo file(chosen.front());
+        panel.selectFile(file.completeBaseName() + "." + extension);
+    }
 }
 
 std::optional<std::filesystem::path> QtFileDialogs::askSaveToPath(const std::string& title,
@@ -183,20 +196,13 @@ std::optional<std::filesystem::path> QtFileDialogs::askSaveToPath(const std::str
     panel.selectNameFilter(filters[static_cast<qsizetype>(selected)]);
     panel.setDefaultSuffix(QString::fromStdString(types[selected].extension));
     panel.selectFile(QString::fromStdString(presetName + "." + types[selected].extension));
+    // The filter chosen is the type.
     QObject::connect(&panel, &QFileDialog::filterSelected, &panel, [&panel, &filters, &types](const QString& filter) {
         const qsizetype index = filters.indexOf(filter);
-        if (index < 0)
-            return;
-        const QString extension = QString::fromStdString(types[static_cast<std::size_t>(index)].extension);
-        panel.setDefaultSuffix(extension);
-        // The name typed so far takes the new type's extension.
-        const QStringList chosen = panel.selectedFiles();
-        if (!chosen.isEmpty()) {
-            const QFileInfo file(chosen.front());
-            panel.selectFile(file.completeBaseName() + "." + extension);
-        }
+        if (index >= 0)
+            setFileType(panel, types[static_cast<std::size_t>(index)]);
     });
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    if (DialogRunner::exec(panel) != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     const qsizetype index = filters.indexOf(panel.selectedNameFilter());
     if (index >= 0)

@@ -4,6 +4,7 @@
 
 #include "app/FileDialogs.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace tessarel {
@@ -32,6 +33,9 @@ public:
     // the name's extension at once.
     std::optional<std::filesystem::path> askSaveToPath(const std::string& title, const std::vector<SaveType>& types,
         int32_t& tag, const std::string& presetName, const std::filesystem::path& directory) override;
+    // The Save To panel's type: its extension becomes the panel's suffix, and
+    // the name typed so far takes it at once.
+    static void setFileType(QFileDialog& panel, const SaveType& type);
 
 private:
     QWidget* parentWidget() const;

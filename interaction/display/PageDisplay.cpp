@@ -9,6 +9,7 @@
 #include "document/ScoreView.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"
+#include "model/text/LMText.h"
 
 namespace tessarel {
 
@@ -341,6 +342,24 @@ Rect PageDisplay::locatePage(int32_t page, const Rect& visible) const
 }
 
 // ---- Current page --------------------------------------------------------------------------
+
+int PageDisplay::addHeaderTextToSelection()
+{
+    const Rect swept = m_selection.lastRect();
+    if (swept.isEmpty())
+        return 0;
+    int added = 0;
+    for (const auto& header : m_score.headerList()) {
+        if (!header || !rectsMeetOpen(swept, header->bounds()))
+            continue;
+        const auto& selection = m_score.editList();
+        if (std::find(selection.begin(), selection.end(), header) != selection.end())
+            continue;
+        m_score.appendToEditList(header);
+        ++added;
+    }
+    return added;
+}
 
 int32_t PageDisplay::cPage() const
 {

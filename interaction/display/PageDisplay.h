@@ -165,6 +165,10 @@ public:
     // Whether two rectangles overlap in more than an edge.
     static bool rectsMeetOpen(const Rect& a, const Rect& b);
 
+    // The header texts the last edit rectangle meets join the score's
+    // selection (none without a rectangle); answers how many joined.
+    int addHeaderTextToSelection();
+
 private:
     Rect docRect() const;
 

@@ -4,10 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 namespace tessarel {
@@ -110,6 +114,63 @@ TEST(DesktopFilesTest, InstalledTypesNameOurFiles)
     EXPECT_EQ(query("score.qv", true), "application/x-tessarel-score");
     EXPECT_EQ(query("template.qt", true), "application/x-tessarel-template");
     EXPECT_EQ(query("movie.qt", true), "video/quicktime");
+}
+
+// Every file kind the program saves shows a picture of its own on the
+// desktop: the type names its icon, the icon is installed under that name
+// as a well-formed SVG, no two kinds share a picture, and the desktop's
+// reader finds the type's own icon before the shared one.
+TEST(DesktopFilesTest, EveryFileKindHasAnIconOfItsOwn)
+{
+    std::ifstream in(packagingFolder() / "tessarelpro-mime.xml");
+    const std::string types {std::istreambuf_iterator<char>(in), {}};
+    const fs::path icons = packagingFolder() / "icons" / "hicolor" / "scalable" / "mimetypes";
+    const std::regex typeBlock(R"re(<mime-type type="([^"]+)">([\s\S]*?)</mime-type>)re");
+    std::set<std::string> declared;
+    std::set<std::string> pictures;
+    for (auto it = std::sregex_iterator(types.begin(), types.end(), typeBlock); it != std::sregex_iterator(); ++it) {
+        const std::string type = (*it)[1];
+        const std::string block = (*it)[2];
+        SCOPED_TRACE(type);
+        declared.insert(type);
+        std::string name = type;
+        std::replace(name.begin(), name.end(), '/', '-');
+        EXPECT_NE(block.find("<icon name=\"" + name + "\"/>"), std::string::npos);
+        const fs::path icon = icons / (name + ".svg");
+        ASSERT_TRUE(fs::is_regular_file(icon)) << icon;
+        std::ifstream picture(icon, std::ios::binary);
+        const std::string svg {std::istreambuf_iterator<char>(picture), {}};
+        EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+        EXPECT_NE(svg.find("viewBox=\"0 0 64 64\""), std::string::npos) << "drawn on the square every size scales";
+        EXPECT_TRUE(pictures.insert(svg).second) << "the same picture as another kind";
+        if (haveTool("xmllint")) {
+            int status = 0;
+            const std::string output = runCommand("xmllint --noout '" + icon.string() + "' 2>&1", status);
+            EXPECT_EQ(status, 0) << output;
+        }
+    }
+    const std::set<std::string> saved {"application/x-tessarel-score", "application/x-tessarel-exchange",
+        "application/x-tessarel-template", "application/x-tessarel-text-library",
+        "application/x-tessarel-percussion-map"};
+    for (const std::string& type : saved)
+        EXPECT_TRUE(declared.contains(type)) << type;
+
+    if (!haveTool("update-mime-database") || !haveTool("gio"))
+        GTEST_SKIP() << "shared-mime-info or gio is not installed";
+    ScratchPrefix prefix;
+    int status = 0;
+    const std::string built =
+        runCommand("update-mime-database '" + (prefix.root / "share" / "mime").string() + "' 2>&1", status);
+    ASSERT_EQ(status, 0) << built;
+    prefix.write("score.qvp", "bplist00");
+    prefix.write("texts.ql", "library");
+    for (const auto& [file, icon] : {std::pair {"score.qvp", "application-x-tessarel-exchange"},
+             std::pair {"texts.ql", "application-x-tessarel-text-library"}}) {
+        const std::string shown = runCommand(prefix.environment(true) + "gio info -a standard::icon '" +
+                                                 (prefix.root / file).string() + "' 2>/dev/null",
+            status);
+        EXPECT_NE(shown.find(std::string("standard::icon: ") + icon + ","), std::string::npos) << shown;
+    }
 }
 
 }  // namespace desktop_files_test

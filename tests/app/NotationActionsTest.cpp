@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Controller.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/MusicFontIndex.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/UndoKind.h"
 #include "editing/undo/UndoRecord.h"
@@ -19,6 +23,7 @@
 #include "model/text/LMText.h"
 #include "settings/GraphicsInspector.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/display/SelectionDisplay.h"
 #include "platform/Pasteboard.h"
 #include "tests/editing/clipboard/ClipboardScore.h"
 #include "tests/editing/undo/UndoFamilyCases.h"
@@ -372,6 +377,117 @@ TEST(NotationActions, FontSelectionsAndSwitches)
     actions.restoreImageColour();
     EXPECT_EQ(actions.imageColour(), Colour::black());
     EXPECT_EQ(s.run[0]->imageColor(), blue) << "the well alone goes back";
+}
+
+// Header texts a selection rectangle meets go back to page texts; the others,
+// and a rectangle that is empty, leave the headers alone.
+TEST(NotationActions, RemovingHeadersTakesThoseTheRectanglesMeet)
+{
+    MainSample s;
+    auto high = test::undoCaseText(s);
+    high->setFrame(Rect {30.0, 140.0, 200.0, 20.0});
+    auto low = test::undoCaseText(s);
+    low->setFrame(Rect {30.0, 600.0, 200.0, 20.0});
+    s.select({high, low});
+    ASSERT_EQ(s.actions().makeHeader(), 2);
+    ASSERT_EQ(s.score.headerList().size(), 2u);
+    const std::size_t titles = s.score.titleList().size();
+    const Rect nothing[] = {Rect {0.0, 0.0, 0.0, 700.0}};
+    EXPECT_EQ(s.actions().removeHeader(nothing), 0);
+    // Overlapping the upper header's right end is enough; sharing an edge is not.
+    const Rect edge[] = {Rect {230.0, 150.0, 50.0, 50.0}};
+    EXPECT_EQ(s.actions().removeHeader(edge), 0);
+    const Rect sweep[] = {Rect {400.0, 400.0, 10.0, 10.0}, Rect {220.0, 150.0, 50.0, 50.0}};
+    EXPECT_EQ(s.actions().removeHeader(sweep), 1);
+    ASSERT_EQ(s.score.headerList().size(), 1u);
+    EXPECT_DOUBLE_EQ(s.score.headerList()[0]->bounds().y, 600.0);
+    EXPECT_EQ(s.score.titleList().size(), titles + 1) << "a page text again";
+    EXPECT_EQ(s.actions().removeHeader({}), 0);
+}
+
+// A header text the page view's last rectangle meets is centred with the
+// selection, though it was not selected itself.
+TEST(NotationActions, CentringTakesTheHeadersTheLastRectangleMeets)
+{
+    MainSample s;
+    s.page->setSize(600.0f, 800.0f);
+    auto text = test::undoCaseText(s);
+    text->setFrame(Rect {30.0, 140.0, 200.0, 20.0});
+    s.select({text});
+    ASSERT_EQ(s.actions().makeHeader(), 1);
+    const std::shared_ptr<LMText> header = s.score.headerList().front();
+    s.select({s.run[0]});
+    PageDisplay display(s.score);
+    EXPECT_EQ(s.actions().centreTextOnPage(&display), 0) << "no rectangle swept yet";
+    SelectionDisplay& sweep = display.selectionDisplay();
+    ASSERT_TRUE(sweep.beginEditRect(Point {100.0, 130.0}, 0));
+    sweep.drawEditRect(Point {150.0, 170.0});
+    sweep.endEditRect();
+    EXPECT_EQ(s.actions().centreTextOnPage(&display), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(header->bounds().x), 200.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(header->bounds().y), 140.0f);
+    EXPECT_EQ(s.actions().centreTextOnPage(&display), 1) << "a header joins the selection once";
+}
+
+// Every articulation plays from the entry velocity, accent or not.
+TEST(NotationActions, ArticulationsTakeTheEntryVelocity)
+{
+    MainSample s;
+    s.fixture.controller.getPreferences().setCurrentVel(93);
+    for (const int32_t code : {0, 1, 35, 121, 125, 500, -1})
+        EXPECT_EQ(s.actions().getVelocityOfArtic(code), 93) << code;
+}
+
+// A new music font loads its glyphs and redraws the main score; the font in
+// use changes nothing and redraws nothing.
+TEST(NotationActions, DefaultFontLoadsItsGlyphsAndRedrawsWhenItChanges)
+{
+    MainSample s;
+    Drawer& drawer = s.fixture.controller.drawer();
+    FontFinder fonts {FontManager::shared()};
+    const auto clefOf = [&fonts](int font) {
+        Drawer other {fonts};
+        other.newLoadFontGlyphs(font);
+        return other.CGTrebleClef();
+    };
+    ASSERT_NE(clefOf(MusicFontIndex::Veyrand), clefOf(MusicFontIndex::Bravura)) << "the fonts must be told apart";
+    s.fixture.controller.notationActions().setDefaultFont(MusicFontIndex::Veyrand);
+    struct Step {
+        int font;
+        bool changes;
+    };
+    const Step steps[] = {
+        {MusicFontIndex::Bravura, true}, {MusicFontIndex::Bravura, false}, {MusicFontIndex::Veyrand, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.font);
+        s.score.takePendingRedraw();
+        drawer.setPrevSize(0.0f);
+        EXPECT_EQ(s.actions().setDefaultFont(step.font), step.changes);
+        EXPECT_EQ(drawer.musicFont(), step.font);
+        EXPECT_EQ(drawer.CGTrebleClef(), clefOf(step.font));
+        EXPECT_EQ(!s.score.takePendingRedraw().isEmpty(), step.changes);
+        EXPECT_FLOAT_EQ(drawer.prevSize(), step.changes ? 30.0f : 0.0f);
+    }
+}
+
+// The inspector comes to the front when hidden and goes when shown.
+TEST(NotationActions, TheInspectorIsShownAndHiddenInTurn)
+{
+    MainSample s;
+    EXPECT_FALSE(s.actions().showInspectorPanel()) << "no window side yet";
+    bool visible = false;
+    int shown = 0;
+    s.actions().setInspectorHooks({[&visible] { return visible; },
+        [&] {
+            visible = true;
+            ++shown;
+        },
+        [&visible] { visible = false; }});
+    for (const bool expected : {true, false, true}) {
+        EXPECT_TRUE(s.actions().showInspectorPanel());
+        EXPECT_EQ(visible, expected);
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 // The Edit menu's items run under their activity code; afterwards it is 0,

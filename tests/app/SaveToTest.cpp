@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "settings/SetupController.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MusicXmlSchema.h"
+#include "tests/editing/undo/UndoTestScore.h"
 
 namespace tessarel {
 namespace {
@@ -217,6 +219,48 @@ TEST(SaveTo, MusicXmlValidatesAndLilyPondReadsIt)
     const std::string command = "cd '" + folder.string() + "' && musicxml2ly -o score.ly score.xml > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::is_regular_file(folder / "score.ly"));
+}
+
+// LilyPond reads the notes' pitches as written: a score with sharps, flats
+// and naturals comes out of musicxml2ly with no note altered past a double
+// flat or sharp, and with the sharp and the flat where they were written.
+TEST(SaveTo, LilyPondReadsTheWrittenPitches)
+{
+    if (std::system("command -v musicxml2ly > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "musicxml2ly is not installed (Debian package lilypond)";
+    test::UndoSampleScore s;
+    // Accidental codes are the semitones: 1 sharp, -1 flat.
+    for (const auto& [note, code] : {std::pair {s.run[1], 1}, std::pair {s.run[2], -1}}) {
+        note->setAccidental(code);
+        note->setAccOn(true);
+        note->calcKeyNote(0);
+    }
+    const fs::path folder = saveToFolder("lilypond");
+    std::string error;
+    ASSERT_TRUE(ScoreWriters::saveXMLFile(s.score, folder / "pitches.xml", &error)) << error;
+    const std::string command =
+        "cd '" + folder.string() + "' && musicxml2ly -o pitches.ly pitches.xml > musicxml2ly.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << saveToContents(folder / "musicxml2ly.log");
+    const std::string ly = saveToContents(folder / "pitches.ly");
+    ASSERT_NE(ly.find("\\relative"), std::string::npos) << "no music read";
+    EXPECT_FALSE(std::regex_search(ly, std::regex("(eses|isis)(es|is)"))) << ly;
+    EXPECT_TRUE(std::regex_search(ly, std::regex("\\b[a-g]is[',]*[0-9]"))) << "the sharp";
+    EXPECT_TRUE(std::regex_search(ly, std::regex("\\b([a-g]es|as|es)[',]*[0-9]"))) << "the flat";
+
+    // The sample score the tools write, exported by score-export, reads as
+    // well: its notes carry the pitches they are drawn at.
+    const fs::path sample = folder / "sample.qv";
+    ASSERT_EQ(std::system((std::string(test::paths::tool("sample-score")) + " '" + sample.string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system((std::string(test::paths::tool("score-export")) + " '" + sample.string() + "' '" +
+                              (folder / "sample.xml").string() + "'")
+                              .c_str()),
+        0);
+    const std::string sampleCommand =
+        "cd '" + folder.string() + "' && musicxml2ly -o sample.ly sample.xml > sample.log 2>&1";
+    ASSERT_EQ(std::system(sampleCommand.c_str()), 0) << saveToContents(folder / "sample.log");
+    const std::string sampleLy = saveToContents(folder / "sample.ly");
+    EXPECT_FALSE(std::regex_search(sampleLy, std::regex("(eses|isis)(es|is)"))) << "a note altered past a double";
+    EXPECT_TRUE(std::regex_search(sampleLy, std::regex("\\bcis[',]*[0-9]"))) << "the first note's C sharp";
 }
 
 TEST(SaveTo, AFailedWriteSaysWhyAndAnUnwritablePlaceWritesNothing)
