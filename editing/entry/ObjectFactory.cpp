@@ -364,7 +364,9 @@ std::shared_ptr<LMImage> objectFactoryFermata(const ObjectFactory::Request& requ
 }
 
 // Braces and the system divider are drawn from the pointed location, a
-// brace as tall as the object size, the divider one and a half times as wide.
+// brace as tall as the object size, the divider one and a half times as wide;
+// their creator takes the staff nearest the point and the stem control's
+// voice, and files them in their measure itself.
 std::shared_ptr<LMImage> objectFactoryBrace(const ObjectFactory::Request& request, LMStaff*)
 {
     const Point point = objectFactoryPoint(request);
@@ -461,16 +463,16 @@ const ObjectFactory::Row objectFactoryRows[] {
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
     { 470, 474, "Fermata", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
-    { 6, 6, "Brace", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none, ObjectFactory::AddRule::never,
-        objectFactoryOwn, objectFactoryBrace },
-    { 9, 9, "Piano Brace", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none,
-        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactoryBrace },
-    { 155, 155, "Piano Brace End", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none,
-        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactoryBrace },
-    { 156, 156, "Straight Brace End", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none,
-        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactoryBrace },
-    { 154, 154, "System Divider", ObjectFactory::StaffRule::none, ObjectFactory::VoiceRule::none,
-        ObjectFactory::AddRule::never, objectFactoryOwn, objectFactorySystemDivider },
+    { 6, 6, "Brace", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 9, 9, "Piano Brace", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 155, 155, "Piano Brace End", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 156, 156, "Straight Brace End", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 154, 154, "System Divider", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactorySystemDivider },
 };
 
 // The staff the row asks for.
