@@ -180,14 +180,48 @@ std::shared_ptr<LMImage> Chooser::createLine(
     return line;
 }
 
+namespace {
+
+// A box or oval: its voice and its second point's steps come from one staff,
+// its association (against which its first point counts) from another: for a
+// box the staff nearest its middle height gives the voice and the staff
+// nearest its first point is kept; an oval the other way round. A tall shape
+// over two staves thus re-places each point against the staff it was counted
+// on. Filled and sized as the graphics inspector says.
+std::shared_ptr<LMImage> chooserGraphicsBox(int32_t code, float x1, float y1, float x2, float y2,
+    const Chooser::LineSettings& settings, ScoreView& score)
+{
+    LMStaff* atFirst = score.closestStaff(y1);
+    LMStaff* atMiddle = score.closestStaff(y1 + (y2 - y1) * 0.5f);
+    const bool oval = code == LMGraphics::ovalCode;
+    LMStaff* counted = oval ? atFirst : atMiddle;
+    LMStaff* kept = oval ? atMiddle : atFirst;
+    auto box = std::make_shared<LMGraphics>(code);
+    if (kept == nullptr || !chooserGraphicsSetUpOn(*box, code, counted, score))
+        return nullptr;
+    chooserGraphicsTwoPoints(*box, x1, y1, x2, y2, score);
+    box->setStaffAssoc(kept);
+    box->countSteps();
+    chooserGraphicsLook(*box, settings);
+    box->setFillColor(settings.fillColor());
+    box->setFillMethod(settings.fillMethod());
+    box->setForceSize(settings.rectHasFixedSize());
+    box->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(box, score))
+        return nullptr;
+    return box;
+}
+
+}  // namespace
+
 std::shared_ptr<LMImage> Chooser::createRect(float x1, float y1, float x2, float y2, ScoreView& score)
 {
-    return createLine(x1, y1, x2, y2, score, LMGraphics::rectangleCode);
+    return chooserGraphicsBox(LMGraphics::rectangleCode, x1, y1, x2, y2, m_lineSettings, score);
 }
 
 std::shared_ptr<LMImage> Chooser::createOval(float x1, float y1, float x2, float y2, ScoreView& score)
 {
-    return createLine(x1, y1, x2, y2, score, LMGraphics::ovalCode);
+    return chooserGraphicsBox(LMGraphics::ovalCode, x1, y1, x2, y2, m_lineSettings, score);
 }
 
 std::shared_ptr<LMImage> Chooser::createArp(float x1, float y1, float x2, float y2, ScoreView& score)
@@ -250,6 +284,7 @@ std::shared_ptr<LMImage> Chooser::createMRest(float x1, float y1, float x2, floa
     // A sign for no measures, or fewer, would say nothing; it counts one.
     if (auto* graphic = dynamic_cast<LMGraphics*>(sign.get()))
         graphic->setNumber(std::max(commandNumber(1), 1));
+    m_clearCommand = true;
     return sign;
 }
 

@@ -4,6 +4,7 @@
 // divider come from the factory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "editing/entry/ObjectFactory.h"
@@ -85,6 +86,16 @@ TEST(DrawnObjects, ATupletBracketTakesTheTypedNumbers)
         EXPECT_EQ(tuplet.showRatio(), c.ratio) << c.command;
         EXPECT_TRUE(s.chooser.clearCommand()) << "the bracket ends the command: " << c.command;
     }
+    // So does a measure-rest sign, numbered as typed.
+    test::EntryScore rest;
+    rest.chooser.setCommandField("12");
+    rest.chooser.setClearCommand(false);
+    const float x = Chooser::getXPosFromBeatPosInMeasure(0.0f, 1, rest.score);
+    const float y = rest.staff(0).midLine();
+    auto sign = rest.chooser.createMRest(x, y, x + 40.0f, y, false, rest.score);
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(dynamic_cast<const LMGraphics&>(*sign).drawNumber(), 12);
+    EXPECT_TRUE(rest.chooser.clearCommand());
 }
 
 TEST(DrawnObjects, LinesUnderAStaffBelongToTheStaffAbove)
@@ -127,6 +138,44 @@ TEST(DrawnObjects, LinesUnderAStaffBelongToTheStaffAbove)
     auto rect = box.chooser.createRect(x, y, x + 20.0f, y - 20.0f, box.score);
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->staffAssoc(), &box.staff(1));
+}
+
+TEST(DrawnObjects, ATallBoxOrOvalCountsItsPointsOnTwoStaves)
+{
+    // From the upper staff's middle line down to just below the lower staff's:
+    // the first point is nearest the upper staff, the middle height nearest the
+    // lower one.
+    struct Case {
+        const char* what;
+        bool oval;
+        int32_t voiceStaff;
+        int32_t keptStaff;
+    };
+    const Case cases[] {
+        {"box", false, 1, 0},
+        {"oval", true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        test::EntryScore s;
+        s.chooser.lineSettings().setRectHasFixedSize(true);
+        s.chooser.lineSettings().setFillColor(Colour::deviceRGB(0.0f, 0.0f, 1.0f, 1.0f));
+        const float upper = s.staff(0).midLine();
+        const float gap = upper - s.staff(1).midLine();
+        const float y2 = s.staff(1).midLine() - 0.2f * gap;
+        ASSERT_EQ(s.score.closestStaff(upper + (y2 - upper) * 0.5f), &s.staff(1));
+        const float x = Chooser::getXPosFromBeatPosInMeasure(0.0f, 1, s.score);
+        auto made = c.oval ? s.chooser.createOval(x, upper, x + 30.0f, y2, s.score)
+                           : s.chooser.createRect(x, upper, x + 30.0f, y2, s.score);
+        ASSERT_TRUE(made) << c.what;
+        const auto& box = dynamic_cast<const LMGraphics&>(*made);
+        EXPECT_EQ(box.staffAssoc(), &s.staff(c.keptStaff)) << c.what;
+        EXPECT_EQ(box.voiceNum() / Score::voicesPerStaff, c.voiceStaff) << c.what;
+        const LMStaff& kept = s.staff(c.keptStaff);
+        EXPECT_EQ(box.steps(), static_cast<int32_t>(std::lround((upper - kept.y1()) / (kept.pointSize() / 8.0f))))
+            << "the first point counts on the kept staff: " << c.what;
+        EXPECT_TRUE(box.forceSize()) << c.what;
+        EXPECT_EQ(box.fillColor(), Colour::deviceRGB(0.0f, 0.0f, 1.0f, 1.0f)) << c.what;
+    }
 }
 
 TEST(DrawnObjects, TheFactoryMakesBracesAndTheSystemDivider)
