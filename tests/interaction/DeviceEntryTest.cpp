@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,19 +67,34 @@ TEST(DeviceEntryTest, AChordIsOneRecordPerKeyAtOneBeat)
         EXPECT_TRUE(note->isSelected());
     }
     ASSERT_EQ(s.records(), before + 3) << "each key is a record of its own";
+    const auto withKey = [](const std::vector<std::shared_ptr<LMNote>>& list, int32_t key) {
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n->keyNote() == key; });
+        return found != list.end() ? *found : nullptr;
+    };
+    // The newest record is the last key's, and holds no other key's note.
     for (int32_t index = 0; index < 3; ++index) {
         const UndoRecord& record = s.entry.score.undoer().recordAt(index);
         EXPECT_EQ(record.undoType(), UndoKind::imageAdded);
-        EXPECT_TRUE(record.holdsImage(*notes[static_cast<std::size_t>(2 - index)]) ||
-            record.holdsImage(*notes[static_cast<std::size_t>(index)]));
+        for (int32_t other = 0; other < 3; ++other) {
+            const auto note = withKey(notes, keys[other]);
+            ASSERT_TRUE(note) << keys[other];
+            EXPECT_EQ(record.holdsImage(*note), other == 2 - index) << "record " << index << ", key " << keys[other];
+        }
     }
     EXPECT_FLOAT_EQ(s.beat(), 2.0f) << "past one half note, not three";
     EXPECT_EQ(s.entry.score.editList().size(), 3u);
     EXPECT_TRUE(s.entry.chooser.clearCommand());
 
-    // One undo takes back the last key alone.
+    // One undo takes back the last key alone; redo gives the same note back.
     s.entry.score.undoer().undoLast();
-    EXPECT_EQ(s.notes().size(), 2u);
+    const auto left = s.notes();
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(withKey(left, 67), nullptr);
+    const auto last = withKey(notes, 67);
+    s.entry.score.undoer().redoLast();
+    const auto again = s.notes();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(withKey(again, 67), last);
 }
 
 TEST(DeviceEntryTest, TiedValuesGiveEveryKeyItsOwnTieChain)
