@@ -84,7 +84,8 @@ void DeviceEntry::finishEntry(const std::shared_ptr<LMNote>& first)
 {
     ScoreView& score = *m_score;
     Rect area = first->getExtendedEraseRect();
-    for (LMNote* tied = first->tiedTo().get(); tied != nullptr; tied = tied->tiedTo().get()) {
+    LMNote* tied = first->tiedTo().get();
+    for (int32_t links = 0; tied != nullptr && links < 1024; ++links, tied = tied->tiedTo().get()) {
         auto held = std::static_pointer_cast<LMNote>(tied->shared_from_this());
         held->setIsSelected(true);
         score.appendToEditList(held);
