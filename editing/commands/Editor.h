@@ -397,9 +397,8 @@ public:
     void removeNextTie(LMNote& note, ImageList& list, ImageList& result, Score& score);
     void splitNoteBy(LMImage& image, float length, ScoreView& score);
     void doSplit(LMNote& note, float firstLength, float secondLength, ScoreView& score);
-    // A note or rest takes a new sounding length: its written value, dots and
-    // tuplet follow it, and its beam re-shapes.
-    static void alterImageTo(LMImage& image, float length);
+    // A new sounding length of a note or rest is the chooser's
+    // (Chooser::alterNoteTo, Chooser::alterRestTo).
 
     // ---- Arrow moves and alignment (EditorArrows.cpp) -----------------------------------------
     // Every selected object one arrow step in the direction of the code (1 up,

@@ -60,59 +60,23 @@ void editorTiesRecord(Undoer* undoer, LMImage& image)
         undoer->saveCopy(image.shared_from_this());
 }
 
-// The written value and dots that sound a length: the plain value first, then
-// one and two dots. Nothing fits a length no value and dots make.
-bool editorTiesValueFor(float length, const std::array<float, 12>& table, int32_t& index, int32_t& dots)
-{
-    static constexpr float factors[3] = {1.0f, 1.5f, 1.75f};
-    for (int32_t dot = 0; dot < 3; ++dot) {
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (table[i] > 0.0f && durRound(table[i] * factors[dot]) == durRound(length)) {
-                index = static_cast<int32_t>(i);
-                dots = dot;
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
 // ---- Lengths -----------------------------------------------------------------------------------------
 
-void Editor::alterImageTo(LMImage& image, float length)
+namespace {
+
+// A note or rest takes a new sounding length as entry would write it.
+void editorTiesAlter(LMImage& image, float length, const Score& score)
 {
-    int32_t index = 0;
-    int32_t dots = 0;
-    if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && isANoteOrTolvek(image.routineCode())) {
-        if (!isAChord(image.routineCode()) && editorTiesValueFor(length, Chooser::durTable, index, dots)) {
-            image.setRoutineCode(64 + index);
-            note->setDotted(dots);
-        }
-        note->setTupletValue(1);
-        note->setInTimeOf(1);
-        note->setQVDuration(length);
-        if (auto* chord = dynamic_cast<LMChord*>(note->chord()))
-            chord->setQVDuration(length);
-    } else if (auto* rest = dynamic_cast<LMRest*>(&image)) {
-        // The whole-measure rest (81) keeps its code: its length is its measure's.
-        if (editorTiesValueFor(length, Chooser::durRestTable, index, dots) && index != 1) {
-            image.setRoutineCode(80 + index);
-            rest->setDotted(dots);
-        }
-        rest->setTupletValue(1);
-        rest->setInTimeOf(1);
-        rest->setQVDuration(length);
-    } else {
-        return;
-    }
-    const BeamMember member(&image);
-    if (member.isUsable() && member.isBeamed() && member.beam()) {
-        member.beam()->recalcBeam();
-        member.beam()->adjustAllStems();
-    }
+    if (auto* rest = dynamic_cast<LMRest*>(&image))
+        Chooser::alterRestTo(*rest, length, score);
+    else if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && isANoteOrTolvek(image.routineCode()))
+        Chooser::alterNoteTo(*note, length);
 }
+
+}  // namespace
 
 // ---- Tying -----------------------------------------------------------------------------------------------
 
@@ -460,7 +424,7 @@ void Editor::mergeTheseNotes(const ImageList& run, Score& score, Undoer* undoer)
         if (Measure* measure = editorTiesMeasureOf(*run[i], score))
             measure->removeImage(*run[i]);
     }
-    alterImageTo(first, total);
+    editorTiesAlter(first, total, score);
     auto* note = dynamic_cast<LMNote*>(&first);
     if (target && note != nullptr) {
         note->setTiedTo(target);
@@ -483,7 +447,7 @@ void Editor::mergeTheseRests(const ImageList& run, Score& score, Undoer* undoer)
         if (Measure* measure = editorTiesMeasureOf(*run[i], score))
             measure->removeImage(*run[i]);
     }
-    alterImageTo(*run.front(), total);
+    editorTiesAlter(*run.front(), total, score);
 }
 
 // ---- Swallowing tied chains --------------------------------------------------------------------------
@@ -522,7 +486,7 @@ Editor::ImageList Editor::swallowTies(ImageList& list, Score& score)
             continue;
         auto* note = dynamic_cast<LMNote*>(image.get());
         if (note != nullptr && isANoteOrTolvek(image->routineCode()) && note->startsTie() && note->tiedTo()) {
-            alterImageTo(*note, note->connectedDuration());
+            editorTiesAlter(*note, note->connectedDuration(), score);
             result.push_back(image);
             taken.insert(image.get());
             const std::vector<LMNote*> chain = note->notesTiedAfter();
@@ -578,7 +542,7 @@ void Editor::doSplit(LMNote& note, float firstLength, float secondLength, ScoreV
 {
     m_tieType = score.preferences().tieType() != 0;
     const std::shared_ptr<LMNote> target = note.startsTie() ? note.tiedTo() : nullptr;
-    alterImageTo(note, firstLength);
+    editorTiesAlter(note, firstLength, score);
     Chooser::NoteData data;
     data.keyNote = note.keyNote();
     data.duration = secondLength;

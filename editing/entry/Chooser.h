@@ -30,13 +30,18 @@ class LMGraphics;
 class LMGraceNote;
 class LMGraceTolvekNote;
 class LMImage;
+class LMImportBPF;
 class LMLute;
+class LMMoveableClef;
+class LMMoveableTuplet;
 class LMNote;
 class LMRest;
 class LMSlur;
 class LMStaff;
+class LMTempoText;
 class LMTolvekNote;
 class LMTuplet;
+class RichText;
 class Score;
 class ScoreView;
 
@@ -587,6 +592,68 @@ public:
         int32_t key, int32_t velocity, float duration, float time, int32_t staff, int32_t voice, ScoreView& score);
     // A third of a quarter (to two decimals) makes the record a triplet.
     static void findTupletFromDuration(NoteData& data);
+
+    // ---- New lengths of standing notes and rests (ChooserNewLengths.cpp) -------------------
+    // The length in quarters with the written value, dots and tuplet entry
+    // would give it, starting from the object's own tuplet (a length that needs
+    // another tuplet gets one); a chord keeps its code, and a beam over the
+    // object follows. Answers the object.
+    static LMNote& alterNoteTo(LMNote& note, float duration);
+    // A rest that fills its measure becomes the whole-measure rest.
+    static LMRest& alterRestTo(LMRest& rest, float duration, const Score& score);
+
+    // ---- Clefs, library texts, tempo texts and dropped functions (ChooserAtCursor.cpp) ----
+    // A clef change (codes 110-117 and 420-439) of a point size at a beat of a
+    // measure (from 0) on a global staff, filed in that staff's first voice
+    // and made the score's current image; at beat 0 of any measure but the
+    // first it stands at the end of the measure before. Not recorded for undo.
+    // nullptr for any other code (the current image stays) or where the staff
+    // is not shown.
+    static std::shared_ptr<LMMoveableClef> addClefInScore(
+        int32_t code, float size, int32_t measure, float beat, int32_t staff, ScoreView& score);
+    static std::shared_ptr<LMMoveableClef> addClef(
+        int32_t code, float size, int32_t measure, float beat, int32_t staff, ScoreView& mainScore)
+    {
+        return addClefInScore(code, size, measure, beat, staff, mainScore);
+    }
+    // The staff clef a clef-change code records: the code less 100, for any code.
+    static int32_t realClef(int32_t code) { return code - 100; }
+    // A text of the text library at the insertion cursor, 100 points wide:
+    // its frame's lower-left corner the font size plus 12 points below the
+    // cursor staff's bottom line, or 12 points above its top line; in the voice
+    // the stem-direction control picks on that staff, in the text colour of
+    // the graphics inspector. Filed with the score's texts and in its measure,
+    // not recorded for undo. nullptr where the cursor names no staff.
+    static constexpr float libraryTextWidth = 100.0f;
+    static constexpr float libraryTextGap = 12.0f;
+    std::shared_ptr<LMDimText> transferText(const RichText& content, float fontSize, bool below, ScoreView& score);
+    // A free-standing tuplet bracket's numbers from the typed command: its
+    // leading whole number, and after the last ":" (with at least one
+    // character after it) the number it stands in the time of, the ratio
+    // then shown. A command without leading digits leaves the bracket's numbers.
+    void setTupletValues(LMMoveableTuplet& tuplet) const;
+    // The system divider (154) between two points, and a brace or bracket of
+    // its code (6, 9, 155, 156) standing at x from y1 to y2; made as the
+    // drawing tools make their graphics and filed in their measure, but left
+    // for the caller to record. nullptr where no staff or measure is there.
+    std::shared_ptr<LMGraphics> createSystemDivider(float x1, float y1, float x2, float y2, ScoreView& score);
+    std::shared_ptr<LMGraphics> createBrace(int32_t code, float x, float y1, float y2, ScoreView& score);
+    // A break-point function dropped at a page point: it starts on the bottom
+    // line of the staff nearest the point at the point's x, 124 points wide and
+    // 32 high, anchored at both ends, then its end follows its duration. Filed
+    // in its measure and in the score's list of functions. nullptr where no
+    // staff or measure lies under the point.
+    static constexpr float droppedBPFWidth = 124.0f;
+    static std::shared_ptr<LMImportBPF> placeImportBPFAtInScore(
+        const std::shared_ptr<LMImportBPF>& function, Point at, ScoreView& score);
+    // Why a dropped file of a kind this program cannot place yet (a sound
+    // file, a break-point function file) is refused; nothing for any other.
+    static std::optional<std::string> refusedDropMessage(std::string_view fileName);
+    // The MIDI recorder's tempo text at a beat of a measure, in the voice of
+    // the stem-direction control, recorded as an "Image Added" of its own and
+    // entered in the tempo map. nullptr outside the layout.
+    static std::shared_ptr<LMTempoText> createTempoTextWith(
+        int32_t measure, float beat, std::string_view text, ScoreView& score);
 
 private:
     std::shared_ptr<LMNote> networkGraceSizeNote(

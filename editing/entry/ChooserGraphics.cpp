@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -44,6 +45,21 @@ bool chooserGraphicsSetUpOn(LMImage& image, int32_t code, LMStaff* staff, ScoreV
     image.setStaffAssoc(staff);
     image.setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff + score.entryContext().whichStemButton());
     return true;
+}
+
+// The line types that stand below their staff: the pedal lines, the upward
+// bracket and the left bracket.
+bool chooserGraphicsDrawnBelow(int32_t lineType)
+{
+    switch (lineType) {
+    case 9:
+    case 10:
+    case 11:
+    case 15:
+    case 24:
+    case 25: return true;
+    default: return false;
+    }
 }
 
 bool chooserGraphicsSetUp(LMImage& image, int32_t code, float y1, ScoreView& score)
@@ -147,24 +163,65 @@ std::shared_ptr<LMImage> Chooser::createLine(
     float x1, float y1, float x2, float y2, ScoreView& score, int32_t code)
 {
     auto line = std::make_shared<LMGraphics>(code);
-    if (!chooserGraphicsSetUp(*line, code, y1, score))
+    const int32_t lineType = m_lineSettings.getLineType();
+    // Pedal lines and the upward and left brackets are drawn under the staff
+    // they belong to: that is the staff above the pressed point.
+    const bool below = code == LMGraphics::lineCode && chooserGraphicsDrawnBelow(lineType);
+    LMStaff* staff = below ? score.closestStaffAbove(y1) : score.closestStaff(y1);
+    if (!chooserGraphicsSetUpOn(*line, code, staff, score))
         return nullptr;
     chooserGraphicsTwoPoints(*line, x1, y1, x2, y2, score);
     chooserGraphicsLook(*line, m_lineSettings);
+    if (code == LMGraphics::lineCode)
+        line->setTheLineType(lineType);
     line->getExtendedEraseRect();
     if (!chooserGraphicsAdd(line, score))
         return nullptr;
     return line;
 }
 
+namespace {
+
+// A box or oval: its voice and its second point's steps come from one staff,
+// its association (against which its first point counts) from another: for a
+// box the staff nearest its middle height gives the voice and the staff
+// nearest its first point is kept; an oval the other way round. A tall shape
+// over two staves thus re-places each point against the staff it was counted
+// on. Filled and sized as the graphics inspector says.
+std::shared_ptr<LMImage> chooserGraphicsBox(int32_t code, float x1, float y1, float x2, float y2,
+    const Chooser::LineSettings& settings, ScoreView& score)
+{
+    LMStaff* atFirst = score.closestStaff(y1);
+    LMStaff* atMiddle = score.closestStaff(y1 + (y2 - y1) * 0.5f);
+    const bool oval = code == LMGraphics::ovalCode;
+    LMStaff* counted = oval ? atFirst : atMiddle;
+    LMStaff* kept = oval ? atMiddle : atFirst;
+    auto box = std::make_shared<LMGraphics>(code);
+    if (kept == nullptr || !chooserGraphicsSetUpOn(*box, code, counted, score))
+        return nullptr;
+    chooserGraphicsTwoPoints(*box, x1, y1, x2, y2, score);
+    box->setStaffAssoc(kept);
+    box->countSteps();
+    chooserGraphicsLook(*box, settings);
+    box->setFillColor(settings.fillColor());
+    box->setFillMethod(settings.fillMethod());
+    box->setForceSize(settings.rectHasFixedSize());
+    box->getExtendedEraseRect();
+    if (!chooserGraphicsAdd(box, score))
+        return nullptr;
+    return box;
+}
+
+}  // namespace
+
 std::shared_ptr<LMImage> Chooser::createRect(float x1, float y1, float x2, float y2, ScoreView& score)
 {
-    return createLine(x1, y1, x2, y2, score, LMGraphics::rectangleCode);
+    return chooserGraphicsBox(LMGraphics::rectangleCode, x1, y1, x2, y2, m_lineSettings, score);
 }
 
 std::shared_ptr<LMImage> Chooser::createOval(float x1, float y1, float x2, float y2, ScoreView& score)
 {
-    return createLine(x1, y1, x2, y2, score, LMGraphics::ovalCode);
+    return chooserGraphicsBox(LMGraphics::ovalCode, x1, y1, x2, y2, m_lineSettings, score);
 }
 
 std::shared_ptr<LMImage> Chooser::createArp(float x1, float y1, float x2, float y2, ScoreView& score)
@@ -227,6 +284,7 @@ std::shared_ptr<LMImage> Chooser::createMRest(float x1, float y1, float x2, floa
     // A sign for no measures, or fewer, would say nothing; it counts one.
     if (auto* graphic = dynamic_cast<LMGraphics*>(sign.get()))
         graphic->setNumber(std::max(commandNumber(1), 1));
+    m_clearCommand = true;
     return sign;
 }
 
@@ -281,10 +339,12 @@ std::shared_ptr<LMImage> Chooser::createTuplet(
     const bool chosen = m_tuplet > 0 && m_inTimeOf > 0;
     tuplet->setTupletValue(chosen ? m_tuplet : 3);
     tuplet->setInTimeOf(chosen ? m_inTimeOf : 2);
+    setTupletValues(*tuplet);
     tuplet->setTupletDirection(direction);
     tuplet->getExtendedEraseRect();
     if (!chooserGraphicsAdd(tuplet, score))
         return nullptr;
+    m_clearCommand = true;
     return tuplet;
 }
 
@@ -317,6 +377,11 @@ std::shared_ptr<LMImage> Chooser::createSlur(
     float x1, float y1, float x2, float y2, float x3, float y3, ScoreView& score)
 {
     auto slur = std::make_shared<LMSlur>();
+    // The start is the left end whichever way the slur was drawn.
+    if (x1 > x3) {
+        std::swap(x1, x3);
+        std::swap(y1, y3);
+    }
     if (!chooserGraphicsSetUp(*slur, LMSlur::slurCode, y1, score))
         return nullptr;
     chooserGraphicsThreePoints(*slur, x1, y1, x2, y2, x3, y3, score);
@@ -326,6 +391,67 @@ std::shared_ptr<LMImage> Chooser::createSlur(
     if (!chooserGraphicsAdd(slur, score))
         return nullptr;
     return slur;
+}
+
+void Chooser::setTupletValues(LMMoveableTuplet& tuplet) const
+{
+    const auto leading = [](std::string_view text, int32_t& value) {
+        const char* first = text.data();
+        const char* last = text.data() + text.size();
+        if (first != last && *first == '+')
+            ++first;
+        const auto [end, error] = std::from_chars(first, last, value);
+        return error == std::errc {} && end != first;
+    };
+    const std::string_view command = m_commandField;
+    int32_t value = 0;
+    if (!leading(command, value))
+        return;
+    tuplet.setTupletValue(value);
+    const std::size_t colon = command.rfind(':');
+    int32_t inTime = 0;
+    if (colon != std::string_view::npos && command.size() - colon >= 2) {
+        leading(command.substr(colon + 1), inTime);
+        tuplet.setInTimeOf(inTime);
+        tuplet.toggleShowRatio();
+    }
+}
+
+std::shared_ptr<LMGraphics> Chooser::createSystemDivider(float x1, float y1, float x2, float y2, ScoreView& score)
+{
+    auto divider = std::make_shared<LMGraphics>(LMGraphics::systemDividerCode);
+    if (!chooserGraphicsSetUp(*divider, LMGraphics::systemDividerCode, y1, score))
+        return nullptr;
+    chooserGraphicsTwoPoints(*divider, x1, y1, x2, y2, score);
+    divider->getExtendedEraseRect();
+    Measure* home = score.measureMaster().measureAt(divider->voiceNum(), divider->measureNum());
+    if (home == nullptr)
+        return nullptr;
+    home->addImageAt(divider, divider->beatPos());
+    return divider;
+}
+
+std::shared_ptr<LMGraphics> Chooser::createBrace(int32_t code, float x, float y1, float y2, ScoreView& score)
+{
+    auto brace = std::make_shared<LMGraphics>(code);
+    if (!chooserGraphicsSetUp(*brace, code, y1, score))
+        return nullptr;
+    brace->setCoords(x, y1, x, y2);
+    // Both ends stand in the measure at the top end: a brace is upright.
+    const int32_t measure = score.findMeasureFromCoords(x, y1);
+    const float beat = getBeatPosFromXInMeasure(x, measure, score);
+    brace->setMeasureNum(measure);
+    brace->setBeatPos(beat);
+    brace->setMeasureNum2(measure);
+    brace->setBeatPos2(beat);
+    brace->countSteps();
+    brace->countSteps2();
+    brace->getExtendedEraseRect();
+    Measure* home = score.measureMaster().measureAt(brace->voiceNum(), measure);
+    if (home == nullptr)
+        return nullptr;
+    home->addImageAt(brace, beat);
+    return brace;
 }
 
 std::shared_ptr<LMImage> Chooser::createCurve(

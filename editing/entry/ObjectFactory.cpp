@@ -11,6 +11,7 @@
 #include "document/EntryContext.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -362,12 +363,31 @@ std::shared_ptr<LMImage> objectFactoryFermata(const ObjectFactory::Request& requ
     return objectFactorySetUp(request, LMFermata::create(request.code));
 }
 
+// Braces and the system divider are drawn from the pointed location, a
+// brace as tall as the object size, the divider one and a half times as wide;
+// their creator takes the staff nearest the point and the stem control's
+// voice, and files them in their measure itself.
+std::shared_ptr<LMImage> objectFactoryBrace(const ObjectFactory::Request& request, LMStaff*)
+{
+    const Point point = objectFactoryPoint(request);
+    const auto x = static_cast<float>(point.x);
+    const auto y = static_cast<float>(point.y);
+    return request.chooser.createBrace(request.code, x, y, y + request.size, request.score);
+}
+
+std::shared_ptr<LMImage> objectFactorySystemDivider(const ObjectFactory::Request& request, LMStaff*)
+{
+    const Point point = objectFactoryPoint(request);
+    const auto x = static_cast<float>(point.x);
+    const auto y = static_cast<float>(point.y);
+    return request.chooser.createSystemDivider(x, y, x + 1.5f * request.size, y, request.score);
+}
+
 constexpr bool objectFactoryOwn = true;
 constexpr bool objectFactoryCommon = false;
 
-// The remaining rows of the vocabulary (braces, the system divider, lyrics,
-// figured bass and the staff lines of scores from Lumora files) join with
-// their creators.
+// The remaining rows of the vocabulary (lyrics, figured bass and the staff
+// lines of scores from Lumora files) join with their creators.
 const ObjectFactory::Row objectFactoryRows[] {
     { 0, 0, "Nothing", ObjectFactory::StaffRule::cursorSystem, ObjectFactory::VoiceRule::first,
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryNull },
@@ -443,6 +463,16 @@ const ObjectFactory::Row objectFactoryRows[] {
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
     { 470, 474, "Fermata", ObjectFactory::StaffRule::closestAbove, ObjectFactory::VoiceRule::stem,
         ObjectFactory::AddRule::withAddFlag, objectFactoryCommon, objectFactoryFermata },
+    { 6, 6, "Brace", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 9, 9, "Piano Brace", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 155, 155, "Piano Brace End", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 156, 156, "Straight Brace End", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactoryBrace },
+    { 154, 154, "System Divider", ObjectFactory::StaffRule::closest, ObjectFactory::VoiceRule::stem,
+        ObjectFactory::AddRule::always, objectFactoryOwn, objectFactorySystemDivider },
 };
 
 // The staff the row asks for.

@@ -14,6 +14,7 @@ KeyboardEntry::KeyboardEntry(ScoreView& score)
     , m_stepEntry(score, m_chooser, m_navigation, m_controls)
     , m_keyHandler(score, m_chooser, m_navigation, m_stepEntry)
     , m_cursor(score, m_navigation, m_stepEntry, m_controls)
+    , m_deviceEntry(score, m_chooser, m_navigation, m_stepEntry)
 {
     m_cursor.setCursor();
     score.undoer().setCursor(this);

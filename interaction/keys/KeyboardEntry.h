@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interaction/cursor/InsertionCursor.h"
+#include "interaction/keys/DeviceEntry.h"
 #include "interaction/keys/KeyHandler.h"
 #include "interaction/cursor/Navigation.h"
 #include "interaction/window/ScoreWindowControls.h"
@@ -31,6 +32,8 @@ public:
     StepEntry& stepEntry() { return m_stepEntry; }
     KeyHandler& keyHandler() { return m_keyHandler; }
     InsertionCursor& insertionCursor() { return m_cursor; }
+    // MIDI chords, on-screen keyboard keys and recorded notes at this score's cursor.
+    DeviceEntry& deviceEntry() { return m_deviceEntry; }
 
     // One key: the tuplet buttons are read first, as every note takes them;
     // afterwards the bar stands where the cursor went, and a key that
@@ -48,6 +51,7 @@ private:
     StepEntry m_stepEntry;
     KeyHandler m_keyHandler;
     InsertionCursor m_cursor;
+    DeviceEntry m_deviceEntry;
 };
 
 }  // namespace tessarel

@@ -42,15 +42,22 @@ std::shared_ptr<LMTempoText> LMTempoText::createTempoTextWithText(
     const LabelFont font {"Helvetica", 14.0f};
     auto text = std::make_shared<LMTempoText>();
     text->initTextFrameInView(rect, score.pageIndexOfMeasure(measure), font, Colour::black());
+    // The frame stands where it was asked for: its lower-left corner 16 right of
+    // the beat and 40 above the top line, not where a text tool's click puts it.
+    text->setFrame(rect);
     text->setString(string);
     text->setCoords();
     text->setImageID(score.nextID());
     text->setQVScore(&score);
     text->setMeasureNum(measure);
-    text->setBeatPos(beat);
+    // It is anchored where it starts, right of the beat it was made for.
+    const float anchor = score.getBeatPosFromXInMeasure(static_cast<float>(rect.x), measure);
+    text->setBeatPos(anchor);
     score.addText(*text);
     LMStaff* staff = closestStaff(*system, static_cast<float>(rect.y + rect.height / 2.0));
     text->setFont(font);
+    // The font fits the frame to the text from its top; the corner stays.
+    text->setFrameOrigin(static_cast<float>(rect.x), static_cast<float>(rect.y));
     if (staff != nullptr) {
         text->setStaffAssoc(staff);
         text->setVoiceNum(staff->gStaffNum() * Score::voicesPerStaff + voiceInStaff);
@@ -61,7 +68,7 @@ std::shared_ptr<LMTempoText> LMTempoText::createTempoTextWithText(
     if (text->voiceNum() >= 0 && static_cast<std::size_t>(text->voiceNum()) < voices.size()) {
         const auto& list = voices[static_cast<std::size_t>(text->voiceNum())];
         if (measure >= 0 && static_cast<std::size_t>(measure) < list.size())
-            list[static_cast<std::size_t>(measure)]->addImageAt(text, beat);
+            list[static_cast<std::size_t>(measure)]->addImageAt(text, anchor);
     }
     text->insertNewTempo();
     return text;

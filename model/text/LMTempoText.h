@@ -25,7 +25,8 @@ public:
     // The MIDI recorder's tempo text: the string at a beat of a measure, 16
     // points right of the beat and 40 above the top line of the system's first
     // staff, in Helvetica at 14 points, filed in the given voice of the staff
-    // closest to it and written into the tempo map. Nothing outside the layout.
+    // closest to it at the beat of its left edge and written into the tempo
+    // map. Nothing outside the layout.
     static std::shared_ptr<LMTempoText> createTempoTextWithText(
         Score& score, int32_t measure, float beat, std::string_view string, int32_t voiceInStaff = 0);
 

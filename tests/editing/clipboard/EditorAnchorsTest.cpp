@@ -3,6 +3,7 @@
 #include "ClipboardScore.h"
 #include "editing/clipboard/EditorAnchors.h"
 #include "model/lines/LMGraphics.h"
+#include "editing/entry/Chooser.h"
 #include "model/notes/LMRest.h"
 #include "platform/RoutineCodes.h"
 
@@ -62,7 +63,7 @@ TEST(EditorAnchors, ANoteSoundingPastItsBarlineIsSplitThereAndTiedOn)
     auto fits = on.enter(1, 2.0f, 1.0f, 62);
     // A half note on the last beat, as a re-barring leaves it.
     auto longNote = on.enter(1, 3.0f, 1.0f, 64);
-    Editor::alterImageTo(*longNote, 2.0f);
+    Chooser::alterNoteTo(*longNote, 2.0f);
     ASSERT_FLOAT_EQ(longNote->noteDuration(), 2.0f);
     EditorAnchors anchors(on.editor);
     anchors.checkTiesInMeasure(1, on.score);
