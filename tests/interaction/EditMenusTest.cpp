@@ -109,5 +109,47 @@ TEST(EditMenus, EveryButtonHasItsTag)
     }
 }
 
+// The panel stands above the selection with 130 points of view above it,
+// else below; it is held 5 points inside the view's left and right edges.
+TEST(EditMenus, ThePanelStandsBesideTheSelection)
+{
+    const Rect visible {100.0, 200.0, 400.0, 500.0};
+    const Size panel {80.0, 40.0};
+    struct Case {
+        const char* what;
+        Rect selection;
+        EditMenus::Placement expected;
+    };
+    const Case cases[] = {
+        {"140 below the top: above, 30 clear", {250.0, 500.0, 20.0, 60.0}, {{220.0, 590.0, 80.0, 40.0}, 1}},
+        {"120 below the top: below, 130 under", {250.0, 520.0, 20.0, 60.0}, {{220.0, 390.0, 80.0, 40.0}, -1}},
+        {"at the left edge: 5 inside", {90.0, 300.0, 20.0, 10.0}, {{105.0, 340.0, 80.0, 40.0}, 1}},
+        {"at the right edge: 5 inside", {480.0, 300.0, 20.0, 10.0}, {{415.0, 340.0, 80.0, 40.0}, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EditMenus::adjustFrame(c.selection, visible, panel), c.expected);
+    }
+    const EditMenus::Placement wide = EditMenus::adjustFrame({300.0, 300.0, 10.0, 10.0}, visible, {600.0, 40.0});
+    EXPECT_DOUBLE_EQ(wide.frame.maxX(), visible.maxX() - 5.0) << "wider than the view: flush with its right edge";
+}
+
+// After a zoom the shown menu places itself again against the same selection;
+// a hidden one stays where it was.
+TEST(EditMenus, AZoomPlacesTheShownMenuAgain)
+{
+    MenuBench b;
+    const Rect selection {250.0, 500.0, 20.0, 60.0};
+    b.menus.showEditMenuAt(selection, 0);
+    b.menus.placeMenu(selection, {100.0, 200.0, 400.0, 500.0}, {80.0, 40.0});
+    b.menus.scaleEditMenu({100.0, 200.0, 400.0, 380.0}, {80.0, 40.0});
+    EXPECT_EQ(b.menus.lastRect(), selection);
+    EXPECT_EQ(b.menus.placement().arrowDirection, -1) << "less room above in the smaller view";
+    b.menus.hideEditMenu();
+    const EditMenus::Placement kept = b.menus.placement();
+    b.menus.scaleEditMenu({0.0, 0.0, 1000.0, 1000.0}, {80.0, 40.0});
+    EXPECT_EQ(b.menus.placement(), kept);
+}
+
 }  // namespace
 }  // namespace tessarel
