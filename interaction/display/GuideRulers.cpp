@@ -118,20 +118,36 @@ void GuideRulers::saveGuides()
 
 void GuideRulers::saveHGuides()
 {
+    if (m_sideBySide) {
+        saveHGuidesMulti();
+        return;
+    }
     if (m_client == nullptr)
         return;
     // Another client's markers (tab stops) leave the page's guides alone;
     // a ruler without markers has no guides left.
     if (!m_horizontal.empty() && !m_horizontal.front().isGuide())
         return;
-    const float offset = horizontalOffset();
+    auto& list = m_client->hGuideList();
+    list.clear();
+    for (const Marker& marker : m_horizontal)
+        if (marker.isGuide())
+            list.push_back(std::make_shared<GuidePoint>(marker.location));
+}
+
+void GuideRulers::saveHGuidesMulti()
+{
+    if (m_client == nullptr)
+        return;
+    if (!m_horizontal.empty() && !m_horizontal.front().isGuide())
+        return;
+    const float offset = m_client->multiPageStartX();
     const double width = m_display.score().docRect().width;
     auto& list = m_client->hGuideList();
     list.clear();
     for (const Marker& marker : m_horizontal) {
-        if (!marker.isGuide())
-            continue;
-        if (m_sideBySide && (marker.location < offset || marker.location > offset + width))
+        // The ruler spans the row: the markers over other pages are theirs.
+        if (!marker.isGuide() || marker.location < offset || marker.location > offset + width)
             continue;
         list.push_back(std::make_shared<GuidePoint>(marker.location - offset));
     }
@@ -151,10 +167,24 @@ void GuideRulers::loadGuides()
 {
     if (!m_shown || m_client == nullptr)
         return;
+    loadHGuides();
+    loadVGuides();
+}
+
+void GuideRulers::loadHGuides()
+{
+    if (m_client == nullptr)
+        return;
     const float offset = horizontalOffset();
     for (const auto& guide : m_client->hGuideList())
         if (guide)
             m_horizontal.push_back({guide->getPosition() + offset});
+}
+
+void GuideRulers::loadVGuides()
+{
+    if (m_client == nullptr)
+        return;
     // Heights need no page offset: the pages' bottoms are aligned.
     for (const auto& guide : m_client->vGuideList())
         if (guide)

@@ -81,9 +81,15 @@ public:
     void updateRuler(PageViewState& client);
     // A text view takes the rulers over: the client's guides are stored first.
     void saveGuides();
+    // The horizontal ruler's guides into the client's list (in side-by-side
+    // display saveHGuidesMulti: only the markers over the client page,
+    // stored relative to it); an empty ruler leaves the list empty.
     void saveHGuides();
+    void saveHGuidesMulti();
     void saveVGuides();
     void loadGuides();
+    void loadHGuides();
+    void loadVGuides();
 
     // ---- Markers, as the ruler views report the mouse ----
     const std::vector<Marker>& markers(Axis axis) const { return axis == Axis::Horizontal ? m_horizontal : m_vertical; }

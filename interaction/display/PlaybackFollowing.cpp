@@ -249,7 +249,7 @@ void PlaybackFollowing::flashSubBeat(float encodedSubBeat)
         if (page < 0)
             return;
         const Rect area = subBeatAreaOf(measure, position);
-        checkPlaybackScrollMulti(page, area);
+        checkPlaybackScrollMultiOnPage(page, area);
         invalidate(cursorOf(page).drawFlashOnly(area, tempo, beatMultiplierOf(measure)), page);
         return;
     }
@@ -335,7 +335,7 @@ void PlaybackFollowing::checkPlaybackScroll(Rect rect)
     }
 }
 
-void PlaybackFollowing::checkPlaybackScrollMulti(int32_t page, Rect rect)
+void PlaybackFollowing::checkPlaybackScrollMultiOnPage(int32_t page, Rect rect)
 {
     const PageViewState* view = score().cPageView(page);
     if (m_scroller == nullptr || view == nullptr || rect.isEmpty())

@@ -61,7 +61,7 @@ public:
 
     // ---- Scrolling to follow (page points of the page concerned) ----
     void checkPlaybackScroll(Rect rect);
-    void checkPlaybackScrollMulti(int32_t page, Rect rect);
+    void checkPlaybackScrollMultiOnPage(int32_t page, Rect rect);
     // The user scrolled: in multi-page display the current page follows the
     // visible area (view pixels), except while the score plays or the
     // overview's frame is dragged.

@@ -85,7 +85,7 @@ void EditMenus::showEditMenu2At(const Rect& rect, int32_t page)
     ++m_showCount;
 }
 
-EditMenus::Placement EditMenus::adjustFrame(const Rect& selection, const Rect& visible, Size panel)
+EditMenus::Placement EditMenus::adjustFrameIn(const Rect& selection, const Rect& visible, Size panel)
 {
     // The room test takes 100 points for the panel, whatever its height.
     constexpr double assumedHeight = 100.0;
@@ -111,7 +111,7 @@ EditMenus::Placement EditMenus::adjustFrame(const Rect& selection, const Rect& v
 const EditMenus::Placement& EditMenus::placeMenu(const Rect& selection, const Rect& visible, Size panel)
 {
     m_lastRect = selection;
-    m_placement = adjustFrame(selection, visible, panel);
+    m_placement = adjustFrameIn(selection, visible, panel);
     return m_placement;
 }
 
@@ -123,8 +123,10 @@ void EditMenus::scaleEditMenu(const Rect& visible, Size panel)
 
 void EditMenus::hideEditMenu()
 {
-    if (m_editMenuVisible)
+    if (m_editMenuVisible) {
+        m_linkButton = false;
         m_editLinkOn = false;
+    }
     resetEditMenu();
 }
 
@@ -152,6 +154,7 @@ void EditMenus::doEditOperation(int32_t tag)
 {
     if (tag == linkTag) {
         m_editLinkOn = !m_editLinkOn;
+        m_linkButton = m_editLinkOn;
         return;
     }
     if (tag > lastTag)

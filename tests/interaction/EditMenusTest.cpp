@@ -128,9 +128,9 @@ TEST(EditMenus, ThePanelStandsBesideTheSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(EditMenus::adjustFrame(c.selection, visible, panel), c.expected);
+        EXPECT_EQ(EditMenus::adjustFrameIn(c.selection, visible, panel), c.expected);
     }
-    const EditMenus::Placement wide = EditMenus::adjustFrame({300.0, 300.0, 10.0, 10.0}, visible, {600.0, 40.0});
+    const EditMenus::Placement wide = EditMenus::adjustFrameIn({300.0, 300.0, 10.0, 10.0}, visible, {600.0, 40.0});
     EXPECT_DOUBLE_EQ(wide.frame.maxX(), visible.maxX() - 5.0) << "wider than the view: flush with its right edge";
 }
 
@@ -149,6 +149,25 @@ TEST(EditMenus, AZoomPlacesTheShownMenuAgain)
     const EditMenus::Placement kept = b.menus.placement();
     b.menus.scaleEditMenu({0.0, 0.0, 1000.0, 1000.0}, {80.0, 40.0});
     EXPECT_EQ(b.menus.placement(), kept);
+}
+
+// The link button shows the toggle; setting the button alone leaves the
+// toggle, and hiding the menus turns both off.
+TEST(EditMenus, TheLinkButtonFollowsTheToggle)
+{
+    MenuBench b;
+    b.menus.enableEditMenuLink();
+    EXPECT_FALSE(b.menus.linkButton()) << "no menu shown, no button";
+    b.menus.showEditMenuAt({0, 0, 2, 2}, 0);
+    b.menus.doEditOperation(EditMenus::linkTag);
+    EXPECT_TRUE(b.menus.linkButton());
+    b.menus.disableEditMenuLink();
+    EXPECT_FALSE(b.menus.linkButton());
+    EXPECT_TRUE(b.menus.editLinkOn());
+    b.menus.enableEditMenuLink();
+    b.menus.hideEditMenu();
+    EXPECT_FALSE(b.menus.linkButton());
+    EXPECT_FALSE(b.menus.editLinkOn());
 }
 
 }  // namespace
