@@ -59,7 +59,7 @@ TEST(PlaybackFollowing, TheMeasureFlashMarksTheOldAndNewMeasure)
         {"first flash", false, -1, 2, [](FollowingBench& b) { return Marked {{0, b.measureArea(2)}}; }},
         {"next measure: one union", false, 2, 3,
             [](FollowingBench& b) { return Marked {{0, b.measureArea(2).united(b.measureArea(3))}}; }},
-        {"previous on another page: the new one only", false, 9, 1,
+        {"previous on another page: the new one only", false, 10, 1,
             [](FollowingBench& b) { return Marked {{0, b.measureArea(1)}}; }},
         {"stopping", false, 3, -1, [](FollowingBench& b) { return Marked {{0, b.measureArea(3)}}; }},
         {"multi-page, across a page turn", true, 7, 8,
