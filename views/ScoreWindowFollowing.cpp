@@ -39,6 +39,9 @@ ScoreWindowFollowing::ScoreWindowFollowing(QScrollArea& scrollArea, PageView& pa
     }
     m_scrollArea.installEventFilter(this);
     m_scrollArea.viewport()->installEventFilter(this);
+    // The rulers' zero moves with the page as the view scrolls.
+    for (QScrollBar* bar : {m_scrollArea.horizontalScrollBar(), m_scrollArea.verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { placeRulers(); });
 }
 
 ScoreWindowFollowing::~ScoreWindowFollowing()

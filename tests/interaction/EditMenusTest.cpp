@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "interaction/display/PageDisplay.h"
 #include "interaction/tools/ControlPointDrag.h"
+#include "settings/Preferences.h"
+#include "tests/document/DocumentScore.h"
 
 namespace tessarel {
 namespace {
@@ -168,6 +171,24 @@ TEST(EditMenus, TheLinkButtonFollowsTheToggle)
     b.menus.hideEditMenu();
     EXPECT_FALSE(b.menus.linkButton());
     EXPECT_FALSE(b.menus.editLinkOn());
+}
+
+// Whether a selection pops up a menu is the user's choice in the
+// preferences, read at each selection.
+TEST(EditMenus, ThePreferencesTurnPopupsOff)
+{
+    test::DocumentScore built;
+    PageDisplay display {built.score};
+    auto note = built.place(67, 1, 1.0f);
+    built.score.appendToEditList(note);
+    EditMenus& menus = display.selectionDisplay().editMenus();
+    built.controller.getPreferences().setDisplayedValueForKey("ShowPopups", false);
+    display.selectionDisplay().showEditMenuAfter(2, {note->x1(), note->y1()}, 0);
+    EXPECT_FALSE(menus.editMenuVisible());
+    EXPECT_EQ(menus.showCount(), 0);
+    built.controller.getPreferences().setDisplayedValueForKey("ShowPopups", true);
+    display.selectionDisplay().showEditMenuAfter(2, {note->x1(), note->y1()}, 0);
+    EXPECT_TRUE(menus.editMenuVisible());
 }
 
 }  // namespace

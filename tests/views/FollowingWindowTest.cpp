@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <filesystem>
 
@@ -177,6 +178,18 @@ TEST(FollowingWindow, RulersKeepTheirGuidesWithThePage)
     w.following().setRulersShown(true, 2);
     ASSERT_EQ(w.following().rulers().markers(GuideRulers::Axis::Horizontal).size(), 1u);
     EXPECT_NEAR(w.following().rulers().markers(GuideRulers::Axis::Horizontal)[0].location, 150.0f, 1.0f);
+
+    // At 200 % the rulers count twice as fast and move with the view.
+    w.window.setScale(2.0f);
+    QApplication::processEvents();
+    EXPECT_NEAR(ruler->pixelOf(150.0) - ruler->pixelOf(100.0), 100.0, 1e-9);
+    const double before = ruler->pixelOf(100.0);
+    w.window.scrollArea()->horizontalScrollBar()->setValue(w.window.scrollArea()->horizontalScrollBar()->value() + 80);
+    EXPECT_NEAR(ruler->pixelOf(100.0), before - 80.0, 1.0);
+    w.following().rulers().addGuide(GuideRulers::Axis::Vertical, 600.0f);
+    w.view().redrawMarked();
+    QApplication::processEvents();
+    FollowWindow::save(w.window.grab().toImage(), "rulers-and-guides.png");
 
     w.window.showPage(1);
     EXPECT_EQ(w.following().rulers().client(), w.score().cPageView(1));
