@@ -1,5 +1,5 @@
 // One step of playback's measure flash on a full page of 80 staves of
-// sixteenths: the flash moves to the next measure, the old and the new
+// sixteenths: the flash moves on to the next measure, the old and the new
 // measure are marked, and the page's drawing pass redraws the marked area
 // (into a recording canvas standing for the screen).
 #include <benchmark/benchmark.h>
@@ -70,8 +70,16 @@ void BM_FlashStepOn80StaffPage(benchmark::State& state)
     int32_t measure = 0;
     double drawnCalls = 0.0;
     for (auto _ : state) {
-        following.flashMeasure(measure);
-        measure = (measure + 1) % flashMeasures;
+        if (measure == flashMeasures) {
+            // Playing on past the system's last measure turns the page: the
+            // flash leaves this page, which is not the step measured.
+            state.PauseTiming();
+            following.flashMeasure(-1);
+            (void)display.takeViewInvalidations();
+            measure = 0;
+            state.ResumeTiming();
+        }
+        following.flashMeasure(measure++);
         for (const auto& marked : display.pendingInvalidations()) {
             canvas.clear();
             tessarel::PageDrawingPass::Request request {marked.page, marked.rect, marked.rect, true};
