@@ -165,9 +165,12 @@ void PageView::paintEvent(QPaintEvent* event)
         {
             QtPainterCanvas canvas(painter, drawn.pageHeight(), true);
             const bool scrawling = m_tools != nullptr && m_tools->pageNumber() == page;
-            m_pass.draw(*m_score, canvas, *m_drawer,
-                {page, update, inPage, page == m_display->cPage(), &m_display->selectionDisplay(),
-                    scrawling ? &m_tools->quickScrawlPath() : nullptr, m_cursor});
+            PageDrawingPass::Request request {page, update, inPage, page == m_display->cPage(),
+                &m_display->selectionDisplay(), scrawling ? &m_tools->quickScrawlPath() : nullptr, m_cursor};
+            request.remote = m_remote;
+            request.playback = m_playback;
+            request.rulers = m_rulers;
+            m_pass.draw(*m_score, canvas, *m_drawer, request);
         }
         painter.restore();
         m_lastPainted.push_back(page);
@@ -326,28 +329,48 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     emit pressEnded();
 }
 
+void PageView::setOverlays(const RemoteDisplay* remote, PlaybackFollowing* playback, const GuideRulers* rulers)
+{
+    m_remote = remote;
+    m_playback = playback;
+    m_rulers = rulers;
+    update();
+}
+
+Rect PageView::documentUnscaledVisibleRect() const
+{
+    if (m_display == nullptr)
+        return {};
+    const QRect shown = visibleRegion().boundingRect();
+    const Rect visible {static_cast<double>(shown.x() - margin), static_cast<double>(shown.y() - margin),
+        static_cast<double>(shown.width()), static_cast<double>(shown.height())};
+    return m_display->pageRectFromView(m_display->cPage(), visible);
+}
+
 void PageView::showEditMenus()
 {
-    if (m_editPopup != nullptr) {
+    EditMenus* menus = m_display != nullptr ? &m_display->selectionDisplay().editMenus() : nullptr;
+    const bool shown = menus != nullptr && (menus->editMenuVisible() || menus->editMenu2Visible());
+    const QString name = shown && menus->editMenu2Visible() ? QStringLiteral("Range Edit Menu") : QStringLiteral("Edit Menu");
+    // A menu of the same kind still up is moved and refilled: one menu per kind.
+    if (m_editPopup != nullptr && (!shown || m_editPopup->objectName() != name || !m_editPopup->isVisible())) {
         m_editPopup->close();
         m_editPopup->deleteLater();
         m_editPopup = nullptr;
     }
-    if (m_display == nullptr)
+    if (!shown)
         return;
-    EditMenus& menus = m_display->selectionDisplay().editMenus();
-    if (!menus.editMenuVisible() && !menus.editMenu2Visible())
-        return;
-    auto* popup = new QMenu(this);
-    popup->setObjectName(menus.editMenu2Visible() ? QStringLiteral("Range Edit Menu") : QStringLiteral("Edit Menu"));
-    for (const EditMenus::Entry& entry : menus.editMenu2Visible() ? EditMenus::editMenu2Entries()
-                                                                    : EditMenus::editMenuEntries()) {
+    QMenu* popup = m_editPopup != nullptr ? m_editPopup.data() : new QMenu(this);
+    popup->clear();
+    popup->setObjectName(name);
+    for (const EditMenus::Entry& entry : menus->editMenu2Visible() ? EditMenus::editMenu2Entries()
+                                                                     : EditMenus::editMenuEntries()) {
         QAction* action = popup->addAction(QString::fromUtf8(entry.title.data(), static_cast<qsizetype>(entry.title.size())));
         action->setData(entry.tag);
-        action->setEnabled(menus.canPerform(entry.tag));
+        action->setEnabled(menus->canPerform(entry.tag));
         if (entry.tag == EditMenus::linkTag) {
             action->setCheckable(true);
-            action->setChecked(menus.editLinkOn());
+            action->setChecked(menus->editLinkOn());
         }
         const int32_t tag = entry.tag;
         connect(action, &QAction::triggered, this, [this, tag] {
@@ -359,15 +382,38 @@ void PageView::showEditMenus()
             QMetaObject::invokeMethod(this, [this] { showEditMenus(); }, Qt::QueuedConnection);
         });
     }
-    // Above the selection, or below it when the page has no room above in view.
-    const Rect beside = m_display->viewRectFromPage(menus.lastEditMenuPage(), menus.lastEditMenuLocation());
-    const QSize size = popup->sizeHint();
-    const QRect shown = visibleRegion().boundingRect();
-    QPoint at(static_cast<int>(beside.x) + margin, static_cast<int>(beside.y) + margin - size.height());
-    if (at.y() < shown.top())
-        at.setY(static_cast<int>(beside.maxY()) + margin);
+    const Rect beside = menus->lastEditMenuLocation();
+    menus->placeMenu(beside, documentUnscaledVisibleRect(), pageSizeOf(*popup));
     m_editPopup = popup;
-    popup->popup(mapToGlobal(at));
+    placeEditMenu(*popup);
+}
+
+Size PageView::pageSizeOf(const QMenu& popup) const
+{
+    const double scale = m_display != nullptr ? m_display->viewScaleOf(m_display->cPage()) : 1.0;
+    const QSize size = popup.sizeHint();
+    return {size.width() / scale, size.height() / scale};
+}
+
+void PageView::placeEditMenu(QMenu& popup)
+{
+    const EditMenus& menus = m_display->selectionDisplay().editMenus();
+    // The frame's top left corner, where a menu is placed on screen.
+    const Rect frame = m_display->viewRectFromPage(menus.lastEditMenuPage(), menus.placement().frame);
+    const QPoint at(static_cast<int>(frame.x) + margin, static_cast<int>(frame.y) + margin);
+    if (popup.isVisible())
+        popup.move(mapToGlobal(at));
+    else
+        popup.popup(mapToGlobal(at));
+}
+
+void PageView::scaleEditMenu()
+{
+    if (m_display == nullptr || m_editPopup == nullptr)
+        return;
+    EditMenus& menus = m_display->selectionDisplay().editMenus();
+    menus.scaleEditMenu(documentUnscaledVisibleRect(), pageSizeOf(*m_editPopup));
+    placeEditMenu(*m_editPopup);
 }
 
 }  // namespace tessarel

@@ -14,7 +14,10 @@ namespace tessarel {
 
 class Chooser;
 class Drawer;
+class GuideRulers;
 class InsertionCursor;
+class PlaybackFollowing;
+class RemoteDisplay;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -88,8 +91,18 @@ public:
     // The menu the score's edit menus show now, popped up beside the
     // selection; null while neither is shown.
     QMenu* editMenuPopup() const { return m_editPopup; }
-    // Shows what the score's edit menus say (after a gesture or a button).
+    // Shows what the score's edit menus say (after a gesture or a button):
+    // a menu already up is moved and refilled, not made again.
     void showEditMenus();
+    // After a zoom the menu shown places itself again beside its selection.
+    void scaleEditMenu();
+
+    // ---- What the drawing pass adds for the window ----
+    // The remote highlights, playback's flash and the rulers' guide lines of
+    // the score shown; null for none.
+    void setOverlays(const RemoteDisplay* remote, PlaybackFollowing* playback, const GuideRulers* rulers);
+    // The part of the current page in view, in page points (y upwards).
+    Rect documentUnscaledVisibleRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,6 +132,12 @@ private:
     // The tool the gesture runs, for the menu it pops up.
     int32_t m_trackedMode = 0;
     QPointer<QMenu> m_editPopup;
+    void placeEditMenu(QMenu& popup);
+    // A menu's size in the current page's points.
+    Size pageSizeOf(const QMenu& popup) const;
+    const RemoteDisplay* m_remote = nullptr;
+    PlaybackFollowing* m_playback = nullptr;
+    const GuideRulers* m_rulers = nullptr;
 };
 
 }  // namespace tessarel

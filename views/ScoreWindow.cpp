@@ -1,5 +1,7 @@
 #include "views/ScoreWindow.h"
 
+#include "views/ScoreWindowFollowing.h"
+
 #include <algorithm>
 
 #include <QAction>
@@ -350,6 +352,8 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
                 [this] { return visiblePageRect(); }, [this](const Rect& rect) { scrollPageRectToVisible(rect); });
         }
     }
+    if (score != m_score || display != m_display)
+        m_following.reset();
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;
@@ -358,6 +362,8 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     m_toolsBar->setEnabled(m_toolbar != nullptr);
     showToolMode();
     m_pageView->setDocument(score, m_display, drawer);
+    if (m_display != nullptr && m_following == nullptr)
+        m_following = std::make_unique<ScoreWindowFollowing>(*m_scrollArea, *m_pageView, *m_display);
     // The mouse creates through the same engine and cursor the keys use.
     KeyboardEntry* entry = m_keyboardEntry.get();
     if (entry != nullptr)
@@ -473,6 +479,8 @@ void ScoreWindow::showPage(int page)
     m_display->jumpPage(page);
     refresh();
     bringCurrentPageIntoView();
+    if (m_following != nullptr)
+        m_following->pageChanged();
 }
 
 void ScoreWindow::nextPage()
@@ -494,6 +502,9 @@ void ScoreWindow::setScale(float scale)
     m_display->newScale(scale);
     refresh();
     bringCurrentPageIntoView();
+    m_pageView->scaleEditMenu();
+    if (m_following != nullptr)
+        m_following->pageChanged();
 }
 
 void ScoreWindow::setMultiPage(bool on)

@@ -27,6 +27,7 @@ class PageDisplay;
 class PageView;
 class ScoreView;
 class ScoreWindowControlsBar;
+class ScoreWindowFollowing;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -143,6 +144,10 @@ public:
     QLineEdit* commandOutlet() const { return m_commandOutlet; }
     void showCommand();
 
+    // What the window shows for other programs and for playback, and its
+    // rulers; null while no score is shown.
+    ScoreWindowFollowing* following() const { return m_following.get(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -177,6 +182,7 @@ private:
     // The window's visible area of the current page, in page points.
     Rect visiblePageRect() const;
     void scrollPageRectToVisible(const Rect& rect);
+    std::unique_ptr<ScoreWindowFollowing> m_following;
 };
 
 }  // namespace tessarel

@@ -2,6 +2,9 @@
 
 #include "interaction/cursor/InsertionCursor.h"
 #include "document/ScoreView.h"
+#include "interaction/display/GuideRulers.h"
+#include "interaction/display/PlaybackFollowing.h"
+#include "interaction/display/RemoteDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "drawing/DrawContext.h"
 #include "model/pages/Page.h"
@@ -24,12 +27,20 @@ bool PageDrawingPass::draw(ScoreView& score, Canvas& canvas, Drawer& drawer, con
     const Rect update = request.updateRect.isEmpty() ? bounds : request.updateRect;
     const DrawContext context {canvas, drawer, update, request.page, request.visibleRect};
 
-    // The page's place in the score as a large light figure under everything,
+    // The remote highlights are opaque: they go under everything, the
+    // page's background figure too.
+    if (request.remote != nullptr) {
+        request.remote->showFlashPage(canvas, request.page);
+        request.remote->showFlashMeasure(canvas, request.page);
+    }
+    // The page's place in the score as a large light figure under the music,
     // while the layout buttons are shown.
     page.drawBackgroundNumberIn(context, request.page, bounds);
     // Structure, objects, texts of the page and the header texts, crossing
     // pieces, score times, page number, buttons: the page's own pass.
     page.drawPage(context);
+    if (request.playback != nullptr && score.isBeingPlayed())
+        request.playback->drawFlashOnPage(canvas, drawer, request.page);
     // The object being inserted, the insertion cursor bar and range arrows
     // come with the cursor bar; rulers with their guides likewise.
     if (request.selection != nullptr) {
@@ -40,9 +51,11 @@ bool PageDrawingPass::draw(ScoreView& score, Canvas& canvas, Drawer& drawer, con
         request.cursorBar->drawVABar(canvas, drawer);
     if (request.scrawlPath != nullptr && request.scrawlPath->size() > 1)
         drawScrawlPath(canvas, *request.scrawlPath);
+    if (request.rulers != nullptr)
+        if (const PageViewState* view = score.cPageView(request.page))
+            request.rulers->drawGuides(canvas, *view, bounds);
 
     drawPageOutline(canvas, bounds);
-    // Playback's flash on the page belongs to the playback display.
     checkScoreDurations(score);
     return true;
 }

@@ -9,7 +9,10 @@ namespace tessarel {
 
 class Canvas;
 class Drawer;
+class GuideRulers;
 class InsertionCursor;
+class PlaybackFollowing;
+class RemoteDisplay;
 class ScoreView;
 class SelectionDisplay;
 
@@ -36,6 +39,12 @@ public:
         const std::vector<Point>* scrawlPath = nullptr;
         // The score's insertion cursor bar; none draws no bar.
         const InsertionCursor* cursorBar = nullptr;
+        // What another program lit (a measure, a page), under the music;
+        // playback's flash, while the score plays; the rulers' guide lines.
+        // None draws none.
+        const RemoteDisplay* remote = nullptr;
+        PlaybackFollowing* playback = nullptr;
+        const GuideRulers* rulers = nullptr;
     };
 
     // Draws; false when nothing was drawn (not a screen, no such page).

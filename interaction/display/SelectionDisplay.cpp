@@ -204,6 +204,9 @@ void SelectionDisplay::showEditMenuAfter(int32_t mode, Point point, int32_t page
 {
     if (score().editList().empty())
         return;
+    // The user's choice is read at each selection, so turning pop-ups off
+    // takes effect with the next one.
+    m_menus.setShouldShowPopups(score().preferences().shouldShowPopups());
     // The tools' modes: 2 selects, 3 selects a range.
     if (mode == 2) {
         const Rect beside = m_numRects > 0 ? lastRect() : Rect {point.x, point.y, 2.0, 2.0};

@@ -7,6 +7,8 @@
 #include "interaction/display/SelectionDisplay.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/GraphicsEditor.h"
+#include "editing/structure/MeasureRests.h"
+#include "document/ProgramServices.h"
 #include "model/core/LMImage.h"
 #include "model/pages/Page.h"
 #include "platform/Pasteboard.h"
@@ -135,7 +137,12 @@ bool EditCommands::menuOperationApplies(int32_t tag) const
     case 4:
     case 22: return m_score.editList().size() > 1;
     case 5:
-    case 9: return selected;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10: return selected;
+    case 16: return range && m_score.controller() != nullptr;
     case 11:
     case 12:
     case 13:
@@ -171,7 +178,26 @@ void EditCommands::performMenuOperation(int32_t tag)
     case 4:
     case 22: m_editor.smartSlur(m_score, rects); break;
     case 5: m_editor.editBeamGroups(m_score, rects); break;
+    // Accent, staccato and tenuto: the articulations panel's first three,
+    // above the note, three steps from it.
+    case 6:
+    case 7:
+    case 8:
+        m_editor.addArticulations(tag - 6, 2, 3, m_score, m_chooser);
+        endEdit();
+        break;
     case 9: m_editor.editTieNotes(m_score); break;
+    case 10:
+        m_editor.doShowAccidental(m_score);
+        endEdit();
+        break;
+    case 16: {
+        MeasureRests rests(m_editor, m_score.controller()->formatter(), m_score);
+        rests.editBuildMRests({marks.startStaffNum, marks.endStaffNum, marks.startMNum, marks.endMNum});
+        Editor::setRedrawMeasuresInScore(m_score.editList(), m_score);
+        endEdit();
+        break;
+    }
     case 15:
         m_editor.editInsertRests(m_score, {marks.startStaffNum, marks.endStaffNum, marks.startMNum, marks.endMNum});
         break;
@@ -191,7 +217,7 @@ void EditCommands::performMenuOperation(int32_t tag)
     case 27: arrowMove(2); break;
     default: break;
     }
-    if (tag >= 11 && tag <= 21 && tag != 15 && tag != 17)
+    if (tag >= 11 && tag <= 21 && tag != 15 && tag != 16 && tag != 17)
         endEdit();
 }
 

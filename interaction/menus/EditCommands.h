@@ -59,11 +59,10 @@ public:
     EditorPaste::Outcome pasteOver();
 
     // The pop-up edit menus' buttons by tag: delete, cut, copy and paste (the
-    // last only over a selection), slur, beam and tie on the selection, and
-    // over a complete range the rests filling its gaps and a pedal line. The
-    // other buttons' commands are not built: they never apply.
-    // The range edit menu's builders (11-14, 18-21) apply over a complete
-    // range, its arrows (24-27) to a selection.
+    // last only over a selection), slur, beam, accent, staccato, tenuto, tie
+    // and shown accidentals on the selection; over a complete range the
+    // hairpins, octava lines, rests filling its gaps, measure rests, a pedal
+    // line, a trill and the lines (11-21); the arrows (24-27) step a selection.
     bool menuOperationApplies(int32_t tag) const;
     void performMenuOperation(int32_t tag);
 

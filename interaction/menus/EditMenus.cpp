@@ -85,10 +85,48 @@ void EditMenus::showEditMenu2At(const Rect& rect, int32_t page)
     ++m_showCount;
 }
 
+EditMenus::Placement EditMenus::adjustFrameIn(const Rect& selection, const Rect& visible, Size panel)
+{
+    // The room test takes 100 points for the panel, whatever its height.
+    constexpr double assumedHeight = 100.0;
+    constexpr double clearance = 30.0;
+    constexpr double inset = 5.0;
+    Placement placed;
+    if (selection.maxY() + assumedHeight + clearance > visible.maxY()) {
+        placed.frame = {selection.center().x - 0.5 * panel.width, selection.minY() - assumedHeight - clearance,
+            panel.width, panel.height};
+        placed.arrowDirection = -1;
+    } else {
+        placed.frame = {selection.x + 0.5 * selection.width - 0.5 * panel.width, selection.maxY() + clearance,
+            panel.width, panel.height};
+        placed.arrowDirection = 1;
+    }
+    if (visible.minX() > placed.frame.x)
+        placed.frame.x = visible.minX() + inset;
+    if (placed.frame.maxX() > visible.maxX())
+        placed.frame.x = visible.maxX() - panel.width - inset;
+    return placed;
+}
+
+const EditMenus::Placement& EditMenus::placeMenu(const Rect& selection, const Rect& visible, Size panel)
+{
+    m_lastRect = selection;
+    m_placement = adjustFrameIn(selection, visible, panel);
+    return m_placement;
+}
+
+void EditMenus::scaleEditMenu(const Rect& visible, Size panel)
+{
+    if (m_editMenuVisible || m_editMenu2Visible)
+        placeMenu(m_lastRect, visible, panel);
+}
+
 void EditMenus::hideEditMenu()
 {
-    if (m_editMenuVisible)
+    if (m_editMenuVisible) {
+        m_linkButton = false;
         m_editLinkOn = false;
+    }
     resetEditMenu();
 }
 
@@ -116,6 +154,7 @@ void EditMenus::doEditOperation(int32_t tag)
 {
     if (tag == linkTag) {
         m_editLinkOn = !m_editLinkOn;
+        m_linkButton = m_editLinkOn;
         return;
     }
     if (tag > lastTag)

@@ -70,7 +70,51 @@ public:
     // at the last place (the arrows, which step the selection).
     void doEditOperation(int32_t tag);
 
+    // ---- Placement beside the selection ----
+    // Where the panel stands against a selection rectangle, within the visible
+    // part of the page (both page points, y upwards) for a panel of the size
+    // given: above the selection, its bottom 30 points clear of it, or, when
+    // less than 130 points of the view lie above the selection, below it with
+    // its origin 130 points under the selection's bottom; then held 5 points
+    // inside the visible area's left edge, and its right edge (which wins for
+    // a panel wider than the view). The arrow points down at the selection
+    // from above (1) or up from below (-1).
+    struct Placement {
+        Rect frame;
+        int32_t arrowDirection = 1;
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+    static Placement adjustFrameIn(const Rect& selection, const Rect& visible, Size panel);
+    // Places the menus against the rectangle and keeps it for scaleEditMenu.
+    const Placement& placeMenu(const Rect& selection, const Rect& visible, Size panel);
+    const Placement& placement() const { return m_placement; }
+    const Rect& lastRect() const { return m_lastRect; }
+    // After a zoom, the shown edit menu places itself again against the same
+    // selection (scaleLocation); nothing while neither menu is shown.
+    void scaleEditMenu(const Rect& visible, Size panel);
+    void scaleLocation(const Rect& visible, Size panel) { placeMenu(m_lastRect, visible, panel); }
+    int32_t arrowDirection() const { return m_placement.arrowDirection; }
+
+    // The first menu's link button: set on or off while the menu is shown,
+    // off when it hides; the link toggle itself (editLinkOn) is not changed.
+    bool linkButton() const { return m_linkButton; }
+    void enableEditMenuLink()
+    {
+        if (m_editMenuVisible)
+            m_linkButton = true;
+    }
+    void disableEditMenuLink()
+    {
+        if (m_editMenuVisible)
+            m_linkButton = false;
+    }
+    void setEditMenuVisible(bool visible) { m_editMenuVisible = visible; }
+    void setEditMenu2Visible(bool visible) { m_editMenu2Visible = visible; }
+
 private:
+    Placement m_placement;
+    Rect m_lastRect;
+    bool m_linkButton = false;
     bool m_editMenuVisible = false;
     bool m_editMenu2Visible = false;
     bool m_editLinkOn = false;

@@ -5,6 +5,7 @@
 #include "tests/editing/clipboard/ClipboardScore.h"
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
+#include "model/signs/LMArticulation.h"
 #include "platform/Pasteboard.h"
 
 namespace tessarel::test {
@@ -39,7 +40,8 @@ TEST(EditCommands, ItemsApplyOnlyWhenTheyCan)
     EXPECT_TRUE(b.commands.menuOperationApplies(3));
     EXPECT_FALSE(b.commands.menuOperationApplies(4)) << "a slur needs two objects";
     EXPECT_FALSE(b.commands.menuOperationApplies(17)) << "a pedal line needs a complete range";
-    EXPECT_FALSE(b.commands.menuOperationApplies(6)) << "no articulation command yet";
+    EXPECT_TRUE(b.commands.menuOperationApplies(6)) << "an accent goes on any selection";
+    EXPECT_FALSE(b.commands.menuOperationApplies(16)) << "measure rests need a complete range";
 
     b.on.score.clearEditListAndUpdate();
     EXPECT_TRUE(b.commands.validate(Item::Paste));
@@ -70,6 +72,27 @@ TEST(EditCommands, ThePicturesShowTheEditRectangleOrTheSelectionsArea)
     EXPECT_EQ(shown.numRects(), 0);
     EXPECT_EQ(b.on.score.editList().size(), 2u);
     EXPECT_TRUE(b.board.hasType(Pasteboard::TessarelPboardType));
+}
+
+// The pop-up buttons of marks run their commands on the selection: accent,
+// staccato and tenuto, and shown accidentals; each ends the edit.
+TEST(EditCommands, ThePopupMarkButtonsRunTheirCommands)
+{
+    for (const int32_t tag : {6, 7, 8}) {
+        SCOPED_TRACE(tag);
+        EditBench b;
+        auto note = b.on.enter(1, 0.0f);
+        b.on.select({note});
+        b.commands.performMenuOperation(tag);
+        ASSERT_TRUE(note->articulation() != nullptr);
+        EXPECT_EQ(note->articulation()->routineCode(), 120 + tag - 6);
+    }
+    EditBench b;
+    auto note = b.on.enter(1, 0.0f);
+    b.on.select({note});
+    ASSERT_FALSE(note->accOn());
+    b.commands.performMenuOperation(10);
+    EXPECT_TRUE(note->accOn()) << "the accidental is shown";
 }
 
 }  // namespace
