@@ -220,6 +220,7 @@ void SystemPositioner::adjustLyrics(System& system, LMStaff* staff, const Layout
     }
     const SystemFitter fitter(m_context);
     fitter.calcSystemRect(system);
+    m_context.score.adjustLyricsInTo(*staff, y);
     markForRedraw(system);
     fitter.recalcMeasureRects(system);
 }
