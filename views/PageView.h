@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@ namespace tessarel {
 class Chooser;
 class Drawer;
 class InsertionCursor;
+class LayoutButtonDrag;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -119,6 +121,16 @@ private:
     // The tool the gesture runs, for the menu it pops up.
     int32_t m_trackedMode = 0;
     QPointer<QMenu> m_editPopup;
+
+    // ---- Layout-mode buttons ----
+    // A press on a layout-mode button of the page: its drag or push runs
+    // instead of the tools; false when the buttons leave the press to the page.
+    bool layoutButtonPressed(int32_t page, Point point, uint32_t modifiers);
+    // Over a button in layout mode the arrow shows, whatever the tool's cursor.
+    void showLayoutButtonCursor(QPointF widgetPoint);
+    std::unique_ptr<LayoutButtonDrag> m_buttonDrag;
+    bool m_overLayoutButton = false;
+    QCursor m_cursorBeforeButton;
 };
 
 }  // namespace tessarel

@@ -151,14 +151,19 @@ bool LayoutButtonDrag::press(LayoutButton& button, int32_t page, Point point, ui
     const bool linked = button.system() != nullptr || button.page() != nullptr || button.origSpine() != nullptr;
     if (!linked)
         return false;
-    if (m_display != nullptr && m_display->multiPageDisplay() && page != m_display->cPage())
-        m_display->multiPageSwitchTo(page);
+    if (m_display != nullptr && m_display->multiPageDisplay()) {
+        // The owner's page, which is the page pressed on unless the owner is on none.
+        const int32_t owners = button.page() != nullptr ? checkButtonPageFromPage(button.page())
+                                                        : checkButtonPageFromSystem(buttonDragSystemOf(button));
+        const int32_t shown = owners >= 0 ? owners : page;
+        if (shown != m_display->cPage())
+            m_display->multiPageSwitchTo(shown);
+    }
     if (button.kind() == ButtonKind::Lock) {
         // The lock takes no Shift and no undo step: it switches at once.
         if (System* system = button.system()) {
             system->setLocked(!system->isLocked());
-            if (const Page* shown = buttonDragPageOf(m_score, system))
-                m_score.setNeedsDisplayInRect({0, 0, shown->pageWidth(), shown->pageHeight()});
+            markPageOf(*system);
         }
         m_clicked = true;
         return true;
@@ -344,7 +349,16 @@ void LayoutButtonDrag::moveHandleTo(Point point, uint32_t modifiers)
             m_lyricFollower->setYPos(y - m_lyricDistance);
     }
     adjustOwner(m_score, button, buttonDragOption(modifiers));
+    keepLyricFollower();
     markOwnerArea();
+}
+
+void LayoutButtonDrag::keepLyricFollower()
+{
+    // The staff snaps to its step grid and its handle with it: the lyric line
+    // keeps its distance from where the handle ends up, not from the mouse.
+    if (m_lyricFollower != nullptr && m_button != nullptr)
+        m_lyricFollower->setYPos(m_button->yPos() - m_lyricDistance);
 }
 
 Rect LayoutButtonDrag::ownerArea() const
@@ -389,6 +403,7 @@ void LayoutButtonDrag::release(Point point, uint32_t modifiers)
         button.system()->checkStaffBreaks();
     }
     adjustOwner(m_score, button, buttonDragOption(modifiers));
+    keepLyricFollower();
     markOwnerArea();
     finish();
 }
@@ -399,28 +414,73 @@ void LayoutButtonDrag::clickPushButton()
     m_clicked = true;
     System* system = button.system();
     switch (button.kind()) {
-    case ButtonKind::Mute: m_score.setMuteTrackTo(button.tag(), !button.isOn()); break;
-    case ButtonKind::Solo: m_score.setSoloTrackTo(button.tag(), !button.isOn()); break;
-    case ButtonKind::SystemShift:
-    case ButtonKind::FormatSystem: {
-        ProgramServices* controller = m_score.controller();
-        // A locked system keeps its measures and its format.
-        if (system == nullptr || system->isLocked() || controller == nullptr)
-            break;
-        Formatter& formatter = controller->formatter();
-        if (button.kind() == ButtonKind::FormatSystem) {
-            formatter.forceFormatSystem(LayoutContext::of(m_score), *system);
-        } else if (button.tag() == 0) {
-            MeasureMover(formatter, m_score).getMeasuresToSystem(1, *system);
-        } else if (system->mInSystem() > 1) {
-            MeasureMover(formatter, m_score).sendMeasuresFromSystem(1, *system);
-        }
-        if (const Page* page = buttonDragPageOf(m_score, system))
-            m_score.setNeedsDisplayInRect({0, 0, page->pageWidth(), page->pageHeight()});
+    case ButtonKind::Mute: toggleMute(button); break;
+    case ButtonKind::Solo: toggleSolo(button); break;
+    case ButtonKind::FormatSystem:
+        if (system != nullptr)
+            doSystemFormat(*system);
         break;
-    }
+    case ButtonKind::SystemShift:
+        if (system != nullptr && button.tag() == 0)
+            shiftMeasureLeft(*system);
+        else if (system != nullptr)
+            shiftMeasureRight(*system);
+        break;
     default: break;
     }
+}
+
+void LayoutButtonDrag::shiftMeasureLeft(System& system)
+{
+    ProgramServices* controller = m_score.controller();
+    if (system.isLocked() || controller == nullptr)
+        return;
+    MeasureMover(controller->formatter(), m_score).getMeasuresToSystem(1, system);
+    markPageOf(system);
+}
+
+void LayoutButtonDrag::shiftMeasureRight(System& system)
+{
+    ProgramServices* controller = m_score.controller();
+    if (system.isLocked() || system.mInSystem() <= 1 || controller == nullptr)
+        return;
+    MeasureMover(controller->formatter(), m_score).sendMeasuresFromSystem(1, system);
+    markPageOf(system);
+}
+
+void LayoutButtonDrag::doSystemFormat(System& system)
+{
+    ProgramServices* controller = m_score.controller();
+    if (system.isLocked() || controller == nullptr)
+        return;
+    controller->formatter().forceFormatSystem(LayoutContext::of(m_score), system);
+    markPageOf(system);
+}
+
+void LayoutButtonDrag::toggleMute(const LayoutButton& button)
+{
+    m_score.setMuteTrackTo(button.tag(), !button.isOn());
+}
+
+void LayoutButtonDrag::toggleSolo(const LayoutButton& button)
+{
+    m_score.setSoloTrackTo(button.tag(), !button.isOn());
+}
+
+void LayoutButtonDrag::markPageOf(const System& system) const
+{
+    if (const Page* page = buttonDragPageOf(m_score, &system))
+        m_score.setNeedsDisplayInRect({0, 0, page->pageWidth(), page->pageHeight()});
+}
+
+int32_t LayoutButtonDrag::checkButtonPageFromSystem(const System* system) const
+{
+    return buttonDragPageNumber(m_score, buttonDragPageOf(m_score, system));
+}
+
+int32_t LayoutButtonDrag::checkButtonPageFromPage(const Page* page) const
+{
+    return buttonDragPageNumber(m_score, page);
 }
 
 void LayoutButtonDrag::finish()

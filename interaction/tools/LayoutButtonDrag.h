@@ -53,16 +53,35 @@ public:
     // stands: what each move and the release run.
     static void adjustOwner(ScoreView& score, LayoutButton& button, bool optionKey);
 
+    // The actions of the push and toggle buttons, as a click inside them runs
+    // them. The shift and format buttons leave a locked system as it is; the
+    // lower shift button leaves a system of one measure.
+    void shiftMeasureLeft(System& system);
+    void shiftMeasureRight(System& system);
+    void doSystemFormat(System& system);
+    // The staff's track flag switched on every system of every page (muting
+    // unsolos it and soloing unmutes it).
+    void toggleMute(const LayoutButton& button);
+    void toggleSolo(const LayoutButton& button);
+
+    // The page a button's owner stands on, which a drag in multi-page display
+    // makes current first; -1 when the owner is on no page.
+    int32_t checkButtonPageFromSystem(const System* system) const;
+    int32_t checkButtonPageFromPage(const Page* page) const;
+
 private:
     bool pressDragHandle(LayoutButton& button, uint32_t modifiers);
     bool pressPushButton(LayoutButton& button, uint32_t modifiers);
     // Records the undo step of a drag handle where it stands now.
     void recordUndo(LayoutButton& button);
     void moveHandleTo(Point point, uint32_t modifiers);
+    void keepLyricFollower();
     // The area the button's owner covers, marked for redrawing.
     void markOwnerArea();
     Rect ownerArea() const;
     void clickPushButton();
+    // The whole page the system stands on, marked for redrawing.
+    void markPageOf(const System& system) const;
     void finish();
 
     ScoreView& m_score;

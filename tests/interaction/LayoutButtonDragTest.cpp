@@ -249,8 +249,9 @@ TEST(LayoutButtonDrag, AStaffDragTakesItsLyricLineAlongAtTheSameDistance)
     LayoutButton& lyric = *system.lyricButtons()[1];
     // Wherever the lyric line was put before.
     lyric.setYPos(handle.yPos() - 31.0f);
+    // Off the staff's step grid (2.5 points): the staff snaps, and the line follows the snapped staff.
     p.dragThrough(handle, {layoutDragAt(handle.xPos(), handle.yPos() - 15.0f),
-                              layoutDragAt(handle.xPos(), handle.yPos() - 40.0f)});
+                              layoutDragAt(handle.xPos(), handle.yPos() - 41.3f)});
     EXPECT_NEAR(handle.yPos() - lyric.yPos(), 31.0f, 1e-3);
     EXPECT_NEAR(system.staffAt(1)->y1(), handle.yPos(), system.staffAt(1)->pointSize() / 8.0f);
 }
