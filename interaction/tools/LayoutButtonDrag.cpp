@@ -367,6 +367,19 @@ Rect LayoutButtonDrag::ownerArea() const
         return {};
     if (const Page* page = m_button->page())
         return {0, 0, page->pageWidth(), page->pageHeight()};
+    if (const MSpine* spine = m_button->origSpine(); spine != nullptr && spine->system() != nullptr) {
+        // A beat moves the notes of its measure, a barline those of the
+        // measure after it as well: the column between them, over the system.
+        System& system = *spine->system();
+        const LayoutButton* last = spine->barlineButton();
+        const MSpine* next = system.getNextMeasure(spine);
+        float right = last != nullptr ? last->xPos() : spine->startMeasure();
+        if (m_button == last && next != nullptr && next->barlineButton() != nullptr)
+            right = next->barlineButton()->xPos();
+        const Rect whole = buttonDragSystemArea(system);
+        const double left = spine->startMeasure() - 8.0;
+        return {left, whole.y, std::max(0.0, right + 8.0 - left), whole.height};
+    }
     if (const System* system = buttonDragSystemOf(*m_button))
         return buttonDragSystemArea(*system);
     return buttonDragRectOf(*m_button);
