@@ -69,6 +69,7 @@ struct LayoutWindow {
         // As a document does when it opens its pages.
         score->linkAllButtons();
         window.setScoreDocument(score.get(), &display, &drawer);
+        window.pageView()->setLayoutButtonsTakePresses(true);
         window.show();
         QApplication::processEvents();
     }
