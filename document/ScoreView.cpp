@@ -8,6 +8,7 @@
 #include "model/beams/LMTuplet.h"
 #include "model/core/ArchiveContext.h"
 #include "model/notes/LMRest.h"
+#include "model/lines/LMGraphics.h"
 #include "model/signs/LMLyric.h"
 
 #include <cmath>
@@ -110,6 +111,17 @@ std::vector<LMLyric*> ScoreView::lyricList() const
                 lyrics.push_back(lyric);
     }
     return lyrics;
+}
+
+void ScoreView::adjustLyricsInTo(const LMStaff& staff, float y)
+{
+    for (LMLyric* lyric : lyricList())
+        if (lyric->staffAssoc() == &staff)
+            lyric->sety1(y);
+    // A pedal line split over systems hangs below the lyrics of its staff.
+    for (LMImage* graphic : splitGraphics())
+        if (graphic->routineCode() == LMGraphics::pedalLineCode)
+            graphic->adjustToStaff();
 }
 
 void ScoreView::checkDashFrom(const LMLyric& lyric)

@@ -336,6 +336,7 @@ public:
     LMLyric* findLyricAt(int32_t voice, int32_t measure, int32_t verse, float beat) const;
     // The listed syllables and stacks still alive, in the order they joined.
     std::vector<LMLyric*> lyricList() const;
+    void adjustLyricsInTo(const LMStaff& staff, float y) override;
     // After a score is read: every lyric and figured-bass object of every voice
     // finds its dash and extender targets again.
     void linkLyrics();

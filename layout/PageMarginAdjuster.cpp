@@ -7,8 +7,45 @@
 #include "model/pages/LayoutButton.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
 
 namespace tessarel {
+
+namespace {
+
+// A page with no staff yet keeps room for one of the default height.
+constexpr float marginRoomWithoutStaves = 24.0f;
+// The height of the tallest staff of the page: the room kept between
+// opposite margins, both ways (a square the staff's height at least).
+float marginRoomFor(const Page& page)
+{
+    float room = 0.0f;
+    for (const auto& system : page.systemList()) {
+        for (const auto& staff : system->staffList()) {
+            room = std::max(room, staff->pointSize());
+        }
+    }
+    return room > 0.0f ? room : marginRoomWithoutStaves;
+}
+
+}  // namespace
+
+float PageMarginAdjuster::limitMargin(const Page& page, Margin margin, float position)
+{
+    // Each margin stays on the page, and short of the opposite one by the room
+    // one staff takes: a page the margins leave no room on cannot be filled.
+    switch (margin) {
+    case Margin::Top:
+        return std::min(std::max(position, page.bottomMargin() + marginRoomFor(page)), page.pageHeight());
+    case Margin::Bottom:
+        return std::max(std::min(position, page.topMargin() - marginRoomFor(page)), 0.0f);
+    case Margin::Left:
+        return std::max(std::min(position, page.rightMargin() - marginRoomFor(page)), 0.0f);
+    case Margin::Right:
+        return std::min(std::max(position, page.leftMargin() + marginRoomFor(page)), page.pageWidth());
+    }
+    return position;
+}
 
 std::vector<Page*> PageMarginAdjuster::pagesFrom(Page& page) const
 {
@@ -33,8 +70,9 @@ void PageMarginAdjuster::applyFromHere(Page& page, Margin margin, float position
     }
 }
 
-void PageMarginAdjuster::apply(Page& page, Margin margin, float position) const
+void PageMarginAdjuster::apply(Page& page, Margin margin, float wanted) const
 {
+    const float position = limitMargin(page, margin, wanted);
     float top = page.topMargin();
     float bottom = page.bottomMargin();
     float left = page.leftMargin();
@@ -101,7 +139,7 @@ void PageMarginAdjuster::adjustMarginV(Page& page, const LayoutButton* button, b
     if (button == page.pageButtonT()) {
         applyFromHere(page, Margin::Top, button->yPos(), optionKey);
     } else if (button == page.pageButtonB()) {
-        applyFromHere(page, Margin::Bottom, std::max(button->yPos(), 0.0f), optionKey);
+        applyFromHere(page, Margin::Bottom, button->yPos(), optionKey);
     }
 }
 
@@ -122,7 +160,7 @@ void PageMarginAdjuster::doTopMargin(Page& page, float y) const
 
 void PageMarginAdjuster::doBottomMargin(Page& page, float y) const
 {
-    apply(page, Margin::Bottom, std::max(y, 0.0f));
+    apply(page, Margin::Bottom, y);
 }
 
 float PageMarginAdjuster::undoPageRButton(Page& page, float value) const

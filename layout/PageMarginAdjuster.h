@@ -26,8 +26,11 @@ public:
     void doRightMargin(Page& page, float x) const;
     void doLeftMargin(Page& page, float x) const;
     void doTopMargin(Page& page, float y) const;
-    // Negative y becomes 0.
     void doBottomMargin(Page& page, float y) const;
+    // Where a margin dragged to position stops: on the page (a bottom margin
+    // below 0 becomes 0) and at least the height of the page's tallest staff
+    // short of the opposite margin, across as well as down.
+    static float limitMargin(const Page& page, Margin margin, float position);
     // Undo of a margin drag: answers the handle's position, then applies value.
     float undoPageRButton(Page& page, float value) const;
     float undoPageLButton(Page& page, float value) const;
@@ -37,7 +40,7 @@ public:
     void newSize(Page& page, float width, float height) const;
 
 private:
-    void apply(Page& page, Margin margin, float position) const;
+    void apply(Page& page, Margin margin, float wanted) const;
     void applyFromHere(Page& page, Margin margin, float position, bool optionKey) const;
     // This page and the later pages of the score (this page alone when the
     // score does not hold it).

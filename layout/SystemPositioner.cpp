@@ -1,11 +1,57 @@
 #include "layout/SystemPositioner.h"
 
 #include "layout/SystemFitter.h"
+#include "model/core/Score.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/LayoutButton.h"
 #include "model/pages/System.h"
+#include "model/pages/SystemKeySig.h"
+#include "model/pages/SystemTimeSig.h"
+#include "model/signs/LMKeySig.h"
+#include "model/signs/LMTimeSig.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
+
+namespace {
+
+// The key and time signatures a system shows stand on their staves' middle
+// lines: they follow a staff that moved.
+void positionerReanchorSignatures(System& system)
+{
+    const Score* score = system.score();
+    if (score == nullptr) {
+        return;
+    }
+    const auto reanchor = [](LMImage& signature) {
+        if (const LMStaff* staff = signature.staffAssoc()) {
+            signature.sety1(staff->midLine());
+            signature.getExtendedEraseRect();
+        }
+    };
+    for (int32_t measure = system.firstMeasure(); measure <= system.lastMeasure(); ++measure) {
+        const MeasureInfo* info = score->measureInfo(measure);
+        if (info == nullptr) {
+            continue;
+        }
+        if (info->displayKeySig() && info->keySigObj()) {
+            for (const auto& signature : info->keySigObj()->keySigList()) {
+                if (signature) {
+                    reanchor(*signature);
+                }
+            }
+        }
+        if (info->displayTimeSig() && info->timeSigObject()) {
+            for (const auto& signature : info->timeSigObject()->timeSigList()) {
+                if (signature) {
+                    reanchor(*signature);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
 
 void SystemPositioner::recalcAfterVerticalMove(System& system)
 {
@@ -13,6 +59,7 @@ void SystemPositioner::recalcAfterVerticalMove(System& system)
     system.recalcClefs();
     system.recalcBarlines();
     system.recalcSpine();
+    positionerReanchorSignatures(system);
 }
 
 void SystemPositioner::moveStavesBy(System& system, float dy)
@@ -220,6 +267,7 @@ void SystemPositioner::adjustLyrics(System& system, LMStaff* staff, const Layout
     }
     const SystemFitter fitter(m_context);
     fitter.calcSystemRect(system);
+    m_context.score.adjustLyricsInTo(*staff, y);
     markForRedraw(system);
     fitter.recalcMeasureRects(system);
 }

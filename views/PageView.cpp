@@ -9,11 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScrollArea>
 
 #include "interaction/cursor/InsertionCursor.h"
 #include "interaction/menus/EditMenus.h"
 #include "interaction/display/PageDisplay.h"
+#include "interaction/tools/LayoutButtonDrag.h"
 #include "interaction/tools/PageTools.h"
 #include "document/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
@@ -239,6 +241,8 @@ void PageView::mousePressEvent(QMouseEvent* event)
     // The bar's own boxes come before any tool, and only the view follows a bar drag.
     if (cursorBarPressed(page, point))
         return;
+    if (layoutButtonPressed(page, point, pageViewModifiers(event->modifiers())))
+        return;
     if (m_tools == nullptr) {
         m_tools = std::make_unique<PageTools>(*m_score, *m_display, page);
         m_tools->setChooser(m_chooser);
@@ -263,8 +267,50 @@ void PageView::mousePressEvent(QMouseEvent* event)
 
 void PageView::followMouse()
 {
-    // Moves without a button reach the page only while a gesture follows them.
-    setMouseTracking(m_tools != nullptr && m_tools->followsMouseMoved());
+    // Moves without a button reach the page only while a gesture follows them,
+    // or while the layout buttons take presses, where they show their cursor.
+    const bool layoutMode = m_layoutButtonsTakePresses && m_score != nullptr && m_score->shouldDrawButtons();
+    setMouseTracking((m_tools != nullptr && m_tools->followsMouseMoved()) || layoutMode);
+}
+
+bool PageView::layoutButtonPressed(int32_t page, Point point, uint32_t modifiers)
+{
+    if (!m_layoutButtonsTakePresses || m_score == nullptr || !m_score->shouldDrawButtons() || page < 0
+        || static_cast<std::size_t>(page) >= m_score->pageList().size())
+        return false;
+    LayoutButton* button = LayoutButtonDrag::buttonAt(*m_score->pageList()[static_cast<std::size_t>(page)], point);
+    if (button == nullptr)
+        return false;
+    if (m_buttonDrag == nullptr)
+        m_buttonDrag = std::make_unique<LayoutButtonDrag>(*m_score, m_display);
+    if (!m_buttonDrag->press(*button, page, point, modifiers))
+        return false;
+    m_trackedPage = page;
+    redrawMarked();
+    if (!m_buttonDrag->tracking()) {
+        m_trackedPage = -1;
+        emit pressEnded();
+    }
+    return true;
+}
+
+void PageView::showLayoutButtonCursor(QPointF widgetPoint)
+{
+    int32_t page = 0;
+    Point point;
+    const bool over = m_layoutButtonsTakePresses && m_score != nullptr && m_score->shouldDrawButtons()
+        && pagePointAt(widgetPoint, page, point)
+        && static_cast<std::size_t>(page) < m_score->pageList().size()
+        && LayoutButtonDrag::buttonAt(*m_score->pageList()[static_cast<std::size_t>(page)], point) != nullptr;
+    if (over == m_overLayoutButton)
+        return;
+    m_overLayoutButton = over;
+    if (over) {
+        m_cursorBeforeButton = cursor();
+        setCursor(Qt::ArrowCursor);
+    } else {
+        setCursor(m_cursorBeforeButton);
+    }
 }
 
 bool PageView::cursorBarPressed(int32_t page, Point point)
@@ -282,6 +328,21 @@ bool PageView::cursorBarPressed(int32_t page, Point point)
 
 void PageView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_buttonDrag != nullptr && m_buttonDrag->tracking() && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        m_buttonDrag->move({inPage.x, inPage.y}, pageViewModifiers(event->modifiers()));
+        checkScroll(event->position());
+        // Each step's area is drawn before the next step runs.
+        QRegion stepArea;
+        for (const Rect& rect : m_display->takeViewInvalidations())
+            stepArea += pageViewPixels(rect).adjusted(-1, -1, 1, 1);
+        if (!stepArea.isEmpty())
+            repaint(stepArea);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton))
+        showLayoutButtonCursor(event->position());
     if (m_draggingBar && m_display != nullptr) {
         const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
         const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
@@ -303,6 +364,17 @@ void PageView::mouseMoveEvent(QMouseEvent* event)
 
 void PageView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_buttonDrag != nullptr && m_buttonDrag->tracking() && event->button() == Qt::LeftButton
+        && m_display != nullptr) {
+        const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
+        const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
+        m_buttonDrag->release({inPage.x, inPage.y}, pageViewModifiers(event->modifiers()));
+        m_trackedPage = -1;
+        followMouse();
+        redrawMarked();
+        emit pressEnded();
+        return;
+    }
     if (m_draggingBar && event->button() == Qt::LeftButton && m_display != nullptr) {
         const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
         const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@ class GuideRulers;
 class InsertionCursor;
 class PlaybackFollowing;
 class RemoteDisplay;
+class LayoutButtonDrag;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -138,6 +140,26 @@ private:
     const RemoteDisplay* m_remote = nullptr;
     PlaybackFollowing* m_playback = nullptr;
     const GuideRulers* m_rulers = nullptr;
+
+    // ---- Layout-mode buttons ----
+    // Off by default for now: in layout mode a click on a beat handle records
+    // a beat step whose undo re-spaces the measure, which the window sessions'
+    // clicks do not expect yet. Whoever shows a window in layout mode for
+    // dragging turns it on.
+public:
+    void setLayoutButtonsTakePresses(bool on) { m_layoutButtonsTakePresses = on; }
+    bool layoutButtonsTakePresses() const { return m_layoutButtonsTakePresses; }
+
+private:
+    bool m_layoutButtonsTakePresses = false;
+    // A press on a layout-mode button of the page: its drag or push runs
+    // instead of the tools; false when the buttons leave the press to the page.
+    bool layoutButtonPressed(int32_t page, Point point, uint32_t modifiers);
+    // Over a button in layout mode the arrow shows, whatever the tool's cursor.
+    void showLayoutButtonCursor(QPointF widgetPoint);
+    std::unique_ptr<LayoutButtonDrag> m_buttonDrag;
+    bool m_overLayoutButton = false;
+    QCursor m_cursorBeforeButton;
 };
 
 }  // namespace tessarel

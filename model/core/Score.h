@@ -226,6 +226,10 @@ public:
     virtual void addSplitGraphic(LMImage& graphic) { (void)graphic; }
     virtual void removeSplitGraphic(const LMImage& graphic) { (void)graphic; }
     virtual std::vector<LMImage*> splitGraphics() const { return {}; }
+    // The lyrics of a staff to the line y, the pedal lines split over systems
+    // anchored to their staves again (a lyric-line handle was dragged). A
+    // score that keeps no lyric list has none to move.
+    virtual void adjustLyricsInTo(const LMStaff& staff, float y) { (void)staff, (void)y; }
 
     // ---- Note-bound slurs ------------------------------------------------------------------
     // The score's list of smart slurs (not owned; the measures own them), each

@@ -329,6 +329,16 @@ public:
     LayoutButton* lockButton() const { return m_lockButton.get(); }
     LayoutButton* formatButton() const { return m_formatButton.get(); }
     LayoutButton* lyricButtonOn(const LMStaff* staff) const;
+    // The gaps above and below a staff of the system in its line distances
+    // (pointSize / 4), cut toward zero to halves: what a held staff handle
+    // shows. Above the first staff lies the bottom staff of the system before
+    // it on the page, below the last the top staff of the one after; no
+    // neighbour (or no page given) gives 0.
+    struct StaffDistance {
+        float above = 0.0f;
+        float below = 0.0f;
+    };
+    StaffDistance getStaffDistance(const LMStaff& staff, const Page* page) const;
     // Makes every button of the system for its staves and spines.
     void createButtons();
     void initSystemShiftButtons();

@@ -1,8 +1,10 @@
 #include "model/pages/System.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
@@ -31,6 +33,46 @@ LayoutButton* System::lyricButtonOn(const LMStaff* staff) const
         }
     }
     return nullptr;
+}
+
+System::StaffDistance System::getStaffDistance(const LMStaff& staff, const Page* page) const
+{
+    std::size_t index = m_staffList.size();
+    for (std::size_t i = 0; i < m_staffList.size(); ++i) {
+        if (m_staffList[i].get() == &staff) {
+            index = i;
+        }
+    }
+    const float line = staff.pointSize() * 0.25f;
+    if (index == m_staffList.size() || !(line > 0.0f)) {
+        return {};
+    }
+    const LMStaff* above = index > 0 ? m_staffList[index - 1].get() : nullptr;
+    const LMStaff* below = index + 1 < m_staffList.size() ? m_staffList[index + 1].get() : nullptr;
+    if (page != nullptr) {
+        const auto& systems = page->systemList();
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            if (systems[i].get() != this) {
+                continue;
+            }
+            if (above == nullptr && i > 0) {
+                above = systems[i - 1]->bottomStaff();
+            }
+            if (below == nullptr && i + 1 < systems.size()) {
+                below = systems[i + 1]->topStaff();
+            }
+        }
+    }
+    // Cut, not rounded: 2.9 line distances show as 2.5.
+    const auto inHalves = [line](float gap) { return std::trunc(gap / line * 2.0f) / 2.0f; };
+    StaffDistance distance;
+    if (above != nullptr) {
+        distance.above = inHalves(above->y1() - staff.top());
+    }
+    if (below != nullptr) {
+        distance.below = inHalves(staff.y1() - below->top());
+    }
+    return distance;
 }
 
 void System::createButtons()

@@ -93,6 +93,56 @@ TEST_F(PageMargins, OptionAppliesAMarginToEveryLaterPage)
     EXPECT_EQ(second->topMargin(), 720.0f);
 }
 
+TEST_F(PageMargins, EveryMarginStaysOnThePageWithRoomForOneStaff)
+{
+    // The page is 612 x 792; margins top 720, bottom 72, left 54, right 576.
+    // Without staves the room kept is 24 points; with a 40-point staff, 40.
+    struct Case {
+        const char* name;
+        PageMarginAdjuster::Margin margin;
+        float wanted;
+        float withoutStaves;
+        float withStaff;
+    };
+    using M = PageMarginAdjuster::Margin;
+    const Case cases[] {
+        {"top below the bottom margin", M::Top, 10.0f, 96.0f, 112.0f},
+        {"top above the page", M::Top, 900.0f, 792.0f, 792.0f},
+        {"bottom above the top margin", M::Bottom, 780.0f, 696.0f, 680.0f},
+        {"bottom below the page", M::Bottom, -5.0f, 0.0f, 0.0f},
+        {"left right of the right margin", M::Left, 600.0f, 552.0f, 536.0f},
+        {"left off the page", M::Left, -30.0f, 0.0f, 0.0f},
+        {"right left of the left margin", M::Right, 20.0f, 78.0f, 94.0f},
+        {"right off the page", M::Right, 700.0f, 612.0f, 612.0f},
+        {"a margin with room to spare", M::Top, 500.0f, 500.0f, 500.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(PageMarginAdjuster::limitMargin(*page, test.margin, test.wanted), test.withoutStaves);
+    }
+    SystemShape shape;
+    shape.pointSize = 40.0f;
+    addLaidOutSystem(*page, score, shape);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(PageMarginAdjuster::limitMargin(*page, test.margin, test.wanted), test.withStaff);
+    }
+}
+
+TEST_F(PageMargins, ADraggedTopMarginStopsAboveTheBottomOneAndItsHandleWithIt)
+{
+    LayoutButton& top = *page->pageButtonT();
+    top.setYPos(30.0f);
+    adjuster.adjustMarginV(*page, &top, false);
+    EXPECT_EQ(page->topMargin(), 96.0f);
+    EXPECT_EQ(top.yPos(), 96.0f);
+    LayoutButton& bottom = *page->pageButtonB();
+    bottom.setYPos(-12.0f);
+    adjuster.adjustMarginV(*page, &bottom, false);
+    EXPECT_EQ(page->bottomMargin(), 0.0f);
+    EXPECT_EQ(bottom.yPos(), 0.0f);
+}
+
 TEST_F(PageMargins, HorizontalMarginsTakeTheSystemsAlong)
 {
     SystemShape shape;

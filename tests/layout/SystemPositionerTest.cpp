@@ -51,7 +51,9 @@ TEST_F(SystemPosition, PlacingTheSystemMovesStavesAndButtonsTogether)
     EXPECT_FLOAT_EQ(system->staffButtons()[2]->yPos(), staff(2).y1());
     EXPECT_FLOAT_EQ(system->systemButtonH()->yPos(), 500.0f + 16.0f);
     EXPECT_FLOAT_EQ(system->muteButtons()[1]->yPos(), staff(1).top());
-    EXPECT_FLOAT_EQ(system->systemSpine()[0]->barlineButton()->yPos(), staff(0).y1() + 24.0f + 16.0f);
+    // The beat row is placed by its position less 7, not half the height:
+    // its bottom 9 points above the top line.
+    EXPECT_FLOAT_EQ(system->systemSpine()[0]->barlineButton()->y(), staff(0).top() + 9.0f);
     // The rectangle moved with the staves.
     EXPECT_FLOAT_EQ(system->top(), 500.0f + 16.0f + 8.0f + 8.0f);
 }

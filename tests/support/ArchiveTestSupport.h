@@ -40,12 +40,13 @@ std::shared_ptr<T> keyedRoundTrip(const std::shared_ptr<T>& object, int32_t read
 }
 
 // An object written in an older layout and read back as T from a file of a
-// given version, followed by a marker whose tag shows that reading took no
-// more and no less than the old layout holds (-1 when the marker is lost).
+// given version, followed by a marker button whose x (77) comes back as
+// markerTag only when reading took no more and no less than the old layout
+// holds (-1 when the marker is lost).
 template <class T>
 std::shared_ptr<T> readOlder(const ArchivablePtr& older, int32_t version, int32_t& markerTag)
 {
-    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Staff, 1, 2, 3, 4, 77);
+    auto marker = std::make_shared<LayoutButton>(LayoutButton::Kind::Staff, 77, 2, 14, 7);
     auto root = std::make_shared<ArchivedArray>(std::vector<ArchivablePtr> {older, marker}, "NSMutableArray");
     const auto read = std::dynamic_pointer_cast<ArchivedArray>(
         readTypedArchive(typedArchive(root, saving), readingScore(version)));
@@ -54,7 +55,7 @@ std::shared_ptr<T> readOlder(const ArchivablePtr& older, int32_t version, int32_
         return nullptr;
     }
     const auto readMarker = std::dynamic_pointer_cast<LayoutButton>(read->objects()[1]);
-    markerTag = readMarker ? readMarker->tag() : -1;
+    markerTag = readMarker ? static_cast<int32_t>(readMarker->x()) : -1;
     return std::dynamic_pointer_cast<T>(read->objects()[0]);
 }
 

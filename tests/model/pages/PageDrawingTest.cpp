@@ -336,6 +336,7 @@ TEST(StaffExport, InstrumentLabelIsEscaped)
 namespace tessarel {
 namespace {
 
+using page_drawing_test::everywhere;
 using test::paintedPaths;
 
 TEST(SystemButtons, PaintedOnScreenOnlyAndLyricHandlesOnRequest)

@@ -295,7 +295,8 @@ TEST_F(SystemArchive, TheDumpNamesTheFieldsOfPagesSystemsSpinesAndButtons)
         "\"ccffcc\" displayCautionaryTimeSig=0 displayCautionaryKeySig=0 tsWidth=6 ksWidth=4",
         "\"ciiiifff\" tSVisible=",
         "\"i\" compressionFactor=2",
-        "\"ic\" tag=",
+        "PageButtonV v0 : NSObject v0",
+        "\"{_NSRect={_NSPoint=ff}{_NSSize=ff}}\" buttonRect=[[596, 714.5], [16, 11]]",
     };
     for (const std::string& line : expected) {
         EXPECT_NE(named.find(line), std::string::npos) << line << "\n" << named.substr(0, 2000);

@@ -1,0 +1,188 @@
+// Layout mode in the window: a staff of the sample score dragged by its handle
+// with the mouse events Qt would deliver under a virtual display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/SampleScore.h"
+#include "document/ScoreView.h"
+#include "drawing/Drawer.h"
+#include "drawing/FontFinder.h"
+#include "interaction/display/PageDisplay.h"
+#include "model/core/LMImage.h"
+#include "model/measures/Measure.h"
+#include "model/pages/LayoutButton.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/Page.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "platform/graphics/FontManager.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "platform/qt/QtPainterCanvas.h"
+#include "settings/Preferences.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestPaths.h"
+#include "views/PageView.h"
+#include "views/ScoreWindow.h"
+
+namespace tessarel {
+namespace {
+
+// The sample score in a window, in layout mode with its lyric lines shown.
+struct LayoutWindow {
+    static inline int argc = 1;
+    static inline char name[] = "tessarelpro";
+    static inline char* argv[] = {name, nullptr};
+    QApplication app {argc, argv};
+    Controller controller;
+    std::unique_ptr<ScoreView> score = SampleScore::build(&controller);
+    PageDisplay display {*score};
+    FontFinder fonts {FontManager::shared()};
+    Drawer drawer {fonts, [] {
+                       DrawingPreferences preferences;
+                       preferences.defaultFont = MusicFontIndex::Bravura;
+                       return preferences;
+                   }()};
+    ScoreWindow window;
+
+    LayoutWindow()
+    {
+        controller.getPreferences().setLyricButtonsOn(true);
+        score->setShowButtons(true);
+        for (const auto& page : score->pageList()) {
+            if (page->pageButtonT() == nullptr)
+                page->createPageButtons();
+            for (const auto& system : page->systemList())
+                if (system->systemButtonV() == nullptr)
+                    system->createButtons();
+        }
+        // As a document does when it opens its pages.
+        score->linkAllButtons();
+        window.setScoreDocument(score.get(), &display, &drawer);
+        window.pageView()->setLayoutButtonsTakePresses(true);
+        window.show();
+        QApplication::processEvents();
+    }
+    ~LayoutWindow() { window.setScoreDocument(nullptr, nullptr, nullptr); }
+
+    PageView& view() { return *window.pageView(); }
+    QPointF widgetPoint(Point page)
+    {
+        const Rect pixels = display.viewRectFromPage(display.cPage(), {page.x, page.y, 0.0, 0.0});
+        return {pixels.x + PageView::margin, pixels.y + PageView::margin};
+    }
+    void send(QEvent::Type type, Point at, Qt::MouseButtons buttons)
+    {
+        const QPointF local = widgetPoint(at);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, view().mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &event);
+    }
+    QImage shown()
+    {
+        QApplication::processEvents();
+        return view().grab(view().pageRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    void save(const QImage& image, const std::string& name)
+    {
+        image.save(QString::fromStdString((std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / name).string()));
+    }
+};
+
+// Where every object of a measure stands, to see it move with its staff
+// and keep its shape.
+std::vector<Rect> layoutWindowObjectsOf(const ScoreView& score, int32_t measure)
+{
+    std::vector<Rect> rects;
+    for (const auto& voice : score.voices()) {
+        if (measure >= static_cast<int32_t>(voice.size()) || !voice[static_cast<std::size_t>(measure)])
+            continue;
+        for (const auto& image : voice[static_cast<std::size_t>(measure)]->noteList())
+            rects.push_back({image->x1(), image->y1(), image->x2() - image->x1(), image->y2() - image->y1()});
+    }
+    return rects;
+}
+
+TEST(LayoutButtonWindow, DraggingAStaffMovesItAndItsLyricLineAndKeepsTheMusic)
+{
+    LayoutWindow w;
+    const Page& page = *w.score->pageList()[static_cast<std::size_t>(w.display.cPage())];
+    ASSERT_FALSE(page.systemList().empty());
+    System& system = *page.systemList().front();
+    ASSERT_GE(system.staffCount(), 2) << "the sample's first system has a lower staff to drag";
+    LMStaff& staff = *system.staffAt(1);
+    LayoutButton& handle = *system.staffButtons()[1];
+    LayoutButton& lyric = *system.lyricButtons()[1];
+    const float staffBefore = staff.y1();
+    const float lyricDistance = handle.yPos() - lyric.yPos();
+    const std::vector<Rect> musicBefore = layoutWindowObjectsOf(*w.score, system.firstMeasure());
+    const QImage before = w.shown();
+    w.save(before, "layout-drag-before.png");
+
+    const Point from {handle.xPos(), handle.yPos()};
+    const Point to {from.x, from.y - 30.0};
+    w.send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    w.send(QEvent::MouseMove, {from.x, from.y - 15.0}, Qt::LeftButton);
+    w.send(QEvent::MouseMove, to, Qt::LeftButton);
+    const QImage during = w.shown();
+    w.save(during, "layout-drag-during.png");
+    w.send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const QImage after = w.shown();
+    w.save(after, "layout-drag-after.png");
+
+    const float step = staff.pointSize() / 8.0f;
+    EXPECT_NEAR(staff.y1(), staffBefore - 30.0f, step);
+    EXPECT_NEAR(handle.yPos() - lyric.yPos(), lyricDistance, 1e-3) << "the lyric line keeps its distance";
+    EXPECT_FALSE(handle.isSelected());
+    EXPECT_EQ(w.score->undoer().recordCount(), 1);
+    // The music is all there: as many objects, each the same size, the
+    // lower staff's a whole number of staff steps lower.
+    const std::vector<Rect> musicAfter = layoutWindowObjectsOf(*w.score, system.firstMeasure());
+    ASSERT_EQ(musicAfter.size(), musicBefore.size());
+    for (std::size_t i = 0; i < musicAfter.size(); ++i) {
+        EXPECT_NEAR(musicAfter[i].width, musicBefore[i].width, 0.01);
+        EXPECT_NEAR(musicAfter[i].height, musicBefore[i].height, 0.01);
+        const double dy = musicAfter[i].y - musicBefore[i].y;
+        EXPECT_TRUE(std::abs(dy) < 0.01 || std::abs(dy - (staff.y1() - staffBefore)) < 0.01) << "object " << i;
+    }
+    EXPECT_TRUE(test::hasInk(after, after.rect()));
+    EXPECT_NE(before, after);
+}
+
+TEST(LayoutButtonWindow, SpineAndBarlineButtonsNeverPrint)
+{
+    LayoutWindow w;
+    const Page& page = *w.score->pageList()[static_cast<std::size_t>(w.display.cPage())];
+    const System& system = *page.systemList().front();
+    const LayoutButton& barline = *system.systemSpine().front()->barlineButton();
+    const LayoutButton& beat = *system.systemSpine().front()->spineButtons().front();
+    // On screen each handle shows its colour at its centre; the same page
+    // drawn for print, in layout mode all the same, shows white there.
+    const QImage screen = w.shown();
+    QImage printed(static_cast<int>(page.pageWidth()), static_cast<int>(page.pageHeight()), QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    {
+        QPainter painter(&printed);
+        QtPainterCanvas canvas(painter, page.pageHeight(), false);
+        page.drawPage({canvas, w.drawer, {0, 0, page.pageWidth(), page.pageHeight()}, w.display.cPage()});
+    }
+    w.save(printed, "layout-buttons-printed.png");
+    for (const LayoutButton* button : {&barline, &beat}) {
+        const QPoint at(static_cast<int>(button->xPos()), static_cast<int>(page.pageHeight() - button->yPos()));
+        EXPECT_NE(screen.pixelColor(at), QColor(Qt::white));
+        EXPECT_EQ(printed.pixelColor(at), QColor(Qt::white));
+    }
+}
+
+}  // namespace
+}  // namespace tessarel
