@@ -95,6 +95,7 @@
 #include "views/ScoreWindowControlsBar.h"
 #include "views/RhythmMenu.h"
 #include "app/RhythmActions.h"
+#include "app/SignatureActions.h"
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
 #include "views/ScoreWindow.h"
@@ -1712,6 +1713,13 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     route("doBarline:", barlines,
         [pane = &barlines, choices = &router.panelChoices()](const Call&) { pane->doBarline(choices->barline); });
     route("setBarlineWith:", barlines, [pane = &barlines](const Call& call) { pane->doBarline(call.value); });
+    route("setThisBarline:", barlines, [this, pane = &barlines](const Call& call) {
+        SignatureActions(*m_controller).setThisBarline(call.value, pane->where());
+    });
+    route("blJoinAbove:", barlines,
+        [this, pane = &barlines](const Call&) { SignatureActions(*m_controller).blJoinAbove(pane->where()); });
+    route("blBreakAbove:", barlines,
+        [this, pane = &barlines](const Call&) { SignatureActions(*m_controller).blBreakAbove(pane->where()); });
     route("doMeasureNumbers:", numbers, [pane = &numbers](const Call&) { pane->doMeasureNumbers(); });
     route("setMeasureNumberTo:", numbers, [pane = &numbers](const Call&) { pane->setMeasureNumberTo(); });
     route("doPageNumbers:", numbers, [pane = &numbers](const Call&) { pane->doPageNumbers(); });

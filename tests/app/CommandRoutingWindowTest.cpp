@@ -4,7 +4,10 @@
 // retitled Window items.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,6 +17,11 @@
 #include <vector>
 
 #include "app/QVApp.h"
+#include "model/pages/LMSystemBarline.h"
+#include "model/pages/MSpine.h"
+#include "model/signs/LMBarline.h"
+#include "views/InspectorPanel.h"
+#include "views/panels/BarlinePane.h"
 #include "document/ScoreView.h"
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
@@ -194,6 +202,40 @@ TEST(CommandRoutingWindow, ZoomStepsStopAtTheEndsOfTheScaleList)
     EXPECT_FLOAT_EQ(window->display()->pageScale(), smallest);
     zoom(3021);
     EXPECT_FLOAT_EQ(window->display()->pageScale(), PageDisplay::scaleConvert(1));
+}
+
+// The barline pane's add, fired by the hot key, has no clicked button: it adds
+// the kind chosen last in the pane.
+TEST(CommandRoutingWindow, TheHotKeysBarlineIsTheKindChosenInThePane)
+{
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    run.app.windowBecameMain(window);
+    run.app.controller().setMainWindowScore(&score);
+    score.setCursor(0, 0);
+    run.app.runStartupStage(StartupStage::ControlViews);
+    ASSERT_NE(run.app.editPanel(), nullptr);
+    auto* pane = qobject_cast<BarlinePane*>(run.app.editPanel()->paneContent(2));
+    ASSERT_NE(pane, nullptr);
+    const auto codes = [&score] {
+        std::vector<int32_t> found;
+        for (const auto& span : score.spineFromMeasure(0)->barline()->barlineList())
+            found.push_back(span->routineCode());
+        return found;
+    };
+    pane->blWhereOutlet()->setCurrentIndex(0);
+    const std::vector<int32_t> plain = codes();
+    pane->kindButtons()->button(1)->click();
+    const std::vector<int32_t> doubled = codes();
+    ASSERT_NE(doubled, plain);
+    pane->doBarline(0);
+    ASSERT_EQ(codes(), plain);
+
+    run.app.armHotButton(107, nullptr);
+    routedKey(*window, Qt::ControlModifier);
+    EXPECT_EQ(codes(), doubled);
 }
 
 }  // namespace command_routing_window_test
