@@ -630,6 +630,20 @@ void QVApp::registerPanels()
             QAbstractButton* button = tag == 129 ? panel->hotButton129() : panel->hotButton132();
             armHotButton(tag, button);
         });
+        // The preferences' own commands the hot buttons name, once the panel exists.
+        QPointer<PreferencesPanel> prefs(panel);
+        CommandRouter& router = m_controller->commandRouter();
+        using PrefsAction = void (PreferencesPanel::*)();
+        for (const auto& [command, action] : {std::pair<std::string_view, PrefsAction> {"savePreferences:",
+                 &PreferencesPanel::savePreferences},
+                 {"changePreferences:", &PreferencesPanel::changePreferences},
+                 {"changeCrescThickness:", &PreferencesPanel::changeCrescThickness},
+                 {"associateToStaff:", &PreferencesPanel::associateToStaff}}) {
+            router.setWindowCommand(command, [prefs, action = action](const CommandRouter::Call&) {
+                if (prefs)
+                    (prefs->*action)();
+            });
+        }
         // The automatic matrix acts on the main score at once; without one it changes nothing.
         connect(panel, &PreferencesPanel::autoSettingChanged, this, [this](int tag, bool on) {
             ScoreView* main = m_controller->scoreView();
