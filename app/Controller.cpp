@@ -397,7 +397,7 @@ std::optional<Controller::ControlsState> Controller::updateControls(const ScoreV
     ControlsState state;
     const float size = score->currentImageSize();
     state.imageSize = size < 4.0f ? 24 : static_cast<int>(size);
-    state.hotButton = m_hotButton >= 0 && m_hotButton <= 3 ? m_hotButton : -1;
+    state.hotButton = hotButton() >= 0 && hotButton() <= 3 ? hotButton() : -1;
     state.canUndo = score->undoer().canUndo();
     state.canRedo = score->undoer().canRedo();
     state.hideButtonsTitle = score->shouldDrawButtons() ? "Hide All Buttons" : "Show All Buttons";

@@ -10,13 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CommandRouter.h"
 #include "app/ShellHost.h"
 #include "app/ShellPanels.h"
 #include "document/ProgramServices.h"
 #include "document/files/PercussionMapFile.h"
 #include "document/files/TextLibrary.h"
 #include "editing/structure/StaffSpacingTable.h"
+#include "interaction/menus/MenuCommandTable.h"
 #include "interaction/panels/MeterMap.h"
+#include "interaction/window/HotButtons.h"
 #include "interaction/window/WindowRestoration.h"
 #include "layout/Formatter.h"
 #include "model/core/ArchiveContext.h"
@@ -251,8 +254,8 @@ public:
     };
     // The controls in line with a score; nothing for no score.
     std::optional<ControlsState> updateControls(const ScoreView* score) const;
-    int hotButton() const { return m_hotButton; }
-    void setHotButton(int code) { m_hotButton = code; }
+    int hotButton() const { return m_hotButtons.hotButton(); }
+    void setHotButton(int code) { m_hotButtons.setHotButton(code); }
     // A ruler shown by the main score: the window side keeps it.
     void setRulerShown(bool shown) { m_rulerShown = shown; }
 
@@ -676,6 +679,51 @@ public:
     // The extended-note panel's matrix and shown note, one for the program.
     ExtendedNoteController& extendedNoteController();
 
+    // ---- Command routing: menu tags, validation, hot buttons, forwarders (ControllerRouting.cpp) ----
+    // The commands the tags and codes name, and the window side's handlers.
+    CommandRouter& commandRouter() { return m_commandRouter; }
+    // Whether the documents are set (the part actions and the extracter need them).
+    bool hasDocuments() const { return m_documents != nullptr; }
+    // A menu item of the generic menu action chosen: its tag's command once
+    // on the main score (an item tag for the commands that read it).
+    CommandRouter::Outcome doMenuWith(int32_t tag);
+    // What the window side knows of a score's display: a vertical ruler
+    // shown, several pages side by side.
+    struct DisplayStates {
+        bool verticalRuler = false;
+        bool multiPage = false;
+    };
+    void setDisplayStatesReader(std::function<DisplayStates(const ScoreView&)> reader)
+    {
+        m_displayStates = std::move(reader);
+    }
+    // What validation reads of the main score (only its flags and undo list).
+    MenuCommandTable::State menuState() const;
+    // Whether the item of a tag is enabled now; validating 3001, 3003 and
+    // 3015 retitles those items through `titles`.
+    bool validateMenuItem(int32_t tag, MenuCommandTable::Titles* titles = nullptr) const
+    {
+        return MenuCommandTable::validate(tag, menuState(), titles);
+    }
+    // The hot buttons: arming a click's code and firing the armed one with
+    // the hot key (whose sender is the application object).
+    HotButtons& hotButtons() { return m_hotButtons; }
+    void doHotButton(const HotButtonClick& click);
+    std::optional<HotButtons::Command> hotAction();
+    // How the main score's toolbar lights its hot button (codes 0-3, -1 none).
+    void setToolbarHotButtonHandler(std::function<void(int32_t)> light) { m_lightToolbarHotButton = std::move(light); }
+    // The message the selected notes' keys make: "/noteData " and each key
+    // followed by a space, in selection order; nothing without a main score.
+    // The network send it is for is not in this program yet.
+    std::optional<std::string> sendSelectedNotes() const;
+    // The cipher and early-notation entry views show a cursor position from
+    // 1 once they exist; before either panel was opened nothing happens.
+    // Answers whether a view took it.
+    void setCypherView(std::function<void(int32_t, float)> show) { m_cypherView = std::move(show); }
+    void setAncientView(std::function<void(int32_t, float)> show) { m_ancientView = std::move(show); }
+    bool passToCypherView(int32_t measure, float beat) const;
+    bool passToAncientView(int32_t measure, float beat) const;
+
 private:
     int toggleTexts(int32_t undoKind, int variant);
     bool shiftText(int steps, bool shiftHeld, bool vertical);
@@ -700,7 +748,6 @@ private:
     int m_activity = Idle;
     int m_readVersion = currentFileVersion;
     int m_docNumber = 0;
-    int m_hotButton = 0;
     int m_newFont = 0;
     bool m_importFromIPad = false;
     bool m_initialized = false;
@@ -737,6 +784,13 @@ private:
     int32_t m_midiProc = 0;
     std::function<void()> m_startKeyboardPlayer;
     std::unique_ptr<ExtendedNoteController> m_extendedNotes;
+    // Command routing.
+    CommandRouter m_commandRouter {*this};
+    HotButtons m_hotButtons;
+    std::function<DisplayStates(const ScoreView&)> m_displayStates;
+    std::function<void(int32_t)> m_lightToolbarHotButton;
+    std::function<void(int32_t, float)> m_cypherView;
+    std::function<void(int32_t, float)> m_ancientView;
 };
 
 }  // namespace tessarel

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QUrl>
@@ -89,9 +91,12 @@
 #include "views/panels/TransportController.h"
 #include "views/MeasuresMenu.h"
 #include "views/NotesMenu.h"
+#include "views/TaggedMenus.h"
+#include "interaction/panels/SpatialTimeFields.h"
 #include "views/ScoreWindowControlsBar.h"
 #include "views/RhythmMenu.h"
 #include "app/RhythmActions.h"
+#include "app/SignatureActions.h"
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
 #include "views/ScoreWindow.h"
@@ -138,6 +143,7 @@ QVApp::QVApp(int& argc, char** argv)
     registerPanels();
     m_controller->setShellHost(this);
     m_controller->setPanelHost(m_panels);
+    installCommandRouting();
     m_controller->setDocuments(m_documents.get());
     m_controller->setDefaultsStore(m_defaults.get());
     m_controller->setLibraryPath(dataDirectory() / "libraries" / "default.ql");
@@ -621,6 +627,24 @@ void QVApp::registerPanels()
         auto* panel = new PreferencesPanel(m_controller->getPreferences(), fontExists, m_defaults.get());
         connect(panel, &PreferencesPanel::saveFailed, this,
             [this](const QString& message) { m_documents->dialogs().showAlert(message.toStdString()); });
+        connect(panel, &PreferencesPanel::hotButtonPressed, this, [this, panel](int tag) {
+            QAbstractButton* button = tag == 129 ? panel->hotButton129() : panel->hotButton132();
+            armHotButton(tag, button);
+        });
+        // The preferences' own commands the hot buttons name, once the panel exists.
+        QPointer<PreferencesPanel> prefs(panel);
+        CommandRouter& router = m_controller->commandRouter();
+        using PrefsAction = void (PreferencesPanel::*)();
+        for (const auto& [command, action] : {std::pair<std::string_view, PrefsAction> {"savePreferences:",
+                 &PreferencesPanel::savePreferences},
+                 {"changePreferences:", &PreferencesPanel::changePreferences},
+                 {"changeCrescThickness:", &PreferencesPanel::changeCrescThickness},
+                 {"associateToStaff:", &PreferencesPanel::associateToStaff}}) {
+            router.setWindowCommand(command, [prefs, action = action](const CommandRouter::Call&) {
+                if (prefs)
+                    (prefs->*action)();
+            });
+        }
         // The automatic matrix acts on the main score at once; without one it changes nothing.
         connect(panel, &PreferencesPanel::autoSettingChanged, this, [this](int tag, bool on) {
             ScoreView* main = m_controller->scoreView();
@@ -914,12 +938,19 @@ void QVApp::runStartupStage(StartupStage stage)
                 return -1;
             };
             Drawer& drawer = m_controller->drawer();
-            m_editPanel->setPaneContent(0, new TimeSigPane(*m_controller, drawer, redraw));
-            m_editPanel->setPaneContent(1, new KeySigPane(*m_controller, drawer, redraw));
-            m_editPanel->setPaneContent(2, new BarlinePane(*m_controller, redraw));
-            m_editPanel->setPaneContent(3, new NumbersPane(*m_controller, ask, redraw));
-            m_editPanel->setPaneContent(4, new StaffPane(*m_controller, drawer, redraw));
-            m_editPanel->setPaneContent(6, new LayoutPane(*m_controller, redraw));
+            auto* timeSigs = new TimeSigPane(*m_controller, drawer, redraw);
+            auto* keySigs = new KeySigPane(*m_controller, drawer, redraw);
+            auto* barlines = new BarlinePane(*m_controller, redraw);
+            auto* numbers = new NumbersPane(*m_controller, ask, redraw);
+            auto* staves = new StaffPane(*m_controller, drawer, redraw);
+            auto* layout = new LayoutPane(*m_controller, redraw);
+            m_editPanel->setPaneContent(0, timeSigs);
+            m_editPanel->setPaneContent(1, keySigs);
+            m_editPanel->setPaneContent(2, barlines);
+            m_editPanel->setPaneContent(3, numbers);
+            m_editPanel->setPaneContent(4, staves);
+            m_editPanel->setPaneContent(6, layout);
+            routePaneCommands(*timeSigs, *keySigs, *barlines, *numbers, *staves, *layout);
         }
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();
@@ -1108,6 +1139,9 @@ void QVApp::updateControls(ScoreWindow& window)
     if (!state)
         return;
     window.setAllControls();
+    // The toolbar's hot buttons show the armed code when it is one of theirs.
+    if (WindowToolbar* toolbar = window.toolbar(); toolbar != nullptr && m_controller->hotButton() <= 3)
+        toolbar->setHotButton(state->hotButton);
     const auto found = m_edits.find(&window);
     if (found != m_edits.end()) {
         if (found->second.undo != nullptr)
@@ -1200,6 +1234,10 @@ bool QVApp::notify(QObject* receiver, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && isHotKey(*key)) {
+            fireHotKey();
+            return true;
+        }
         // Only a modifier key pressed or released by itself changes the cursor;
         // the event goes on as usual.
         if (QtKeyMapping::isModifierKey(key->key()))
@@ -1315,8 +1353,12 @@ void QVApp::buildMenus(ScoreWindow& window)
     buildEditMenu(*edit, window);
 
     buildMeasuresMenu(*bar->addMenu(QStringLiteral("Measures")), window, *m_controller);
-    buildNotesMenu(*bar->addMenu(QStringLiteral("Notes")), window, *m_controller,
-        [this, target] { updateEditItems(*target); });
+    QMenu* notesMenu = bar->addMenu(QStringLiteral("Notes"));
+    buildNotesMenu(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
+    // The tagged notation items, validated by the controller as the menu opens.
+    notesMenu->addSeparator();
+    buildTaggedNotationMenus(*notesMenu, window, *m_controller, [this, target] { updateEditItems(*target); });
+    validateTaggedItemsOnShow(*notesMenu, window, *m_controller, {});
     // Every window shows the program's one error indicator; putting it out
     // in one puts it out in all.
     if (ScoreWindowControlsBar* controls = window.controlsBar()) {
@@ -1335,6 +1377,25 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* multiPage = windowMenu->addAction(QStringLiteral("Multi-Page Display"));
     multiPage->setCheckable(true);
     connect(multiPage, &QAction::triggered, target, [target](bool on) { target->setMultiPage(on); });
+    // The buttons, ruler and page-display items are retitled to the state they switch to.
+    setMenuTag(*multiPage, MenuCommandTable::multiPageTag);
+    QAction* hideButtons = windowMenu->addAction(QStringLiteral("Hide All Buttons"));
+    setMenuTag(*hideButtons, MenuCommandTable::hideButtonsTag);
+    connect(hideButtons, &QAction::triggered, target, [this, target] {
+        if (target->score() == nullptr)
+            return;
+        m_controller->setMainWindowScore(target->score());
+        m_controller->notationActions().showHideButtons();
+        if (target->display() != nullptr)
+            target->display()->flushCache();
+        target->refresh();
+    });
+    // The ruler item keeps the window's ruler state; the rulers themselves are drawn elsewhere.
+    QAction* ruler = windowMenu->addAction(QStringLiteral("Show Ruler"));
+    ruler->setObjectName(QStringLiteral("rulerMenuItem"));
+    ruler->setCheckable(true);
+    setMenuTag(*ruler, MenuCommandTable::rulerTag);
+    validateTaggedItemsOnShow(*windowMenu, window, *m_controller, {hideButtons, ruler, multiPage});
     QAction* zoomIn = windowMenu->addAction(QStringLiteral("Zoom In"));
     zoomIn->setShortcut(QKeySequence::ZoomIn);
     connect(zoomIn, &QAction::triggered, target, [target] {
@@ -1645,6 +1706,162 @@ bool QVApp::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QApplication::eventFilter(watched, event);
+}
+
+// ---- Command routing --------------------------------------------------------------------
+
+bool QVApp::isHotKey(const QKeyEvent& key)
+{
+    // Command or Control held (Ctrl or Meta here); input methods often take
+    // Ctrl+Space and Meta+Space first, so Ctrl+Alt+Space also counts.
+    return key.key() == Qt::Key_Space && (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+}
+
+void QVApp::fireHotKey()
+{
+    if (!m_controller->hotAction())
+        return;
+    if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+        window->refresh();
+        updateEditItems(*window);
+    }
+}
+
+void QVApp::armHotButton(int32_t code, QAbstractButton* button)
+{
+    HotButtonClick click;
+    click.code = code;
+    if (button != nullptr) {
+        click.clicked = hotButtonLightOf(*button);
+        click.remembered = click.clicked;
+    }
+    m_controller->doHotButton(click);
+}
+
+void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, BarlinePane& barlines,
+    NumbersPane& numbers, StaffPane& staves, LayoutPane& layout)
+{
+    CommandRouter& router = m_controller->commandRouter();
+    // The commands the hot buttons and tags name run the pane's own action,
+    // with the pane's fields; a pane that is gone swallows them again.
+    const auto route = [routing = &router](std::string_view command, QWidget& pane, auto action) {
+        QPointer<QWidget> guarded(&pane);
+        routing->setWindowCommand(command, [guarded, action](const CommandRouter::Call& call) {
+            if (guarded)
+                action(call);
+        });
+    };
+    using Call = CommandRouter::Call;
+    route("doTimeSignature:", timeSigs, [pane = &timeSigs](const Call&) { pane->doTimeSignature(); });
+    route("changeKeySig:", keySigs, [pane = &keySigs](const Call&) { pane->changeKeySig(); });
+    // A kind button remembers itself, so the hot key's doBarline: adds the
+    // kind chosen last (the first kind before any).
+    connect(barlines.kindButtons(), &QButtonGroup::idClicked, this,
+        [this](int kind) { m_controller->commandRouter().panelChoices().barline = kind; });
+    route("doBarline:", barlines,
+        [pane = &barlines, choices = &router.panelChoices()](const Call&) { pane->doBarline(choices->barline); });
+    route("setBarlineWith:", barlines, [pane = &barlines](const Call& call) { pane->doBarline(call.value); });
+    route("setThisBarline:", barlines, [this, pane = &barlines](const Call& call) {
+        SignatureActions(*m_controller).setThisBarline(call.value, pane->where());
+    });
+    route("blJoinAbove:", barlines,
+        [this, pane = &barlines](const Call&) { SignatureActions(*m_controller).blJoinAbove(pane->where()); });
+    route("blBreakAbove:", barlines,
+        [this, pane = &barlines](const Call&) { SignatureActions(*m_controller).blBreakAbove(pane->where()); });
+    route("doMeasureNumbers:", numbers, [pane = &numbers](const Call&) { pane->doMeasureNumbers(); });
+    route("setMeasureNumberTo:", numbers, [pane = &numbers](const Call&) { pane->setMeasureNumberTo(); });
+    route("doPageNumbers:", numbers, [pane = &numbers](const Call&) { pane->doPageNumbers(); });
+    route("deleteLastPage:", numbers, [pane = &numbers](const Call&) { pane->deleteLastPage(); });
+    route("sISChangeStaff:", staves, [pane = &staves](const Call&) { pane->sISChangeStaff(); });
+    route("changeLabels:", staves, [pane = &staves](const Call&) { pane->changeLabels(); });
+    route("addStaff:", staves, [pane = &staves](const Call&) { pane->addStaff(); });
+    route("insertStaff:", staves, [pane = &staves](const Call&) { pane->insertStaff(); });
+    route("sISShowStaff:", staves, [pane = &staves](const Call&) { pane->sISShowStaff(); });
+    route("sISHideStaff:", staves, [pane = &staves](const Call&) { pane->sISHideStaff(); });
+    route("setJustification:", staves, [pane = &staves](const Call&) { pane->setJustification(); });
+    route("insertClef:", staves, [pane = &staves](const Call&) { pane->insertClef(); });
+    route("changeClef:", staves, [pane = &staves](const Call&) { pane->changeClef(); });
+    route("removeClef:", staves, [pane = &staves](const Call&) { pane->removeClef(); });
+    route("doMeasuresInSystem:", layout, [pane = &layout](const Call&) { pane->doMeasuresInSystem(); });
+    route("doSystemsOnPage:", layout, [pane = &layout](const Call&) { pane->doSystemsOnPage(); });
+}
+
+void QVApp::installCommandRouting()
+{
+    // The commands that read the main window's own inputs: its scale, its
+    // clipboard commands and range marks, its entry and its toolbar.
+    CommandRouter& router = m_controller->commandRouter();
+    const auto mainWindow = [this]() { return windowOf(m_controller->scoreView()); };
+    router.setWindowCommand("doZoom:", [mainWindow](const CommandRouter::Call& call) {
+        ScoreWindow* window = mainWindow();
+        if (window == nullptr || window->display() == nullptr)
+            return;
+        // Past either end of the scale list the scale stays.
+        window->setScale(qvAppNextScale(window->display()->pageScale(), call.itemTag == 3021 ? 1 : -1));
+    });
+    const auto withEdits = [this, mainWindow](auto action) {
+        return [this, mainWindow, action](const CommandRouter::Call& call) {
+            ScoreWindow* window = mainWindow();
+            EditCommands* commands = window != nullptr ? editCommandsOf(*window) : nullptr;
+            if (commands == nullptr)
+                return;
+            syncEditInputs(*window, *commands);
+            action(*window, *commands, call);
+            window->refresh();
+            updateEditItems(*window);
+        };
+    };
+    using Call = CommandRouter::Call;
+    router.setWindowCommand("spatialPasteData:", withEdits([this](ScoreWindow& window, EditCommands& commands, const Call&) {
+        commands.paste().spatialPaste(*window.score(), m_controller->spatialTimeView().settings());
+    }));
+    router.setWindowCommand("clearEditRect", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
+        window.display()->selectionDisplay().removeEditRect();
+    }));
+    router.setWindowCommand("editBuildLine", withEdits([](ScoreWindow&, EditCommands& commands, const Call& call) {
+        commands.buildLine(call.itemTag);
+    }));
+    router.setWindowCommand("createPedal:", withEdits([](ScoreWindow&, EditCommands& commands, const Call& call) {
+        commands.buildLine(call.itemTag);
+    }));
+    router.setWindowCommand("editBuildTrill",
+        withEdits([](ScoreWindow&, EditCommands& commands, const Call&) { commands.buildTrill(); }));
+    router.setWindowCommand("editBuildOctava",
+        withEdits([](ScoreWindow&, EditCommands& commands, const Call&) { commands.buildOctava(); }));
+    router.setWindowCommand("editBuildOctavaBasso",
+        withEdits([](ScoreWindow&, EditCommands& commands, const Call&) { commands.buildOctavaBasso(); }));
+    router.setWindowCommand("buildCresc:", withEdits([this](ScoreWindow& window, EditCommands& commands, const Call&) {
+        m_controller->notationActions().buildCresc(
+            window.keyboardEntry()->chooser(), commands.lineRange(), shiftHeld());
+    }));
+    router.setWindowCommand("buildDecresc:", withEdits([this](ScoreWindow& window, EditCommands& commands, const Call&) {
+        m_controller->notationActions().buildDecresc(
+            window.keyboardEntry()->chooser(), commands.lineRange(), shiftHeld());
+    }));
+    router.setWindowCommand("autoRest", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
+        window.keyboardEntry()->stepEntry().autoRest();
+    }));
+    router.setWindowCommand("luteInsertFlag:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        m_controller->notationActions().luteInsertFlag(window.keyboardEntry()->chooser());
+    }));
+    router.setWindowCommand("stepBack:", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
+        if (window.toolbar() != nullptr)
+            window.toolbar()->stepBack();
+    }));
+
+    m_controller->setToolbarHotButtonHandler([this](int32_t code) {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->toolbar() != nullptr)
+            window->toolbar()->setHotButton(code);
+    });
+    m_controller->setDisplayStatesReader([this](const ScoreView& score) {
+        Controller::DisplayStates states;
+        if (ScoreWindow* window = windowOf(&score)) {
+            states.multiPage = window->display() != nullptr && window->display()->multiPageDisplay();
+            const auto* ruler = window->findChild<QAction*>(QStringLiteral("rulerMenuItem"));
+            states.verticalRuler = ruler != nullptr && ruler->isChecked();
+        }
+        return states;
+    });
 }
 
 }  // namespace tessarel

@@ -15,6 +15,7 @@
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/WindowRestoration.h"
 
+class QAbstractButton;
 class QAction;
 class QKeyEvent;
 class QMainWindow;
@@ -24,6 +25,12 @@ class QMenu;
 namespace tessarel {
 
 class PrintCommands;
+class BarlinePane;
+class KeySigPane;
+class LayoutPane;
+class NumbersPane;
+class StaffPane;
+class TimeSigPane;
 
 class DefaultsStore;
 class Pasteboard;
@@ -277,6 +284,23 @@ private:
 
 public:
     PrintCommands& printCommands() { return *m_printCommands; }
+
+    // ---- Command routing ----
+    // The hot key: a space with Ctrl or Meta held (Ctrl+Alt+Space too).
+    static bool isHotKey(const QKeyEvent& key);
+    // The armed hot button fired on the main score, its window refreshed.
+    void fireHotKey();
+    // A hot button clicked: its code armed, the button lit (none for a
+    // button the window side does not show).
+    void armHotButton(int32_t code, QAbstractButton* button);
+
+private:
+    // The controller's hooks into the windows: the toolbar's hot buttons and
+    // the display states menu validation reads.
+    void installCommandRouting();
+    // The measure panes' actions as the commands the tags and hot buttons name.
+    void routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, BarlinePane& barlines, NumbersPane& numbers,
+        StaffPane& staves, LayoutPane& layout);
 };
 
 }  // namespace tessarel

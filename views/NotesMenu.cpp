@@ -8,6 +8,7 @@
 #include "app/Controller.h"
 #include "app/NotationActions.h"
 #include "views/ScoreWindow.h"
+#include "views/TaggedMenus.h"
 #include "views/panels/TransposerPanel.h"
 
 namespace tessarel {
@@ -48,22 +49,26 @@ void buildNotesMenu(QMenu& menu, ScoreWindow& window, Controller& controller, st
     notesMenuItem(menu, target, QStringLiteral("Toggle Notehead"), [](A& a) { a.toggleNotehead(); });
     notesMenuItem(menu, target, QStringLiteral("Add Dot"), [](A& a) { a.changeDot(0); });
     notesMenuItem(menu, target, QStringLiteral("Remove Dot"), [](A& a) { a.changeDot(1); });
-    notesMenuItem(menu, target, QStringLiteral("Flip Stem"), [](A& a) { a.flipStem(); });
-    notesMenuItem(menu, target, QStringLiteral("Flip Tie"), [](A& a) { a.flipTie(); });
+    // Items the menu tags name run through the controller's generic menu action.
+    const auto tagged = [&](const QString& title, int32_t tag) {
+        addTaggedItem(menu, title, tag, window, controller, target.changed);
+    };
+    tagged(QStringLiteral("Flip Stem"), 5000);
+    tagged(QStringLiteral("Flip Tie"), 5007);
     menu.addSeparator();
-    notesMenuItem(menu, target, QStringLiteral("Beam Notes"), [](A& a) { a.beamNotes(); });
-    notesMenuItem(menu, target, QStringLiteral("Unbeam Notes"), [](A& a) { a.unbeamNotes(); });
-    notesMenuItem(menu, target, QStringLiteral("Tie Notes"), [](A& a) { a.tieNotes(); });
-    notesMenuItem(menu, target, QStringLiteral("Untie Notes"), [](A& a) { a.untieNotes(); });
+    tagged(QStringLiteral("Beam Notes"), 8001);
+    tagged(QStringLiteral("Unbeam Notes"), 8000);
+    tagged(QStringLiteral("Tie Notes"), 5004);
+    tagged(QStringLiteral("Untie Notes"), 5006);
     notesMenuItem(menu, target, QStringLiteral("Slur Notes"), [](A& a) { a.slurNotes(); });
     menu.addSeparator();
-    notesMenuItem(menu, target, QStringLiteral("Show Accidental"), [](A& a) { a.showAccidental(); });
-    notesMenuItem(menu, target, QStringLiteral("Hide Accidental"), [](A& a) { a.hideAccidental(); });
-    notesMenuItem(menu, target, QStringLiteral("Hide/Show Ledger Lines"), [](A& a) { a.hideShowLedgers(); });
-    notesMenuItem(menu, target, QStringLiteral("Hide/Show Stems"), [](A& a) { a.hideShowStems(); });
+    tagged(QStringLiteral("Show Accidental"), 6016);
+    tagged(QStringLiteral("Hide Accidental"), 6015);
+    tagged(QStringLiteral("Hide/Show Ledger Lines"), 5002);
+    tagged(QStringLiteral("Hide/Show Stems"), 5001);
     menu.addSeparator();
-    notesMenuItem(menu, target, QStringLiteral("Make Text Larger"), [](A& a) { a.makeTextLarger(); });
-    notesMenuItem(menu, target, QStringLiteral("Make Text Smaller"), [](A& a) { a.makeTextSmaller(); });
+    tagged(QStringLiteral("Make Text Larger"), 9008);
+    tagged(QStringLiteral("Make Text Smaller"), 9007);
     notesMenuItem(menu, target, QStringLiteral("Bring to Front"), [](A& a) { a.bringToFront(); });
     notesMenuItem(menu, target, QStringLiteral("Send to Back"), [](A& a) { a.sendToBack(); });
     menu.addSeparator();

@@ -1,0 +1,286 @@
+#include "app/CommandRouter.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+
+#include "app/BeamActions.h"
+#include "app/Controller.h"
+#include "app/EntryStateActions.h"
+#include "app/Extracter.h"
+#include "app/LayoutActions.h"
+#include "app/MeasureActions.h"
+#include "app/NotationActions.h"
+#include "app/PartActions.h"
+#include "app/SignatureActions.h"
+#include "app/SpecialNotationActions.h"
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+
+namespace tessarel {
+
+namespace {
+
+using RouterCall = CommandRouter::Call;
+using RouterCommand = void (*)(Controller&, ScoreView&, const RouterCall&);
+
+// The part actions work with the open documents; a controller without them
+// (no window side) has none.
+PartActions* routerParts(Controller& controller)
+{
+    return controller.hasDocuments() ? &controller.partActions() : nullptr;
+}
+
+// The commands that need nothing but the main score, its selection and the
+// controller's own state.
+const std::unordered_map<std::string_view, RouterCommand>& routerBuiltIns()
+{
+    using C = Controller;
+    using S = ScoreView;
+    using K = RouterCall;
+    static const std::unordered_map<std::string_view, RouterCommand> commands {
+        // ---- The editor on the main score's selection ----
+        {"editEnharmonic:", [](C& c, S& s, const K& k) { c.notationActions().editor().editEnharmonic(k.value, s); }},
+        {"editAddAccidental:",
+            [](C& c, S& s, const K& k) { c.notationActions().editor().editAddAccidental(k.value, s); }},
+        {"editRemoveAllRests", [](C& c, S& s, const K&) { c.notationActions().editor().editRemoveAllRests(s); }},
+        {"editBuildMRests", [](C& c, S&, const K&) { if (auto* parts = routerParts(c)) parts->measureRests(); }},
+        {"flipSelectedStems", [](C& c, S& s, const K&) { c.notationActions().editor().flipSelectedStems(s); }},
+        {"editShowStems", [](C&, S& s, const K&) { Editor::editShowStems(s); }},
+        {"editShowLedgers", [](C&, S& s, const K&) { Editor::editShowLedgers(s); }},
+        {"editTieNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editTieNotes(s); }},
+        {"editTieGroups", [](C& c, S& s, const K&) { c.notationActions().editor().editTieGroups(s, {}); }},
+        {"editUntieNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editUntieNotes(s); }},
+        {"flipSelectedTies", [](C& c, S& s, const K&) { c.notationActions().editor().flipSelectedTies(s); }},
+        {"editSwallowTies", [](C& c, S& s, const K&) { c.notationActions().editor().editSwallowTies(s); }},
+        {"editMergeNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editMergeNotes(s); }},
+        {"doBuildChord", [](C& c, S& s, const K&) { c.notationActions().editor().doBuildChord(s); }},
+        {"doBuildGraceChord", [](C& c, S& s, const K&) { c.notationActions().editor().doBuildGraceChord(s); }},
+        {"smartSlur", [](C& c, S& s, const K&) { c.notationActions().editor().smartSlur(s); }},
+        {"doAddSlash", [](C& c, S& s, const K&) { c.notationActions().editor().doAddSlash(s); }},
+        {"doRemoveSlash", [](C& c, S& s, const K&) { c.notationActions().editor().doRemoveSlash(s); }},
+        {"editConvertToGraphic", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertToGraphic(s); }},
+        {"editConvertFromGraphic",
+            [](C& c, S& s, const K&) { c.notationActions().editor().editConvertFromGraphic(s); }},
+        {"editConvertNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertNotes(s); }},
+        {"editConvertRests", [](C& c, S& s, const K&) { c.notationActions().editor().editConvertRests(s); }},
+        {"doHalfRhythm", [](C& c, S& s, const K&) { c.notationActions().editor().doHalfRhythm(s); }},
+        {"doDoubleRhythm", [](C& c, S& s, const K&) { c.notationActions().editor().doDoubleRhythm(s); }},
+        {"doForceAccidental", [](C& c, S& s, const K&) { c.notationActions().editor().doForceAccidental(s); }},
+        {"doUnforceAccidental", [](C& c, S& s, const K&) { c.notationActions().editor().doUnforceAccidental(s); }},
+        {"editForceSharpFlat", [](C& c, S& s, const K&) { c.notationActions().editor().editForceSharpFlat(s); }},
+        {"editShowAccBrackets", [](C&, S& s, const K&) { Editor::editShowAccBrackets(s); }},
+        {"editToggleFicta", [](C& c, S& s, const K&) { c.notationActions().editor().editToggleFicta(s); }},
+        {"doHideAccidental", [](C& c, S& s, const K&) { c.notationActions().editor().doHideAccidental(s); }},
+        {"doShowAccidental", [](C& c, S& s, const K&) { c.notationActions().editor().doShowAccidental(s); }},
+        {"editHideTuplets", [](C& c, S& s, const K&) { c.notationActions().editor().editHideTuplets(s); }},
+        {"editHideBracket", [](C& c, S& s, const K&) { c.notationActions().editor().editHideBracket(s); }},
+        {"editShowRatio", [](C& c, S& s, const K&) { c.notationActions().editor().editShowRatio(s); }},
+        {"editFlipTuplet", [](C& c, S& s, const K&) { c.notationActions().editor().editFlipTuplet(s); }},
+        {"editFormTuplet", [](C& c, S& s, const K&) { c.notationActions().editor().editFormTuplet(s); }},
+        {"editStraightenTuplets",
+            [](C& c, S& s, const K&) { c.notationActions().editor().editStraightenTuplets(s); }},
+        {"editShowNoteRatio", [](C& c, S& s, const K&) { c.notationActions().editor().editShowNoteRatio(s); }},
+        {"editFormNestedTuplet", [](C& c, S& s, const K&) { c.notationActions().editor().editFormNestedTuplet(s); }},
+        {"editUnbeamNotes", [](C& c, S& s, const K&) { c.notationActions().editor().editUnbeamNotes(s); }},
+        {"beamNotes", [](C& c, S& s, const K&) { c.notationActions().editor().beamNotes(s); }},
+        {"editBeamOnBeat", [](C& c, S& s, const K&) { c.notationActions().editor().editBeamOnBeat(s); }},
+        {"editBeamGroups", [](C& c, S& s, const K&) { c.notationActions().editor().editBeamGroups(s, {}); }},
+        // ---- The main score itself ----
+        {"toggleMeasureNumberFormat:", [](C&, S& s, const K&) { s.toggleMeasureNumberFormat(); }},
+        {"switchMeasureNumberFormat:", [](C&, S& s, const K&) { s.toggleMeasureNumberFormat(); }},
+        {"addGraphicalBarlines:", [](C&, S& s, const K&) { s.addGraphicalBarlines(); }},
+        // ---- The controller's commands ----
+        {"slurNotes:", [](C& c, S&, const K&) { c.notationActions().slurNotes(); }},
+        {"tieNotes:", [](C& c, S&, const K&) { c.notationActions().tieNotes(); }},
+        {"changeVoice:", [](C& c, S&, const K&) { c.notationActions().changeVoice(); }},
+        {"formatSystem:", [](C& c, S&, const K&) { LayoutActions(c).formatSystem(); }},
+        {"formatPage:", [](C& c, S&, const K&) { LayoutActions(c).formatPage(); }},
+        {"formatMeasures:", [](C& c, S&, const K&) { LayoutActions(c).formatMeasures(); }},
+        {"alterImageSize:", [](C& c, S&, const K&) { c.notationActions().alterImageSize(); }},
+        {"toTop:", [](C& c, S&, const K&) { c.entryState().toTop(); }},
+        {"doExtract:", [](C& c, S&, const K&) { if (c.hasDocuments()) c.extracter().doExtract(); }},
+        {"enterText:", [](C& c, S&, const K&) { c.enterText(); }},
+        {"linkLyrics:", [](C& c, S&, const K&) { c.notationActions().linkLyrics(); }},
+        {"removeDash:", [](C& c, S&, const K&) { c.notationActions().removeDash(); }},
+        {"underscoreLyrics:", [](C& c, S&, const K&) { c.notationActions().underscoreLyrics(); }},
+        {"removeUnderscore:", [](C& c, S&, const K&) { c.notationActions().removeUnderscore(); }},
+        {"createMeters:", [](C& c, S&, const K&) { c.createMeters(); }},
+        {"refreshPage:", [](C& c, S&, const K&) { MeasureActions(c).refreshPage(); }},
+        {"resetPositions:", [](C& c, S&, const K&) { c.resetPositions(); }},
+        {"wrapForward:", [](C& c, S&, const K&) { LayoutActions(c).wrapForward(); }},
+        {"wrapBackward:", [](C& c, S&, const K&) { LayoutActions(c).wrapBackward(); }},
+        {"showThisTimeSig:", [](C& c, S&, const K&) { SignatureActions(c).showThisTimeSig(); }},
+        {"hideThisTimeSig:", [](C& c, S&, const K&) { SignatureActions(c).hideThisTimeSig(); }},
+        {"deleteTimeSigs:", [](C& c, S&, const K&) { SignatureActions(c).deleteTimeSigs(); }},
+        {"doTranspose:", [](C& c, S&, const K&) { c.notationActions().doTranspose(); }},
+        {"removeTremolo:", [](C& c, S&, const K&) { c.notationActions().removeTremolo(); }},
+        {"doChangeDotWith:", [](C& c, S&, const K& k) { c.notationActions().doChangeDotWith(k.value); }},
+        {"removeTuplet:", [](C& c, S&, const K&) { c.notationActions().removeTuplet(); }},
+        {"hidePageNumber:", [](C& c, S&, const K&) { MeasureActions(c).hidePageNumber(); }},
+        {"showPageNumber:", [](C& c, S&, const K&) { MeasureActions(c).showPageNumber(); }},
+        {"setPNumFont:", [](C& c, S&, const K&) { c.notationActions().setPNumFont(); }},
+        {"setMNumFont:", [](C& c, S&, const K&) { c.notationActions().setMNumFont(); }},
+        {"bringToFront:", [](C& c, S&, const K&) { c.notationActions().bringToFront(); }},
+        {"sendToBack:", [](C& c, S&, const K&) { c.notationActions().sendToBack(); }},
+        {"showKeySig:", [](C& c, S&, const K&) { SignatureActions(c).showKeySig(); }},
+        {"hideKeySig:", [](C& c, S&, const K&) { SignatureActions(c).hideKeySig(); }},
+        {"hideKeySigOneStaff:", [](C& c, S&, const K&) { SignatureActions(c).hideKeySigOneStaff(); }},
+        {"excludeMeasure:", [](C& c, S&, const K&) { MeasureActions(c).excludeMeasure(); }},
+        {"includeMeasure:", [](C& c, S&, const K&) { MeasureActions(c).includeMeasure(); }},
+        {"doEnharmonicWith:", [](C& c, S&, const K& k) { c.notationActions().doEnharmonicWith(k.value); }},
+        {"forceAccidental:", [](C& c, S&, const K&) { c.notationActions().forceAccidental(); }},
+        {"unforceAccidental:", [](C& c, S&, const K&) { c.notationActions().unforceAccidental(); }},
+        {"toggleAccBrackets:", [](C& c, S&, const K&) { c.notationActions().toggleAccBrackets(); }},
+        {"clearArticulation:", [](C& c, S&, const K&) { c.notationActions().clearArticulation(); }},
+        {"hideShowBarline:", [](C& c, S&, const K&) { SignatureActions(c).hideShowBarline(); }},
+        {"changeBrace:", [](C& c, S&, const K& k) { if (auto* parts = routerParts(c)) parts->changeBrace(k.value); }},
+        {"removeBrace:", [](C& c, S&, const K&) { if (auto* parts = routerParts(c)) parts->removeBrace(); }},
+        {"addOrChangeBraceWith:",
+            [](C& c, S&, const K& k) {
+                if (auto* parts = routerParts(c))
+                    parts->addOrChangeBraceWith(k.value);
+            }},
+        // Fired by the hot key the brace panel's add has no clicked type: the
+        // type chosen there last.
+        {"addBrace:",
+            [](C& c, S&, const K&) {
+                if (auto* parts = routerParts(c))
+                    parts->addBrace(c.commandRouter().panelChoices().brace);
+            }},
+        {"hideShowStems:", [](C& c, S&, const K&) { c.notationActions().hideShowStems(); }},
+        {"showHideNotePar:", [](C& c, S&, const K&) { MeasureActions(c).showHideNotePar(); }},
+        {"removeGraphicClef:", [](C& c, S&, const K&) { MeasureActions(c).removeGraphicClef(); }},
+        {"showHideGraphics:", [](C& c, S&, const K&) { MeasureActions(c).showHideGraphics(); }},
+        {"convertToTablature:", [](C& c, S&, const K&) { c.specialNotationActions().convertToTablature(); }},
+        {"shiftCourse:", [](C& c, S&, const K&) { c.specialNotationActions().shiftCourse(); }},
+        {"shiftCourseUp:", [](C& c, S&, const K&) { c.specialNotationActions().shiftCourseUp(); }},
+        {"calcTransDirection:", [](C& c, S&, const K&) { c.specialNotationActions().calcTransDirection(); }},
+        {"mapPitches:", [](C& c, S&, const K&) { c.specialNotationActions().mapPitches(); }},
+        {"showAccidental:", [](C& c, S&, const K&) { c.notationActions().showAccidental(); }},
+        {"hideAccidental:", [](C& c, S&, const K&) { c.notationActions().hideAccidental(); }},
+        {"loadSpacing:", [](C& c, S&, const K&) { c.loadSpacing(); }},
+        {"hideThisStaffOnly:", [](C& c, S&, const K&) { c.notationActions().hideThisStaffOnly(); }},
+        {"transposePlayback:", [](C& c, S&, const K&) { c.notationActions().transposePlayback(); }},
+        {"cancelTranspose:", [](C& c, S&, const K&) { c.notationActions().cancelTranspose(); }},
+        {"makeTiesDashed:", [](C& c, S&, const K&) { c.notationActions().makeTiesDashed(); }},
+        {"makeTiesSolid:", [](C& c, S&, const K&) { c.notationActions().makeTiesSolid(); }},
+        {"setNoteheadTo:", [](C& c, S&, const K& k) { c.notationActions().setNoteheadTo(k.value); }},
+        {"restoreImageColour:", [](C& c, S&, const K&) { c.notationActions().restoreImageColour(); }},
+        {"flipStem:", [](C& c, S&, const K&) { c.notationActions().flipStem(); }},
+        {"hideShowLedgers:", [](C& c, S&, const K&) { c.notationActions().hideShowLedgers(); }},
+        {"toggleNotehead:", [](C& c, S&, const K&) { c.notationActions().toggleNotehead(); }},
+        {"clearTremoloBeam:", [](C& c, S&, const K&) { BeamActions(c).clearTremoloBeam(); }},
+        {"toggleMensur:", [](C& c, S&, const K&) { SignatureActions(c).toggleMensur(); }},
+        {"toggleTick:", [](C& c, S&, const K&) { SignatureActions(c).toggleTick(); }},
+        {"hideShowRests:", [](C& c, S&, const K&) { c.notationActions().hideShowRests(); }},
+        {"expandMeasureRests:", [](C& c, S&, const K&) { if (auto* parts = routerParts(c)) parts->expandMeasureRests(); }},
+        {"addRemoveBeginRepeat:", [](C& c, S&, const K&) { LayoutActions(c).addRemoveBeginRepeat(); }},
+        {"clearSmartSlurs:", [](C& c, S&, const K&) { c.notationActions().clearSmartSlurs(); }},
+        {"flipSlurDirection:", [](C& c, S&, const K&) { c.notationActions().flipSlurDirection(); }},
+        {"showDurationBar:", [](C& c, S&, const K&) { BeamActions(c).showDurationBar(); }},
+        {"createArtificalHarmonic:",
+            [](C& c, S& s, const K&) { c.notationActions().editor().createArtificalHarmonic(s); }},
+        {"removeArtificalHarmonic:",
+            [](C& c, S& s, const K&) { c.notationActions().editor().removeArtificalHarmonic(s); }},
+        {"transferToStaffAbove:", [](C& c, S&, const K&) { if (auto* parts = routerParts(c)) parts->transferToStaffAbove(); }},
+        {"transferToStaffBelow:", [](C& c, S&, const K&) { if (auto* parts = routerParts(c)) parts->transferToStaffBelow(); }},
+        {"straightenAllBeams:", [](C& c, S&, const K&) { MeasureActions(c).straightenAllBeams(); }},
+        {"makeTextGlobal:", [](C& c, S&, const K&) { c.makeTextGlobal(); }},
+        {"addTextFrame:", [](C& c, S&, const K&) { c.addTextFrame(); }},
+        {"makeHeader:", [](C& c, S&, const K&) { c.notationActions().makeHeader(); }},
+        {"toggleTextAnnotation:", [](C& c, S&, const K&) { c.notationActions().toggleTextAnnotation(); }},
+        {"centreTextOnPage:", [](C& c, S&, const K&) { c.notationActions().centreTextOnPage(); }},
+        {"makeTextSmaller:", [](C& c, S&, const K&) { c.notationActions().makeTextSmaller(); }},
+        {"makeTextLarger:", [](C& c, S&, const K&) { c.notationActions().makeTextLarger(); }},
+        {"addTextOval:", [](C& c, S&, const K&) { c.addTextOval(); }},
+        {"hideSystemDividers:", [](C& c, S&, const K&) { MeasureActions(c).hideSystemDividers(); }},
+        {"hidePNumber:", [](C& c, S&, const K&) { MeasureActions(c).hidePNumber(); }},
+        {"addCautionaryTS:", [](C& c, S&, const K&) { MeasureActions(c).addCautionaryTS(); }},
+        {"toggleNienteCresc:", [](C& c, S& s, const K&) { c.notationActions().editor().toggleNienteCresc(s); }},
+        {"straightenCresc:", [](C& c, S& s, const K&) { c.notationActions().editor().straightenCresc(s); }},
+        {"extendBeam:", [](C& c, S&, const K& k) { BeamActions(c).extendBeam(k.itemTag); }},
+        {"clearExtendBeam:", [](C& c, S&, const K&) { BeamActions(c).clearExtendBeam(); }},
+        {"setBeamFlagWith:", [](C& c, S&, const K& k) { BeamActions(c).setBeamFlagWith(k.value); }},
+        {"clearBeamFlag:", [](C& c, S&, const K&) { BeamActions(c).clearBeamFlag(); }},
+    };
+    return commands;
+}
+
+// Commands whose arguments are a window's inputs: a pane's or panel's fields
+// and choices, the range tool's marks, the window's entry and cursor. The
+// window side registers them; until it does they are swallowed.
+constexpr std::string_view routerWindowCommands[] {
+    "autoRest", "editInsertRests", "editBuildLine", "editBuildTrill", "editBuildOctava", "editBuildOctavaBasso",
+    "buildCresc:", "buildDecresc:", "createPedal:", "resetTuplet:", "resetNestedTuplet:",
+    "insertRest:", "stepBack:", "restoreImageSize:", "clearTuplets:", "luteInsertFlag:",
+    "rebuildSpine:", "rebuildSpineOnSystem:", "changeDocSize:", "savePreferences:", "changePreferences:",
+    "revert:", "cancel:", "done:", "setCustomSystem:", "findNextImage:", "changeSpacing:", "doSystemsOnPage:",
+    "wrapSysForward:", "wrapSysBackward:", "doTimeSignature:", "addTremolo:", "forceTremolo:", "changeRhythm:",
+    "changeNotehead:", "doPageNumbers:", "shiftImages:", "insertStaff:", "addStaff:", "changeStaffType:",
+    "changeLabels:", "sISChangeStaff:", "setJustification:", "sISHideStaff:", "sISShowStaff:", "doLineWidth:",
+    "doGraphics:", "removeClef:", "insertClef:", "changeKeySig:", "changeLineType:", "doMTimeSignature:",
+    "doMeasuresInSystem:", "setMeasureNumberTo:", "doMeasureNumbers:", "addThisAccidental:",
+    "changeArtPosition:", "addArticulation:", "blJoinAbove:", "blBreakAbove:", "setThisBarline:",
+    "doBarline:", "deleteLastPage:", "changeClef:", "changeCrescThickness:", "setSpacing:",
+    "associateToStaff:", "createPartialMeasure:", "fillDown:", "fillAcross:", "removeGliss:",
+    "changeGlissType:", "filterImages:", "fermChangePos:", "fermRemoveImage:", "fermAddImage:",
+    "symbolChangePos:", "symbolRemoveImage:", "symbolAddImage:", "alterNoteDuration:", "setArticulationTo:",
+    "setImageColour:", "setBarlineWith:", "clearTheStaffLabels:", "doGlissWith:", "createTremoloBeam:",
+    "setBeatGrouping:", "fermAddWith:", "symbolAddWith:", "doZoom:", "spatialPasteData:", "clearEditRect"};
+
+// Commands of subsystems this program does not have yet: the MIDI reset, the
+// playback duration, velocity, crescendo and mute editors, the beam shape
+// editor, the network sends, the tuning table and header removal. Swallowed.
+constexpr std::string_view routerNotYetBuilt[] {"midiReset:", "setRelDur:", "setVelocity:", "createCresc:",
+    "doMuteNotes:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:", "sendToOM:", "setTuning:",
+    "clearTuning:", "loadNextTuning:", "sendSelectedNotes:", "removeHeader:", "sendBPFsToMax:"};
+
+}  // namespace
+
+CommandRouter::Kind CommandRouter::kindOf(std::string_view command)
+{
+    if (routerBuiltIns().contains(command))
+        return Kind::builtIn;
+    if (std::ranges::find(routerWindowCommands, command) != std::end(routerWindowCommands))
+        return Kind::window;
+    if (std::ranges::find(routerNotYetBuilt, command) != std::end(routerNotYetBuilt))
+        return Kind::notYetBuilt;
+    return Kind::unknown;
+}
+
+void CommandRouter::setWindowCommand(std::string_view command, Handler handler)
+{
+    if (handler)
+        m_windowCommands.insert_or_assign(std::string(command), std::move(handler));
+    else if (const auto found = m_windowCommands.find(command); found != m_windowCommands.end())
+        m_windowCommands.erase(found);
+}
+
+bool CommandRouter::hasWindowCommand(std::string_view command) const
+{
+    return m_windowCommands.find(command) != m_windowCommands.end();
+}
+
+CommandRouter::Outcome CommandRouter::run(std::string_view command, const Call& call)
+{
+    ScoreView* main = m_controller.scoreView();
+    if (main == nullptr)
+        return Outcome::noScore;
+    if (const auto window = m_windowCommands.find(command); window != m_windowCommands.end()) {
+        if (m_observer)
+            m_observer(command, call);
+        window->second(call);
+        return Outcome::ran;
+    }
+    const auto& builtIns = routerBuiltIns();
+    if (const auto found = builtIns.find(command); found != builtIns.end()) {
+        if (m_observer)
+            m_observer(command, call);
+        found->second(m_controller, *main, call);
+        return Outcome::ran;
+    }
+    return kindOf(command) == Kind::unknown ? Outcome::unknown : Outcome::swallowed;
+}
+
+}  // namespace tessarel

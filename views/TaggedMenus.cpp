@@ -1,0 +1,186 @@
+#include "views/TaggedMenus.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QVariant>
+
+#include <span>
+
+#include "app/Controller.h"
+#include "interaction/window/HotButtons.h"
+#include "views/ScoreWindow.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr const char* taggedMenuProperty = "tessarelMenuTag";
+
+struct TaggedMenuEntry {
+    int32_t tag;
+    const char* title;
+};
+
+constexpr TaggedMenuEntry taggedRestsAndBarlines[] {
+    {4009, "Auto Rest"}, {4010, "Insert Rests"}, {4011, "Build Measure Rests"}, {4012, "Remove All Rests"},
+    {4013, "Mensural Barlines"}, {4014, "Tick Barlines"}, {4015, "Hide/Show Barline"}, {4016, "Hide/Show Rests"},
+    {4017, "Expand Measure Rests"}, {4018, "Add/Remove Begin Repeat"}};
+constexpr TaggedMenuEntry taggedStemsTiesSlurs[] {
+    {5000, "Flip Stems"}, {5001, "Show/Hide Stems"}, {5002, "Show/Hide Ledger Lines"}, {5004, "Tie Notes"},
+    {5005, "Tie Groups"}, {5006, "Untie Notes"}, {5007, "Flip Ties"}, {5008, "Swallow Ties"},
+    {5010, "Merge Notes"}, {5012, "Build Chord"}, {5013, "Build Grace Chord"}, {5014, "Smart Slur"},
+    {5015, "Add Grace Slash"}, {5016, "Remove Grace Slash"}, {5017, "Convert to Graphic Notes"},
+    {5018, "Convert from Graphic Notes"}, {5019, "Notes to Rests"}, {5020, "Rests to Notes"},
+    {5021, "Clear Smart Slurs"}, {5022, "Flip Slur Direction"}, {5023, "Halve Rhythm"}, {5024, "Double Rhythm"},
+    {5025, "Show Duration Bar"}, {5026, "Create Artificial Harmonic"}, {5027, "Remove Artificial Harmonic"},
+    {5028, "Transfer to Staff Above"}, {5029, "Transfer to Staff Below"}};
+constexpr TaggedMenuEntry taggedAccidentals[] {
+    {-1, "Respell Down"}, {1, "Respell Up"}, {6003, "Force Accidental"}, {6004, "Unforce Accidental"},
+    {6005, "Force Sharps/Flats"}, {6007, "Accidental Brackets"}, {6008, "Toggle Ficta"},
+    {6010, "Double Flat"}, {6011, "Flat"}, {6012, "Natural"}, {6013, "Sharp"}, {6014, "Double Sharp"},
+    {6015, "Hide Accidental"}, {6016, "Show Accidental"}, {6017, "Quarter Sharp"}, {6018, "Quarter Flat"}};
+constexpr TaggedMenuEntry taggedTuplets[] {
+    {7000, "Hide Tuplets"}, {7001, "Hide Bracket"}, {7002, "Show Ratio"}, {7004, "Flip Tuplet"},
+    {7005, "Form Tuplet"}, {7006, "Straighten Tuplets"}, {7007, "Reset Tuplet"}, {7008, "Reset Nested Tuplet"},
+    {7009, "Show Note Ratio"}, {7010, "Form Nested Tuplet"}};
+constexpr TaggedMenuEntry taggedBeams[] {
+    {8000, "Unbeam Notes"}, {8001, "Beam Notes"}, {8002, "Beam on Beat"}, {8003, "Beam Groups"},
+    {8004, "Straighten All Beams"}, {40001, "Extend Beam Left"}, {40002, "Extend Beam Right"},
+    {40003, "Clear Beam Extension"}, {40004, "Beam Flag Left"}, {40005, "Beam Flag Right"},
+    {40006, "Clear Beam Flag"}};
+constexpr TaggedMenuEntry taggedTexts[] {
+    {9000, "Make Text Global"}, {9001, "Add Text Frame"}, {9003, "Make Header"}, {9004, "Remove Header"},
+    {9005, "Toggle Text Annotation"}, {9006, "Centre Text on Page"}, {9007, "Make Text Smaller"},
+    {9008, "Make Text Larger"}, {9009, "Add Text Oval"}};
+constexpr TaggedMenuEntry taggedPageAndHairpins[] {
+    {10000, "Hide System Dividers"}, {10001, "Hide Page Number"}, {10002, "Add Cautionary Time Signature"},
+    {10003, "Build Crescendo"}, {10004, "Build Decrescendo"}, {10005, "Toggle Measure Number Format"},
+    {10006, "Niente Crescendo"}, {10007, "Straighten Crescendo"}};
+constexpr TaggedMenuEntry taggedLines[] {
+    {10100, "Build Line"}, {10101, "Build Trill"}, {10102, "Build Octava"}, {10103, "Build Octava Basso"},
+    {10104, "Create Pedal"}};
+
+void taggedSubmenu(QMenu& menu, const char* title, std::span<const TaggedMenuEntry> entries, ScoreWindow& window,
+    Controller& controller, const std::function<void()>& changed)
+{
+    QMenu* sub = menu.addMenu(QString::fromLatin1(title));
+    for (const TaggedMenuEntry& entry : entries)
+        addTaggedItem(*sub, QString::fromLatin1(entry.title), entry.tag, window, controller, changed);
+}
+
+void taggedValidateActions(QMenu& menu, Controller& controller, MenuCommandTable::Titles& titles)
+{
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            taggedValidateActions(*sub, controller, titles);
+            continue;
+        }
+        if (const std::optional<int32_t> tag = menuTagOf(*action))
+            action->setEnabled(controller.validateMenuItem(*tag, &titles));
+    }
+}
+
+QString taggedTitle(std::string_view title)
+{
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+
+class QtHotButtonLight : public HotButtonLight {
+public:
+    explicit QtHotButtonLight(QAbstractButton& button) : m_button(&button) { button.setCheckable(true); }
+    bool isOn() const override { return m_button != nullptr && m_button->isChecked(); }
+    void setOn(bool on) override
+    {
+        if (m_button != nullptr)
+            m_button->setChecked(on);
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+}  // namespace
+
+std::optional<int32_t> menuTagOf(const QAction& action)
+{
+    const QVariant tag = action.property(taggedMenuProperty);
+    if (!tag.isValid())
+        return std::nullopt;
+    return tag.toInt();
+}
+
+void setMenuTag(QAction& action, int32_t tag)
+{
+    action.setProperty(taggedMenuProperty, tag);
+}
+
+QAction* addTaggedItem(QMenu& menu, const QString& title, int32_t tag, ScoreWindow& window, Controller& controller,
+    const std::function<void()>& changed)
+{
+    QAction* item = menu.addAction(title);
+    setMenuTag(*item, tag);
+    ScoreWindow* target = &window;
+    Controller* routed = &controller;
+    QObject::connect(item, &QAction::triggered, target, [target, routed, tag, changed] {
+        if (target->score() == nullptr)
+            return;
+        routed->setMainWindowScore(target->score());
+        routed->doMenuWith(tag);
+        target->refresh();
+        if (changed)
+            changed();
+    });
+    return item;
+}
+
+void buildTaggedNotationMenus(QMenu& menu, ScoreWindow& window, Controller& controller,
+    const std::function<void()>& changed)
+{
+    taggedSubmenu(menu, "Rests and Barlines", taggedRestsAndBarlines, window, controller, changed);
+    taggedSubmenu(menu, "Stems, Ties and Slurs", taggedStemsTiesSlurs, window, controller, changed);
+    taggedSubmenu(menu, "Accidentals", taggedAccidentals, window, controller, changed);
+    taggedSubmenu(menu, "Tuplets", taggedTuplets, window, controller, changed);
+    taggedSubmenu(menu, "Beams", taggedBeams, window, controller, changed);
+    taggedSubmenu(menu, "Texts", taggedTexts, window, controller, changed);
+    taggedSubmenu(menu, "Page and Hairpins", taggedPageAndHairpins, window, controller, changed);
+    taggedSubmenu(menu, "Lines", taggedLines, window, controller, changed);
+}
+
+void validateTaggedItems(QMenu& menu, ScoreWindow& window, Controller& controller, const RetitledItems& retitled)
+{
+    if (window.score() != nullptr)
+        controller.setMainWindowScore(window.score());
+    MenuCommandTable::Titles titles;
+    taggedValidateActions(menu, controller, titles);
+    // The retitled items take their titles wherever they live.
+    if (retitled.hideButtons) {
+        controller.validateMenuItem(MenuCommandTable::hideButtonsTag, &titles);
+        retitled.hideButtons->setText(taggedTitle(*titles.hideButtons));
+    }
+    if (retitled.ruler) {
+        controller.validateMenuItem(MenuCommandTable::rulerTag, &titles);
+        retitled.ruler->setText(taggedTitle(*titles.ruler));
+        retitled.ruler->setEnabled(*titles.rulerEnabled);
+    }
+    if (retitled.multiPage) {
+        controller.validateMenuItem(MenuCommandTable::multiPageTag, &titles);
+        retitled.multiPage->setText(taggedTitle(*titles.multiPage));
+    }
+}
+
+void validateTaggedItemsOnShow(QMenu& menu, ScoreWindow& window, Controller& controller, RetitledItems retitled)
+{
+    QMenu* shown = &menu;
+    ScoreWindow* target = &window;
+    Controller* validating = &controller;
+    QObject::connect(shown, &QMenu::aboutToShow, target,
+        [shown, target, validating, retitled] { validateTaggedItems(*shown, *target, *validating, retitled); });
+}
+
+std::shared_ptr<HotButtonLight> hotButtonLightOf(QAbstractButton& button)
+{
+    return std::make_shared<QtHotButtonLight>(button);
+}
+
+}  // namespace tessarel
