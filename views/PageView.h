@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +16,9 @@ namespace tessarel {
 class Chooser;
 class Drawer;
 class InsertionCursor;
+class LMImage;
+class LMText;
+class PageTextEditor;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -91,14 +95,35 @@ public:
     // Shows what the score's edit menus say (after a gesture or a button).
     void showEditMenus();
 
+    // ---- Drops ----
+    // What the last drop had to say: the files it could not place and why;
+    // empty when it placed everything. Shown to the user as well.
+    const QString& lastDropMessage() const { return m_lastDropMessage; }
+    // Drops a drag's data at a widget point as a drop of the toolkit would;
+    // the number of objects placed.
+    int dropMimeData(const QMimeData& data, QPointF widgetPoint);
+
+    // ---- Typing into texts ----
+    // Opens the rich-text editor over a text of a page (a text tool does so
+    // for the text it makes); typing then goes into the text.
+    void beginTextEditing(const std::shared_ptr<LMText>& text, int32_t page);
+    // Ends the typing; an empty page text is removed.
+    void endTextEditing();
+    PageTextEditor* textEditor() const { return m_textEditor; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void followMouse();
+    // Opens the editor over the text a text tool's press or release just made.
+    void openNewText(int32_t page);
 
     ScoreView* m_score = nullptr;
     PageDisplay* m_display = nullptr;
@@ -119,6 +144,12 @@ private:
     // The tool the gesture runs, for the menu it pops up.
     int32_t m_trackedMode = 0;
     QPointer<QMenu> m_editPopup;
+    // Drops.
+    QString m_lastDropMessage;
+    // Typing into texts: the editor, and the object the entry held when the
+    // last press began (a text tool's new text is the one held after it).
+    PageTextEditor* m_textEditor = nullptr;
+    std::weak_ptr<LMImage> m_imageAtPress;
 };
 
 }  // namespace tessarel
