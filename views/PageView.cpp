@@ -48,7 +48,7 @@ PageView::PageView(QWidget* parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
-    setAcceptDrops(true);
+    registerForDragging();
     m_textEditor = new PageTextEditor(this);
     // The page draws pictures through the program's reader; a view shown
     // without the application (tests, tools) brings the platform's own.
@@ -436,6 +436,13 @@ DropOffer pageViewDropOffer(const QMimeData& data)
 
 }  // namespace
 
+void PageView::registerForDragging()
+{
+    // Files, colours, rich and plain text and picture data: Qt offers every
+    // form of a drag to the one drop handler, which picks what it knows.
+    setAcceptDrops(true);
+}
+
 void PageView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (m_score == nullptr || event->mimeData() == nullptr) {
@@ -443,7 +450,7 @@ void PageView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     const ScoreDrops drops(*m_score, m_display, PictureReader::installed());
-    const auto operation = drops.dragOperation(pageViewDropOffer(*event->mimeData()), m_score->editList().empty());
+    const auto operation = drops.dragOperationForDraggingInfo(pageViewDropOffer(*event->mimeData()), m_score->editList().empty());
     if (operation == ScoreDrops::Operation::None) {
         event->ignore();
         return;
@@ -482,7 +489,7 @@ int PageView::dropMimeData(const QMimeData& data, QPointF widgetPoint)
     if (m_score == nullptr || !pagePointAt(widgetPoint, page, point))
         return -1;
     ScoreDrops drops(*m_score, m_display, PictureReader::installed());
-    const ScoreDrops::Outcome outcome = drops.concludeDrop(pageViewDropOffer(data), page, point);
+    const ScoreDrops::Outcome outcome = drops.concludeDragOperation(pageViewDropOffer(data), page, point);
     m_lastDropMessage = QString::fromStdString(outcome.message());
     if (!m_lastDropMessage.isEmpty()) {
         // Told without stopping the program: the drop has already done what it could.

@@ -122,6 +122,7 @@ protected:
 
 private:
     void followMouse();
+    void registerForDragging();
     // Opens the editor over the text a text tool's press or release just made.
     void openNewText(int32_t page);
 

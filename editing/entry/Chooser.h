@@ -391,9 +391,9 @@ public:
     // under a point of a side-by-side display is made current by the view
     // first, which hands the point over in that page's coordinates. nullptr
     // where no measure or staff lies there.
-    static std::shared_ptr<LMImportGraphic> placeImportGraphic(
+    static std::shared_ptr<LMImportGraphic> placeImportGraphicAtInScore(
         const std::shared_ptr<LMImportGraphic>& picture, Point point, ScoreView& score);
-    static std::shared_ptr<LMDimText> placeImportText(
+    static std::shared_ptr<LMDimText> placeImportTextAtInScore(
         const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score);
 
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------

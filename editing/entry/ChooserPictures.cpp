@@ -70,7 +70,7 @@ std::shared_ptr<LMImportGraphic> Chooser::locateImportGraphic(
     return picture;
 }
 
-std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphic(
+std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphicAtInScore(
     const std::shared_ptr<LMImportGraphic>& picture, Point point, ScoreView& score)
 {
     if (!picture)
@@ -103,7 +103,7 @@ std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphic(
     return picture;
 }
 
-std::shared_ptr<LMDimText> Chooser::placeImportText(const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score)
+std::shared_ptr<LMDimText> Chooser::placeImportTextAtInScore(const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score)
 {
     if (!text)
         return nullptr;

@@ -86,7 +86,7 @@ ScoreDrops::ScoreDrops(ScoreView& score, PageDisplay* display, const PictureRead
 {
 }
 
-ScoreDrops::Operation ScoreDrops::dragOperation(const DropOffer& offer, bool selectionEmpty) const
+ScoreDrops::Operation ScoreDrops::dragOperationForDraggingInfo(const DropOffer& offer, bool selectionEmpty) const
 {
     if (offer.colour)
         return selectionEmpty ? Operation::None : Operation::Generic;
@@ -98,22 +98,38 @@ ScoreDrops::Operation ScoreDrops::dragOperation(const DropOffer& offer, bool sel
     return Operation::None;
 }
 
-ScoreDrops::FileKind ScoreDrops::fileKind(const std::filesystem::path& path) const
+bool ScoreDrops::isNSImageFile(const std::filesystem::path& path, const PictureReader* reader)
+{
+    const std::string lower = scoreDropsLower(scoreDropsExtension(path));
+    if (lower == "pdf" || lower == "eps")
+        return true;
+    if (reader == nullptr || lower.empty())
+        return false;
+    const std::vector<std::string> known = reader->bitmapExtensions();
+    return std::find(known.begin(), known.end(), lower) != known.end();
+}
+
+bool ScoreDrops::isNSSoundFile(const std::filesystem::path& path)
 {
     const std::string extension = scoreDropsExtension(path);
-    const std::string lower = scoreDropsLower(extension);
-    if (lower == "pdf" || lower == "eps")
+    return std::find(scoreDropsSoundExtensions.begin(), scoreDropsSoundExtensions.end(), extension)
+        != scoreDropsSoundExtensions.end();
+}
+
+bool ScoreDrops::isBPFFile(const std::filesystem::path& path)
+{
+    return scoreDropsExtension(path) == "bpf";
+}
+
+ScoreDrops::FileKind ScoreDrops::fileKind(const std::filesystem::path& path) const
+{
+    if (isNSImageFile(path, m_reader))
         return FileKind::Picture;
-    if (m_reader != nullptr && !lower.empty()) {
-        const std::vector<std::string> known = m_reader->bitmapExtensions();
-        if (std::find(known.begin(), known.end(), lower) != known.end())
-            return FileKind::Picture;
-    }
-    if (std::find(scoreDropsSoundExtensions.begin(), scoreDropsSoundExtensions.end(), extension)
-        != scoreDropsSoundExtensions.end())
+    if (isNSSoundFile(path))
         return FileKind::Sound;
-    if (extension == "bpf")
+    if (isBPFFile(path))
         return FileKind::BreakPoints;
+    const std::string extension = scoreDropsExtension(path);
     if (extension == "rtf" || extension == "rtfd" || extension == "txt" || extension == "TXT")
         return FileKind::Text;
     if (scoreDropsLooksLikeText(path))
@@ -121,7 +137,7 @@ ScoreDrops::FileKind ScoreDrops::fileKind(const std::filesystem::path& path) con
     return FileKind::Unknown;
 }
 
-std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFile(
+std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFileWithIconAt(
     const std::filesystem::path& path, Point point, std::string& why)
 {
     std::error_code error;
@@ -134,7 +150,7 @@ std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFile(
         auto picture = LMImportGraphic::initWithContentsOfFile(path, m_reader, &why);
         if (!picture)
             return nullptr;
-        if (!Chooser::placeImportGraphic(picture, point, m_score)) {
+        if (!Chooser::placeImportGraphicAtInScore(picture, point, m_score)) {
             why = "no staff or measure lies under the drop point";
             return nullptr;
         }
@@ -156,7 +172,7 @@ std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFile(
             why = "it is not a text that can be read";
             return nullptr;
         }
-        if (!Chooser::placeImportText(text, point, m_score)) {
+        if (!Chooser::placeImportTextAtInScore(text, point, m_score)) {
             why = "no staff or measure lies under the drop point";
             return nullptr;
         }
@@ -170,12 +186,12 @@ std::shared_ptr<LMImage> ScoreDrops::createGraphicForDraggedFile(
     return nullptr;
 }
 
-std::shared_ptr<LMImage> ScoreDrops::pasteForeignData(const DropOffer& offer, Point point)
+std::shared_ptr<LMImage> ScoreDrops::pasteForeignDataFromPasteboardAt(const DropOffer& offer, Point point)
 {
     for (const auto& data : offer.pictures) {
         auto picture = LMImportGraphic::initWithPasteboard(data, m_reader);
         if (picture && picture->image())
-            return Chooser::placeImportGraphic(picture, point, m_score);
+            return Chooser::placeImportGraphicAtInScore(picture, point, m_score);
     }
     return nullptr;
 }
@@ -188,7 +204,7 @@ void ScoreDrops::record(const std::shared_ptr<LMImage>& image, Outcome& outcome)
     m_score.setDirty(true);
 }
 
-ScoreDrops::Outcome ScoreDrops::concludeDrop(const DropOffer& offer, int32_t page, Point point)
+ScoreDrops::Outcome ScoreDrops::concludeDragOperation(const DropOffer& offer, int32_t page, Point point)
 {
     Outcome outcome;
     if (offer.colour)
@@ -198,13 +214,13 @@ ScoreDrops::Outcome ScoreDrops::concludeDrop(const DropOffer& offer, int32_t pag
     if (!offer.files.empty()) {
         for (const std::filesystem::path& path : offer.files) {
             std::string why;
-            if (auto image = createGraphicForDraggedFile(path, point, why))
+            if (auto image = createGraphicForDraggedFileWithIconAt(path, point, why))
                 record(image, outcome);
             else
                 outcome.refused.push_back(path.filename().string() + ": " + why);
         }
         if (outcome.placed.empty())
-            if (auto picture = pasteForeignData(offer, point))
+            if (auto picture = pasteForeignDataFromPasteboardAt(offer, point))
                 record(picture, outcome);
         outcome.bringsForward = !outcome.placed.empty();
         return outcome;
@@ -217,7 +233,7 @@ ScoreDrops::Outcome ScoreDrops::concludeDrop(const DropOffer& offer, int32_t pag
                 offer.plainText.has_value()))
             return outcome;
         auto text = LMDimText::initWithPasteboard(bytesOf(offer.rtfd), bytesOf(offer.rtf), bytesOf(offer.plainText));
-        if (text && Chooser::placeImportText(text, point, m_score))
+        if (text && Chooser::placeImportTextAtInScore(text, point, m_score))
             record(text, outcome);
     }
     return outcome;

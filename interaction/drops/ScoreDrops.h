@@ -57,21 +57,26 @@ public:
     // The operation shown while a drag is over a page: copy for files and
     // texts, generic for a colour while something is selected, copy for
     // picture data the reader knows, else none.
-    Operation dragOperation(const DropOffer& offer, bool selectionEmpty) const;
+    Operation dragOperationForDraggingInfo(const DropOffer& offer, bool selectionEmpty) const;
     // The drop at a page point: the page becomes current first when it is not.
-    Outcome concludeDrop(const DropOffer& offer, int32_t page, Point point);
+    Outcome concludeDragOperation(const DropOffer& offer, int32_t page, Point point);
 
     // What a file is taken for: a picture when its extension names a form the
     // picture reader or the page reads (PDF, EPS), a sound by the sound
     // extensions, break-point functions by "bpf" exactly, a text by "rtf",
     // "rtfd", "txt" or "TXT" or, without such an extension, by UTF-8 content.
     FileKind fileKind(const std::filesystem::path& path) const;
+    // The three tests by name: a picture's extension (PDF, EPS or one the
+    // reader reads, any case), a sound extension (exactly), "bpf" exactly.
+    static bool isNSImageFile(const std::filesystem::path& path, const PictureReader* reader);
+    static bool isNSSoundFile(const std::filesystem::path& path);
+    static bool isBPFFile(const std::filesystem::path& path);
 
 private:
     // The object of one file, placed at the point; null with the reason in why.
-    std::shared_ptr<LMImage> createGraphicForDraggedFile(
+    std::shared_ptr<LMImage> createGraphicForDraggedFileWithIconAt(
         const std::filesystem::path& path, Point point, std::string& why);
-    std::shared_ptr<LMImage> pasteForeignData(const DropOffer& offer, Point point);
+    std::shared_ptr<LMImage> pasteForeignDataFromPasteboardAt(const DropOffer& offer, Point point);
     void record(const std::shared_ptr<LMImage>& image, Outcome& outcome);
 
     ScoreView& m_score;

@@ -304,7 +304,7 @@ int32_t LMImportGraphic::representationCode() const
     return NoRepresentation;
 }
 
-std::vector<std::uint8_t> LMImportGraphic::pngRepresentationOfImage(const PictureImage& image, const PictureReader* reader)
+std::vector<std::uint8_t> LMImportGraphic::PNGRepresentationOfImage(const PictureImage& image, const PictureReader* reader)
 {
     const auto width = static_cast<int>(image.size().width);
     const auto height = static_cast<int>(image.size().height);
@@ -388,10 +388,20 @@ void LMImportGraphic::decodeSequential(Coder& coder)
         coder.decodeValuesOfObjCTypes("c", flag);
         m_isGlobal = flag != 0;
     }
-    // The picture holds at most the one representation read, so an EPS
-    // picture is already an image of its EPS data alone.
     image->setSize({m_bounds.width, m_bounds.height});
     m_image = std::move(image);
+    fixEPSFile();
+}
+
+void LMImportGraphic::fixEPSFile()
+{
+    if (!m_image || m_image->firstKind() != PictureKind::EPS)
+        return;
+    auto rebuilt = std::make_shared<PictureImage>();
+    rebuilt->addRepresentation(PictureKind::EPS, m_image->firstRepresentation()->bytes);
+    rebuilt->setSize(m_image->size());
+    rebuilt->setName(m_image->name());
+    m_image = std::move(rebuilt);
 }
 
 void LMImportGraphic::encodeKeyed(Coder& coder)
@@ -399,7 +409,7 @@ void LMImportGraphic::encodeKeyed(Coder& coder)
     if (m_image && m_image->firstKind() == PictureKind::PDF)
         coder.encodeBytesForKey(m_image->firstRepresentation()->bytes, "pdfData");
     if (m_image) {
-        const std::vector<std::uint8_t> png = pngRepresentationOfImage(*m_image, PictureReader::installed());
+        const std::vector<std::uint8_t> png = PNGRepresentationOfImage(*m_image, PictureReader::installed());
         if (!png.empty())
             coder.encodeBytesForKey(png, "image");
     }

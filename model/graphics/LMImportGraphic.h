@@ -117,11 +117,14 @@ public:
     int32_t representationCode() const;
     // PNG bytes of the image drawn at its current size; empty without a reader,
     // a bitmap, or a size above zero.
-    static std::vector<std::uint8_t> pngRepresentationOfImage(const PictureImage& image, const PictureReader* reader);
+    static std::vector<std::uint8_t> PNGRepresentationOfImage(const PictureImage& image, const PictureReader* reader);
     std::string_view archiveClassName() const override { return "LMImportGraphic"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;
     static void registerClass(ClassRegistry& registry);
+    // An EPS picture read back becomes an image of its EPS data alone (a new
+    // image with one EPS representation); any other picture is left as read.
+    void fixEPSFile();
 
 private:
     // Code 270, two points, front on, hidden and global off.

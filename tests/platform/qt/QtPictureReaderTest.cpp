@@ -32,7 +32,20 @@ QImage pictureReaderSample(int width, int height)
     return image;
 }
 
-// A PNG whose header claims a size its few bytes could never hold.
+// The CRC a PNG chunk ends with (over its type and data).
+std::uint32_t pictureReaderCrc(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// A PNG whose header claims a size its few bytes could never hold: 60000 x
+// 60000 pixels, its header otherwise sound.
 std::vector<std::uint8_t> pictureReaderHugePng()
 {
     std::vector<std::uint8_t> png = pictureReaderEncoded(pictureReaderSample(2, 2), "PNG");
@@ -41,8 +54,11 @@ std::vector<std::uint8_t> pictureReaderHugePng()
         png[at] = 0x00;
         png[at + 1] = 0x00;
         png[at + 2] = 0xea;
-        png[at + 3] = 0x60;  // 60000
+        png[at + 3] = 0x60;
     }
+    const std::uint32_t crc = pictureReaderCrc(png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     return png;
 }
 
