@@ -28,8 +28,10 @@ PageTextEditor::PageTextEditor(QWidget* pageView)
     document()->setDocumentMargin(0);
     hide();
     connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!m_filling)
-            writeBack();
+        if (m_filling)
+            return;
+        m_changed = true;
+        writeBack();
     });
 }
 
@@ -45,6 +47,7 @@ void PageTextEditor::begin(ScoreView& score, PageDisplay& display, const std::sh
     m_filling = true;
     QtRichText::fill(*document(), text->text());
     m_filling = false;
+    m_changed = false;
     placeOverFrame();
     show();
     raise();
@@ -56,13 +59,17 @@ void PageTextEditor::end()
 {
     if (!m_text)
         return;
-    writeBack();
+    // Only typing changes the text: opening and closing the editor leaves it
+    // (and the score's bytes) as they were.
+    if (m_changed)
+        writeBack();
     const std::shared_ptr<LMText> text = std::move(m_text);
     m_text.reset();
+    m_changed = false;
     hide();
-    // An empty page text is dropped by the score's end of editing.
-    if (text->string().empty() && m_score != nullptr)
-        (void)m_score->endEditingInText();
+    // A text left empty stays until the score's end of text editing drops it
+    // (the next text tool click, or leaving the text tools), which records it
+    // for undo.
     if (m_score != nullptr)
         m_score->setNeedsDisplayInRect(text->getEraseRect());
     if (auto* page = qobject_cast<PageView*>(parentWidget()))

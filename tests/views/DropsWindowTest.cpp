@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -230,9 +231,15 @@ TEST(DropsWindowTest, TypingGoesIntoTheTextOnThePageAndAnEmptyTextIsRemoved)
     w.score().setWhatFlag(PageTools::PageText);
     w.click(w.pointAt(2, 0.0f, 20.0f));
     ASSERT_TRUE(editor.editing()) << "the new text takes the typing";
+    const LMText* first = editor.text();
     EXPECT_EQ(pageTexts(), textsBefore + 1);
+    // The next click ends the typing: the empty text goes, the new one opens.
+    w.click(w.pointAt(3, 0.0f, 20.0f));
+    ASSERT_TRUE(editor.editing());
+    EXPECT_NE(editor.text(), first);
+    EXPECT_EQ(pageTexts(), textsBefore + 1) << "the empty page text is removed";
+    test::typeText(editor, "rit");
     view.endTextEditing();
-    EXPECT_EQ(pageTexts(), textsBefore) << "an empty page text is removed";
 
     // A lyric line typed in the lyric tool: a syllable with its hyphen, then the next.
     w.score().setWhatFlag(PageTools::Insert);
@@ -257,6 +264,12 @@ TEST(DropsWindowTest, TypingGoesIntoTheTextOnThePageAndAnEmptyTextIsRemoved)
     const auto texts = dropsObjectsOf<LMDimText>(*reopened);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->string(), "Andante mosso");
+    std::vector<std::string> titles;
+    for (const auto& text : dropsObjectsOf<LMText>(*reopened))
+        if (text->routineCode() == RoutineCode::FirstTextImage)
+            titles.push_back(text->string());
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "rit"), 1);
+    EXPECT_EQ(titles.size(), textsBefore + 1);
     const auto readLyrics = dropsObjectsOf<LMLyric>(*reopened);
     ASSERT_EQ(readLyrics.size(), 2u);
     EXPECT_TRUE(readLyrics[0]->hasDash() || readLyrics[1]->hasDash());
