@@ -46,6 +46,7 @@
 #include "model/core/ModelClasses.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/graphics/FontManager.h"
+#include "platform/qt/QtPictureReader.h"
 #include "platform/graphics/MusicFontIndex.h"
 #include "platform/qt/QtDefaultsStore.h"
 #include "platform/qt/QtPasteboard.h"
@@ -135,6 +136,8 @@ QVApp::QVApp(int& argc, char** argv)
     // Score files name their classes; every archived model class must be known
     // before the first file is read.
     registerModelClasses(ClassRegistry::shared());
+    // Pictures on pages are read and drawn through Qt's image readers.
+    PictureReader::install(&QtPictureReader::shared());
     m_ownDialogs = std::make_unique<QtFileDialogs>([this] { return dialogParent(); });
     m_documents = std::make_unique<DocumentController>(*m_controller, *m_ownDialogs);
     m_defaults = std::make_unique<QtDefaultsStore>();

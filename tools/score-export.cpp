@@ -20,6 +20,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PrintOperation.h"
 #include "platform/qt/QtImageCanvas.h"
+#include "platform/qt/QtPictureReader.h"
 #include "platform/qt/QtPrintPages.h"
 #include "settings/GmnOptions.h"
 #include "settings/PageLayoutController.h"
@@ -73,6 +74,8 @@ bool scoreExportPrint(tessarel::ScoreView& score, tessarel::Drawer& drawer, cons
 int main(int argc, char** argv)
 {
     using namespace tessarel;
+    // Pictures on the pages are drawn through Qt's image readers.
+    PictureReader::install(&QtPictureReader::shared());
     GmnOptions options;
     options.setGuidoLevel(1);
     std::vector<std::string> paths;

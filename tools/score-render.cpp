@@ -15,6 +15,7 @@
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/PdfCanvas.h"
 #include "platform/qt/QtImageCanvas.h"
+#include "platform/qt/QtPictureReader.h"
 
 #include <QGuiApplication>
 
@@ -55,6 +56,8 @@ std::optional<int> scoreRenderFont(const std::string& family)
 int main(int argc, char** argv)
 {
     using namespace tessarel;
+    // Pictures on the pages are drawn through Qt's image readers.
+    PictureReader::install(&QtPictureReader::shared());
     if (argc < 3) {
         std::cerr << "usage: score-render FILE OUT.pdf|OUT.png [--page N] [--dpi D] [--font F] [--outlines]\n";
         return 2;

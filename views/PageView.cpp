@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QUrl>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +25,13 @@
 #include "document/ScoreView.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "model/pages/Page.h"
+#include "interaction/drops/ScoreDrops.h"
+#include "document/EntryContext.h"
+#include "model/text/LMText.h"
+#include "views/PageTextEditor.h"
+#include "platform/Pasteboard.h"
 #include "platform/qt/QtPainterCanvas.h"
+#include "platform/qt/QtPictureReader.h"
 
 namespace tessarel {
 
@@ -39,6 +50,12 @@ PageView::PageView(QWidget* parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
+    registerForDragging();
+    m_textEditor = new PageTextEditor(this);
+    // The page draws pictures through the program's reader; a view shown
+    // without the application (tests, tools) brings the platform's own.
+    if (PictureReader::installed() == nullptr)
+        PictureReader::install(&QtPictureReader::shared());
     QPalette surround = palette();
     surround.setColor(QPalette::Window, QColor(0xb4, 0xb4, 0xb4));
     setPalette(surround);
@@ -222,6 +239,8 @@ void PageView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    // A press on the page ends the typing into a text.
+    m_textEditor->end();
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
     // The slur, curve and freehand tools take further clicks on their page.
     if (m_tools != nullptr && m_tools->tracking()) {
@@ -252,6 +271,7 @@ void PageView::mousePressEvent(QMouseEvent* event)
     }
     m_tools->setPageNumber(page);
     m_trackedPage = page;
+    m_imageAtPress = m_score->entryContext().cImage();
     m_trackedMode = PageTools::effectiveMode(m_score->whatFlag(), pageViewModifiers(event->modifiers()));
     // A new click of the select tool puts away the menus of the last selection.
     if (m_trackedMode == PageTools::Select)
@@ -263,6 +283,8 @@ void PageView::mousePressEvent(QMouseEvent* event)
     m_tools->mouseDown({point, modifiers, doubleClick ? 2 : 1});
     followMouse();
     redrawMarked();
+    // The text tools make their text at the press.
+    openNewText(page);
 }
 
 void PageView::followMouse()
@@ -390,6 +412,7 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     const Rect probe {event->position().x() - margin, event->position().y() - margin, 0.0, 0.0};
     const Rect inPage = m_display->pageRectFromView(m_trackedPage, probe);
     m_tools->mouseUp({{inPage.x, inPage.y}, pageViewModifiers(event->modifiers()), 1});
+    const int32_t madeOnPage = m_trackedPage;
     // The slur, curve and freehand tools go on tracking over further clicks.
     if (!m_tools->tracking()) {
         m_display->selectionDisplay().showEditMenuAfter(m_trackedMode, {inPage.x, inPage.y}, m_trackedPage);
@@ -399,6 +422,8 @@ void PageView::mouseReleaseEvent(QMouseEvent* event)
     redrawMarked();
     showEditMenus();
     emit pressEnded();
+    // Last, once the window has taken the press's end: the keys go to the text.
+    openNewText(madeOnPage);
 }
 
 void PageView::setOverlays(const RemoteDisplay* remote, PlaybackFollowing* playback, const GuideRulers* rulers)
@@ -486,6 +511,143 @@ void PageView::scaleEditMenu()
     EditMenus& menus = m_display->selectionDisplay().editMenus();
     menus.scaleEditMenu(documentUnscaledVisibleRect(), pageSizeOf(*m_editPopup));
     placeEditMenu(*m_editPopup);
+}
+
+// ---- Drops ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> pageViewDropBytes(const QMimeData& data, const QString& type)
+{
+    if (!data.hasFormat(type))
+        return std::nullopt;
+    const QByteArray bytes = data.data(type);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// What the toolkit's drag data offers a page, in the kinds a drop knows.
+DropOffer pageViewDropOffer(const QMimeData& data)
+{
+    DropOffer offer;
+    offer.colour = data.hasColor();
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            offer.files.emplace_back(url.toLocalFile().toStdString());
+    offer.rtfd = pageViewDropBytes(data, QStringLiteral("application/x-rtfd"));
+    offer.rtf = pageViewDropBytes(data, QString::fromLatin1(Pasteboard::rtfType.data(),
+                                            static_cast<qsizetype>(Pasteboard::rtfType.size())));
+    if (!offer.rtf)
+        offer.rtf = pageViewDropBytes(data, QStringLiteral("application/rtf"));
+    if (offer.files.empty() && data.hasText()) {
+        const QByteArray text = data.text().toUtf8();
+        offer.plainText = std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+    for (const QString& format : data.formats()) {
+        if (format.startsWith(QStringLiteral("image/")) || format == QStringLiteral("application/pdf")
+            || format == QStringLiteral("application/postscript")) {
+            const QByteArray bytes = data.data(format);
+            offer.pictures.emplace_back(bytes.begin(), bytes.end());
+        }
+    }
+    return offer;
+}
+
+}  // namespace
+
+void PageView::registerForDragging()
+{
+    // Files, colours, rich and plain text and picture data: Qt offers every
+    // form of a drag to the one drop handler, which picks what it knows.
+    setAcceptDrops(true);
+}
+
+void PageView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_score == nullptr || event->mimeData() == nullptr) {
+        event->ignore();
+        return;
+    }
+    const ScoreDrops drops(*m_score, m_display, PictureReader::installed());
+    const auto operation = drops.dragOperationForDraggingInfo(pageViewDropOffer(*event->mimeData()), m_score->editList().empty());
+    if (operation == ScoreDrops::Operation::None) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void PageView::dragMoveEvent(QDragMoveEvent* event)
+{
+    int32_t page = 0;
+    Point point;
+    if (m_score == nullptr || !pagePointAt(event->position(), page, point)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void PageView::dropEvent(QDropEvent* event)
+{
+    if (event->mimeData() == nullptr || dropMimeData(*event->mimeData(), event->position()) < 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+int PageView::dropMimeData(const QMimeData& data, QPointF widgetPoint)
+{
+    m_lastDropMessage.clear();
+    int32_t page = 0;
+    Point point;
+    if (m_score == nullptr || !pagePointAt(widgetPoint, page, point))
+        return -1;
+    ScoreDrops drops(*m_score, m_display, PictureReader::installed());
+    const ScoreDrops::Outcome outcome = drops.concludeDragOperation(pageViewDropOffer(data), page, point);
+    m_lastDropMessage = QString::fromStdString(outcome.message());
+    if (!m_lastDropMessage.isEmpty()) {
+        // Told without stopping the program: the drop has already done what it could.
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Drop"), m_lastDropMessage, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    if (outcome.bringsForward) {
+        window()->raise();
+        window()->activateWindow();
+    }
+    if (!outcome.placed.empty())
+        redrawMarked();
+    return static_cast<int>(outcome.placed.size());
+}
+
+// ---- Typing into texts -----------------------------------------------------------------------------
+
+void PageView::beginTextEditing(const std::shared_ptr<LMText>& text, int32_t page)
+{
+    if (m_score == nullptr || m_display == nullptr || !text)
+        return;
+    m_textEditor->begin(*m_score, *m_display, text, page);
+}
+
+void PageView::openNewText(int32_t page)
+{
+    // A text tool's new text opens for typing at once.
+    const bool textTool = m_trackedMode == PageTools::PageText || m_trackedMode == PageTools::MeasureText
+        || m_trackedMode == PageTools::MaxText
+        || (m_trackedMode >= PageTools::FwdText && m_trackedMode <= PageTools::KillFwdText);
+    const auto made = std::dynamic_pointer_cast<LMText>(m_score->entryContext().cImage());
+    if (!textTool || !made || made == m_imageAtPress.lock() || made.get() == m_textEditor->text())
+        return;
+    beginTextEditing(made, page);
+}
+
+void PageView::endTextEditing()
+{
+    m_textEditor->end();
 }
 
 }  // namespace tessarel

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,9 @@ class InsertionCursor;
 class PlaybackFollowing;
 class RemoteDisplay;
 class LayoutButtonDrag;
+class LMImage;
+class LMText;
+class PageTextEditor;
 class PageDisplay;
 class PageTools;
 class ScoreView;
@@ -106,14 +110,36 @@ public:
     // The part of the current page in view, in page points (y upwards).
     Rect documentUnscaledVisibleRect() const;
 
+    // ---- Drops ----
+    // What the last drop had to say: the files it could not place and why;
+    // empty when it placed everything. Shown to the user as well.
+    const QString& lastDropMessage() const { return m_lastDropMessage; }
+    // Drops a drag's data at a widget point as a drop of the toolkit would;
+    // the number of objects placed.
+    int dropMimeData(const QMimeData& data, QPointF widgetPoint);
+
+    // ---- Typing into texts ----
+    // Opens the rich-text editor over a text of a page (a text tool does so
+    // for the text it makes); typing then goes into the text.
+    void beginTextEditing(const std::shared_ptr<LMText>& text, int32_t page);
+    // Ends the typing; an empty page text is removed.
+    void endTextEditing();
+    PageTextEditor* textEditor() const { return m_textEditor; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void followMouse();
+    void registerForDragging();
+    // Opens the editor over the text a text tool's press or release just made.
+    void openNewText(int32_t page);
 
     ScoreView* m_score = nullptr;
     PageDisplay* m_display = nullptr;
@@ -160,6 +186,12 @@ private:
     std::unique_ptr<LayoutButtonDrag> m_buttonDrag;
     bool m_overLayoutButton = false;
     QCursor m_cursorBeforeButton;
+    // Drops.
+    QString m_lastDropMessage;
+    // Typing into texts: the editor, and the object the entry held when the
+    // last press began (a text tool's new text is the one held after it).
+    PageTextEditor* m_textEditor = nullptr;
+    std::weak_ptr<LMImage> m_imageAtPress;
 };
 
 }  // namespace tessarel

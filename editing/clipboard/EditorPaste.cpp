@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
 #include "model/lines/LMGraphics.h"
+#include "model/graphics/LMImportGraphic.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSmartSlur.h"
@@ -904,23 +906,36 @@ std::shared_ptr<LMDimText> EditorPaste::textFromRichText(std::span<const uint8_t
 
 EditorPaste::Outcome EditorPaste::pasteForeign(const std::vector<std::string>& types, ScoreView& score)
 {
-    // Pictures from other programs have no object of their own yet: each is
-    // a picture that could not be made, and the search goes on as it would.
-    const auto noPicture = [](std::string_view type) {
-        systemLog("A picture (" + std::string(type) + ") on the pasteboard cannot be pasted into a score yet.");
+    // A picture from another program lands at the cursor as a picture object,
+    // recorded for undo; data that yields no picture is logged, and the search
+    // goes on as it would (a TIFF that fails ends it).
+    const auto pastePicture = [this, &score](std::string_view type) -> std::optional<Outcome> {
+        const auto bytes = m_pasteboard.dataForType(std::string(type));
+        auto picture = bytes ? LMImportGraphic::initWithPasteboard(*bytes, PictureReader::installed()) : nullptr;
+        if (!picture || !picture->image()) {
+            systemLog("The picture (" + std::string(type) + ") on the pasteboard cannot be read.");
+            return std::nullopt;
+        }
+        if (!Chooser::locateImportGraphic(picture, score))
+            return Outcome { .error = "The pasteboard's picture could not be placed at the cursor." };
+        score.setDirty(true);
+        return Outcome { .pasted = true, .error = {}, .placed = 1 };
     };
     if (std::find(types.begin(), types.end(), Pasteboard::pdfType) != types.end())
-        noPicture(Pasteboard::pdfType);
+        if (auto outcome = pastePicture(Pasteboard::pdfType))
+            return *outcome;
     for (const std::string& type : types) {
         if (type == Pasteboard::TessarelPboardType) {
             return pasteOwnAt(score.entryContext().cMeasure(), score.staffNumber(), editorPasteCursorOffset(score), score);
         }
         if (type == Pasteboard::epsType) {
-            noPicture(type);
+            if (auto outcome = pastePicture(type))
+                return *outcome;
             continue;
         }
         if (type == Pasteboard::tiffType) {
-            noPicture(type);
+            if (auto outcome = pastePicture(type))
+                return *outcome;
             return { .error = "The pasteboard's picture cannot be pasted into a score." };
         }
         if (type == Pasteboard::rtfType) {
@@ -934,6 +949,8 @@ EditorPaste::Outcome EditorPaste::pasteForeign(const std::vector<std::string>& t
             }
             if (!Chooser::locateImportText(text, score))
                 return { .error = "The pasteboard's text could not be placed at the cursor." };
+            // Undo takes the text away again, as it does a pasted picture.
+            Chooser::imageToUndoer(text, score);
             score.setDirty(true);
             return { .pasted = true, .error = {}, .placed = 1 };
         }

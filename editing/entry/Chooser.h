@@ -31,6 +31,7 @@ class LMGraceNote;
 class LMGraceTolvekNote;
 class LMImage;
 class LMImportBPF;
+class LMImportGraphic;
 class LMLute;
 class LMMoveableClef;
 class LMMoveableTuplet;
@@ -381,6 +382,24 @@ public:
     // score's text list, and not recorded for undo. nullptr where the cursor
     // names no measure or staff.
     static std::shared_ptr<LMDimText> locateImportText(const std::shared_ptr<LMDimText>& text, ScoreView& score);
+
+    // ---- Pictures and dropped texts (ChooserPictures.cpp) ---------------------------------
+    // A picture at the insertion cursor: its lower-left corner on the bottom
+    // line of the cursor staff at the cursor's beat, filed in that measure of
+    // the cursor voice and recorded in an "Image Added" record of its own.
+    // nullptr where the cursor names no measure or staff.
+    static std::shared_ptr<LMImportGraphic> locateImportGraphic(
+        const std::shared_ptr<LMImportGraphic>& picture, ScoreView& score);
+    // A dropped picture or text centred on a point of the current page: filed
+    // in the measure under it, on the nearest staff, at the beat of its left
+    // edge. No undo record: the drop makes one for all it placed. The page
+    // under a point of a side-by-side display is made current by the view
+    // first, which hands the point over in that page's coordinates. nullptr
+    // where no measure or staff lies there.
+    static std::shared_ptr<LMImportGraphic> placeImportGraphicAtInScore(
+        const std::shared_ptr<LMImportGraphic>& picture, Point point, ScoreView& score);
+    static std::shared_ptr<LMDimText> placeImportTextAtInScore(
+        const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score);
 
     // ---- The object factory (ObjectFactory.cpp) ----------------------------------------
     // The object of a routine code at the pointed location (notes and rests at

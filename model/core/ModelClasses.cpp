@@ -4,6 +4,7 @@
 #include "model/beams/LMSubBeam.h"
 #include "model/beams/LMTremoloBeam.h"
 #include "model/core/LMImage.h"
+#include "model/graphics/LMImportGraphic.h"
 #include "model/lines/BreakPoint.h"
 #include "model/lines/LMCurve.h"
 #include "model/lines/LMExtendedPedal.h"
@@ -172,6 +173,8 @@ void registerModelClasses(ClassRegistry& registry)
     LMGFwdText::registerClass(registry);
     LMLFwdText::registerClass(registry);
     LMKillFwdText::registerClass(registry);
+    // Pictures on the page.
+    LMImportGraphic::registerClass(registry);
 }
 
 }  // namespace tessarel

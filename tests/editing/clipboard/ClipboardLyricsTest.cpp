@@ -222,8 +222,8 @@ TEST(ForeignPaste, TheTypesAreSearchedInTheOrderTheBoardListsThem)
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_EQ(texts[0]->string(), "Andante con moto");
             EXPECT_EQ(notes.size(), 1u);
-            // A text from another program is not recorded for undo.
-            EXPECT_EQ(on.score.undoer().recordCount(), records);
+            // A text from another program is recorded for undo, as a picture is.
+            EXPECT_EQ(on.score.undoer().recordCount(), records + 1);
             break;
         case Result::music:
             EXPECT_TRUE(outcome.pasted);

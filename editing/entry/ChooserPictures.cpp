@@ -1,0 +1,141 @@
+// Pictures at the cursor, and pictures and texts dropped on a page.
+#include "document/EntryContext.h"
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "model/graphics/LMImportGraphic.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/pages/MSpine.h"
+#include "model/pages/System.h"
+#include "model/staves/LMStaff.h"
+#include "model/text/LMDimText.h"
+#include "model/text/LMText.h"
+
+namespace tessarel {
+
+namespace {
+
+// The measure of the object's voice on a staff: where the entry files it.
+Measure* chooserPicturesHomeOf(ScoreView& score, const LMStaff& staff, int32_t measure, int32_t& voice)
+{
+    voice = staff.gStaffNum() * Score::voicesPerStaff + score.entryContext().whichStemButton();
+    return score.measureMaster().measureAt(voice, measure);
+}
+
+// The measure and staff under a point of the current page; false where the
+// page holds no measure there.
+bool chooserPicturesAnchorAt(ScoreView& score, float x, float y, int32_t& measure, LMStaff*& staff)
+{
+    measure = score.findMeasureFromCoords(x, y);
+    staff = score.closestStaff(y);
+    return staff != nullptr && score.spineFromMeasure(measure) != nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<LMImportGraphic> Chooser::locateImportGraphic(
+    const std::shared_ptr<LMImportGraphic>& picture, ScoreView& score)
+{
+    if (!picture)
+        return nullptr;
+    const EntryContext& cursor = score.entryContext();
+    const int32_t measure = cursor.cMeasure();
+    const System* system = score.findSystemFromMeasure(measure);
+    const MSpine* spine = score.spineFromMeasure(measure);
+    const int32_t index = score.staffNumber();
+    if (system == nullptr || spine == nullptr || index < 0
+        || index >= static_cast<int32_t>(system->staffList().size()))
+        return nullptr;
+    LMStaff* staff = system->staffList()[static_cast<std::size_t>(index)].get();
+    int32_t voice = 0;
+    Measure* home = chooserPicturesHomeOf(score, *staff, measure, voice);
+    if (home == nullptr)
+        return nullptr;
+    picture->setRoutineCode(LMImportGraphic::pictureCode);
+    picture->setQVScore(&score);
+    picture->setImageID(score.nextID());
+    picture->setStaffAssoc(staff);
+    picture->setPointSize(score.currentImageSize());
+    picture->setMeasureNum(measure);
+    picture->setBeatPos(cursor.beatCounter());
+    picture->setVoiceNum(voice);
+    picture->setSteps(0);
+    picture->setXOffset(0.0f);
+    picture->setx1(staff->x1() + spine->getBeatPos(cursor.beatCounter()));
+    picture->adjustToStaff();
+    picture->setCoordsFromBounds();
+    home->addImage(picture);
+    score.setNeedsDisplayInRect(picture->getExtendedEraseRect());
+    imageToUndoer(picture, score);
+    return picture;
+}
+
+std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphicAtInScore(
+    const std::shared_ptr<LMImportGraphic>& picture, Point point, ScoreView& score)
+{
+    if (!picture)
+        return nullptr;
+    const auto x = static_cast<float>(point.x) - picture->imageWidth() * 0.5f;
+    const auto y = static_cast<float>(point.y) - picture->imageHeight() * 0.5f;
+    int32_t measure = 0;
+    LMStaff* staff = nullptr;
+    if (!chooserPicturesAnchorAt(score, x, y, measure, staff))
+        return nullptr;
+    int32_t voice = 0;
+    Measure* home = chooserPicturesHomeOf(score, *staff, measure, voice);
+    if (home == nullptr)
+        return nullptr;
+    picture->setRoutineCode(LMImportGraphic::pictureCode);
+    picture->setQVScore(&score);
+    picture->setImageID(score.nextID());
+    picture->setx1(x);
+    picture->sety1(y);
+    picture->setStaffAssoc(staff);
+    picture->setMeasureNum(measure);
+    picture->setVoiceNum(voice);
+    picture->setPointSize(score.currentImageSize());
+    picture->setBeatPos(score.getBeatPosFromXInMeasure(x, measure));
+    picture->countSteps();
+    picture->setXOffset(y - (staff->y1() + static_cast<float>(picture->steps()) * staff->staffSpace()));
+    picture->setCoordsFromBounds();
+    home->addImage(picture);
+    score.setNeedsDisplayInRect(picture->getExtendedEraseRect());
+    return picture;
+}
+
+std::shared_ptr<LMDimText> Chooser::placeImportTextAtInScore(const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score)
+{
+    if (!text)
+        return nullptr;
+    const float width = text->width();
+    const float height = text->height();
+    const auto x = static_cast<float>(point.x) - width * 0.5f;
+    const auto y = static_cast<float>(point.y) - height * 0.5f;
+    int32_t measure = 0;
+    LMStaff* staff = nullptr;
+    if (!chooserPicturesAnchorAt(score, x, y, measure, staff))
+        return nullptr;
+    int32_t voice = 0;
+    Measure* home = chooserPicturesHomeOf(score, *staff, measure, voice);
+    if (home == nullptr)
+        return nullptr;
+    text->setRoutineCode(LMText::measureTextCode);
+    text->setQVScore(&score);
+    text->setImageID(score.nextID());
+    text->setFrame({x, y, width, height});
+    text->setCoords();
+    text->setPageNum(score.cPage());
+    text->setPageView(score.cPage());
+    text->setStaffAssoc(staff);
+    text->setMeasureNum(measure);
+    text->setVoiceNum(voice);
+    text->setPointSize(score.currentImageSize());
+    text->setBeatPos(score.getBeatPosFromXInMeasure(x, measure));
+    text->countSteps();
+    score.addText(*text);
+    home->addImage(text);
+    score.setNeedsDisplayInRect(text->getEraseRect());
+    return text;
+}
+
+}  // namespace tessarel

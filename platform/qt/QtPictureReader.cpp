@@ -1,0 +1,108 @@
+#include "platform/qt/QtPictureReader.h"
+
+#include <cstring>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "platform/DecodeBudget.h"
+
+namespace tessarel {
+
+namespace {
+
+// A read-only view of the bytes for Qt's readers, without a copy.
+QByteArray pictureReaderView(std::span<const std::uint8_t> bytes)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+const QtPictureReader& QtPictureReader::shared()
+{
+    static const QtPictureReader reader;
+    return reader;
+}
+
+std::optional<Size> QtPictureReader::bitmapSize(std::span<const std::uint8_t> bytes) const
+{
+    QByteArray data = pictureReaderView(bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return std::nullopt;
+    // One pixel a point: the picture comes in at its pixel size on a page at 100 %.
+    return Size {static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+std::optional<RasterImage> QtPictureReader::readBitmap(std::span<const std::uint8_t> bytes, std::string* error) const
+{
+    const auto fail = [error](std::string reason) -> std::optional<RasterImage> {
+        if (error != nullptr)
+            *error = std::move(reason);
+        return std::nullopt;
+    };
+    QByteArray data = pictureReaderView(bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return fail("no image reader recognises the data");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.isEmpty())
+        return fail("the image declares no size");
+    // The decoder allocates the declared pixels (and its own copy in another
+    // format) before it finds out whether the data holds them.
+    DecodeBudget budget(bytes.size());
+    const auto pixels = static_cast<std::uint64_t>(declared.width()) * static_cast<std::uint64_t>(declared.height());
+    if (!budget.charge(pixels, 8))
+        return fail(budget.refusal(std::to_string(pixels) + " pixels"));
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return fail("the image could not be read: " + reader.errorString().toStdString());
+    if (image.width() != declared.width() || image.height() != declared.height()) {
+        const auto decoded = static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height());
+        if (decoded > pixels)
+            return fail("the image holds more pixels than it declares");
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    RasterImage raster(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            raster.setPixel(x, y, row[x]);
+    }
+    return raster;
+}
+
+std::vector<std::string> QtPictureReader::bitmapExtensions() const
+{
+    std::vector<std::string> extensions;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        extensions.push_back(format.toLower().toStdString());
+    return extensions;
+}
+
+std::vector<std::uint8_t> QtPictureReader::pngOf(const RasterImage& image, int width, int height) const
+{
+    if (image.isEmpty() || width <= 0 || height <= 0)
+        return {};
+    const QImage wrapped(reinterpret_cast<const uchar*>(image.pixels().data()), image.width(), image.height(),
+        static_cast<qsizetype>(image.width()) * 4, QImage::Format_ARGB32);
+    const QImage drawn = width == image.width() && height == image.height()
+        ? wrapped
+        : wrapped.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!drawn.save(&buffer, "PNG"))
+        return {};
+    return {png.begin(), png.end()};
+}
+
+}  // namespace tessarel

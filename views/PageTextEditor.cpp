@@ -1,0 +1,114 @@
+#include "views/PageTextEditor.h"
+
+#include <cmath>
+
+#include <QKeyEvent>
+
+#include "document/ScoreView.h"
+#include "interaction/display/PageDisplay.h"
+#include "model/text/LMText.h"
+#include "views/PageView.h"
+#include "views/panels/QtRichText.h"
+
+namespace tessarel {
+
+PageTextEditor::PageTextEditor(QWidget* pageView)
+    : QTextEdit(pageView)
+{
+    // White as the page, so the page's own drawing of the text under it does
+    // not show through twice while it is typed.
+    setFrameStyle(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::NoWrap);
+    QPalette white = palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, Qt::black);
+    setPalette(white);
+    document()->setDocumentMargin(0);
+    hide();
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (m_filling)
+            return;
+        m_changed = true;
+        writeBack();
+    });
+}
+
+void PageTextEditor::begin(ScoreView& score, PageDisplay& display, const std::shared_ptr<LMText>& text, int32_t page)
+{
+    end();
+    if (!text)
+        return;
+    m_score = &score;
+    m_display = &display;
+    m_text = text;
+    m_page = page;
+    m_filling = true;
+    QtRichText::fill(*document(), text->text());
+    m_filling = false;
+    m_changed = false;
+    placeOverFrame();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    moveCursor(QTextCursor::End);
+}
+
+void PageTextEditor::end()
+{
+    if (!m_text)
+        return;
+    // Only typing changes the text: opening and closing the editor leaves it
+    // (and the score's bytes) as they were.
+    if (m_changed)
+        writeBack();
+    const std::shared_ptr<LMText> text = std::move(m_text);
+    m_text.reset();
+    m_changed = false;
+    hide();
+    // A text left empty stays until the score's end of text editing drops it
+    // (the next text tool click, or leaving the text tools), which records it
+    // for undo.
+    if (m_score != nullptr)
+        m_score->setNeedsDisplayInRect(text->getEraseRect());
+    if (auto* page = qobject_cast<PageView*>(parentWidget()))
+        page->redrawMarked();
+}
+
+void PageTextEditor::writeBack()
+{
+    if (!m_text || m_score == nullptr)
+        return;
+    const Rect before = m_text->getEraseRect();
+    m_text->setNewText(QtRichText::read(*document(), m_text->text().images()));
+    m_text->resetCoords();
+    m_score->setNeedsDisplayInRect(before);
+    m_score->setNeedsDisplayInRect(m_text->getEraseRect());
+    m_score->setDirty(true);
+    placeOverFrame();
+    if (auto* page = qobject_cast<PageView*>(parentWidget()))
+        page->redrawMarked();
+}
+
+void PageTextEditor::placeOverFrame()
+{
+    if (!m_text || m_display == nullptr)
+        return;
+    const Rect frame = m_display->viewRectFromPage(m_page, m_text->bounds());
+    // Room for the caret past the last character and a little below the line.
+    setGeometry(static_cast<int>(std::floor(frame.x)) + PageView::margin,
+        static_cast<int>(std::floor(frame.y)) + PageView::margin, static_cast<int>(std::ceil(frame.width)) + 8,
+        static_cast<int>(std::ceil(frame.height)) + 4);
+}
+
+void PageTextEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        end();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+}  // namespace tessarel
