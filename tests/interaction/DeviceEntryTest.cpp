@@ -183,8 +183,9 @@ TEST(DeviceEntryTest, TheForceSwitchRespellsBlackKeysOnly)
         for (const auto& note : notes) {
             EXPECT_EQ(note->steps(), c.steps) << c.key << (c.force ? " forced" : "");
             EXPECT_EQ(note->keyNote(), c.key) << "a respelling keeps the pitch";
-            if (c.accidental != accidentalFromKeySig)
+            if (c.accidental != accidentalFromKeySig) {
                 EXPECT_EQ(note->accidental(), c.accidental) << c.key << (c.force ? " forced" : "");
+            }
         }
     }
     EXPECT_TRUE(Clavier::isBlackNote(61));
