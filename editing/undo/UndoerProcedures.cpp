@@ -332,6 +332,7 @@ void Undoer::keepFormedChordStates()
             continue;
         formed.chordInScore = std::dynamic_pointer_cast<LMNote>(formed.chord->copyWithZone());
         formed.founderInChord = formed.founder->copyWithZone();
+        formed.inScore = chordStateOf(*formed.chord);
     }
 }
 
@@ -371,9 +372,15 @@ void Undoer::settleFormedChords()
     UndoRecord* record = undoObject();
     if (record == nullptr || m_score == nullptr)
         return;
-    // With all its members back the chord names its main note again.
+    // With all its members back the chord takes the state it had with them
+    // (stem, ties and shifts a later grouping may have set), or else names its
+    // main note again.
     for (UndoRecord::FormedChord& formed : record->formedChords()) {
-        if (!formed.chord->noteList().empty())
+        if (formed.chord->noteList().empty())
+            continue;
+        if (formed.inScore.chord)
+            giveChordState(*formed.chord, formed.inScore);
+        else
             formed.chord->setMainNoteSimple();
     }
 }
@@ -468,6 +475,12 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
         keepJoinedChordStates();
+        // Music that stood before the paste and that its grouping beamed or
+        // put in tuplets goes back first, while the chords stand.
+        if (UndoRecord* record = undoObject()) {
+            tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
         restoreJoinedChords(false);
@@ -490,6 +503,10 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         }
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
+        if (UndoRecord* record = undoObject()) {
+            tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         settleFormedChords();
         restoreJoinedChords(true);
     });

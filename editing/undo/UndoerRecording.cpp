@@ -120,8 +120,10 @@ void Undoer::saveStem(const std::shared_ptr<LMImage>& image)
     if (record == nullptr || !image || !record->addImageOnce(image))
         return;
     const auto* rest = dynamic_cast<const LMRest*>(image.get());
-    record->keptStems().push_back(
-        {record->imageList().size() - 1, image->x2(), image->y2(), rest != nullptr && rest->stemOn()});
+    const auto* note = dynamic_cast<const LMNote*>(image.get());
+    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    record->keptStems().push_back({record->imageList().size() - 1, image->x2(), image->y2(),
+        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
 }
 
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
@@ -342,7 +344,7 @@ void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::
     UndoRecord* record = undoObject();
     if (record == nullptr || !added || !chord || !founder || !before || !record->holdsImage(*added))
         return;
-    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
+    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr, {}});
 }
 
 UndoRecord::ChordState Undoer::chordStateOf(const LMChord& chord)
