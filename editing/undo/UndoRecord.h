@@ -163,9 +163,23 @@ public:
     // first gave the measure or its system spacing points; each run of the
     // record trades it with the spine's (swap-style), so undo and redo give
     // back the system's spacing exactly, refitted or not.
+    // Where a note or rest of a kept measure stands across: its ends and its
+    // area. A spacing change places them anew; a kept spacing given back puts
+    // them where they stood with it, as they were measured then.
+    struct Place {
+        float x1 = 0.0f;
+        float x2 = 0.0f;
+        Rect bounds;
+    };
+    struct KeptPlace {
+        std::shared_ptr<LMImage> image;
+        Place kept;
+        Place present;
+    };
     struct KeptSpine {
         int32_t measure = 0;
         MSpine::Spacing spacing;
+        std::vector<KeptPlace> places;
     };
     std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
     bool keepsSpine(int32_t measure) const;
