@@ -83,6 +83,13 @@ public:
     bool exchangesImages() const { return m_exchangesImages; }
     void setExchangesImages(bool exchanges) { m_exchangesImages = exchanges; }
 
+    // A chord's own values and its members' as they stood at one moment: copies
+    // of each, given back to the very same objects.
+    struct ChordState {
+        std::shared_ptr<LMNote> chord;
+        std::vector<std::pair<std::shared_ptr<LMNote>, std::shared_ptr<LMImage>>> members;
+    };
+
     // A chord the recorded change made around a note that stood alone. Undoing
     // the change takes the chord apart again and redoing makes the very same
     // chord, so its id and its members come back; the record owns both. The
@@ -94,16 +101,13 @@ public:
         std::shared_ptr<LMImage> founderAlone;
         std::shared_ptr<LMImage> founderInChord;
         std::shared_ptr<LMNote> chordInScore;
+        // The whole chord with every member, given back once all its members
+        // stand in it again: members put back one by one measure it otherwise.
+        ChordState inScore;
     };
     std::vector<FormedChord>& formedChords() { return m_formedChords; }
     void addFormedChord(FormedChord formed) { m_formedChords.push_back(std::move(formed)); }
 
-    // A chord's own values and its members' as they stood at one moment: copies
-    // of each, given back to the very same objects.
-    struct ChordState {
-        std::shared_ptr<LMNote> chord;
-        std::vector<std::pair<std::shared_ptr<LMNote>, std::shared_ptr<LMImage>>> members;
-    };
     // A chord of the score that the recorded change's notes joined. Joining
     // measured the chord again (its extent, stem, length and type, its members'
     // shifts and tie directions); taking the notes out or putting them back
@@ -159,9 +163,23 @@ public:
     // first gave the measure or its system spacing points; each run of the
     // record trades it with the spine's (swap-style), so undo and redo give
     // back the system's spacing exactly, refitted or not.
+    // Where a note or rest of a kept measure stands across: its ends and its
+    // area. A spacing change places them anew; a kept spacing given back puts
+    // them where they stood with it, as they were measured then.
+    struct Place {
+        float x1 = 0.0f;
+        float x2 = 0.0f;
+        Rect bounds;
+    };
+    struct KeptPlace {
+        std::shared_ptr<LMImage> image;
+        Place kept;
+        Place present;
+    };
     struct KeptSpine {
         int32_t measure = 0;
         MSpine::Spacing spacing;
+        std::vector<KeptPlace> places;
     };
     std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
     bool keepsSpine(int32_t measure) const;
@@ -277,13 +295,15 @@ public:
     // One point size per listed object, kept the same way by a size change.
     std::vector<float>& keptSizes() { return m_keptSizes; }
     // Stems kept as values for listed notes and rests that have no copy (an
-    // unbeam): the object's index in the image list, where its stem ends and
-    // whether a rest shows one. Each run trades them with the objects' own.
+    // unbeam): the object's index in the image list, where its stem ends,
+    // whether a rest shows one and the side a lone note's tie takes, which
+    // turns with its stem. Each run trades them with the objects' own.
     struct KeptStem {
         std::size_t image = 0;
         float x2 = 0.0f;
         float y2 = 0.0f;
         bool restStem = false;
+        int32_t tieDirection = 0;
     };
     std::vector<KeptStem>& keptStems() { return m_keptStems; }
     // One mark per listed object, for the records that keep the mark a note

@@ -15,6 +15,7 @@
 #include "model/core/Utilities.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
 
@@ -59,16 +60,25 @@ void undoerGroupsTakeTies(LMNote& live, const LMNote& copy)
 // shapes its members' stems, and re-shaping a group that comes back does not
 // give the hand-made or first-built shape back. Saved per member, exchanged
 // after the beams.
+// A lone note's tie turns with its stem: its side goes with the stem (0 for
+// rests and chords, whose members keep their own).
 struct UndoerGroupsStem {
     float x2 = 0.0f;
     float y2 = 0.0f;
     bool restStem = false;
+    int32_t tieDirection = 0;
 };
+
+bool undoerGroupsIsLoneNote(const LMImage& image)
+{
+    return dynamic_cast<const LMNote*>(&image) != nullptr && dynamic_cast<const LMChord*>(&image) == nullptr;
+}
 
 UndoerGroupsStem undoerGroupsStemOf(const LMImage& image)
 {
     const auto* rest = dynamic_cast<const LMRest*>(&image);
-    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn()};
+    const auto* note = undoerGroupsIsLoneNote(image) ? dynamic_cast<const LMNote*>(&image) : nullptr;
+    return {image.x2(), image.y2(), rest != nullptr && rest->stemOn(), note != nullptr ? note->tieDirection() : 0};
 }
 
 void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
@@ -77,6 +87,8 @@ void undoerGroupsSetStem(LMImage& image, const UndoerGroupsStem& stem)
     image.sety2(stem.y2);
     if (auto* rest = dynamic_cast<LMRest*>(&image))
         rest->setStemOn(stem.restStem);
+    if (auto* note = dynamic_cast<LMNote*>(&image); note != nullptr && undoerGroupsIsLoneNote(image) && stem.tieDirection != 0)
+        note->setTieDirection(stem.tieDirection);
 }
 
 bool undoerGroupsHasStem(const LMImage& image)
@@ -107,11 +119,12 @@ void undoerGroupsWithStems(const Undoer::ImageList& images, const Undoer::ImageL
     for (UndoRecord::KeptStem& stem : *kept) {
         if (stem.image >= images.size() || !images[stem.image] || !undoerGroupsHasStem(*images[stem.image]))
             continue;
-        undoerGroupsSetStem(*images[stem.image], {stem.x2, stem.y2, stem.restStem});
+        undoerGroupsSetStem(*images[stem.image], {stem.x2, stem.y2, stem.restStem, stem.tieDirection});
         const UndoerGroupsStem& had = before[stem.image];
         stem.x2 = had.x2;
         stem.y2 = had.y2;
         stem.restStem = had.restStem;
+        stem.tieDirection = had.tieDirection;
     }
 }
 

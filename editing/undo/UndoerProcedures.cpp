@@ -169,9 +169,11 @@ std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord
 {
     std::vector<std::optional<MSpine::Spacing>> present;
     present.reserve(record.keptSpines().size());
-    for (const UndoRecord::KeptSpine& kept : record.keptSpines()) {
+    for (UndoRecord::KeptSpine& kept : record.keptSpines()) {
         const MSpine* spine = m_score->spineFromMeasure(kept.measure);
         present.push_back(spine != nullptr ? std::optional {spine->spacing()} : std::nullopt);
+        for (UndoRecord::KeptPlace& place : kept.places)
+            place.present = {place.image->x1(), place.image->x2(), place.image->imageBounds()};
     }
     return present;
 }
@@ -184,9 +186,27 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
         MSpine* spine = m_score->spineFromMeasure(kept.measure);
         if (spine == nullptr)
             continue;
+        std::vector<float> beatsX;
+        beatsX.reserve(kept.places.size());
+        for (const UndoRecord::KeptPlace& place : kept.places)
+            beatsX.push_back(spine->getBeatPos(place.image->beatPos()));
         MSpine::Spacing before = i < present.size() && present[i] ? std::move(*present[i]) : spine->spacing();
         spine->reinstateSpacing(std::move(kept.spacing));
         kept.spacing = std::move(before);
+        // The notes and rests followed the spacing the step gave (a system
+        // sharing its width again moves every measure's): each whose beat
+        // moves with the spacing given back stands where it stood with it, as
+        // measured then. Its own ends, not moved through a chord or stem; the
+        // others are the step's procedure's to place.
+        for (std::size_t j = 0; j < kept.places.size(); ++j) {
+            UndoRecord::KeptPlace& place = kept.places[j];
+            LMImage& image = *place.image;
+            if (spine->getBeatPos(image.beatPos()) != beatsX[j]) {
+                image.LMImage::setCoords(place.kept.x1, image.y1(), place.kept.x2, image.y2());
+                image.setImageBounds(place.kept.bounds);
+            }
+            place.kept = place.present;
+        }
     }
 }
 
@@ -332,6 +352,7 @@ void Undoer::keepFormedChordStates()
             continue;
         formed.chordInScore = std::dynamic_pointer_cast<LMNote>(formed.chord->copyWithZone());
         formed.founderInChord = formed.founder->copyWithZone();
+        formed.inScore = chordStateOf(*formed.chord);
     }
 }
 
@@ -371,9 +392,15 @@ void Undoer::settleFormedChords()
     UndoRecord* record = undoObject();
     if (record == nullptr || m_score == nullptr)
         return;
-    // With all its members back the chord names its main note again.
+    // With all its members back the chord takes the state it had with them
+    // (stem, ties and shifts a later grouping may have set), or else names its
+    // main note again.
     for (UndoRecord::FormedChord& formed : record->formedChords()) {
-        if (!formed.chord->noteList().empty())
+        if (formed.chord->noteList().empty())
+            continue;
+        if (formed.inScore.chord)
+            giveChordState(*formed.chord, formed.inScore);
+        else
             formed.chord->setMainNoteSimple();
     }
 }
@@ -468,6 +495,12 @@ bool Undoer::undoPasteProc(const ImageList& images, const ImageList& copies)
         // A note pasted onto a single note of its beat made the two a chord.
         keepFormedChordStates();
         keepJoinedChordStates();
+        // Music that stood before the paste and that its grouping beamed or
+        // put in tuplets goes back first, while the chords stand.
+        if (UndoRecord* record = undoObject()) {
+            tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         ImageTransfer::extractImages(*m_score, images);
         dissolveFormedChords();
         restoreJoinedChords(false);
@@ -490,6 +523,10 @@ bool Undoer::redoPasteProc(const ImageList& images, const ImageList& copies)
         }
         reformFormedChords();
         ImageTransfer::reinstateImages(*m_score, rebuildChordsAndBeams());
+        if (UndoRecord* record = undoObject()) {
+            tradeKeptTupletLinks(*record);
+            tradeKeptBeamStates(*record);
+        }
         settleFormedChords();
         restoreJoinedChords(true);
     });

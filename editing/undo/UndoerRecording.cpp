@@ -10,6 +10,8 @@
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
 #include "model/measures/Beat.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/measures/Measure.h"
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
@@ -120,8 +122,10 @@ void Undoer::saveStem(const std::shared_ptr<LMImage>& image)
     if (record == nullptr || !image || !record->addImageOnce(image))
         return;
     const auto* rest = dynamic_cast<const LMRest*>(image.get());
-    record->keptStems().push_back(
-        {record->imageList().size() - 1, image->x2(), image->y2(), rest != nullptr && rest->stemOn()});
+    const auto* note = dynamic_cast<const LMNote*>(image.get());
+    const bool loneNote = note != nullptr && dynamic_cast<const LMChord*>(note) == nullptr;
+    record->keptStems().push_back({record->imageList().size() - 1, image->x2(), image->y2(),
+        rest != nullptr && rest->stemOn(), loneNote ? note->tieDirection() : 0});
 }
 
 void Undoer::addNextBeam(const std::shared_ptr<LMBeam>& beam)
@@ -342,7 +346,7 @@ void Undoer::recordChordFormed(const std::shared_ptr<LMNote>& added, const std::
     UndoRecord* record = undoObject();
     if (record == nullptr || !added || !chord || !founder || !before || !record->holdsImage(*added))
         return;
-    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr});
+    record->addFormedChord({chord, founder, std::move(before), nullptr, nullptr, {}});
 }
 
 UndoRecord::ChordState Undoer::chordStateOf(const LMChord& chord)
@@ -397,22 +401,47 @@ void Undoer::recordChordJoined(
     record->addJoinedChord({chord, std::move(before), {}});
 }
 
+std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) const
+{
+    std::vector<UndoRecord::KeptPlace> places;
+    const MeasureMaster& store = m_score->measureMaster();
+    const auto keep = [&places](LMImage& image) {
+        const UndoRecord::Place place {image.x1(), image.x2(), image.imageBounds()};
+        places.push_back({image.shared_from_this(), place, place});
+    };
+    for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
+        const Measure* held = store.measureAt(voice, measure);
+        if (held == nullptr)
+            continue;
+        for (const auto& image : held->noteList()) {
+            if (!image || !isAnyNoteOrRest(image->routineCode()))
+                continue;
+            keep(*image);
+            if (auto* chord = dynamic_cast<LMChord*>(image.get()); chord != nullptr && isAChord(image->routineCode()))
+                for (const auto& member : chord->noteList())
+                    keep(*member);
+        }
+    }
+    return places;
+}
+
 void Undoer::keepSpineBeats(int32_t measure)
 {
     if (m_fillingRecord == nullptr || m_score == nullptr || m_fillingRecord->keepsSpine(measure))
         return;
     // New spacing points may widen the measure, and its system then shares its
-    // width again: every measure of the system is kept, as it stands now.
+    // width again: every measure of the system is kept, as it stands now, with
+    // the places of the notes and rests that follow its spacing.
     const System* system = m_score->findSystemFromMeasure(measure);
     if (system == nullptr) {
         if (const MSpine* spine = m_score->spineFromMeasure(measure))
-            m_fillingRecord->keepSpine({measure, spine->spacing()});
+            m_fillingRecord->keepSpine({measure, spine->spacing(), placesInMeasure(measure)});
         return;
     }
     for (int32_t each = system->firstMeasure(); each <= system->lastMeasure(); ++each) {
         const MSpine* spine = m_score->spineFromMeasure(each);
         if (spine != nullptr && !m_fillingRecord->keepsSpine(each))
-            m_fillingRecord->keepSpine({each, spine->spacing()});
+            m_fillingRecord->keepSpine({each, spine->spacing(), placesInMeasure(each)});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "editing/clipboard/EditorPaste.h"
 #include "editing/commands/Editor.h"
 #include "editing/undo/UndoKind.h"
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
@@ -251,6 +252,39 @@ void guidoPlaceTrailing(const GuidoImageList& trailing, const GuidoPasteOrigin& 
             image, last, image->saveStaffNum() + staffShift, image->pasteOffset() + origin.offset - start, score);
 }
 
+
+// The notes, rests and chords that stood in the measures and voices a paste
+// reached: its beams and tuplets may take them in (a pasted note joining one
+// of them as a chord), so its record keeps how they stood and its undo gives
+// that back, its redo how the grouping left them. The chords the paste made
+// or joined, and what it placed, its record keeps already.
+void guidoKeepStandingStates(const GuidoImageList& pasted, ScoreView& score)
+{
+    Undoer& undoer = score.undoer();
+    const UndoRecord* record = undoer.undoObject();
+    if (record == nullptr)
+        return;
+    std::set<std::pair<int32_t, int32_t>> places;
+    for (const auto& image : pasted)
+        if (image && image->staffAssoc() != nullptr)
+            places.emplace(image->voiceNum(), image->measureNum());
+    std::vector<LMImage*> standing;
+    for (const auto& [voice, measure] : places) {
+        const Measure* held = score.measureMaster().measureAt(voice, measure);
+        if (held == nullptr)
+            continue;
+        for (const auto& image : held->noteList()) {
+            if (!image || !isAnyNoteOrRest(image->routineCode()) || record->holdsImage(*image))
+                continue;
+            if (const auto* chord = dynamic_cast<const LMChord*>(image.get()); chord != nullptr && record->keepsChord(*chord))
+                continue;
+            standing.push_back(image.get());
+        }
+    }
+    undoer.keepTupletLinks(standing);
+    undoer.keepBeamStates(standing);
+}
+
 }  // namespace
 
 bool GuidoConverter::isAnyNote(int32_t code)
@@ -379,6 +413,8 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             placed = outcome.pasted;
             guidoPlaceGraces(graces, origin, state, editor, paste, score);
             guidoPlaceTrailing(trailing, origin, editor, paste, score);
+            if (state.guidoType)
+                guidoKeepStandingStates(state.guidoList, score);
             // A chord was built before its notes stood on a staff, in the order
             // the text gave them: it takes its members' order, main note and
             // sides again from where they now stand.
@@ -405,8 +441,11 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                         editor.doForceTies(notes);
                     group.clear();
                 }
+            // The beams and tuplets below are part of the paste: what they
+            // change of the music that stood is kept above, and the paste's
+            // undo takes out only what it placed.
             if (state.guidoType && state.beamList.size() <= 1)
-                editor.beamOnBeatUsingInScore(chorded, score);
+                editor.beamOnBeatUsingInScore(chorded, score, nullptr, nullptr);
             for (auto& group : state.beamList) {
                 const GuidoImageList members = guidoPlacedGroup(group, chords);
                 if (members.size() > 1 && Editor::checkValidBeam(members, score)) {
@@ -483,6 +522,11 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
     for (const int32_t measure : measures)
         replacer.recalcAccidentalsInMeasure(measure);
     Editor::setRedrawMeasuresInScore(state.guidoList, score);
+    // Each measure covers what it holds once stems, beams and marks are
+    // settled, as its undo and redo measure it.
+    for (const int32_t measure : measures)
+        if (MeasureInfo* info = score.measureInfo(measure))
+            info->recalcMeasureRect();
     score.adjustAllLyrics();
     checkVoicesInScore(score);
     if (state.guidoType) {

@@ -432,5 +432,20 @@ TEST(UndoIdentityWindowTest, AnInsertShiftingChordsWhoseJoinsWereUndoneUndoesAsI
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"insert"}); }, "an insert"), 3);
 }
 
+
+// A rest entered near the end of a system makes the system share its width
+// again, and the rests standing in another of its measures follow the new
+// spacing: undo gives back each measure's spacing and puts those rests where
+// they stood with it, redo where the entry left them.
+TEST(UndoIdentityWindowTest, ARestEnteredNearASystemsEndUndoesItsSpacing)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"insert", "cut", "paste over", "rest", "insert", "chord 5", "cursor 14 1.5 8", "delete", "value q.", "cut",
+                "copy", "copy", "value h", "rest"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a second rest"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel

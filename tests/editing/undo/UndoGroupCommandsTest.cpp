@@ -254,10 +254,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoGroupCommands,
                 g.select({g.s.run[1]});
                 g.editor.editUnbeamNotes(g.s.score);
             }},
+        // The beam's last note and an inner one: the beam that comes back
+        // takes the slope it had, not one worked out from the last note's
+        // unbeamed stem.
+        GroupCase {"UnbeamTheLastMemberAndAnother", UndoKind::beamRemoved, nothing,
+            [](GroupScore& g) {
+                g.select({g.s.run[1], g.s.run[3]});
+                g.editor.editUnbeamNotes(g.s.score);
+            }},
         // Two beams and a note without one: the record lists the second beam
         // after the first one's members, and keeps every stem as values.
-        // (Selecting the run's last note as well still fails, also with copies:
-        // the beam that comes back is placed by the stem it had unbeamed.)
         GroupCase {"UnbeamTwoBeamsAndALoneNote", UndoKind::beamRemoved,
             [](GroupScore& g) {
                 g.select({g.quarters[0], g.quarters[1], g.quarters[2]});

@@ -345,10 +345,12 @@ TEST(GuidoPaste, LandsAtTheCursorAsOneUndoStep)
     EXPECT_EQ(found, 2);
 }
 
-// Undoing the paste gives back the score as it was, byte for byte, whatever
-// the pasted text built: ties, beams, slurs, tuplets, chords, marks, hairpins;
-// pasted notes that joined notes standing alone leave them alone again.
-TEST(GuidoPaste, UndoGivesBackTheScoreAsItWas)
+// Undoing the paste gives back the score as it was, byte for byte, and redoing
+// it the score the paste made, twice over, whatever the pasted text built:
+// ties, beams, slurs, tuplets, chords, marks, hairpins; pasted notes that
+// joined notes standing alone leave them alone again, also when beams or
+// tuplets were laid over the chords they made.
+TEST(GuidoPaste, UndoGivesBackTheScoreAsItWasAndRedoThePaste)
 {
     struct Row {
         const char* score;
@@ -361,6 +363,13 @@ TEST(GuidoPaste, UndoGivesBackTheScoreAsItWas)
         {"[ c d e f empty*3/1 ]", "[ \\tempo<\"1/4=90\"> c d \\crescBegin e f \\crescEnd g ]"},
         {"[ c d e f g a h c2 ]", "[ e2/2 f2 ]"},
         {"[ c d e f g a h c2 ]", "[ {c, e, g} \\accent( d ) ]"},
+        // Pasted notes joining standing ones as chords, then beamed or
+        // grouped as tuplets over those chords.
+        {"[ c d e f g a h c2 ]", "[ c/8 d e f g a h c2 ]"},
+        {"[ c d e f g a h c2 ]", "[ \\beam( e2/8 f2 g2 a2 ) ]"},
+        {"[ c d e f g a h c2 ]", "[ c/12 d e f g a ]"},
+        {"[ c/8 d e f g a h c2 c1 d e f g a h c2 ]", "[ e2/8 f2 g2 a2 ]"},
+        {"[ c/8 d e f g a h c2 c1 d e f g a h c2 ]", "[ e2/12 f2 g2 a2 h2 c3 ]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.score) + " + " + row.text);
@@ -372,12 +381,19 @@ TEST(GuidoPaste, UndoGivesBackTheScoreAsItWas)
         GuidoConverter converter;
         GmnImportError error;
         ASSERT_TRUE(converter.pasteIntoScore(row.text, *score, &error)) << error.text();
-        EXPECT_NE(guidoBytes(*score), before);
-        score->undoer().undoLast();
-        // Ids once given are not given again: only the counter stays ahead.
-        EXPECT_GT(score->masterID(), ids);
-        score->setMasterID(ids);
-        EXPECT_TRUE(guidoBytes(*score) == before);
+        const std::vector<uint8_t> pasted = guidoBytes(*score);
+        const int32_t pastedIds = score->masterID();
+        EXPECT_NE(pasted, before);
+        for (const char* const cycle : {"", " again"}) {
+            score->undoer().undoLast();
+            // Ids once given are not given again: only the counter stays ahead.
+            EXPECT_GT(score->masterID(), ids);
+            score->setMasterID(ids);
+            EXPECT_TRUE(guidoBytes(*score) == before) << "undo" << cycle;
+            score->undoer().redoLast();
+            score->setMasterID(pastedIds);
+            EXPECT_TRUE(guidoBytes(*score) == pasted) << "redo" << cycle;
+        }
     }
 }
 
