@@ -675,6 +675,9 @@ public:
         int32_t measure, float beat, std::string_view text, ScoreView& score);
 
 private:
+    // The cursor's staff in the system of the cursor's measure, when that
+    // measure is laid out; what imported pictures and texts are placed on.
+    static LMStaff* cursorStaffForImport(ScoreView& score);
     std::shared_ptr<LMNote> networkGraceSizeNote(
         const NetworkNote& note, const NetworkPlace& place, bool durationBar, const std::optional<Colour>& colour,
         ScoreView& score);

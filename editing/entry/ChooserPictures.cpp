@@ -40,13 +40,10 @@ std::shared_ptr<LMImportGraphic> Chooser::locateImportGraphic(
         return nullptr;
     const EntryContext& cursor = score.entryContext();
     const int32_t measure = cursor.cMeasure();
-    const System* system = score.findSystemFromMeasure(measure);
+    LMStaff* staff = cursorStaffForImport(score);
     const MSpine* spine = score.spineFromMeasure(measure);
-    const int32_t index = score.staffNumber();
-    if (system == nullptr || spine == nullptr || index < 0
-        || index >= static_cast<int32_t>(system->staffList().size()))
+    if (staff == nullptr)
         return nullptr;
-    LMStaff* staff = system->staffList()[static_cast<std::size_t>(index)].get();
     int32_t voice = 0;
     Measure* home = chooserPicturesHomeOf(score, *staff, measure, voice);
     if (home == nullptr)

@@ -143,19 +143,27 @@ std::shared_ptr<LMImage> Chooser::createKillFWDTextWithInView(Point point, int32
     return createTextOfKind(LMFwdText::killFwdTextCode, point, page, score);
 }
 
+LMStaff* Chooser::cursorStaffForImport(ScoreView& score)
+{
+    const int32_t measure = score.entryContext().cMeasure();
+    const System* system = score.findSystemFromMeasure(measure);
+    const int32_t index = score.staffNumber();
+    if (system == nullptr || score.spineFromMeasure(measure) == nullptr || index < 0
+        || index >= static_cast<int32_t>(system->staffList().size()))
+        return nullptr;
+    return system->staffList()[static_cast<std::size_t>(index)].get();
+}
+
 std::shared_ptr<LMDimText> Chooser::locateImportText(const std::shared_ptr<LMDimText>& text, ScoreView& score)
 {
     if (!text)
         return nullptr;
     const EntryContext& cursor = score.entryContext();
     const int32_t measure = cursor.cMeasure();
-    const System* system = score.findSystemFromMeasure(measure);
+    LMStaff* staff = cursorStaffForImport(score);
     const MSpine* spine = score.spineFromMeasure(measure);
-    const int32_t index = score.staffNumber();
-    if (system == nullptr || spine == nullptr || index < 0
-        || index >= static_cast<int32_t>(system->staffList().size()))
+    if (staff == nullptr)
         return nullptr;
-    LMStaff* staff = system->staffList()[static_cast<std::size_t>(index)].get();
     const int32_t voice = staff->gStaffNum() * Score::voicesPerStaff + cursor.whichStemButton();
     Measure* home = score.measureMaster().measureAt(voice, measure);
     if (home == nullptr)
