@@ -101,6 +101,7 @@
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowFollowing.h"
 #include "views/SetupDialog.h"
 #include "views/panels/QuickScorePanel.h"
 
@@ -1393,11 +1394,15 @@ void QVApp::buildMenus(ScoreWindow& window)
             target->display()->flushCache();
         target->refresh();
     });
-    // The ruler item keeps the window's ruler state; the rulers themselves are drawn elsewhere.
+    // The ruler item shows and hides the window's rulers, in the preferences' unit.
     QAction* ruler = windowMenu->addAction(QStringLiteral("Show Ruler"));
     ruler->setObjectName(QStringLiteral("rulerMenuItem"));
     ruler->setCheckable(true);
     setMenuTag(*ruler, MenuCommandTable::rulerTag);
+    connect(ruler, &QAction::toggled, window, [this, window](bool shown) {
+        if (window->following() != nullptr)
+            window->following()->setRulersShown(shown, m_controller->getPreferences().measurementUnit());
+    });
     validateTaggedItemsOnShow(*windowMenu, window, *m_controller, {hideButtons, ruler, multiPage});
     QAction* zoomIn = windowMenu->addAction(QStringLiteral("Zoom In"));
     zoomIn->setShortcut(QKeySequence::ZoomIn);

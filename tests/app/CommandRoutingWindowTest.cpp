@@ -32,6 +32,7 @@
 #include "tests/support/QuietProgram.h"
 #include "views/PageView.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowFollowing.h"
 
 namespace tessarel {
 namespace {
@@ -161,6 +162,11 @@ TEST(CommandRoutingWindow, MenusValidateAndRetitleAsTheyOpen)
     emit windowMenu->aboutToShow();
     EXPECT_EQ(pages->text(), QStringLiteral("Single Page Display"));
     EXPECT_EQ(ruler->text(), QStringLiteral("Hide Ruler"));
+    ASSERT_NE(window->following(), nullptr);
+    EXPECT_TRUE(window->following()->rulersShown()) << "the item shows the window's rulers";
+    ruler->setChecked(false);
+    EXPECT_FALSE(window->following()->rulersShown());
+    ruler->setChecked(true);
     buttons->trigger();
     emit windowMenu->aboutToShow();
     EXPECT_EQ(buttons->text(), QStringLiteral("Show All Buttons"));
