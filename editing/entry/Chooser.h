@@ -665,9 +665,6 @@ public:
     static constexpr float droppedBPFWidth = 124.0f;
     static std::shared_ptr<LMImportBPF> placeImportBPFAtInScore(
         const std::shared_ptr<LMImportBPF>& function, Point at, ScoreView& score);
-    // Why a dropped file of a kind this program cannot place yet (a sound
-    // file, a break-point function file) is refused; nothing for any other.
-    static std::optional<std::string> refusedDropMessage(std::string_view fileName);
     // The MIDI recorder's tempo text at a beat of a measure, in the voice of
     // the stem-direction control, recorded as an "Image Added" of its own and
     // entered in the tempo map. nullptr outside the layout.

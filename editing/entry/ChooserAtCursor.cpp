@@ -26,20 +26,6 @@ namespace tessarel {
 
 namespace {
 
-// The file name's extension in lower case, without its dot; empty for none.
-std::string chooserAtCursorExtension(std::string_view fileName)
-{
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    std::string extension(name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 }  // namespace
 
 std::shared_ptr<LMMoveableClef> Chooser::addClefInScore(
@@ -137,19 +123,6 @@ std::shared_ptr<LMImportBPF> Chooser::placeImportBPFAtInScore(
     score.setNeedsDisplayInRect(function->getExtendedEraseRect());
     function->attachToScore(&score);
     return function;
-}
-
-std::optional<std::string> Chooser::refusedDropMessage(std::string_view fileName)
-{
-    static constexpr std::array<std::string_view, 6> soundKinds {"aif", "aiff", "wav", "snd", "au", "sd2"};
-    const std::string extension = chooserAtCursorExtension(fileName);
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string name(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
-    if (extension == "bpf")
-        return "\"" + name + "\" is a break-point function file, which cannot be read yet.";
-    if (std::find(soundKinds.begin(), soundKinds.end(), extension) != soundKinds.end())
-        return "\"" + name + "\" is a sound file, which cannot be placed in a score yet.";
-    return std::nullopt;
 }
 
 std::shared_ptr<LMTempoText> Chooser::createTempoTextWith(

@@ -148,32 +148,6 @@ TEST(PlacedObjects, ADroppedFunctionStartsOnTheBottomLineOfTheNearestStaff)
     EXPECT_EQ(Chooser::placeImportBPFAtInScore(nullptr, {start, 0.0}, s.score), nullptr);
 }
 
-TEST(PlacedObjects, SoundAndFunctionFilesAreRefusedByName)
-{
-    struct Case {
-        const char* file;
-        bool refused;
-    };
-    const Case cases[] {
-        {"/home/u/strings.aiff", true},
-        {"take2.WAV", true},
-        {"curve.bpf", true},
-        {"noise.snd", true},
-        {"notes.txt", false},
-        {"picture.png", false},
-        {"no-extension", false},
-        {".aiff", false},
-    };
-    for (const Case& c : cases) {
-        const std::optional<std::string> message = Chooser::refusedDropMessage(c.file);
-        EXPECT_EQ(message.has_value(), c.refused) << c.file;
-        if (message) {
-            const std::string name = std::string(c.file).substr(std::string(c.file).find_last_of('/') + 1);
-            EXPECT_NE(message->find(name), std::string::npos) << "the message names the file: " << *message;
-        }
-    }
-}
-
 TEST(PlacedObjects, TheRecordersTempoTextIsOneUndoableAddition)
 {
     test::EntryScore s;
