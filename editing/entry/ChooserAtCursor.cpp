@@ -24,10 +24,6 @@
 
 namespace tessarel {
 
-namespace {
-
-}  // namespace
-
 std::shared_ptr<LMMoveableClef> Chooser::addClefInScore(
     int32_t code, float size, int32_t measure, float beat, int32_t staff, ScoreView& score)
 {
