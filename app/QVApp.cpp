@@ -1399,9 +1399,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     ruler->setObjectName(QStringLiteral("rulerMenuItem"));
     ruler->setCheckable(true);
     setMenuTag(*ruler, MenuCommandTable::rulerTag);
-    connect(ruler, &QAction::toggled, window, [this, window](bool shown) {
-        if (window->following() != nullptr)
-            window->following()->setRulersShown(shown, m_controller->getPreferences().measurementUnit());
+    connect(ruler, &QAction::toggled, &window, [this, &window](bool shown) {
+        if (window.following() != nullptr)
+            window.following()->setRulersShown(shown, m_controller->getPreferences().measurementUnit());
     });
     validateTaggedItemsOnShow(*windowMenu, window, *m_controller, {hideButtons, ruler, multiPage});
     QAction* zoomIn = windowMenu->addAction(QStringLiteral("Zoom In"));
