@@ -675,6 +675,11 @@ private:
     // The cursor's staff in the system of the cursor's measure, when that
     // measure is laid out; what imported pictures and texts are placed on.
     static LMStaff* cursorStaffForImport(ScoreView& score);
+    // Files a text as a measure text of a staff's measure and voice at a beat:
+    // its frame, the current page, the score's current size, and its steps
+    // counted from there. The caller adds it to the score and the measure.
+    static void fileAsMeasureText(
+        LMDimText& text, const Rect& frame, ScoreView& score, LMStaff& staff, int32_t measure, int32_t voice, float beat);
     std::shared_ptr<LMNote> networkGraceSizeNote(
         const NetworkNote& note, const NetworkPlace& place, bool durationBar, const std::optional<Colour>& colour,
         ScoreView& score);

@@ -54,20 +54,8 @@ std::shared_ptr<LMDimText> Chooser::transferText(
     const Preferences::FontChoice font = score.preferences().textFont();
     text->initTextFrameInView({x, y, libraryTextWidth, fontSize}, score.cPage(), LabelFont {font.name, fontSize},
         m_lineSettings.getTextColor());
-    text->setFrame({x, y, libraryTextWidth, fontSize});
-    text->setRoutineCode(LMText::measureTextCode);
-    text->setQVScore(&score);
-    text->setImageID(score.nextID());
-    text->setCoords();
-    text->setPageNum(score.cPage());
-    text->setPageView(score.cPage());
-    text->setStaffAssoc(staff);
-    text->setMeasureNum(measure);
-    text->setVoiceNum(voice);
-    text->setPointSize(score.currentImageSize());
     const float beat = score.fields().beatCounter;
-    text->setBeatPos(beat);
-    text->countSteps();
+    fileAsMeasureText(*text, {x, y, libraryTextWidth, fontSize}, score, *staff, measure, voice, beat);
     text->setNewText(content);
     text->setTextFillColor(m_lineSettings.getTextColor());
     text->resetCoords();

@@ -11,6 +11,8 @@
 #include "model/text/LMDimText.h"
 #include "model/text/LMText.h"
 
+#include <optional>
+
 namespace tessarel {
 
 namespace {
@@ -22,13 +24,27 @@ Measure* chooserPicturesHomeOf(ScoreView& score, const LMStaff& staff, int32_t m
     return score.measureMaster().measureAt(voice, measure);
 }
 
-// The measure and staff under a point of the current page; false where the
-// page holds no measure there.
-bool chooserPicturesAnchorAt(ScoreView& score, float x, float y, int32_t& measure, LMStaff*& staff)
+// Where an object dropped at a point of the current page goes: the measure
+// and staff under the point, and that measure in the entry's voice.
+struct ChooserPicturesAnchor {
+    int32_t measure = 0;
+    LMStaff* staff = nullptr;
+    int32_t voice = 0;
+    Measure* home = nullptr;
+};
+
+// Nothing where the page holds no measure there.
+std::optional<ChooserPicturesAnchor> chooserPicturesAnchorAt(ScoreView& score, float x, float y)
 {
-    measure = score.findMeasureFromCoords(x, y);
-    staff = score.closestStaff(y);
-    return staff != nullptr && score.spineFromMeasure(measure) != nullptr;
+    ChooserPicturesAnchor anchor;
+    anchor.measure = score.findMeasureFromCoords(x, y);
+    anchor.staff = score.closestStaff(y);
+    if (anchor.staff == nullptr || score.spineFromMeasure(anchor.measure) == nullptr)
+        return std::nullopt;
+    anchor.home = chooserPicturesHomeOf(score, *anchor.staff, anchor.measure, anchor.voice);
+    if (anchor.home == nullptr)
+        return std::nullopt;
+    return anchor;
 }
 
 }  // namespace
@@ -74,14 +90,10 @@ std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphicAtInScore(
         return nullptr;
     const auto x = static_cast<float>(point.x) - picture->imageWidth() * 0.5f;
     const auto y = static_cast<float>(point.y) - picture->imageHeight() * 0.5f;
-    int32_t measure = 0;
-    LMStaff* staff = nullptr;
-    if (!chooserPicturesAnchorAt(score, x, y, measure, staff))
+    const std::optional<ChooserPicturesAnchor> anchor = chooserPicturesAnchorAt(score, x, y);
+    if (!anchor)
         return nullptr;
-    int32_t voice = 0;
-    Measure* home = chooserPicturesHomeOf(score, *staff, measure, voice);
-    if (home == nullptr)
-        return nullptr;
+    const auto [measure, staff, voice, home] = *anchor;
     picture->setRoutineCode(LMImportGraphic::pictureCode);
     picture->setQVScore(&score);
     picture->setImageID(score.nextID());
@@ -100,6 +112,24 @@ std::shared_ptr<LMImportGraphic> Chooser::placeImportGraphicAtInScore(
     return picture;
 }
 
+void Chooser::fileAsMeasureText(
+    LMDimText& text, const Rect& frame, ScoreView& score, LMStaff& staff, int32_t measure, int32_t voice, float beat)
+{
+    text.setRoutineCode(LMText::measureTextCode);
+    text.setQVScore(&score);
+    text.setImageID(score.nextID());
+    text.setFrame(frame);
+    text.setCoords();
+    text.setPageNum(score.cPage());
+    text.setPageView(score.cPage());
+    text.setStaffAssoc(&staff);
+    text.setMeasureNum(measure);
+    text.setVoiceNum(voice);
+    text.setPointSize(score.currentImageSize());
+    text.setBeatPos(beat);
+    text.countSteps();
+}
+
 std::shared_ptr<LMDimText> Chooser::placeImportTextAtInScore(const std::shared_ptr<LMDimText>& text, Point point, ScoreView& score)
 {
     if (!text)
@@ -108,27 +138,12 @@ std::shared_ptr<LMDimText> Chooser::placeImportTextAtInScore(const std::shared_p
     const float height = text->height();
     const auto x = static_cast<float>(point.x) - width * 0.5f;
     const auto y = static_cast<float>(point.y) - height * 0.5f;
-    int32_t measure = 0;
-    LMStaff* staff = nullptr;
-    if (!chooserPicturesAnchorAt(score, x, y, measure, staff))
+    const std::optional<ChooserPicturesAnchor> anchor = chooserPicturesAnchorAt(score, x, y);
+    if (!anchor)
         return nullptr;
-    int32_t voice = 0;
-    Measure* home = chooserPicturesHomeOf(score, *staff, measure, voice);
-    if (home == nullptr)
-        return nullptr;
-    text->setRoutineCode(LMText::measureTextCode);
-    text->setQVScore(&score);
-    text->setImageID(score.nextID());
-    text->setFrame({x, y, width, height});
-    text->setCoords();
-    text->setPageNum(score.cPage());
-    text->setPageView(score.cPage());
-    text->setStaffAssoc(staff);
-    text->setMeasureNum(measure);
-    text->setVoiceNum(voice);
-    text->setPointSize(score.currentImageSize());
-    text->setBeatPos(score.getBeatPosFromXInMeasure(x, measure));
-    text->countSteps();
+    const auto [measure, staff, voice, home] = *anchor;
+    fileAsMeasureText(
+        *text, {x, y, width, height}, score, *staff, measure, voice, score.getBeatPosFromXInMeasure(x, measure));
     score.addText(*text);
     home->addImage(text);
     score.setNeedsDisplayInRect(text->getEraseRect());
