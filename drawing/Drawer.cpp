@@ -18,6 +18,10 @@ Drawer::Drawer(FontFinder& fonts, DrawingPreferences preferences)
     m_prevSize = 0.0F;
     clearOffsetArrays();
     initGlyphs();
+    // The glyph table must be the one of the font it draws in: numbers looked up in
+    // another font's table land on unrelated glyphs.
+    if (m_preferences.defaultFont != MusicFontIndex::Veyrand)
+        newLoadFontGlyphs(m_preferences.defaultFont);
 }
 
 Drawer::~Drawer() = default;

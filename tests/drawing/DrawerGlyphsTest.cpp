@@ -65,6 +65,20 @@ TEST_F(PetrucciFixture, ByNameLoadBringsTheCorrections)
     EXPECT_NEAR(firstGlyphPosition(canvas).y, 208, 1e-4);
 }
 
+// A drawer made for a font starts with that font's table, as one told to load it
+// afterwards does: a number looked up in another font's table is an unrelated glyph.
+TEST_F(PetrucciFixture, NewDrawerStartsWithItsFontsTable)
+{
+    Drawer made(fonts, withFont(MusicFontIndex::Petrucci));
+    Drawer loaded(fonts, withFont(MusicFontIndex::Veyrand));
+    loaded.newLoadFontGlyphs(MusicFontIndex::Petrucci);
+    for (const F field : {F::CGTrebleClef, F::CGSharp, F::CGTenutoDot}) {
+        EXPECT_EQ(made.glyphRun(field)[0], loaded.glyphRun(field)[0]);
+    }
+    const GlyphNumber treble = made.glyphRun(F::CGTrebleClef)[0];
+    EXPECT_EQ(made.masterYOffset(treble), loaded.masterYOffset(treble));
+}
+
 // The tenuto-with-dot falls back to a number, which takes the correction too; Liberation
 // has no "overscore".
 TEST_F(PetrucciFixture, TenutoDotFallsBackToItsNumber)

@@ -16,6 +16,8 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/tools/PageTools.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
 #include "platform/graphics/FontManager.h"
 #include "platform/graphics/MusicFontIndex.h"
 #include "settings/Preferences.h"
@@ -49,6 +51,8 @@ struct FollowWindow {
 
     FollowWindow()
     {
+        // Formatted as a new score is, so that its clefs and meters stand where a musician expects them.
+        built.controller.formatter().formatAllPages(LayoutContext::of(built.score));
         window.setScoreDocument(&built.score, &display, &drawer);
         window.resize(900, 1000);
         window.show();
