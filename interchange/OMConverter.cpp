@@ -141,7 +141,7 @@ bool OMConverter::readText(std::string_view text, ScoreView& score, std::string*
     }
     // Every built tuplet's group closes with its voice; the music's length
     // is bounded by the text's size like everything it builds.
-    if (state.error.empty() && state.tupletOpen)
+    while (state.error.empty() && (state.tupletOpen || state.tuplet2Open))
         closeTuplet(score);
     if (state.error.empty()) {
         const auto measures = static_cast<std::uint64_t>(std::ceil(state.extent / 4.0));
@@ -351,7 +351,7 @@ void OMConverter::openVoice()
 void OMConverter::closeVoice(ScoreView& score)
 {
     // A tuplet the voice leaves open ends with it.
-    if (m_state->tupletOpen)
+    while (m_state->tupletOpen || m_state->tuplet2Open)
         closeTuplet(score);
     m_state->voiceOpen = false;
     checkForBeam();
@@ -417,10 +417,13 @@ void OMConverter::closeNote(ScoreView& score)
 {
     ReadState& state = *m_state;
     state.noteOpen = false;
+    const LMNote* before = state.lastNote.get();
     state.lastDuration = buildNoteWithCurrentData(score);
+    const bool built = state.lastNote && state.lastNote.get() != before;
     if (state.tieJustOpened) {
         state.tieJustOpened = false;
-        if (state.lastNote && state.tieStartKeys.size() < maxTieList)
+        // A length that is no note value built nothing: no key starts a tie.
+        if (built && state.tieStartKeys.size() < maxTieList)
             state.tieStartKeys.push_back(state.lastNote->keyNote());
     }
     if (state.tieOpen == -1) {
@@ -797,6 +800,27 @@ void OMConverter::applyMeters(ScoreView& score)
     }
 }
 
+void OMConverter::addRestStems(const std::vector<std::shared_ptr<LMImage>>& group)
+{
+    for (const auto& image : group)
+        if (auto* rest = dynamic_cast<LMRest*>(image.get()))
+            rest->toggleStems();
+}
+
+void OMConverter::beamAllGroups(
+    ScoreView& score, Editor& editor, const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords)
+{
+    for (auto& group : m_state->beamList) {
+        const OMImageList members = omPlacedGroup(group, chords);
+        if (members.size() > 1 && Editor::checkValidBeam(members, score)) {
+            addRestStems(members);
+            editor.doVariableSingleBeamWith(members, score);
+        }
+        group.clear();
+    }
+    m_state->beamList.clear();
+}
+
 void OMConverter::performThePaste(ScoreView& score, EditorPaste::Outcome& outcome)
 {
     ReadState& state = *m_state;
@@ -825,13 +849,7 @@ void OMConverter::performThePaste(ScoreView& score, EditorPaste::Outcome& outcom
         if (earlier->staffAssoc() != nullptr && later->staffAssoc() != nullptr)
             editor.doForceTies({earlier, later});
     state.ties.clear();
-    for (auto& group : state.beamList) {
-        const OMImageList members = omPlacedGroup(group, chords);
-        if (members.size() > 1 && Editor::checkValidBeam(members, score))
-            editor.doVariableSingleBeamWith(members, score);
-        group.clear();
-    }
-    state.beamList.clear();
+    beamAllGroups(score, editor, chords);
     const auto makeTuplets = [&](std::vector<ReadState::TupletGroup>& groups, bool nested) {
         for (const ReadState::TupletGroup& group : groups) {
             const OMImageList members = omPlacedGroup(group.members, chords);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "editing/clipboard/EditorPaste.h"
@@ -12,6 +13,7 @@
 
 namespace tessarel {
 
+class Editor;
 class LMImage;
 class LMNote;
 class Pasteboard;
@@ -52,8 +54,9 @@ public:
     // All of one read: the open tags, the numbers being read, the position,
     // and the objects and groups built for the paste.
     struct ReadState {
+        // A text the user pastes or sends is charged as a document is.
         explicit ReadState(std::size_t textBytes)
-            : budget(textBytes)
+            : budget(DecodeBudget::forDocument(textBytes))
         {
         }
         DecodeBudget budget;
@@ -185,6 +188,11 @@ private:
     void joinBeamGroup(const std::shared_ptr<LMImage>& element);
     void advance(double quarters);
 
+    // Each gathered beam group that stands whole in the score is beamed, its
+    // rests given stems.
+    void beamAllGroups(ScoreView& score, Editor& editor,
+        const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords);
+    static void addRestStems(const std::vector<std::shared_ptr<LMImage>>& group);
     void performThePaste(ScoreView& score, EditorPaste::Outcome& outcome);
     void applyMeters(ScoreView& score);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -292,13 +293,14 @@ struct OMEvent {
     float duration = 0.0f;
     int32_t tuplet = 1;
     int32_t tiedKey = -1;
+    bool beamed = false;
     friend bool operator==(const OMEvent&, const OMEvent&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const OMEvent& event)
 {
     return out << "{m" << event.measure << " b" << event.beat << " key " << event.key << " (" << event.midicents << ")"
-               << " " << event.duration << "q tuplet " << event.tuplet << " tied to " << event.tiedKey << "}";
+               << " " << event.duration << "q tuplet " << event.tuplet << " tied to " << event.tiedKey << (event.beamed ? " beamed" : "") << "}";
 }
 
 std::vector<OMEvent> omEventsOf(const ScoreView& score, int32_t voice)
@@ -310,8 +312,12 @@ std::vector<OMEvent> omEventsOf(const ScoreView& score, int32_t voice)
             if (!isAnyNoteOrRest(image->routineCode()))
                 continue;
             const float beat = std::round(score.measureInfo(m)->realBeat(image->beatPos()) * 1000.0f) / 1000.0f;
+            bool beamed = false;
+            if (const auto* note = dynamic_cast<const LMNote*>(image.get()))
+                beamed = note->isBeamed();
             const auto add = [&](const LMImage& one) {
                 OMEvent event {m, beat};
+                event.beamed = beamed;
                 if (const auto* note = dynamic_cast<const LMNote*>(&one)) {
                     event.key = note->keyNote();
                     event.midicents = note->antescofoPitch();
@@ -352,6 +358,7 @@ TEST(OMBothWays, AOneVoiceScorePastedIntoAnEmptyScoreGivesTheSameMusic)
     const std::vector<OMEvent> expected = omEventsOf(*source, 0);
     const std::vector<OMEvent> pasted = omEventsOf(on.score, 0);
     ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](const OMEvent& event) { return event.beamed; }));
     EXPECT_EQ(pasted, expected) << text;
     // The triplet came back as a tuplet of three.
     int32_t inTuplets = 0;
