@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     GuidoConverter gmn;
     GmnImportError gmnError;
-    std::unique_ptr<ScoreView> score = gmn.importScore("[ \\meter<\"4/4\"> c1/4 d e f g/1 ] [ c0/1 ]", &gmnError);
+    std::unique_ptr<ScoreView> score = gmn.importScore("{ [ \\meter<\"4/4\"> c1/4 d e f g/1 ], [ c0/1 ] }", &gmnError);
     if (!score)
         std::abort();
     OMConverter reader;

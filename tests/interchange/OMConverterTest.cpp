@@ -345,7 +345,7 @@ std::vector<OMEvent> omEventsOf(const ScoreView& score, int32_t voice)
 
 TEST(OMBothWays, AOneVoiceScorePastedIntoAnEmptyScoreGivesTheSameMusic)
 {
-    auto source = fromGmn("[ \\meter<\"4/4\"> c1/4 {d1/8, f1} e1/8 _/4 \\tie( g1/4 g1/4 ) "
+    auto source = fromGmn("[ \\meter<\"4/4\"> c1/4 \\beam( {d1/8, f1} e1/8 ) _/4 \\tie( g1/4 g1/4 ) "
                           "a1/12 b1 c2 _/4 \\alter<0.5>( d1/4 ) e&1/2 "
                           "\\tie( f#1/2 f#1/2 ) _/2 ]");
     ASSERT_TRUE(source);
