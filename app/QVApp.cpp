@@ -40,6 +40,7 @@
 #include "editing/undo/Undoer.h"
 #include "interaction/window/WindowRestoration.h"
 #include "interchange/gmn/GmnPasteReader.h"
+#include "interchange/OMConverter.h"
 #include "drawing/Drawer.h"
 #include "drawing/FontFinder.h"
 #include "drawing/MusicFontCheck.h"
@@ -1546,10 +1547,11 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
             return entry != nullptr ? entry->controls().scoreTempoOutlet() : 60.0f;
         });
         edits.commands->setFormMakers(std::move(makers));
-        // Plain text on the clipboard is read as GMN.
+        // Plain text on the clipboard is read as OM text when it begins with
+        // "<", else as GMN.
         GmnImportOptions options;
         options.guidoDataType = m_controller->getPreferences().gmnOptions().guidoDataType();
-        edits.commands->paste().setPlainTextReader(GmnPasteReader::reader(options));
+        edits.commands->paste().setPlainTextReader(OMConverter::readerBefore(GmnPasteReader::reader(options)));
         // Delete typed in a select mode is the menu's Delete, unless the keys
         // were given one already.
         // The pop-up edit menus run their buttons here too.

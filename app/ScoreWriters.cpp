@@ -4,6 +4,7 @@
 #include <cctype>
 #include <span>
 
+#include "document/ProgramServices.h"
 #include "document/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/display/PageDisplay.h"
@@ -60,15 +61,15 @@ const std::array<ScoreWriters::FileType, ScoreWriters::TagCount>& ScoreWriters::
         {Midi, "mid", "", "Standard MIDI file (*.mid)", false},
         {OldScore, "score", "", "Score (*.score)", false},
         {Lumora, "lmr", "", "Lumora file (*.lmr)", false},
-        {MaxQList, "maxpat", "", "Max qlist (*.maxpat)", false},
-        {MaxExplode, "maxpat", "", "Max explode (*.maxpat)", false},
+        {MaxQList, "maxpat", "qlist", "Max qlist (*.maxpat)", true},
+        {MaxExplode, "maxpat", "explode", "Max explode (*.maxpat)", true},
         {Gmn, "gmn", "gmn", "GMN text (*.gmn)", true},
-        {Csound, "sco", "", "Csound score (*.sco)", false},
+        {Csound, "sco", "csound", "Csound score (*.sco)", true},
         {Pdf, "pdf", "pdf", "PDF (*.pdf)", true},
         {Tiff, "tiff", "tiff", "TIFF picture of the page (*.tiff)", true},
         {Eps, "eps", "eps", "EPS picture of the page (*.eps)", true},
         {Antescofo, "txt", "", "Antescofo score (*.txt)", false},
-        {OpenMusic, "om", "", "OM text (*.om)", false},
+        {OpenMusic, "om", "om", "OM text (*.om)", true},
         {MusicXml, "xml", "musicxml", "MusicXML (*.xml)", true},
         {Exchange, "qvp", "qvp", "TessarelPro exchange file (*.qvp)", true},
     }};
@@ -89,6 +90,11 @@ std::optional<int32_t> ScoreWriters::tagForName(std::string_view name)
         lower = "musicxml";
     if (lower == "tif")
         lower = "tiff";
+    // By extension: a patcher is the qlist form, "sco" the Csound score.
+    if (lower == "maxpat")
+        lower = "qlist";
+    if (lower == "sco")
+        lower = "csound";
     for (const FileType& type : fileTypes()) {
         if (type.offered && lower == type.name)
             return type.tag;
@@ -163,6 +169,61 @@ bool ScoreWriters::saveAsTIFFFile(
     return context.tiff(canvas, page, path, error);
 }
 
+namespace {
+
+// The program's activity says a file is being saved while a text is built
+// (texts cut their lines into items then), and is given back after.
+class ScoreWritersSaving {
+public:
+    explicit ScoreWritersSaving(ScoreView& score)
+        : m_services(score.controller())
+    {
+        if (m_services != nullptr) {
+            m_previous = m_services->activity();
+            m_services->setActivity(SavingScore);
+        }
+    }
+    ~ScoreWritersSaving()
+    {
+        if (m_services != nullptr)
+            m_services->setActivity(m_previous);
+    }
+    ScoreWritersSaving(const ScoreWritersSaving&) = delete;
+    ScoreWritersSaving& operator=(const ScoreWritersSaving&) = delete;
+
+private:
+    ProgramServices* m_services;
+    int m_previous = 0;
+};
+
+}  // namespace
+
+bool ScoreWriters::saveAsOMFile(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    const ScoreWritersSaving saving(score);
+    return ScoreExport::writeText(ScoreExport::omText(score), path, error);
+}
+
+bool ScoreWriters::saveAsQListFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    const ScoreWritersSaving saving(score);
+    return ScoreExport::writeText(ScoreExport::qlistText(score, context.qlist), path, error);
+}
+
+bool ScoreWriters::saveAsExplodeFile(
+    ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error)
+{
+    const ScoreWritersSaving saving(score);
+    return ScoreExport::writeText(ScoreExport::explodeText(score, context.qlist), path, error);
+}
+
+bool ScoreWriters::saveAsCsoundFile(ScoreView& score, const std::filesystem::path& path, std::string* error)
+{
+    const ScoreWritersSaving saving(score);
+    return ScoreExport::writeText(ScoreExport::csoundText(score), path, error);
+}
+
 bool ScoreWriters::saveAsScoreFile(std::string* error)
 {
     systemLog(" NO LONGER SUPPORTED");
@@ -187,6 +248,10 @@ bool ScoreWriters::write(
     case Eps: return saveAsEPSFile(score, path, context, error);
     case Tiff: return saveAsTIFFFile(score, path, context, error);
     case OldScore: return saveAsScoreFile(error);
+    case OpenMusic: return saveAsOMFile(score, path, error);
+    case MaxQList: return saveAsQListFile(score, path, context, error);
+    case MaxExplode: return saveAsExplodeFile(score, path, context, error);
+    case Csound: return saveAsCsoundFile(score, path, error);
     default: break;
     }
     const FileType* type = fileType(tag);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "interchange/Converter.h"
 #include "platform/graphics/Geometry.h"
 #include "settings/GmnOptions.h"
 
@@ -78,6 +79,8 @@ public:
         PageDisplay* display = nullptr;
         GmnOptions gmn {};
         TiffWriter tiff {};
+        // The qlist panel's categories and delay switch for the Max texts.
+        Converter::QListSettings qlist {};
     };
 
     // Writes the score as the tag says: the score file or exchange file, GMN,
@@ -96,6 +99,14 @@ public:
     // The current page as an EPS or TIFF picture.
     static bool saveAsEPSFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
     static bool saveAsTIFFFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
+    // The text writers: the OM rhythm tree, the Max qlist patcher and explode
+    // text, and the Csound score, each built in memory and written as UTF-8
+    // while the program's activity says a file is being saved.
+    static bool saveAsOMFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
+    static bool saveAsQListFile(ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
+    static bool saveAsExplodeFile(
+        ScoreView& score, const std::filesystem::path& path, Context& context, std::string* error);
+    static bool saveAsCsoundFile(ScoreView& score, const std::filesystem::path& path, std::string* error);
     // The old "score" type: nothing is written; the reason is logged and told.
     static bool saveAsScoreFile(std::string* error);
 

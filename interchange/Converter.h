@@ -10,6 +10,7 @@ namespace tessarel {
 
 class Editor;
 class LMImage;
+class MeasureInfo;
 class ScoreView;
 
 // The application's exporter of the text forms other programs take: so far
@@ -89,7 +90,48 @@ public:
     void shiftLuteNotesDown(const ImageList& list, ScoreView& score);
     void shiftLuteNotesUp(const ImageList& list, ScoreView& score);
 
+    // ---- Whole-score texts (ConverterScores.cpp) ------------------------------------------------
+    // Each appends the whole text for the score; Save To writes it as UTF-8.
+    // The OM rhythm tree: every voice that holds notes, measure by measure, up
+    // to its last measure with notes, durations in ticks of 1024 a quarter and
+    // pitches in midicents. A tuplet whose end the voice never reaches is
+    // closed where the voice ends.
+    static void convertToOMWithScore(std::string& text, const ScoreView& score);
+    // The tuplet line "<TP> k a m a" of the tuplet from one element to another:
+    // its number k, its in-the-time-of number m and its span in ticks over m.
+    static void calcTupletFromTo(const LMImage& first, const LMImage& last, std::string& text, const ScoreView& score);
+    // A span in quarters as ticks (1024 a quarter, rounded; never negative).
+    static int32_t omFromFloatDur(float quarters);
+    // The ticks of a meter's beat unit: 1 4096, 2 2048, 8 512, 16 256, 32 128,
+    // any other denominator 1024.
+    static int32_t omConvert(int32_t denominator);
+    // The last measure of the voice holding a note, rest or Tolvek note; -1
+    // when none does.
+    static int32_t lastMeasureWithNotesInVoice(const ScoreView& score, int32_t voice);
+
+    // The Max qlist patcher (JSON) whose qlist box holds every exported object
+    // of the score in time order with the delays between them, and the
+    // explode text of a detonate object, one event line per object (per note
+    // of a chord), with the delay since the previous line, never negative.
+    void convertToQList(std::string& text, const ScoreView& score);
+    void convertToExplode(std::string& text, const ScoreView& score);
+    static void newQListHeader(std::string& text);
+    static void newQlistTrailer(std::string& text);
+    static void explodeHeader(std::string& text);
+    static void explodeTrailer(std::string& text);
+    // The category switches an export reads at its start; the panel's check
+    // boxes, by category index, when the window system has them.
+    void setQListInclude(const std::array<bool, categoryCount>& include) { m_qlist.include = include; }
+
 private:
+    // Every object of the score with an enabled category, in time order, with
+    // its time from the score's start in quarters.
+    struct TimedImage {
+        std::shared_ptr<LMImage> image;
+        float time = 0.0f;
+    };
+    std::vector<TimedImage> gatherScoreInTimeOrder(const ScoreView& score) const;
+
     ImageList exportedInTimeOrder(const ImageList& list) const;
 
     Editor& m_editor;

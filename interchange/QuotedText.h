@@ -12,5 +12,9 @@ namespace tessarel {
 std::string escapeQuoted(std::string_view text);
 // Appends the text in double quotes, escaped.
 void appendQuoted(std::string& out, std::string_view text);
+// Appends the text as a JSON string, as a Max patcher's symbol atoms are
+// written: quote and backslash escaped, control characters as escapes, and
+// bytes that are no UTF-8 as U+FFFD, so that any text leaves the file readable.
+void appendJsonQuoted(std::string& out, std::string_view text);
 
 }  // namespace tessarel

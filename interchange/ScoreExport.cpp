@@ -6,6 +6,8 @@
 #include <span>
 
 #include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "interchange/CsoundConverter.h"
 #include "interchange/GuidoScoreWriter.h"
 #include "interchange/MusicXMLScoreWriter.h"
 #include "platform/AtomicFile.h"
@@ -36,6 +38,12 @@ ScoreExport::Format ScoreExport::formatOf(const std::filesystem::path& path)
         return Format::Gmn;
     if (extension == ".musicxml" || extension == ".xml")
         return Format::MusicXml;
+    if (extension == ".om")
+        return Format::OM;
+    if (extension == ".maxpat")
+        return Format::QList;
+    if (extension == ".sco")
+        return Format::Csound;
     return Format::None;
 }
 
@@ -62,6 +70,49 @@ std::string ScoreExport::musicXmlText(const ScoreView& score)
     return text;
 }
 
+std::string ScoreExport::omText(const ScoreView& score)
+{
+    std::string text;
+    text.reserve(4096);
+    Converter::convertToOMWithScore(text, score);
+    return text;
+}
+
+std::string ScoreExport::qlistText(const ScoreView& score, const Converter::QListSettings& settings)
+{
+    std::string text;
+    text.reserve(4096);
+    Editor editor;
+    Converter converter(editor);
+    converter.qlistSettings() = settings;
+    converter.convertToQList(text, score);
+    return text;
+}
+
+std::string ScoreExport::explodeText(const ScoreView& score, const Converter::QListSettings& settings)
+{
+    std::string text;
+    text.reserve(4096);
+    Editor editor;
+    Converter converter(editor);
+    converter.qlistSettings() = settings;
+    converter.convertToExplode(text, score);
+    return text;
+}
+
+std::string ScoreExport::csoundText(const ScoreView& score)
+{
+    std::string text;
+    text.reserve(4096);
+    CsoundConverter::parseScore(text, score);
+    return text;
+}
+
+bool ScoreExport::writeText(const std::string& text, const std::filesystem::path& path, std::string* error)
+{
+    return scoreExportWrite(path, text, error);
+}
+
 bool ScoreExport::writeGuido(
     const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error)
 {
@@ -79,6 +130,10 @@ bool ScoreExport::write(
     switch (formatOf(path)) {
     case Format::Gmn: return writeGuido(score, options, path, error);
     case Format::MusicXml: return writeMusicXml(score, path, error);
+    case Format::OM: return writeText(omText(score), path, error);
+    case Format::Csound: return writeText(csoundText(score), path, error);
+    case Format::QList: return writeText(qlistText(score, {}), path, error);
+    case Format::Explode: return writeText(explodeText(score, {}), path, error);
     case Format::None: break;
     }
     if (error != nullptr)

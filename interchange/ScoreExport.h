@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "interchange/Converter.h"
 #include "settings/GmnOptions.h"
 
 namespace tessarel {
@@ -10,18 +11,27 @@ namespace tessarel {
 class ScoreView;
 
 // The text exports of a whole score, written to a file through AtomicFile:
-// GMN ("gmn") and MusicXML ("musicxml" or "xml"). Each call runs a fresh
+// GMN ("gmn"), MusicXML ("musicxml" or "xml"), the OM rhythm tree ("om"), the
+// Max qlist patcher ("maxpat"; its explode form by name only) and the Csound
+// score ("sco"). Each call runs a fresh
 // writer on an empty buffer; a failed write leaves any old file as it was and
 // says why in *error.
 class ScoreExport {
 public:
-    enum class Format { None, Gmn, MusicXml };
+    enum class Format { None, Gmn, MusicXml, OM, QList, Explode, Csound };
     // The text format a path's extension names (case ignored); None for others.
     static Format formatOf(const std::filesystem::path& path);
 
     // The GMN text: the export's header comment lines, then the composition.
     static std::string guidoText(const ScoreView& score, const GmnOptions& options);
     static std::string musicXmlText(const ScoreView& score);
+    static std::string omText(const ScoreView& score);
+    // The qlist texts take the categories and delay switch of the settings.
+    static std::string qlistText(const ScoreView& score, const Converter::QListSettings& settings);
+    static std::string explodeText(const ScoreView& score, const Converter::QListSettings& settings);
+    static std::string csoundText(const ScoreView& score);
+    // Any text, as UTF-8, through AtomicFile.
+    static bool writeText(const std::string& text, const std::filesystem::path& path, std::string* error);
 
     static bool writeGuido(
         const ScoreView& score, const GmnOptions& options, const std::filesystem::path& path, std::string* error);

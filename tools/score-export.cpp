@@ -3,8 +3,10 @@
 // writes the score to OUT through the writers of the editor's Save To: a score
 // file ("qv"), an exchange file ("qvp"), GMN text ("gmn", at level N, 1 unless
 // given, with the graphic sequences when asked), MusicXML ("musicxml" or
-// "xml"), the PDF of every page ("pdf"), or the first page as a TIFF or EPS
-// picture ("tiff", "eps"). The type follows OUT's extension unless --type names
+// "xml"), the PDF of every page ("pdf"), the first page as a TIFF or EPS
+// picture ("tiff", "eps"), the OM rhythm tree ("om"), the Max qlist patcher
+// ("qlist", by extension "maxpat") or explode text ("explode"), or the Csound
+// score ("csound", by extension "sco"). The type follows OUT's extension unless --type names
 // it. --print takes the print road instead: the pages through a printer
 // (QPrinter) whose output is the PDF file OUT, placed by the page setup's
 // built-in values. On failure it prints the reason on one line (for a text,
@@ -36,7 +38,7 @@
 namespace {
 
 constexpr const char* scoreExportUsage =
-    "usage: score-export [--gmn-level N] [--graphics] [--type qv|qvp|gmn|musicxml|pdf|tiff|eps] [--print] IN OUT\n";
+    "usage: score-export [--gmn-level N] [--graphics] [--type qv|qvp|gmn|musicxml|pdf|tiff|eps|om|qlist|explode|csound] [--print] IN OUT\n";
 
 int scoreExportFail(const std::string& message)
 {
@@ -112,7 +114,7 @@ int main(int argc, char** argv)
     } else if (!typeName.empty()) {
         tag = ScoreWriters::tagForName(typeName);
         if (!tag)
-            return scoreExportFail("--type takes qv, qvp, gmn, musicxml, pdf, tiff or eps, not " + typeName);
+            return scoreExportFail("--type takes qv, qvp, gmn, musicxml, pdf, tiff, eps, om, qlist, explode or csound, not " + typeName);
     } else {
         tag = ScoreWriters::tagForPath(paths[1]);
         if (!tag)

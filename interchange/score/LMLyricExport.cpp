@@ -36,7 +36,7 @@ void LMLyric::buildGuido(std::string& text) const
 bool LMLyric::buildQList(std::string& text) const
 {
     text += "\"#X\", \"insert\", ";
-    appendQuoted(text, m_text);
+    appendJsonQuoted(text, m_text);
     text += ", \";\", \";\"";
     return true;
 }

@@ -26,7 +26,7 @@ constexpr std::size_t kLMTextLumoraLimit = 255;
 void lmTextQListEntry(std::string& out, std::string_view segment)
 {
     out += "\"#X\", \"insert\", ";
-    appendQuoted(out, segment);
+    appendJsonQuoted(out, segment);
     out += ", \";\", \";\"";
 }
 
@@ -69,7 +69,9 @@ bool LMText::buildQList(std::string& text) const
         return false;
     const int32_t activity = score() != nullptr ? score()->activity() : ArchiveContext::current().activity;
     const std::string all = m_text.plainText();
-    if (activity != Activity::SavingScore) {
+    // A whole-score export says so through the archive context when no
+    // controller stands behind the score (the command-line export).
+    if (activity != Activity::SavingScore && ArchiveContext::current().activity != Activity::SavingScore) {
         lmTextQListEntry(text, all);
         return true;
     }

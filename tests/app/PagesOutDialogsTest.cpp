@@ -118,9 +118,10 @@ TEST(PagesOutDialogs, SaveToWritesTheTypeOfTheChosenFilter)
         {ScoreWriters::Pdf, "piece.gmn", "piece.pdf", "%PDF-", false},
         {ScoreWriters::Score, "piece.pdf", "piece.qv", "", true},
     };
-    const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::Gmn, ScoreWriters::Pdf, ScoreWriters::Tiff,
-        ScoreWriters::Eps, ScoreWriters::MusicXml, ScoreWriters::Exchange};
-    const std::vector<std::string> extensions {"qv", "gmn", "pdf", "tiff", "eps", "xml", "qvp"};
+    const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::MaxQList, ScoreWriters::MaxExplode,
+        ScoreWriters::Gmn, ScoreWriters::Csound, ScoreWriters::Pdf, ScoreWriters::Tiff, ScoreWriters::Eps,
+        ScoreWriters::OpenMusic, ScoreWriters::MusicXml, ScoreWriters::Exchange};
+    const std::vector<std::string> extensions {"qv", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
         DialogProgram run;

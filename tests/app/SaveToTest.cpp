@@ -140,14 +140,20 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     ScoreView& score = shell.controller.createDocument(SetupController());
     EXPECT_FALSE(shell.documents.saveToDocument(score));
     EXPECT_EQ(shell.answers.titles, std::vector<std::string> {"Tessarel Save"});
-    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 6, 8, 9, 10, 13, 14}));
-    EXPECT_EQ(shell.answers.extensions, (std::vector<std::string> {"qv", "gmn", "pdf", "tiff", "eps", "xml", "qvp"}));
+    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(shell.answers.extensions,
+        (std::vector<std::string> {"qv", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
     EXPECT_EQ(shell.answers.tagShown, 0);
     EXPECT_EQ(shell.controller.activity(), Idle);
     // The writers behind the tags the panel never offers say why they write nothing.
     EXPECT_EQ(ScoreWriters::tagForName("score"), std::nullopt);
     EXPECT_EQ(ScoreWriters::tagForName("mid"), std::nullopt);
     EXPECT_EQ(ScoreWriters::tagForName("XML"), ScoreWriters::MusicXml);
+    // A patcher file is the qlist form unless the explode form is named.
+    EXPECT_EQ(ScoreWriters::tagForPath("events.maxpat"), ScoreWriters::MaxQList);
+    EXPECT_EQ(ScoreWriters::tagForName("explode"), ScoreWriters::MaxExplode);
+    EXPECT_EQ(ScoreWriters::tagForPath("notes.sco"), ScoreWriters::Csound);
+    EXPECT_EQ(ScoreWriters::tagForPath("tree.om"), ScoreWriters::OpenMusic);
 }
 
 // Each type writes its file under the type's extension; only the score file
@@ -168,6 +174,10 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
         {ScoreWriters::Tiff, "score.tiff", std::string("II*\0", 4), false},
         {ScoreWriters::Score, "score.qv", "", true},
         {ScoreWriters::Exchange, "score.qvp", "bplist00", true},
+        {ScoreWriters::OpenMusic, "score.om", "<POLY>\n<TEMPERAMENT> 8 </TEMPERAMENT>\n", false},
+        {ScoreWriters::MaxQList, "score.maxpat", "{\n\t\t\"patcher\" : ", false},
+        {ScoreWriters::MaxExplode, "score.maxpat", "max v2;\n#N vpatcher", false},
+        {ScoreWriters::Csound, "score.sco", ";**** Conversion From Tessarel Pro file: ", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -454,6 +464,10 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         {"--type tiff", "page.tif", std::string("II*\0", 4)},
         {"--gmn-level 0", "text.gmn", "%% GMN Converted from TessarelPro File Version  353\n%% Basic Guido"},
         {"--type qvp", "exchange.bin", "bplist00"},
+        {"--type om", "tree.txt", "<POLY>\n<TEMPERAMENT> 8 </TEMPERAMENT>\n<VOICE>\n<MEASURE>\n<METER> "},
+        {"", "patch.maxpat", "{\n\t\t\"patcher\" : "},
+        {"--type explode", "events.maxpat", "max v2;\n#N vpatcher 10 60 410 360;\n#N detonate ;\n"},
+        {"", "notes.sco", ";**** Conversion From Tessarel Pro file: "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out);
@@ -462,6 +476,12 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
             exportTool + " " + row.options + " '" + sample.string() + "' '" + out.string() + "' 2> /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(saveToContents(out).substr(0, row.head.size()), row.head);
+    }
+    // The sample's patcher is JSON any reader takes.
+    if (std::system("python3 -c 'import json' > /dev/null 2>&1") == 0) {
+        const std::string check = "python3 -c 'import json,sys; json.load(open(sys.argv[1],encoding=\"utf-8\"))' '"
+            + (folder / "patch.maxpat").string() + "'";
+        EXPECT_EQ(std::system(check.c_str()), 0) << "Python's json module refuses the qlist patcher";
     }
     const struct {
         const char* options;
