@@ -10,6 +10,7 @@ namespace tessarel {
 void MeasureIndex::rebuild(const std::vector<std::shared_ptr<Page>>& pages)
 {
     m_entries.clear();
+    m_lastFound = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         for (const auto& system : pages[p]->systemList()) {
             if (system->mInSystem() < 1) {
@@ -42,16 +43,25 @@ MeasureIndex::Location MeasureIndex::locate(const std::vector<std::shared_ptr<Pa
 
 MeasureIndex::Location MeasureIndex::find(int32_t measure) const
 {
-    auto it = std::upper_bound(m_entries.begin(), m_entries.end(), measure,
-        [](int32_t m, const Entry& entry) { return m < entry.first; });
-    if (it == m_entries.begin()) {
+    // The search's answer is the last entry starting at or before the measure:
+    // the remembered entry is it when the next one starts after the measure.
+    std::size_t index = m_lastFound;
+    const bool sameEntry = index < m_entries.size() && m_entries[index].first <= measure
+        && (index + 1 == m_entries.size() || m_entries[index + 1].first > measure);
+    if (!sameEntry) {
+        const auto it = std::upper_bound(m_entries.begin(), m_entries.end(), measure,
+            [](int32_t m, const Entry& entry) { return m < entry.first; });
+        if (it == m_entries.begin()) {
+            return {};
+        }
+        index = static_cast<std::size_t>(it - m_entries.begin()) - 1;
+        m_lastFound = index;
+    }
+    const Entry& entry = m_entries[index];
+    if (measure > entry.last) {
         return {};
     }
-    --it;
-    if (measure > it->last) {
-        return {};
-    }
-    return {it->page, it->system, it->system->spineOfMeasure(measure), it->pageIndex};
+    return {entry.page, entry.system, entry.system->spineOfMeasure(measure), entry.pageIndex};
 }
 
 }  // namespace tessarel

@@ -43,6 +43,9 @@ private:
     Location find(int32_t measure) const;
 
     std::vector<Entry> m_entries;
+    // The entry the last lookup found: layout asks for one measure's objects in
+    // a row, so most lookups land there again without a search.
+    mutable std::size_t m_lastFound = 0;
     bool m_valid = false;
 };
 

@@ -244,6 +244,7 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
     // until nothing moves (a few rounds at most).
     const bool notes = context.preferences.shouldFormatNotes();
     const bool lyrics = pipeline.spacing == Spacing::System && context.preferences.shouldFormatLyrics();
+    m_boundsAfterRounds = true;
     for (int32_t round = 0; round < collisionRounds && (notes || lyrics); ++round) {
         m_fixes = 0;
         for (int32_t m = system.firstMeasure(); notes && m <= system.lastMeasure(); ++m) {
@@ -262,6 +263,7 @@ void Formatter::formatSystem(const LayoutContext& context, System& system, const
         // The next round reads places only; the refresh below gives the bounds.
         system.placeImages();
     }
+    m_boundsAfterRounds = false;
     if (pipeline.redraw == Redraw::Refresh) {
         refreshSystem(context, system);
     } else {

@@ -190,6 +190,9 @@ private:
     // Fixes made by the current round of collision checks.
     int32_t m_fixes = 0;
     FixReplacing m_fixReplacing = FixReplacing::VoiceThenColumn;
+    // True while formatSystem runs its collision rounds: the refresh after them
+    // gives every object its bounds, so a check need only place the objects it moves.
+    bool m_boundsAfterRounds = false;
     // Sizes the measure tables to n beats (growing only) and clears them.
     void prepareMeasureTables(std::size_t beats);
     // Counts every voice's measure into the measure tables; firstOnly skips an

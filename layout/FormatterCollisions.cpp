@@ -30,8 +30,15 @@ Measure* formatterMeasureOf(const std::vector<std::shared_ptr<Measure>>& voice, 
 // is read, and the column once when the check ends.
 class FormatterVoiceReplacing {
 public:
-    FormatterVoiceReplacing(const LayoutContext& context, int32_t measure, Formatter::FixReplacing replacing)
-        : m_spine(replacing == Formatter::FixReplacing::VoiceThenColumn ? context.score.spineFromMeasure(measure)
+    // withBounds: the column's objects get their bounds when the check ends, as a
+    // check called alone must leave them; within the formatter's rounds their
+    // places alone, and the refresh after the rounds gives the bounds.
+    FormatterVoiceReplacing(const LayoutContext& context, int32_t measure, Formatter::FixReplacing replacing,
+        bool withBounds = true)
+        : m_context(context)
+        , m_measure(measure)
+        , m_withBounds(withBounds)
+        , m_spine(replacing == Formatter::FixReplacing::VoiceThenColumn ? context.score.spineFromMeasure(measure)
                                                                          : nullptr)
     {
         if (m_spine != nullptr) {
@@ -49,7 +56,7 @@ public:
             return;
         }
         if (m_spine->columnMoved()) {
-            // finish() re-places the column in full, bounds included.
+            // finish() re-places the column in full.
             voice.placeImagesOnSpine();
         }
         m_spine->replaceOnly(&voice);
@@ -62,13 +69,24 @@ public:
         }
         m_spine->replaceOnly(nullptr);
         if (m_spine->columnMoved()) {
-            m_spine->replaceColumn();
+            if (m_withBounds) {
+                m_spine->replaceColumn();
+            } else {
+                for (const auto& voice : m_context.score.voices()) {
+                    if (Measure* in = formatterMeasureOf(voice, m_measure)) {
+                        in->placeImagesOnSpine();
+                    }
+                }
+            }
             m_spine->clearColumnMoved();
         }
         m_spine = nullptr;
     }
 
 private:
+    const LayoutContext& m_context;
+    int32_t m_measure;
+    bool m_withBounds;
     MSpine* m_spine;
 };
 
@@ -164,7 +182,7 @@ void Formatter::pushApart(const LayoutContext& context, float from, const LMImag
 void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
-    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing);
+    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
@@ -203,7 +221,7 @@ void Formatter::checkCollisions(const LayoutContext& context, int32_t measure)
 void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measure)
 {
     const bool graphic = context.preferences.shouldCountGraphicNotes();
-    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing);
+    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {
@@ -236,7 +254,7 @@ void Formatter::checkLocalCollisions(const LayoutContext& context, int32_t measu
 
 void Formatter::checkLyricCollisons(const LayoutContext& context, int32_t measure)
 {
-    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing);
+    FormatterVoiceReplacing replacing(context, measure, m_fixReplacing, !m_boundsAfterRounds);
     for (const auto& voice : context.score.voices()) {
         Measure* in = formatterMeasureOf(voice, measure);
         if (in == nullptr || in->noteList().size() < 2) {

@@ -48,16 +48,7 @@ constexpr LumoraSet lumoraGraphics {574, 575, 576, 585, RoutineCode::LumoraBeam,
     614, 615, 616, 617, 618, 619, 620, 621, 622, 623, 624, 625, 626, 627, RoutineCode::LumoraSlur,
     RoutineCode::LumoraSecondBeam, RoutineCode::LumoraSecondSlur};
 
-// The whole-number step shared by iRound and its scaled siblings, kept in floating
-// point so that large scaled values cannot overflow an integer.
-float roundStep(float scaled)
-{
-    const float truncated = std::trunc(scaled);
-    if (scaled - truncated > 0.5f) {
-        return static_cast<float>(std::trunc(static_cast<double>(scaled) + 1.0));
-    }
-    return truncated;
-}
+using utilities_detail::roundStep;
 
 // Items of the clef menus: the common clefs, "none", then the extra clefs in order.
 constexpr int32_t noClefItem = 8;
@@ -334,32 +325,6 @@ int32_t clefConvert(int32_t item)
 }
 
 // ---- Rounding --------------------------------------------------------------------
-
-int32_t iRound(float x)
-{
-    if (std::isnan(x)) {
-        return 0;
-    }
-    const float rounded = roundStep(x);
-    // 2^31 is exact in float; anything at or beyond it would not fit.
-    if (rounded >= 2147483648.0f) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (rounded < -2147483648.0f) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(rounded);
-}
-
-float rbRound(float x)
-{
-    const float truncated = std::trunc(x);
-    const float fraction = x - truncated;
-    if (x >= 0.0f) {
-        return fraction > 0.5f ? truncated + 1.0f : truncated;
-    }
-    return fraction < -0.5f ? truncated - 1.0f : truncated;
-}
 
 float rbRound64(float x) { return scaledRound(x, 16.0f); }
 float roundFour(float x) { return scaledRound(x, 10000.0f); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -91,9 +93,9 @@ int32_t clefConvert(int32_t item);
 // ---- Rounding (single precision where the arguments are float) ---------------
 // Non-negative values to nearest with exact halves down; negative values truncate
 // toward zero. Values beyond the 32-bit range are clamped, NaN gives 0.
-int32_t iRound(float x);
+inline int32_t iRound(float x);
 // Nearest whole number, exact halves toward zero, symmetric for negatives.
-float rbRound(float x);
+inline float rbRound(float x);
 float rbRound64(float x);
 float roundFour(float x);
 float roundThree(float x);
@@ -154,4 +156,45 @@ std::string transferString(std::string_view src);
 // "f7,f0," (end one system-exclusive message, start the next).
 std::string hexEncode(std::string_view src);
 
+// ---- Inline rounding (spacing rounds every beat of every fix: a call each costs) ----
+namespace utilities_detail {
+// The whole-number step shared by iRound and its scaled siblings, kept in floating
+// point so that large scaled values cannot overflow an integer.
+inline float roundStep(float scaled)
+{
+    const float truncated = std::trunc(scaled);
+    if (scaled - truncated > 0.5f) {
+        return static_cast<float>(std::trunc(static_cast<double>(scaled) + 1.0));
+    }
+    return truncated;
+}
+}  // namespace utilities_detail
+
+inline int32_t iRound(float x)
+{
+    if (std::isnan(x)) {
+        return 0;
+    }
+    const float rounded = utilities_detail::roundStep(x);
+    // 2^31 is exact in float; anything at or beyond it would not fit.
+    if (rounded >= 2147483648.0f) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (rounded < -2147483648.0f) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(rounded);
+}
+
+inline float rbRound(float x)
+{
+    const float truncated = std::trunc(x);
+    const float fraction = x - truncated;
+    if (x >= 0.0f) {
+        return fraction > 0.5f ? truncated + 1.0f : truncated;
+    }
+    return fraction < -0.5f ? truncated - 1.0f : truncated;
+}
+
 }  // namespace tessarel
+
