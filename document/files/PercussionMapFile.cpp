@@ -67,7 +67,8 @@ std::optional<PercussionMap> PercussionMapFile::decode(std::span<const std::uint
             return fail("the file is not a percussion map");
         PercussionMap map;
         reader.decodeValuesOfObjCTypes(recordType, std::tie(map.channel, map.bank, map.set, map.reserved, map.active, map.data));
-        // A map the player could not send is refused whole rather than clamped.
+        // A map the player could not send (a channel outside 1-16, a pitch
+        // outside 0-127) is refused whole rather than clamped.
         if (map.channel < 1 || map.channel > 16)
             return fail("its channel " + std::to_string(map.channel) + " is not between 1 and 16");
         for (std::size_t key = 0; key < map.data.size(); ++key) {

@@ -35,9 +35,7 @@ public:
     static constexpr std::int32_t magic = 0x51504D31; // "QPM1"
 
     static std::vector<std::uint8_t> encode(const PercussionMap& map);
-    // The map; nothing, with *error naming what failed, for anything else: a
-    // file that is not a map, cut short, or whose channel is outside 1-16 or a
-    // pitch outside 0-127.
+    // The map; nothing, with *error naming what failed, for anything else.
     static std::optional<PercussionMap> decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
     static bool save(const PercussionMap& map, const std::filesystem::path& path, std::string* error = nullptr);
