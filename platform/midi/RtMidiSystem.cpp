@@ -68,7 +68,7 @@ RtMidiSystem::~RtMidiSystem()
 
 bool RtMidiSystem::open(int api)
 {
-    const std::string name = api == RtMidi::LINUX_ALSA ? "ALSA sequencer" : "JACK";
+    const std::string failed = api == RtMidi::LINUX_ALSA ? "the ALSA sequencer could not be opened" : "no JACK server answered";
     auto ports = std::make_unique<Ports>();
     ports->api = static_cast<RtMidi::Api>(api);
     {
@@ -89,7 +89,7 @@ bool RtMidiSystem::open(int api)
     }
     if (!problem().empty()) {
         std::lock_guard<std::mutex> lock(m_problemLock);
-        m_problem = "the " + name + " could not be opened (" + m_problem + ")";
+        m_problem = failed + " (" + m_problem + ")";
         return false;
     }
     ports->input->setCallback(&rtMidiSystemInput, this);
