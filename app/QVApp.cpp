@@ -25,6 +25,11 @@
 #include <QWheelEvent>
 
 #include "app/EntryStateActions.h"
+#include "devices/MIDIController.h"
+#include "document/playback/Player.h"
+#include "interaction/panels/MidiPortMap.h"
+#include "platform/midi/MidiSystem.h"
+#include "platform/qt/QtMainThreadPoster.h"
 #include "app/NotationActions.h"
 #include "app/DocumentController.h"
 #include "app/Extracter.h"
@@ -88,6 +93,7 @@
 #include "views/panels/TablaturePanel.h"
 #include "views/panels/GmnOptionsPanel.h"
 #include "views/panels/MidiSetupPanel.h"
+#include "views/panels/MidiPortsPanel.h"
 #include "views/panels/TextLibraryPanel.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TransportController.h"
@@ -153,6 +159,7 @@ QVApp::QVApp(int& argc, char** argv)
     m_controller->setDefaultsStore(m_defaults.get());
     m_controller->setLibraryPath(dataDirectory() / "libraries" / "default.ql");
     loadPreferences();
+    startMidi();
     // The desktop session ending (a power-off, a log-out) quits as Quit does.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!commitSession(manager.allowsInteraction()))
@@ -616,6 +623,45 @@ std::optional<std::string> QVApp::interfaceProblem()
     return std::nullopt;
 }
 
+// ---- MIDI ----
+void QVApp::startMidi()
+{
+    // Without any MIDI system the program runs all the same: the client says
+    // why in the log and in the MIDI ports panel.
+    m_midiPoster = std::make_unique<QtMainThreadPoster>(this);
+    m_midi = std::make_unique<MIDIController>(openMidiSystem(MidiApi::automatic, MIDIController::clientName), *m_midiPoster);
+    m_midi->setupMidi();
+    m_midiPortSlots.loadFrom(m_controller->getPreferences());
+    m_midiPortMap = std::make_unique<MidiPortMap>(m_midiPortSlots, m_controller->getPreferences());
+    m_midiPortMap->setMidiController(m_midi.get());
+    m_midiPortMap->mapMidiPorts();
+    // The MIDI input's notes sound on the main score's current staff and its
+    // chords go to step entry in the main score's window.
+    m_midiPlayer = std::make_unique<Player>(
+        Player::Services {{}, [this] { return static_cast<const ScoreView*>(m_controller->scoreView()); }, {}});
+    Player::ImmediateServices services;
+    services.midiProc = [this] { return m_controller->midiProc(); };
+    services.enterChord = [this](std::vector<int32_t> keys) {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        if (window == nullptr || window->keyboardEntry() == nullptr)
+            return;
+        window->keyboardEntry()->deviceEntry().midiNotes(keys);
+        window->refresh();
+    };
+    services.enabledPortAt = [this](int32_t port) { return m_midiPortSlots.getEnabledPortsAt(port); };
+    services.setPortsAt = [this](int32_t port, int32_t column) {
+        m_midiPortSlots.setPortsAtWith(port, column);
+        m_midiPortSlots.storeIn(m_controller->getPreferences());
+    };
+    services.midiMatrixSetting = [this] { return m_controller->getPreferences().midiMatrixSetting(); };
+    m_midiPlayer->setImmediateServices(std::move(services));
+    m_midiPlayer->setMidiController(m_midi.get());
+    m_midiPlayer->readMidiOutPreferences();
+    m_midiPortMap->setPlayer(m_midiPlayer.get());
+    if (m_controller->isMidiInputOn())
+        m_midiPlayer->setMidiPortWith(m_midiPortMap->inputChoice());
+}
+
 void QVApp::registerPanels()
 {
     m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
@@ -829,6 +875,11 @@ void QVApp::registerPanels()
             if (m_editPanel != nullptr)
                 m_editPanel->hide();
         },
+    });
+    // ---- MIDI ports ----
+    m_panels->registerPanel(ShellPanel::MidiPorts, [this] {
+        auto* panel = new MidiPortsPanel(*m_midiPortMap, m_midiPortSlots);
+        return static_cast<QWidget*>(panel);
     });
 }
 
@@ -1445,6 +1496,14 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(midiSetup, &QAction::triggered, this, [this] {
         m_controller->togglePanel(ShellPanel::MidiSetup);
         percussionMapChanged();
+    });
+    // ---- MIDI ports ----
+    QAction* midiPorts = windowMenu->addAction(QStringLiteral("MIDI Ports"));
+    connect(midiPorts, &QAction::triggered, this, [this] {
+        if (m_controller->togglePanel(ShellPanel::MidiPorts)) {
+            if (auto* panel = qobject_cast<MidiPortsPanel*>(m_panels->panel(ShellPanel::MidiPorts)))
+                panel->mapMidiPorts();
+        }
     });
     QAction* objectInfo = windowMenu->addAction(QStringLiteral("Object Information"));
     connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });

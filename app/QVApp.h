@@ -14,6 +14,7 @@
 #include "app/ShellHost.h"
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/WindowRestoration.h"
+#include "settings/MidiPortSlots.h"
 
 class QAbstractButton;
 class QAction;
@@ -33,6 +34,10 @@ class StaffPane;
 class TimeSigPane;
 
 class DefaultsStore;
+class MIDIController;
+class MidiPortMap;
+class Player;
+class QtMainThreadPoster;
 class Pasteboard;
 class DocumentController;
 class Drawer;
@@ -301,6 +306,21 @@ private:
     // The measure panes' actions as the commands the tags and hot buttons name.
     void routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, BarlinePane& barlines, NumbersPane& numbers,
         StaffPane& staves, LayoutPane& layout);
+
+    // ---- MIDI: the client (started with the program, with or without a MIDI
+    // system), the poster its input reaches the main thread through, and the
+    // ports panel's map ----
+    void startMidi();
+    std::unique_ptr<QtMainThreadPoster> m_midiPoster;
+    std::unique_ptr<MIDIController> m_midi;
+    MidiPortSlots m_midiPortSlots;
+    std::unique_ptr<MidiPortMap> m_midiPortMap;
+    // Plays the MIDI input and holds the banks' output ports.
+    std::unique_ptr<Player> m_midiPlayer;
+
+public:
+    MIDIController* midiController() const { return m_midi.get(); }
+    MidiPortMap* midiPortMap() const { return m_midiPortMap.get(); }
 };
 
 }  // namespace tessarel

@@ -12,3 +12,6 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::CAIRO)
 # Compressed MusicXML (a zip container): libzip, kept out of every header.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBZIP)
+# MIDI in and out: RtMidi over the ALSA sequencer and JACK, kept out of every header.
+pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)

@@ -64,6 +64,30 @@ void MidiPortSlots::setPortsAtWith(int row, int column)
     m_selected[static_cast<std::size_t>(row)] = column;
 }
 
+void MidiPortSlots::chooseMidiMap(int row, int column)
+{
+    if (!isRow(row) || column < 0 || column >= columnCount)
+        return;
+    if (column > 0) {
+        for (int other = 0; other < rowCount; ++other) {
+            if (other != row && m_selected[static_cast<std::size_t>(other)] == column)
+                m_selected[static_cast<std::size_t>(other)] = 0;
+        }
+    }
+    m_selected[static_cast<std::size_t>(row)] = column;
+}
+
+int MidiPortSlots::getBankAtIndex(int row) const
+{
+    const int column = getPortsAt(row);
+    return column > 0 ? column - 1 : -1;
+}
+
+void MidiPortSlots::unmapAll()
+{
+    m_selected.fill(0);
+}
+
 void MidiPortSlots::changeMidiInput(KeyboardPlaying& player)
 {
     player.stopKeyboardPlaying();

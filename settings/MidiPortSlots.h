@@ -46,6 +46,15 @@ public:
     // outside the matrix changes nothing (the stored settings may hold anything).
     void setPortsAtWith(int row, int column);
 
+    // The user's choice of a map cell: the column on in the row, and for a
+    // bank column (1-8) every other row that had it back to column 0, so a
+    // bank sounds on one output port at most.
+    void chooseMidiMap(int row, int column);
+    // The bank 0-7 of the row's selected column, -1 for column 0 or none.
+    int getBankAtIndex(int row) const;
+    // Every row back to column 0: no bank is mapped.
+    void unmapAll();
+
     // Selects each row's column the preferences hold (edited values); a stored
     // column outside 0-8 leaves its row as it was.
     void loadFrom(const Preferences& preferences);

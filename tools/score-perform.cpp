@@ -1,4 +1,4 @@
-// score-perform FILE.mid --events | --realtime
+// score-perform FILE.mid --events | --realtime [--midi-out NAME]
 //
 // Reads a Standard MIDI File into a performance. --events prints the merged
 // event list, one line per event: beat, event type, key number, velocity and
@@ -8,16 +8,25 @@
 // "cpu SECONDS wall SECONDS" for the whole play. A file that reads in part is
 // played as far as it reads and its problem printed on standard error; one of
 // which nothing reads exits 1.
+//
+// With --midi-out NAME the real-time play goes out through the MIDI client
+// (the ALSA sequencer, else a running JACK server) to the first destination
+// whose name holds NAME: bank a is mapped to it, and every staff plays on the
+// MIDI port. Without MIDI, or without such a destination, it says why and
+// exits 1.
 
 #include "app/Controller.h"
+#include "devices/MIDIController.h"
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
 #include "platform/QueuedPoster.h"
+#include "platform/midi/MidiSystem.h"
 #include "playback/ConductorClock.h"
 #include "playback/RBConductor.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBScore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -43,7 +52,7 @@ void scorePerformLine(const tessarel::RBNote& note)
 
 int scorePerformUsage()
 {
-    std::fprintf(stderr, "usage: score-perform FILE.mid --events|--realtime\n");
+    std::fprintf(stderr, "usage: score-perform FILE.mid --events|--realtime [--midi-out NAME]\n");
     return 2;
 }
 
@@ -52,12 +61,19 @@ int scorePerformUsage()
 int main(int argc, char** argv)
 {
     using namespace tessarel;
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
         return scorePerformUsage();
     const std::string path = argv[1];
     const std::string mode = argv[2];
     if (mode != "--events" && mode != "--realtime")
         return scorePerformUsage();
+    // ---- MIDI output ----
+    std::string midiOut;
+    if (argc == 5) {
+        if (mode != "--realtime" || std::string(argv[3]) != "--midi-out" || argv[4][0] == '\0')
+            return scorePerformUsage();
+        midiOut = argv[4];
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "score-perform: %s: cannot be read\n", path.c_str());
@@ -103,6 +119,32 @@ int main(int argc, char** argv)
     PerformanceDevices devices;
     devices.midi = &output;
     player.setDevices(devices);
+    // ---- MIDI output ----
+    std::unique_ptr<MIDIController> midi;
+    if (!midiOut.empty()) {
+        midi = std::make_unique<MIDIController>(
+            openMidiSystem(MidiApi::automatic, MIDIController::clientName), poster);
+        midi->setupMidi();
+        if (!midi->available()) {
+            std::fprintf(stderr, "score-perform: no MIDI: %s\n", midi->problem().c_str());
+            return 1;
+        }
+        const std::vector<std::string>& names = midi->driversOut();
+        const auto found = std::find_if(
+            names.begin(), names.end(), [&midiOut](const std::string& name) { return name.find(midiOut) != std::string::npos; });
+        if (found == names.end()) {
+            std::fprintf(stderr, "score-perform: no MIDI destination holds \"%s\" (%s has %zu)\n", midiOut.c_str(),
+                midi->apiName().c_str(), names.size());
+            for (const std::string& name : names)
+                std::fprintf(stderr, "  %s\n", name.c_str());
+            return 1;
+        }
+        player.setMidiController(midi.get());
+        player.clearActiveMidi();
+        player.changeMidiOutPort(static_cast<int32_t>(found - names.begin()), 0);
+        for (std::size_t staff = 0; staff < 16; ++staff)
+            score.fields().midiBanks[staff] = 'a';
+    }
     double started = 0.0;
     player.setPlaybackServices({[&score] { return &score; }, {}, {},
         [&clock, &started](const RBNote& note) {

@@ -7,6 +7,7 @@
 #include "platform/archive/TypedStreamReader.h"
 #include "platform/archive/TypedStreamWriter.h"
 
+#include <string>
 #include <tuple>
 
 namespace tessarel {
@@ -66,6 +67,15 @@ std::optional<PercussionMap> PercussionMapFile::decode(std::span<const std::uint
             return fail("the file is not a percussion map");
         PercussionMap map;
         reader.decodeValuesOfObjCTypes(recordType, std::tie(map.channel, map.bank, map.set, map.reserved, map.active, map.data));
+        // A map the player could not send (a channel outside 1-16, a pitch
+        // outside 0-127) is refused whole rather than clamped.
+        if (map.channel < 1 || map.channel > 16)
+            return fail("its channel " + std::to_string(map.channel) + " is not between 1 and 16");
+        for (std::size_t key = 0; key < map.data.size(); ++key) {
+            if (map.data[key] < 0 || map.data[key] > 127)
+                return fail("the pitch " + std::to_string(map.data[key]) + " for key "
+                    + std::to_string(PercussionMap::whiteKeys[key]) + " is not between 0 and 127");
+        }
         return map;
     } catch (const ArchiveError& failure) {
         return fail(failure.what());

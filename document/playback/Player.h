@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "playback/PerformanceDevices.h"
 #include "playback/RBScore.h"
@@ -12,6 +13,8 @@
 namespace tessarel {
 
 class ConductorClock;
+class MIDIController;
+class TimerService;
 class LMImage;
 class MainThreadPoster;
 class MeasureInfo;
@@ -161,6 +164,88 @@ public:
     // The MIDI port of each bank 0-7; -1 sends nothing.
     void setBankPort(int32_t bank, int32_t port);
 
+    // ---- Immediate notes, MIDI input and the MIDI ports (PlayerImmediate.cpp) ----
+    // Single notes sounded at once on the device of their staff, without the
+    // conductor: the key passed through the score's percussion map, then its
+    // playback transposition. Without a score: staff 0, no transposition,
+    // sampler module 0, channel 1, bank 0.
+    struct ImmediateServices {
+        // The controller's MIDI mode: 1 the keyboard player runs, 2 the MIDI
+        // recorder takes the input, 3 a score plays.
+        std::function<int32_t()> midiProc;
+        std::function<void()> startKeyboardPlayer;
+        // The velocity of notes not from the MIDI input.
+        std::function<int32_t()> currentVelocity;
+        // Whether the sound library (modules and chains) sounds; unset: it does.
+        std::function<bool()> dlsOn;
+        // Object entry's chord (step entry) and the MIDI recorder.
+        std::function<void(std::vector<int32_t>)> enterChord;
+        std::function<void(int32_t, int32_t)> passNoteOn;
+        std::function<void(int32_t)> passNoteOff;
+        // The outside sample player (device 16): a note of the score, its id, the staff.
+        std::function<void(const LMImage&, int32_t, int32_t)> conTimbreStartNote;
+        std::function<void(int32_t, int32_t)> conTimbreStopNote;
+        // The stored port map: the column (0 none, bank + 1) of output port d,
+        // only for ports whose cell is enabled; and the clearing of a port's column.
+        std::function<int32_t(int32_t)> enabledPortAt;
+        std::function<void(int32_t, int32_t)> setPortsAt;
+        // The stored MIDI input choice, -1 for none.
+        std::function<int32_t()> midiMatrixSetting;
+    };
+    void setImmediateServices(ImmediateServices services);
+    // Ends notes of a given length (not owned; outlives the player). Without
+    // timers such notes are not started.
+    void setTimers(TimerService* timers);
+    // The MIDI client (not owned): its ports become the MIDI output and its
+    // input reaches newPlayNoteOn, playNoteOff and passNotes.
+    void setMidiController(MIDIController* controller);
+    MIDIController* midiController() const { return m_midiController; }
+
+    // A note of the given length in seconds on the score's current staff (a
+    // score note being entered or clicked); a MIDI staff sounds nothing.
+    void playSingleNoteForInScore(int32_t key, float duration, const ScoreView* score);
+    // A percussion sound of half a second at velocity 100, whatever value.
+    void playPercussionAtOnDevice(int32_t key, int32_t value, int32_t channel, int32_t device);
+    // A held note of the main score's current staff (on-screen keyboard), and its end.
+    void playScreenNote(int32_t key);
+    void lastNoteOff();
+    // A held note of a score note (its key on its staff), its end, and the
+    // held note moved to another note.
+    void playScreenNoteInScore(const LMImage& note, const ScoreView& score);
+    void lastNoteOffInScore(const ScoreView& score);
+    void changeNoteInScore(const LMImage& note, const ScoreView& score);
+    // MIDI input on the main thread.
+    void newPlayNoteOn(int32_t key, int32_t velocity);
+    void playNoteOff(int32_t key);
+    void passNotes(std::vector<int32_t> keys);
+    // Channel messages of held notes to the output port of the bank.
+    void midiPlayScreenNote(int32_t key, int32_t velocity, int32_t channel, int32_t bank);
+    void midiPlayScreenNoteOff(int32_t key, int32_t channel, int32_t bank);
+    void midiLastNoteOff(int32_t channel, int32_t bank);
+    int32_t lastGNum() const { return m_lastGNum; }
+    // The outside sample player's last note id (1-32001, 0 before the first).
+    int32_t lastOutsideNoteId() const { return m_outsideNoteId; }
+
+    // The bank table: each bank 0-7's output port (a slot of the MIDI
+    // client), -1 for none.
+    int32_t bankPort(int32_t bank) const;
+    // At start-up: the table from the stored port map; a port the client
+    // does not have loses its bank in the store too. Two ports naming one
+    // bank: the higher wins.
+    void readMidiOutPreferences();
+    void changeMidiOutPort(int32_t port, int32_t bank) { setBankPort(bank, port); }
+    void clearActiveMidi();
+    void calcActiveMidiOuts() {}
+    // The client lists its sources and destinations again.
+    void loadDrivers();
+    // A playing score is stopped through its conductor first, then the input
+    // choice is read again and the devices listed again.
+    void reloadAllPorts();
+    // The input source in use (-1 none), connected at once.
+    void setMidiPortWith(int32_t source);
+    int32_t midiMatrixSetting() const { return m_midiMatrixSetting; }
+
+
 private:
     class ConductorReceiver;
     void realizeOnDevice(const RBNote& note);
@@ -205,6 +290,30 @@ private:
         std::array<SoundingTable, PerformanceDevices::chainCount> chains {};
     };
     std::unique_ptr<SoundingTables> m_tables = std::make_unique<SoundingTables>();
+
+    // ---- Immediate notes (PlayerImmediate.cpp) ----
+    class ImmediateReceiver;
+    struct ImmediateTarget;
+    ImmediateTarget immediateTarget(const ScoreView* score, int32_t staff) const;
+    int32_t immediateKey(const ImmediateTarget& target, const ScoreView* score, int32_t key) const;
+    bool immediateOpening();
+    bool dlsOn() const;
+    int32_t immediateVelocity() const;
+    void startHeldNote(const ImmediateTarget& target, int32_t key, int32_t velocity);
+    void endHeldNote(const ImmediateTarget& target, int32_t key, bool byKey);
+    void playForSeconds(const ImmediateTarget& target, int32_t key, int32_t velocity, double seconds);
+    ImmediateReceiver& immediateReceiver();
+    ImmediateServices m_immediate;
+    TimerService* m_immediateTimers = nullptr;
+    MIDIController* m_midiController = nullptr;
+    // Unlinks itself from the MIDI client when the player goes.
+    std::shared_ptr<ImmediateReceiver> m_immediateReceiver;
+    int32_t m_lastGNum = 0;
+    int32_t m_lastMidiKey = 0;
+    // The key each held module or chain note sounds, for its end.
+    int32_t m_lastHeldKey = -1;
+    int32_t m_outsideNoteId = 0;
+    int32_t m_midiMatrixSetting = -1;
 };
 
 }  // namespace tessarel

@@ -171,6 +171,39 @@ TEST(PercussionMapFile, ThePanelsRowsAreSavedLowestKeyFirstAndAlwaysActive)
     EXPECT_NE(error.find("could not be saved"), std::string::npos);
 }
 
+
+// A map whose channel or pitches the player could not send is refused with a
+// message that names the value; the edges of the ranges read.
+TEST(PercussionMapFile, ChannelsAndPitchesOutsideTheirRangesAreRefused)
+{
+    struct RangeCase {
+        int32_t channel;
+        int32_t pitch;  // the pitch for key 67
+        const char* refusal;  // nullptr: reads
+    };
+    const std::vector<RangeCase> cases {
+        {1, 0, nullptr}, {16, 127, nullptr}, {0, 60, "channel 0"}, {17, 60, "channel 17"},
+        {10, -1, "pitch -1 for key 67"}, {10, 128, "pitch 128 for key 67"},
+    };
+    for (const RangeCase& row : cases) {
+        PercussionMap map;
+        map.channel = row.channel;
+        map.data[4] = row.pitch;
+        std::string error;
+        const auto decoded = PercussionMapFile::decode(PercussionMapFile::encode(map), &error);
+        if (row.refusal == nullptr) {
+            ASSERT_TRUE(decoded) << error;
+            EXPECT_EQ(*decoded, map);
+        } else {
+            EXPECT_FALSE(decoded) << row.refusal;
+            EXPECT_NE(error.find(row.refusal), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(PercussionMapFile::decode(TextLibrary().encode(), &error));
+    EXPECT_NE(error.find("not a percussion map"), std::string::npos) << error;
+}
+
 } // namespace library_and_percussion_file_test
 } // namespace
 } // namespace tessarel

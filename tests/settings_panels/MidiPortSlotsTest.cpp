@@ -94,3 +94,50 @@ TEST(MidiPortSlotsTest, DefaultSoundLibraryInstrument)
 
 } // namespace
 } // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// A bank sounds on one output port at most: choosing its column for a port
+// takes it from the port that had it; "no bank" takes nothing from anyone.
+TEST(MidiPortSlotsMapTest, ChoosingABankMovesItFromItsOldPort)
+{
+    MidiPortSlots slots;
+    slots.setOutputDevices({"a", "b", "c", "d", "e", "f"});
+    slots.chooseMidiMap(5, 3);
+    slots.chooseMidiMap(1, 1);
+    slots.chooseMidiMap(2, 3);
+    EXPECT_EQ(slots.getPortsAt(2), 3);
+    EXPECT_EQ(slots.getBankAtIndex(2), 2);  // bank 'c'
+    EXPECT_EQ(slots.getPortsAt(5), 0);
+    EXPECT_EQ(slots.getBankAtIndex(5), -1);
+    EXPECT_EQ(slots.getPortsAt(1), 1);
+    slots.chooseMidiMap(4, 0);
+    slots.chooseMidiMap(3, 0);
+    EXPECT_EQ(slots.getPortsAt(2), 3);
+    EXPECT_EQ(slots.getPortsAt(1), 1);
+    slots.chooseMidiMap(0, 8);
+    EXPECT_EQ(slots.getBankAtIndex(0), 7);
+    slots.chooseMidiMap(0, 9);
+    slots.chooseMidiMap(16, 3);
+    EXPECT_EQ(slots.getBankAtIndex(0), 7);
+    EXPECT_EQ(slots.getPortsAt(2), 3);
+    // Unlike the user's choice, setting a row keeps the other rows.
+    slots.setPortsAtWith(4, 3);
+    EXPECT_EQ(slots.getPortsAt(2), 3);
+    slots.unmapAll();
+    for (int row = 0; row < MidiPortSlots::rowCount; ++row)
+        EXPECT_EQ(slots.getBankAtIndex(row), -1) << row;
+}
+
+TEST(MidiPortSlotsMapTest, APortWithoutADestinationAnswersNoBankWhenEnabledIsAsked)
+{
+    MidiPortSlots slots;
+    slots.setOutputDevices({"a", "b"});
+    slots.chooseMidiMap(3, 4);
+    EXPECT_EQ(slots.getPortsAt(3), 4);
+    EXPECT_EQ(slots.getEnabledPortsAt(3), 0);
+}
+
+} // namespace
+} // namespace tessarel
