@@ -225,7 +225,7 @@ bool AacAudioWriter::writeCafHeader()
     aacPutBigEndian(bytes, 0, 4);
     if (!m_file.write(bytes))
         return fail(m_file.error());
-    m_cafDataStart = bytes.size() - 12;
+    m_cafDataStart = bytes.size() - 16;
     m_cafDataBytes = 4;
     return true;
 }

@@ -84,7 +84,7 @@ bool SndfileAudioWriter::open(double sampleRate)
     SF_INFO info {};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = 2;
-    info.format = (m_type == AudioFileType::aiff ? SF_FORMAT_AIFF | SF_ENDIAN_BIG : SF_FORMAT_WAV | SF_ENDIAN_LITTLE)
+    info.format = (m_type == AudioFileType::aiff ? SF_FORMAT_AIFF : SF_FORMAT_WAV)
         | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open_virtual(&sndfileVirtualIo, SFM_WRITE, &info, m_virtual.get());
     if (file == nullptr)
