@@ -72,4 +72,28 @@ inline std::vector<std::size_t> onsets(const std::vector<float>& samples, float 
     return found;
 }
 
+// Windows (of `window` frames) whose RMS rises `factor` times above the
+// loudest of the four before and above `floor`: note starts over the tails of
+// notes before them. Answers each such window's first frame.
+inline std::vector<std::size_t> rises(const std::vector<float>& samples, std::size_t window, double factor, double floor)
+{
+    std::vector<double> levels;
+    for (std::size_t from = 0; from + window <= samples.size(); from += window) {
+        double sum = 0.0;
+        for (std::size_t index = from; index < from + window; ++index)
+            sum += static_cast<double>(samples[index]) * samples[index];
+        levels.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    std::vector<std::size_t> found;
+    for (std::size_t index = 0; index < levels.size(); ++index) {
+        double before = 0.0;
+        for (std::size_t back = 1; back <= 4 && back <= index; ++back)
+            before = std::max(before, levels[index - back]);
+        if (levels[index] > floor && levels[index] > factor * before
+            && (found.empty() || index * window >= found.back() + 8 * window))
+            found.push_back(index * window);
+    }
+    return found;
+}
+
 }  // namespace tessarel::test::sound
