@@ -89,7 +89,7 @@ void DLSAudioSystem::instrumentChanged()
         m_instrumentChanged(*this);
 }
 
-void DLSAudioSystem::handleMIDIMessage(std::span<const uint8_t> bytes)
+void DLSAudioSystem::handleMIDIMessageOfSize(std::span<const uint8_t> bytes)
 {
     if (bytes.empty())
         return;
@@ -116,7 +116,7 @@ void DLSAudioSystem::handleMIDIMessage(std::span<const uint8_t> bytes)
         instrument = (instrument & ~0xFF00u) | (static_cast<uint32_t>(data2) << 8);
         const uint32_t id = instrumentToInstrumentID(instrument);
         m_channelInstrument[channel] = id;
-        setInstrument(id, static_cast<int32_t>(channel));
+        setInstrumentForChannel(id, static_cast<int32_t>(channel));
         if (!m_graphRunning)
             instrumentChanged();
     } else if ((status & 0xF0) == 0xC0) {
@@ -143,7 +143,7 @@ uint32_t DLSAudioSystem::microtoneNote(int32_t row, int32_t channel) const
     return m_microtoneArray[static_cast<std::size_t>(row)][static_cast<std::size_t>(channel)];
 }
 
-void DLSAudioSystem::startNote(std::span<const uint8_t> bytes, float fraction)
+void DLSAudioSystem::startNoteOfSizeWithFraction(std::span<const uint8_t> bytes, float fraction)
 {
     if (bytes.size() < 3)
         return;
@@ -161,7 +161,7 @@ void DLSAudioSystem::startNote(std::span<const uint8_t> bytes, float fraction)
         m_nextNoteId = 1;
 }
 
-void DLSAudioSystem::stopNote(std::span<const uint8_t> bytes, float fraction)
+void DLSAudioSystem::stopNoteOfSizeWithFraction(std::span<const uint8_t> bytes, float fraction)
 {
     if (bytes.size() < 2)
         return;
@@ -179,7 +179,7 @@ void DLSAudioSystem::stopNote(std::span<const uint8_t> bytes, float fraction)
         m_sampler->stopNote(channel, key, row % SamplerDevice::pitchClasses);
 }
 
-void DLSAudioSystem::setInstrument(uint32_t instrumentId, int32_t channel)
+void DLSAudioSystem::setInstrumentForChannel(uint32_t instrumentId, int32_t channel)
 {
     if (channel < 0 || channel > 15)
         return;
@@ -212,11 +212,11 @@ void DLSAudioSystem::pitchBendRaw(int32_t value, int32_t channel)
     sendToSampler(static_cast<uint8_t>(0xE0 | (channel - 1)), bend & 0x7F, (bend >> 7) & 0x7F);
 }
 
-void DLSAudioSystem::processMIDIPacketList(const std::vector<std::vector<uint8_t>>& packets)
+void DLSAudioSystem::processMIDIPacketListSender(const std::vector<std::vector<uint8_t>>& packets)
 {
     const auto handOn = [this] {
         if (!m_collected.empty() && !m_collectedTooLong)
-            handleMIDIMessage(m_collected);
+            handleMIDIMessageOfSize(m_collected);
         m_collected.clear();
         m_collectedTooLong = false;
     };

@@ -36,17 +36,17 @@ public:
     // A channel message of `bytes.size()` bytes: a status byte and the data the
     // status asks for. Shorter messages, data without a status byte and
     // system messages are not sent; bytes past the message are ignored.
-    void handleMIDIMessage(std::span<const uint8_t> bytes);
+    void handleMIDIMessageOfSize(std::span<const uint8_t> bytes);
     // Bytes status, key, velocity; the fraction of a semitone (0 to under 1).
-    void startNote(std::span<const uint8_t> bytes, float fraction);
-    void stopNote(std::span<const uint8_t> bytes, float fraction);
+    void startNoteOfSizeWithFraction(std::span<const uint8_t> bytes, float fraction);
+    void stopNoteOfSizeWithFraction(std::span<const uint8_t> bytes, float fraction);
     // The slot table's row for a key and fraction: (key + fraction) × 4 in
     // single precision, truncated; -1 outside 0-511.
     static int32_t microtoneRow(int32_t key, float fraction);
     uint32_t microtoneNote(int32_t row, int32_t channel) const;
 
     // Channel 0-15.
-    void setInstrument(uint32_t instrumentId, int32_t channel);
+    void setInstrumentForChannel(uint32_t instrumentId, int32_t channel);
     uint32_t currentInstrumentOnChannel(int32_t channel) const;
     // The bend, 0-127 (× 128) or 0-16383, on channel 1-16; only while the graph runs.
     void pitchBend(int32_t value, int32_t channel);
@@ -54,7 +54,7 @@ public:
 
     // Splits packets' bytes into messages: bytes above 0xF7 are skipped, a
     // status byte starts the next message, and collection runs across packets.
-    void processMIDIPacketList(const std::vector<std::vector<uint8_t>>& packets);
+    void processMIDIPacketListSender(const std::vector<std::vector<uint8_t>>& packets);
 
     // Banks.
     bool loadQTSynth();

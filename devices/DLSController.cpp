@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "devices/OrchestraFile.h"
 #include "platform/DefaultsStore.h"
+#include "platform/SystemLog.h"
 #include "platform/TimerService.h"
 #include "platform/audio/AudioGraph.h"
 
@@ -37,7 +39,7 @@ DLSController::DLSController(AudioGraph* graph, TimerService* timers)
             system.passSampler(&graph->sampler(module));
         // Every module starts on the system bank with instrument 1 recorded on
         // its channel index 1; nothing reaches the sampler for it.
-        system.setInstrument(1, 1);
+        system.setInstrumentForChannel(1, 1);
         system.loadQTSynth();
         m_soundFontNames[static_cast<std::size_t>(module)] = systemBankTitle;
     }
@@ -98,7 +100,7 @@ void DLSController::send(DLSAudioSystem* target, uint8_t status, int32_t channel
         return;
     const uint8_t bytes[3] = {MidiOutputPorts::statusOnChannel(status, static_cast<uint8_t>(channel)),
         static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)};
-    target->handleMIDIMessage(bytes);
+    target->handleMIDIMessageOfSize(bytes);
 }
 
 void DLSController::send(DLSAudioSystem* target, uint8_t status, int32_t channel, int32_t data1)
@@ -107,7 +109,7 @@ void DLSController::send(DLSAudioSystem* target, uint8_t status, int32_t channel
         return;
     const uint8_t bytes[2] = {MidiOutputPorts::statusOnChannel(status, static_cast<uint8_t>(channel)),
         static_cast<uint8_t>(data1)};
-    target->handleMIDIMessage(bytes);
+    target->handleMIDIMessageOfSize(bytes);
 }
 
 void DLSController::turnChannelNoteOnInModule(int32_t key, int32_t velocity, int32_t channel, int32_t module)
@@ -125,7 +127,7 @@ void DLSController::turnChannelNoteOnFracInModule(int32_t key, int32_t velocity,
     if (DLSAudioSystem* target = selectModule(module)) {
         const uint8_t bytes[3] = {MidiOutputPorts::statusOnChannel(0x90, static_cast<uint8_t>(channel)),
             static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)};
-        target->startNote(bytes, fraction);
+        target->startNoteOfSizeWithFraction(bytes, fraction);
     }
 }
 
@@ -134,7 +136,7 @@ void DLSController::turnChannelNoteOffFracInModule(int32_t key, int32_t channel,
     if (DLSAudioSystem* target = selectModule(module)) {
         const uint8_t bytes[3] = {
             MidiOutputPorts::statusOnChannel(0x90, static_cast<uint8_t>(channel)), static_cast<uint8_t>(key), 0};
-        target->stopNote(bytes, fraction);
+        target->stopNoteOfSizeWithFraction(bytes, fraction);
     }
 }
 
@@ -463,6 +465,82 @@ void DLSController::loadDLSUsing(const std::vector<std::string>& titles)
 {
     for (std::size_t module = 0; module < titles.size() && module < moduleCount; ++module)
         loadSoundFontWithTitle(titles[module], static_cast<int32_t>(module));
+}
+
+void DLSController::loadSoundFontInModule(int32_t module, int32_t index)
+{
+    m_activeDLS = module;
+    if (module < 0 || module >= moduleCount)
+        return;
+    const std::vector<std::string> titles = soundFontMenuTitles();
+    if (index < 0 || static_cast<std::size_t>(index) >= titles.size())
+        return;
+    m_soundFontNames[static_cast<std::size_t>(module)] = titles[static_cast<std::size_t>(index)];
+    if (index == 0)
+        return;
+    if (index == 1) {
+        halt();
+        m_modules[static_cast<std::size_t>(module)].loadQTSynth();
+        resume();
+        return;
+    }
+    loadSoundFontAtPath(m_allSoundFonts[static_cast<std::size_t>(index - 1)], module);
+}
+
+bool DLSController::saveOrchestraUsing(const std::string& path, std::string* error) const
+{
+    return OrchestraFile::save(orchestraTitles(), path, error);
+}
+
+bool DLSController::readOrchestra(const std::string& path, std::string* error)
+{
+    const auto titles = OrchestraFile::load(path, error);
+    if (!titles)
+        return false;
+    loadDLSUsing(*titles);
+    return true;
+}
+
+void DLSController::switchDisplayToModule(int32_t)
+{
+    systemLog("deprectated switchDisplayToModule");
+}
+
+void DLSController::updateInstrument()
+{
+    systemLog("deprectated updateInstrument");
+}
+
+void DLSController::instrumentsTableSelectionChanged()
+{
+    systemLog("deprectated instrumentsTableSelectionChanged");
+}
+
+void DLSController::updateMIDIDetails()
+{
+    systemLog("deprectated updateMIDIDetails");
+}
+
+void DLSController::selectInstrumentWithPatchNum(int32_t, int32_t, int32_t)
+{
+    systemLog("deprectated selectInstrumentWithPatchNum");
+}
+
+int32_t DLSController::selectedInstrument()
+{
+    systemLog("deprectated selectedInstrument");
+    return 0;
+}
+
+void DLSController::loadAllInstruments()
+{
+    systemLog("loadAllInstruments");
+}
+
+void DLSController::updateInstrumentDisplay()
+{
+    systemLog("deprectated updateInstrumentDisplay");
+    switchDisplayToModule(m_activeDLS);
 }
 
 int32_t DLSController::instrumentNumberAtPatchInModule(int32_t patch, int32_t module)

@@ -37,7 +37,17 @@ public:
     ~DLSController() override;
 
     DLSAudioSystem* dlsAudioSystemAt(int32_t module);
+    DLSAudioSystem* dlsAudioSystem() { return &m_modules[0]; }
+    DLSAudioSystem* dlsAudioSystem0() { return &m_modules[0]; }
+    DLSAudioSystem* dlsAudioSystem1() { return &m_modules[1]; }
+    DLSAudioSystem* dlsAudioSystem2() { return &m_modules[2]; }
+    DLSAudioSystem* dlsAudioSystem3() { return &m_modules[3]; }
+    DLSAudioSystem* dlsAudioSystem4() { return &m_modules[4]; }
+    DLSAudioSystem* dlsAudioSystem5() { return &m_modules[5]; }
+    AudioGraph* getGraph() const { return m_graph; }
+    // The master mixer and the output are the graph's own.
     AudioGraph* getMasterMixer() const { return m_graph; }
+    AudioGraph* getOutputUnit() const { return m_graph; }
     int32_t activeDLS() const { return m_activeDLS; }
     void setActiveDLS(int32_t module) { m_activeDLS = module; }
     bool dlsAllowsPatchChanges() { return m_modules[0].allowsPatchChanges(); }
@@ -91,6 +101,29 @@ public:
     void applyStoredReverbSettings(bool externalReverb, int32_t type, int32_t mix);
     // The panel's check box: refused (answers false, nothing changes) while a score plays.
     bool engageReverb(bool simple, bool scorePlaying);
+    // The panel's reverb matrix (its selected tag) and slider, and the
+    // application's calls that set them and apply.
+    void changeReverbType(int32_t tag) { setReverbType(tag); }
+    void reverbSliderChanged(float value) { setReverbMix(value); }
+    void passReverbType(int32_t type) { setReverbType(type); }
+    void passReverbMix(float mix) { setReverbMix(mix); }
+    // Stores the mode without rewiring.
+    void setSimpleReverbMode(bool simple) { m_usesSimpleReverb = simple; }
+
+    // Kept for callers of an earlier interface: each logs one line.
+    void switchDisplayToModule(int32_t module);
+    void updateInstrument();
+    void instrumentsTableSelectionChanged();
+    void updateMIDIDetails();
+    void selectInstrumentWithPatchNum(int32_t patch, int32_t channel, int32_t module);
+    int32_t selectedInstrument();
+    void loadAllInstruments();
+    void updateInstrumentDisplay();
+    // Nothing to do: the graph runs for the program's life.
+    void dlsAudioSystemInstrumentChanged() {}
+    void stopAudio() {}
+    void startAudio() {}
+    void getOutputDevices() {}
 
     // The chains' effect configurations under "AUConfiguration": chain k's
     // 2-bit configuration times 4^k; 4096 or more reads as 0. The digits to
@@ -109,6 +142,12 @@ public:
     // The menu of a module: "Choose SoundFont", then one title per list entry.
     std::vector<std::string> soundFontMenuTitles() const;
     const std::string& soundFontName(int32_t module) const;
+    const std::string& fontDisplayAt(int32_t module) const { return soundFontName(module); }
+    uint32_t getFontItemForMenu(int32_t module) { return dlsAudioSystemAt(module)->currentSoundFontItem(); }
+    // The menu's item `index` chosen for a module: 0 ("Choose SoundFont")
+    // shows its title and loads nothing, 1 the system bank, others their bank.
+    void loadSoundFontInModule(int32_t module, int32_t index);
+    void soundFontSelected(int32_t module, int32_t index) { loadSoundFontInModule(module, index); }
     bool loadSoundFontAtPath(const std::string& path, int32_t module);
     // Loads the bank of the menu item with that title; false when none has it.
     bool loadSoundFontWithTitle(const std::string& title, int32_t module);
@@ -119,6 +158,10 @@ public:
     // Orchestra files: the titles of the six modules' banks.
     std::vector<std::string> orchestraTitles() const;
     void loadDLSUsing(const std::vector<std::string>& titles);
+    // An orchestra file written (through AtomicFile) or read and applied;
+    // false with the alert's text in `error`.
+    bool saveOrchestraUsing(const std::string& path, std::string* error = nullptr) const;
+    bool readOrchestra(const std::string& path, std::string* error = nullptr);
 
     // Instrument queries by patch (1-n); a module of 1-5 selects it, anything else module 0.
     int32_t instrumentNumberAtPatchInModule(int32_t patch, int32_t module);

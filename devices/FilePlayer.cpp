@@ -36,7 +36,7 @@ bool FilePlayer::loadAudioFileFromPath(const std::string& path)
     return true;
 }
 
-void FilePlayer::createAudioUnitInGraph(int32_t bus)
+void FilePlayer::createAudioUnitInGraphOnBus(int32_t bus)
 {
     m_mixerBus = static_cast<uint32_t>(bus);
     m_fileStartTime = 0.0;

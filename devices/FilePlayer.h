@@ -34,7 +34,7 @@ public:
 
     bool loadAudioFileFromPath(const std::string& path);
     // Takes the bus and connects the player to it.
-    void createAudioUnitInGraph(int32_t bus);
+    void createAudioUnitInGraphOnBus(int32_t bus);
     void prepare();
     void startPlaying();
     void pause();

@@ -57,7 +57,7 @@ void MeteringModel::setMaxDB(double decibels)
     m_maxValue = dbamp(decibels);
 }
 
-double MeteringModel::pixelForValue(double amplitude, int32_t size) const
+double MeteringModel::pixelForValueInSize(double amplitude, int32_t size) const
 {
     return (amplitude - m_minValue) / (m_maxValue - m_minValue) * size;
 }
@@ -68,7 +68,7 @@ void MeteringModel::updateMeters(const float decibels[4])
     const std::size_t count = std::min<std::size_t>(4, m_meterValues.size());
     for (std::size_t index = 0; index < count; ++index) {
         const double amplitude = dbamp(decibels[index]);
-        const double x = pixelForValue(amplitude, static_cast<int32_t>(m_width));
+        const double x = pixelForValueInSize(amplitude, static_cast<int32_t>(m_width));
         m_meterValues[index] = std::clamp(x, 0.0, std::max(0.0, m_width - 2.0));
         if (m_hasClip && amplitude > m_maxValue)
             m_clipValues[index] = true;

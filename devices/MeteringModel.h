@@ -39,7 +39,7 @@ public:
     bool hasClipIndicator() const { return m_hasClip; }
 
     // Linear in amplitude: (a - min) / (max - min) × size.
-    double pixelForValue(double amplitude, int32_t size) const;
+    double pixelForValueInSize(double amplitude, int32_t size) const;
     // Level and peak of channel 1, then of channel 2, in decibels.
     void updateMeters(const float decibels[4]);
     double meterValue(int32_t index) const;

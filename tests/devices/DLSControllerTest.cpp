@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -245,7 +247,7 @@ TEST(DLSAudioSystemTrace, MessagesAreReadToTheirSize)
     };
     for (const Case& test : cases) {
         TracedController traced;
-        traced.controller.dlsAudioSystemAt(0)->handleMIDIMessage(test.bytes);
+        traced.controller.dlsAudioSystemAt(0)->handleMIDIMessageOfSize(test.bytes);
         EXPECT_EQ(traced.log(0), test.expected) << "message of " << test.bytes.size() << " bytes";
     }
 }
@@ -257,12 +259,12 @@ TEST(DLSAudioSystemTrace, ProgramAndBankTracking)
     int changes = 0;
     module.setInstrumentChangedHandler([&changes](DLSAudioSystem&) { ++changes; });
     const uint8_t program[2] = {0xC4, 41};
-    module.handleMIDIMessage(program);
+    module.handleMIDIMessageOfSize(program);
     EXPECT_EQ(module.currentInstrumentOnChannel(4), 41u);
     const uint8_t msb[3] = {0xB4, 0, 2};
     const uint8_t lsb[3] = {0xB4, 32, 3};
-    module.handleMIDIMessage(msb);
-    module.handleMIDIMessage(lsb);
+    module.handleMIDIMessageOfSize(msb);
+    module.handleMIDIMessageOfSize(lsb);
     // MSB in bits 16-23, LSB in 8-15, program in 0-7.
     EXPECT_EQ(module.currentInstrumentOnChannel(4), (2u << 16) | (3u << 8) | 41u);
     EXPECT_EQ(traced.log(0), (Lines {"C4 41 0", "B4 0 2", "B4 32 3", "B4 0 2", "B4 32 3", "C4 41 0"}));
@@ -271,7 +273,7 @@ TEST(DLSAudioSystemTrace, ProgramAndBankTracking)
     // Stopped, the instrument is tracked and nothing is sent.
     module.setGraphRunning(false);
     const uint8_t another[2] = {0xC4, 7};
-    module.handleMIDIMessage(another);
+    module.handleMIDIMessageOfSize(another);
     EXPECT_EQ(module.currentInstrumentOnChannel(4) & 0xFF, 7u);
     EXPECT_EQ(traced.log(0).size(), 6u);
 }
@@ -295,7 +297,7 @@ TEST(DLSAudioSystemTrace, PacketListsSplitIntoMessages)
     DLSAudioSystem& module = *traced.controller.dlsAudioSystemAt(0);
     std::vector<uint8_t> longSystemExclusive {0xF0};
     longSystemExclusive.resize(1000, 0x11);
-    module.processMIDIPacketList({{0x90, 60}, {100, 0xFE, 0x80, 60, 0}, longSystemExclusive, {0xF7, 0xC0}, {3}});
+    module.processMIDIPacketListSender({{0x90, 60}, {100, 0xFE, 0x80, 60, 0}, longSystemExclusive, {0xF7, 0xC0}, {3}});
     EXPECT_EQ(traced.log(0), (Lines {"90 60 100", "80 60 0", "C0 3 0"}));
 }
 
@@ -366,5 +368,65 @@ TEST(DLSControllerBanks, InstrumentQueriesByPatch)
 }
 
 }  // namespace dls_controller_test
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+namespace dls_controller_banks_test {
+
+TEST(DLSControllerBanks, MenusLoadsAndOrchestras)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "banks";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "one");
+    std::filesystem::create_directories(folder / "two");
+    for (const char* name : {"one/Strings.sf2", "two/Strings.sf2", "one/Brass.SF2", "one/notes.txt", "one/Old.dls"})
+        std::ofstream(folder / name) << "bank";
+    dls_controller_test::TracedController traced;
+    DLSController& controller = traced.controller;
+    controller.loadAllFonts({(folder / "one").string(), (folder / "two").string(), (folder / "none").string()});
+    // Only SoundFonts are listed; two of one name give two items of that title.
+    EXPECT_EQ(controller.soundFontMenuTitles(),
+        (std::vector<std::string> {"Choose SoundFont", "Quicktime Music Synthesizer", "Brass", "Strings", "Strings"}));
+
+    controller.loadSoundFontInModule(2, 0);
+    EXPECT_EQ(controller.fontDisplayAt(2), "Choose SoundFont");
+    EXPECT_TRUE(traced.samplers[2].banks.empty());
+
+    // Loads by title reach the first item of that title.
+    EXPECT_TRUE(controller.loadSoundFontWithTitle("Strings", 2));
+    EXPECT_EQ(traced.samplers[2].banks.back(), (folder / "one" / "Strings.sf2").string());
+    EXPECT_EQ(controller.getFontItemForMenu(2), 3u);
+    EXPECT_EQ(controller.fontDisplayAt(2), "Strings");
+    EXPECT_FALSE(controller.loadSoundFontWithTitle("Woodwinds", 2));
+
+    // A refused bank falls back to the system bank; the panel keeps its show.
+    traced.samplers[3].loadAnswer = false;
+    EXPECT_FALSE(controller.loadSoundFontAtPath((folder / "one" / "Brass.SF2").string(), 3));
+    EXPECT_EQ(traced.samplers[3].banks.back(), DLSAudioSystem::systemBankPath());
+    EXPECT_EQ(controller.getFontItemForMenu(3), 1u);
+
+    // A score's list: at most six, and only where the bank differs.
+    const std::string brass = (folder / "one" / "Brass.SF2").string();
+    controller.setActiveDLS(4);
+    controller.checkSoundFonts({brass, brass, brass, "x", brass, brass, brass});
+    EXPECT_EQ(controller.activeDLS(), 4);
+    for (int module : {0, 1, 2, 4, 5})
+        EXPECT_EQ(controller.fontDisplayAt(module), "Brass") << module;
+    EXPECT_EQ(controller.fontDisplayAt(3), "Quicktime Music Synthesizer");
+
+    // The orchestra: written, then read back onto the modules.
+    const std::string orchestra = (folder / "set.qorc").string();
+    ASSERT_TRUE(controller.saveOrchestraUsing(orchestra));
+    controller.loadSoundFontWithTitle("Strings", 0);
+    ASSERT_TRUE(controller.readOrchestra(orchestra));
+    EXPECT_EQ(controller.fontDisplayAt(0), "Brass");
+    std::string error;
+    EXPECT_FALSE(controller.readOrchestra((folder / "one" / "notes.txt").string(), &error));
+    EXPECT_NE(error.find("Could not open file"), std::string::npos);
+}
+
+}  // namespace dls_controller_banks_test
 }  // namespace
 }  // namespace tessarel

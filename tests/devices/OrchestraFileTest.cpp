@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "devices/OrchestraFile.h"
 
 namespace tessarel {
@@ -33,6 +35,27 @@ TEST(OrchestraFile, RefusesDamagedFiles)
         EXPECT_FALSE(OrchestraFile::decode(bytes, &error).has_value()) << bytes.size() << " bytes";
         EXPECT_FALSE(error.empty());
     }
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(OrchestraFile, SavesAndLoadsThroughTheDisk)
+{
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "orchestra";
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> titles {"QVProGM", "Quicktime Music Synthesizer", "DAVivuzuzavi", "QVProGM",
+        "Quicktime Music Synthesizer", "DAVivuzuzavi"};
+    std::string error;
+    ASSERT_TRUE(OrchestraFile::save(titles, folder / "six.qorc", &error)) << error;
+    const auto read = OrchestraFile::load(folder / "six.qorc", &error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(*read, titles);
+    EXPECT_FALSE(OrchestraFile::load(folder / "missing.qorc", &error).has_value());
+    EXPECT_NE(error.find("Could not open file"), std::string::npos);
 }
 
 }  // namespace

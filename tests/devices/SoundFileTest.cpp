@@ -82,7 +82,7 @@ TEST(FilePlayer, SchedulesRegionsThroughPauses)
     EXPECT_FLOAT_EQ(player.duration(), 1.0f);
     EXPECT_EQ(player.channels(), 2);
 
-    player.createAudioUnitInGraph(AudioGraph::firstFileBus);
+    player.createAudioUnitInGraphOnBus(AudioGraph::firstFileBus);
     EXPECT_TRUE(stage.graph.isConnected(AudioGraph::firstFileBus));
     player.prepare();
     EXPECT_EQ(player.status(), FilePlayer::prepared);
@@ -123,7 +123,7 @@ TEST(FilePlayer, TheFileReachesTheMasterMixAtItsBusVolume)
     FilePlayer player(&stage.controller);
     ASSERT_TRUE(player.loadAudioFileFromPath(path.string()));
     EXPECT_FLOAT_EQ(player.duration(), 1.0f);
-    player.createAudioUnitInGraph(8);
+    player.createAudioUnitInGraphOnBus(8);
     player.setVolume(0.5f);
     EXPECT_FLOAT_EQ(player.volume(), 0.5f);
     player.prepare();
