@@ -5,6 +5,10 @@
 #include <limits>
 #include <thread>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace tessarel {
 
 AudioGraph::AudioGraph(double sampleRate)
@@ -117,6 +121,12 @@ float AudioGraph::peakPowerDb(int32_t channel) const
 
 void AudioGraph::renderInterleaved(float* output, int frames) noexcept
 {
+#if defined(__SSE__)
+    // Denormal numbers in the reverb's and the samplers' decaying tails cost
+    // a hundred times a normal one: flush them to zero while rendering.
+    const unsigned int savedControl = _mm_getcsr();
+    _mm_setcsr(savedControl | 0x8040u);
+#endif
     m_rendering.store(true);
     if (!m_running.load()) {
         std::fill(output, output + 2 * static_cast<std::ptrdiff_t>(frames), 0.0f);
@@ -130,6 +140,9 @@ void AudioGraph::renderInterleaved(float* output, int frames) noexcept
     m_framesRendered.fetch_add(static_cast<uint64_t>(std::max(frames, 0)), std::memory_order_relaxed);
     m_renderPasses.fetch_add(1);
     m_rendering.store(false);
+#if defined(__SSE__)
+    _mm_setcsr(savedControl);
+#endif
 }
 
 void AudioGraph::renderBlock(float* output, int frames) noexcept
