@@ -724,6 +724,16 @@ public:
     bool passToCypherView(int32_t measure, float beat) const;
     bool passToAncientView(int32_t measure, float beat) const;
 
+    // ---- Sound: the program's sound output and the meters' timers, given by
+    // the application at start-up (none in tools and tests) ----
+    void setSoundServices(DLSController* sound, TimerService* timers)
+    {
+        m_dlsController = sound;
+        m_meterTimers = timers;
+    }
+    DLSController* dlsController() override { return m_dlsController; }
+    TimerService* meterTimers() override { return m_meterTimers; }
+
 private:
     int toggleTexts(int32_t undoKind, int variant);
     bool shiftText(int steps, bool shiftHeld, bool vertical);
@@ -791,6 +801,9 @@ private:
     std::function<void(int32_t)> m_lightToolbarHotButton;
     std::function<void(int32_t, float)> m_cypherView;
     std::function<void(int32_t, float)> m_ancientView;
+    // Sound services (not owned).
+    DLSController* m_dlsController = nullptr;
+    TimerService* m_meterTimers = nullptr;
 };
 
 }  // namespace tessarel

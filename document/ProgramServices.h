@@ -2,8 +2,10 @@
 
 namespace tessarel {
 
+class DLSController;
 class Formatter;
 class Preferences;
+class TimerService;
 
 // What a score and the floors that edit it ask of the program running them: the
 // operation under way (archived classes read it), the preferences, the count of
@@ -29,6 +31,12 @@ public:
     // Lights the window's error indicator: rebuilding a beam, smart slur or
     // tuplet from its saved notes found one missing or damaged.
     virtual void flashError() {}
+
+    // The sound output (its graph's master mixer feeds the level meters) and the
+    // main thread's timers the meters refresh on; none where the program has no
+    // sound (tools, most tests).
+    virtual DLSController* dlsController() { return nullptr; }
+    virtual TimerService* meterTimers() { return nullptr; }
 };
 
 }  // namespace tessarel

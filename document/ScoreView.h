@@ -23,7 +23,9 @@
 namespace tessarel {
 
 class ProgramServices;
+class AudioGraph;
 class EntryContext;
+class MeterDisplay;
 class GNumArray;
 class LMFwdText;
 class MeasureTimeline;
@@ -977,6 +979,19 @@ public:
     // Group and loop texts of the current page recompute their durations.
     void updateGFWDsThisPage();
 
+    // ---- Level meters (ScoreViewMeters.cpp) ----
+    // The window's meter view (not owned; null when the window has none).
+    void setVolumeMeter(MeterDisplay* meter) { m_volumeMeter = meter; }
+    MeterDisplay* volumeMeter() const { return m_volumeMeter; }
+    // Takes the sound output's master mixer and, with a meter view, refreshes
+    // the meter every 0.02 s on the program's meter timers (a second call
+    // restarts it); nothing without a mixer, a meter or timers.
+    void startMeters();
+    void stopMeters();
+    // One meter update: the mixer's average and peak of both channels.
+    void doTimer();
+    bool metersRunning() const { return m_volumeTimer != 0; }
+
 private:
     ScoreDocumentFields m_fields;
     std::vector<std::weak_ptr<LMImage>> m_splitGraphicList;
@@ -1058,6 +1073,10 @@ private:
     int32_t m_version = 0;
     int32_t m_enabledTracks = 0;
     std::vector<std::weak_ptr<LMImportBPF>> m_bpfList;
+    // Level meters.
+    MeterDisplay* m_volumeMeter = nullptr;
+    AudioGraph* m_masterMixerUnit = nullptr;
+    int64_t m_volumeTimer = 0;
 };
 
 }  // namespace tessarel

@@ -15,3 +15,13 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBZIP)
 # MIDI in and out: RtMidi over the ALSA sequencer and JACK, kept out of every header.
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::RTMIDI)
+# Sound (platform/audio): FluidSynth samplers, libsndfile and libsamplerate for sound
+# files, FFmpeg's AAC encoder and MPEG-4 muxer for recordings, RtAudio for the output
+# device; all kept out of every header.
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
+pkg_check_modules(FFMPEG_AAC REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::SAMPLERATE
+  PkgConfig::FFMPEG_AAC PkgConfig::RTAUDIO)

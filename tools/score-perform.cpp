@@ -14,14 +14,25 @@
 // whose name holds NAME: bank a is mapped to it, and every staff plays on the
 // MIDI port. Without MIDI, or without such a destination, it says why and
 // exits 1.
+//
+// score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE]
+// renders the performance offline through the audio graph, every channel on
+// sampler module 0 (the system's General MIDI bank, or the SoundFont given),
+// into the recorder's file of that type, then prints "rendered SECONDS s in
+// CPU SECONDS s". A bank or an output that cannot be made exits 1.
 
 #include "app/Controller.h"
+#include "devices/DLSController.h"
 #include "devices/MIDIController.h"
+#include "devices/OfflineRenderer.h"
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
 #include "platform/QueuedPoster.h"
+#include "platform/audio/AudioFileWriter.h"
+#include "platform/audio/AudioGraph.h"
 #include "platform/midi/MidiSystem.h"
 #include "playback/ConductorClock.h"
+#include "playback/OutputDevice.h"
 #include "playback/RBConductor.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBScore.h"
@@ -52,7 +63,9 @@ void scorePerformLine(const tessarel::RBNote& note)
 
 int scorePerformUsage()
 {
-    std::fprintf(stderr, "usage: score-perform FILE.mid --events|--realtime [--midi-out NAME]\n");
+    std::fprintf(stderr,
+        "usage: score-perform FILE.mid --events|--realtime [--midi-out NAME]\n"
+        "       score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE]\n");
     return 2;
 }
 
@@ -61,18 +74,34 @@ int scorePerformUsage()
 int main(int argc, char** argv)
 {
     using namespace tessarel;
-    if (argc != 3 && argc != 5)
+    if (argc < 3)
         return scorePerformUsage();
     const std::string path = argv[1];
     const std::string mode = argv[2];
-    if (mode != "--events" && mode != "--realtime")
+    std::string renderPath;
+    std::string soundFont;
+    if (mode == "--render") {
+        if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--soundfont"))
+            return scorePerformUsage();
+        renderPath = argv[3];
+        if (argc == 6)
+            soundFont = argv[5];
+    } else if (mode != "--events" && mode != "--realtime") {
         return scorePerformUsage();
+    } else if (argc != 3 && argc != 5) {
+        return scorePerformUsage();
+    }
     // ---- MIDI output ----
     std::string midiOut;
-    if (argc == 5) {
+    if (mode != "--render" && argc == 5) {
         if (mode != "--realtime" || std::string(argv[3]) != "--midi-out" || argv[4][0] == '\0')
             return scorePerformUsage();
         midiOut = argv[4];
+    }
+    AudioFileType renderType = AudioFileType::wav;
+    if (mode == "--render" && !AudioFileWriter::typeForPath(renderPath, renderType)) {
+        std::fprintf(stderr, "score-perform: %s: not a .wav, .aiff, .caf or .m4a name\n", renderPath.c_str());
+        return 2;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -84,7 +113,12 @@ int main(int argc, char** argv)
     // The clock and the poster outlive the player, whose conductor's thread
     // uses them to its last step.
     SteadyConductorClock clock;
+    constexpr double renderRate = 44100.0;
+    RenderedFramesClock renderClock(renderRate);
     QueuedPoster poster;
+    // The graph and its controller outlive the player that plays on them.
+    std::unique_ptr<AudioGraph> graph;
+    std::unique_ptr<DLSController> sound;
     Controller controller;
     Player player;
     player.initializeScore(120.0f, path);
@@ -107,9 +141,50 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    ScoreView score {&controller};
+    if (mode == "--render") {
+        graph = std::make_unique<AudioGraph>(renderRate);
+        sound = std::make_unique<DLSController>(graph.get(), nullptr);
+        if (!soundFont.empty() && !sound->loadSoundFontAtPath(soundFont, 0)) {
+            std::fprintf(stderr, "score-perform: %s: not a sound bank the sampler reads\n", soundFont.c_str());
+            return 1;
+        }
+        // Every event's staff is its MIDI channel (0-15), each on sampler
+        // module 0 with its own channel.
+        for (std::size_t staff = 0; staff < 16; ++staff) {
+            score.fields().soundMessageData[staff] =
+                ScoreView::convertToOutcode(static_cast<int32_t>(OutputDevice::samplerModule0));
+            score.fields().midiChannels[staff] = static_cast<int32_t>(staff) + 1;
+        }
+        score.setGlobalStaffCounter(15);
+        PerformanceDevices devices;
+        devices.modules = sound.get();
+        player.setDevices(devices);
+        player.setPlaybackServices({[&score] { return &score; }, {}, {}, {}});
+        player.setPerformanceEnvironment(poster, renderClock);
+        std::string error;
+        std::unique_ptr<AudioFileWriter> writer = AudioFileWriter::create(renderPath, renderType, renderRate, error);
+        if (!writer) {
+            std::fprintf(stderr, "score-perform: %s\n", error.c_str());
+            return 1;
+        }
+        const std::clock_t cpuStart = std::clock();
+        player.startScore(120.0f, 0.0f, &score);
+        OfflineRenderer renderer(*graph, renderClock, poster);
+        // Two seconds after the last event let the notes' releases ring out.
+        const uint64_t frames =
+            renderer.render(writer.get(), [&player] { return !player.scorePlaying(); }, 2.0, 6.0 * 3600.0);
+        if (renderer.writeFailed() || !writer->finish()) {
+            std::fprintf(stderr, "score-perform: %s\n", writer->error().c_str());
+            return 1;
+        }
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        std::printf("rendered %.3f s in CPU %.3f s\n", static_cast<double>(frames) / renderRate, cpu);
+        return 0;
+    }
+
     // Every event's staff is its MIDI channel (0-15), and each plays on the
     // MIDI output with its own channel.
-    ScoreView score {&controller};
     for (std::size_t staff = 0; staff < 16; ++staff) {
         score.fields().soundMessageData[staff] = ScoreView::convertToOutcode(0);
         score.fields().midiChannels[staff] = static_cast<int32_t>(staff) + 1;

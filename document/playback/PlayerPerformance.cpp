@@ -105,6 +105,8 @@ void Player::startScore(float tempo, float /*unused*/, ScoreView* score)
         return;
     m_isPaused = false;
     m_playScore = score;
+    if (score != nullptr)
+        score->startMeters();
     m_score->buildNoteList();
     m_conductor->setPlayer(m_receiver);
     const float played = tempo > 0.0f ? tempo : 60.0f;
@@ -136,6 +138,8 @@ void Player::stopPlayBack()
     m_isPaused = false;
     m_score->removeNoteList();
     sendAllNotesOff();
+    if (m_playScore != nullptr)
+        m_playScore->stopMeters();
     m_playScore = nullptr;
     m_scorePlaying = false;
     m_lockStop = false;

@@ -1,0 +1,124 @@
+#include "devices/FilePlayer.h"
+
+#include "devices/DLSController.h"
+#include "platform/SystemLog.h"
+#include "platform/audio/AudioGraph.h"
+#include "platform/audio/SoundFileSource.h"
+
+namespace tessarel {
+
+FilePlayer::FilePlayer(DLSController* controller)
+    : m_controller(controller)
+{
+    const AudioGraph* graph = controller != nullptr ? controller->getMasterMixer() : nullptr;
+    m_source = std::make_unique<SoundFileSource>(graph != nullptr ? graph->sampleRate() : 44100.0);
+}
+
+FilePlayer::~FilePlayer()
+{
+    if (m_status == playing) {
+        systemLog("we are deallocating and it is still playing... this is a problem");
+        stop();
+    }
+    // The bus must not reach the source once it goes.
+    if (m_mixerBus != 0 && m_controller != nullptr)
+        m_controller->disconnectMixerChannel(static_cast<int32_t>(m_mixerBus));
+}
+
+bool FilePlayer::loadAudioFileFromPath(const std::string& path)
+{
+    m_soundFilePath = path;
+    if (!m_source->open(path))
+        return false;
+    m_frames = m_source->frames();
+    m_channels = m_source->channels();
+    m_duration = m_source->fileRate() > 0.0 ? static_cast<float>(static_cast<double>(m_frames) / m_source->fileRate()) : 0.0f;
+    return true;
+}
+
+void FilePlayer::createAudioUnitInGraphOnBus(int32_t bus)
+{
+    m_mixerBus = static_cast<uint32_t>(bus);
+    m_fileStartTime = 0.0;
+    if (m_controller != nullptr)
+        m_controller->connectSubGraph(m_source.get(), bus);
+}
+
+void FilePlayer::schedule(uint64_t start, uint64_t count)
+{
+    m_scheduledStart = start;
+    m_scheduledCount = count;
+}
+
+void FilePlayer::prepare()
+{
+    schedule(0, m_frames + regionExtraFrames);
+    m_status = prepared;
+}
+
+void FilePlayer::startPlaying()
+{
+    m_status = playing;
+    m_source->play(m_scheduledStart, m_scheduledCount);
+    m_regionRunning = true;
+}
+
+uint64_t FilePlayer::currentPlayTime() const
+{
+    return m_regionRunning ? m_source->framesPlayed() : 0;
+}
+
+void FilePlayer::pause()
+{
+    if (m_status != playing)
+        return;
+    m_status = paused;
+    const uint64_t played = m_source->stopPlaying();
+    m_regionRunning = false;
+    m_fileStartTime += static_cast<double>(played);
+}
+
+void FilePlayer::resume()
+{
+    if (m_status != paused)
+        return;
+    m_status = playing;
+    restartFile();
+}
+
+void FilePlayer::restartFile()
+{
+    const uint64_t start = static_cast<uint64_t>(m_fileStartTime);
+    const uint64_t whole = m_frames + regionExtraFrames;
+    schedule(start, whole > start ? whole - start : 0);
+    m_source->play(m_scheduledStart, m_scheduledCount);
+    m_regionRunning = true;
+}
+
+void FilePlayer::stop()
+{
+    if (m_status != playing && m_status != paused)
+        return;
+    m_source->stopPlaying();
+    m_regionRunning = false;
+    if (m_controller != nullptr && m_mixerBus != 0)
+        m_controller->disconnectMixerChannel(static_cast<int32_t>(m_mixerBus));
+    m_mixerBus = 0;
+    m_status = stopped;
+    if (m_delegate)
+        m_delegate->filePlayerDidFinishPlaying(*this, true);
+}
+
+void FilePlayer::setVolume(float volume)
+{
+    // Bus 0 is the samplers': a player without a bus has no volume to set.
+    if (m_controller != nullptr && m_mixerBus != 0)
+        m_controller->setVolumeOnMixerChannel(volume, static_cast<int32_t>(m_mixerBus));
+}
+
+float FilePlayer::volume() const
+{
+    return m_controller != nullptr && m_mixerBus != 0 ? m_controller->getVolumeOnMixerChannel(static_cast<int32_t>(m_mixerBus)) : 1.0f;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,150 @@
+#include "platform/audio/RtAudioOutput.h"
+
+#include <rtaudio/RtAudio.h>
+
+#include "platform/audio/AudioGraph.h"
+#include "platform/audio/NullAudioOutput.h"
+
+namespace tessarel {
+
+namespace {
+
+RtAudio::Api rtAudioApiFor(AudioOutput::Backend backend)
+{
+    switch (backend) {
+    case AudioOutput::Backend::jack: return RtAudio::UNIX_JACK;
+    case AudioOutput::Backend::pulse: return RtAudio::LINUX_PULSE;
+    case AudioOutput::Backend::alsa: return RtAudio::LINUX_ALSA;
+    default: return RtAudio::UNSPECIFIED;
+    }
+}
+
+int rtAudioRender(void* output, void*, unsigned int frames, double, RtAudioStreamStatus, void* graph)
+{
+    static_cast<AudioGraph*>(graph)->renderInterleaved(static_cast<float*>(output), static_cast<int>(frames));
+    return 0;
+}
+
+// RtAudio 5 reports through exceptions and, for warnings, the terminal; its
+// error callback keeps them quiet.
+void rtAudioQuietErrors(RtAudioError::Type, const std::string&) {}
+
+}  // namespace
+
+struct RtAudioOutput::Stream {
+    std::unique_ptr<RtAudio> audio;
+};
+
+RtAudioOutput::RtAudioOutput(Backend backend)
+    : m_backend(backend)
+    , m_stream(std::make_unique<Stream>())
+{
+}
+
+RtAudioOutput::~RtAudioOutput()
+{
+    stop();
+}
+
+bool RtAudioOutput::hasOutputDevice()
+{
+    try {
+        if (!m_stream->audio)
+            m_stream->audio = std::make_unique<RtAudio>(rtAudioApiFor(m_backend));
+        RtAudio& audio = *m_stream->audio;
+        if (m_backend != Backend::any && audio.getCurrentApi() != rtAudioApiFor(m_backend))
+            return false;
+        const unsigned int count = audio.getDeviceCount();
+        for (unsigned int device = 0; device < count; ++device)
+            if (audio.getDeviceInfo(device).outputChannels >= 2)
+                return true;
+    } catch (const RtAudioError& failure) {
+        m_error = failure.getMessage();
+    }
+    return false;
+}
+
+bool RtAudioOutput::start(AudioGraph& graph)
+{
+    if (isRunning())
+        return true;
+    if (!hasOutputDevice()) {
+        if (m_error.empty())
+            m_error = "no audio output device";
+        return false;
+    }
+    try {
+        RtAudio& audio = *m_stream->audio;
+        RtAudio::StreamParameters output;
+        output.deviceId = audio.getDefaultOutputDevice();
+        if (audio.getDeviceInfo(output.deviceId).outputChannels < 2) {
+            const unsigned int count = audio.getDeviceCount();
+            for (unsigned int device = 0; device < count; ++device)
+                if (audio.getDeviceInfo(device).outputChannels >= 2) {
+                    output.deviceId = device;
+                    break;
+                }
+        }
+        output.nChannels = 2;
+        RtAudio::StreamOptions options;
+        options.streamName = "TessarelPro";
+        unsigned int bufferFrames = AudioGraph::blockFrames;
+        audio.openStream(&output, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(graph.sampleRate()),
+            &bufferFrames, rtAudioRender, &graph, &options, rtAudioQuietErrors);
+        audio.startStream();
+    } catch (const RtAudioError& failure) {
+        m_error = failure.getMessage();
+        return false;
+    }
+    return true;
+}
+
+void RtAudioOutput::stop()
+{
+    if (!m_stream->audio)
+        return;
+    try {
+        if (m_stream->audio->isStreamRunning())
+            m_stream->audio->stopStream();
+        if (m_stream->audio->isStreamOpen())
+            m_stream->audio->closeStream();
+    } catch (const RtAudioError& failure) {
+        m_error = failure.getMessage();
+    }
+}
+
+bool RtAudioOutput::isRunning() const
+{
+    return m_stream->audio && m_stream->audio->isStreamRunning();
+}
+
+std::string RtAudioOutput::backendName() const
+{
+    if (!m_stream->audio)
+        return "none";
+    switch (m_stream->audio->getCurrentApi()) {
+    case RtAudio::UNIX_JACK: return "JACK";
+    case RtAudio::LINUX_PULSE: return "PulseAudio";
+    case RtAudio::LINUX_ALSA: return "ALSA";
+    default: return RtAudio::getApiName(m_stream->audio->getCurrentApi());
+    }
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::open(AudioGraph& graph, Backend backend)
+{
+    if (backend != Backend::none) {
+        const std::vector<Backend> tried =
+            backend == Backend::any ? std::vector<Backend> {Backend::jack, Backend::pulse, Backend::alsa}
+                                    : std::vector<Backend> {backend};
+        for (Backend each : tried) {
+            auto output = std::make_unique<RtAudioOutput>(each);
+            if (output->start(graph))
+                return output;
+        }
+    }
+    auto output = std::make_unique<NullAudioOutput>();
+    output->start(graph);
+    return output;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SamplerDevice.h"
+
+namespace tessarel {
+
+// A FluidSynth sampler without an audio driver: the audio graph pulls its
+// frames. Each of the sixteen channels is four FluidSynth channels, one per
+// quarter-semitone class, and a note is tuned to its exact pitch by key
+// tuning just before its note-on. SoundFont 2 and 3 banks load, and DLS banks
+// through FluidSynth's libinstpatch loader where it has one.
+//
+// Control calls come from one thread; render() runs on the audio thread, and
+// FluidSynth hands the control calls to it through its own queue.
+class SamplerSynth : public SamplerDevice {
+public:
+    // FluidSynth channels per sampler: 16 channels of 4 pitch classes.
+    static constexpr int32_t synthChannels = 16 * pitchClasses;
+
+    explicit SamplerSynth(double sampleRate);
+    ~SamplerSynth() override;
+    SamplerSynth(const SamplerSynth&) = delete;
+    SamplerSynth& operator=(const SamplerSynth&) = delete;
+
+    void sendChannelMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+    void startNote(int32_t channel, int32_t key, int32_t velocity, float pitch, int32_t pitchClass) override;
+    void stopNote(int32_t channel, int32_t key, int32_t pitchClass) override;
+    bool loadBank(const std::string& path) override;
+    std::vector<SamplerInstrument> instruments() const override;
+    void setUsesInternalReverb(bool on) override;
+
+    // The FluidSynth channel of a channel's pitch class.
+    static int32_t synthChannel(int32_t channel, int32_t pitchClass) { return channel * pitchClasses + pitchClass; }
+    // Overwrites `frames` frames of each side. Audio thread.
+    void render(float* left, float* right, int frames) noexcept;
+    // Voices sounding now (for tests and the level of activity).
+    int32_t activeVoices() const;
+    const std::string& bankPath() const { return m_bankPath; }
+
+private:
+    struct Synth;
+    std::unique_ptr<Synth> m_synth;
+    std::string m_bankPath;
+};
+
+}  // namespace tessarel
