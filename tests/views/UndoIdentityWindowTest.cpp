@@ -461,5 +461,16 @@ TEST(UndoIdentityWindowTest, AChordNoteRespacingASystemUndoesItsTextsFrameAndThe
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note"), 1);
 }
 
+// A half joining an eighth entered just before as a chord: the chord takes the
+// half's length, and the units of the spacing change with it. Undo gives back
+// the system's spacing of before the join.
+TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheSpacingItsLengthGave)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value e", "cursor 7 2 6", "note 1v", "value h"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 2"}); }, "a half joining an eighth"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
