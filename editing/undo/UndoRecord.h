@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "editing/undo/IdentitySet.h"
 #include "model/core/ModelFwd.h"
 #include "model/pages/MSpine.h"
+#include "model/pages/System.h"
 
 namespace tessarel {
 
@@ -165,21 +167,27 @@ public:
     // back the system's spacing exactly, refitted or not.
     // Where a note or rest of a kept measure stands across: its ends and its
     // area. A spacing change places them anew; a kept spacing given back puts
-    // them where they stood with it, as they were measured then.
+    // them where they stood with it, as they were measured then. A text that
+    // follows its beat keeps its frame too, which it is drawn in.
     struct Place {
         float x1 = 0.0f;
         float x2 = 0.0f;
         Rect bounds;
+        Rect frame;
     };
     struct KeptPlace {
         std::shared_ptr<LMImage> image;
         Place kept;
         Place present;
     };
+    // The first measure of a kept system keeps the system's area as well,
+    // which only grows with what the step placed there.
     struct KeptSpine {
         int32_t measure = 0;
         MSpine::Spacing spacing;
         std::vector<KeptPlace> places;
+        std::optional<System::SystemRect> systemRect;
+        std::optional<System::SystemRect> presentSystemRect;
     };
     std::vector<KeptSpine>& keptSpines() { return m_keptSpines; }
     bool keepsSpine(int32_t measure) const;

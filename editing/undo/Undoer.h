@@ -505,6 +505,8 @@ private:
     std::vector<std::optional<MSpine::Spacing>> presentKeptSpines(UndoRecord& record) const;
     // The places of the notes and rests (chord members too) of a measure's voices.
     std::vector<UndoRecord::KeptPlace> placesInMeasure(int32_t measure) const;
+    static UndoRecord::Place placeOf(const LMImage& image);
+    static void givePlace(LMImage& image, const UndoRecord::Place& place);
     void tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpine::Spacing>> present);
     // The kept orders' lists as they stand before a run, and after it: each list
     // takes its kept order and the record keeps the one it had before the run.

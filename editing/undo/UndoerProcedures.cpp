@@ -173,7 +173,9 @@ std::vector<std::optional<MSpine::Spacing>> Undoer::presentKeptSpines(UndoRecord
         const MSpine* spine = m_score->spineFromMeasure(kept.measure);
         present.push_back(spine != nullptr ? std::optional {spine->spacing()} : std::nullopt);
         for (UndoRecord::KeptPlace& place : kept.places)
-            place.present = {place.image->x1(), place.image->x2(), place.image->imageBounds()};
+            place.present = placeOf(*place.image);
+        if (const System* system = m_score->findSystemFromMeasure(kept.measure); system != nullptr && kept.systemRect)
+            kept.presentSystemRect = system->systemRect();
     }
     return present;
 }
@@ -201,11 +203,14 @@ void Undoer::tradeKeptSpines(UndoRecord& record, std::vector<std::optional<MSpin
         for (std::size_t j = 0; j < kept.places.size(); ++j) {
             UndoRecord::KeptPlace& place = kept.places[j];
             LMImage& image = *place.image;
-            if (spine->getBeatPos(image.beatPos()) != beatsX[j]) {
-                image.LMImage::setCoords(place.kept.x1, image.y1(), place.kept.x2, image.y2());
-                image.setImageBounds(place.kept.bounds);
-            }
+            if (spine->getBeatPos(image.beatPos()) != beatsX[j])
+                givePlace(image, place.kept);
             place.kept = place.present;
+        }
+        if (System* system = m_score->findSystemFromMeasure(kept.measure);
+            system != nullptr && kept.systemRect && kept.presentSystemRect) {
+            system->layout().systemRect = *kept.systemRect;
+            kept.systemRect = kept.presentSystemRect;
         }
     }
 }

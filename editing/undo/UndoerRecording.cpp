@@ -15,6 +15,7 @@
 #include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/text/LMDimText.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
 
@@ -401,19 +402,35 @@ void Undoer::recordChordJoined(
     record->addJoinedChord({chord, std::move(before), {}});
 }
 
+UndoRecord::Place Undoer::placeOf(const LMImage& image)
+{
+    const auto* text = dynamic_cast<const LMText*>(&image);
+    return {image.x1(), image.x2(), image.imageBounds(), text != nullptr ? text->bounds() : Rect {}};
+}
+
+void Undoer::givePlace(LMImage& image, const UndoRecord::Place& place)
+{
+    if (auto* text = dynamic_cast<LMText*>(&image))
+        text->setFrame(place.frame);
+    image.LMImage::setCoords(place.x1, image.y1(), place.x2, image.y2());
+    image.setImageBounds(place.bounds);
+}
+
 std::vector<UndoRecord::KeptPlace> Undoer::placesInMeasure(int32_t measure) const
 {
     std::vector<UndoRecord::KeptPlace> places;
     const MeasureMaster& store = m_score->measureMaster();
     const auto keep = [&places](LMImage& image) {
-        const UndoRecord::Place place {image.x1(), image.x2(), image.imageBounds()};
-        places.push_back({image.shared_from_this(), place, place});
+        places.push_back({image.shared_from_this(), placeOf(image), placeOf(image)});
     };
     for (int32_t voice = 0; voice < store.voiceCount(); ++voice) {
         const Measure* held = store.measureAt(voice, measure);
         if (held == nullptr)
             continue;
         for (const auto& image : held->noteList()) {
+            // Texts on a beat follow the spacing as notes do.
+            if (image && dynamic_cast<const LMDimText*>(image.get()) != nullptr)
+                keep(*image);
             if (!image || !isAnyNoteOrRest(image->routineCode()))
                 continue;
             keep(*image);
@@ -435,13 +452,14 @@ void Undoer::keepSpineBeats(int32_t measure)
     const System* system = m_score->findSystemFromMeasure(measure);
     if (system == nullptr) {
         if (const MSpine* spine = m_score->spineFromMeasure(measure))
-            m_fillingRecord->keepSpine({measure, spine->spacing(), placesInMeasure(measure)});
+            m_fillingRecord->keepSpine({measure, spine->spacing(), placesInMeasure(measure), std::nullopt, std::nullopt});
         return;
     }
     for (int32_t each = system->firstMeasure(); each <= system->lastMeasure(); ++each) {
         const MSpine* spine = m_score->spineFromMeasure(each);
         if (spine != nullptr && !m_fillingRecord->keepsSpine(each))
-            m_fillingRecord->keepSpine({each, spine->spacing(), placesInMeasure(each)});
+            m_fillingRecord->keepSpine({each, spine->spacing(), placesInMeasure(each),
+                each == system->firstMeasure() ? std::optional {system->systemRect()} : std::nullopt, std::nullopt});
     }
 }
 

@@ -204,6 +204,10 @@ std::shared_ptr<LMImage> Measure::addNoteOrChord(const std::shared_ptr<LMNote>& 
     const std::shared_ptr<LMImage> found = checkForChord(note->beatPos());
     if (!found)
         return addNote(note);
+    // A note joining a chord may change the chord's length, and with it the
+    // units its measure's spacing gives the beat.
+    if (m_score != nullptr)
+        m_score->spineWillChange(note->measureNum());
     if (auto chord = std::dynamic_pointer_cast<LMChord>(found)) {
         joinChord(*note, note, *chord, true);
         chord->getExtendedEraseRect();

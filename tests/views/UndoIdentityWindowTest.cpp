@@ -447,5 +447,30 @@ TEST(UndoIdentityWindowTest, ARestEnteredNearASystemsEndUndoesItsSpacing)
     EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"rest"}); }, "a second rest"), 1);
 }
 
+// A follower text two clicks made, then a rest and a note entered in a later
+// measure of its system, and a chord note joining that note: the chord's
+// place gives the system new spacing and a deeper area. Undo gives the text
+// back the frame it stood in with the spacing of before (not its beat's place
+// in it), and the system its area of before.
+TEST(UndoIdentityWindowTest, AChordNoteRespacingASystemUndoesItsTextsFrameAndTheSystemsArea)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    QApplication::clipboard()->clear();
+    play(w, {"text 21 4 2 16 5 3.5 8", "value q", "value h", "cursor 6 0.5 -2", "rest", "note 3^"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 3"}); }, "a chord note"), 1);
+}
+
+// A half joining an eighth entered just before as a chord: the chord takes the
+// half's length, and the units of the spacing change with it. Undo gives back
+// the system's spacing of before the join.
+TEST(UndoIdentityWindowTest, ANoteJoiningAChordUndoesTheSpacingItsLengthGave)
+{
+    test::SessionWindow w;
+    ASSERT_NE(w.window, nullptr);
+    play(w, {"value e", "cursor 7 2 6", "note 1v", "value h"});
+    EXPECT_EQ(expectStepUndoesAndRedoes(w, [&w] { play(w, {"chord 2"}); }, "a half joining an eighth"), 1);
+}
+
 }  // namespace
 }  // namespace tessarel
