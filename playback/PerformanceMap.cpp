@@ -75,7 +75,7 @@ void PerformanceMap::setCellAt(int32_t tag, const std::string& text)
     (tag % 2 == 0 ? row.from : row.to) = cellValue(text);
 }
 
-std::vector<int32_t> PerformanceMap::readPerformanceDataFrom(int32_t start, int32_t measureCount) const
+std::vector<int32_t> PerformanceMap::readPerformanceDataFromWith(int32_t start, int32_t measureCount) const
 {
     std::vector<int32_t> order;
     const int32_t count = std::max(measureCount, 0);

@@ -52,7 +52,7 @@ public:
     // before the start are skipped until one at or after it comes up; from
     // there every measure of the following rows is taken, and an empty row
     // ends the order. Never more than orderLimit measures.
-    std::vector<int32_t> readPerformanceDataFrom(int32_t start, int32_t measureCount) const;
+    std::vector<int32_t> readPerformanceDataFromWith(int32_t start, int32_t measureCount) const;
 
 private:
     std::array<Row, rowCount> m_rows {};

@@ -286,7 +286,7 @@ float TempoMap::getTempoAt(int32_t m, float b, bool useMap, const TempoFrame& fr
     return tempoAtWith(m, b, useMap, frame, m_tempoMult);
 }
 
-float TempoMap::interpolateBetween(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame) const
+float TempoMap::interpolateBetweenAndWith(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame) const
 {
     return interpolateWith(a, b, m, x, frame, m_tempoMult);
 }
@@ -432,7 +432,7 @@ struct TempoMap::Walk {
     }
 };
 
-void TempoMap::addModifiedTempoFrom(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
+void TempoMap::addModifiedTempoFromWithDelay(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
     const TempoFrame& frame, TempoEventSink& sink)
 {
     Walk walk {frame, sink, m_on, true, 1.0f};
@@ -440,7 +440,7 @@ void TempoMap::addModifiedTempoFrom(int32_t from, int32_t to, float delay, std::
     m_tempoMult = walk.mult;
 }
 
-void TempoMap::addTempoMapFrom(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
+void TempoMap::addTempoMapFromWithDelay(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
     const TempoFrame& frame, TempoEventSink& sink) const
 {
     Walk walk {frame, sink, m_on, false, m_tempoMult};
@@ -471,12 +471,8 @@ void TempoMap::walkTempo(Walk& walk, int32_t from, int32_t to, float delay, std:
                 walk.tempo(tempoAtWith(m, 0.0f, walk.useMap, walk.frame, walk.mult), t);
             }
         }
-        sendTempoChangesIn(walk, m, prev, t, bm);
-        const int32_t k = findTempoInMeasure(m, walk.useMap);
-        if (k != -1 && entry(k).noteKind != current) {
-            current = entry(k).noteKind;
-            walk.sink.addTempoNoteChangeAt(current, t);
-        }
+        sendTempoChangesInAtWith(walk, m, prev, t, bm);
+        checkTempoNote(walk, m, current, t);
         if (index + 1 >= order.size() || order[index + 1] == -1)
             break;
         elapsed += static_cast<double>(beats.beats) * static_cast<double>(bm);
@@ -484,14 +480,13 @@ void TempoMap::walkTempo(Walk& walk, int32_t from, int32_t to, float delay, std:
     }
 }
 
-void TempoMap::sendTempoChangesIn(Walk& walk, int32_t m, int32_t prev, float t, float bm) const
+void TempoMap::sendTempoChangesInAtWith(Walk& walk, int32_t m, int32_t prev, float t, float bm) const
 {
     const int32_t k = findTempoInterp(m, 0.0f, walk.useMap);
     const int32_t i = findTempoInMeasure(m, walk.useMap);
     if (k != -1) {
-        createInterpolation(walk, k, m, t, bm, 0.0f);
-        for (int32_t j = k + 1; static_cast<std::size_t>(j) < fileRows && entry(j).measure == m + 1; ++j)
-            checkNextTempo(walk, j, t, m, bm);
+        createInterpolationAtWithStartingBeat(walk, k, m, t, bm, 0.0f);
+        checkTempoSameMeasure(walk, m, k, bm, t);
     } else if (i != -1) {
         checkNextTempo(walk, i, t, m, bm);
         for (int32_t j = i + 1; static_cast<std::size_t>(j) < fileRows; ++j) {
@@ -504,17 +499,34 @@ void TempoMap::sendTempoChangesIn(Walk& walk, int32_t m, int32_t prev, float t, 
     }
 }
 
+void TempoMap::checkTempoSameMeasure(Walk& walk, int32_t m, int32_t k, float bm, float t) const
+{
+    for (int32_t j = k + 1; static_cast<std::size_t>(j) < fileRows && entry(j).measure == m + 1; ++j)
+        checkNextTempo(walk, j, t, m, bm);
+}
+
+// The note value changes at the start of a measure whose first entry counts
+// another, even when that entry lies later in the measure.
+void TempoMap::checkTempoNote(Walk& walk, int32_t m, int32_t& current, float t) const
+{
+    const int32_t k = findTempoInMeasure(m, walk.useMap);
+    if (k != -1 && entry(k).noteKind != current) {
+        current = entry(k).noteKind;
+        walk.sink.addTempoNoteChangeAt(current, t);
+    }
+}
+
 void TempoMap::checkNextTempo(Walk& walk, int32_t e, float t, int32_t m, float bm) const
 {
     const float b = entry(e).beat - 1.0f;
     const float tempo = getModifiedTempoTempo(e) * walk.mult;
     if (static_cast<std::size_t>(e) + 1 < fileRows && entry(e + 1).changeKind != 0 && b != 0.0f)
-        createInterpolation(walk, e + 1, m, t, bm, b);
+        createInterpolationAtWithStartingBeat(walk, e + 1, m, t, bm, b);
     else if (tempo != 0.0f)
         walk.tempo(tempo, t + b * bm);
 }
 
-void TempoMap::createInterpolation(Walk& walk, int32_t k, int32_t m, float t, float bm, float start) const
+void TempoMap::createInterpolationAtWithStartingBeat(Walk& walk, int32_t k, int32_t m, float t, float bm, float start) const
 {
     const int32_t beats = walk.measure(m).beats;
     walk.tempo(interpolateWith(k - 1, k, m, start, walk.frame, walk.mult), t + start * bm);

@@ -7,6 +7,27 @@
 
 namespace tessarel {
 
+// The note value an entry's tempo counts (the note-value pop-up's tags).
+enum TempoNoteValue : int32_t {
+    DottedHalfTempo = 0,
+    HalfTempo = 1,
+    DottedQuarterTempo = 2,
+    QuarterTempo = 3,
+    DottedEighthTempo = 4,
+    EighthTempo = 5,
+    DottedSixteenthTempo = 6,
+    SixteenthTempo = 7,
+};
+
+// How the tempo travels along a path into an entry.
+enum TempoChangeKind : int32_t {
+    HeldTempo = 0,
+    LinearTempo = 1,
+    SlowStartTempo = 2,
+    FastStartTempo = 3,
+    SCurveTempo = 4,
+};
+
 // What the tempo walk needs to know of a measure: its beats, the length of one
 // of them in quarter notes, and the measure's tempo multiplier.
 struct MeasureBeats {
@@ -143,7 +164,7 @@ public:
     // (before the first entry, its tempo).
     float getTempoAt(int32_t m, float b, bool useMap, const TempoFrame& frame) const;
     // The tempo at (m, x) on the path from entry a into entry b.
-    float interpolateBetween(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame) const;
+    float interpolateBetweenAndWith(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame) const;
     // The entry whose changing path covers (m, b), -1 when none.
     int32_t findTempoInterp(int32_t m, float b, bool useMap) const;
     // The first entry in measure m, -1 when none.
@@ -163,19 +184,21 @@ public:
     // The walk a performance's tempo events come from: measures of the order
     // (ended by -1) up to measure index `to`, times from `delay` on. Tempi at
     // or below 0 never reach the sink. Sets the tempo multiplier as it goes.
-    void addModifiedTempoFrom(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
+    void addModifiedTempoFromWithDelay(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
         const TempoFrame& frame, TempoEventSink& sink);
     // The same walk without the measures' tempo multipliers.
-    void addTempoMapFrom(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
+    void addTempoMapFromWithDelay(int32_t from, int32_t to, float delay, std::span<const int32_t> order,
         const TempoFrame& frame, TempoEventSink& sink) const;
 
 private:
     struct Walk;
     float tempoAtWith(int32_t m, float b, bool useMap, const TempoFrame& frame, float mult) const;
     float interpolateWith(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame, float mult) const;
-    void sendTempoChangesIn(Walk& walk, int32_t m, int32_t prev, float t, float bm) const;
+    void sendTempoChangesInAtWith(Walk& walk, int32_t m, int32_t prev, float t, float bm) const;
     void checkNextTempo(Walk& walk, int32_t e, float t, int32_t m, float bm) const;
-    void createInterpolation(Walk& walk, int32_t k, int32_t m, float t, float bm, float start) const;
+    void checkTempoSameMeasure(Walk& walk, int32_t m, int32_t k, float bm, float t) const;
+    void checkTempoNote(Walk& walk, int32_t m, int32_t& current, float t) const;
+    void createInterpolationAtWithStartingBeat(Walk& walk, int32_t k, int32_t m, float t, float bm, float start) const;
     void walkTempo(Walk& walk, int32_t from, int32_t to, float delay, std::span<const int32_t> order) const;
 
     std::vector<Row> m_rows;

@@ -71,7 +71,7 @@ TEST(TempoMapWalkTest, TheDefaultMapAnswers120AndAPerformanceGetsItOnce)
 
     TempoWalkRecorder recorder;
     const auto order = tempoWalkOrder(0, 8);
-    map.addModifiedTempoFrom(0, 7, 2.0f, order, frame, recorder);
+    map.addModifiedTempoFromWithDelay(0, 7, 2.0f, order, frame, recorder);
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_TRUE(recorder.events[0].note);
     EXPECT_FLOAT_EQ(recorder.events[0].value, 3.0f);
@@ -88,7 +88,7 @@ TEST(TempoMapWalkTest, ALinearPathIsAStaircaseEveryEighthBeat)
     const TempoFrame frame {measures};
     TempoWalkRecorder recorder;
     const auto order = tempoWalkOrder(0, 8);
-    map.addModifiedTempoFrom(0, 7, 0.0f, order, frame, recorder);
+    map.addModifiedTempoFromWithDelay(0, 7, 0.0f, order, frame, recorder);
     const auto tempi = recorder.tempi();
     ASSERT_EQ(tempi.size(), 4u * 32u + 1u);
     for (std::size_t step = 0; step < 128; ++step) {
@@ -107,7 +107,7 @@ TEST(TempoMapWalkTest, StartingInsideAPathSendsItsTempoThenTheStaircase)
     const TempoFrame frame {measures};
     TempoWalkRecorder recorder;
     const auto order = tempoWalkOrder(2, 8);
-    map.addModifiedTempoFrom(2, 7, 1.0f, order, frame, recorder);
+    map.addModifiedTempoFromWithDelay(2, 7, 1.0f, order, frame, recorder);
     const auto tempi = recorder.tempi();
     ASSERT_GE(tempi.size(), 3u);
     EXPECT_FLOAT_EQ(tempi[0].value, 90.0f);
@@ -186,7 +186,7 @@ TEST(TempoMapWalkTest, NoTempoAtOrBelowZeroIsAnsweredOrSent)
     EXPECT_FLOAT_EQ(silent.getTempoAt(1, 0.0f, true, frame), 100.0f);
     TempoWalkRecorder recorder;
     const auto order = tempoWalkOrder(1, 8);
-    silent.addModifiedTempoFrom(1, 7, 0.0f, order, frame, recorder);
+    silent.addModifiedTempoFromWithDelay(1, 7, 0.0f, order, frame, recorder);
     for (const auto& event : recorder.tempi())
         EXPECT_GT(event.value, 0.0f) << "at " << event.time;
 }
@@ -200,7 +200,7 @@ TEST(TempoMapWalkTest, AJumpBackResendsTheTempoUnlessTheMeasureHoldsAnEntry)
     map.setOn(true);
     TempoWalkRecorder recorder;
     const std::vector<int32_t> order {0, 1, 2, 3, 1, 2, 0, -1};
-    map.addModifiedTempoFrom(0, 7, 0.0f, order, frame, recorder);
+    map.addModifiedTempoFromWithDelay(0, 7, 0.0f, order, frame, recorder);
     const auto tempi = recorder.tempi();
     ASSERT_EQ(tempi.size(), 5u);
     EXPECT_FLOAT_EQ(tempi[1].value, 90.0f);
@@ -221,7 +221,7 @@ TEST(TempoMapWalkTest, AJumpBackResendsTheTempoUnlessTheMeasureHoldsAnEntry)
     third.setOn(true);
     TempoWalkRecorder thirdRecorder;
     const std::vector<int32_t> jump {0, 1, 2, 1, -1};
-    third.addModifiedTempoFrom(0, 7, 0.0f, jump, frame, thirdRecorder);
+    third.addModifiedTempoFromWithDelay(0, 7, 0.0f, jump, frame, thirdRecorder);
     const auto thirdTempi = thirdRecorder.tempi();
     ASSERT_EQ(thirdTempi.size(), 3u);
     EXPECT_FLOAT_EQ(thirdTempi[1].time, 6.0f);
@@ -239,7 +239,7 @@ TEST(TempoMapWalkTest, AMeasuresTempoMultiplierSendsAFreshTempoAndStays)
     map.setOn(true);
     TempoWalkRecorder recorder;
     const auto order = tempoWalkOrder(0, 4);
-    map.addModifiedTempoFrom(0, 3, 0.0f, order, frame, recorder);
+    map.addModifiedTempoFromWithDelay(0, 3, 0.0f, order, frame, recorder);
     const auto tempi = recorder.tempi();
     ASSERT_EQ(tempi.size(), 2u);
     EXPECT_FLOAT_EQ(tempi[1].value, 240.0f);
@@ -257,7 +257,7 @@ TEST(TempoMapWalkTest, AMeasuresBeatsAndBeatUnitTimeItsEvents)
     map.setOn(true);
     TempoWalkRecorder recorder;
     const auto order = tempoWalkOrder(0, 4);
-    map.addModifiedTempoFrom(0, 3, 0.0f, order, frame, recorder);
+    map.addModifiedTempoFromWithDelay(0, 3, 0.0f, order, frame, recorder);
     const auto tempi = recorder.tempi();
     ASSERT_EQ(tempi.size(), 3u);
     EXPECT_FLOAT_EQ(tempi[1].time, 6.0f);
@@ -348,7 +348,7 @@ TEST(PerformanceMapTest, RowsGiveTheOrder)
         for (std::size_t r = 0; r < PerformanceMap::rowCount; ++r)
             map.setRow(r, r < c.rows.size() ? c.rows[r] : PerformanceMap::Row {});
         map.setOn(c.on);
-        auto order = map.readPerformanceDataFrom(c.start, c.count);
+        auto order = map.readPerformanceDataFromWith(c.start, c.count);
         // Every reader stops at the first -1.
         order.erase(std::find(order.begin(), order.end(), -1) + 1, order.end());
         EXPECT_EQ(order, c.order) << "start " << c.start;
@@ -361,13 +361,13 @@ TEST(PerformanceMapTest, TheOrderStopsAtItsLimit)
     for (std::size_t r = 0; r < PerformanceMap::rowCount; ++r)
         map.setRow(r, {1, -1});
     map.setOn(true);
-    const auto order = map.readPerformanceDataFrom(0, 500);
+    const auto order = map.readPerformanceDataFromWith(0, 500);
     ASSERT_EQ(order.size(), PerformanceMap::orderLimit + 1);
     EXPECT_EQ(order.back(), -1);
     EXPECT_EQ(order[PerformanceMap::orderLimit - 1], static_cast<int32_t>((PerformanceMap::orderLimit - 1) % 500));
     // Off, a score longer than the limit is cut the same way.
     map.setOn(false);
-    EXPECT_EQ(map.readPerformanceDataFrom(0, 10000).size(), PerformanceMap::orderLimit + 1);
+    EXPECT_EQ(map.readPerformanceDataFromWith(0, 10000).size(), PerformanceMap::orderLimit + 1);
 }
 
 TEST(PerformanceMapTest, CellsReadFirstAndLast)
