@@ -1,6 +1,7 @@
 #include "document/playback/PerformanceBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "document/ScoreView.h"
@@ -9,6 +10,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/LMImage.h"
 #include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
@@ -153,7 +155,7 @@ std::vector<int32_t> PerformanceBuilder::performanceOrder(const ScoreView& score
     PerformanceMap map;
     map.setControl(score.fields().perfControl);
     map.setOn(score.fields().perfMapOn);
-    return map.readPerformanceDataFrom(start, static_cast<int32_t>(score.mInfoList().size()));
+    return map.readPerformanceDataFromWith(start, static_cast<int32_t>(score.mInfoList().size()));
 }
 
 bool PerformanceBuilder::voiceHasNotes(const ScoreView& score, int32_t voice)
@@ -193,6 +195,59 @@ int32_t PerformanceBuilder::getVelocity(const LMNote& note, const Options& optio
     return std::min(velocity, 120);
 }
 
+std::vector<CTStaff> PerformanceBuilder::buildDynamicsFrom(
+    const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options)
+{
+    std::vector<CTStaff> staves;
+    const auto& voices = score.voices();
+    const std::vector<MeasureBeats> measures = measureBeats(score);
+    for (int32_t voice = 0; voice < static_cast<int32_t>(voices.size()); ++voice) {
+        if (!checkMutesAndSolos(score, voice))
+            continue;
+        const int32_t staff = voice / ScoreView::voicesPerStaff;
+        const int32_t bit = staff < ScoreView::maxStaves ? score.fields().soundMessageData[static_cast<std::size_t>(staff)] : 0;
+        if (bit != CTStaff::outsidePlayerBit && !options.playsDynamics)
+            continue;
+        if (voice % ScoreView::voicesPerStaff == 0 || staves.empty())
+            staves.emplace_back(staff, options.dynamicValue);
+        CTStaff& markers = staves.back();
+        const auto& measuresOfVoice = voices[static_cast<std::size_t>(voice)];
+        double start = 0.0;
+        for (const int32_t m : order) {
+            if (m < 0 || static_cast<std::size_t>(m) >= measures.size())
+                break;
+            const float beatMultiplier = measures[static_cast<std::size_t>(m)].beatMultiplier;
+            if (static_cast<std::size_t>(m) < measuresOfVoice.size() && measuresOfVoice[static_cast<std::size_t>(m)] != nullptr) {
+                for (const std::shared_ptr<LMImage>& image : measuresOfVoice[static_cast<std::size_t>(m)]->noteList()) {
+                    if (image == nullptr)
+                        continue;
+                    const int32_t code = image->routineCode();
+                    const float base = static_cast<float>(start) + delay;
+                    if (isADynamic(code)) {
+                        const float quarterBeat = std::floor(image->beatPos() / 0.25f) * 0.25f;
+                        markers.addDynamicMarker(code, bit, quarterBeat * beatMultiplier + base);
+                    } else if (code == RoutineCode::Hairpin) {
+                        const auto* hairpin = dynamic_cast<const LMGraphics*>(image.get());
+                        if (hairpin == nullptr)
+                            continue;
+                        const float length = score.calcDurFromToInScore(
+                            hairpin->measureNum(), hairpin->beatPos(), hairpin->measureNum2(), hairpin->beatPos2());
+                        const float at = hairpin->beatPos() * beatMultiplier + base;
+                        // A hairpin from or to nothing starts or ends at the softest.
+                        if (hairpin->hasNiente() && length > 0.0f)
+                            markers.addDynamicMarker(49, bit, at - 0.1f);
+                        markers.addCrescMarker(at, length);
+                        if (hairpin->hasNiente() && length < 0.0f)
+                            markers.addDynamicMarker(49, bit, at + 0.1f);
+                    }
+                }
+            }
+            start += static_cast<double>(measures[static_cast<std::size_t>(m)].beats) * static_cast<double>(beatMultiplier);
+        }
+    }
+    return staves;
+}
+
 PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFrom(
     ScoreView& score, Player& player, int32_t start, float delay, const Options& options)
 {
@@ -207,6 +262,7 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFrom(
     const std::vector<MeasureBeats> measures = measureBeats(score);
     const TempoFrame frame {measures, tempo};
     const bool exporting = options.activity == Activity::SavingScore;
+    const std::vector<CTStaff> dynamics = buildDynamicsFrom(score, result.order, delay, options);
     // Part 0 opens with the tempo (the map's walk sends it when the map is on
     // or the start is later) and carries each meter and key as it changes.
     if (!score.tempoMap().isOn() && start == 0)
@@ -260,7 +316,11 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFrom(
     result.endTime = 2.0f * endTempo / 60.0f + result.lastTime + 2.0f;
     player.addLastMessageAt(result.endTime);
     BuilderTempoSink sink(player);
-    score.tempoMap().addModifiedTempoFrom(start, result.lastMeasure, delay, result.order, frame, sink);
+    score.tempoMap().addModifiedTempoFromWithDelay(start, result.lastMeasure, delay, result.order, frame, sink);
+    for (const CTStaff& staff : dynamics)
+        staff.sendDynamics([&](float value, float time) {
+            player.addDynamic(staff.staffID(), value, time, staff.staffID() * ScoreView::voicesPerStaff, score);
+        });
     player.sortScore();
     return result;
 }
@@ -331,7 +391,7 @@ bool PerformanceBuilder::playSelectedNotes(
     player.addLastMessageAt(2.0f * tempo / 60.0f + lastTime + 2.0f);
     if (score.tempoMap().isOn()) {
         BuilderTempoSink sink(player);
-        score.tempoMap().addModifiedTempoFrom(firstMeasure, lastMeasure, 0.0f, order, frame, sink);
+        score.tempoMap().addModifiedTempoFromWithDelay(firstMeasure, lastMeasure, 0.0f, order, frame, sink);
     } else {
         player.addTempoChangeAt(tempo, 0.0f);
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "playback/CTStaff.h"
 #include "playback/TempoMap.h"
 
 namespace tessarel {
@@ -33,6 +34,10 @@ public:
         std::function<int32_t(int32_t)> articulationVelocity;
         // The controller's solo switches (every voice plays without them).
         std::function<bool(int32_t)> shouldPlayVoice;
+        // Whether dynamics and hairpins play as volume (staves on the outside
+        // sample player always do), and the preferences' dynamic velocities.
+        bool playsDynamics = false;
+        CTStaff::DynamicValue dynamicValue;
     };
 
     // What a build leaves besides the performance.
@@ -66,6 +71,9 @@ public:
     // The measure indexes in playing order from the start, ended by -1.
     static std::vector<int32_t> performanceOrder(const ScoreView& score, int32_t start);
     static float tempoOf(const ScoreView& score, const Options& options);
+    // The dynamics of the playing staves along the order, one CTStaff each.
+    static std::vector<CTStaff> buildDynamicsFrom(
+        const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options);
 };
 
 }  // namespace tessarel
