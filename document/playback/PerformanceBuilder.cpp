@@ -195,7 +195,7 @@ int32_t PerformanceBuilder::getVelocity(const LMNote& note, const Options& optio
     return std::min(velocity, 120);
 }
 
-std::vector<CTStaff> PerformanceBuilder::buildDynamicsFrom(
+std::vector<CTStaff> PerformanceBuilder::buildDynamicsFromWithDelay(
     const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options)
 {
     std::vector<CTStaff> staves;
@@ -248,7 +248,7 @@ std::vector<CTStaff> PerformanceBuilder::buildDynamicsFrom(
     return staves;
 }
 
-PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFrom(
+PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     ScoreView& score, Player& player, int32_t start, float delay, const Options& options)
 {
     Result result;
@@ -262,7 +262,7 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFrom(
     const std::vector<MeasureBeats> measures = measureBeats(score);
     const TempoFrame frame {measures, tempo};
     const bool exporting = options.activity == Activity::SavingScore;
-    const std::vector<CTStaff> dynamics = buildDynamicsFrom(score, result.order, delay, options);
+    const std::vector<CTStaff> dynamics = buildDynamicsFromWithDelay(score, result.order, delay, options);
     // Part 0 opens with the tempo (the map's walk sends it when the map is on
     // or the start is later) and carries each meter and key as it changes.
     if (!score.tempoMap().isOn() && start == 0)

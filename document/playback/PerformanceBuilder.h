@@ -53,7 +53,7 @@ public:
 
     // The whole performance from the start measure index, every time later
     // by the delay (beats).
-    static Result createAllVoicesFrom(ScoreView& score, Player& player, int32_t start, float delay, const Options& options);
+    static Result createAllVoicesFromWithDelay(ScoreView& score, Player& player, int32_t start, float delay, const Options& options);
     // The listed objects only, each at its own place from the first note's
     // measure on, in its own voice. A list without a note or lute character
     // builds nothing and answers false: there is nothing to play.
@@ -72,7 +72,7 @@ public:
     static std::vector<int32_t> performanceOrder(const ScoreView& score, int32_t start);
     static float tempoOf(const ScoreView& score, const Options& options);
     // The dynamics of the playing staves along the order, one CTStaff each.
-    static std::vector<CTStaff> buildDynamicsFrom(
+    static std::vector<CTStaff> buildDynamicsFromWithDelay(
         const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options);
 };
 

@@ -19,7 +19,7 @@ std::shared_ptr<RBScore> ScoreMidiFile::perform(ScoreView& score, int32_t startM
     Player player(std::move(services));
     PerformanceBuilder::Options options;
     options.activity = Activity::SavingScore;
-    PerformanceBuilder::createAllVoicesFrom(score, player, startMeasure, 0.0f, options);
+    PerformanceBuilder::createAllVoicesFromWithDelay(score, player, startMeasure, 0.0f, options);
     return player.getScore();
 }
 

@@ -379,7 +379,7 @@ TEST(PerformanceBuilder, AnEmptySelectionPlaysNothing)
     auto score = performanceBuildImport("[ c d e f ]");
     ASSERT_NE(score, nullptr);
     Player player;
-    PerformanceBuilder::createAllVoicesFrom(*score, player, 0, 0.0f, {});
+    PerformanceBuilder::createAllVoicesFromWithDelay(*score, player, 0, 0.0f, {});
     const std::size_t before = performanceBuildNoteOns(*player.getScore()).size();
     ASSERT_EQ(before, 4u);
     const auto kept = player.getScore();
