@@ -117,10 +117,11 @@ TEST(PagesOutDialogs, SaveToWritesTheTypeOfTheChosenFilter)
         {ScoreWriters::Gmn, "piece", "piece.gmn", "%% GMN Converted", false},
         {ScoreWriters::Pdf, "piece.gmn", "piece.pdf", "%PDF-", false},
         {ScoreWriters::Score, "piece.pdf", "piece.qv", "", true},
+        {ScoreWriters::Midi, "piece.qv", "piece.mid", "MThd", false},
     };
-    const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::Gmn, ScoreWriters::Pdf, ScoreWriters::Tiff,
-        ScoreWriters::Eps, ScoreWriters::MusicXml, ScoreWriters::Exchange};
-    const std::vector<std::string> extensions {"qv", "gmn", "pdf", "tiff", "eps", "xml", "qvp"};
+    const std::vector<int32_t> offered {ScoreWriters::Score, ScoreWriters::Midi, ScoreWriters::Gmn, ScoreWriters::Pdf,
+        ScoreWriters::Tiff, ScoreWriters::Eps, ScoreWriters::MusicXml, ScoreWriters::Exchange};
+    const std::vector<std::string> extensions {"qv", "mid", "gmn", "pdf", "tiff", "eps", "xml", "qvp"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
         DialogProgram run;

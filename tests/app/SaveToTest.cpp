@@ -456,6 +456,7 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         {"--type tiff", "page.tif", std::string("II*\0", 4)},
         {"--gmn-level 0", "text.gmn", "%% GMN Converted from TessarelPro File Version  353\n%% Basic Guido"},
         {"--type qvp", "exchange.bin", "bplist00"},
+        {"--type midi", "song.mid", "MThd"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out);
@@ -470,7 +471,7 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         std::string out;
         const char* reason;
     } failures[] = {
-        {"--type midi", (folder / "x.mid").string(), "--type takes"},
+        {"--type score", (folder / "x.score").string(), "--type takes"},
         {"", (folder / "x.unknown").string(), "give --type"},
         {"", (folder / "missing" / "x.pdf").string(), "missing"},
     };
