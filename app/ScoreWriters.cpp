@@ -5,6 +5,7 @@
 #include <span>
 
 #include "document/ProgramServices.h"
+#include "document/playback/ScoreMidiFile.h"
 #include "document/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/display/PageDisplay.h"
@@ -58,7 +59,7 @@ const std::array<ScoreWriters::FileType, ScoreWriters::TagCount>& ScoreWriters::
 {
     static const std::array<FileType, TagCount> types {{
         {Score, "qv", "qv", "TessarelPro score (*.qv)", true},
-        {Midi, "mid", "", "Standard MIDI file (*.mid)", false},
+        {Midi, "mid", "midi", "Standard MIDI file (*.mid)", true},
         {OldScore, "score", "", "Score (*.score)", false},
         {Lumora, "lmr", "", "Lumora file (*.lmr)", false},
         {MaxQList, "maxpat", "qlist", "Max qlist (*.maxpat)", true},
@@ -95,6 +96,8 @@ std::optional<int32_t> ScoreWriters::tagForName(std::string_view name)
         lower = "qlist";
     if (lower == "sco")
         lower = "csound";
+    if (lower == "mid")
+        lower = "midi";
     for (const FileType& type : fileTypes()) {
         if (type.offered && lower == type.name)
             return type.tag;
@@ -242,6 +245,7 @@ bool ScoreWriters::write(
         const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
         return AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes), error);
     }
+    case Midi: return ScoreMidiFile::write(score, path, error);
     case Gmn: return saveAsGuidoFile(score, path, context, error);
     case MusicXml: return saveXMLFile(score, path, error);
     case Pdf: return saveAsPDFFile(score, path, context, error);

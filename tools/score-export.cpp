@@ -1,7 +1,7 @@
 // score-export [--gmn-level N] [--graphics] [--type NAME] [--print] IN OUT:
 // reads a score file, an exchange file or an imported text (GMN, MusicXML) and
 // writes the score to OUT through the writers of the editor's Save To: a score
-// file ("qv"), an exchange file ("qvp"), GMN text ("gmn", at level N, 1 unless
+// file ("qv"), an exchange file ("qvp"), a Standard MIDI file ("midi"), GMN text ("gmn", at level N, 1 unless
 // given, with the graphic sequences when asked), MusicXML ("musicxml" or
 // "xml"), the PDF of every page ("pdf"), the first page as a TIFF or EPS
 // picture ("tiff", "eps"), the OM rhythm tree ("om"), the Max qlist patcher
@@ -38,7 +38,7 @@
 namespace {
 
 constexpr const char* scoreExportUsage =
-    "usage: score-export [--gmn-level N] [--graphics] [--type qv|qvp|gmn|musicxml|pdf|tiff|eps|om|qlist|explode|csound] [--print] IN OUT\n";
+    "usage: score-export [--gmn-level N] [--graphics] [--type qv|qvp|midi|gmn|musicxml|pdf|tiff|eps|om|qlist|explode|csound] [--print] IN OUT\n";
 
 int scoreExportFail(const std::string& message)
 {
@@ -115,6 +115,7 @@ int main(int argc, char** argv)
         tag = ScoreWriters::tagForName(typeName);
         if (!tag)
             return scoreExportFail("--type takes qv, qvp, gmn, musicxml, pdf, tiff, eps, om, qlist, explode or csound, not " + typeName);
+            return scoreExportFail("--type takes qv, qvp, midi, gmn, musicxml, pdf, tiff or eps, not " + typeName);
     } else {
         tag = ScoreWriters::tagForPath(paths[1]);
         if (!tag)

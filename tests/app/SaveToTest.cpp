@@ -140,14 +140,14 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     ScoreView& score = shell.controller.createDocument(SetupController());
     EXPECT_FALSE(shell.documents.saveToDocument(score));
     EXPECT_EQ(shell.answers.titles, std::vector<std::string> {"Tessarel Save"});
-    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
     EXPECT_EQ(shell.answers.extensions,
-        (std::vector<std::string> {"qv", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
+        (std::vector<std::string> {"qv", "mid", "maxpat", "maxpat", "gmn", "sco", "pdf", "tiff", "eps", "om", "xml", "qvp"}));
     EXPECT_EQ(shell.answers.tagShown, 0);
     EXPECT_EQ(shell.controller.activity(), Idle);
     // The writers behind the tags the panel never offers say why they write nothing.
     EXPECT_EQ(ScoreWriters::tagForName("score"), std::nullopt);
-    EXPECT_EQ(ScoreWriters::tagForName("mid"), std::nullopt);
+    EXPECT_EQ(ScoreWriters::tagForName("mid"), ScoreWriters::Midi);
     EXPECT_EQ(ScoreWriters::tagForName("XML"), ScoreWriters::MusicXml);
     // A patcher file is the qlist form unless the explode form is named.
     EXPECT_EQ(ScoreWriters::tagForPath("events.maxpat"), ScoreWriters::MaxQList);
@@ -167,6 +167,7 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
         bool renames;
     };
     const Row rows[] = {
+        {ScoreWriters::Midi, "score.mid", "MThd", false},
         {ScoreWriters::Gmn, "score.gmn", "%% GMN Converted", false},
         {ScoreWriters::MusicXml, "score.xml", "<?xml", false},
         {ScoreWriters::Pdf, "score.pdf", "%PDF-", false},
@@ -468,6 +469,7 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         {"", "patch.maxpat", "{\n\t\t\"patcher\" : "},
         {"--type explode", "events.maxpat", "max v2;\n#N vpatcher 10 60 410 360;\n#N detonate ;\n"},
         {"", "notes.sco", ";**** Conversion From Tessarel Pro file: "},
+        {"--type midi", "song.mid", "MThd"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.out);
@@ -488,7 +490,7 @@ TEST(ScoreExportTool, WritesEveryTypeAndSaysWhyOnOneLine)
         std::string out;
         const char* reason;
     } failures[] = {
-        {"--type midi", (folder / "x.mid").string(), "--type takes"},
+        {"--type score", (folder / "x.score").string(), "--type takes"},
         {"", (folder / "x.unknown").string(), "give --type"},
         {"", (folder / "missing" / "x.pdf").string(), "missing"},
     };
