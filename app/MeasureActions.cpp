@@ -269,6 +269,8 @@ void MeasureActions::doMeasureNumbers(const MeasureNumberPane& pane)
         return;
     if (PanelHost* panels = m_controller.panelHost(); panels && panels->panelExists(ShellPanel::FontPanel))
         panels->hidePanel(ShellPanel::FontPanel);
+    // The numbers are rebuilt below, reading it.
+    main->measureNumberSettings().showFirstMeasure = pane.showFirst;
     main->changeMeasureNumbers(measureActionsFont(m_controller.getPreferences().measureNumberFont()), pane.position,
         pane.which, pane.style, pane.distance, pane.every, pane.aboveSystem, pane.above1 - 1, pane.above2 - 1,
         pane.horizontal, pane.format);

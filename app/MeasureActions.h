@@ -84,6 +84,8 @@ public:
         int32_t above2 = 1;
         int32_t horizontal = 0;
         int32_t format = 0;
+        // The first measure of the score numbered too.
+        bool showFirst = false;
     };
     void doMeasureNumbers(const MeasureNumberPane& pane);
     // The above-system cells after the cell of `tag` was clicked: cell 2

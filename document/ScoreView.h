@@ -18,6 +18,7 @@
 #include "layout/ScoreSetup.h"
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
+#include "model/graphics/CustomNoteHead.h"
 #include "playback/TempoMap.h"
 
 namespace tessarel {
@@ -36,7 +37,7 @@ class Undoer;
 
 // The score document: owns the whole score model and its window state. Score
 // objects refer back to it without owning it.
-class ScoreView final : public Score {
+class ScoreView final : public Score, public NoteHeadSlots {
 public:
     explicit ScoreView(ProgramServices* controller = nullptr);
     ~ScoreView() override;
@@ -545,6 +546,12 @@ public:
     void addVoicesForNewStaff(int32_t gStaffNum) { addVoicesForStaff(gStaffNum); }
     bool voiceContainsNotes(int32_t voice) const;
     static bool measureContainsNotes(const Measure& measure);
+    // The index of the last measure of a voice's list that holds notes, -1
+    // when none does (the OM conversion ends each voice there).
+    static int32_t lastMeasureWithNotesInVoice(const std::vector<std::shared_ptr<Measure>>& voice);
+    // The x of the barline that ends the object's measure; 0 for an object of
+    // no measure of the score.
+    float findBarlineXAfter(const LMImage& image) const;
     // The next note of a staff after a beat, ordered by beat then voice; a
     // given note of that measure continues the search after itself.
     LMNote* nextNoteAfterOnStaff(int32_t measure, float beat, int32_t staff, const LMNote* after) const;
@@ -947,8 +954,10 @@ public:
     void checkPageMeasures();
     // The score's custom notehead in a slot (0-239), or nullptr; a slot's
     // notehead code is the slot + 16.
-    ArchivablePtr getNoteHeadAt(int32_t slot) const;
-    void setCustomNoteHead(ArchivablePtr head, int32_t slot);
+    // A slot holding an object of another class (a damaged file) answers nullptr.
+    std::shared_ptr<CustomNoteHead> getNoteHeadAt(int32_t slot) const override;
+    // Stores a copy of the notehead (none for null); slots outside 0-239 are ignored.
+    void setCustomNoteHead(const CustomNoteHead* head, int32_t slot);
 
     // ---- Numbered notation, break-point functions, follower texts ---------------------------
     // (ScoreViewCyphers.cpp, ScoreViewBreakPoints.cpp)

@@ -2,6 +2,7 @@
 // settings, sound banks and custom noteheads.
 #include "document/ScoreView.h"
 
+#include "model/graphics/CustomNoteHead.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/pages/Page.h"
 #include "model/staves/StaffData.h"
@@ -46,17 +47,17 @@ void ScoreView::checkPageMeasures()
         page->checkMeasures();
 }
 
-ArchivablePtr ScoreView::getNoteHeadAt(int32_t slot) const
+std::shared_ptr<CustomNoteHead> ScoreView::getNoteHeadAt(int32_t slot) const
 {
     if (slot < 0 || static_cast<std::size_t>(slot) >= m_fields.scoreHeads.size())
         return nullptr;
-    return m_fields.scoreHeads[static_cast<std::size_t>(slot)];
+    return std::dynamic_pointer_cast<CustomNoteHead>(m_fields.scoreHeads[static_cast<std::size_t>(slot)]);
 }
 
-void ScoreView::setCustomNoteHead(ArchivablePtr head, int32_t slot)
+void ScoreView::setCustomNoteHead(const CustomNoteHead* head, int32_t slot)
 {
     if (slot >= 0 && static_cast<std::size_t>(slot) < m_fields.scoreHeads.size())
-        m_fields.scoreHeads[static_cast<std::size_t>(slot)] = std::move(head);
+        m_fields.scoreHeads[static_cast<std::size_t>(slot)] = head != nullptr ? head->copyWithZone() : nullptr;
 }
 
 }  // namespace tessarel

@@ -6,7 +6,9 @@
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
+#include "model/pages/LMSystemBarline.h"
 #include "model/pages/LMSystemBrace.h"
+#include "model/pages/MSpine.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 #include "model/signs/LMBrace.h"
@@ -165,6 +167,27 @@ bool ScoreView::measureContainsNotes(const Measure& measure)
         if (image && scoreViewQueriesIsNote(*image))
             return true;
     return false;
+}
+
+int32_t ScoreView::lastMeasureWithNotesInVoice(const std::vector<std::shared_ptr<Measure>>& voice)
+{
+    for (auto index = static_cast<int32_t>(voice.size()) - 1; index >= 0; --index) {
+        const auto& measure = voice[static_cast<std::size_t>(index)];
+        if (measure && measureContainsNotes(*measure))
+            return index;
+    }
+    return -1;
+}
+
+float ScoreView::findBarlineXAfter(const LMImage& image) const
+{
+    const int32_t measure = image.measureNum();
+    if (measure < 0 || measure >= measureMaster().measureCount())
+        return 0.0f;
+    const MSpine* spine = spineFromMeasure(measure);
+    if (spine == nullptr || spine->barline() == nullptr)
+        return 0.0f;
+    return spine->barline()->x1();
 }
 
 LMNote* ScoreView::nextNoteAfterOnStaff(int32_t measure, float beat, int32_t staff, const LMNote* after) const

@@ -16,6 +16,7 @@
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
 #include "model/core/Utilities.h"
+#include "model/graphics/CustomNoteHead.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMChord.h"
 #include "model/pages/MSpine.h"
@@ -67,6 +68,32 @@ void setCanvasColour(Canvas& canvas, const Colour& colour)
     const Color color = canvasColor(colour);
     canvas.setFillColor(color);
     canvas.setStrokeColor(color);
+}
+
+// The score's custom notehead in a slot, when the note's score keeps them.
+std::shared_ptr<CustomNoteHead> customNoteHeadOf(const LMNote& note, int32_t slot)
+{
+    const auto* slots = dynamic_cast<const NoteHeadSlots*>(note.score());
+    return slots != nullptr ? slots->getNoteHeadAt(slot) : nullptr;
+}
+
+// One custom notehead: the slot's picture scaled for the note's point size and
+// centred on (x, y) moved by the offset for the stem direction (1 up, else
+// down); nothing for an empty slot or a notehead without picture.
+void drawCustomHead(const LMNote& note, const DrawContext& context, int32_t slot, int32_t direction, float x, float y)
+{
+    const std::shared_ptr<CustomNoteHead> head = customNoteHeadOf(note, slot);
+    if (!head || !head->hasPicture()) {
+        return;
+    }
+    const Rect rect = head->pictureRect(x, y, note.pointSize(), direction);
+    if (rect.width <= 0.0 || rect.height <= 0.0) {
+        return;
+    }
+    // Only bitmaps have a reader here; a PDF head keeps its data but draws nothing.
+    if (const auto bitmap = head->headImage()->bitmap(PictureReader::installed())) {
+        context.canvas.drawImage(*bitmap, rect);
+    }
 }
 
 bool stemDown(const LMNote& note)
@@ -380,8 +407,10 @@ void LMNote::drawHead(const DrawContext& context, float x, float y)
         }
         break;
     default:
-        // Kind 3 and kinds past the custom slots draw no head; the score's custom
-        // head pictures are not part of this drawing.
+        // Kind 3 and kinds past the custom slots draw no head.
+        if (m_headType >= firstCustomHead && m_headType <= lastCustomHead) {
+            drawCustomHead(*this, context, m_headType - firstCustomHead, direction(), x, y);
+        }
         break;
     }
 }
@@ -877,9 +906,17 @@ void LMNote::drawShortDottedTie(const DrawContext& context)
 
 bool LMNote::shouldShiftLedgers(int32_t headKind) const
 {
-    // Heads drawn beside the stem; custom heads carry their own shift flags, and
-    // without the score's custom heads none shifts.
-    return headKind >= 7 && headKind <= 15;
+    if (headKind >= 7 && headKind <= 15) {
+        return true;
+    }
+    // A custom head shifts them when its notehead asks for it for this
+    // note's stem direction.
+    const int32_t slot = CustomNoteHead::slotOfHeadType(headKind);
+    if (slot < 0) {
+        return false;
+    }
+    const std::shared_ptr<CustomNoteHead> head = customNoteHeadOf(*this, slot);
+    return head != nullptr && head->shiftsLedgersForDirection(direction());
 }
 
 namespace {

@@ -33,6 +33,7 @@ class LMImage;
 class LMImportBPF;
 class LMImportGraphic;
 class LMLute;
+class LMLyric;
 class LMMoveableClef;
 class LMMoveableTuplet;
 class LMNote;
@@ -611,6 +612,16 @@ public:
         int32_t key, int32_t velocity, float duration, float time, int32_t staff, int32_t voice, ScoreView& score);
     // A third of a quarter (to two decimals) makes the record a triplet.
     static void findTupletFromDuration(NoteData& data);
+    // A syllable sent with its time and length: a grace note of that length
+    // on the first staff carries it, in the first verse's line under the
+    // staff. Free text at a time on a staff: the same syllable without a
+    // carrying note. Each answers the syllable, or null when a value is
+    // refused (time or length not finite or negative, a time past the end, a
+    // staff the score lacks, text longer than networkLongestText bytes or not
+    // UTF-8), with the reason logged.
+    static constexpr std::size_t networkLongestText = 4096;
+    std::shared_ptr<LMLyric> addLyricNote(float time, float duration, std::string_view text, ScoreView& score);
+    std::shared_ptr<LMLyric> addExternalText(float time, int32_t staff, std::string_view text, ScoreView& score);
 
     // ---- New lengths of standing notes and rests (ChooserNewLengths.cpp) -------------------
     // The length in quarters with the written value, dots and tuplet entry
@@ -689,6 +700,7 @@ private:
         const NetworkNote& note, const NetworkPlace& place, int32_t code, ScoreView& score);
     std::shared_ptr<LMImage> networkDynamic(
         int32_t velocity, const NetworkPlace& place, int32_t voice, ScoreView& score);
+    std::shared_ptr<LMLyric> networkLyric(const NetworkPlace& place, float x, std::string_view text, ScoreView& score);
 
     // How a note builder of the family differs from the plain one.
     struct NoteBuild {

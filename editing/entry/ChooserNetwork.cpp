@@ -1,5 +1,6 @@
-// Entry from other programs: notes, grace notes, rests and dynamics placed by
-// their time in quarters from the start of the score, every value checked first.
+// Entry from other programs: notes, grace notes, rests, dynamics, syllables and
+// texts placed by their time in quarters from the start of the score, every
+// value checked first.
 #include "editing/entry/Chooser.h"
 
 #include <algorithm>
@@ -17,10 +18,13 @@
 #include "model/notes/LMGraceRest.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/pages/Page.h"
 #include "model/signs/LMDynamics.h"
+#include "model/signs/LMLyric.h"
 #include "model/staves/LMStaff.h"
 #include "platform/RoutineCodes.h"
 #include "platform/SystemLog.h"
+#include "platform/text/Utf8Text.h"
 
 namespace tessarel {
 
@@ -30,6 +34,9 @@ namespace {
 constexpr int32_t networkGraceSizeCode = RoutineCode::GraceEighthNote + 1;
 constexpr float networkGraceSizeScale = 0.7f;
 constexpr int32_t networkHighestKey = 127;
+// What carries a syllable from outside: a C two octaves above middle C's octave, mezzo forte.
+constexpr int32_t networkLyricKey = 72;
+constexpr int32_t networkLyricVelocity = 80;
 
 void networkRefuse(std::string* reason, std::string text)
 {
@@ -365,6 +372,100 @@ std::shared_ptr<LMImage> Chooser::insertDynamicMarkAtTimeOnStaffNumInVoice(
     if (!place)
         return nullptr;
     return networkDynamic(velocity, *place, voice, score);
+}
+
+// ---- Syllables and texts ------------------------------------------------------------------
+
+namespace {
+
+bool networkTextRefused(std::string_view text)
+{
+    std::string reason;
+    if (text.size() > Chooser::networkLongestText)
+        reason = "a text of " + std::to_string(text.size()) + " bytes is longer than "
+            + std::to_string(Chooser::networkLongestText);
+    else if (!isValidUtf8(text))
+        reason = "the text is not UTF-8";
+    if (reason.empty())
+        return false;
+    networkLogRefusal(reason);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<LMLyric> Chooser::networkLyric(
+    const NetworkPlace& place, float x, std::string_view text, ScoreView& score)
+{
+    const Page* page = score.findPageOfMeasure(place.measure);
+    const int32_t voice = place.staff->gStaffNum() * Score::voicesPerStaff;
+    Measure* home = score.measureMaster().measureAt(voice, place.measure);
+    if (page == nullptr || home == nullptr)
+        return nullptr;
+    auto lyric = std::make_shared<LMLyric>();
+    // The verse first: it sets the syllable's line under the staff.
+    lyric->setLyricVerse(0);
+    lyric->setLyricFont(score.lyricFont());
+    lyric->setQVScore(&score);
+    lyric->setImageID(score.nextID());
+    lyric->setPageNum(page->pageNumber());
+    lyric->setStaffAssoc(place.staff);
+    lyric->setMeasureNum(place.measure);
+    lyric->setVoiceNum(voice);
+    lyric->setBeatPos(place.beat);
+    lyric->setx1(x);
+    float y = page->lyricPositionOnStaff(place.staff);
+    // A system without a lyric line: two point sizes under the staff.
+    if (y == 0.0f)
+        y = place.staff->bottom() - 2.0f * place.staff->pointSize();
+    lyric->sety1(y);
+    lyric->setLyricText(text);
+    home->addImage(lyric);
+    score.addLyric(*lyric);
+    networkRedraw(*lyric, score);
+    return lyric;
+}
+
+std::shared_ptr<LMLyric> Chooser::addLyricNote(float time, float duration, std::string_view text, ScoreView& score)
+{
+    if (!std::isfinite(duration) || duration < 0.0f) {
+        networkLogRefusal("duration " + std::to_string(duration) + " is not a length");
+        return nullptr;
+    }
+    if (networkTextRefused(text))
+        return nullptr;
+    std::string reason;
+    const std::optional<NetworkPlace> place = networkPlace(time, 0, 0, score, &reason);
+    if (!place) {
+        networkLogRefusal(reason);
+        return nullptr;
+    }
+    NoteData data = networkNoteData(networkLyricKey, networkLyricVelocity, duration, 0, 0, *place);
+    m_mouseLoc.x = getXPosFromBeatPosInMeasure(place->beat, place->measure, score);
+    auto grace = createGraceNoteFromDataInScore(graceTypeFromDuration(duration), data, score);
+    // Without its carrying note the syllable would have nothing to stand under.
+    if (grace == nullptr) {
+        networkLogRefusal("no note of " + std::to_string(duration) + " quarters carries the syllable");
+        return nullptr;
+    }
+    grace->setRelDuration(1.0f);
+    grace->setBeatPos(place->beat);
+    insertNewGraceNote(grace, score);
+    networkRedraw(*grace, score);
+    return networkLyric(*place, grace->x1(), text, score);
+}
+
+std::shared_ptr<LMLyric> Chooser::addExternalText(float time, int32_t staff, std::string_view text, ScoreView& score)
+{
+    if (networkTextRefused(text))
+        return nullptr;
+    std::string reason;
+    const std::optional<NetworkPlace> place = networkPlace(time, staff, 0, score, &reason);
+    if (!place) {
+        networkLogRefusal(reason);
+        return nullptr;
+    }
+    return networkLyric(*place, getXPosFromBeatPosInMeasure(place->beat, place->measure, score), text, score);
 }
 
 }  // namespace tessarel

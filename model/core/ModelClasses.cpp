@@ -77,6 +77,7 @@
 #include "model/text/LMDimText.h"
 #include "model/text/LMFwdText.h"
 #include "model/text/LMGFwdText.h"
+#include "model/graphics/CustomNoteHead.h"
 #include "model/text/LMHeaderText.h"
 #include "model/text/LMKillFwdText.h"
 #include "model/text/LMLFwdText.h"
@@ -111,6 +112,7 @@ void registerModelClasses(ClassRegistry& registry)
     StaffData::registerClass(registry);
     CustomStaff::registerClass(registry);
     CustomKeySig::registerClass(registry);
+    CustomNoteHead::registerClass(registry);
     RBMarker::registerClass(registry);
     ClefData::registerClass(registry);
     Beat::registerClass(registry);

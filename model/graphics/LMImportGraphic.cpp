@@ -292,7 +292,12 @@ void LMImportGraphic::copyDataTo(LMImage& target) const
 
 int32_t LMImportGraphic::representationCode() const
 {
-    const std::optional<PictureKind> kind = m_image ? m_image->firstKind() : std::nullopt;
+    return representationCodeOf(m_image.get());
+}
+
+int32_t LMImportGraphic::representationCodeOf(const PictureImage* image)
+{
+    const std::optional<PictureKind> kind = image != nullptr ? image->firstKind() : std::nullopt;
     if (!kind)
         return NoRepresentation;
     switch (*kind) {
@@ -302,6 +307,38 @@ int32_t LMImportGraphic::representationCode() const
     case PictureKind::Bitmap: return TIFFCode;
     }
     return NoRepresentation;
+}
+
+void LMImportGraphic::encodePictureData(Coder& coder, const PictureImage* image)
+{
+    const int32_t code = representationCodeOf(image);
+    coder.encodeValuesOfObjCTypes("i", code);
+    ArchivablePtr data;
+    if (code != NoRepresentation)
+        data = std::make_shared<ArchivedData>(image->firstRepresentation()->bytes);
+    coder.encodeObject(data);
+}
+
+std::shared_ptr<PictureImage> LMImportGraphic::decodePictureData(Coder& coder, bool oldImageObject)
+{
+    auto image = std::make_shared<PictureImage>();
+    if (oldImageObject) {
+        // Older scores archived the image object itself.
+        const ArchivablePtr archived = coder.decodeObject();
+        if (const auto* bytes = importGraphicDataIn(archived, 0))
+            image->addRepresentation(PictureImage::kindOfBytes(*bytes), *bytes);
+        return image;
+    }
+    int32_t code = NoRepresentation;
+    coder.decodeValuesOfObjCTypes("i", code);
+    const ArchivablePtr object = coder.decodeObject();
+    if (const auto kind = importGraphicKindOfCode(code)) {
+        const auto data = std::dynamic_pointer_cast<ArchivedData>(object);
+        if (object && !data)
+            throw ArchiveError("\"" + std::string(object->archiveClassName()) + "\" where picture data was expected");
+        image->addRepresentation(*kind, data ? data->bytes() : std::vector<std::uint8_t> {});
+    }
+    return image;
 }
 
 std::vector<std::uint8_t> LMImportGraphic::PNGRepresentationOfImage(const PictureImage& image, const PictureReader* reader)
@@ -340,12 +377,7 @@ void LMImportGraphic::initWithCoder(Coder& coder)
 
 void LMImportGraphic::encodeSequential(Coder& coder)
 {
-    const int32_t code = representationCode();
-    coder.encodeValuesOfObjCTypes("i", code);
-    ArchivablePtr data;
-    if (code != NoRepresentation)
-        data = std::make_shared<ArchivedData>(m_image->firstRepresentation()->bytes);
-    coder.encodeObject(data);
+    encodePictureData(coder, m_image.get());
     coder.encodeSize({static_cast<float>(m_originalSize.width), static_cast<float>(m_originalSize.height)});
     coder.encodeRect({{static_cast<float>(m_bounds.x), static_cast<float>(m_bounds.y)},
         {static_cast<float>(m_bounds.width), static_cast<float>(m_bounds.height)}});
@@ -357,23 +389,7 @@ void LMImportGraphic::encodeSequential(Coder& coder)
 void LMImportGraphic::decodeSequential(Coder& coder)
 {
     const ArchiveContext& context = ArchiveContext::current();
-    auto image = std::make_shared<PictureImage>();
-    if (!context.carries(firstVersionOf(ArchiveGroup::RepresentationCode))) {
-        // Older scores archived the image object itself.
-        const ArchivablePtr archived = coder.decodeObject();
-        if (const auto* bytes = importGraphicDataIn(archived, 0))
-            image->addRepresentation(PictureImage::kindOfBytes(*bytes), *bytes);
-    } else {
-        int32_t code = NoRepresentation;
-        coder.decodeValuesOfObjCTypes("i", code);
-        const ArchivablePtr object = coder.decodeObject();
-        if (const auto kind = importGraphicKindOfCode(code)) {
-            const auto data = std::dynamic_pointer_cast<ArchivedData>(object);
-            if (object && !data)
-                throw ArchiveError("\"" + std::string(object->archiveClassName()) + "\" where picture data was expected");
-            image->addRepresentation(*kind, data ? data->bytes() : std::vector<std::uint8_t> {});
-        }
-    }
+    auto image = decodePictureData(coder, !context.carries(firstVersionOf(ArchiveGroup::RepresentationCode)));
     const ArchiveSize original = coder.decodeSize();
     m_originalSize = {original.width, original.height};
     const ArchiveRect rect = coder.decodeRect();

@@ -118,6 +118,14 @@ public:
     // PNG bytes of the image drawn at its current size; empty without a reader,
     // a bitmap, or a size above zero.
     static std::vector<std::uint8_t> PNGRepresentationOfImage(const PictureImage& image, const PictureReader* reader);
+    // The representation code of a picture (none for null) and its data, as
+    // every archived picture writes them in the typed stream.
+    static int32_t representationCodeOf(const PictureImage* image);
+    static void encodePictureData(Coder& coder, const PictureImage* image);
+    // A picture of what encodePictureData wrote or, when oldImageObject, of
+    // an archived image object's first block of bytes; its size is left to
+    // the caller. Data of another class where picture data belongs is refused.
+    static std::shared_ptr<PictureImage> decodePictureData(Coder& coder, bool oldImageObject);
     std::string_view archiveClassName() const override { return "LMImportGraphic"; }
     void encodeWithCoder(Coder& coder) override;
     void initWithCoder(Coder& coder) override;

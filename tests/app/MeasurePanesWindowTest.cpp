@@ -41,6 +41,14 @@
 #include "views/panels/LayoutPane.h"
 #include "views/panels/MeterRangeBox.h"
 #include "views/panels/NumbersPane.h"
+#include "views/panels/CustomNoteHeadPanel.h"
+#include "views/panels/PrefMNumView.h"
+#include "model/graphics/CustomNoteHead.h"
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QSlider>
 #include "views/panels/PanicPanel.h"
 #include "views/panels/StaffPane.h"
 #include "views/panels/SpatialTimeSettingsView.h"
@@ -461,6 +469,143 @@ TEST(MeasurePanesWindow, TheBeatGroupsTabGroupsTheCursorsMeasure)
         EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(2), 32) << measure;
         EXPECT_EQ(p.score->measureInfo(measure)->getBeatArrayAt(3), 0) << measure;
     }
+}
+
+
+// A notehead picture drawn here: a slanted black oval with a light centre.
+std::vector<std::uint8_t> drawnNoteheadPng()
+{
+    QImage image(40, 28, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(20, 14);
+        painter.rotate(-20);
+        painter.setBrush(Qt::black);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(0, 0), 18, 11);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(0, 0), 9, 4);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {png.begin(), png.end()};
+}
+
+TEST(MeasurePanesWindow, TheNoteheadPanelStoresAPictureInASlotOfTheScore)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<KeySigPane>(1);
+    ASSERT_NE(pane, nullptr);
+    pane->findChild<QPushButton*>(QStringLiteral("showCustomNoteheadPanel"))->click();
+    CustomNoteHeadPanel* panel = pane->customNoteheadPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool)) << "a floating panel";
+    EXPECT_EQ(panel->objectName(), QStringLiteral("CustomNoteHead"));
+
+    ASSERT_TRUE(panel->takePicture(drawnNoteheadPng()));
+    panel->saveWhichDisplay()->setValue(14);
+    // The slot shown empties the well: the picture goes in again.
+    ASSERT_TRUE(panel->takePicture(drawnNoteheadPng()));
+    // A finely drawn picture shown at a quarter: a head of 10 × 7 points on a 24-point staff.
+    panel->percentageSlider()->setValue(25);
+    EXPECT_DOUBLE_EQ(panel->percentageOutlet()->value(), 0.25);
+    panel->findChild<QToolButton*>(QStringLiteral("shiftUpStem2"))->click();
+    panel->centreDownOutlet()->setChecked(true);
+    panel->findChild<QPushButton*>(QStringLiteral("setInScore"))->click();
+    const auto stored = p.score->getNoteHeadAt(13);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->hasPicture());
+    EXPECT_EQ(stored->headImage()->size(), (Size {40, 28}));
+    EXPECT_EQ(stored->percentage(), 25.0f);
+    EXPECT_EQ(stored->upStem(), (CustomNoteHead::StemOffset {1, 0}));
+    EXPECT_TRUE(stored->downLedgerShift());
+    // Row 1, column 1 of the matrix shows it.
+    EXPECT_FALSE(panel->matrixCell(13)->icon().isNull());
+    EXPECT_TRUE(panel->matrixCell(12)->icon().isNull());
+    keepPanePicture(*panel, "custom-notehead-panel.png");
+
+    // Showing it again keeps it up and refreshes it from the score.
+    p.score->setCustomNoteHead(nullptr, 13);
+    pane->showCustomNoteheadPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->matrixCell(13)->icon().isNull());
+}
+
+TEST(MeasurePanesWindow, TheNumberingChoicesRedrawBothPreviewsAndTheFirstMeasureCounts)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* numbers = p.pane<NumbersPane>(3);
+    ASSERT_NE(numbers, nullptr);
+    struct Case {
+        void (NumbersPane::*set)(int);
+        int (NumbersPane::*get)() const;
+        int tag;
+        int PrefMNumView::Values::*shown;
+    };
+    for (const Case& c : {Case {&NumbersPane::setMNumStyle, &NumbersPane::mNumStyle, 2, &PrefMNumView::Values::style},
+             Case {&NumbersPane::setMNumLocation, &NumbersPane::mNumLocation, 1, &PrefMNumView::Values::location},
+             Case {&NumbersPane::setMNumType, &NumbersPane::mNumType, 1, &PrefMNumView::Values::numberType},
+             Case {&NumbersPane::setMNumWhich, &NumbersPane::mNumWhich, 2, &PrefMNumView::Values::which}}) {
+        (numbers->*c.set)(c.tag);
+        EXPECT_EQ((numbers->*c.get)(), c.tag);
+        EXPECT_EQ(numbers->mNumViewOutlet()->values().*c.shown, c.tag);
+        EXPECT_EQ(numbers->mNumView2Outlet()->values().*c.shown, c.tag);
+        // A tag no menu holds changes nothing.
+        (numbers->*c.set)(57);
+        EXPECT_EQ((numbers->*c.get)(), c.tag);
+    }
+    // The first preview shows the places above, the second the place below.
+    numbers->aboveSystemCell(1)->click();
+    EXPECT_TRUE(numbers->mNumViewOutlet()->above());
+    EXPECT_FALSE(numbers->mNumViewOutlet()->below());
+    EXPECT_TRUE(numbers->mNumView2Outlet()->below());
+    EXPECT_FALSE(numbers->mNumView2Outlet()->above());
+    keepPanePicture(*numbers, "numbers-pane-two-previews.png");
+
+    numbers->setMNumWhich(1);
+    numbers->showFirstOutlet()->setChecked(true);
+    numbers->findChild<QPushButton*>(QStringLiteral("doMeasureNumbers"))->click();
+    EXPECT_TRUE(p.score->measureNumberSettings().showFirstMeasure);
+    numbers->showFirstOutlet()->setChecked(false);
+    numbers->doMeasureNumbers();
+    EXPECT_FALSE(p.score->measureNumberSettings().showFirstMeasure);
+}
+
+TEST(MeasurePanesWindow, TheSizeTabResizesOneStaffOrEvery)
+{
+    PanesProgram p;
+    ASSERT_NE(p.score, nullptr);
+    auto* pane = p.pane<StaffPane>(4);
+    ASSERT_NE(pane, nullptr);
+    System* system = p.score->findSystemFromMeasure(0);
+    ASSERT_NE(system, nullptr);
+    // A second staff to stay as it is.
+    pane->findChild<QPushButton*>(QStringLiteral("addStaff"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    ASSERT_GE(system->staffCount(), 2);
+    const float second = system->staffAt(1)->pointSize();
+    pane->staffSizeNumOutlet()->setValue(1);
+    pane->staffSizeSizeOutlet()->setValue(18);
+    pane->staffSizeWhereOutlet()->setCurrentIndex(0);
+    pane->findChild<QPushButton*>(QStringLiteral("changeStaffSize"))->click();
+    system = p.score->findSystemFromMeasure(0);
+    EXPECT_EQ(system->staffAt(0)->pointSize(), 18.0f);
+    EXPECT_EQ(system->staffAt(1)->pointSize(), second);
+
+    pane->staffSizeChangeAllOutlet()->setChecked(true);
+    EXPECT_FALSE(pane->staffSizeNumOutlet()->isEnabled());
+    pane->staffSizeSizeOutlet()->setValue(20);
+    pane->changeStaffSize();
+    system = p.score->findSystemFromMeasure(0);
+    for (int32_t staff = 0; staff < system->staffCount(); ++staff)
+        EXPECT_EQ(system->staffAt(staff)->pointSize(), 20.0f) << staff;
 }
 
 }  // namespace measure_panes_window_test

@@ -203,8 +203,18 @@ struct HandScoreFile {
         for (int32_t slot = 0; slot < heads; ++slot) {
             out.group("@");
             out.beginObject({{"CustomNoteHead", 0}, {"NSObject", 0}});
-            out.group("i");
-            out.integer(slot);
+            // No picture: a nil image object in older scores, code -1 and nil data after.
+            if (v >= 353) {
+                out.group("i");
+                out.integer(-1);
+            }
+            out.group("@");
+            out.append({0x85});
+            out.group("fiiiicc");
+            out.real(100);
+            for (int32_t value : {slot, 0, 0, 0})
+                out.integer(value);
+            out.append({0, 0});
             out.endObject();
         }
         if (v >= 309) {

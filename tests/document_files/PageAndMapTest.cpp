@@ -7,6 +7,7 @@
 #include "document/files/PercussionMap.h"
 #include "document/ScoreView.h"
 #include "model/core/ArchiveContext.h"
+#include "model/graphics/CustomNoteHead.h"
 #include "platform/archive/GenericObject.h"
 #include "platform/archive/KeyedArchiver.h"
 #include "platform/archive/KeyedUnarchiver.h"
@@ -135,13 +136,23 @@ TEST(PercussionMap, MapsWhiteKeysOnlyOnItsChannelAndBankWhenActive)
 TEST(NoteHeadSlots, HoldOneHeadEachAndRefuseOthers)
 {
     ScoreView score;
-    auto head = std::make_shared<GenericObject>();
-    score.setCustomNoteHead(head, 239);
-    score.setCustomNoteHead(head, 240);
-    score.setCustomNoteHead(head, -1);
-    EXPECT_EQ(score.getNoteHeadAt(239), head);
+    CustomNoteHead head;
+    head.setUpStemData(6, -2);
+    score.setCustomNoteHead(&head, 239);
+    score.setCustomNoteHead(&head, 240);
+    score.setCustomNoteHead(&head, -1);
+    ASSERT_NE(score.getNoteHeadAt(239), nullptr);
+    EXPECT_EQ(score.getNoteHeadAt(239)->upStem(), (CustomNoteHead::StemOffset {6, -2}));
+    // The slot keeps its own copy.
+    head.setUpStemData(0, 0);
+    EXPECT_EQ(score.getNoteHeadAt(239)->upStem(), (CustomNoteHead::StemOffset {6, -2}));
     EXPECT_EQ(score.getNoteHeadAt(240), nullptr);
     EXPECT_EQ(score.getNoteHeadAt(0), nullptr);
+    // An object of another class in a slot (a damaged file) is no notehead.
+    score.fields().scoreHeads[5] = std::make_shared<GenericObject>();
+    EXPECT_EQ(score.getNoteHeadAt(5), nullptr);
+    score.setCustomNoteHead(nullptr, 239);
+    EXPECT_EQ(score.getNoteHeadAt(239), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "interaction/panels/CustomKeySigEditor.h"
 #include "interaction/panels/SignaturePaneLabels.h"
 #include "views/panels/CustomKeySigPanel.h"
+#include "views/panels/CustomNoteHeadPanel.h"
 #include "views/panels/SignaturePreview.h"
 
 namespace tessarel {
@@ -69,8 +70,13 @@ KeySigPane::KeySigPane(Controller& controller, Drawer& drawer, std::function<voi
     auto* custom = new QPushButton(QStringLiteral("Custom..."), this);
     custom->setToolTip(QStringLiteral("Edit the score's two custom key signatures"));
     connect(custom, &QPushButton::clicked, this, [this] { showCustomKeySigPanel(); });
+    auto* noteheads = new QPushButton(QStringLiteral("Noteheads..."), this);
+    noteheads->setObjectName(QStringLiteral("showCustomNoteheadPanel"));
+    noteheads->setToolTip(QStringLiteral("Design the score's custom noteheads and give them to the selected notes"));
+    connect(noteheads, &QPushButton::clicked, this, [this] { showCustomNoteheadPanel(); });
     auto* applyRow = new QHBoxLayout;
     applyRow->addWidget(custom);
+    applyRow->addWidget(noteheads);
     applyRow->addStretch(1);
     applyRow->addWidget(apply);
 
@@ -125,6 +131,15 @@ void KeySigPane::showCustomKeySigPanel()
     }
     m_custom->show();
     m_custom->raise();
+}
+
+void KeySigPane::showCustomNoteheadPanel()
+{
+    if (m_noteheads == nullptr)
+        m_noteheads = new CustomNoteHeadPanel(m_controller, m_drawer, this);
+    m_noteheads->show();
+    m_noteheads->raise();
+    m_noteheads->updateFromScore();
 }
 
 }  // namespace tessarel

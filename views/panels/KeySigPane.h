@@ -10,6 +10,7 @@ namespace tessarel {
 
 class Controller;
 class CustomKeySigPanel;
+class CustomNoteHeadPanel;
 class Drawer;
 class SignaturePreview;
 
@@ -31,6 +32,10 @@ public:
     void changeKeySig();
     CustomKeySigPanel* customPanel() const { return m_custom; }
     void showCustomKeySigPanel();
+    // The custom notehead panel, made on first use as a floating panel; every
+    // call brings it to the front with the main score's noteheads.
+    CustomNoteHeadPanel* customNoteheadPanel() const { return m_noteheads; }
+    void showCustomNoteheadPanel();
 
     QComboBox* kSViewOutlet() const { return m_key; }
     QComboBox* keySigStaffOutlet() const { return m_staffScope; }
@@ -45,6 +50,7 @@ private:
     QComboBox* m_measureScope = nullptr;
     SignaturePreview* m_preview = nullptr;
     CustomKeySigPanel* m_custom = nullptr;
+    CustomNoteHeadPanel* m_noteheads = nullptr;
 };
 
 }  // namespace tessarel

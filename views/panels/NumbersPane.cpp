@@ -98,6 +98,12 @@ QWidget* NumbersPane::buildMeasureNumbers()
     placeGrid->addWidget(m_above2, 4, 1);
     m_preview = new PrefMNumView(page);
     m_preview->setObjectName(QStringLiteral("mNumViewOutlet"));
+    m_preview->setToolTip(QStringLiteral("Above the system"));
+    m_preview2 = new PrefMNumView(page);
+    m_preview2->setObjectName(QStringLiteral("mNumView2Outlet"));
+    m_preview2->setToolTip(QStringLiteral("Below the system"));
+    m_showFirst = new QCheckBox(QStringLiteral("Number the first measure"), page);
+    m_showFirst->setObjectName(QStringLiteral("showFirstOutlet"));
     for (QComboBox* menu : {m_which, m_position, m_style, m_format})
         connect(menu, &QComboBox::currentIndexChanged, this, [this] { drawMNumber(); });
     for (QSpinBox* field : {m_distance, m_horizontal})
@@ -113,6 +119,7 @@ QWidget* NumbersPane::buildMeasureNumbers()
     form->addRow(QStringLiteral("Format:"), m_format);
     form->addRow(QStringLiteral("Distance (steps):"), m_distance);
     form->addRow(QStringLiteral("Horizontal (steps):"), m_horizontal);
+    form->addRow(QString(), m_showFirst);
     auto* apply = numbersPaneButton(QStringLiteral("Apply"), page, [this] { doMeasureNumbers(); });
     apply->setObjectName(QStringLiteral("doMeasureNumbers"));
     apply->setDefault(true);
@@ -134,7 +141,10 @@ QWidget* NumbersPane::buildMeasureNumbers()
     }));
 
     auto* right = new QVBoxLayout;
-    right->addWidget(m_preview);
+    auto* previews = new QHBoxLayout;
+    previews->addWidget(m_preview);
+    previews->addWidget(m_preview2);
+    right->addLayout(previews);
     right->addWidget(places);
     right->addStretch(1);
     auto* top = new QHBoxLayout;
@@ -261,10 +271,53 @@ void NumbersPane::drawMNumber()
     values.which = m_which->currentIndex();
     values.hOffset = m_horizontal->value();
     values.numberType = m_format->currentIndex();
+    // The first preview shows the places above, the second the place below.
+    PrefMNumView::Values below = values;
     values.locationRows[0] = m_places[0]->isChecked() || m_places[3]->isChecked() || m_places[4]->isChecked();
-    values.locationRows[1] = m_places[1]->isChecked();
+    values.locationRows[1] = false;
     values.locationRows[2] = m_places[2]->isChecked();
     m_preview->drawMNumber(values, font());
+    below.locationRows[0] = false;
+    below.locationRows[1] = m_places[1]->isChecked();
+    below.locationRows[2] = false;
+    m_preview2->drawMNumber(below, font());
+}
+
+namespace {
+
+void numbersPaneChoose(QComboBox* menu, int tag)
+{
+    if (tag < 0 || tag >= menu->count())
+        return;
+    const QSignalBlocker quiet(menu);
+    menu->setCurrentIndex(tag);
+}
+
+}  // namespace
+
+void NumbersPane::setMNumLocation(int tag)
+{
+    numbersPaneChoose(m_position, tag);
+    drawMNumber();
+}
+
+void NumbersPane::setMNumType(int tag)
+{
+    numbersPaneChoose(m_format, tag);
+    drawMNumber();
+}
+
+void NumbersPane::setMNumWhich(int tag)
+{
+    numbersPaneChoose(m_which, tag);
+    m_every->setEnabled(m_which->currentIndex() == 2);
+    drawMNumber();
+}
+
+void NumbersPane::setMNumStyle(int tag)
+{
+    numbersPaneChoose(m_style, tag);
+    drawMNumber();
 }
 
 int NumbersPane::mNumLocation() const { return m_position->currentIndex(); }
@@ -300,6 +353,7 @@ MeasureActions::MeasureNumberPane NumbersPane::measureNumberValues() const
     pane.above2 = m_above2->value();
     pane.horizontal = m_horizontal->value();
     pane.format = m_format->currentIndex();
+    pane.showFirst = m_showFirst->isChecked();
     return pane;
 }
 

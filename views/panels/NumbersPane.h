@@ -58,6 +58,18 @@ public:
     // preview follows.
     void setMNumOffset(int value);
     void setMNumDistance(int value);
+    // A choice made from outside the menus (the command router, a script):
+    // the menu shows it and both previews follow. Indexes outside a menu's
+    // choices change nothing.
+    void setMNumLocation(int tag);
+    void setMNumType(int tag);
+    void setMNumWhich(int tag);
+    void setMNumStyle(int tag);
+    // The previews: numbers above the system or staves, and below the system.
+    PrefMNumView* mNumViewOutlet() const { return m_preview; }
+    PrefMNumView* mNumView2Outlet() const { return m_preview2; }
+    // Whether the first measure of the score carries a number too.
+    QCheckBox* showFirstOutlet() const { return m_showFirst; }
 
 private:
     QWidget* buildMeasureNumbers();
@@ -83,6 +95,8 @@ private:
     QSpinBox* m_above1 = nullptr;
     QSpinBox* m_above2 = nullptr;
     PrefMNumView* m_preview = nullptr;
+    PrefMNumView* m_preview2 = nullptr;
+    QCheckBox* m_showFirst = nullptr;
     QSpinBox* m_firstMeasure = nullptr;
     QComboBox* m_pageLocation = nullptr;
     QComboBox* m_pageCorner = nullptr;

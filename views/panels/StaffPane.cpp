@@ -91,6 +91,7 @@ StaffPane::StaffPane(Controller& controller, Drawer& drawer, std::function<void(
     tabs->addTab(buildNew(), QStringLiteral("New Staff"));
     tabs->addTab(buildShowHide(), QStringLiteral("Show / Hide"));
     tabs->addTab(buildClef(), QStringLiteral("Clef"));
+    tabs->addTab(buildSize(), QStringLiteral("Size"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 }
@@ -218,6 +219,46 @@ QWidget* StaffPane::buildShowHide()
     layout->addLayout(buttons);
     layout->addStretch(1);
     return page;
+}
+
+QWidget* StaffPane::buildSize()
+{
+    auto* page = new QWidget(this);
+    m_sizeStaff = staffPaneNumber(page);
+    m_sizeStaff->setObjectName(QStringLiteral("staffSizeNumOutlet"));
+    m_sizeSize = new QSpinBox(page);
+    // Staves of a few points to poster sizes; the score's own default is 24.
+    m_sizeSize->setRange(4, 96);
+    m_sizeSize->setValue(24);
+    m_sizeSize->setSuffix(QStringLiteral(" pt"));
+    m_sizeSize->setObjectName(QStringLiteral("staffSizeSizeOutlet"));
+    m_sizeWhere = staffPaneScope(page);
+    m_sizeWhere->setObjectName(QStringLiteral("staffSizeWhereOutlet"));
+    m_sizeAll = new QCheckBox(QStringLiteral("Every staff"), page);
+    m_sizeAll->setObjectName(QStringLiteral("staffSizeChangeAllOutlet"));
+    connect(m_sizeAll, &QCheckBox::toggled, m_sizeStaff, [this](bool all) { m_sizeStaff->setEnabled(!all); });
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Staff:"), m_sizeStaff);
+    form->addRow(QStringLiteral("Size:"), m_sizeSize);
+    form->addRow(QStringLiteral("Where:"), m_sizeWhere);
+    form->addRow(QString(), m_sizeAll);
+    auto* apply = staffPaneButton(QStringLiteral("Apply"), page, [this] { changeStaffSize(); });
+    apply->setObjectName(QStringLiteral("changeStaffSize"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(apply);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+void StaffPane::changeStaffSize()
+{
+    LayoutActions(m_controller)
+        .changeStaffSize(m_sizeStaff->value(), m_sizeSize->value(), m_sizeWhere->currentIndex(), m_sizeAll->isChecked());
+    finish();
 }
 
 void StaffPane::finish()

@@ -69,12 +69,20 @@ public:
     // Both label cells of the change tab, or of the new-staff tab, emptied.
     void clearStaffLabels();
     void clearNewStaffLabels();
+    // The size tab: a staff's size in points on the cursor's system or on it
+    // and every later one, or every staff's when all is checked.
+    void changeStaffSize();
+    QSpinBox* staffSizeNumOutlet() const { return m_sizeStaff; }
+    QSpinBox* staffSizeSizeOutlet() const { return m_sizeSize; }
+    QComboBox* staffSizeWhereOutlet() const { return m_sizeWhere; }
+    QCheckBox* staffSizeChangeAllOutlet() const { return m_sizeAll; }
 
 private:
     QWidget* buildChange();
     QWidget* buildNew();
     QWidget* buildShowHide();
     QWidget* buildClef();
+    QWidget* buildSize();
     void finish();
     void clefFrame();
 
@@ -105,6 +113,10 @@ private:
     QComboBox* m_clefAdjust = nullptr;
     QDoubleSpinBox* m_clefBeats = nullptr;
     CustomStaffPanel* m_customStaff = nullptr;
+    QSpinBox* m_sizeStaff = nullptr;
+    QSpinBox* m_sizeSize = nullptr;
+    QComboBox* m_sizeWhere = nullptr;
+    QCheckBox* m_sizeAll = nullptr;
 };
 
 }  // namespace tessarel

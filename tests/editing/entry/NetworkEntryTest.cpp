@@ -10,6 +10,8 @@
 #include "editing/entry/Chooser.h"
 #include "model/notes/LMGraceNote.h"
 #include "model/notes/LMRest.h"
+#include "model/signs/LMLyric.h"
+#include "model/staves/LMStaff.h"
 #include "platform/SystemLog.h"
 #include "tests/document/DocumentScore.h"
 
@@ -197,6 +199,83 @@ TEST(NetworkEntryTest, AThirdOfAQuarterIsATriplet)
     data.duration = 0.5f;
     Chooser::findTupletFromDuration(data);
     EXPECT_EQ(data.tupletValue, 1);
+}
+
+// ---- Syllables and texts -----------------------------------------------------------------------------
+
+TEST(NetworkEntryTest, ASyllableStandsUnderTheGraceNoteThatCarriesIt)
+{
+    NetworkScore s(6, 8);
+    auto lyric = s.chooser.addLyricNote(4.0f, 0.5f, "la", s.doc.score);
+    ASSERT_NE(lyric, nullptr);
+    EXPECT_EQ(lyric->routineCode(), 100);
+    EXPECT_EQ(lyric->measureNum(), 1);
+    EXPECT_FLOAT_EQ(lyric->beatPos(), 2.0f) << "quarters become the meter's eighths";
+    EXPECT_EQ(lyric->voiceNum(), 0);
+    EXPECT_EQ(lyric->verse(), 0);
+    // Its carrying note: a grace note at the same beat and x in the first staff's first voice.
+    const auto& list = s.doc.score.measureMaster().measureAt(0, 1)->noteList();
+    std::shared_ptr<LMGraceNote> carrier;
+    for (const auto& image : list)
+        if (auto grace = std::dynamic_pointer_cast<LMGraceNote>(image))
+            carrier = grace;
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->keyNote(), 72);
+    EXPECT_FLOAT_EQ(carrier->beatPos(), 2.0f);
+    EXPECT_FLOAT_EQ(lyric->x1(), carrier->x1());
+    EXPECT_LT(lyric->y1(), lyric->staffAssoc()->bottom()) << "under the staff";
+    EXPECT_NE(std::find(list.begin(), list.end(), lyric), list.end());
+}
+
+TEST(NetworkEntryTest, AFreeTextGoesToItsStaffWithoutANote)
+{
+    NetworkScore s;
+    const std::size_t before = s.objectCount();
+    auto text = s.chooser.addExternalText(10.0f, 2, "espressivo", s.doc.score);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->measureNum(), 2);
+    EXPECT_FLOAT_EQ(text->beatPos(), 2.0f);
+    EXPECT_EQ(text->voiceNum(), 2 * ScoreView::voicesPerStaff);
+    EXPECT_EQ(text->staffAssoc()->gStaffNum(), 2);
+    EXPECT_EQ(s.objectCount(), before + 1) << "the text alone";
+}
+
+TEST(NetworkEntryTest, SyllablesAndTextsRefuseWhatTheScoreCannotTake)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float time, duration;
+        int32_t staff;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"time not a number", nan, 1.0f, 0, "a"},
+        {"negative time", -1.0f, 1.0f, 0, "a"},
+        {"time past the end", 32.0f, 1.0f, 0, "a"},
+        {"staff the score lacks", 1.0f, 1.0f, 3, "a"},
+        {"text too long", 1.0f, 1.0f, 0, std::string(Chooser::networkLongestText + 1, 'a')},
+        {"text not UTF-8", 1.0f, 1.0f, 0, "\xff\xfe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkScore s;
+        std::vector<std::string> logged;
+        const auto previous = setSystemLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+        const std::size_t before = s.objectCount();
+        EXPECT_EQ(s.chooser.addExternalText(c.time, c.staff, c.text, s.doc.score), nullptr);
+        if (c.staff == 0) {
+            EXPECT_EQ(s.chooser.addLyricNote(c.time, c.duration, c.text, s.doc.score), nullptr);
+        }
+        setSystemLogSink(previous);
+        EXPECT_EQ(s.objectCount(), before);
+        EXPECT_FALSE(logged.empty());
+    }
+    NetworkScore s;
+    const std::size_t before = s.objectCount();
+    EXPECT_EQ(s.chooser.addLyricNote(1.0f, nan, "a", s.doc.score), nullptr);
+    EXPECT_EQ(s.chooser.addLyricNote(1.0f, -0.5f, "a", s.doc.score), nullptr);
+    EXPECT_EQ(s.objectCount(), before);
 }
 
 }  // namespace network_entry_test
