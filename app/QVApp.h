@@ -14,6 +14,7 @@
 #include "app/ShellHost.h"
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/WindowRestoration.h"
+#include "views/panels/InspectorPaneHost.h"
 
 class QAbstractButton;
 class QAction;
@@ -301,6 +302,18 @@ private:
     // The measure panes' actions as the commands the tags and hot buttons name.
     void routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, BarlinePane& barlines, NumbersPane& numbers,
         StaffPane& staves, LayoutPane& layout);
+
+    // ---- The selection's panes ----
+    // The control inspector's notes, accidental, graphics and marks panes and
+    // the edit inspector's first action pane, once; their commands routed.
+    void fillSelectionPanes();
+    // What those panes reach of the main window.
+    InspectorPaneHost selectionPaneHost();
+    // The fermata, symbol, glissando and filter panels on the main score,
+    // and the commands they answer (made on first use).
+    void registerSelectionPanels();
+    // The Window menu's items for those panels and the toolbar's hot buttons.
+    void connectSelectionControls(ScoreWindow& window, QMenu& windowMenu);
 };
 
 }  // namespace tessarel
