@@ -293,6 +293,8 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
         if (window->pageView() != nullptr)
             window->pageView()->setGridOn(m_controller->gridOn());
+        if (window->keyboardEntry() != nullptr)
+            window->keyboardEntry()->insertionCursor().setImageSizeIsLocked(m_controller->imageSizeIsLocked());
         QPointer<ScoreWindow> shown(window);
         score.setCursorObserver([shown](ScoreView::PageCursor cursor) {
             if (!shown || shown->pageView() == nullptr)
@@ -1910,6 +1912,7 @@ InspectorPaneHost QVApp::selectionPaneHost()
         ScoreWindow* window = windowOf(m_controller->scoreView());
         return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->chooser() : nullptr;
     };
+    host.armHotButton = [this](int32_t code, QAbstractButton* button) { armHotButton(code, button); };
     host.editCommands = [this]() -> EditCommands* {
         ScoreWindow* window = windowOf(m_controller->scoreView());
         EditCommands* commands = window != nullptr ? editCommandsOf(*window) : nullptr;
@@ -2149,6 +2152,13 @@ void QVApp::connectSelectionControls(ScoreWindow& window, QMenu& windowMenu)
         points->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
         for (ScoreWindow* each : m_windows)
             each->refresh();
+    });
+    // The image-size lock holds for every window's insertion cursor (a new
+    // window's cursor takes it when its score arrives).
+    m_controller->setImageSizeLockHandler([this](bool locked) {
+        for (ScoreWindow* each : m_windows)
+            if (each->keyboardEntry() != nullptr)
+                each->keyboardEntry()->insertionCursor().setImageSizeIsLocked(locked);
     });
     if (ScoreWindowControlsBar* bar = window.controlsBar())
         connect(bar, &ScoreWindowControlsBar::passHotButton, this,

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -37,6 +38,8 @@
 #include "model/signs/LMArticulation.h"
 #include "model/signs/LMFermata.h"
 #include "platform/Colour.h"
+#include "platform/graphics/MusicFontIndex.h"
+#include "settings/GraphicsInspector.h"
 #include "tests/support/QuietProgram.h"
 #include "tests/support/TestPaths.h"
 #include "views/InspectorPanel.h"
@@ -243,6 +246,26 @@ TEST(SelectionPanesWindow, TheHotKeyTakesThePanesChoices)
     EXPECT_EQ(p.note->accidental(), -1);
 }
 
+TEST(SelectionPanesWindow, APanesHotButtonArmsItsCodeAndGoesOutWhenAnotherIsArmed)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    auto* notes = p.control<NotesPane>(2);
+    auto* accidentals = p.control<AccidentalPane>(3);
+    ASSERT_TRUE(notes && accidentals);
+    auto* heads = notes->findChild<QToolButton*>(QStringLiteral("hotButton60"));
+    auto* signs = accidentals->findChild<QToolButton*>(QStringLiteral("hotButton96"));
+    ASSERT_TRUE(heads && signs);
+    notes->noteheadOutlet()->selectTag(1);
+    heads->click();
+    EXPECT_TRUE(heads->isChecked());
+    p.hotKey();
+    EXPECT_EQ(p.note->headType(), 1);
+    signs->click();
+    EXPECT_TRUE(signs->isChecked());
+    EXPECT_FALSE(heads->isChecked()) << "the button armed before goes out";
+}
+
 TEST(SelectionPanesWindow, FermataAndSymbolHotButtonsAddTheKindChosenLastEvenBeforeThePanelWasShown)
 {
     SelectionProgram p;
@@ -276,20 +299,21 @@ TEST(SelectionPanesWindow, TheToolbarsHotButtonsArmCodesZeroToThreeAndLightAlone
     ScoreWindowControlsBar* bar = p.window->controlsBar();
     ASSERT_NE(bar, nullptr);
     const std::array<QToolButton*, 4> buttons {bar->scoreHB1(), bar->scoreHB2(), bar->scoreHB3(), bar->scoreHB4()};
-    std::vector<std::string> fired;
-    p.run.app.controller().commandRouter().setObserver(
-        [&fired](std::string_view command, const CommandRouter::Call&) { fired.emplace_back(command); });
-    const char* commands[] {"slurNotes:", "tieNotes:", "insertRest:", "stepBack:"};
     for (std::size_t n = 0; n < buttons.size(); ++n) {
         SCOPED_TRACE(n);
         ASSERT_NE(buttons[n], nullptr);
         buttons[n]->click();
+        EXPECT_EQ(p.run.app.controller().hotButtons().hotButton(), static_cast<int32_t>(n));
         for (std::size_t other = 0; other < buttons.size(); ++other)
             EXPECT_EQ(buttons[other]->isChecked(), other == n) << other;
-        fired.clear();
-        p.hotKey();
-        EXPECT_EQ(fired, std::vector<std::string> {commands[n]});
     }
+    // Armed from the toolbar, the hot key runs the code's command.
+    std::vector<std::string> fired;
+    p.run.app.controller().commandRouter().setObserver(
+        [&fired](std::string_view command, const CommandRouter::Call&) { fired.emplace_back(command); });
+    buttons[1]->click();
+    p.hotKey();
+    EXPECT_EQ(fired, std::vector<std::string> {"tieNotes:"});
     // A code off the toolbar puts all four out.
     p.run.app.armHotButton(238, nullptr);
     for (QToolButton* button : buttons)
@@ -311,6 +335,45 @@ TEST(SelectionPanesWindow, TheMenuItemsGoByTheirNamesAndControlPointsRetitle)
     points->trigger();
     EXPECT_FALSE(p.run.app.controller().notationActions().controlPointsOn());
     EXPECT_EQ(points->text(), QStringLiteral("Show Control Points"));
+}
+
+TEST(SelectionPanesWindow, NewGraphicsTakeTheGraphicsPanesValues)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    auto* graphics = p.control<GraphicsPane>(4);
+    ASSERT_NE(graphics, nullptr);
+    graphics->lineTypeOutlet()->setValue(3);
+    clickCell(graphics->dottedLineOutlet(), 2);
+    graphics->fillColor()->setCurrentIndex(6);
+    const GraphicsInspector& settings = p.window->keyboardEntry()->chooser().lineSettings();
+    EXPECT_EQ(settings.getLineType(), 8) << "position 3 of the line-type table";
+    EXPECT_EQ(settings.isSolidOrDashed(), 2);
+    EXPECT_EQ(settings.fillColor(), GraphicsPane::wellColour(6));
+    // The width slider lands in the field truncated to quarter points.
+    graphics->lineWidthSlider()->setValue(190);
+    EXPECT_DOUBLE_EQ(graphics->lineWidthField()->value(), 1.75);
+    EXPECT_FLOAT_EQ(settings.lineWidth(), 1.75f);
+}
+
+TEST(SelectionPanesWindow, TheMusicFontChoiceOfThePreferencesRedrawsInThatFont)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    p.run.app.controller().prefsPanel();
+    PreferencesPanel* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<PreferencesPanel*>(top))
+            panel = found;
+    ASSERT_NE(panel, nullptr);
+    auto* fonts = panel->findChild<QComboBox*>(QStringLiteral("fontOutlet"));
+    ASSERT_NE(fonts, nullptr);
+    Drawer& drawer = p.run.app.controller().drawer();
+    const int other = drawer.preferences().defaultFont == 0 ? 1 : 0;
+    fonts->setCurrentIndex(other);
+    EXPECT_EQ(drawer.preferences().defaultFont, other);
+    fonts->setCurrentIndex(MusicFontIndex::Bravura);
+    EXPECT_EQ(drawer.preferences().defaultFont, MusicFontIndex::Bravura);
 }
 
 }  // namespace selection_panes_window_test

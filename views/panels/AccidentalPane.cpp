@@ -1,6 +1,8 @@
 #include "views/panels/AccidentalPane.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,7 +59,10 @@ AccidentalPane::AccidentalPane(Controller& controller, InspectorPaneHost host, Q
         ++index;
     }
     auto* column = new QVBoxLayout(this);
-    column->addWidget(m_accidental);
+    auto* cells = new QHBoxLayout;
+    cells->addWidget(m_accidental, 1);
+    cells->addWidget(m_host.hotButton(96, this));
+    column->addLayout(cells);
     column->addLayout(grid);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/CommandRouter.h"
@@ -53,9 +54,11 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     auto* acrossRow = new QHBoxLayout;
     acrossRow->addWidget(m_fillAcross, 1);
     acrossRow->addWidget(actionPaneButton(QStringLiteral("Fill Across"), QStringLiteral("fillAcross"), fills, [this] { fillAcross(); }));
+    acrossRow->addWidget(m_host.hotButton(139, fills));
     auto* downRow = new QHBoxLayout;
     downRow->addWidget(m_fillDown, 1);
     downRow->addWidget(actionPaneButton(QStringLiteral("Fill Down"), QStringLiteral("fillDown"), fills, [this] { fillDown(); }));
+    downRow->addWidget(m_host.hotButton(138, fills));
     fillForm->addRow(QStringLiteral("Times across:"), acrossRow);
     fillForm->addRow(QStringLiteral("Times down:"), downRow);
 
@@ -76,6 +79,7 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     partialRow->addWidget(m_partialMeter, 1);
     partialRow->addWidget(actionPaneButton(
         QStringLiteral("Create"), QStringLiteral("createPartialMeasure"), partial, [this] { createPartialMeasure(); }));
+    partialRow->addWidget(m_host.hotButton(135, partial));
     partialLayout->addLayout(partialRow);
     partialLayout->addWidget(m_exclude);
 
@@ -113,8 +117,11 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     spacingForm->addRow(QStringLiteral("Over:"), m_spacingWhere);
     auto* spacingLayout = new QVBoxLayout(spacing);
     spacingLayout->addLayout(spacingForm);
-    spacingLayout->addWidget(
-        actionPaneButton(QStringLiteral("Change Spacing"), QStringLiteral("changeSpacing"), spacing, [this] { changeSpacing(); }));
+    auto* spacingButtons = new QHBoxLayout;
+    spacingButtons->addWidget(
+        actionPaneButton(QStringLiteral("Change Spacing"), QStringLiteral("changeSpacing"), spacing, [this] { changeSpacing(); }), 1);
+    spacingButtons->addWidget(m_host.hotButton(44, spacing));
+    spacingLayout->addLayout(spacingButtons);
 
     auto* shift = new QGroupBox(QStringLiteral("Shift in time"), this);
     m_shiftWhich = new ButtonMatrix({{0, QStringLiteral("From the Cursor")}, {1, QStringLiteral("The Selection")}}, 2, shift);
@@ -139,7 +146,10 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     auto* shiftLayout = new QVBoxLayout(shift);
     shiftLayout->addLayout(shiftForm);
     shiftLayout->addWidget(m_shiftClear);
-    shiftLayout->addWidget(actionPaneButton(QStringLiteral("Shift"), QStringLiteral("shiftImages"), shift, [this] { shiftImages(); }));
+    auto* shiftButtons = new QHBoxLayout;
+    shiftButtons->addWidget(actionPaneButton(QStringLiteral("Shift"), QStringLiteral("shiftImages"), shift, [this] { shiftImages(); }), 1);
+    shiftButtons->addWidget(m_host.hotButton(65, shift));
+    shiftLayout->addLayout(shiftButtons);
 
     auto* staves = new QHBoxLayout;
     staves->addWidget(actionPaneButton(QStringLiteral("Hide Staff Here"), QStringLiteral("hideThisStaffOnly"), this, [this] {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/CommandRouter.h"
@@ -71,8 +72,12 @@ ArticulationPane::ArticulationPane(Controller& controller, InspectorPaneHost hos
         finish();
     }));
 
+    buttons->addWidget(m_host.hotButton(100, this));
     auto* column = new QVBoxLayout(this);
-    column->addWidget(m_kind);
+    auto* cells = new QHBoxLayout;
+    cells->addWidget(m_kind, 1);
+    cells->addWidget(m_host.hotButton(102, this), 0, Qt::AlignTop);
+    column->addLayout(cells);
     column->addLayout(form);
     column->addLayout(buttons);
 }

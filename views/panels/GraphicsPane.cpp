@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -127,6 +128,9 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     apply->addWidget(
         graphicsPaneButton(QStringLiteral("Line Type"), QStringLiteral("changeLineType"), lines, [this] { changeLineType(); }));
     apply->addWidget(graphicsPaneButton(QStringLiteral("Width"), QStringLiteral("doLineWidth"), lines, [this] { doLineWidth(); }));
+    apply->addWidget(m_host.hotButton(75, lines));
+    apply->addWidget(m_host.hotButton(84, lines));
+    apply->addWidget(m_host.hotButton(74, lines));
     auto* linesLayout = new QVBoxLayout(lines);
     linesLayout->addLayout(form);
     linesLayout->addWidget(m_fixed);
@@ -144,6 +148,7 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
         m_imageColour->setCurrentIndex(0);
         finish();
     }));
+    colourRow->addWidget(m_host.hotButton(216, objects));
     auto* grid = new QGridLayout;
     using Action = void (*)(NotationActions&);
     struct Item {

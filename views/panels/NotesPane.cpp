@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/CommandRouter.h"
@@ -50,6 +51,8 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
         m_controller.notationActions().changeDot(1);
         finish();
     }));
+    dots->addStretch(1);
+    dots->addWidget(m_host.hotButton(58, values));
     auto* valuesLayout = new QVBoxLayout(values);
     valuesLayout->addWidget(m_rhythm);
     valuesLayout->addLayout(dots);
@@ -67,11 +70,15 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     connect(m_notehead, &ButtonMatrix::tagClicked, this, [this](int32_t) { changeNotehead(); });
     auto* headsLayout = new QVBoxLayout(heads);
     headsLayout->addWidget(m_notehead);
-    headsLayout->addWidget(notesPaneButton(
+    auto* headButtons = new QHBoxLayout;
+    headButtons->addWidget(notesPaneButton(
         QStringLiteral("Toggle Notehead"), QStringLiteral("toggleNotehead"), heads, [this] {
             m_controller.notationActions().toggleNotehead();
             finish();
         }));
+    headButtons->addStretch(1);
+    headButtons->addWidget(m_host.hotButton(60, heads));
+    headsLayout->addLayout(headButtons);
 
     // A cell's tag asks for tag + 1 strokes.
     auto* tremolos = new QGroupBox(QStringLiteral("Tremolo"), this);
@@ -98,6 +105,8 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
             m_controller.notationActions().removeTremolo();
             finish();
         }));
+    tremoloButtons->addWidget(m_host.hotButton(55, tremolos));
+    tremoloButtons->addWidget(m_host.hotButton(54, tremolos));
     auto* tremolosLayout = new QVBoxLayout(tremolos);
     tremolosLayout->addWidget(m_tremolo);
     tremolosLayout->addLayout(tremoloButtons);
@@ -114,6 +123,7 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     playbackLayout->addWidget(m_duration, 1);
     playbackLayout->addWidget(notesPaneButton(
         QStringLiteral("Set"), QStringLiteral("alterNoteDuration"), playback, [this] { alterNoteDuration(); }));
+    playbackLayout->addWidget(m_host.hotButton(161, playback));
 
     auto* feathers = new QGroupBox(QStringLiteral("Feathered beams"), this);
     m_feather = new ButtonMatrix({{1, QStringLiteral("1")}, {2, QStringLiteral("2")}, {3, QStringLiteral("3")},
