@@ -23,6 +23,7 @@
 #include <QSessionManager>
 #include <QStringList>
 #include <QWheelEvent>
+#include <QCheckBox>
 #include <QFont>
 #include <QFontMetricsF>
 
@@ -58,6 +59,9 @@
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
 #include "views/InspectorPanel.h"
+#include "app/BeamActions.h"
+#include "app/LayoutActions.h"
+#include "views/panels/BeatGroupView.h"
 #include "views/panels/AccidentalPane.h"
 #include "views/panels/FermataPanel.h"
 #include "views/panels/GlissandoPanel.h"
@@ -1818,6 +1822,14 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     route("insertClef:", staves, [pane = &staves](const Call&) { pane->insertClef(); });
     route("changeClef:", staves, [pane = &staves](const Call&) { pane->changeClef(); });
     route("removeClef:", staves, [pane = &staves](const Call&) { pane->removeClef(); });
+    route("setBeatGrouping:", timeSigs, [pane = &timeSigs](const Call&) {
+        if (pane->beatGroupView() != nullptr)
+            pane->beatGroupView()->setBeatGrouping();
+    });
+    route("wrapSysForward:", layout,
+        [this, pane = &layout](const Call&) { LayoutActions(*m_controller).wrapSysForward(pane->centreStavesOutlet()->isChecked()); });
+    route("wrapSysBackward:", layout,
+        [this, pane = &layout](const Call&) { LayoutActions(*m_controller).wrapSysBackward(pane->centreStavesOutlet()->isChecked()); });
     route("doMeasuresInSystem:", layout, [pane = &layout](const Call&) { pane->doMeasuresInSystem(); });
     route("doSystemsOnPage:", layout, [pane = &layout](const Call&) { pane->doSystemsOnPage(); });
 }
@@ -1879,6 +1891,22 @@ void QVApp::installCommandRouting()
     }));
     router.setWindowCommand("luteInsertFlag:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
         m_controller->notationActions().luteInsertFlag(window.keyboardEntry()->chooser());
+    }));
+    // The tuplet the window's controls have chosen, for the selection's
+    // outer or inner tuplets; the controls' tuplet buttons cleared or the
+    // triplet chosen.
+    router.setWindowCommand("resetTuplet:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        const ScoreWindowControls& controls = window.keyboardEntry()->controls();
+        BeamActions(*m_controller).resetTuplet(controls.getTuplet(), controls.inTimeOf());
+    }));
+    router.setWindowCommand("resetNestedTuplet:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        const ScoreWindowControls& controls = window.keyboardEntry()->controls();
+        BeamActions(*m_controller).resetNestedTuplet(controls.getTuplet(), controls.inTimeOf());
+    }));
+    router.setWindowCommand("clearTuplets:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        m_controller->entryState().clearTuplets(&window.keyboardEntry()->controls());
+        if (window.controlsBar() != nullptr)
+            window.controlsBar()->setAllControls();
     }));
     router.setWindowCommand("stepBack:", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
         if (window.toolbar() != nullptr)

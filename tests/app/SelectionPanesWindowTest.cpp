@@ -33,6 +33,7 @@
 #include "editing/entry/Chooser.h"
 #include "editing/undo/Undoer.h"
 #include "interaction/keys/KeyboardEntry.h"
+#include "interaction/window/ScoreWindowControls.h"
 #include "interaction/window/WindowToolbar.h"
 #include "model/notes/LMNote.h"
 #include "model/signs/LMArticulation.h"
@@ -335,6 +336,21 @@ TEST(SelectionPanesWindow, TheMenuItemsGoByTheirNamesAndControlPointsRetitle)
     points->trigger();
     EXPECT_FALSE(p.run.app.controller().notationActions().controlPointsOn());
     EXPECT_EQ(points->text(), QStringLiteral("Show Control Points"));
+}
+
+TEST(SelectionPanesWindow, TheTupletButtonsClearedByTheirCommandFollowInTheWindow)
+{
+    SelectionProgram p;
+    ASSERT_NE(p.window, nullptr);
+    const ScoreWindowControls& controls = p.window->keyboardEntry()->controls();
+    ASSERT_EQ(controls.getTuplet(), 0);
+    CommandRouter& router = p.run.app.controller().commandRouter();
+    EXPECT_EQ(router.run("clearTuplets:", {}), CommandRouter::Outcome::ran);
+    EXPECT_EQ(controls.getTuplet(), 3) << "none on: the triplet";
+    EXPECT_TRUE(p.window->controlsBar()->scoreTripletOutlet()->isChecked());
+    router.run("clearTuplets:", {});
+    EXPECT_EQ(controls.getTuplet(), 0) << "one on: all off";
+    EXPECT_FALSE(p.window->controlsBar()->scoreTripletOutlet()->isChecked());
 }
 
 TEST(SelectionPanesWindow, NewGraphicsTakeTheGraphicsPanesValues)

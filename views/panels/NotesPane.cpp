@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/BeamActions.h"
 #include "app/CommandRouter.h"
 #include "app/Controller.h"
 #include "app/NotationActions.h"
@@ -105,6 +106,10 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
             m_controller.notationActions().removeTremolo();
             finish();
         }));
+    auto* tremoloBeam = notesPaneButton(
+        QStringLiteral("Beam"), QStringLiteral("createTremoloBeam"), tremolos, [this] { createTremoloBeam(); });
+    tremoloBeam->setToolTip(QStringLiteral("Joins the first and last selected notes by tremolo beams"));
+    tremoloButtons->addWidget(tremoloBeam);
     tremoloButtons->addWidget(m_host.hotButton(55, tremolos));
     tremoloButtons->addWidget(m_host.hotButton(54, tremolos));
     auto* tremolosLayout = new QVBoxLayout(tremolos);
@@ -175,6 +180,12 @@ void NotesPane::forceTremolo()
     finish();
 }
 
+void NotesPane::createTremoloBeam()
+{
+    BeamActions(m_controller).createTremoloBeam(m_tremolo->selectedTag(0));
+    finish();
+}
+
 void NotesPane::alterNoteDuration()
 {
     m_controller.notationActions().alterNoteDuration(static_cast<float>(m_duration->value()));
@@ -206,6 +217,7 @@ void NotesPane::routeCommands(CommandRouter& router)
     route("addTremolo:", [](NotesPane& p) { p.addTremolo(); });
     route("forceTremolo:", [](NotesPane& p) { p.forceTremolo(); });
     route("alterNoteDuration:", [](NotesPane& p) { p.alterNoteDuration(); });
+    route("createTremoloBeam:", [](NotesPane& p) { p.createTremoloBeam(); });
 }
 
 void NotesPane::finish()

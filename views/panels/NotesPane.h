@@ -18,7 +18,8 @@ class Controller;
 // to 128th), the notehead kind (noteheadOutlet), tremolo strokes
 // (tremTypeOutlet: added, forced to exactly that many, moved, removed), dots,
 // the playback duration (fullDurationOutlet) and feathered beams
-// (featheredBeamMatrix) of the main score's selected notes. A click on a value
+// (featheredBeamMatrix) of the main score's selected notes; tremolo beams take
+// the strokes cell too. A click on a value
 // or head cell acts at once; the other matrices are read by their buttons and
 // by the hot buttons naming the same commands.
 class NotesPane : public QWidget {
@@ -30,6 +31,8 @@ public:
     void changeNotehead();
     void addTremolo();
     void forceTremolo();
+    // The first and last selected notes joined by (tremolo cell + 1) beams.
+    void createTremoloBeam();
     void alterNoteDuration();
     void createFeatheredBeams();
     // The commands of the hot buttons and menu tags that read this pane.
