@@ -72,6 +72,7 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     meterRow->addWidget(m_numerator);
     meterRow->addWidget(new QLabel(QStringLiteral("/"), m_partialMeter));
     meterRow->addWidget(m_denominator);
+    meterRow->addStretch(1);
     m_exclude = new QCheckBox(QStringLiteral("Leave out of the numbering"), partial);
     m_exclude->setObjectName(QStringLiteral("pMShouldExclude"));
     auto* partialLayout = new QVBoxLayout(partial);
