@@ -733,6 +733,25 @@ public:
     }
     DLSController* dlsController() override { return m_dlsController; }
     TimerService* meterTimers() override { return m_meterTimers; }
+    // ---- The image-size lock and the follower-score export options ----
+    // While the lock is on, an insertion cursor moving to another staff
+    // leaves the size of new objects as it is. The window side applies the
+    // lock to every window's cursor through the handler.
+    bool imageSizeIsLocked() const { return m_imageSizeLocked; }
+    void lockImageSize(bool locked)
+    {
+        m_imageSizeLocked = locked;
+        if (m_applyImageSizeLock)
+            m_applyImageSizeLock(locked);
+    }
+    void setImageSizeLockHandler(std::function<void(bool)> apply) { m_applyImageSizeLock = std::move(apply); }
+    // Whether a follower score's export carries the break-point functions, and
+    // at which beat resolution; the export that reads them is not in this
+    // program yet.
+    bool asShouldIncludeBPF() const { return m_includeBPF; }
+    void setAsShouldIncludeBPF(bool include) { m_includeBPF = include; }
+    float asBPFBeatResolution() const { return m_bpfBeatResolution; }
+    void setAsBPFBeatResolution(float beats) { m_bpfBeatResolution = beats; }
 
 private:
     int toggleTexts(int32_t undoKind, int variant);
@@ -804,6 +823,10 @@ private:
     // Sound services (not owned).
     DLSController* m_dlsController = nullptr;
     TimerService* m_meterTimers = nullptr;
+    bool m_imageSizeLocked = false;
+    std::function<void(bool)> m_applyImageSizeLock;
+    bool m_includeBPF = false;
+    float m_bpfBeatResolution = 0.25f;
 };
 
 }  // namespace tessarel

@@ -23,6 +23,9 @@
 #include <QSessionManager>
 #include <QStringList>
 #include <QWheelEvent>
+#include <QCheckBox>
+#include <QFont>
+#include <QFontMetricsF>
 
 #include "app/EntryStateActions.h"
 #include "devices/MIDIController.h"
@@ -62,7 +65,21 @@
 #include "views/CommandListPanel.h"
 #include "views/InfoPanel.h"
 #include "views/InspectorPanel.h"
+#include "app/BeamActions.h"
+#include "app/LayoutActions.h"
+#include "views/panels/BeatGroupView.h"
+#include "views/panels/AccidentalPane.h"
+#include "views/panels/FermataPanel.h"
+#include "views/panels/GlissandoPanel.h"
+#include "views/panels/SelectionFilterPanel.h"
+#include "views/panels/SymbolPanel.h"
+#include "views/panels/ActionPane.h"
+#include "views/panels/ArticulationPane.h"
+#include "views/panels/GraphicsPane.h"
+#include "views/panels/NotesPane.h"
 #include "views/PanelRegistry.h"
+#include "editing/commands/Editor.h"
+#include "model/text/LMText.h"
 #include "views/panels/ObjectInfoPanel.h"
 #include "views/panels/BarlinePane.h"
 #include "views/panels/KeySigPane.h"
@@ -288,6 +305,8 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
         if (window->pageView() != nullptr)
             window->pageView()->setGridOn(m_controller->gridOn());
+        if (window->keyboardEntry() != nullptr)
+            window->keyboardEntry()->insertionCursor().setImageSizeIsLocked(m_controller->imageSizeIsLocked());
         QPointer<ScoreWindow> shown(window);
         score.setCursorObserver([shown](ScoreView::PageCursor cursor) {
             if (!shown || shown->pageView() == nullptr)
@@ -665,6 +684,7 @@ void QVApp::startMidi()
 void QVApp::registerPanels()
 {
     m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
+    registerSelectionPanels();
     m_panels->registerPanel(ShellPanel::CommandList, [this] {
         auto* list = new CommandListPanel();
         connect(list, &CommandListPanel::commandChosen, this,
@@ -696,6 +716,16 @@ void QVApp::registerPanels()
                     (prefs->*action)();
             });
         }
+        // The music font: the drawing service loads it and every window draws in it.
+        connect(panel, &PreferencesPanel::musicFontChosen, this, [this](int font) {
+            if (!m_controller->notationActions().setDefaultFont(font))
+                return;
+            for (ScoreWindow* window : m_windows) {
+                if (window->display() != nullptr)
+                    window->display()->flushCache();
+                window->refresh();
+            }
+        });
         // The automatic matrix acts on the main score at once; without one it changes nothing.
         connect(panel, &PreferencesPanel::autoSettingChanged, this, [this](int tag, bool on) {
             ScoreView* main = m_controller->scoreView();
@@ -1008,6 +1038,7 @@ void QVApp::runStartupStage(StartupStage stage)
             m_editPanel->setPaneContent(6, layout);
             routePaneCommands(*timeSigs, *keySigs, *barlines, *numbers, *staves, *layout);
         }
+        fillSelectionPanes();
         m_controlPanel->syncFromPanes();
         m_editPanel->syncFromPanes();
         break;
@@ -1448,7 +1479,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     });
     // The ruler item shows and hides the window's rulers, in the preferences' unit.
     QAction* ruler = windowMenu->addAction(QStringLiteral("Show Ruler"));
-    ruler->setObjectName(QStringLiteral("rulerMenuItem"));
+    ruler->setObjectName(QStringLiteral("rulerMenu"));
     ruler->setCheckable(true);
     setMenuTag(*ruler, MenuCommandTable::rulerTag);
     connect(ruler, &QAction::toggled, &window, [this, &window](bool shown) {
@@ -1521,6 +1552,7 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(commandList, &QAction::triggered, this, [this] { m_controller->showCommandList(); });
     QAction* lumoraTools = windowMenu->addAction(QStringLiteral("Lumora Tools"));
     connect(lumoraTools, &QAction::triggered, this, [this] { m_controller->notationActions().showLumoraPanel(); });
+    connectSelectionControls(window, *windowMenu);
     QAction* inspectors = windowMenu->addAction(QStringLiteral("Inspectors"));
     connect(inspectors, &QAction::triggered, this, [this] {
         for (InspectorPanel* panel : {m_controlPanel, m_editPanel}) {
@@ -1851,6 +1883,14 @@ void QVApp::routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, Barlin
     route("insertClef:", staves, [pane = &staves](const Call&) { pane->insertClef(); });
     route("changeClef:", staves, [pane = &staves](const Call&) { pane->changeClef(); });
     route("removeClef:", staves, [pane = &staves](const Call&) { pane->removeClef(); });
+    route("setBeatGrouping:", timeSigs, [pane = &timeSigs](const Call&) {
+        if (pane->beatGroupView() != nullptr)
+            pane->beatGroupView()->setBeatGrouping();
+    });
+    route("wrapSysForward:", layout,
+        [this, pane = &layout](const Call&) { LayoutActions(*m_controller).wrapSysForward(pane->centreStavesOutlet()->isChecked()); });
+    route("wrapSysBackward:", layout,
+        [this, pane = &layout](const Call&) { LayoutActions(*m_controller).wrapSysBackward(pane->centreStavesOutlet()->isChecked()); });
     route("doMeasuresInSystem:", layout, [pane = &layout](const Call&) { pane->doMeasuresInSystem(); });
     route("doSystemsOnPage:", layout, [pane = &layout](const Call&) { pane->doSystemsOnPage(); });
 }
@@ -1913,24 +1953,311 @@ void QVApp::installCommandRouting()
     router.setWindowCommand("luteInsertFlag:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
         m_controller->notationActions().luteInsertFlag(window.keyboardEntry()->chooser());
     }));
+    // The tuplet the window's controls have chosen, for the selection's
+    // outer or inner tuplets; the controls' tuplet buttons cleared or the
+    // triplet chosen.
+    router.setWindowCommand("resetTuplet:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        const ScoreWindowControls& controls = window.keyboardEntry()->controls();
+        BeamActions(*m_controller).resetTuplet(controls.getTuplet(), controls.inTimeOf());
+    }));
+    router.setWindowCommand("resetNestedTuplet:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        const ScoreWindowControls& controls = window.keyboardEntry()->controls();
+        BeamActions(*m_controller).resetNestedTuplet(controls.getTuplet(), controls.inTimeOf());
+    }));
+    router.setWindowCommand("clearTuplets:", withEdits([this](ScoreWindow& window, EditCommands&, const Call&) {
+        m_controller->entryState().clearTuplets(&window.keyboardEntry()->controls());
+        if (window.controlsBar() != nullptr)
+            window.controlsBar()->setAllControls();
+    }));
     router.setWindowCommand("stepBack:", withEdits([](ScoreWindow& window, EditCommands&, const Call&) {
         if (window.toolbar() != nullptr)
             window.toolbar()->stepBack();
     }));
 
     m_controller->setToolbarHotButtonHandler([this](int32_t code) {
-        if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->toolbar() != nullptr)
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->toolbar() != nullptr) {
             window->toolbar()->setHotButton(code);
+            if (window->controlsBar() != nullptr)
+                window->controlsBar()->showHotButtons(window->toolbar()->hotButtons());
+        }
     });
     m_controller->setDisplayStatesReader([this](const ScoreView& score) {
         Controller::DisplayStates states;
         if (ScoreWindow* window = windowOf(&score)) {
             states.multiPage = window->display() != nullptr && window->display()->multiPageDisplay();
-            const auto* ruler = window->findChild<QAction*>(QStringLiteral("rulerMenuItem"));
+            const auto* ruler = window->findChild<QAction*>(QStringLiteral("rulerMenu"));
             states.verticalRuler = ruler != nullptr && ruler->isChecked();
         }
         return states;
     });
+}
+
+// ---- The selection's panes -------------------------------------------------------------
+
+InspectorPaneHost QVApp::selectionPaneHost()
+{
+    InspectorPaneHost host;
+    host.chooser = [this]() -> Chooser* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        return window != nullptr && window->keyboardEntry() != nullptr ? &window->keyboardEntry()->chooser() : nullptr;
+    };
+    host.armHotButton = [this](int32_t code, QAbstractButton* button) { armHotButton(code, button); };
+    host.editCommands = [this]() -> EditCommands* {
+        ScoreWindow* window = windowOf(m_controller->scoreView());
+        EditCommands* commands = window != nullptr ? editCommandsOf(*window) : nullptr;
+        if (commands != nullptr)
+            syncEditInputs(*window, *commands);
+        return commands;
+    };
+    host.done = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+            window->refresh();
+            updateEditItems(*window);
+        }
+    };
+    return host;
+}
+
+void QVApp::fillSelectionPanes()
+{
+    if (m_controlPanel == nullptr || m_editPanel == nullptr || qobject_cast<NotesPane*>(m_controlPanel->paneContent(2)))
+        return;
+    CommandRouter& router = m_controller->commandRouter();
+    auto* notes = new NotesPane(*m_controller, selectionPaneHost());
+    auto* accidentals = new AccidentalPane(*m_controller, selectionPaneHost());
+    auto* graphics = new GraphicsPane(*m_controller, selectionPaneHost());
+    auto* marks = new ArticulationPane(*m_controller, selectionPaneHost());
+    auto* actions = new ActionPane(*m_controller, selectionPaneHost());
+    m_controlPanel->setPaneContent(2, notes);
+    m_controlPanel->setPaneContent(3, accidentals);
+    m_controlPanel->setPaneContent(4, graphics);
+    m_controlPanel->setPaneContent(5, marks);
+    m_editPanel->setPaneContent(7, actions);
+    notes->routeCommands(router);
+    accidentals->routeCommands(router);
+    graphics->routeCommands(router);
+    marks->routeCommands(router);
+    actions->routeCommands(router);
+}
+
+namespace {
+
+// A registered panel, made when it was not yet.
+template <typename Panel>
+Panel* qvAppPanelOf(PanelRegistry& panels, ShellPanel which)
+{
+    return qobject_cast<Panel*>(panels.ensure(which));
+}
+
+}  // namespace
+
+void QVApp::registerSelectionPanels()
+{
+    // Each handler acts on the main score and its window's entry; without
+    // one nothing happens.
+    const auto mainScore = [this]() -> std::pair<ScoreView*, ScoreWindow*> {
+        ScoreView* score = m_controller->scoreView();
+        ScoreWindow* window = windowOf(score);
+        if (score == nullptr || window == nullptr || window->keyboardEntry() == nullptr)
+            return {nullptr, nullptr};
+        return {score, window};
+    };
+    const auto finished = [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+            window->refresh();
+            updateEditItems(*window);
+        }
+    };
+    const auto refocus = [this] { activateMainWindow(); };
+    const auto signHandlers = [this, mainScore, finished, refocus](SignPanel::Family family) {
+        SignPanel::Handlers handlers;
+        handlers.add = [this, mainScore, finished, family](const SignPanel::Request& request) {
+            // The type chosen last is what the hot key adds for the panel.
+            auto& choices = m_controller->commandRouter().panelChoices();
+            (family == SignPanel::Family::Fermata ? choices.fermata : choices.symbol) = request.kind;
+            auto [score, window] = mainScore();
+            if (score == nullptr)
+                return;
+            // The sign keeps its own copy of the text view.
+            LMText view;
+            Editor::FermataText text;
+            if (request.text && !request.text->empty()) {
+                view.setString(*request.text);
+                const QFontMetricsF metrics(QFont(QString(), 12));
+                const QString shown = QString::fromStdString(*request.text);
+                text.stringSize = {metrics.horizontalAdvance(shown), metrics.height()};
+                view.setFrame({0.0, 0.0, text.stringSize.width, text.stringSize.height});
+                text.view = &view;
+            }
+            m_controller->notationActions().editor().editAddFermata(request.kind, request.relativePos,
+                request.stepsFrom, request.horOffset, text, request.accidental, *score,
+                window->keyboardEntry()->chooser());
+            finished();
+        };
+        handlers.remove = [this, mainScore, finished] {
+            if (ScoreView* score = mainScore().first) {
+                m_controller->notationActions().editor().editRemoveFermata(*score);
+                finished();
+            }
+        };
+        handlers.changePosition = [this, mainScore, finished](int32_t position, int32_t steps, int32_t offset) {
+            if (ScoreView* score = mainScore().first) {
+                m_controller->notationActions().editor().editChangeFermata(position, steps, offset, *score);
+                finished();
+            }
+        };
+        handlers.refocus = refocus;
+        return handlers;
+    };
+    m_panels->registerPanel(ShellPanel::FermataPanel,
+        [signHandlers] { return static_cast<QWidget*>(new FermataPanel(signHandlers(SignPanel::Family::Fermata))); });
+    m_panels->registerPanel(ShellPanel::SymbolPanel,
+        [signHandlers] { return static_cast<QWidget*>(new SymbolPanel(signHandlers(SignPanel::Family::Symbol))); });
+    m_panels->registerPanel(ShellPanel::GlissandoPanel, [this, mainScore, finished, refocus] {
+        GlissandoPanel::Handlers handlers;
+        Editor& editor = m_controller->notationActions().editor();
+        const auto onScore = [mainScore, finished](auto action) {
+            return [mainScore, finished, action](auto... values) {
+                if (ScoreView* score = mainScore().first) {
+                    action(*score, values...);
+                    finished();
+                }
+            };
+        };
+        handlers.glissNotes = onScore(
+            [&editor](ScoreView& s, int32_t type, int32_t line) { editor.editorGlissNotes(type, line, s); });
+        handlers.changeGliss = onScore([&editor](ScoreView& s, int32_t type) { editor.editorChangeGliss(type, s); });
+        handlers.removeGliss = onScore([&editor](ScoreView& s) { editor.editorRemoveGliss(s); });
+        handlers.shiftStart = onScore([&editor](ScoreView& s, int32_t units) { editor.shiftGlissStart(units, s); });
+        handlers.shiftEnd = onScore([&editor](ScoreView& s, int32_t units) { editor.shiftGlissEnd(units, s); });
+        handlers.refocus = refocus;
+        return static_cast<QWidget*>(new GlissandoPanel(std::move(handlers)));
+    });
+    m_panels->registerPanel(ShellPanel::FilterPanel, [this, mainScore, finished, refocus] {
+        return static_cast<QWidget*>(new SelectionFilterPanel(
+            [this, mainScore, finished](const Editor::FilterRows& rows, const Editor::FilterPitches& pitches) {
+                if (ScoreView* score = mainScore().first) {
+                    m_controller->notationActions().editor().editFilterImages(rows, pitches, *score);
+                    finished();
+                }
+            },
+            refocus));
+    });
+
+    // The panels' commands as the hot buttons and tags name them: the panel
+    // is made when needed, so a command works before it was first shown.
+    CommandRouter& router = m_controller->commandRouter();
+    using Call = CommandRouter::Call;
+    PanelRegistry* panels = m_panels;
+    CommandRouter::PanelChoices* choices = &router.panelChoices();
+    const auto fermata = [panels] { return qvAppPanelOf<FermataPanel>(*panels, ShellPanel::FermataPanel); };
+    const auto symbol = [panels] { return qvAppPanelOf<SymbolPanel>(*panels, ShellPanel::SymbolPanel); };
+    const auto gliss = [panels] { return qvAppPanelOf<GlissandoPanel>(*panels, ShellPanel::GlissandoPanel); };
+    // Fired by the hot key, the add commands have no clicked kind: the kind chosen last.
+    router.setWindowCommand("fermAddImage:", [fermata, choices](const Call&) {
+        if (FermataPanel* panel = fermata())
+            panel->addWith(choices->fermata);
+    });
+    router.setWindowCommand("fermAddWith:", [fermata](const Call& call) {
+        if (FermataPanel* panel = fermata())
+            panel->addWith(call.value);
+    });
+    router.setWindowCommand("fermRemoveImage:", [fermata](const Call&) {
+        if (FermataPanel* panel = fermata())
+            panel->removeImage();
+    });
+    router.setWindowCommand("fermChangePos:", [fermata](const Call&) {
+        if (FermataPanel* panel = fermata())
+            panel->changePosition();
+    });
+    router.setWindowCommand("symbolAddImage:", [symbol, choices](const Call&) {
+        if (SymbolPanel* panel = symbol())
+            panel->addWith(choices->symbol);
+    });
+    router.setWindowCommand("symbolAddWith:", [symbol](const Call& call) {
+        if (SymbolPanel* panel = symbol())
+            panel->addWith(call.value);
+    });
+    router.setWindowCommand("symbolRemoveImage:", [symbol](const Call&) {
+        if (SymbolPanel* panel = symbol())
+            panel->removeImage();
+    });
+    router.setWindowCommand("symbolChangePos:", [symbol](const Call&) {
+        if (SymbolPanel* panel = symbol())
+            panel->changePosition();
+    });
+    router.setWindowCommand("doGlissWith:", [gliss](const Call& call) {
+        if (GlissandoPanel* panel = gliss())
+            panel->doGlissWith(call.value);
+    });
+    router.setWindowCommand("changeGlissType:", [gliss](const Call&) {
+        if (GlissandoPanel* panel = gliss())
+            panel->changeGlissType();
+    });
+    router.setWindowCommand("removeGliss:", [gliss](const Call&) {
+        if (GlissandoPanel* panel = gliss())
+            panel->removeGliss();
+    });
+    router.setWindowCommand("filterImages:", [panels](const Call&) {
+        if (auto* panel = qvAppPanelOf<SelectionFilterPanel>(*panels, ShellPanel::FilterPanel))
+            panel->filterImages();
+    });
+    // The repair panel's two rebuilds.
+    router.setWindowCommand("rebuildSpine:", [panels](const Call&) {
+        if (auto* panel = qvAppPanelOf<PanicPanel>(*panels, ShellPanel::PanicPanel))
+            panel->rebuildSpine();
+    });
+    router.setWindowCommand("rebuildSpineOnSystem:", [panels](const Call&) {
+        if (auto* panel = qvAppPanelOf<PanicPanel>(*panels, ShellPanel::PanicPanel))
+            panel->rebuildSpineOnSystem();
+    });
+}
+
+void QVApp::connectSelectionControls(ScoreWindow& window, QMenu& windowMenu)
+{
+    // The items validation retitles and the undo list enables, under the
+    // names the rest of the program looks them up by.
+    if (const auto found = m_edits.find(&window); found != m_edits.end()) {
+        if (found->second.undo != nullptr)
+            found->second.undo->setObjectName(QStringLiteral("undoMenu"));
+        if (found->second.redo != nullptr)
+            found->second.redo->setObjectName(QStringLiteral("redoMenu"));
+    }
+    for (QAction* item : windowMenu.actions()) {
+        const std::optional<int32_t> tag = menuTagOf(*item);
+        if (tag == MenuCommandTable::multiPageTag)
+            item->setObjectName(QStringLiteral("multiPageMenu"));
+        else if (tag == MenuCommandTable::hideButtonsTag)
+            item->setObjectName(QStringLiteral("hideButtonsMenu"));
+    }
+    // Control points are drawn or not in every window: the item names what it will do.
+    windowMenu.addSeparator();
+    const std::string_view pointsTitle =
+        m_controller->notationActions().controlPointsOn() ? "Hide Control Points" : "Show Control Points";
+    QAction* points = windowMenu.addAction(QString::fromUtf8(pointsTitle.data(), static_cast<qsizetype>(pointsTitle.size())));
+    points->setObjectName(QStringLiteral("hideCPMenu"));
+    connect(points, &QAction::triggered, this, [this, points] {
+        const std::string_view title = m_controller->notationActions().showHideCP();
+        points->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+        for (ScoreWindow* each : m_windows)
+            each->refresh();
+    });
+    // The image-size lock holds for every window's insertion cursor (a new
+    // window's cursor takes it when its score arrives).
+    m_controller->setImageSizeLockHandler([this](bool locked) {
+        for (ScoreWindow* each : m_windows)
+            if (each->keyboardEntry() != nullptr)
+                each->keyboardEntry()->insertionCursor().setImageSizeIsLocked(locked);
+    });
+    if (ScoreWindowControlsBar* bar = window.controlsBar())
+        connect(bar, &ScoreWindowControlsBar::passHotButton, this,
+            [this](int code, QAbstractButton* button) { armHotButton(code, button); });
+    for (const auto& [title, which] : {std::pair {"Fermatas", ShellPanel::FermataPanel},
+             std::pair {"Symbols", ShellPanel::SymbolPanel}, std::pair {"Glissandi", ShellPanel::GlissandoPanel},
+             std::pair {"Selection Filter", ShellPanel::FilterPanel}}) {
+        QAction* item = windowMenu.addAction(QString::fromUtf8(title));
+        connect(item, &QAction::triggered, this, [this, panel = which] { m_controller->togglePanel(panel); });
+    }
 }
 
 }  // namespace tessarel

@@ -15,6 +15,7 @@
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/WindowRestoration.h"
 #include "settings/MidiPortSlots.h"
+#include "views/panels/InspectorPaneHost.h"
 
 class QAbstractButton;
 class QAction;
@@ -306,6 +307,18 @@ private:
     // The measure panes' actions as the commands the tags and hot buttons name.
     void routePaneCommands(TimeSigPane& timeSigs, KeySigPane& keySigs, BarlinePane& barlines, NumbersPane& numbers,
         StaffPane& staves, LayoutPane& layout);
+
+    // ---- The selection's panes ----
+    // The control inspector's notes, accidental, graphics and marks panes and
+    // the edit inspector's first action pane, once; their commands routed.
+    void fillSelectionPanes();
+    // What those panes reach of the main window.
+    InspectorPaneHost selectionPaneHost();
+    // The fermata, symbol, glissando and filter panels on the main score,
+    // and the commands they answer (made on first use).
+    void registerSelectionPanels();
+    // The Window menu's items for those panels and the toolbar's hot buttons.
+    void connectSelectionControls(ScoreWindow& window, QMenu& windowMenu);
 
     // ---- MIDI: the client (started with the program, with or without a MIDI
     // system), the poster its input reaches the main thread through, and the

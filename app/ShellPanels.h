@@ -48,6 +48,12 @@ enum class ShellPanel {
     MeterMap,
     // The Lumora tools on the legacy notes of an imported Lumora score.
     LumoraPanel,
+    // The panels acting on the selection: fermatas, symbols, glissandi and
+    // the selection filter.
+    FermataPanel,
+    SymbolPanel,
+    GlissandoPanel,
+    FilterPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

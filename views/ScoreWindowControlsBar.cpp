@@ -210,7 +210,27 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         setErrorShown(false);
         emit errorCleared();
     });
+    // The hot buttons of codes 0-3: slur, tie, rest, step back.
+    addSeparator();
+    static constexpr const char* hotTitles[] {"Slur", "Tie", "Rest", "Back"};
+    for (int n = 0; n < 4; ++n) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("scoreHB%1").arg(n + 1));
+        button->setText(QString::fromUtf8(hotTitles[n]));
+        button->setToolTip(QStringLiteral("Hot button: Ctrl+Space runs it"));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, n, button] { emit passHotButton(n, button); });
+        m_hotButtons[static_cast<std::size_t>(n)] = button;
+    }
     setEnabled(false);
+}
+
+void ScoreWindowControlsBar::showHotButtons(const std::array<bool, 4>& lit)
+{
+    for (std::size_t n = 0; n < m_hotButtons.size(); ++n)
+        m_hotButtons[n]->setChecked(lit[n]);
 }
 
 void ScoreWindowControlsBar::setErrorShown(bool shown)

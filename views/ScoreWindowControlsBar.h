@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include <QToolBar>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -56,6 +59,13 @@ public:
     QToolButton* errorButton() const { return m_errorButton; }
     void setErrorShown(bool shown);
     bool errorShown() const { return m_errorShown; }
+    // The four hot buttons of codes 0 to 3 (scoreHB1 is code 0), lit as the
+    // window's toolbar state says; a click is handed on through passHotButton.
+    QToolButton* scoreHB1() const { return m_hotButtons[0]; }
+    QToolButton* scoreHB2() const { return m_hotButtons[1]; }
+    QToolButton* scoreHB3() const { return m_hotButtons[2]; }
+    QToolButton* scoreHB4() const { return m_hotButtons[3]; }
+    void showHotButtons(const std::array<bool, 4>& lit);
 
 signals:
     // A control moved the cursor or changed what the bar shows: the window
@@ -65,6 +75,8 @@ signals:
     void commandChanged();
     // The user put the error indicator out.
     void errorCleared();
+    // A toolbar hot button clicked: its code (0-3) and the button.
+    void passHotButton(int code, QAbstractButton* button);
 
 private:
     void positionEdited(QObject* field);
@@ -94,6 +106,7 @@ private:
     QButtonGroup* m_accidentalButtons = nullptr;
     QToolButton* m_errorButton = nullptr;
     bool m_errorShown = false;
+    std::array<QToolButton*, 4> m_hotButtons {};
 };
 
 }  // namespace tessarel

@@ -101,9 +101,14 @@ QWidget* PreferencesPanel::makeControl(const PreferencesPanelControls::Control& 
         auto* menu = new QComboBox;
         for (int tag = 0; tag < row.cells; ++tag)
             menu->addItem(QString::fromStdString(PreferenceChoiceLabels::labelOf(row.name, tag)), tag);
-        connect(menu, &QComboBox::currentIndexChanged, this, [this, name](int index) {
-            if (!m_showing)
-                m_controls->setValue(name, index);
+        // The music-font matrix redraws the pages in the chosen font at once.
+        const bool musicFont = name == "fontOutlet";
+        connect(menu, &QComboBox::currentIndexChanged, this, [this, name, musicFont](int index) {
+            if (m_showing)
+                return;
+            m_controls->setValue(name, index);
+            if (musicFont)
+                setDefaultFont(index);
         });
         widget = menu;
         break;

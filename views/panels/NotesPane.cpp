@@ -1,0 +1,229 @@
+#include "views/panels/NotesPane.h"
+
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/BeamActions.h"
+#include "app/CommandRouter.h"
+#include "app/Controller.h"
+#include "app/NotationActions.h"
+#include "views/panels/ButtonMatrix.h"
+
+namespace tessarel {
+
+namespace {
+
+QPushButton* notesPaneButton(const QString& title, const QString& name, QWidget* parent, std::function<void()> action)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
+    return button;
+}
+
+}  // namespace
+
+NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_host(std::move(host))
+{
+    setObjectName(QStringLiteral("notesSubview"));
+    auto* column = new QVBoxLayout(this);
+
+    // Duration indices of the editor: 0 whole to 7 the 128th.
+    auto* values = new QGroupBox(QStringLiteral("Value"), this);
+    m_rhythm = new ButtonMatrix({{0, QStringLiteral("1")}, {1, QStringLiteral("1/2")}, {2, QStringLiteral("1/4")},
+                                    {3, QStringLiteral("1/8")}, {4, QStringLiteral("1/16")}, {5, QStringLiteral("1/32")},
+                                    {6, QStringLiteral("1/64")}, {7, QStringLiteral("1/128")}},
+        4, values);
+    m_rhythm->setObjectName(QStringLiteral("rhythmOutlet"));
+    connect(m_rhythm, &ButtonMatrix::tagClicked, this, [this](int32_t tag) { changeRhythm(tag); });
+    auto* dots = new QHBoxLayout;
+    dots->addWidget(notesPaneButton(QStringLiteral("Add Dot"), QStringLiteral("addDot"), values, [this] {
+        m_controller.notationActions().changeDot(0);
+        finish();
+    }));
+    dots->addWidget(notesPaneButton(QStringLiteral("Remove Dot"), QStringLiteral("removeDot"), values, [this] {
+        m_controller.notationActions().changeDot(1);
+        finish();
+    }));
+    dots->addStretch(1);
+    dots->addWidget(m_host.hotButton(58, values));
+    auto* valuesLayout = new QVBoxLayout(values);
+    valuesLayout->addWidget(m_rhythm);
+    valuesLayout->addLayout(dots);
+
+    auto* heads = new QGroupBox(QStringLiteral("Notehead"), this);
+    m_notehead = new ButtonMatrix({{0, QStringLiteral("Normal")}, {1, QStringLiteral("Diamond")},
+                                      {2, QStringLiteral("Cross")}, {3, QStringLiteral("None")},
+                                      {4, QStringLiteral("Solid Diamond")}, {5, QStringLiteral("Open Diamond")},
+                                      {6, QStringLiteral("Circle")}, {7, QStringLiteral("Triangle")},
+                                      {8, QStringLiteral("Arrow")}, {11, QStringLiteral("Side Cross")},
+                                      {12, QStringLiteral("Inhale")}, {13, QStringLiteral("Exhale")},
+                                      {14, QStringLiteral("Strum")}, {15, QStringLiteral("Open Strum")}},
+        4, heads);
+    m_notehead->setObjectName(QStringLiteral("noteheadOutlet"));
+    connect(m_notehead, &ButtonMatrix::tagClicked, this, [this](int32_t) { changeNotehead(); });
+    auto* headsLayout = new QVBoxLayout(heads);
+    headsLayout->addWidget(m_notehead);
+    auto* headButtons = new QHBoxLayout;
+    headButtons->addWidget(notesPaneButton(
+        QStringLiteral("Toggle Notehead"), QStringLiteral("toggleNotehead"), heads, [this] {
+            m_controller.notationActions().toggleNotehead();
+            finish();
+        }));
+    headButtons->addStretch(1);
+    headButtons->addWidget(m_host.hotButton(60, heads));
+    headsLayout->addLayout(headButtons);
+
+    // A cell's tag asks for tag + 1 strokes.
+    auto* tremolos = new QGroupBox(QStringLiteral("Tremolo"), this);
+    m_tremolo = new ButtonMatrix({{0, QStringLiteral("1 Stroke")}, {1, QStringLiteral("2 Strokes")},
+                                     {2, QStringLiteral("3 Strokes")}, {3, QStringLiteral("4 Strokes")}},
+        4, tremolos);
+    m_tremolo->setObjectName(QStringLiteral("tremTypeOutlet"));
+    m_tremolo->selectTag(0);
+    auto* tremoloButtons = new QHBoxLayout;
+    tremoloButtons->addWidget(
+        notesPaneButton(QStringLiteral("Add"), QStringLiteral("addTremolo"), tremolos, [this] { addTremolo(); }));
+    tremoloButtons->addWidget(
+        notesPaneButton(QStringLiteral("Force"), QStringLiteral("forceTremolo"), tremolos, [this] { forceTremolo(); }));
+    tremoloButtons->addWidget(notesPaneButton(QStringLiteral("Up"), QStringLiteral("tremoloUp"), tremolos, [this] {
+        m_controller.notationActions().adjustTremolo(1);
+        finish();
+    }));
+    tremoloButtons->addWidget(notesPaneButton(QStringLiteral("Down"), QStringLiteral("tremoloDown"), tremolos, [this] {
+        m_controller.notationActions().adjustTremolo(-1);
+        finish();
+    }));
+    tremoloButtons->addWidget(
+        notesPaneButton(QStringLiteral("Remove"), QStringLiteral("removeTremolo"), tremolos, [this] {
+            m_controller.notationActions().removeTremolo();
+            finish();
+        }));
+    auto* tremoloBeam = notesPaneButton(
+        QStringLiteral("Beam"), QStringLiteral("createTremoloBeam"), tremolos, [this] { createTremoloBeam(); });
+    tremoloBeam->setToolTip(QStringLiteral("Joins the first and last selected notes by tremolo beams"));
+    tremoloButtons->addWidget(tremoloBeam);
+    tremoloButtons->addWidget(m_host.hotButton(55, tremolos));
+    tremoloButtons->addWidget(m_host.hotButton(54, tremolos));
+    auto* tremolosLayout = new QVBoxLayout(tremolos);
+    tremolosLayout->addWidget(m_tremolo);
+    tremolosLayout->addLayout(tremoloButtons);
+
+    auto* playback = new QGroupBox(QStringLiteral("Playback duration"), this);
+    m_duration = new QDoubleSpinBox(playback);
+    m_duration->setObjectName(QStringLiteral("fullDurationOutlet"));
+    m_duration->setRange(0.0, 64.0);
+    m_duration->setDecimals(3);
+    m_duration->setSingleStep(0.25);
+    m_duration->setValue(1.0);
+    m_duration->setSuffix(QStringLiteral(" beats"));
+    auto* playbackLayout = new QHBoxLayout(playback);
+    playbackLayout->addWidget(m_duration, 1);
+    playbackLayout->addWidget(notesPaneButton(
+        QStringLiteral("Set"), QStringLiteral("alterNoteDuration"), playback, [this] { alterNoteDuration(); }));
+    playbackLayout->addWidget(m_host.hotButton(161, playback));
+
+    auto* feathers = new QGroupBox(QStringLiteral("Feathered beams"), this);
+    m_feather = new ButtonMatrix({{1, QStringLiteral("1")}, {2, QStringLiteral("2")}, {3, QStringLiteral("3")},
+                                     {4, QStringLiteral("4")}, {5, QStringLiteral("5")}, {6, QStringLiteral("6")}},
+        6, feathers);
+    m_feather->setObjectName(QStringLiteral("featheredBeamMatrix"));
+    m_feather->selectTag(1);
+    auto* featherButtons = new QHBoxLayout;
+    featherButtons->addWidget(notesPaneButton(
+        QStringLiteral("Feather"), QStringLiteral("createFeatheredBeams"), feathers, [this] { createFeatheredBeams(); }));
+    featherButtons->addWidget(
+        notesPaneButton(QStringLiteral("Clear"), QStringLiteral("clearAllFeatheredBeams"), feathers, [this] {
+            m_controller.notationActions().clearAllFeatheredBeams();
+            finish();
+        }));
+    auto* feathersLayout = new QVBoxLayout(feathers);
+    feathersLayout->addWidget(m_feather);
+    feathersLayout->addLayout(featherButtons);
+
+    column->addWidget(values);
+    column->addWidget(heads);
+    column->addWidget(tremolos);
+    column->addWidget(playback);
+    column->addWidget(feathers);
+}
+
+void NotesPane::changeRhythm(int32_t tag)
+{
+    m_controller.notationActions().changeRhythm(tag);
+    finish();
+}
+
+void NotesPane::changeNotehead()
+{
+    // Nothing chosen yet: the normal head.
+    m_controller.notationActions().changeNotehead(m_notehead->selectedTag(0));
+    finish();
+}
+
+void NotesPane::addTremolo()
+{
+    m_controller.notationActions().addTremolo(m_tremolo->selectedTag(0));
+    finish();
+}
+
+void NotesPane::forceTremolo()
+{
+    m_controller.notationActions().forceTremolo(m_tremolo->selectedTag(0));
+    finish();
+}
+
+void NotesPane::createTremoloBeam()
+{
+    BeamActions(m_controller).createTremoloBeam(m_tremolo->selectedTag(0));
+    finish();
+}
+
+void NotesPane::alterNoteDuration()
+{
+    m_controller.notationActions().alterNoteDuration(static_cast<float>(m_duration->value()));
+    finish();
+}
+
+void NotesPane::createFeatheredBeams()
+{
+    m_controller.notationActions().createFeatheredBeams(m_feather->selectedTag(1));
+    finish();
+}
+
+void NotesPane::routeCommands(CommandRouter& router)
+{
+    // Fired by the hot key the commands have no clicked cell: the pane's own
+    // choice. A pane that is gone swallows them again.
+    QPointer<NotesPane> pane(this);
+    const auto route = [&router, pane](std::string_view command, void (*action)(NotesPane&)) {
+        router.setWindowCommand(command, [pane, action](const CommandRouter::Call&) {
+            if (pane)
+                action(*pane);
+        });
+    };
+    route("changeRhythm:", [](NotesPane& p) {
+        // Before any value was chosen the quarter.
+        p.changeRhythm(p.m_rhythm->selectedTag(2));
+    });
+    route("changeNotehead:", [](NotesPane& p) { p.changeNotehead(); });
+    route("addTremolo:", [](NotesPane& p) { p.addTremolo(); });
+    route("forceTremolo:", [](NotesPane& p) { p.forceTremolo(); });
+    route("alterNoteDuration:", [](NotesPane& p) { p.alterNoteDuration(); });
+    route("createTremoloBeam:", [](NotesPane& p) { p.createTremoloBeam(); });
+}
+
+void NotesPane::finish()
+{
+    if (m_host.done)
+        m_host.done();
+}
+
+}  // namespace tessarel

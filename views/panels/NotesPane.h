@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+#include "views/panels/InspectorPaneHost.h"
+
+class QDoubleSpinBox;
+
+namespace tessarel {
+
+class ButtonMatrix;
+class CommandRouter;
+class Controller;
+
+// The control inspector's notes pane: the written value (rhythmOutlet, whole
+// to 128th), the notehead kind (noteheadOutlet), tremolo strokes
+// (tremTypeOutlet: added, forced to exactly that many, moved, removed), dots,
+// the playback duration (fullDurationOutlet) and feathered beams
+// (featheredBeamMatrix) of the main score's selected notes; tremolo beams take
+// the strokes cell too. A click on a value
+// or head cell acts at once; the other matrices are read by their buttons and
+// by the hot buttons naming the same commands.
+class NotesPane : public QWidget {
+    Q_OBJECT
+public:
+    NotesPane(Controller& controller, InspectorPaneHost host, QWidget* parent = nullptr);
+
+    void changeRhythm(int32_t tag);
+    void changeNotehead();
+    void addTremolo();
+    void forceTremolo();
+    // The first and last selected notes joined by (tremolo cell + 1) beams.
+    void createTremoloBeam();
+    void alterNoteDuration();
+    void createFeatheredBeams();
+    // The commands of the hot buttons and menu tags that read this pane.
+    void routeCommands(CommandRouter& router);
+
+    ButtonMatrix* rhythmOutlet() const { return m_rhythm; }
+    ButtonMatrix* noteheadOutlet() const { return m_notehead; }
+    ButtonMatrix* tremTypeOutlet() const { return m_tremolo; }
+    QDoubleSpinBox* fullDurationOutlet() const { return m_duration; }
+    ButtonMatrix* featheredBeamMatrix() const { return m_feather; }
+
+private:
+    void finish();
+
+    Controller& m_controller;
+    InspectorPaneHost m_host;
+    ButtonMatrix* m_rhythm = nullptr;
+    ButtonMatrix* m_notehead = nullptr;
+    ButtonMatrix* m_tremolo = nullptr;
+    QDoubleSpinBox* m_duration = nullptr;
+    ButtonMatrix* m_feather = nullptr;
+};
+
+}  // namespace tessarel
