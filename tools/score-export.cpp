@@ -114,8 +114,8 @@ int main(int argc, char** argv)
     } else if (!typeName.empty()) {
         tag = ScoreWriters::tagForName(typeName);
         if (!tag)
-            return scoreExportFail("--type takes qv, qvp, gmn, musicxml, pdf, tiff, eps, om, qlist, explode or csound, not " + typeName);
-            return scoreExportFail("--type takes qv, qvp, midi, gmn, musicxml, pdf, tiff or eps, not " + typeName);
+            return scoreExportFail(
+                "--type takes qv, qvp, midi, gmn, musicxml, pdf, tiff, eps, om, qlist, explode or csound, not " + typeName);
     } else {
         tag = ScoreWriters::tagForPath(paths[1]);
         if (!tag)
