@@ -4,6 +4,7 @@
 #include <cctype>
 #include <span>
 
+#include "document/playback/ScoreMidiFile.h"
 #include "document/ScoreView.h"
 #include "document/files/ScoreFile.h"
 #include "interaction/display/PageDisplay.h"
@@ -57,7 +58,7 @@ const std::array<ScoreWriters::FileType, ScoreWriters::TagCount>& ScoreWriters::
 {
     static const std::array<FileType, TagCount> types {{
         {Score, "qv", "qv", "TessarelPro score (*.qv)", true},
-        {Midi, "mid", "", "Standard MIDI file (*.mid)", false},
+        {Midi, "mid", "midi", "Standard MIDI file (*.mid)", true},
         {OldScore, "score", "", "Score (*.score)", false},
         {Lumora, "lmr", "", "Lumora file (*.lmr)", false},
         {MaxQList, "maxpat", "", "Max qlist (*.maxpat)", false},
@@ -89,6 +90,8 @@ std::optional<int32_t> ScoreWriters::tagForName(std::string_view name)
         lower = "musicxml";
     if (lower == "tif")
         lower = "tiff";
+    if (lower == "mid")
+        lower = "midi";
     for (const FileType& type : fileTypes()) {
         if (type.offered && lower == type.name)
             return type.tag;
@@ -181,6 +184,7 @@ bool ScoreWriters::write(
         const std::vector<uint8_t> bytes = ScoreFile::encode(score, kind);
         return AtomicFile::writeFile(path, std::span<const std::uint8_t>(bytes), error);
     }
+    case Midi: return ScoreMidiFile::write(score, path, error);
     case Gmn: return saveAsGuidoFile(score, path, context, error);
     case MusicXml: return saveXMLFile(score, path, error);
     case Pdf: return saveAsPDFFile(score, path, context, error);

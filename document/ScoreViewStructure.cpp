@@ -58,12 +58,12 @@ void ScoreView::calcScoreDurations()
     for (const auto& info : mInfoList())
         measures.push_back({info->realFullMeasureDur(), info->beatMultiplier(), info->numBeats()});
     if (m_tempoMap.isOn()) {
-        // The rows carry no travelling paths yet: every change holds.
-        std::vector<TempoRowsLookup::Measure> lengths;
-        lengths.reserve(measures.size());
-        for (const ScoreDurations::Measure& measure : measures)
-            lengths.push_back({measure.length, measure.beatMultiplier});
-        m_scoreDurations.buildFromMap(TempoRowsLookup(m_tempoMap.rows(), {}, lengths), measures);
+        std::vector<MeasureBeats> beats;
+        beats.reserve(measures.size());
+        for (const auto& info : mInfoList())
+            beats.push_back({info->numBeats(), info->beatMultiplier(), info->tempoMultiplier()});
+        const TempoFrame frame {beats, m_scoreTempo};
+        m_scoreDurations.buildFromMap(TempoMapLookup(m_tempoMap, frame), measures);
     } else {
         // A score read without a usable tempo plays at 60, as the player does.
         m_scoreDurations.useSingleTempo(m_scoreTempo >= ScoreDurations::slowestTempo ? m_scoreTempo : 60.0f);

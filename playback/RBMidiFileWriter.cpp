@@ -37,7 +37,14 @@ int32_t RBMidiFileWriter::defaultChannelOf(const RBPart& part)
 {
     if (part.infoNote() == nullptr)
         return 0;
-    return std::clamp(static_cast<int32_t>(part.infoNote()->midiChan()), 1, 16) - 1;
+    return channelIndexOf(part.infoNote()->midiChan(), 0);
+}
+
+int32_t RBMidiFileWriter::channelIndexOf(int32_t channel, int32_t defaultChannel)
+{
+    // A bank-coded channel (channel + 16 x bank) keeps its channel within the
+    // bank, as its notes do.
+    return channel >= 1 ? (channel - 1) % 16 : defaultChannel;
 }
 
 int64_t RBMidiFileWriter::quantaOf(double beats)
@@ -127,8 +134,7 @@ void RBMidiFileWriter::writeTime(std::vector<std::uint8_t>& data, int64_t quanta
 
 void RBMidiFileWriter::writeNoteToMidifile(std::vector<std::uint8_t>& data, const RBNote& note, int32_t defaultChannel)
 {
-    const int32_t ownChannel = note.midiChan();
-    const int32_t channel = ownChannel >= 1 && ownChannel <= 16 ? ownChannel - 1 : defaultChannel;
+    const int32_t channel = channelIndexOf(note.midiChan(), defaultChannel);
     const auto timed = [this, &data, &note] { writeTime(data, quantaOf(note.timeTag())); };
     switch (note.noteType()) {
     case RBNote::noteOnType:

@@ -19,8 +19,12 @@ public:
     static constexpr int32_t quantaSize = 1000;
 
     // The channel (0-15) of events that carry none of their own: the part's
-    // information event's channel held to 1-16, 0 for a part without one.
+    // information event's, 0 for a part without one.
     static int32_t defaultChannelOf(const RBPart& part);
+    // The file's channel (0-15) of an event's channel: 1-16 and the banks'
+    // channels above them (channel + 16 x bank) by their channel; below 1 the
+    // default.
+    static int32_t channelIndexOf(int32_t channel, int32_t defaultChannel);
 
     void writeByte(std::vector<std::uint8_t>& data, std::uint8_t byte);
     void writeBytes(std::vector<std::uint8_t>& data, const std::uint8_t* bytes, std::size_t length);

@@ -143,6 +143,37 @@ double TempoRowsLookup::exactDurationBetween(int32_t measureA, float beatA, int3
     return positionOf(measureB, beatB) - positionOf(measureA, beatA);
 }
 
+// ---- TempoMapLookup ------------------------------------------------------------------
+
+int32_t TempoMapLookup::entryMeasure(int32_t entry) const
+{
+    return entryEmpty(entry) ? -1 : m_map.entry(entry).measure - 1;
+}
+
+float TempoMapLookup::entryBeat(int32_t entry) const { return m_map.entry(entry).beat - 1.0f; }
+
+int32_t TempoMapLookup::findTempoInterp(int32_t measure, float beat) const
+{
+    return m_map.findTempoInterp(measure, beat, true);
+}
+
+int32_t TempoMapLookup::findTempoInMeasure(int32_t measure) const { return m_map.findTempoInMeasure(measure, true); }
+
+float TempoMapLookup::getTempoAt(int32_t measure, float beat) const
+{
+    return m_map.getTempoAt(measure, beat, true, m_frame);
+}
+
+float TempoMapLookup::interpolateBetweenAndWith(int32_t a, int32_t b, int32_t measure, float beat) const
+{
+    return m_map.interpolateBetweenAndWith(a, b, measure, beat, m_frame);
+}
+
+double TempoMapLookup::exactDurationBetween(int32_t measureA, float beatA, int32_t measureB, float beatB) const
+{
+    return TempoMap::exactDuration(measureA, beatA, measureB, beatB, m_frame);
+}
+
 // ---- ScoreDurations ------------------------------------------------------------------
 
 void ScoreDurations::useSingleTempo(float tempo)

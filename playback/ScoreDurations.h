@@ -62,6 +62,28 @@ private:
     std::vector<double> m_starts;
 };
 
+// The score's tempo map over its measures, through the map's own lookups.
+class TempoMapLookup final : public TempoLookup {
+public:
+    TempoMapLookup(const TempoMap& map, const TempoFrame& frame) : m_map(map), m_frame(frame) {}
+
+    int32_t entryCount() const override { return static_cast<int32_t>(TempoMap::fileRows); }
+    bool entryEmpty(int32_t entry) const override { return TempoMap::isEmpty(m_map.entry(entry)); }
+    int32_t entryMeasure(int32_t entry) const override;
+    float entryBeat(int32_t entry) const override;
+    float modifiedTempo(int32_t entry) const override { return m_map.getModifiedTempoTempo(entry); }
+    int32_t pathKind(int32_t path) const override { return m_map.getMapType(path); }
+    int32_t findTempoInterp(int32_t measure, float beat) const override;
+    int32_t findTempoInMeasure(int32_t measure) const override;
+    float getTempoAt(int32_t measure, float beat) const override;
+    float interpolateBetweenAndWith(int32_t a, int32_t b, int32_t measure, float beat) const override;
+    double exactDurationBetween(int32_t measureA, float beatA, int32_t measureB, float beatB) const override;
+
+private:
+    const TempoMap& m_map;
+    const TempoFrame& m_frame;
+};
+
 // The clock time, in seconds, at which every measure starts and ends when the
 // score plays from its beginning: the tempo map (or the single tempo) turned
 // into segments of steady tempo, each starting at a quarter-note position,

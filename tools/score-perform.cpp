@@ -1,4 +1,9 @@
 // score-perform FILE.mid --events | --realtime
+// score-perform SCORE --events | --midi OUT.mid [--from M]
+//
+// A score (.qv, .qvp, or a text the importer reads: .gmn) is performed as the
+// MIDI export builds it, from measure M (counted from 1) on: --events prints
+// the merged list as below, --midi writes the Standard MIDI File.
 //
 // Reads a Standard MIDI File into a performance. --events prints the merged
 // event list, one line per event: beat, event type, key number, velocity and
@@ -12,13 +17,19 @@
 #include "app/Controller.h"
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
+#include "document/playback/ScoreMidiFile.h"
+#include "interchange/ScoreImport.h"
+#include "platform/AtomicFile.h"
 #include "platform/QueuedPoster.h"
 #include "playback/ConductorClock.h"
 #include "playback/RBConductor.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBScore.h"
 
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <span>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -47,11 +58,75 @@ int scorePerformUsage()
     return 2;
 }
 
+// ---- Scores (.qv, .qvp, .gmn): the performance a MIDI export builds ----
+
+bool scorePerformIsScorePath(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension == ".qv" || extension == ".qvp" || tessarel::ScoreImport::isGmnPath(path)
+        || tessarel::ScoreImport::isMusicXMLPath(path);
+}
+
+// score-perform SCORE --events [--from M] | --midi OUT.mid [--from M]
+int scorePerformScore(int argc, char** argv)
+{
+    using namespace tessarel;
+    std::string out;
+    bool events = false;
+    int32_t from = 1;
+    for (int index = 2; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--events") {
+            events = true;
+        } else if (argument == "--midi" && index + 1 < argc) {
+            out = argv[++index];
+        } else if (argument == "--from" && index + 1 < argc) {
+            const std::string value = argv[++index];
+            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), from);
+            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || from < 1) {
+                std::fprintf(stderr, "score-perform: --from takes a measure number from 1\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "usage: score-perform SCORE --events|--midi OUT.mid [--from M]\n");
+            return 2;
+        }
+    }
+    if (!events && out.empty()) {
+        std::fprintf(stderr, "usage: score-perform SCORE --events|--midi OUT.mid [--from M]\n");
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreImport::open(argv[1], &error);
+    if (score == nullptr) {
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    if (events) {
+        const std::shared_ptr<RBScore> performance = ScoreMidiFile::perform(*score, from - 1);
+        performance->buildNoteList();
+        for (const std::shared_ptr<RBNote>& note : performance->noteList()) {
+            scorePerformLine(*note);
+            std::printf("\n");
+        }
+    }
+    if (!out.empty()) {
+        const std::vector<std::uint8_t> bytes = ScoreMidiFile::encode(*score, from - 1);
+        if (!AtomicFile::writeFile(out, std::span<const std::uint8_t>(bytes), &error)) {
+            std::fprintf(stderr, "score-perform: %s: %s\n", out.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace tessarel;
+    if (argc >= 2 && scorePerformIsScorePath(argv[1]))
+        return scorePerformScore(argc, argv);
     if (argc != 3)
         return scorePerformUsage();
     const std::string path = argv[1];

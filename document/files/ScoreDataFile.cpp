@@ -43,7 +43,8 @@ void ScoreDataFile::saveTempoDataTo(Coder& coder, const ScoreDocumentFields& fie
     ScoreArchiveTempoNotes notes {};
     scoreArchiveTempoTables(tempoMap, control, notes);
     coder.encodeArrayOfObjCType("f", scoreDataFirst(std::as_const(control), 360));
-    coder.encodeArrayOfObjCType("i", scoreDataFirst(fields.tempoMap, 119));
+    const ScoreArchiveTempoKinds kinds = scoreArchiveTempoKinds(tempoMap, fields.tempoMap);
+    coder.encodeArrayOfObjCType("i", scoreDataFirst(kinds, 119));
     coder.encodeArrayOfObjCType("i", scoreDataFirst(std::as_const(notes), 40));
     const bool on = tempoMap.isOn();
     coder.encodeValueOfObjCType("c", on);
@@ -77,6 +78,7 @@ void ScoreDataFile::loadTempoDataFrom(Coder& coder, ScoreDocumentFields& fields,
     bool on = false;
     coder.decodeValueOfObjCType("c", on);
     scoreArchiveSetTempoMap(tempoMap, control, notes, on);
+    scoreArchiveSetTempoKinds(tempoMap, fields.tempoMap);
 }
 
 void ScoreDataFile::loadPerformanceDataFrom(Coder& coder, ScoreDocumentFields& fields)

@@ -79,7 +79,12 @@ void ScoreDocumentFields::setName(Names& names, std::size_t staff, const std::st
 {
     char* slot = names.data() + staff * nameBytes;
     std::memset(slot, 0, nameBytes);
-    std::memcpy(slot, text.data(), std::min(text.size(), nameBytes - 1));
+    // Cut at the last whole character that fits: never inside a UTF-8 sequence.
+    std::size_t length = std::min(text.size(), nameBytes - 1);
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    std::memcpy(slot, text.data(), length);
 }
 
 std::string ScoreDocumentFields::nameAt(const Names& names, std::size_t staff)

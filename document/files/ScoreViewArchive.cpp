@@ -267,7 +267,8 @@ void ScoreViewArchive::encodeTyped(Coder& coder, ScoreView& score)
     ScoreArchiveTempoNotes tempoNotes {};
     scoreArchiveTempoTables(score.tempoMap(), tempoControl, tempoNotes);
     coder.encodeArrayOfObjCType("f", scoreViewAll(tempoControl));
-    coder.encodeArrayOfObjCType("i", scoreViewAll(f.tempoMap));
+    const ScoreArchiveTempoKinds tempoKinds = scoreArchiveTempoKinds(score.tempoMap(), f.tempoMap);
+    coder.encodeArrayOfObjCType("i", scoreViewAll(tempoKinds));
     bool tempoMapOn = score.tempoMap().isOn();
     coder.encodeValueOfObjCType("c", tempoMapOn);
     coder.encodeValueOfObjCType("c", setup.hasSystemDividers);
@@ -621,6 +622,7 @@ void ScoreViewArchive::decodeTyped(Coder& coder, ScoreView& score, int32_t versi
     if (version >= tempoNoteMapKept)
         coder.decodeArrayOfObjCType("i", scoreViewFirst(tempoNotes, 120));
     scoreArchiveSetTempoMap(score.tempoMap(), tempoControl, tempoNotes, tempoMapOn);
+    scoreArchiveSetTempoKinds(score.tempoMap(), f.tempoMap);
     item.at("autoCautionaryTimeSig group");
     if (version >= cautionaries) {
         bool timeSigs = false;

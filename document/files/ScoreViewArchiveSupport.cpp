@@ -127,4 +127,18 @@ void scoreArchiveSetTempoMap(
     map.setOn(on);
 }
 
+ScoreArchiveTempoKinds scoreArchiveTempoKinds(const TempoMap& map, const ScoreArchiveTempoKinds& stored)
+{
+    ScoreArchiveTempoKinds kinds = stored;
+    for (std::size_t row = 1; row < map.rows().size() && row < scoreArchiveTempoRows; ++row)
+        kinds[row - 1] = map.rows()[row].changeKind;
+    return kinds;
+}
+
+void scoreArchiveSetTempoKinds(TempoMap& map, const ScoreArchiveTempoKinds& kinds)
+{
+    for (std::size_t row = 1; row < map.rows().size() && row < scoreArchiveTempoRows; ++row)
+        map.setMapPath(static_cast<int32_t>(row) - 1, kinds[row - 1]);
+}
+
 }  // namespace tessarel

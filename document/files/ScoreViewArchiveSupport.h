@@ -143,5 +143,10 @@ void scoreArchiveTempoTables(const TempoMap& map, ScoreArchiveTempoControl& cont
 // Row 0 always; further rows up to the first of measure 0, which ends the map.
 void scoreArchiveSetTempoMap(
     TempoMap& map, const ScoreArchiveTempoControl& control, const ScoreArchiveTempoNotes& notes, bool on);
+// The change kinds of the paths (path k leads into row k + 1): the map's for
+// the rows it holds, the stored ones beyond them, which the map does not keep.
+using ScoreArchiveTempoKinds = std::array<int32_t, scoreArchiveTempoRows>;
+ScoreArchiveTempoKinds scoreArchiveTempoKinds(const TempoMap& map, const ScoreArchiveTempoKinds& stored);
+void scoreArchiveSetTempoKinds(TempoMap& map, const ScoreArchiveTempoKinds& kinds);
 
 }  // namespace tessarel

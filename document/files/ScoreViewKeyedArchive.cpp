@@ -218,7 +218,7 @@ void ScoreViewArchive::encodeKeyed(Coder& coder, ScoreView& score)
     ScoreArchiveTempoNotes tempoNotes {};
     scoreArchiveTempoTables(score.tempoMap(), tempoControl, tempoNotes);
     coder.encodeObjectForKey(keyedScoreNumbers(tempoControl), "tempoControl");
-    coder.encodeObjectForKey(keyedScoreNumbers(f.tempoMap), "tempoMap");
+    coder.encodeObjectForKey(keyedScoreNumbers(scoreArchiveTempoKinds(score.tempoMap(), f.tempoMap)), "tempoMap");
     coder.encodeBoolForKey(score.tempoMap().isOn(), "tempoMapOn");
     coder.encodeBoolForKey(setup.hasSystemDividers, "hasSystemDividers");
     coder.encodeIntForKey(setup.cBlockEncodeNum, "cBlockEncodeNum");
@@ -496,6 +496,7 @@ void ScoreViewArchive::decodeKeyed(Coder& coder, ScoreView& score, int32_t versi
     if (version >= 291)
         keyedScoreReadNumbers(coder, "tempoNoteMap", tempoNotes, 120);
     scoreArchiveSetTempoMap(score.tempoMap(), tempoControl, tempoNotes, tempoMapOn);
+    scoreArchiveSetTempoKinds(score.tempoMap(), f.tempoMap);
     if (version >= 297) {
         score.setAutoCautionaryTimeSig(coder.decodeBoolForKey("autoCautionaryTimeSig"));
         score.setAutoCautionaryKeySig(coder.decodeBoolForKey("autoCautionaryKeySig"));

@@ -51,21 +51,17 @@ PlayerFineKey playerFineKey(int32_t key, int32_t accidental, int32_t cents)
     }
     if (cents == 0)
         return fine;
-    if (fine.keyNum < 128) {
-        if (cents > 0)
-            return {fine.tag, fine.keyNum * 256 + 2 * cents};
-        return {fine.keyNum - 1, (fine.keyNum - 1) * 256 + 200 + 2 * cents};
-    }
-    int32_t whole = fine.keyNum >> 8;
-    int32_t step = (fine.keyNum & 0xFF) + 2 * cents;
-    if (step >= 200) {
-        whole += 1;
-        step -= 200;
-    } else if (step < 0) {
-        whole -= 1;
-        step += 200;
-    }
-    return {fine.tag, whole * 256 + step};
+    // The tuning moves the fine step (2 a cent); whole semitones carry into
+    // the key, so the step stays within 0-199 whatever the tuning.
+    const bool plain = fine.keyNum < 128;
+    int32_t whole = plain ? fine.keyNum : fine.keyNum >> 8;
+    int32_t step = (plain ? 0 : fine.keyNum & 0xFF) + 2 * cents;
+    const int32_t carry = step >= 0 ? step / 200 : -((199 - step) / 200);
+    whole += carry;
+    step -= carry * 200;
+    // A plain key's tag follows the key below when the tuning lowers it.
+    const int32_t tag = plain && carry != 0 ? whole : fine.tag;
+    return {tag, whole * 256 + step};
 }
 
 }  // namespace
@@ -121,7 +117,8 @@ void Player::addANoteAtInVoiceInScore(
     const LMImage& note, int32_t key, int32_t velocity, float duration, float time, int32_t voice, const ScoreView& score)
 {
     RBPart* part = partOfVoice(voice);
-    if (part == nullptr)
+    // Keys a transposition took out of the MIDI range make no event.
+    if (part == nullptr || key < 0 || key > 127)
         return;
     int32_t staff = note.staffAssoc() != nullptr ? note.staffAssoc()->gStaffNum() : voice / ScoreView::voicesPerStaff;
     if (staff >= playerStaves || staff < 0)
@@ -149,6 +146,10 @@ void Player::addANoteAtInVoiceInScore(
         event->setStaffID(static_cast<int16_t>(staff));
         part->addNote(std::move(event));
     };
+    if (pitch.keyNum >= 128 && ((pitch.keyNum >> 8) < 0 || (pitch.keyNum >> 8) > 127))
+        return;
+    if (pitch.keyNum < 0)
+        return;
     add(RBNote::noteOnType, static_cast<double>(time), velocity);
     add(RBNote::noteOffType, static_cast<double>(time) + static_cast<double>(duration), 0);
 }

@@ -140,13 +140,14 @@ TEST(SaveTo, OffersTheTypesWhoseWritersExistInTagOrder)
     ScoreView& score = shell.controller.createDocument(SetupController());
     EXPECT_FALSE(shell.documents.saveToDocument(score));
     EXPECT_EQ(shell.answers.titles, std::vector<std::string> {"Tessarel Save"});
-    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 6, 8, 9, 10, 13, 14}));
-    EXPECT_EQ(shell.answers.extensions, (std::vector<std::string> {"qv", "gmn", "pdf", "tiff", "eps", "xml", "qvp"}));
+    EXPECT_EQ(shell.answers.offered, (std::vector<int32_t> {0, 1, 6, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(shell.answers.extensions,
+        (std::vector<std::string> {"qv", "mid", "gmn", "pdf", "tiff", "eps", "xml", "qvp"}));
     EXPECT_EQ(shell.answers.tagShown, 0);
     EXPECT_EQ(shell.controller.activity(), Idle);
     // The writers behind the tags the panel never offers say why they write nothing.
     EXPECT_EQ(ScoreWriters::tagForName("score"), std::nullopt);
-    EXPECT_EQ(ScoreWriters::tagForName("mid"), std::nullopt);
+    EXPECT_EQ(ScoreWriters::tagForName("mid"), ScoreWriters::Midi);
     EXPECT_EQ(ScoreWriters::tagForName("XML"), ScoreWriters::MusicXml);
 }
 
@@ -161,6 +162,7 @@ TEST(SaveTo, EveryTypeWritesItsFileAndOnlyTheNativeOnesRenameTheScore)
         bool renames;
     };
     const Row rows[] = {
+        {ScoreWriters::Midi, "score.mid", "MThd", false},
         {ScoreWriters::Gmn, "score.gmn", "%% GMN Converted", false},
         {ScoreWriters::MusicXml, "score.xml", "<?xml", false},
         {ScoreWriters::Pdf, "score.pdf", "%PDF-", false},

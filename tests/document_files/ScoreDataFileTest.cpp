@@ -46,8 +46,9 @@ TEST(ScoreDataFile, CarriesTheFirstFortyStavesAndLeavesTheRest)
     from.midiPatches[0] = 41;
     from.midiPatches[39] = 42;
     from.midiBanks[7] = 'a';
-    const TempoMap fromMap = scoreDataFullMap(7.5f, 39, 6, true);
-    from.tempoMap[118] = 5;
+    TempoMap fromMap = scoreDataFullMap(7.5f, 39, 6, true);
+    // The map holds the kind of the path into its last row.
+    fromMap.setMapPath(118, 5);
     from.ipAddress[15] = "10.0.0.2";
     from.ipPort[15] = 9000;
     ScoreDocumentFields::setName(from.qtInstrument, 39, "Cello");
@@ -67,6 +68,7 @@ TEST(ScoreDataFile, CarriesTheFirstFortyStavesAndLeavesTheRest)
     EXPECT_EQ(into.midiBanks[7], 97);
     EXPECT_EQ(tempoControl[359], 7.5f);
     EXPECT_EQ(into.tempoMap[118], 5);
+    EXPECT_EQ(intoMap.getMapType(118), 5);
     EXPECT_EQ(into.tempoMap[119], 11) << "tempo-map entry 119 is never carried";
     EXPECT_EQ(tempoNotes[39], 6);
     EXPECT_EQ(tempoNotes[40], 12) << "note kinds past 40 are not carried";
@@ -178,6 +180,57 @@ TEST(ScoreDataFile, BadFilesAreRefusedWithAMessageAndChangeNothing)
         EXPECT_EQ(error.rfind("The score data cannot be read", 0), 0u) << error;
         EXPECT_EQ(fields.midiPatches[0], 55) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+TEST(ScorePlaybackSettings, OldDeviceCodesUpgradeInTurn)
+{
+    const struct {
+        int32_t stored;
+        int32_t afterFirst;
+        int32_t afterBoth;
+    } codes[] = {{1, 1, 1}, {4, 4, 4}, {8, 256, 256}, {16, 512, 16384}, {64, 2048, 65536}, {128, 4096, 4096}};
+    ScoreDocumentFields fields;
+    for (std::size_t staff = 0; staff < std::size(codes); ++staff)
+        fields.soundMessageData[staff] = codes[staff].stored;
+    fields.updateSoundMessageData();
+    for (std::size_t staff = 0; staff < std::size(codes); ++staff)
+        EXPECT_EQ(fields.soundMessageData[staff], codes[staff].afterFirst) << codes[staff].stored;
+    fields.updateSoundMessageData2();
+    for (std::size_t staff = 0; staff < std::size(codes); ++staff)
+        EXPECT_EQ(fields.soundMessageData[staff], codes[staff].afterBoth) << codes[staff].stored;
+}
+
+TEST(ScorePlaybackSettings, ANewScoresTracksCountChannelsAndKeepTheirDefaults)
+{
+    ScoreDocumentFields fields;
+    fields.initMidiSettings();
+    const struct {
+        std::size_t staff;
+        int32_t channel;
+    } channels[] = {{0, 1}, {15, 16}, {16, 1}, {79, 16}};
+    for (const auto& c : channels)
+        EXPECT_EQ(fields.midiChannels[c.staff], c.channel) << c.staff;
+    EXPECT_EQ(fields.midiBanks[40], 'a');
+    EXPECT_EQ(fields.midiVolume[40], 100);
+    EXPECT_EQ(fields.midiPan[40], 2);
+}
+
+TEST(ScorePlaybackSettings, ANameIsCutAtAWholeCharacter)
+{
+    ScoreDocumentFields fields;
+    // 30 ASCII bytes, then a two-byte character that would straddle the 31st.
+    const std::string name = std::string(30, 'a') + "\xC3\xA9" + "z";
+    ScoreDocumentFields::setName(fields.qtInstrument, 2, name);
+    EXPECT_EQ(ScoreDocumentFields::nameAt(fields.qtInstrument, 2), std::string(30, 'a'));
+    const std::string fits = std::string(29, 'a') + "\xC3\xA9";
+    ScoreDocumentFields::setName(fields.qtSynth, 3, fits);
+    EXPECT_EQ(ScoreDocumentFields::nameAt(fields.qtSynth, 3), fits);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "model/text/LMTempoText.h"
 #include "platform/archive/BinaryPropertyListReader.h"
 #include "platform/archive/PropertyListNode.h"
+#include "playback/TempoMap.h"
 #include "tests/support/PropertyListCompare.h"
 #include "tests/support/ResourceProbe.h"
 
@@ -55,6 +56,22 @@ std::vector<uint8_t> fileBytes(const fs::path& path)
 }
 
 class ScoreFileRoundTrip : public ::testing::TestWithParam<ScoreFile::Kind> {};
+
+TEST_P(ScoreFileRoundTrip, TheTempoMapsChangeKindsComeBackWithTheirRows)
+{
+    const auto sample = SampleScore::build();
+    TempoMap& map = sample->tempoMap();
+    ASSERT_TRUE(map.insertNewTempo(3, 2, 96.0f, 0.0f));
+    ASSERT_TRUE(map.insertNewTempo(3, 3, 72.0f, 1.0f));
+    const auto last = static_cast<int32_t>(map.rows().size()) - 1;
+    map.setMapPath(last - 1, 4);
+    map.setMapPath(last - 2, 1);
+    std::string error;
+    const auto reopened = ScoreFile::decode(ScoreFile::encode(*sample, GetParam()), &error);
+    ASSERT_TRUE(reopened) << error;
+    EXPECT_EQ(reopened->tempoMap().rows(), map.rows());
+    EXPECT_EQ(reopened->tempoMap().getMapType(last - 1), 4);
+}
 
 TEST_P(ScoreFileRoundTrip, SavedReopenedAndSavedAgainGivesTheSameBytes)
 {

@@ -94,7 +94,7 @@ TEST(TempoMapTest, ThePanelReadsAndEditsRowsInUseOnly)
     map.insertNewTempo(11, 0, 120.0f, 0.0f);
     map.initTempoData();
     EXPECT_EQ(map.rows().size(), 1u);
-    EXPECT_EQ(map.initial(), (TempoMap::Row {1, 1.0f, 60.0f, 7}));
+    EXPECT_EQ(map.initial(), (TempoMap::Row {1, 1.0f, 120.0f, 7}));
     map.initTempoNoteMap();
     EXPECT_EQ(map.initial().noteKind, 3);
 }

@@ -1,0 +1,402 @@
+#include "document/playback/PerformanceBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "document/ScoreView.h"
+#include "document/playback/Player.h"
+#include "document/playback/StaffRouting.h"
+#include "model/core/ArchiveContext.h"
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/lines/LMGraphics.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMChord.h"
+#include "model/notes/LMLute.h"
+#include "model/notes/LMNote.h"
+#include "model/notes/LMTab.h"
+#include "model/signs/LMArticulation.h"
+#include "platform/RoutineCodes.h"
+#include "playback/PerformanceMap.h"
+#include "playback/PerformanceVoice.h"
+
+namespace tessarel {
+
+namespace {
+
+// The tempo walk's events into the player: tempi into part 0. Note-value
+// changes are display events, which the display scheduler takes.
+class BuilderTempoSink : public TempoEventSink {
+public:
+    explicit BuilderTempoSink(Player& player) : m_player(player) {}
+    void addTempoChangeAt(float tempo, float time) override { m_player.addTempoChangeAt(tempo, time); }
+    void addTempoNoteChangeAt(int32_t, float) override {}
+
+private:
+    Player& m_player;
+};
+
+bool builderIsMark(int32_t code)
+{
+    switch (code) {
+    case RoutineCode::PedalMark:
+    case RoutineCode::ControllerMark:
+    case RoutineCode::ProgramChange:
+    case RoutineCode::BankChange:
+    case RoutineCode::KeySwitch: return true;
+    default: return false;
+    }
+}
+
+// The channel a voice's channel events go out on: the MIDI port's bank and
+// channel, else the staff's channel.
+int32_t builderEventChannel(const ScoreView& score, int32_t staff)
+{
+    return StaffRouting::outputDeviceOnStaff(score, staff) == 0 ? StaffRouting::getChannelOfGStaff(score, staff)
+                                                                : StaffRouting::channelOnStaff(score, staff);
+}
+
+struct BuilderVoiceWalk {
+    ScoreView& score;
+    Player& player;
+    const PerformanceBuilder::Options& options;
+    const TempoFrame& frame;
+    int32_t voice = 0;
+    int32_t transposition = 0;
+    float lastTime = 0.0f;
+    int32_t lastMeasure = 0;
+
+    void made(float time, int32_t measure)
+    {
+        lastTime = std::max(lastTime, time);
+        lastMeasure = std::max(lastMeasure, measure);
+    }
+
+    void note(const LMNote& note, float time, int32_t measure, float beatPos)
+    {
+        const bool ornament = note.hasPlayableOrnament();
+        const float duration = note.midiDuration(ornament);
+        if (!(duration > 0.0f) || note.isMuted())
+            return;
+        const int32_t velocity = PerformanceBuilder::getVelocity(note, options);
+        if (ornament) {
+            const float tempo = score.tempoMap().getTempoAt(measure, beatPos, score.tempoMap().isOn(), frame);
+            player.addOrnament(note, transposition, velocity, duration, time, voice, score, tempo);
+        } else {
+            player.addANoteAtInVoiceInScore(
+                note, note.keyNote() + transposition + note.transInterval(), velocity, duration, time, voice, score);
+        }
+        made(time, measure);
+        if (note.startsGliss() && options.performGlissando && note.glissTo() != nullptr)
+            player.sendGlissando(note.keyNote(), note.glissTo()->keyNote(), duration, voice, time, score);
+    }
+
+    void object(const LMImage& image, int32_t measure, float start, float beatMultiplier)
+    {
+        const int32_t code = image.routineCode();
+        const float time = image.beatPos() * beatMultiplier + start;
+        if (isAChord(code)) {
+            if (const auto* chord = dynamic_cast<const LMChord*>(&image))
+                for (const std::shared_ptr<LMNote>& member : chord->noteList())
+                    note(*member, time, measure, image.beatPos());
+        } else if (isAnyNote(code)) {
+            if (const auto* plain = dynamic_cast<const LMNote*>(&image))
+                note(*plain, time, measure, image.beatPos());
+        } else if (code == RoutineCode::LuteChar || code == RoutineCode::SecondLuteChar) {
+            if (const auto* lute = dynamic_cast<const LMLute*>(&image)) {
+                if ((code == RoutineCode::SecondLuteChar || lute->luteType() == 2) && lute->midiDuration() > 0.0f) {
+                    player.addANoteAtInVoiceInScore(
+                        *lute, transposition + lute->lutePitch(), 64, lute->midiDuration(), time, voice, score);
+                    made(time, measure);
+                }
+            } else if (const auto* tab = dynamic_cast<const LMTab*>(&image); tab != nullptr && tab->midiDuration() > 0.0f) {
+                player.addANoteAtInVoiceInScore(
+                    *tab, transposition + tab->lutePitch(), 64, tab->midiDuration(), time, voice, score);
+                made(time, measure);
+            }
+        } else if (builderIsMark(code) || code == RoutineCode::ClosedFreeGraphic) {
+            PerformanceVoice events;
+            const int32_t staff = std::clamp(voice / ScoreView::voicesPerStaff, 0, ScoreView::maxStaves - 1);
+            events.addMarkInVoice(image, voice, static_cast<double>(start), static_cast<double>(beatMultiplier),
+                builderEventChannel(score, staff), options.activity);
+            if (events.events().empty())
+                return;
+            player.addVoiceEvents(events.events(), voice);
+            // A pedal line's values do not move the end.
+            if (builderIsMark(code))
+                made(time, measure);
+        }
+    }
+};
+
+}  // namespace
+
+float PerformanceBuilder::tempoOf(const ScoreView& score, const Options& options)
+{
+    const float tempo = options.panelTempo > 0.0f ? options.panelTempo : score.scoreTempo();
+    return tempo > 0.0f ? tempo : 120.0f;
+}
+
+std::vector<MeasureBeats> PerformanceBuilder::measureBeats(const ScoreView& score)
+{
+    std::vector<MeasureBeats> measures;
+    measures.reserve(score.mInfoList().size());
+    for (const std::shared_ptr<MeasureInfo>& info : score.mInfoList())
+        measures.push_back(info != nullptr ? MeasureBeats {info->numBeats(), info->beatMultiplier(), info->tempoMultiplier()}
+                                           : MeasureBeats {});
+    return measures;
+}
+
+std::vector<int32_t> PerformanceBuilder::performanceOrder(const ScoreView& score, int32_t start)
+{
+    PerformanceMap map;
+    map.setControl(score.fields().perfControl);
+    map.setOn(score.fields().perfMapOn);
+    return map.readPerformanceDataFromWith(start, static_cast<int32_t>(score.mInfoList().size()));
+}
+
+bool PerformanceBuilder::voiceHasNotes(const ScoreView& score, int32_t voice)
+{
+    const auto& voices = score.voices();
+    if (voice < 0 || static_cast<std::size_t>(voice) >= voices.size())
+        return false;
+    for (const std::shared_ptr<Measure>& measure : voices[static_cast<std::size_t>(voice)])
+        if (measure != nullptr && !measure->noteList().empty())
+            return true;
+    return false;
+}
+
+bool PerformanceBuilder::checkMutesAndSolos(const ScoreView& score, int32_t voice)
+{
+    const int32_t staff = voice / ScoreView::voicesPerStaff;
+    if (score.muteIsOnStaff(staff))
+        return false;
+    if (score.soloIsOnStaff(staff))
+        return true;
+    for (int32_t other = 0; other < ScoreView::maxStaves; ++other)
+        if (score.soloIsOnStaff(other))
+            return false;
+    return true;
+}
+
+int32_t PerformanceBuilder::getVelocity(const LMNote& note, const Options& options)
+{
+    int32_t velocity = note.velocity();
+    const LMNote& carrier = note.chord() != nullptr ? *note.chord() : note;
+    if (carrier.hasArticulation() && carrier.articulation() != nullptr && carrier.articulation()->routineCode() != 0
+        && options.articulationVelocity)
+        velocity += options.articulationVelocity(carrier.articulation()->routineCode());
+    const float beatPos = note.chord() != nullptr ? note.chord()->beatPos() : note.beatPos();
+    if (beatPos == 0.0f && options.accentDownbeat)
+        velocity += 5;
+    return std::min(velocity, 120);
+}
+
+std::vector<CTStaff> PerformanceBuilder::buildDynamicsFrom(
+    const ScoreView& score, const std::vector<int32_t>& order, float delay, const Options& options)
+{
+    std::vector<CTStaff> staves;
+    const auto& voices = score.voices();
+    const std::vector<MeasureBeats> measures = measureBeats(score);
+    for (int32_t voice = 0; voice < static_cast<int32_t>(voices.size()); ++voice) {
+        if (!checkMutesAndSolos(score, voice))
+            continue;
+        const int32_t staff = voice / ScoreView::voicesPerStaff;
+        const int32_t bit = staff < ScoreView::maxStaves ? score.fields().soundMessageData[static_cast<std::size_t>(staff)] : 0;
+        if (bit != CTStaff::outsidePlayerBit && !options.playsDynamics)
+            continue;
+        if (voice % ScoreView::voicesPerStaff == 0 || staves.empty())
+            staves.emplace_back(staff, options.dynamicValue);
+        CTStaff& markers = staves.back();
+        const auto& measuresOfVoice = voices[static_cast<std::size_t>(voice)];
+        double start = 0.0;
+        for (const int32_t m : order) {
+            if (m < 0 || static_cast<std::size_t>(m) >= measures.size())
+                break;
+            const float beatMultiplier = measures[static_cast<std::size_t>(m)].beatMultiplier;
+            if (static_cast<std::size_t>(m) < measuresOfVoice.size() && measuresOfVoice[static_cast<std::size_t>(m)] != nullptr) {
+                for (const std::shared_ptr<LMImage>& image : measuresOfVoice[static_cast<std::size_t>(m)]->noteList()) {
+                    if (image == nullptr)
+                        continue;
+                    const int32_t code = image->routineCode();
+                    const float base = static_cast<float>(start) + delay;
+                    if (isADynamic(code)) {
+                        const float quarterBeat = std::floor(image->beatPos() / 0.25f) * 0.25f;
+                        markers.addDynamicMarker(code, bit, quarterBeat * beatMultiplier + base);
+                    } else if (code == RoutineCode::Hairpin) {
+                        const auto* hairpin = dynamic_cast<const LMGraphics*>(image.get());
+                        if (hairpin == nullptr)
+                            continue;
+                        const float length = score.calcDurFromToInScore(
+                            hairpin->measureNum(), hairpin->beatPos(), hairpin->measureNum2(), hairpin->beatPos2());
+                        const float at = hairpin->beatPos() * beatMultiplier + base;
+                        // A hairpin from or to nothing starts or ends at the softest.
+                        if (hairpin->hasNiente() && length > 0.0f)
+                            markers.addDynamicMarker(49, bit, at - 0.1f);
+                        markers.addCrescMarker(at, length);
+                        if (hairpin->hasNiente() && length < 0.0f)
+                            markers.addDynamicMarker(49, bit, at + 0.1f);
+                    }
+                }
+            }
+            start += static_cast<double>(measures[static_cast<std::size_t>(m)].beats) * static_cast<double>(beatMultiplier);
+        }
+    }
+    return staves;
+}
+
+PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFrom(
+    ScoreView& score, Player& player, int32_t start, float delay, const Options& options)
+{
+    Result result;
+    const float tempo = tempoOf(score, options);
+    if (options.panelTempo > 0.0f)
+        score.setScoreTempo(tempo);
+    const int32_t measureCount = static_cast<int32_t>(score.mInfoList().size());
+    result.jumpTime = start > 0 ? score.calcDurFromToInScore(0, 0.0f, start, 0.0f) : 0.0f;
+    player.initializeScore(tempo, std::filesystem::path(score.scoreName()).filename().string());
+    result.order = performanceOrder(score, start);
+    const std::vector<MeasureBeats> measures = measureBeats(score);
+    const TempoFrame frame {measures, tempo};
+    const bool exporting = options.activity == Activity::SavingScore;
+    const std::vector<CTStaff> dynamics = buildDynamicsFrom(score, result.order, delay, options);
+    // Part 0 opens with the tempo (the map's walk sends it when the map is on
+    // or the start is later) and carries each meter and key as it changes.
+    if (!score.tempoMap().isOn() && start == 0)
+        player.addTempoChangeAt(tempo, delay);
+    {
+        double measureStart = delay;
+        for (const int32_t m : result.order) {
+            if (m < 0 || m >= measureCount)
+                break;
+            if (const MeasureInfo* info = score.measureInfo(m))
+                player.addTimeSig(static_cast<float>(measureStart), 1, *info);
+            measureStart += static_cast<double>(measures[static_cast<std::size_t>(m)].beats)
+                * static_cast<double>(measures[static_cast<std::size_t>(m)].beatMultiplier);
+        }
+    }
+
+    const int32_t voices = static_cast<int32_t>(score.voices().size());
+    for (int32_t voice = 0; voice < voices; ++voice) {
+        player.setupVoice(voice, score);
+        const bool plays = voiceHasNotes(score, voice) && checkMutesAndSolos(score, voice)
+            && (exporting || !options.shouldPlayVoice || options.shouldPlayVoice(voice));
+        if (!plays)
+            continue;
+        const int32_t staff = voice / ScoreView::voicesPerStaff;
+        BuilderVoiceWalk walk {score, player, options, frame, voice, StaffRouting::playbackTransAt(score, staff)};
+        if (voice % ScoreView::voicesPerStaff == 0 || exporting)
+            player.sendPatchChangeInVoiceAt(StaffRouting::patchAt(score, staff), voice, 0.0f);
+        const auto& measuresOfVoice = score.voices()[static_cast<std::size_t>(voice)];
+        double measureStart = delay;
+        for (std::size_t index = 0; index < result.order.size(); ++index) {
+            const int32_t m = result.order[index];
+            if (m < 0 || m >= measureCount)
+                break;
+            const MeasureBeats& beats = measures[static_cast<std::size_t>(m)];
+            if (static_cast<std::size_t>(m) < measuresOfVoice.size() && measuresOfVoice[static_cast<std::size_t>(m)] != nullptr)
+                for (const std::shared_ptr<LMImage>& image : measuresOfVoice[static_cast<std::size_t>(m)]->noteList())
+                    if (image != nullptr)
+                        walk.object(*image, m, static_cast<float>(measureStart), beats.beatMultiplier);
+            measureStart += static_cast<double>(beats.beats) * static_cast<double>(beats.beatMultiplier);
+        }
+        result.lastTime = std::max(result.lastTime, walk.lastTime);
+        result.lastMeasure = std::max(result.lastMeasure, walk.lastMeasure);
+    }
+
+    const TempoMap& map = score.tempoMap();
+    float endTempo = tempo;
+    if (map.isOn() && result.lastMeasure < measureCount)
+        endTempo = map.getTempoAt(result.lastMeasure,
+            static_cast<float>(measures[static_cast<std::size_t>(result.lastMeasure)].beats - 1), true, frame);
+    // Two seconds' worth of beats and two beats after the last event starts.
+    result.endTime = 2.0f * endTempo / 60.0f + result.lastTime + 2.0f;
+    player.addLastMessageAt(result.endTime);
+    BuilderTempoSink sink(player);
+    score.tempoMap().addModifiedTempoFromWithDelay(start, result.lastMeasure, delay, result.order, frame, sink);
+    for (const CTStaff& staff : dynamics)
+        staff.sendDynamics([&](float value, float time) {
+            player.addDynamic(staff.staffID(), value, time, staff.staffID() * ScoreView::voicesPerStaff, score);
+        });
+    player.sortScore();
+    return result;
+}
+
+bool PerformanceBuilder::playSelectedNotes(
+    const std::vector<LMImage*>& list, ScoreView& score, Player& player, const Options& options)
+{
+    std::vector<LMImage*> sorted;
+    for (LMImage* image : list)
+        if (image != nullptr)
+            sorted.push_back(image);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const LMImage* a, const LMImage* b) {
+        return a->measureNum() != b->measureNum() ? a->measureNum() < b->measureNum() : a->beatPos() < b->beatPos();
+    });
+    const auto first = std::find_if(sorted.begin(), sorted.end(), [](const LMImage* image) {
+        const int32_t code = image->routineCode();
+        return isAnyNote(code) || code == RoutineCode::LuteChar || code == RoutineCode::SecondLuteChar;
+    });
+    // Nothing to play: the performance of the last build stays as it was.
+    if (first == sorted.end())
+        return false;
+    const int32_t firstMeasure = (*first)->measureNum();
+    const float tempo = tempoOf(score, options);
+    if (options.panelTempo > 0.0f)
+        score.setScoreTempo(tempo);
+    player.initializeScore(tempo, std::filesystem::path(score.scoreName()).filename().string());
+    const std::vector<int32_t> order = performanceOrder(score, firstMeasure);
+    const std::vector<MeasureBeats> measures = measureBeats(score);
+    const TempoFrame frame {measures, tempo};
+    const int32_t voices = static_cast<int32_t>(score.voices().size());
+    for (int32_t voice = 0; voice < voices; ++voice)
+        player.setupVoice(voice, score);
+    float lastTime = 0.0f;
+    int32_t lastMeasure = 0;
+    Options plain = options;
+    plain.performGlissando = false;
+    for (LMImage* image : sorted) {
+        const int32_t code = image->routineCode();
+        if (!isAnyNote(code) && code != RoutineCode::LuteChar && code != RoutineCode::SecondLuteChar)
+            continue;
+        const float time = score.calcDurFromToInScore(firstMeasure, 0.0f, image->measureNum(), image->beatPos());
+        const int32_t voice = image->voiceNum();
+        const int32_t staff = std::clamp(voice / ScoreView::voicesPerStaff, 0, ScoreView::maxStaves - 1);
+        BuilderVoiceWalk walk {score, player, plain, frame, voice, StaffRouting::playbackTransAt(score, staff)};
+        const auto playOne = [&](const LMNote& note) {
+            const float duration = note.midiDuration(false);
+            if (!(duration > 0.0f) || note.isMuted())
+                return;
+            player.addANoteAtInVoiceInScore(note, note.keyNote() + walk.transposition + note.transInterval(),
+                getVelocity(note, options), duration, time, voice, score);
+            walk.made(time, image->measureNum());
+        };
+        if (const auto* chord = dynamic_cast<const LMChord*>(image); chord != nullptr && isAChord(code)) {
+            for (const std::shared_ptr<LMNote>& member : chord->noteList())
+                playOne(*member);
+        } else if (const auto* note = dynamic_cast<const LMNote*>(image); note != nullptr && isAnyNote(code)) {
+            playOne(*note);
+        } else if (const auto* lute = dynamic_cast<const LMLute*>(image)) {
+            if ((code == RoutineCode::SecondLuteChar || lute->luteType() == 2) && lute->midiDuration() > 0.0f) {
+                player.addANoteAtInVoiceInScore(
+                    *lute, walk.transposition + lute->lutePitch(), 64, lute->midiDuration(), time, voice, score);
+                walk.made(time, image->measureNum());
+            }
+        }
+        lastTime = std::max(lastTime, walk.lastTime);
+        lastMeasure = std::max(lastMeasure, walk.lastMeasure);
+    }
+    player.addLastMessageAt(2.0f * tempo / 60.0f + lastTime + 2.0f);
+    if (score.tempoMap().isOn()) {
+        BuilderTempoSink sink(player);
+        score.tempoMap().addModifiedTempoFromWithDelay(firstMeasure, lastMeasure, 0.0f, order, frame, sink);
+    } else {
+        player.addTempoChangeAt(tempo, 0.0f);
+    }
+    player.sortScore();
+    return true;
+}
+
+}  // namespace tessarel

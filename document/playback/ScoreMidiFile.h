@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessarel {
+
+class RBScore;
+class ScoreView;
+
+// Save To's MIDI file: the score's performance built as an export builds it
+// (every voice with its set-up events, plain keys, sorted parts) and written
+// as a Standard MIDI File.
+class ScoreMidiFile {
+public:
+    // The performance an export builds, from the start measure index on.
+    static std::shared_ptr<RBScore> perform(ScoreView& score, int32_t startMeasure = 0);
+    // The file's bytes, the performance from the start measure index on.
+    static std::vector<std::uint8_t> encode(ScoreView& score, int32_t startMeasure = 0);
+    // Written through AtomicFile; the extension "mid" is added to a path
+    // without it (compared exactly). False with *error set when the path is
+    // empty or the file cannot be written.
+    static bool write(ScoreView& score, const std::filesystem::path& path, std::string* error);
+    static std::filesystem::path pathWithExtension(const std::filesystem::path& path);
+};
+
+}  // namespace tessarel

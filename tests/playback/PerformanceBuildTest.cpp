@@ -1,0 +1,387 @@
+// A score's performance: the player's note, ornament and glissando events,
+// the builder's walk, velocities, mutes and solos, and the MIDI file bytes.
+#include "document/playback/PerformanceBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "document/playback/Player.h"
+#include "document/playback/ScoreMidiFile.h"
+#include "interchange/gmn/GuidoConverter.h"
+#include "model/core/ArchiveContext.h"
+#include "model/signs/LMArticulation.h"
+#include "model/signs/LMFermata.h"
+#include "playback/RBPart.h"
+#include "playback/RBScore.h"
+#include "tests/support/LMNoteTestSupport.h"
+
+namespace tessarel::test {
+namespace {
+namespace performance_build_test {
+
+// Staff 0 plays on sampler module 1 (channel 2), staff 1 on the MIDI port's
+// bank c, channel 3; a performance with parts for voices 0-5.
+struct BuildStage {
+    Controller controller;
+    ScoreView score {&controller};
+    Player player {Player::Services {{}, [this]() -> const ScoreView* { return &score; }, {}}};
+
+    BuildStage()
+    {
+        ScoreDocumentFields& tracks = score.fields();
+        tracks.soundMessageData[0] = ScoreView::convertToOutcode(3);
+        tracks.midiChannels[0] = 2;
+        tracks.soundMessageData[1] = ScoreView::convertToOutcode(0);
+        tracks.midiChannels[1] = 3;
+        tracks.midiBanks[1] = 'c';
+        score.setGlobalStaffCounter(1);
+        player.initializeScore(120.0f, "stage");
+        for (int32_t voice = 0; voice < 6; ++voice)
+            player.setupVoice(voice, score);
+    }
+    const RBPart& part(int32_t voice) const { return *player.getScore()->parts()[static_cast<std::size_t>(voice) + 1]; }
+    std::vector<const RBNote*> eventsOf(int32_t voice, int32_t type) const
+    {
+        std::vector<const RBNote*> found;
+        for (const std::shared_ptr<RBNote>& note : part(voice).notes())
+            if (note->noteType() == type)
+                found.push_back(note.get());
+        return found;
+    }
+};
+
+std::unique_ptr<ScoreView> performanceBuildImport(const std::string& text)
+{
+    GuidoConverter converter;
+    GmnImportError error;
+    auto score = converter.importScore(text, &error);
+    EXPECT_NE(score, nullptr) << error.message;
+    return score;
+}
+
+std::vector<const RBNote*> performanceBuildNoteOns(const RBScore& performance)
+{
+    std::vector<const RBNote*> ons;
+    for (const std::shared_ptr<RBPart>& part : performance.parts())
+        for (const std::shared_ptr<RBNote>& note : part->notes())
+            if (note->noteType() == RBNote::noteOnType)
+                ons.push_back(note.get());
+    std::stable_sort(ons.begin(), ons.end(), [](const RBNote* a, const RBNote* b) { return a->timeTag() < b->timeTag(); });
+    return ons;
+}
+
+}  // namespace performance_build_test
+using namespace performance_build_test;
+
+TEST(PlayerEvents, FineKeysOnASamplerPlainKeysOnTheMidiPort)
+{
+    const struct {
+        int32_t voice;
+        int32_t key;
+        int32_t accidental;
+        int32_t cents;
+        int32_t tag;
+        int32_t keyNum;
+    } cases[] = {
+        {0, 61, 4, 0, 60, 15460},
+        {0, 60, 15, 0, 60, 60 * 256 + 150},
+        {0, 60, 10, 0, 59, 59 * 256 + 50},
+        {0, 60, 0, -30, 59, 59 * 256 + 140},
+        {0, 60, 0, 30, 60, 60 * 256 + 60},
+        {0, 60, 15, 40, 60, 61 * 256 + 30},
+        // Tunings of a semitone or more carry into the key.
+        {0, 60, 0, 130, 61, 61 * 256 + 60},
+        {0, 60, 0, -130, 58, 58 * 256 + 140},
+        {0, 60, 0, 100, 61, 61 * 256},
+        {3, 61, 4, 0, 61, 61},
+        {3, 60, 0, -30, 60, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " code " << c.accidental << " cents " << c.cents);
+        BuildStage stage;
+        auto note = LMNote::create(LMNote::quarterCode);
+        note->setAccidental(c.accidental);
+        note->setTuningValue(c.cents);
+        stage.player.addANoteAtInVoiceInScore(*note, c.key, 90, 1.0f, 0.0f, c.voice, stage.score);
+        const auto ons = stage.eventsOf(c.voice, RBNote::noteOnType);
+        ASSERT_EQ(ons.size(), 1u);
+        EXPECT_EQ(ons[0]->noteTag(), c.tag);
+        EXPECT_EQ(ons[0]->keyNum(), c.keyNum);
+    }
+}
+
+TEST(PlayerEvents, KeysOutsideTheMidiRangeMakeNoEvent)
+{
+    const struct {
+        int32_t voice;
+        int32_t key;
+        int32_t cents;
+    } cases[] = {{3, 128, 0}, {3, -1, 0}, {0, 140, 0}, {0, 0, -30}, {0, 127, 150}};
+    for (const auto& c : cases) {
+        BuildStage stage;
+        auto note = LMNote::create(LMNote::quarterCode);
+        note->setTuningValue(c.cents);
+        stage.player.addANoteAtInVoiceInScore(*note, c.key, 90, 1.0f, 0.0f, c.voice, stage.score);
+        EXPECT_TRUE(stage.part(c.voice).notes().empty()) << c.key << " " << c.cents;
+    }
+}
+
+TEST(PlayerEvents, ATrillAlternatesInSixteenthsOfASecond)
+{
+    const struct {
+        float tempo;
+        float duration;
+        std::size_t notes;
+        float step;
+    } cases[] = {{120.0f, 2.0f, 16, 0.125f}, {60.0f, 1.0f, 16, 0.0625f}, {120.0f, 0.2f, 0, 0.2f / 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tempo);
+        BuildStage stage;
+        NoteOnStaff place;
+        auto note = place.note(0);
+        note->setKeyNote(64);
+        note->setFermata(LMFermata::create(LMFermata::trillCode));
+        stage.player.addOrnament(*note, 0, 80, c.duration, 1.0f, 0, stage.score, c.tempo);
+        const auto ons = stage.eventsOf(0, RBNote::noteOnType);
+        const auto offs = stage.eventsOf(0, RBNote::noteOffType);
+        // A short note's count depends on rounding at its end: only its step is checked.
+        if (c.notes != 0) {
+            ASSERT_EQ(ons.size(), c.notes);
+        }
+        ASSERT_GE(ons.size(), 2u);
+        ASSERT_EQ(offs.size(), ons.size());
+        for (std::size_t k = 0; k < ons.size(); ++k) {
+            EXPECT_NEAR(ons[k]->timeTag(), 1.0 + static_cast<double>(k) * c.step, 1e-5);
+            EXPECT_NEAR(offs[k]->timeTag() - ons[k]->timeTag(), c.step, 1e-5);
+            EXPECT_EQ(ons[k]->keyNum(), k % 2 == 0 ? 64 : 65);
+        }
+    }
+}
+
+TEST(PlayerEvents, AGlissandoBendsOverItsRangeThenResets)
+{
+    BuildStage stage;
+    stage.player.sendGlissando(60, 67, 1.0f, 3, 2.0f, stage.score);
+    const auto controllers = stage.eventsOf(3, RBNote::controllerType);
+    const auto bends = stage.eventsOf(3, RBNote::pitchBendType);
+    ASSERT_EQ(controllers.size(), 6u);
+    EXPECT_EQ(controllers[2]->value1(), 6);
+    EXPECT_EQ(controllers[2]->value2(), 7);
+    ASSERT_EQ(bends.size(), 21u);
+    EXPECT_EQ(bends[0]->value1(), 8192);
+    EXPECT_EQ(bends[19]->value1(), 15973);
+    EXPECT_NEAR(bends[19]->timeTag(), 2.95, 1e-9);
+    EXPECT_EQ(bends[20]->value1(), 8192);
+    EXPECT_NEAR(bends[20]->timeTag(), 3.03125, 1e-9);
+    EXPECT_EQ(controllers[5]->value1(), 101);
+    EXPECT_EQ(controllers[5]->value2(), 127);
+    // The MIDI port's bank c, channel 3.
+    EXPECT_EQ(bends[0]->midiChan(), 35);
+
+    BuildStage falling;
+    falling.player.sendGlissando(67, 60, 1.0f, 3, 2.0f, falling.score);
+    EXPECT_LT(falling.eventsOf(3, RBNote::pitchBendType)[19]->value1(), 1000);
+    BuildStage atStart;
+    atStart.player.sendGlissando(60, 67, 1.0f, 3, 0.0f, atStart.score);
+    EXPECT_TRUE(atStart.part(3).notes().empty());
+}
+
+TEST(PlayerEvents, TheEndResetsTheBendABeatLaterInPartOne)
+{
+    BuildStage stage;
+    stage.player.addLastMessageAt(25.0f);
+    const auto bends = stage.eventsOf(0, RBNote::pitchBendType);
+    ASSERT_EQ(bends.size(), 1u);
+    EXPECT_DOUBLE_EQ(bends[0]->timeTag(), 26.0);
+    EXPECT_EQ(bends[0]->value1(), 8192);
+    EXPECT_EQ(bends[0]->midiChan(), 1);
+}
+
+TEST(MidiFileBytes, ABankCodedChannelIsWrittenOnItsChannel)
+{
+    BuildStage stage;
+    stage.player.addTempoChangeAt(120.0f, 0.0f);
+    stage.player.sendGlissando(60, 67, 1.0f, 3, 2.0f, stage.score);
+    std::vector<std::uint8_t> data;
+    stage.player.getScore()->writeMidifileStream(data);
+    // Controller 101 = 0 on channel 3, not 16.
+    const std::vector<std::uint8_t> range {0xB2, 101, 0};
+    EXPECT_NE(std::search(data.begin(), data.end(), range.begin(), range.end()), data.end());
+    const std::vector<std::uint8_t> wrong {0xBF, 101, 0};
+    EXPECT_EQ(std::search(data.begin(), data.end(), wrong.begin(), wrong.end()), data.end());
+}
+
+TEST(MidiFileBytes, ANoteAndATempoAsTheStandardWritesThem)
+{
+    RBScore score;
+    auto part0 = std::make_shared<RBPart>();
+    auto tempo = std::make_shared<RBNote>(0.0);
+    tempo->setNoteType(RBNote::tempoChangeType);
+    tempo->setTempo(120.0);
+    part0->addNote(tempo);
+    score.addPart(part0);
+    auto part1 = std::make_shared<RBPart>();
+    const struct {
+        int32_t type;
+        double time;
+        int16_t velocity;
+    } events[] = {{RBNote::noteOnType, 0.0, 100}, {RBNote::noteOffType, 1.0, 0}};
+    for (const auto& event : events) {
+        auto note = std::make_shared<RBNote>(event.time);
+        note->setNoteType(event.type);
+        note->setKeyNum(60);
+        note->setVelocity(event.velocity);
+        note->setMidiChan(1);
+        part1->addNote(note);
+    }
+    score.addPart(part1);
+    std::vector<std::uint8_t> data;
+    score.writeMidifileStream(data);
+    const std::vector<std::uint8_t> note {0x00, 0x90, 0x3C, 0x64, 0x88, 0x00, 0x80, 0x3C, 0x00};
+    const std::vector<std::uint8_t> tempoBytes {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    EXPECT_NE(std::search(data.begin(), data.end(), note.begin(), note.end()), data.end());
+    EXPECT_NE(std::search(data.begin(), data.end(), tempoBytes.begin(), tempoBytes.end()), data.end());
+    ASSERT_GE(data.size(), 12u);
+    EXPECT_EQ(data[11], 2) << "two tracks";
+
+    // No parts at all: the first track is still ended.
+    RBScore empty;
+    std::vector<std::uint8_t> bare;
+    empty.writeMidifileStream(bare);
+    const std::vector<std::uint8_t> end {0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_GE(bare.size(), 4u);
+    EXPECT_TRUE(std::equal(end.begin(), end.end(), bare.end() - 4));
+}
+
+TEST(PerformanceBuilder, VelocityTakesTheArticulationAndTheDownbeatUpTo120)
+{
+    const struct {
+        int32_t velocity;
+        bool accent;
+        float beatPos;
+        bool downbeat;
+        int32_t expected;
+    } cases[] = {
+        {118, true, 0.0f, true, 120},
+        {100, true, 0.0f, true, 115},
+        {100, false, 0.0f, true, 105},
+        {100, false, 0.5f, true, 100},
+        {100, true, 1.0f, false, 110},
+        {-20, false, 0.0f, false, -20},
+    };
+    PerformanceBuilder::Options options;
+    options.articulationVelocity = [](int32_t) { return 10; };
+    for (const auto& c : cases) {
+        auto note = LMNote::create(LMNote::quarterCode);
+        if (c.accent)
+            note->addArticulationImage(LMArticulation::create(120));
+        note->setNoteVelocity(c.velocity);
+        note->setBeatPos(c.beatPos);
+        options.accentDownbeat = c.downbeat;
+        EXPECT_EQ(PerformanceBuilder::getVelocity(*note, options), c.expected) << c.velocity;
+    }
+}
+
+TEST(PerformanceBuilder, MutesWinOverSolosAndAnySoloSilencesTheRest)
+{
+    const struct {
+        std::vector<int32_t> muted;
+        std::vector<int32_t> soloed;
+        std::vector<bool> plays;
+    } cases[] = {
+        {{}, {}, {true, true, true}},
+        {{1}, {}, {true, false, true}},
+        {{}, {2}, {false, false, true}},
+        {{2}, {2}, {false, false, false}},
+        {{0}, {1}, {false, true, false}},
+    };
+    for (const auto& c : cases) {
+        Controller controller;
+        ScoreView score {&controller};
+        for (const int32_t staff : c.soloed)
+            score.setSoloTrackTo(staff, true);
+        for (const int32_t staff : c.muted)
+            score.setMuteTrackTo(staff, true);
+        for (int32_t staff = 0; staff < 3; ++staff)
+            EXPECT_EQ(PerformanceBuilder::checkMutesAndSolos(score, staff * ScoreView::voicesPerStaff + 1),
+                c.plays[static_cast<std::size_t>(staff)])
+                << "staff " << staff;
+    }
+}
+
+TEST(PerformanceBuilder, MeasuresFollowTheirMeterAndTheOrder)
+{
+    auto score = performanceBuildImport("[ \\meter<\"6/8\"> c/8 d e f g a | c/4 d/4 e/4 ]");
+    ASSERT_NE(score, nullptr);
+    const auto performance = ScoreMidiFile::perform(*score);
+    const auto ons = performanceBuildNoteOns(*performance);
+    ASSERT_EQ(ons.size(), 9u);
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(ons[k]->timeTag(), 0.5 * static_cast<double>(k), 1e-6);
+    EXPECT_NEAR(ons[6]->timeTag(), 3.0, 1e-6) << "a 6/8 measure advances 3 beats";
+    EXPECT_NEAR(ons[8]->timeTag(), 5.0, 1e-6);
+
+    // From the second measure on: its notes from beat 0.
+    const auto later = performanceBuildNoteOns(*ScoreMidiFile::perform(*score, 1));
+    ASSERT_EQ(later.size(), 3u);
+    EXPECT_NEAR(later[0]->timeTag(), 0.0, 1e-6);
+
+    // A performance map that plays the second measure twice.
+    score->fields().perfMapOn = true;
+    score->fields().perfControl = {};
+    score->fields().perfControl[0] = 2;
+    score->fields().perfControl[1] = 2;
+    score->fields().perfControl[2] = 1;
+    score->fields().perfControl[3] = -1;
+    const auto repeated = performanceBuildNoteOns(*ScoreMidiFile::perform(*score));
+    ASSERT_EQ(repeated.size(), 12u);
+    EXPECT_EQ(repeated[0]->keyNum(), repeated[9]->keyNum());
+    EXPECT_NEAR(repeated[3]->timeTag(), 3.0, 1e-6);
+    EXPECT_NEAR(repeated[9]->timeTag(), 6.0, 1e-6) << "the repeat's second measure after the 6/8 one";
+}
+
+TEST(PerformanceBuilder, TheTempoMapGivesPartZeroItsTempi)
+{
+    auto score = performanceBuildImport("[ c d e f | g a b c2 | c d e f ]");
+    ASSERT_NE(score, nullptr);
+    TempoMap& map = score->tempoMap();
+    map.setRows({{1, 1.0f, 60.0f, 3, 0}, {3, 1.0f, 90.0f, 3, 0}});
+    map.setOn(true);
+    const auto performance = ScoreMidiFile::perform(*score);
+    std::vector<std::pair<double, double>> tempi;
+    for (const std::shared_ptr<RBNote>& note : performance->parts().front()->notes())
+        if (note->noteType() == RBNote::tempoChangeType)
+            tempi.emplace_back(note->timeTag(), note->tempo());
+    EXPECT_EQ(tempi, (std::vector<std::pair<double, double>> {{0.0, 60.0}, {8.0, 90.0}}));
+
+    map.setOn(false);
+    score->setScoreTempo(72.0f);
+    tempi.clear();
+    for (const std::shared_ptr<RBNote>& note : ScoreMidiFile::perform(*score)->parts().front()->notes())
+        if (note->noteType() == RBNote::tempoChangeType)
+            tempi.emplace_back(note->timeTag(), note->tempo());
+    EXPECT_EQ(tempi, (std::vector<std::pair<double, double>> {{0.0, 72.0}}));
+}
+
+TEST(PerformanceBuilder, AnEmptySelectionPlaysNothing)
+{
+    auto score = performanceBuildImport("[ c d e f ]");
+    ASSERT_NE(score, nullptr);
+    Player player;
+    PerformanceBuilder::createAllVoicesFrom(*score, player, 0, 0.0f, {});
+    const std::size_t before = performanceBuildNoteOns(*player.getScore()).size();
+    ASSERT_EQ(before, 4u);
+    const auto kept = player.getScore();
+    EXPECT_FALSE(PerformanceBuilder::playSelectedNotes({}, *score, player, {}));
+    EXPECT_EQ(player.getScore(), kept);
+    EXPECT_EQ(performanceBuildNoteOns(*kept).size(), before) << "nothing added to the last build";
+}
+
+}  // namespace
+}  // namespace tessarel::test
