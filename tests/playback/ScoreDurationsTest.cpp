@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/measures/MeasureInfo.h"
 #include "playback/ScoreDurations.h"
+#include "tests/document/DocumentScore.h"
 
 namespace tessarel::test {
 namespace {
@@ -160,6 +162,42 @@ TEST(ScoreDurations, InterpolationKindsFollowTheirCurves)
     }
     const TempoRowsLookup sCurve(rows, {4}, lengths);
     EXPECT_FLOAT_EQ(sCurve.interpolateBetweenAndWith(0, 1, 2, 0.0f), 120.0f) << "the S-curve jumps to its end";
+}
+
+TEST(ScoreDurations, AScoreFollowsItsTempoMapOnlyWhileTheMapIsOn)
+{
+    DocumentScore doc;
+    ScoreView& score = doc.score;
+    score.setScoreTempo(120.0f);
+    score.tempoMap().setRows({{1, 1.0f, 60.0f, 3, 0}, {1, 3.0f, 120.0f, 3, 0}, {3, 1.0f, 60.0f, 3, 0}});
+    score.tempoMap().setOn(false);
+    score.calcScoreDurations();
+    EXPECT_FLOAT_EQ(score.measureInfo(2)->measureStartDur(), 4.0f);
+    EXPECT_FLOAT_EQ(score.measureInfo(2)->measureEndDur(), 6.0f);
+    score.tempoMap().setOn(true);
+    score.setDurationsNeedUpdating(true);
+    score.checkScoreDurations();
+    EXPECT_FALSE(score.durationsNeedUpdating());
+    const float expected[] = {0.0f, 3.0f, 5.0f, 9.0f, 13.0f};
+    for (int32_t m = 0; m < 4; ++m) {
+        EXPECT_FLOAT_EQ(score.measureInfo(m)->measureStartDur(), expected[m]) << "measure " << m + 1;
+        EXPECT_FLOAT_EQ(score.measureInfo(m)->measureEndDur(), expected[m + 1]) << "measure " << m + 1;
+    }
+}
+
+TEST(ScoreDurations, ATravellingPathOfTheScoresMapShortensTheMeasuresItSpeedsUp)
+{
+    DocumentScore doc;
+    ScoreView& score = doc.score;
+    score.tempoMap().setRows({{1, 1.0f, 60.0f, 3, 0}, {3, 1.0f, 120.0f, 3, 1}});
+    score.tempoMap().setOn(true);
+    score.calcScoreDurations();
+    const float first = score.measureInfo(0)->measureEndDur();
+    const float second = score.measureInfo(1)->measureEndDur() - first;
+    EXPECT_LT(first, 4.0f);
+    EXPECT_GT(first, 2.0f);
+    EXPECT_LT(second, first);
+    EXPECT_FLOAT_EQ(score.measureInfo(2)->measureEndDur() - score.measureInfo(2)->measureStartDur(), 2.0f);
 }
 
 }  // namespace
