@@ -21,7 +21,9 @@ ScoreDrawers::Size ScoreDrawers::contentSize(Drawer drawer)
 void ScoreDrawers::show(Drawer drawer)
 {
     if (isOpen(drawer)) {
+        // Its buttons go off with it, as a close action turns them off.
         m_open[index(drawer)] = false;
+        m_buttons[index(drawer)] = false;
         if (m_hooks.collapseInspectors)
             m_hooks.collapseInspectors(false);
         closed(drawer);

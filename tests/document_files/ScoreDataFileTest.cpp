@@ -48,7 +48,7 @@ TEST(ScoreDataFile, CarriesTheFirstFortyStavesAndLeavesTheRest)
     from.midiBanks[7] = 'a';
     TempoMap fromMap = scoreDataFullMap(7.5f, 39, 6, true);
     // The map holds the kind of the path into its last row.
-    fromMap.setMapPath(118, 5);
+    fromMap.setMapPath(118, 4);
     from.ipAddress[15] = "10.0.0.2";
     from.ipPort[15] = 9000;
     ScoreDocumentFields::setName(from.qtInstrument, 39, "Cello");
@@ -67,8 +67,8 @@ TEST(ScoreDataFile, CarriesTheFirstFortyStavesAndLeavesTheRest)
     EXPECT_EQ(into.midiPatches[40], 99) << "staves past 40 keep their settings";
     EXPECT_EQ(into.midiBanks[7], 97);
     EXPECT_EQ(tempoControl[359], 7.5f);
-    EXPECT_EQ(into.tempoMap[118], 5);
-    EXPECT_EQ(intoMap.getMapType(118), 5);
+    EXPECT_EQ(into.tempoMap[118], 4);
+    EXPECT_EQ(intoMap.getMapType(118), 4);
     EXPECT_EQ(into.tempoMap[119], 11) << "tempo-map entry 119 is never carried";
     EXPECT_EQ(tempoNotes[39], 6);
     EXPECT_EQ(tempoNotes[40], 12) << "note kinds past 40 are not carried";

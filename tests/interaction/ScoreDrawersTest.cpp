@@ -65,7 +65,8 @@ TEST(ScoreDrawers, OneDrawerOpensAtATimeWithItsButtons)
 std::vector<std::pair<double, double>> scoreDrawersTempi(ScoreView& score)
 {
     std::vector<std::pair<double, double>> tempi;
-    for (const auto& note : ScoreMidiFile::perform(score)->parts().front()->notes())
+    const auto performance = ScoreMidiFile::perform(score);
+    for (const auto& note : performance->parts().front()->notes())
         if (note->noteType() == RBNote::tempoChangeType)
             tempi.emplace_back(note->timeTag(), note->tempo());
     return tempi;

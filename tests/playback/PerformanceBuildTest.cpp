@@ -298,12 +298,14 @@ TEST(PerformanceBuilder, MutesWinOverSolosAndAnySoloSilencesTheRest)
         {{}, {}, {true, true, true}},
         {{1}, {}, {true, false, true}},
         {{}, {2}, {false, false, true}},
-        {{2}, {2}, {false, false, false}},
+        // A mute after a solo of the same staff takes the solo off.
+        {{2}, {2}, {true, true, false}},
         {{0}, {1}, {false, true, false}},
     };
     for (const auto& c : cases) {
-        Controller controller;
-        ScoreView score {&controller};
+        auto made = performanceBuildImport("{ [ c ], [ d ], [ e ] }");
+        ASSERT_NE(made, nullptr);
+        ScoreView& score = *made;
         for (const int32_t staff : c.soloed)
             score.setSoloTrackTo(staff, true);
         for (const int32_t staff : c.muted)
@@ -328,7 +330,8 @@ TEST(PerformanceBuilder, MeasuresFollowTheirMeterAndTheOrder)
     EXPECT_NEAR(ons[8]->timeTag(), 5.0, 1e-6);
 
     // From the second measure on: its notes from beat 0.
-    const auto later = performanceBuildNoteOns(*ScoreMidiFile::perform(*score, 1));
+    const auto fromSecond = ScoreMidiFile::perform(*score, 1);
+    const auto later = performanceBuildNoteOns(*fromSecond);
     ASSERT_EQ(later.size(), 3u);
     EXPECT_NEAR(later[0]->timeTag(), 0.0, 1e-6);
 
@@ -339,7 +342,8 @@ TEST(PerformanceBuilder, MeasuresFollowTheirMeterAndTheOrder)
     score->fields().perfControl[1] = 2;
     score->fields().perfControl[2] = 1;
     score->fields().perfControl[3] = -1;
-    const auto repeated = performanceBuildNoteOns(*ScoreMidiFile::perform(*score));
+    const auto withRepeat = ScoreMidiFile::perform(*score);
+    const auto repeated = performanceBuildNoteOns(*withRepeat);
     ASSERT_EQ(repeated.size(), 12u);
     EXPECT_EQ(repeated[0]->keyNum(), repeated[9]->keyNum());
     EXPECT_NEAR(repeated[3]->timeTag(), 3.0, 1e-6);
@@ -363,7 +367,8 @@ TEST(PerformanceBuilder, TheTempoMapGivesPartZeroItsTempi)
     map.setOn(false);
     score->setScoreTempo(72.0f);
     tempi.clear();
-    for (const std::shared_ptr<RBNote>& note : ScoreMidiFile::perform(*score)->parts().front()->notes())
+    const auto unmapped = ScoreMidiFile::perform(*score);
+    for (const std::shared_ptr<RBNote>& note : unmapped->parts().front()->notes())
         if (note->noteType() == RBNote::tempoChangeType)
             tempi.emplace_back(note->timeTag(), note->tempo());
     EXPECT_EQ(tempi, (std::vector<std::pair<double, double>> {{0.0, 72.0}}));
