@@ -1,8 +1,10 @@
 #include "document/playback/DisplayScheduling.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "document/ScoreView.h"
+#include "document/playback/PerformanceBuilder.h"
 #include "document/playback/Player.h"
 #include "model/measures/MeasureInfo.h"
 #include "model/pages/Page.h"
@@ -73,6 +75,25 @@ void DisplayScheduling::addScrollPagesWithInScore(Player& player, int32_t startM
         player.addPauseHooksAt(beats, beatLength, t);
         t += info->fullMeasureDur();
     }
+}
+
+void DisplayScheduling::buildPlayWithDisplay(
+    ScoreView& score, Player& player, int32_t startMeasure, const Options& options)
+{
+    PerformanceBuilder::Options building;
+    const PerformanceBuilder::Result built =
+        PerformanceBuilder::createAllVoicesFrom(score, player, startMeasure, 0.0f, building);
+    const auto lastMeasure = static_cast<int32_t>(score.mInfoList().size()) - 1;
+    addScrollPagesWithInScore(player, startMeasure, lastMeasure, built.order, 0.0f, layoutOf(score), options);
+    // The stop falls when the order's last measure ends.
+    float end = 0.0f;
+    for (const int32_t measure : built.order) {
+        if (measure == -1 || measure > lastMeasure)
+            break;
+        if (const MeasureInfo* info = score.measureInfo(measure))
+            end += info->fullMeasureDur();
+    }
+    player.scheduler().addEventAtWith(Scheduler::Stop, std::max(end, built.endTime), 0);
 }
 
 void DisplayScheduling::addMetronomeFromWithInVoice(Player& player, const ScoreView& score, int32_t lastMeasure,

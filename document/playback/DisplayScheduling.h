@@ -47,6 +47,12 @@ public:
     static void addMetronomeFromWithInVoice(Player& player, const ScoreView& score, int32_t lastMeasure,
         const std::vector<int32_t>& order, float delay, int32_t voice, const Layout& layout);
 
+    // The performance Play builds from the start measure with scrolling on:
+    // the notes through the performance builder, then the display events of
+    // its order (page turns, flashes of the options' kind, metronome lights)
+    // and the stop at its end. The player keeps both.
+    static void buildPlayWithDisplay(ScoreView& score, Player& player, int32_t startMeasure, const Options& options);
+
     // "qvBeat 700 2500.000000": the beat message for measure x 100 + beat at
     // so many thousandths of a beat since the order's start.
     static std::string beatMessage(int32_t measureBeat, float thousandths);
