@@ -1,5 +1,6 @@
 #include "playback/ScoreDurations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarel {
@@ -145,6 +146,17 @@ double TempoRowsLookup::exactDurationBetween(int32_t measureA, float beatA, int3
 
 // ---- TempoMapLookup ------------------------------------------------------------------
 
+TempoMapLookup::TempoMapLookup(const TempoMap& map, const TempoFrame& frame) : m_map(map), m_frame(frame)
+{
+    m_starts.reserve(frame.measures.size() + 1);
+    double start = 0.0;
+    for (const MeasureBeats& measure : frame.measures) {
+        m_starts.push_back(start);
+        start += static_cast<double>(measure.beats) * static_cast<double>(measure.beatMultiplier);
+    }
+    m_starts.push_back(start);
+}
+
 int32_t TempoMapLookup::entryMeasure(int32_t entry) const
 {
     return entryEmpty(entry) ? -1 : m_map.entry(entry).measure - 1;
@@ -161,17 +173,46 @@ int32_t TempoMapLookup::findTempoInMeasure(int32_t measure) const { return m_map
 
 float TempoMapLookup::getTempoAt(int32_t measure, float beat) const
 {
-    return m_map.getTempoAt(measure, beat, true, m_frame);
+    // The map's own answer (a damaged map still gives a positive tempo), with
+    // the interpolation below.
+    const float mult = m_map.globalTempoMult();
+    const float fallback = m_frame.panelTempo > 0.0f ? m_frame.panelTempo : 120.0f;
+    const auto positive = [&](float tempo) { return tempo > 0.0f ? tempo : fallback * mult; };
+    const auto used = static_cast<int32_t>(std::min(m_map.rows().size(), TempoMap::fileRows));
+    for (int32_t k = 0; k < used; ++k) {
+        const TempoMap::Row& row = m_map.rows()[static_cast<std::size_t>(k)];
+        if (TempoMap::isEmpty(row))
+            return positive(k == 0 ? 0.0f : m_map.getModifiedTempoTempo(k - 1) * mult);
+        const int32_t rowMeasure = row.measure - 1;
+        const float rowBeat = row.beat - 1.0f;
+        if (rowMeasure > measure || (rowMeasure == measure && rowBeat > beat))
+            return positive(k == 0 ? m_map.getModifiedTempoTempo(0) * mult : interpolateBetweenAndWith(k - 1, k, measure, beat));
+    }
+    return positive(used > 0 ? m_map.getModifiedTempoTempo(used - 1) * mult : 0.0f);
 }
 
 float TempoMapLookup::interpolateBetweenAndWith(int32_t a, int32_t b, int32_t measure, float beat) const
 {
-    return m_map.interpolateBetweenAndWith(a, b, measure, beat, m_frame);
+    // The map's formulas over positions summed once, not per call.
+    return TempoLookup::interpolateBetweenAndWith(a, b, measure, beat) * m_map.globalTempoMult();
 }
 
 double TempoMapLookup::exactDurationBetween(int32_t measureA, float beatA, int32_t measureB, float beatB) const
 {
-    return TempoMap::exactDuration(measureA, beatA, measureB, beatB, m_frame);
+    const auto count = static_cast<int32_t>(m_frame.measures.size());
+    if (count == 0 || measureA < 0 || measureB < 0)
+        return 0.0;
+    const auto startOf = [&](int32_t m, float b) {
+        const int32_t last = count - 1;
+        const MeasureBeats& lastMeasure = m_frame.measures[static_cast<std::size_t>(last)];
+        double start = m_starts[static_cast<std::size_t>(std::min(m, count))];
+        // Past the last measure, the last one repeats.
+        for (int32_t k = count; k < m; ++k)
+            start += static_cast<double>(lastMeasure.beats) * static_cast<double>(lastMeasure.beatMultiplier);
+        const MeasureBeats& in = m_frame.measures[static_cast<std::size_t>(std::min(m, last))];
+        return start + static_cast<double>(b) * static_cast<double>(in.beatMultiplier);
+    };
+    return startOf(measureB, beatB) - startOf(measureA, beatA);
 }
 
 // ---- ScoreDurations ------------------------------------------------------------------

@@ -65,7 +65,7 @@ private:
 // The score's tempo map over its measures, through the map's own lookups.
 class TempoMapLookup final : public TempoLookup {
 public:
-    TempoMapLookup(const TempoMap& map, const TempoFrame& frame) : m_map(map), m_frame(frame) {}
+    TempoMapLookup(const TempoMap& map, const TempoFrame& frame);
 
     int32_t entryCount() const override { return static_cast<int32_t>(TempoMap::fileRows); }
     bool entryEmpty(int32_t entry) const override { return TempoMap::isEmpty(m_map.entry(entry)); }
@@ -82,6 +82,8 @@ public:
 private:
     const TempoMap& m_map;
     const TempoFrame& m_frame;
+    // Quarter notes before each measure: positions without a walk from the start.
+    std::vector<double> m_starts;
 };
 
 // The clock time, in seconds, at which every measure starts and ends when the

@@ -164,6 +164,27 @@ TEST(ScoreDurations, InterpolationKindsFollowTheirCurves)
     EXPECT_FLOAT_EQ(sCurve.interpolateBetweenAndWith(0, 1, 2, 0.0f), 120.0f) << "the S-curve jumps to its end";
 }
 
+TEST(ScoreDurations, TheLookupOverTheScoresMapAnswersAsTheMapItself)
+{
+    TempoMap map;
+    std::vector<TempoMap::Row> rows {{1, 1.0f, 72.0f, 3, 0}};
+    for (int32_t entry = 1; entry < 9; ++entry)
+        rows.push_back({entry * 2, static_cast<float>(entry % 3 + 1), static_cast<float>(50 + entry * 17 % 80),
+            entry % 4 == 0 ? 2 : 3, entry % 5});
+    map.setRows(rows);
+    map.setOn(true);
+    std::vector<MeasureBeats> measures;
+    for (int32_t m = 0; m < 16; ++m)
+        measures.push_back(m % 4 == 1 ? MeasureBeats {6, 0.5f, 1.0f} : MeasureBeats {4, 1.0f, 1.0f});
+    const TempoFrame frame {measures, 96.0f};
+    const TempoMapLookup lookup(map, frame);
+    for (int32_t m = 0; m < 20; ++m)
+        for (float b = 0.0f; b < 6.0f; b += 0.25f) {
+            EXPECT_EQ(lookup.getTempoAt(m, b), map.getTempoAt(m, b, true, frame)) << m << " " << b;
+            EXPECT_EQ(lookup.exactDurationBetween(1, 0.5f, m, b), TempoMap::exactDuration(1, 0.5f, m, b, frame));
+        }
+}
+
 TEST(ScoreDurations, AScoreFollowsItsTempoMapOnlyWhileTheMapIsOn)
 {
     DocumentScore doc;
