@@ -19,6 +19,7 @@
 #include "model/core/ModelFwd.h"
 #include "model/core/Score.h"
 #include "model/graphics/CustomNoteHead.h"
+#include "playback/ScoreDurations.h"
 #include "playback/TempoMap.h"
 
 namespace tessarel {
@@ -682,8 +683,20 @@ public:
     System* lastSystemInScore() const;
     // The system is marked for drawing.
     void updateSystem(System& system);
-    // Every measure's start and end in seconds at the score's tempo.
+    // Every measure's start and end in seconds, by the tempo map when it is
+    // on, else at the score's tempo.
     void calcScoreDurations();
+    // The steady-tempo segments the durations were last computed from, and
+    // the clock seconds between two quarter-note positions over them.
+    const ScoreDurations& scoreDurations() const { return m_scoreDurations; }
+    float calculateDurationBetween(float start, float end) const
+    {
+        return m_scoreDurations.calculateDurationBetween(start, end);
+    }
+    // Recomputed before the next drawing outside playback.
+    void setDurationsNeedUpdating(bool need) { m_durationsNeedUpdating = need; }
+    bool durationsNeedUpdating() const { return m_durationsNeedUpdating; }
+    void checkScoreDurations();
     // The cursor staff's index in the current system (-1 when it does not show it).
     int32_t staffNumber() const;
     // The playback panel's track rows: the first n are enabled, the rest not.
@@ -1025,6 +1038,8 @@ private:
     std::vector<std::shared_ptr<LMText>> m_titleList;
     std::vector<std::shared_ptr<LMText>> m_headerList;
     TempoMap m_tempoMap;
+    ScoreDurations m_scoreDurations;
+    bool m_durationsNeedUpdating = false;
     int32_t m_readVersion = 0;
     std::vector<std::weak_ptr<LMImage>> m_lyricList;
     float m_verseLeading = defaultVerseLeading;

@@ -53,13 +53,34 @@ void ScoreView::updateSystem(System& system)
 
 void ScoreView::calcScoreDurations()
 {
-    const float secondsPerQuarter = m_scoreTempo > 0.0f ? 60.0f / m_scoreTempo : 1.0f;
-    float start = 0.0f;
-    for (const auto& info : mInfoList()) {
-        const float end = start + info->realFullMeasureDur() * secondsPerQuarter;
-        info->setScoreDurations(start, end);
-        start = end;
+    std::vector<ScoreDurations::Measure> measures;
+    measures.reserve(mInfoList().size());
+    for (const auto& info : mInfoList())
+        measures.push_back({info->realFullMeasureDur(), info->beatMultiplier(), info->numBeats()});
+    if (m_tempoMap.isOn()) {
+        std::vector<MeasureBeats> beats;
+        beats.reserve(measures.size());
+        for (const auto& info : mInfoList())
+            beats.push_back({info->numBeats(), info->beatMultiplier(), info->tempoMultiplier()});
+        const TempoFrame frame {beats, m_scoreTempo};
+        m_scoreDurations.buildFromMap(TempoMapLookup(m_tempoMap, frame), measures);
+    } else {
+        // A score read without a usable tempo plays at 60, as the player does.
+        m_scoreDurations.useSingleTempo(m_scoreTempo >= ScoreDurations::slowestTempo ? m_scoreTempo : 60.0f);
     }
+    const std::vector<ScoreDurations::Span> spans = m_scoreDurations.spans(measures);
+    std::size_t index = 0;
+    for (const auto& info : mInfoList()) {
+        info->setScoreDurations(spans[index].start, spans[index].end);
+        ++index;
+    }
+    m_durationsNeedUpdating = false;
+}
+
+void ScoreView::checkScoreDurations()
+{
+    if (m_durationsNeedUpdating)
+        calcScoreDurations();
 }
 
 int32_t ScoreView::staffNumber() const

@@ -1,5 +1,10 @@
 // score-perform FILE.mid --events | --realtime [--midi-out NAME]
 // score-perform SCORE --events | --midi OUT.mid [--from M]
+// score-perform SCORE --display [--from M]
+//
+// --display prints the display events of the performance Play builds with
+// scrolling on, one a line: code, beat, argument (page turns 1, measure
+// flashes 2, metronome lights 10 and 12, the stop 13 last).
 //
 // A score (.qv, .qvp, or a text the importer reads: .gmn) is performed as the
 // MIDI export builds it, from measure M (counted from 1) on: --events prints
@@ -31,6 +36,7 @@
 #include "devices/MIDIController.h"
 #include "devices/OfflineRenderer.h"
 #include "document/ScoreView.h"
+#include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
 #include "document/playback/ScoreMidiFile.h"
 #include "interchange/ScoreImport.h"
@@ -48,6 +54,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <ctime>
@@ -87,6 +94,48 @@ bool scorePerformIsScorePath(const std::string& path)
     const std::string extension = std::filesystem::path(path).extension().string();
     return extension == ".qv" || extension == ".qvp" || tessarel::ScoreImport::isGmnPath(path)
         || tessarel::ScoreImport::isMusicXMLPath(path);
+}
+
+// ---- score-perform SCORE --display [--from M]: the display events of Play ----
+
+// One display event a line: code, beat, argument (fractional for the tempo
+// and sub-beat codes).
+int scorePerformDisplay(int argc, char** argv)
+{
+    using namespace tessarel;
+    int32_t from = 1;
+    for (int index = 3; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--from" && index + 1 < argc) {
+            from = std::atoi(argv[++index]);
+            if (from < 1) {
+                std::fprintf(stderr, "score-perform: --from takes a measure number from 1\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "usage: score-perform SCORE --display [--from M]\n");
+            return 2;
+        }
+    }
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreImport::open(argv[1], &error);
+    if (score == nullptr) {
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    Player::Services services;
+    services.mainScore = [&score]() -> const ScoreView* { return score.get(); };
+    Player player(std::move(services));
+    DisplayScheduling::buildPlayWithDisplay(*score, player, from - 1, {DisplayScheduling::MeasureFlashes, false});
+    for (const ConductorEvent& event : player.scheduler().eventList()) {
+        const bool fractional = event.eventCode() == Scheduler::TempoChange || event.eventCode() == Scheduler::SubBeatFlash;
+        if (fractional)
+            std::printf("%d %g %g\n", event.eventCode(), static_cast<double>(event.eventBeat()),
+                static_cast<double>(event.eventFloatArg()));
+        else
+            std::printf("%d %g %d\n", event.eventCode(), static_cast<double>(event.eventBeat()), event.eventIntArg());
+    }
+    return 0;
 }
 
 // score-perform SCORE --events [--from M] | --midi OUT.mid [--from M]
@@ -147,6 +196,8 @@ int scorePerformScore(int argc, char** argv)
 int main(int argc, char** argv)
 {
     using namespace tessarel;
+    if (argc >= 3 && scorePerformIsScorePath(argv[1]) && std::string(argv[2]) == "--display")
+        return scorePerformDisplay(argc, argv);
     if (argc >= 2 && scorePerformIsScorePath(argv[1]))
         return scorePerformScore(argc, argv);
     if (argc < 3)

@@ -76,6 +76,9 @@ void Player::initializeScore(float tempo, const std::string& title)
     m_prevNum = -1;
     m_prevDenom = -1;
     m_prevKeySig = -100;
+    m_scheduler = std::make_unique<Scheduler>(m_display.timers);
+    m_scheduler->setDisplay(m_schedulerDisplay);
+    m_precision = 0;
     auto part0 = std::make_shared<RBPart>();
     auto partInfo = std::make_shared<RBNote>(0.0);
     partInfo->setNoteType(RBNote::informationType);

@@ -10,6 +10,7 @@
 #include "playback/PerformanceDevices.h"
 #include "playback/PerformanceVoice.h"
 #include "playback/RBScore.h"
+#include "playback/Scheduler.h"
 
 namespace tessarel {
 
@@ -248,6 +249,40 @@ public:
     void setMidiPortWith(int32_t source);
     int32_t midiMatrixSetting() const { return m_midiMatrixSetting; }
 
+    // ---- Display events (PlayerDisplayEvents.cpp) ----
+    // What the display adders ask of the application: whether the metronome
+    // lights flash (a preference) and the main loop's timers for the poll.
+    struct DisplayServices {
+        std::function<bool()> metronomeShouldFlash;
+        TimerService* timers = nullptr;
+    };
+    void setDisplayServices(DisplayServices services);
+    // The display timeline of the performance being built or played; a new
+    // performance (initializeScore) starts a new, empty one.
+    Scheduler& scheduler() { return *m_scheduler; }
+    const Scheduler& scheduler() const { return *m_scheduler; }
+    // The display the scheduler drives while a performance plays.
+    void setSchedulerDisplay(SchedulerDisplay* display);
+    // 1 once sub-beat flashes are scheduled: the display follows in eighths of a beat.
+    int32_t precision() const { return m_precision; }
+    void addFlashAt(int32_t measure, float beat);
+    void addFlashBeatAt(int32_t measure, int32_t beat, float beatTime);
+    // Eight sub-beat flashes, an eighth of the beat apart.
+    void addFlashSubBeatAtInScore(int32_t measure, int32_t beat, float beatLength, float beatTime);
+    // The metronome lights of a measure: strong at its start, weak at every
+    // beat group but the last; each light off half a beat later.
+    void addMetroFlashAtTime(const MeasureInfo& measure, float time);
+    // Eight beat markers a beat into part 1 (the first voice's part), so the
+    // display beat follows the performance in eighths; none while saving.
+    void addPauseHooksAt(int32_t count, float beatLength, float start);
+    // The audible clicks of one measure: strong on every dotted group of the
+    // compound meters 6, 9 and 12, else strong on the first click only.
+    void addPlaybackMetroAtInVoice(int32_t numerator, float beatLength, float start, int32_t voice);
+    // One click on staff 0's channel, only when staff 0 plays on a sampler
+    // module or an instrument chain (devices 1 to 13).
+    void addAMetroNoteAtInVoice(int32_t key, float duration, int32_t velocity, float time, int32_t voice);
+    static constexpr int32_t strongClickKey = 84;
+    static constexpr int32_t weakClickKey = 96;
     // ---- The performance builder's adders (PlayerEvents.cpp) ----
     // A raw note-on at the time and its note-off after the duration, tag and
     // key number both the key number, into the part.
@@ -339,6 +374,11 @@ private:
     int32_t m_lastHeldKey = -1;
     int32_t m_outsideNoteId = 0;
     int32_t m_midiMatrixSetting = -1;
+    // Display events.
+    DisplayServices m_display;
+    SchedulerDisplay* m_schedulerDisplay = nullptr;
+    std::unique_ptr<Scheduler> m_scheduler = std::make_unique<Scheduler>();
+    int32_t m_precision = 0;
 };
 
 }  // namespace tessarel

@@ -118,6 +118,8 @@ void Player::startScore(float tempo, float /*unused*/, ScoreView* score)
     m_conductor->setUsesSeparateThread(true);
     m_conductor->setTimeDelay(0.0);
     setMidiProc(3);
+    m_scheduler->setConductor(m_conductor.get(), [this] { return timeInBeats(); });
+    m_scheduler->startScheduler(0.0f);
     m_conductor->startPerformance();
 }
 
@@ -131,6 +133,7 @@ void Player::stopScore()
 void Player::stopPlayBack()
 {
     m_lockStop = true;
+    m_scheduler->stopScheduler();
     setMidiProc(4);
     if (m_conductor != nullptr)
         m_conductor->setTempo(60.0);
@@ -156,10 +159,12 @@ bool Player::pausePlayback()
         m_lastBeatCall = clockNow();
         m_conductor->resume();
         m_isPaused = false;
+        m_scheduler->resumeScheduler();
         return false;
     }
     m_conductor->pause();
     m_isPaused = true;
+    m_scheduler->pauseScheduler();
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "interaction/panels/MeterMap.h"
 
+#include <string>
+
 #include "document/ScoreView.h"
 #include "editing/structure/MeterCommands.h"
 #include "layout/LayoutContext.h"
 #include "layout/SignatureBuilder.h"
 #include "layout/SystemFitter.h"
 #include "model/measures/MeasureInfo.h"
+#include "platform/SystemLog.h"
 #include "model/pages/Page.h"
 #include "model/pages/System.h"
 
@@ -45,6 +48,12 @@ int32_t MeterMap::createMeters(Formatter& formatter, ScoreView& score) const
         // A measure below 1 names nothing in the score.
         if (row.numerator == 0 || row.denominator == 0 || row.measure < 1)
             continue;
+        // A typed measure far past the end would add pages until memory runs out.
+        if (row.measure > count + maxMeasuresPastEnd) {
+            systemLog("meter map: row " + std::to_string(r + 1) + " names measure " + std::to_string(row.measure)
+                + ", more than " + std::to_string(maxMeasuresPastEnd) + " measures past the score's end; not applied");
+            continue;
+        }
         bool grown = true;
         while (count < row.measure + 2) {
             if (score.addANewPage() == nullptr || score.lastMeasure() <= count) {

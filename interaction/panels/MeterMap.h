@@ -19,6 +19,9 @@ class MeterMap {
 public:
     static constexpr int32_t rowCount = 40;
     static constexpr int32_t columnCount = 3;
+    // A row more measures than this past the score's end is refused with a
+    // log line: the score would grow page by page without bound.
+    static constexpr int32_t maxMeasuresPastEnd = 1000;
     struct Row {
         int32_t measure = 0;
         int32_t numerator = 0;

@@ -84,6 +84,24 @@ TEST(MeterMap, ARowPastTheEndAddsPagesFirst)
     EXPECT_EQ(meterMapMeterOf(score, score.lastMeasure() - 1), Meter(2, 4));
 }
 
+TEST(MeterMap, ARowFarPastTheEndIsRefusedAndTheOthersApply)
+{
+    test::DocumentScore doc;
+    ScoreView& score = doc.score;
+    const int32_t measures = score.lastMeasure();
+    MeterMap map;
+    map.setRow(0, {1, 3, 4});
+    map.setRow(1, {measures + MeterMap::maxMeasuresPastEnd + 1, 2, 4});
+    EXPECT_EQ(map.createMeters(doc.controller.formatter(), score), 1);
+    EXPECT_EQ(score.lastMeasure(), measures) << "no page was added";
+    EXPECT_EQ(meterMapMeterOf(score, 0), Meter(3, 4));
+
+    MeterMap edge;
+    edge.setRow(0, {measures + MeterMap::maxMeasuresPastEnd, 2, 4});
+    EXPECT_EQ(edge.createMeters(doc.controller.formatter(), score), 1) << "exactly the limit still grows the score";
+    EXPECT_GE(score.lastMeasure(), measures + MeterMap::maxMeasuresPastEnd + 2);
+}
+
 TEST(MeterMap, FortyRowsEndAtTheLastMeasureAndHiddenSignsStayHidden)
 {
     test::DocumentScore doc;

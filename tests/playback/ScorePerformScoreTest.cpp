@@ -165,6 +165,38 @@ TEST(ScorePerformScore, TheSampleScoreHasATrackPerVoiceWithNotesEachClosed)
     EXPECT_EQ(std::count(tracksWithNotes.begin(), tracksWithNotes.end(), 0), 0);
 }
 
+TEST(ScorePerformScore, DisplayOfTheSampleScoreTurnsEachPageOnceInOrderAndStopsLast)
+{
+    const fs::path score = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "score-perform-display.qv";
+    int status = -1;
+    scorePerformScoreRun(std::string(test::paths::tool("sample-score")) + " '" + score.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> lines = scorePerformScoreRun(
+        std::string(test::paths::tool("score-perform")) + " '" + score.string() + "' --display", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(lines.empty());
+    std::vector<int> pages;
+    std::vector<double> beats;
+    int stops = 0;
+    for (const std::string& line : lines) {
+        int code = 0;
+        double beat = 0.0;
+        int argument = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %d", &code, &beat, &argument), 3) << line;
+        EXPECT_TRUE(beats.empty() || beat >= beats.back()) << "in time order: " << line;
+        beats.push_back(beat);
+        if (code == 1)
+            pages.push_back(argument);
+        if (code == 13)
+            ++stops;
+    }
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(lines.back().rfind("13 ", 0), 0u) << "the stop comes last";
+    ASSERT_FALSE(pages.empty()) << "the sample score has more than one page";
+    for (std::size_t k = 0; k < pages.size(); ++k)
+        EXPECT_EQ(pages[k], static_cast<int>(k) + 1) << "one turn per page change, in order";
+}
+
 TEST(ScorePerformScore, BadArgumentsAndUnreadableScoresSayWhy)
 {
     const struct {

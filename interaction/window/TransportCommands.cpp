@@ -1,0 +1,336 @@
+#include "interaction/window/TransportCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "model/core/Utilities.h"
+
+namespace tessarel {
+
+namespace {
+
+constexpr int32_t transportTopTempo = 420;
+constexpr int32_t transportTempoStep = 10;
+
+std::string transportPlayFromMessage(float beats)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "playFrom %.2f", static_cast<double>(beats));
+    return text;
+}
+
+}  // namespace
+
+TransportCommands::TransportCommands(TransportHost& host) : m_host(host) {}
+
+void TransportCommands::setTransportPanel(bool exists, bool visible)
+{
+    m_transportExists = exists;
+    m_transportVisible = visible;
+}
+
+void TransportCommands::setScoreWindowHasToolBar(bool has)
+{
+    for (ButtonSet* set : {&m_tool, &m_temp})
+        for (Button* button : {&set->play, &set->playFrom, &set->pause}) {
+            button->present = has;
+            if (!has)
+                button->on = false;
+        }
+}
+
+int32_t TransportCommands::playStart(int32_t playFromField) const
+{
+    if (!m_host.hasMainScore())
+        return 0;
+    return std::max(std::min(playFromField, m_host.measureCount()) - 1, 0);
+}
+
+void TransportCommands::setIfPresent(Button& button, bool on)
+{
+    if (button.present)
+        button.on = on;
+}
+
+void TransportCommands::turnOff(Button& button) { setIfPresent(button, false); }
+
+void TransportCommands::copyPlayButtons(int32_t tag, bool on)
+{
+    const bool transport = transportPanelVisible();
+    switch (tag) {
+    case ControlPanel:
+        setIfPresent(m_control.play, on);
+        setIfPresent(m_tool.play, on);
+        if (transport)
+            setIfPresent(m_transport.play, on);
+        setIfPresent(m_temp.play, on);
+        break;
+    case TransportPanel:
+        setIfPresent(m_transport.play, on);
+        setIfPresent(m_control.play, on);
+        setIfPresent(m_tool.play, on);
+        setIfPresent(m_temp.play, on);
+        break;
+    case ToolBar:
+        setIfPresent(m_tool.play, on);
+        setIfPresent(m_control.play, on);
+        if (transport)
+            setIfPresent(m_transport.play, on);
+        setIfPresent(m_temp.play, on);
+        break;
+    case PlaybackView:
+        setIfPresent(m_temp.play, on);
+        setIfPresent(m_control.play, on);
+        if (transport)
+            setIfPresent(m_transport.play, on);
+        setIfPresent(m_tool.play, on);
+        break;
+    default:
+        break;
+    }
+}
+
+void TransportCommands::copyPlayFromButtons(int32_t tag, bool on)
+{
+    const bool transport = transportPanelVisible();
+    switch (tag) {
+    case ControlPanel:
+        setIfPresent(m_control.playFrom, on);
+        setIfPresent(m_tool.playFrom, on);
+        if (transport)
+            setIfPresent(m_transport.playFrom, on);
+        setIfPresent(m_temp.playFrom, on);
+        break;
+    case TransportPanel:
+        setIfPresent(m_transport.playFrom, on);
+        setIfPresent(m_control.playFrom, on);
+        setIfPresent(m_tool.playFrom, on);
+        setIfPresent(m_temp.playFrom, on);
+        break;
+    case ToolBar:
+        setIfPresent(m_tool.playFrom, on);
+        setIfPresent(m_control.playFrom, on);
+        if (transport)
+            setIfPresent(m_transport.playFrom, on);
+        setIfPresent(m_temp.playFrom, on);
+        break;
+    case PlaybackView:
+        setIfPresent(m_temp.playFrom, on);
+        setIfPresent(m_control.playFrom, on);
+        if (transport)
+            setIfPresent(m_transport.playFrom, on);
+        setIfPresent(m_tool.playFrom, on);
+        break;
+    default:
+        break;
+    }
+}
+
+void TransportCommands::hitPlay(Sender sender)
+{
+    if (!m_host.hasMainScore()) {
+        turnOff(m_control.play);
+        return;
+    }
+    m_host.hideEditMenu();
+    copyPlayButtons(sender.tag, sender.on);
+    m_playingScore = true;
+    turnOff(m_control.pause);
+    turnOff(m_tool.pause);
+    if (sender.on)
+        m_host.sendImmediateMessage("play");
+    // The score's play toggles: it stops a running performance, else starts one.
+    m_host.playAllVoicesFrom(playStart(m_playFromField));
+}
+
+void TransportCommands::hitPlayFrom(Sender sender)
+{
+    if (!m_host.hasMainScore()) {
+        turnOff(m_control.playFrom);
+        return;
+    }
+    copyPlayFromButtons(sender.tag, sender.on);
+    m_playingScore = true;
+    turnOff(m_control.pause);
+    turnOff(m_tool.pause);
+    const int32_t from = std::max(m_host.cursorMeasure(), 0);
+    if (sender.on)
+        m_host.sendImmediateMessage(transportPlayFromMessage(m_host.quarterBeatsToMeasure(from)));
+    m_host.playAllVoicesFrom(from);
+}
+
+void TransportCommands::hitPause()
+{
+    m_host.bringMainWindowFront();
+    if (m_host.playerPlaying() && m_host.pausePlayback()) {
+        if (transportPanelVisible())
+            setIfPresent(m_transport.pause, true);
+        setIfPresent(m_temp.pause, true);
+        return;
+    }
+    turnOff(m_control.pause);
+    if (transportPanelVisible())
+        turnOff(m_transport.pause);
+    turnOff(m_temp.pause);
+}
+
+void TransportCommands::playScore()
+{
+    if (!m_host.hasMainScore())
+        return;
+    m_playingScore = true;
+    setIfPresent(m_tool.play, !m_tool.play.on);
+    setIfPresent(m_temp.play, !m_temp.play.on);
+    setIfPresent(m_control.play, !m_control.play.on);
+    if (m_control.play.on)
+        m_host.sendImmediateMessage("play");
+    m_host.playAllVoicesFrom(playStart(m_playFromField));
+}
+
+void TransportCommands::playFrom()
+{
+    if (!m_host.hasMainScore())
+        return;
+    m_playingScore = true;
+    setIfPresent(m_tool.playFrom, !m_tool.playFrom.on);
+    setIfPresent(m_control.playFrom, !m_control.playFrom.on);
+    const int32_t from = std::max(m_host.cursorMeasure(), 0);
+    if (m_control.playFrom.on)
+        m_host.sendImmediateMessage(transportPlayFromMessage(m_host.quarterBeatsToMeasure(from)));
+    m_host.playAllVoicesFrom(from);
+}
+
+void TransportCommands::pausePlayback()
+{
+    if (m_playingScore)
+        externalPause(!m_host.playerPaused());
+}
+
+void TransportCommands::externalPause(bool wanted)
+{
+    if (m_host.playerPaused() == wanted)
+        return;
+    m_host.pausePlayback();
+    setIfPresent(m_control.pause, wanted);
+    setIfPresent(m_tool.pause, wanted);
+    if (m_transportExists)
+        setIfPresent(m_transport.pause, wanted);
+}
+
+void TransportCommands::shutOff()
+{
+    m_host.bringMainWindowFront();
+    m_playMenuTitle = "Play Score";
+    m_host.setPlayMenuTitle(m_playMenuTitle);
+    turnOff(m_control.play);
+    turnOff(m_control.pause);
+    turnOff(m_control.playFrom);
+    turnOff(m_tool.play);
+    turnOff(m_tool.playFrom);
+    turnOff(m_temp.play);
+    turnOff(m_temp.playFrom);
+    turnOff(m_temp.pause);
+    if (transportPanelVisible()) {
+        turnOff(m_transport.play);
+        turnOff(m_transport.playFrom);
+        turnOff(m_transport.pause);
+    }
+    m_host.sendImmediateMessage("stop");
+    m_host.stopPlayingFromVelocityEditor();
+    const bool played = m_playingScore;
+    m_playingScore = false;
+    if (played)
+        m_host.showToolView();
+}
+
+void TransportCommands::forcePlayButtonsOff()
+{
+    if (!m_host.hasMainScore())
+        return;
+    turnOff(m_control.play);
+    turnOff(m_control.playFrom);
+    if (transportPanelVisible()) {
+        turnOff(m_transport.play);
+        turnOff(m_transport.playFrom);
+    }
+    turnOff(m_temp.play);
+    turnOff(m_temp.playFrom);
+    turnOff(m_tool.play);
+    turnOff(m_tool.playFrom);
+}
+
+void TransportCommands::turnPlayFromOn()
+{
+    setIfPresent(m_control.playFrom, true);
+    setIfPresent(m_tool.playFrom, true);
+    if (transportPanelVisible())
+        setIfPresent(m_transport.playFrom, true);
+    setIfPresent(m_temp.playFrom, true);
+    m_playingScore = true;
+}
+
+void TransportCommands::showTempo(float tempo)
+{
+    m_tempoField = tempo;
+    m_tempoSlider = tempoSliderFromValue(static_cast<int32_t>(tempo));
+}
+
+bool TransportCommands::externalChangeTempoTo(float tempo)
+{
+    // A remote program may send anything: a tempo that is not a number would
+    // reach the conductor's division, and one near 0 would stall it.
+    if (!std::isfinite(tempo))
+        return false;
+    const float held = std::clamp(tempo, lowestTempo, highestExternalTempo);
+    showTempo(held);
+    if (m_host.midiProc() == 3)
+        m_host.changeScoreTempo(held);
+    if (m_playingScore)
+        m_host.updateScoreTempo(std::trunc(held));
+    if (m_transportExists)
+        m_host.passTransportTempo(held);
+    return true;
+}
+
+void TransportCommands::changeTempoFromTransport(float tempo)
+{
+    showTempo(tempo);
+    if (m_playingScore)
+        m_host.updateScoreTempo(tempo);
+    if (m_host.midiProc() == 3)
+        m_host.changeScoreTempo(tempo);
+}
+
+bool TransportCommands::shouldTransportScroll(float delta)
+{
+    if (!transportPanelVisible())
+        return false;
+    m_host.adjustTransportTempo(delta);
+    return true;
+}
+
+void TransportCommands::tempoJumpUp()
+{
+    if (!m_transportExists)
+        return;
+    const auto tempo = static_cast<int32_t>(m_tempoField);
+    m_host.remoteTempoAdjust(static_cast<float>(std::min(tempo, transportTopTempo - transportTempoStep) + transportTempoStep));
+}
+
+void TransportCommands::tempoJumpDown()
+{
+    if (!m_transportExists)
+        return;
+    const auto tempo = static_cast<int32_t>(m_tempoField);
+    const auto lowest = static_cast<int32_t>(lowestTempo);
+    m_host.remoteTempoAdjust(static_cast<float>(std::max(tempo, lowest + transportTempoStep) - transportTempoStep));
+}
+
+void TransportCommands::resetTempo()
+{
+    if (m_transportExists)
+        m_host.remoteCentreTempo();
+}
+
+}  // namespace tessarel
