@@ -82,7 +82,7 @@ void DisplayScheduling::buildPlayWithDisplay(
 {
     PerformanceBuilder::Options building;
     const PerformanceBuilder::Result built =
-        PerformanceBuilder::createAllVoicesFrom(score, player, startMeasure, 0.0f, building);
+        PerformanceBuilder::createAllVoicesFromWithDelay(score, player, startMeasure, 0.0f, building);
     const auto lastMeasure = static_cast<int32_t>(score.mInfoList().size()) - 1;
     addScrollPagesWithInScore(player, startMeasure, lastMeasure, built.order, 0.0f, layoutOf(score), options);
     // The stop falls when the order's last measure ends.
