@@ -569,31 +569,38 @@ void OMConverter::calculateTuplet(int32_t& tuplet, int32_t& inTimeOf, int32_t& t
     inTimeOf2 = second.inTimeNum;
 }
 
+OMConverter::CurrentEvent OMConverter::startEventWithCurrentData(bool rest)
+{
+    ReadState& state = *m_state;
+    CurrentEvent event;
+    const double quarters = static_cast<double>(state.currentDur) / omQuarterTicks;
+    calculateTuplet(event.tuplet, event.inTimeOf, event.tuplet2, event.inTimeOf2);
+    event.played = quarters * event.inTimeOf / event.tuplet * event.inTimeOf2 / event.tuplet2;
+    event.code = rest ? calcRestTypeFrom(state.currentDur, event.dots) : calcNoteTypeFrom(state.currentDur, event.dots);
+    ++state.eventNumber;
+    if (event.code == 0 || state.currentStaff < 0)
+        return event;
+    if (!state.budget.charge(1, noteCost)) {
+        refuse(state.budget.refusal(rest ? "rests" : "notes"));
+        return event;
+    }
+    event.made = true;
+    return event;
+}
+
 double OMConverter::buildNoteWithCurrentData(ScoreView& score)
 {
     ReadState& state = *m_state;
-    const double quarters = static_cast<double>(state.currentDur) / omQuarterTicks;
-    int32_t tuplet = 1;
-    int32_t inTimeOf = 1;
-    int32_t tuplet2 = 1;
-    int32_t inTimeOf2 = 1;
-    calculateTuplet(tuplet, inTimeOf, tuplet2, inTimeOf2);
-    const double played = quarters * inTimeOf / tuplet * inTimeOf2 / tuplet2;
-    int32_t dots = 0;
-    const int32_t code = calcNoteTypeFrom(state.currentDur, dots);
-    ++state.eventNumber;
-    if (code == 0 || state.currentStaff < 0)
+    const CurrentEvent event = startEventWithCurrentData(false);
+    const double played = event.played;
+    if (!event.made)
         return played;
-    if (!state.budget.charge(1, noteCost)) {
-        refuse(state.budget.refusal("notes"));
-        return played;
-    }
-    auto note = LMNote::create(code);
-    note->setTupletValue(tuplet);
-    note->setInTimeOf(inTimeOf);
-    note->setTupletValue2(tuplet2);
-    note->setInTimeOf2(inTimeOf2);
-    note->setDotted(dots);
+    auto note = LMNote::create(event.code);
+    note->setTupletValue(event.tuplet);
+    note->setInTimeOf(event.inTimeOf);
+    note->setTupletValue2(event.tuplet2);
+    note->setInTimeOf2(event.inTimeOf2);
+    note->setDotted(event.dots);
     note->recalcDuration();
     note->setPointSize(score.currentImageSize());
     note->setImageID(score.nextID());
@@ -656,28 +663,16 @@ double OMConverter::buildNoteWithCurrentData(ScoreView& score)
 double OMConverter::buildRestWithCurrentData(ScoreView& score)
 {
     ReadState& state = *m_state;
-    const double quarters = static_cast<double>(state.currentDur) / omQuarterTicks;
-    int32_t tuplet = 1;
-    int32_t inTimeOf = 1;
-    int32_t tuplet2 = 1;
-    int32_t inTimeOf2 = 1;
-    calculateTuplet(tuplet, inTimeOf, tuplet2, inTimeOf2);
-    const double played = quarters * inTimeOf / tuplet * inTimeOf2 / tuplet2;
-    int32_t dots = 0;
-    const int32_t code = calcRestTypeFrom(state.currentDur, dots);
-    ++state.eventNumber;
-    if (code == 0 || state.currentStaff < 0)
+    const CurrentEvent event = startEventWithCurrentData(true);
+    const double played = event.played;
+    if (!event.made)
         return played;
-    if (!state.budget.charge(1, noteCost)) {
-        refuse(state.budget.refusal("rests"));
-        return played;
-    }
-    auto rest = LMRest::create(code);
-    rest->setTupletValue(tuplet);
-    rest->setInTimeOf(inTimeOf);
-    rest->setTuplet2(tuplet2);
-    rest->setInTimeOf2(inTimeOf2);
-    rest->setDotted(dots);
+    auto rest = LMRest::create(event.code);
+    rest->setTupletValue(event.tuplet);
+    rest->setInTimeOf(event.inTimeOf);
+    rest->setTuplet2(event.tuplet2);
+    rest->setInTimeOf2(event.inTimeOf2);
+    rest->setDotted(event.dots);
     rest->recalcDuration();
     rest->setPointSize(score.currentImageSize());
     rest->setImageID(score.nextID());

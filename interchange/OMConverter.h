@@ -176,6 +176,20 @@ private:
     void continueTie() {}
     void openBreak();
 
+    // What a note and a rest of the current data share: the tuplet ratios, the
+    // quarters the event plays, its value code and dots; `made` says whether the
+    // event is built (a known value on a staff, within the budget).
+    struct CurrentEvent {
+        int32_t tuplet = 1;
+        int32_t inTimeOf = 1;
+        int32_t tuplet2 = 1;
+        int32_t inTimeOf2 = 1;
+        double played = 0.0;
+        int32_t code = 0;
+        int32_t dots = 0;
+        bool made = false;
+    };
+    CurrentEvent startEventWithCurrentData(bool rest);
     double buildNoteWithCurrentData(ScoreView& score);
     double buildRestWithCurrentData(ScoreView& score);
     void buildTupletWithCurrentData();
