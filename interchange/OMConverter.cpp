@@ -1,4 +1,5 @@
 #include "interchange/OMConverter.h"
+#include "interchange/PlacedGroup.h"
 
 #include <algorithm>
 #include <array>
@@ -54,27 +55,6 @@ public:
 };
 
 using OMImageList = std::vector<std::shared_ptr<LMImage>>;
-
-// A group's members as they stand after the paste: a note that joined a
-// chord stands for its chord, once; what the paste left out drops away.
-OMImageList omPlacedGroup(
-    const OMImageList& group, const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords)
-{
-    OMImageList placed;
-    for (const auto& image : group) {
-        if (!image || image->staffAssoc() == nullptr)
-            continue;
-        std::shared_ptr<LMImage> standing = image;
-        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr) {
-            const auto found = chords.find(note->chord());
-            if (found != chords.end())
-                standing = found->second;
-        }
-        if (std::find(placed.begin(), placed.end(), standing) == placed.end())
-            placed.push_back(std::move(standing));
-    }
-    return placed;
-}
 
 int32_t omValueCode(int32_t ticks, int32_t& dots, int32_t longestCode)
 {
@@ -806,7 +786,7 @@ void OMConverter::beamAllGroups(
     ScoreView& score, Editor& editor, const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords)
 {
     for (auto& group : m_state->beamList) {
-        const OMImageList members = omPlacedGroup(group, chords);
+        const OMImageList members = placedGroup(group, chords);
         if (members.size() > 1 && Editor::checkValidBeam(members, score)) {
             addRestStems(members);
             editor.doVariableSingleBeamWith(members, score);
@@ -847,7 +827,7 @@ void OMConverter::performThePaste(ScoreView& score, EditorPaste::Outcome& outcom
     beamAllGroups(score, editor, chords);
     const auto makeTuplets = [&](std::vector<ReadState::TupletGroup>& groups, bool nested) {
         for (const ReadState::TupletGroup& group : groups) {
-            const OMImageList members = omPlacedGroup(group.members, chords);
+            const OMImageList members = placedGroup(group.members, chords);
             if (members.size() < 2)
                 continue;
             std::vector<LMImage*> events;

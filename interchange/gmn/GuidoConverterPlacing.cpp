@@ -2,6 +2,7 @@
 // beams and slurs of the gathered groups, the tidying after it, the tempo map,
 // and the meter arithmetic the layout handlers share.
 #include "interchange/gmn/GuidoConverter.h"
+#include "interchange/PlacedGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,27 +46,6 @@ public:
 };
 
 using GuidoImageList = std::vector<std::shared_ptr<LMImage>>;
-
-// A group's notes as they now stand in the score: a note that became part of
-// a chord stands for its chord, once; objects the paste left out drop away.
-GuidoImageList guidoPlacedGroup(const GuidoImageList& group,
-    const std::unordered_map<const LMImage*, std::shared_ptr<LMImage>>& chords)
-{
-    GuidoImageList placed;
-    for (const auto& image : group) {
-        if (!image || image->staffAssoc() == nullptr)
-            continue;
-        std::shared_ptr<LMImage> standing = image;
-        if (auto* note = dynamic_cast<LMNote*>(image.get()); note != nullptr && note->chord() != nullptr) {
-            const auto found = chords.find(note->chord());
-            if (found != chords.end())
-                standing = found->second;
-        }
-        if (std::find(placed.begin(), placed.end(), standing) == placed.end())
-            placed.push_back(std::move(standing));
-    }
-    return placed;
-}
 
 // The ratio and played length of a placed note, chord or rest; ratio 1 in 1 for anything else.
 struct GuidoEvent {
@@ -135,7 +115,7 @@ void guidoForceTuplets(const std::vector<GuidoImageList>& groups, const std::vec
     if (groups.size() != descriptions.size())
         systemLog(nested ? "The nested tuplet data is not aligned properly" : "The tuplet data is not aligned properly");
     for (std::size_t k = 0; k < groups.size() && k < descriptions.size(); ++k) {
-        const GuidoImageList members = guidoPlacedGroup(groups[k], chords);
+        const GuidoImageList members = placedGroup(groups[k], chords);
         if (members.size() < 2)
             continue;
         std::vector<LMImage*> events;
@@ -447,7 +427,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
             if (state.guidoType && state.beamList.size() <= 1)
                 editor.beamOnBeatUsingInScore(chorded, score, nullptr, nullptr);
             for (auto& group : state.beamList) {
-                const GuidoImageList members = guidoPlacedGroup(group, chords);
+                const GuidoImageList members = placedGroup(group, chords);
                 if (members.size() > 1 && Editor::checkValidBeam(members, score)) {
                     if (state.stemDataSet)
                         editor.doFixedSingleBeamWith(members, score);
@@ -465,7 +445,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                 guidoForceTuplets(state.nestedTupletList, state.nestedTupletDataList, chords, editor, true);
             }
             for (std::size_t k = 0; k < state.slurList.size(); ++k) {
-                const GuidoImageList members = guidoPlacedGroup(state.slurList[k], chords);
+                const GuidoImageList members = placedGroup(state.slurList[k], chords);
                 if (members.size() > 1) {
                     if (k < state.slurDataList.size())
                         editor.doSmartSlurWithAndData(members, state.slurDataList[k], score);
@@ -485,7 +465,7 @@ bool GuidoConverter::pasteGuido(ScoreView& score)
                     group.clear();
                 }
             for (std::size_t k = 0; k < state.tremoloList.size(); ++k) {
-                const GuidoImageList members = guidoPlacedGroup(state.tremoloList[k], chords);
+                const GuidoImageList members = placedGroup(state.tremoloList[k], chords);
                 if (members.size() == 2) {
                     const int32_t strokes = k < state.tremoloNumberList.size() ? state.tremoloNumberList[k] : 3;
                     editor.createFingeredTremFromWithNum(members, strokes, score);
