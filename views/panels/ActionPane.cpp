@@ -1,4 +1,5 @@
 #include "views/panels/ActionPane.h"
+#include "views/panels/PaneButton.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -22,15 +23,6 @@ namespace tessarel {
 
 namespace {
 
-QPushButton* actionPaneButton(const QString& title, const QString& name, QWidget* parent, std::function<void()> action)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
-    return button;
-}
-
 QSpinBox* actionPaneCount(const QString& name, int low, int high, int value, QWidget* parent)
 {
     auto* field = new QSpinBox(parent);
@@ -53,11 +45,11 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     auto* fillForm = new QFormLayout(fills);
     auto* acrossRow = new QHBoxLayout;
     acrossRow->addWidget(m_fillAcross, 1);
-    acrossRow->addWidget(actionPaneButton(QStringLiteral("Fill Across"), QStringLiteral("fillAcross"), fills, [this] { fillAcross(); }));
+    acrossRow->addWidget(paneButton(QStringLiteral("Fill Across"), QStringLiteral("fillAcross"), fills, [this] { fillAcross(); }));
     acrossRow->addWidget(m_host.hotButton(139, fills));
     auto* downRow = new QHBoxLayout;
     downRow->addWidget(m_fillDown, 1);
-    downRow->addWidget(actionPaneButton(QStringLiteral("Fill Down"), QStringLiteral("fillDown"), fills, [this] { fillDown(); }));
+    downRow->addWidget(paneButton(QStringLiteral("Fill Down"), QStringLiteral("fillDown"), fills, [this] { fillDown(); }));
     downRow->addWidget(m_host.hotButton(138, fills));
     fillForm->addRow(QStringLiteral("Times across:"), acrossRow);
     fillForm->addRow(QStringLiteral("Times down:"), downRow);
@@ -78,7 +70,7 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     auto* partialLayout = new QVBoxLayout(partial);
     auto* partialRow = new QHBoxLayout;
     partialRow->addWidget(m_partialMeter, 1);
-    partialRow->addWidget(actionPaneButton(
+    partialRow->addWidget(paneButton(
         QStringLiteral("Create"), QStringLiteral("createPartialMeasure"), partial, [this] { createPartialMeasure(); }));
     partialRow->addWidget(m_host.hotButton(135, partial));
     partialLayout->addLayout(partialRow);
@@ -120,7 +112,7 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     spacingLayout->addLayout(spacingForm);
     auto* spacingButtons = new QHBoxLayout;
     spacingButtons->addWidget(
-        actionPaneButton(QStringLiteral("Change Spacing"), QStringLiteral("changeSpacing"), spacing, [this] { changeSpacing(); }), 1);
+        paneButton(QStringLiteral("Change Spacing"), QStringLiteral("changeSpacing"), spacing, [this] { changeSpacing(); }), 1);
     spacingButtons->addWidget(m_host.hotButton(44, spacing));
     spacingLayout->addLayout(spacingButtons);
 
@@ -148,16 +140,16 @@ ActionPane::ActionPane(Controller& controller, InspectorPaneHost host, QWidget* 
     shiftLayout->addLayout(shiftForm);
     shiftLayout->addWidget(m_shiftClear);
     auto* shiftButtons = new QHBoxLayout;
-    shiftButtons->addWidget(actionPaneButton(QStringLiteral("Shift"), QStringLiteral("shiftImages"), shift, [this] { shiftImages(); }), 1);
+    shiftButtons->addWidget(paneButton(QStringLiteral("Shift"), QStringLiteral("shiftImages"), shift, [this] { shiftImages(); }), 1);
     shiftButtons->addWidget(m_host.hotButton(65, shift));
     shiftLayout->addLayout(shiftButtons);
 
     auto* staves = new QHBoxLayout;
-    staves->addWidget(actionPaneButton(QStringLiteral("Hide Staff Here"), QStringLiteral("hideThisStaffOnly"), this, [this] {
+    staves->addWidget(paneButton(QStringLiteral("Hide Staff Here"), QStringLiteral("hideThisStaffOnly"), this, [this] {
         m_controller.notationActions().hideThisStaffOnly();
         finish();
     }));
-    staves->addWidget(actionPaneButton(QStringLiteral("Clear Staff Kinds"), QStringLiteral("clearStaffTypes"), this, [this] {
+    staves->addWidget(paneButton(QStringLiteral("Clear Staff Kinds"), QStringLiteral("clearStaffTypes"), this, [this] {
         m_controller.notationActions().clearStaffTypes();
         finish();
     }));

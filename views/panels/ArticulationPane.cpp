@@ -1,4 +1,5 @@
 #include "views/panels/ArticulationPane.h"
+#include "views/panels/PaneButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,20 +15,6 @@
 #include "views/panels/ButtonMatrix.h"
 
 namespace tessarel {
-
-namespace {
-
-QPushButton* articulationPaneButton(
-    const QString& title, const QString& name, QWidget* parent, std::function<void()> action)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
-    return button;
-}
-
-}  // namespace
 
 ArticulationPane::ArticulationPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_host(std::move(host))
@@ -57,17 +44,17 @@ ArticulationPane::ArticulationPane(Controller& controller, InspectorPaneHost hos
     form->addRow(QStringLiteral("Distance:"), m_offset);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(articulationPaneButton(
+    buttons->addWidget(paneButton(
         QStringLiteral("Change Position"), QStringLiteral("changeArtPosition"), this, [this] { changeArtPosition(); }));
-    buttons->addWidget(articulationPaneButton(QStringLiteral("Higher"), QStringLiteral("articHigher"), this, [this] {
+    buttons->addWidget(paneButton(QStringLiteral("Higher"), QStringLiteral("articHigher"), this, [this] {
         m_controller.notationActions().changeArticHeight(1);
         finish();
     }));
-    buttons->addWidget(articulationPaneButton(QStringLiteral("Lower"), QStringLiteral("articLower"), this, [this] {
+    buttons->addWidget(paneButton(QStringLiteral("Lower"), QStringLiteral("articLower"), this, [this] {
         m_controller.notationActions().changeArticHeight(-1);
         finish();
     }));
-    buttons->addWidget(articulationPaneButton(QStringLiteral("Clear"), QStringLiteral("clearArticulation"), this, [this] {
+    buttons->addWidget(paneButton(QStringLiteral("Clear"), QStringLiteral("clearArticulation"), this, [this] {
         m_controller.notationActions().clearArticulation();
         finish();
     }));

@@ -1,4 +1,5 @@
 #include "views/panels/GraphicsPane.h"
+#include "views/panels/PaneButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,15 +51,6 @@ QComboBox* graphicsPaneWell(const QString& name, int chosen, QWidget* parent)
     }
     well->setCurrentIndex(chosen);
     return well;
-}
-
-QPushButton* graphicsPaneButton(const QString& title, const QString& name, QWidget* parent, std::function<void()> action)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
-    return button;
 }
 
 }  // namespace
@@ -124,10 +116,10 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     form->addRow(QStringLiteral("Dashes:"), m_dash);
     form->addRow(QStringLiteral("Line type:"), m_lineType);
     auto* apply = new QHBoxLayout;
-    apply->addWidget(graphicsPaneButton(QStringLiteral("Colours"), QStringLiteral("doGraphics"), lines, [this] { doGraphics(); }));
+    apply->addWidget(paneButton(QStringLiteral("Colours"), QStringLiteral("doGraphics"), lines, [this] { doGraphics(); }));
     apply->addWidget(
-        graphicsPaneButton(QStringLiteral("Line Type"), QStringLiteral("changeLineType"), lines, [this] { changeLineType(); }));
-    apply->addWidget(graphicsPaneButton(QStringLiteral("Width"), QStringLiteral("doLineWidth"), lines, [this] { doLineWidth(); }));
+        paneButton(QStringLiteral("Line Type"), QStringLiteral("changeLineType"), lines, [this] { changeLineType(); }));
+    apply->addWidget(paneButton(QStringLiteral("Width"), QStringLiteral("doLineWidth"), lines, [this] { doLineWidth(); }));
     apply->addWidget(m_host.hotButton(75, lines));
     apply->addWidget(m_host.hotButton(84, lines));
     apply->addWidget(m_host.hotButton(74, lines));
@@ -141,8 +133,8 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(m_imageColour, 1);
     colourRow->addWidget(
-        graphicsPaneButton(QStringLiteral("Colour"), QStringLiteral("setImageColour"), objects, [this] { setImageColour(); }));
-    colourRow->addWidget(graphicsPaneButton(QStringLiteral("Black"), QStringLiteral("restoreImageColour"), objects, [this] {
+        paneButton(QStringLiteral("Colour"), QStringLiteral("setImageColour"), objects, [this] { setImageColour(); }));
+    colourRow->addWidget(paneButton(QStringLiteral("Black"), QStringLiteral("restoreImageColour"), objects, [this] {
         m_controller.notationActions().restoreImageColour();
         const QSignalBlocker quiet(m_imageColour);
         m_imageColour->setCurrentIndex(0);
@@ -164,7 +156,7 @@ GraphicsPane::GraphicsPane(Controller& controller, InspectorPaneHost host, QWidg
     };
     int index = 0;
     for (const Item& item : items) {
-        grid->addWidget(graphicsPaneButton(QString::fromUtf8(item.title), QString::fromUtf8(item.name), objects,
+        grid->addWidget(paneButton(QString::fromUtf8(item.title), QString::fromUtf8(item.name), objects,
                             [this, action = item.action] {
                                 action(m_controller.notationActions());
                                 finish();

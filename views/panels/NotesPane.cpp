@@ -1,4 +1,5 @@
 #include "views/panels/NotesPane.h"
+#include "views/panels/PaneButton.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -16,19 +17,6 @@
 
 namespace tessarel {
 
-namespace {
-
-QPushButton* notesPaneButton(const QString& title, const QString& name, QWidget* parent, std::function<void()> action)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
-    return button;
-}
-
-}  // namespace
-
 NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_host(std::move(host))
 {
@@ -44,11 +32,11 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     m_rhythm->setObjectName(QStringLiteral("rhythmOutlet"));
     connect(m_rhythm, &ButtonMatrix::tagClicked, this, [this](int32_t tag) { changeRhythm(tag); });
     auto* dots = new QHBoxLayout;
-    dots->addWidget(notesPaneButton(QStringLiteral("Add Dot"), QStringLiteral("addDot"), values, [this] {
+    dots->addWidget(paneButton(QStringLiteral("Add Dot"), QStringLiteral("addDot"), values, [this] {
         m_controller.notationActions().changeDot(0);
         finish();
     }));
-    dots->addWidget(notesPaneButton(QStringLiteral("Remove Dot"), QStringLiteral("removeDot"), values, [this] {
+    dots->addWidget(paneButton(QStringLiteral("Remove Dot"), QStringLiteral("removeDot"), values, [this] {
         m_controller.notationActions().changeDot(1);
         finish();
     }));
@@ -72,7 +60,7 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     auto* headsLayout = new QVBoxLayout(heads);
     headsLayout->addWidget(m_notehead);
     auto* headButtons = new QHBoxLayout;
-    headButtons->addWidget(notesPaneButton(
+    headButtons->addWidget(paneButton(
         QStringLiteral("Toggle Notehead"), QStringLiteral("toggleNotehead"), heads, [this] {
             m_controller.notationActions().toggleNotehead();
             finish();
@@ -90,23 +78,23 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     m_tremolo->selectTag(0);
     auto* tremoloButtons = new QHBoxLayout;
     tremoloButtons->addWidget(
-        notesPaneButton(QStringLiteral("Add"), QStringLiteral("addTremolo"), tremolos, [this] { addTremolo(); }));
+        paneButton(QStringLiteral("Add"), QStringLiteral("addTremolo"), tremolos, [this] { addTremolo(); }));
     tremoloButtons->addWidget(
-        notesPaneButton(QStringLiteral("Force"), QStringLiteral("forceTremolo"), tremolos, [this] { forceTremolo(); }));
-    tremoloButtons->addWidget(notesPaneButton(QStringLiteral("Up"), QStringLiteral("tremoloUp"), tremolos, [this] {
+        paneButton(QStringLiteral("Force"), QStringLiteral("forceTremolo"), tremolos, [this] { forceTremolo(); }));
+    tremoloButtons->addWidget(paneButton(QStringLiteral("Up"), QStringLiteral("tremoloUp"), tremolos, [this] {
         m_controller.notationActions().adjustTremolo(1);
         finish();
     }));
-    tremoloButtons->addWidget(notesPaneButton(QStringLiteral("Down"), QStringLiteral("tremoloDown"), tremolos, [this] {
+    tremoloButtons->addWidget(paneButton(QStringLiteral("Down"), QStringLiteral("tremoloDown"), tremolos, [this] {
         m_controller.notationActions().adjustTremolo(-1);
         finish();
     }));
     tremoloButtons->addWidget(
-        notesPaneButton(QStringLiteral("Remove"), QStringLiteral("removeTremolo"), tremolos, [this] {
+        paneButton(QStringLiteral("Remove"), QStringLiteral("removeTremolo"), tremolos, [this] {
             m_controller.notationActions().removeTremolo();
             finish();
         }));
-    auto* tremoloBeam = notesPaneButton(
+    auto* tremoloBeam = paneButton(
         QStringLiteral("Beam"), QStringLiteral("createTremoloBeam"), tremolos, [this] { createTremoloBeam(); });
     tremoloBeam->setToolTip(QStringLiteral("Joins the first and last selected notes by tremolo beams"));
     tremoloButtons->addWidget(tremoloBeam);
@@ -126,7 +114,7 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     m_duration->setSuffix(QStringLiteral(" beats"));
     auto* playbackLayout = new QHBoxLayout(playback);
     playbackLayout->addWidget(m_duration, 1);
-    playbackLayout->addWidget(notesPaneButton(
+    playbackLayout->addWidget(paneButton(
         QStringLiteral("Set"), QStringLiteral("alterNoteDuration"), playback, [this] { alterNoteDuration(); }));
     playbackLayout->addWidget(m_host.hotButton(161, playback));
 
@@ -137,10 +125,10 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     m_feather->setObjectName(QStringLiteral("featheredBeamMatrix"));
     m_feather->selectTag(1);
     auto* featherButtons = new QHBoxLayout;
-    featherButtons->addWidget(notesPaneButton(
+    featherButtons->addWidget(paneButton(
         QStringLiteral("Feather"), QStringLiteral("createFeatheredBeams"), feathers, [this] { createFeatheredBeams(); }));
     featherButtons->addWidget(
-        notesPaneButton(QStringLiteral("Clear"), QStringLiteral("clearAllFeatheredBeams"), feathers, [this] {
+        paneButton(QStringLiteral("Clear"), QStringLiteral("clearAllFeatheredBeams"), feathers, [this] {
             m_controller.notationActions().clearAllFeatheredBeams();
             finish();
         }));
