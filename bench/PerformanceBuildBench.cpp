@@ -22,11 +22,14 @@ StaffGridScore& performanceBuildScore()
     static const std::unique_ptr<StaffGridScore> grid = [] {
         auto made = std::make_unique<StaffGridScore>(buildStaves, buildMeasures);
         made->score.setGlobalStaffCounter(buildStaves - 1);
+        // Each note gets its duration, which the performance plays: without it
+        // every note is skipped and the file holds empty tracks.
         for (int32_t staff = 0; staff < buildStaves; ++staff)
             for (int32_t measure = 0; measure < buildMeasures; ++measure)
                 for (int32_t beat = 0; beat < 4; ++beat)
                     made->addNote(
-                        LMNote::quarterCode, staff, measure, static_cast<float>(beat), (staff + measure + beat) % 9);
+                        LMNote::quarterCode, staff, measure, static_cast<float>(beat), (staff + measure + beat) % 9)
+                        ->recalcDuration();
         return made;
     }();
     return *grid;
