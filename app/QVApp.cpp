@@ -2049,6 +2049,33 @@ Panel* qvAppPanelOf(PanelRegistry& panels, ShellPanel which)
     return qobject_cast<Panel*>(panels.ensure(which));
 }
 
+// The four commands of a mark panel (fermatas, symbols) under the prefix its
+// hot buttons and tags name them by. Fired by the hot key, the add command has
+// no clicked kind: the kind chosen last.
+template <typename Panel>
+void qvAppRouteMarkPanel(CommandRouter& router, PanelRegistry* panels, ShellPanel which, const std::string& prefix,
+    const int32_t* chosen)
+{
+    using Call = CommandRouter::Call;
+    const auto panel = [panels, which] { return qvAppPanelOf<Panel>(*panels, which); };
+    router.setWindowCommand(prefix + "AddImage:", [panel, chosen](const Call&) {
+        if (Panel* made = panel())
+            made->addWith(*chosen);
+    });
+    router.setWindowCommand(prefix + "AddWith:", [panel](const Call& call) {
+        if (Panel* made = panel())
+            made->addWith(call.value);
+    });
+    router.setWindowCommand(prefix + "RemoveImage:", [panel](const Call&) {
+        if (Panel* made = panel())
+            made->removeImage();
+    });
+    router.setWindowCommand(prefix + "ChangePos:", [panel](const Call&) {
+        if (Panel* made = panel())
+            made->changePosition();
+    });
+}
+
 }  // namespace
 
 void QVApp::registerSelectionPanels()
@@ -2150,42 +2177,9 @@ void QVApp::registerSelectionPanels()
     using Call = CommandRouter::Call;
     PanelRegistry* panels = m_panels;
     CommandRouter::PanelChoices* choices = &router.panelChoices();
-    const auto fermata = [panels] { return qvAppPanelOf<FermataPanel>(*panels, ShellPanel::FermataPanel); };
-    const auto symbol = [panels] { return qvAppPanelOf<SymbolPanel>(*panels, ShellPanel::SymbolPanel); };
+    qvAppRouteMarkPanel<FermataPanel>(router, panels, ShellPanel::FermataPanel, "ferm", &choices->fermata);
+    qvAppRouteMarkPanel<SymbolPanel>(router, panels, ShellPanel::SymbolPanel, "symbol", &choices->symbol);
     const auto gliss = [panels] { return qvAppPanelOf<GlissandoPanel>(*panels, ShellPanel::GlissandoPanel); };
-    // Fired by the hot key, the add commands have no clicked kind: the kind chosen last.
-    router.setWindowCommand("fermAddImage:", [fermata, choices](const Call&) {
-        if (FermataPanel* panel = fermata())
-            panel->addWith(choices->fermata);
-    });
-    router.setWindowCommand("fermAddWith:", [fermata](const Call& call) {
-        if (FermataPanel* panel = fermata())
-            panel->addWith(call.value);
-    });
-    router.setWindowCommand("fermRemoveImage:", [fermata](const Call&) {
-        if (FermataPanel* panel = fermata())
-            panel->removeImage();
-    });
-    router.setWindowCommand("fermChangePos:", [fermata](const Call&) {
-        if (FermataPanel* panel = fermata())
-            panel->changePosition();
-    });
-    router.setWindowCommand("symbolAddImage:", [symbol, choices](const Call&) {
-        if (SymbolPanel* panel = symbol())
-            panel->addWith(choices->symbol);
-    });
-    router.setWindowCommand("symbolAddWith:", [symbol](const Call& call) {
-        if (SymbolPanel* panel = symbol())
-            panel->addWith(call.value);
-    });
-    router.setWindowCommand("symbolRemoveImage:", [symbol](const Call&) {
-        if (SymbolPanel* panel = symbol())
-            panel->removeImage();
-    });
-    router.setWindowCommand("symbolChangePos:", [symbol](const Call&) {
-        if (SymbolPanel* panel = symbol())
-            panel->changePosition();
-    });
     router.setWindowCommand("doGlissWith:", [gliss](const Call& call) {
         if (GlissandoPanel* panel = gliss())
             panel->doGlissWith(call.value);

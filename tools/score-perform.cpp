@@ -96,6 +96,18 @@ bool scorePerformIsScorePath(const std::string& path)
         || tessarel::ScoreImport::isMusicXMLPath(path);
 }
 
+// --from's measure number, counted from 1; false, with the reason printed, for
+// anything else.
+bool scorePerformFrom(const std::string& value, int32_t& from)
+{
+    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), from);
+    if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || from < 1) {
+        std::fprintf(stderr, "score-perform: --from takes a measure number from 1\n");
+        return false;
+    }
+    return true;
+}
+
 // ---- score-perform SCORE --display [--from M]: the display events of Play ----
 
 // One display event a line: code, beat, argument (fractional for the tempo
@@ -107,11 +119,8 @@ int scorePerformDisplay(int argc, char** argv)
     for (int index = 3; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--from" && index + 1 < argc) {
-            from = std::atoi(argv[++index]);
-            if (from < 1) {
-                std::fprintf(stderr, "score-perform: --from takes a measure number from 1\n");
+            if (!scorePerformFrom(argv[++index], from))
                 return 2;
-            }
         } else {
             std::fprintf(stderr, "usage: score-perform SCORE --display [--from M]\n");
             return 2;
@@ -152,12 +161,8 @@ int scorePerformScore(int argc, char** argv)
         } else if (argument == "--midi" && index + 1 < argc) {
             out = argv[++index];
         } else if (argument == "--from" && index + 1 < argc) {
-            const std::string value = argv[++index];
-            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), from);
-            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || from < 1) {
-                std::fprintf(stderr, "score-perform: --from takes a measure number from 1\n");
+            if (!scorePerformFrom(argv[++index], from))
                 return 2;
-            }
         } else {
             std::fprintf(stderr, "usage: score-perform SCORE --events|--midi OUT.mid [--from M]\n");
             return 2;
