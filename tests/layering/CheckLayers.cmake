@@ -7,6 +7,7 @@
 #   - settings/ includes no model/;
 #   - layout/ and playback/ include no document/, editing/ or interaction/; devices/
 #     (the audio graph's and MIDI's users) none of those, nor views/ or app/;
+#   - network/ includes no interaction/, views/ or app/;
 #   - document/ includes no editing/, interaction/, views/ or app/;
 #   - editing/ includes no interaction/, views/ or app/;
 #   - interaction/ includes no views/ or app/.
@@ -42,10 +43,11 @@ set(settings_may_not_include model)
 set(layout_may_not_include document editing interaction)
 set(playback_may_not_include document editing interaction)
 set(devices_may_not_include document editing interaction views app)
+set(network_may_not_include interaction views app)
 set(document_may_not_include editing interaction views app)
 set(editing_may_not_include interaction views app)
 set(interaction_may_not_include views app)
-set(floors_with_bans settings layout playback devices document editing interaction)
+set(floors_with_bans settings layout playback devices network document editing interaction)
 
 # Appends to `out` every "file -> include" pair of `file` that breaks the rule of its folder.
 function(breaches_of file out)
