@@ -125,6 +125,7 @@
 #include "interaction/panels/TupletCalculator.h"
 #include "views/panels/TupletController.h"
 #include "views/ScoreWindow.h"
+#include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
 #include "views/SetupDialog.h"
 #include "views/panels/QuickScorePanel.h"
@@ -1546,6 +1547,17 @@ void QVApp::buildMenus(ScoreWindow& window)
     connect(spacing, &QAction::triggered, this, [this] { m_controller->showSpacingPanel(); });
     QAction* meterMap = windowMenu->addAction(QStringLiteral("Meter Map"));
     connect(meterMap, &QAction::triggered, this, [this] { m_controller->showMeterMap(); });
+    // showTempoPanel: and showPerfMapPanel: open the main score's drawers.
+    QAction* tempoMap = windowMenu->addAction(QStringLiteral("Tempo Map"));
+    connect(tempoMap, &QAction::triggered, this, [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->drawers() != nullptr)
+            window->drawers()->showTempoMap();
+    });
+    QAction* performanceMap = windowMenu->addAction(QStringLiteral("Performance Map"));
+    connect(performanceMap, &QAction::triggered, this, [this] {
+        if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->drawers() != nullptr)
+            window->drawers()->showPerformanceMap();
+    });
     QAction* repair = windowMenu->addAction(QStringLiteral("Repair"));
     connect(repair, &QAction::triggered, this, [this] { m_controller->showPanicPanel(); });
     QAction* commandList = windowMenu->addAction(QStringLiteral("Command List"));

@@ -297,6 +297,9 @@ public:
     int32_t findLastPatchBeforeOn(int32_t measure, int32_t voice) const;
     int32_t findLastBankBeforeOn(int32_t measure, int32_t voice) const;
     int32_t findLastKeySwitchBeforeOn(int32_t measure, int32_t voice) const;
+    // The last controller mark of the voice (this voice only) before the
+    // measure, searched back to measure 0; null when there is none or measure <= 0.
+    const LMControllerData* findLastControllerBeforeOn(int32_t measure, int32_t voice) const;
     // Braces, system barlines, start-of-system clefs and staves of every system.
     LMImage* findStructureImageWithID(int32_t id) const;
     // The time and key signatures of every measure.

@@ -1,5 +1,6 @@
 #include "document/ScoreView.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/measures/Measure.h"
@@ -18,6 +19,7 @@
 #include "model/signs/LMBarline.h"
 #include "model/signs/LMBrace.h"
 #include "model/signs/LMClef.h"
+#include "model/signs/LMControllerData.h"
 #include "model/signs/LMKeySig.h"
 #include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMPatchChange.h"
@@ -127,6 +129,21 @@ int32_t ScoreView::findLastBankBeforeOn(int32_t measure, int32_t voice) const
 int32_t ScoreView::findLastKeySwitchBeforeOn(int32_t measure, int32_t voice) const
 {
     return lastNumberBefore(*m_measureMaster, measure, voice, LMKeySwitch::keySwitchCode, 0);
+}
+
+const LMControllerData* ScoreView::findLastControllerBeforeOn(int32_t measure, int32_t voice) const
+{
+    for (int32_t m = std::min(measure, m_measureMaster->measureCount()) - 1; m >= 0; --m) {
+        const Measure* voiceMeasure = m_measureMaster->measureAt(voice, m);
+        if (!voiceMeasure)
+            continue;
+        const auto& images = voiceMeasure->noteList();
+        for (auto it = images.rbegin(); it != images.rend(); ++it)
+            if (*it && (*it)->routineCode() == LMControllerData::controllerDataCode)
+                if (const auto* mark = dynamic_cast<const LMControllerData*>(it->get()))
+                    return mark;
+    }
+    return nullptr;
 }
 
 LMImage* ScoreView::findStructureImageWithID(int32_t id) const

@@ -67,6 +67,40 @@ void PerformanceVoice::sendControllerValueInVoiceAtTime(
     event.value2 = value;
 }
 
+void PerformanceVoice::sendPanningLocationInVoiceAtTime(int32_t position, int32_t voice, double time, int32_t channel)
+{
+    Event& event = addChannelEvent(controllerType, voice, time, channel);
+    event.value1 = panController;
+    event.value2 = static_cast<int32_t>(static_cast<double>(position) * 127.0 * 0.25);
+}
+
+void PerformanceVoice::sendPanningLocationFloatInVoiceAtTime(float pan, int32_t voice, double time, int32_t channel)
+{
+    Event& event = addChannelEvent(controllerType, voice, time, channel);
+    event.value1 = panController;
+    event.value2 = static_cast<int32_t>(pan);
+}
+
+void PerformanceVoice::sendModValueInVoiceAtTime(int32_t value, int32_t voice, double time, int32_t channel)
+{
+    Event& event = addChannelEvent(controllerType, voice, time, channel);
+    event.value1 = modulationController;
+    event.value2 = value;
+}
+
+void PerformanceVoice::sendVolumeSettingInVoiceAtTime(int32_t volume, int32_t voice, double time, int32_t channel)
+{
+    Event& event = addChannelEvent(controllerType, voice, time, channel);
+    event.value1 = volumeController;
+    event.value2 = volume;
+}
+
+void PerformanceVoice::sendBendValueInVoiceAtTime(int32_t value, int32_t voice, double time, int32_t channel)
+{
+    Event& event = addChannelEvent(pitchBendType, voice, time, channel);
+    event.value1 = value;
+}
+
 void PerformanceVoice::sendPatchChangeInVoiceAt(
     int32_t program, int32_t voice, double time, int32_t channel, int32_t activity)
 {

@@ -21,8 +21,12 @@ public:
     static constexpr int32_t bankChangeType = 262;
     static constexpr int32_t programChangeType = 263;
     static constexpr int32_t controllerType = 264;
+    static constexpr int32_t pitchBendType = 265;
     static constexpr int32_t networkMessageType = 270;
     static constexpr int32_t sustainController = 64;
+    static constexpr int32_t modulationController = 1;
+    static constexpr int32_t volumeController = 7;
+    static constexpr int32_t panController = 10;
 
     struct Event {
         int32_t type = 0;
@@ -53,6 +57,14 @@ public:
     void sendPedalChangeInVoiceAt(int32_t value, int32_t voice, double time, int32_t channel);
     // Only controllers 1 to 127 are sent.
     void sendControllerValueInVoiceAtTime(int32_t value, int32_t controller, int32_t voice, double time, int32_t channel);
+    // Pan from a track's position 0-4 (left, half left, centre, half right,
+    // right), or as a controller value already.
+    void sendPanningLocationInVoiceAtTime(int32_t position, int32_t voice, double time, int32_t channel);
+    void sendPanningLocationFloatInVoiceAtTime(float pan, int32_t voice, double time, int32_t channel);
+    void sendModValueInVoiceAtTime(int32_t value, int32_t voice, double time, int32_t channel);
+    void sendVolumeSettingInVoiceAtTime(int32_t volume, int32_t voice, double time, int32_t channel);
+    // A 14-bit bend, 8192 the centre.
+    void sendBendValueInVoiceAtTime(int32_t value, int32_t voice, double time, int32_t channel);
     // The value a program or bank change carries during an activity.
     static int32_t programValue(int32_t program, int32_t activity);
     static int32_t bankValue(int32_t bank, int32_t activity);

@@ -286,6 +286,24 @@ float TempoMap::getTempoAt(int32_t m, float b, bool useMap, const TempoFrame& fr
     return tempoAtWith(m, b, useMap, frame, m_tempoMult);
 }
 
+float TempoMap::getTempoAtDurationPos(double position, const TempoFrame& frame) const
+{
+    double start = 0.0;
+    int32_t m = 0;
+    for (const MeasureBeats& measure : frame.measures) {
+        const double length = static_cast<double>(measure.beats) * static_cast<double>(measure.beatMultiplier);
+        const bool last = m + 1 == static_cast<int32_t>(frame.measures.size());
+        if (position < start + length || last) {
+            const double inside = std::clamp(position - start, 0.0, length);
+            const double beat = measure.beatMultiplier > 0.0f ? inside / static_cast<double>(measure.beatMultiplier) : 0.0;
+            return getTempoAt(m, static_cast<float>(beat), m_on, frame);
+        }
+        start += length;
+        ++m;
+    }
+    return getTempoAt(0, 0.0f, m_on, frame);
+}
+
 float TempoMap::interpolateBetweenAndWith(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame) const
 {
     return interpolateWith(a, b, m, x, frame, m_tempoMult);

@@ -163,6 +163,9 @@ public:
     // off, else the map's, interpolated along a changing path; always above 0
     // (before the first entry, its tempo).
     float getTempoAt(int32_t m, float b, bool useMap, const TempoFrame& frame) const;
+    // The tempo a given number of quarter notes into the score, measure by
+    // measure as written (past the last measure, at its end).
+    float getTempoAtDurationPos(double position, const TempoFrame& frame) const;
     // The tempo at (m, x) on the path from entry a into entry b.
     float interpolateBetweenAndWith(int32_t a, int32_t b, int32_t m, float x, const TempoFrame& frame) const;
     // The entry whose changing path covers (m, b), -1 when none.

@@ -1,5 +1,6 @@
 #include "views/ScoreWindow.h"
 
+#include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
 
 #include <algorithm>
@@ -354,6 +355,8 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
     }
     if (score != m_score || display != m_display)
         m_following.reset();
+    if (score != m_score)
+        m_drawers = score != nullptr ? std::make_unique<ScoreWindowDrawers>(*this, *score, [this] { refresh(); }) : nullptr;
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;

@@ -27,6 +27,7 @@ class PageDisplay;
 class PageView;
 class ScoreView;
 class ScoreWindowControlsBar;
+class ScoreWindowDrawers;
 class ScoreWindowFollowing;
 class WindowToolbar;
 
@@ -147,6 +148,9 @@ public:
     // What the window shows for other programs and for playback, and its
     // rulers; null while no score is shown.
     ScoreWindowFollowing* following() const { return m_following.get(); }
+    // The drawers of the score's tempo and performance maps; null while no
+    // score is shown.
+    ScoreWindowDrawers* drawers() const { return m_drawers.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,6 +187,7 @@ private:
     Rect visiblePageRect() const;
     void scrollPageRectToVisible(const Rect& rect);
     std::unique_ptr<ScoreWindowFollowing> m_following;
+    std::unique_ptr<ScoreWindowDrawers> m_drawers;
 };
 
 }  // namespace tessarel

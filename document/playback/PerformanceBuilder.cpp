@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "document/ScoreView.h"
+#include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/ArchiveContext.h"
@@ -19,6 +20,8 @@
 #include "model/notes/LMNote.h"
 #include "model/notes/LMTab.h"
 #include "model/signs/LMArticulation.h"
+#include "model/signs/LMControllerData.h"
+#include "model/text/LMText.h"
 #include "platform/RoutineCodes.h"
 #include "playback/PerformanceMap.h"
 #include "playback/PerformanceVoice.h"
@@ -84,21 +87,29 @@ struct BuilderVoiceWalk {
         const int32_t velocity = PerformanceBuilder::getVelocity(note, options);
         if (ornament) {
             const float tempo = score.tempoMap().getTempoAt(measure, beatPos, score.tempoMap().isOn(), frame);
-            player.addOrnament(note, transposition, velocity, duration, time, voice, score, tempo);
+            player.addOrnamentAtInVoiceInScoreTempo(note, transposition, velocity, duration, time, voice, score, tempo);
         } else {
             player.addANoteAtInVoiceInScore(
                 note, note.keyNote() + transposition + note.transInterval(), velocity, duration, time, voice, score);
         }
         made(time, measure);
         if (note.startsGliss() && options.performGlissando && note.glissTo() != nullptr)
-            player.sendGlissando(note.keyNote(), note.glissTo()->keyNote(), duration, voice, time, score);
+            player.sendGlissandoInVoiceAtTimeInScore(note.keyNote(), note.glissTo()->keyNote(), duration, voice, time, score);
     }
 
     void object(const LMImage& image, int32_t measure, float start, float beatMultiplier)
     {
         const int32_t code = image.routineCode();
         const float time = image.beatPos() * beatMultiplier + start;
-        if (isAChord(code)) {
+        if (const auto* tremolo = dynamic_cast<const LMNote*>(&image);
+            tremolo != nullptr && isAnyNote(code) && tremolo->isPlayableTremoloBeam()) {
+            const float duration = tremolo->midiDuration(false);
+            if (duration > 0.0f) {
+                player.addChordOrnamentAtInVoiceInScore(*tremolo, transposition, duration, time, voice, score,
+                    [this](const LMNote& member) { return PerformanceBuilder::getVelocity(member, options); });
+                made(time, measure);
+            }
+        } else if (isAChord(code)) {
             if (const auto* chord = dynamic_cast<const LMChord*>(&image))
                 for (const std::shared_ptr<LMNote>& member : chord->noteList())
                     note(*member, time, measure, image.beatPos());
@@ -117,6 +128,20 @@ struct BuilderVoiceWalk {
                     *tab, transposition + tab->lutePitch(), 64, tab->midiDuration(), time, voice, score);
                 made(time, measure);
             }
+        } else if (code == RoutineCode::LastTextImage) {
+            // A Max text's messages go out on the staff's network channel.
+            if (const auto* text = dynamic_cast<const LMText*>(&image)) {
+                const int32_t staff = std::clamp(voice / ScoreView::voicesPerStaff, 0, ScoreView::maxStaves - 1);
+                PerformanceVoice events;
+                events.setShouldPlayMax(options.shouldPlayMax);
+                events.addMaxInVoiceAt(*text, voice, static_cast<double>(time),
+                    StaffRouting::outputDeviceOnStaff(score, staff) == 0, StaffRouting::networkChannelOnStaff(score, staff),
+                    options.activity);
+                if (!events.events().empty()) {
+                    player.addVoiceEvents(events.events(), voice);
+                    made(time, measure);
+                }
+            }
         } else if (builderIsMark(code) || code == RoutineCode::ClosedFreeGraphic) {
             PerformanceVoice events;
             const int32_t staff = std::clamp(voice / ScoreView::voicesPerStaff, 0, ScoreView::maxStaves - 1);
@@ -133,6 +158,31 @@ struct BuilderVoiceWalk {
 };
 
 }  // namespace
+
+void PerformanceBuilder::addSetupEvents(
+    const ScoreView& score, Player& player, int32_t voice, int32_t start, const Options& options)
+{
+    const int32_t staff = voice / ScoreView::voicesPerStaff;
+    const int32_t channel = builderEventChannel(score, std::clamp(staff, 0, ScoreView::maxStaves - 1));
+    const int32_t deviceCode = staff >= 0 && staff < ScoreView::maxStaves
+        ? score.fields().soundMessageData[static_cast<std::size_t>(staff)] : 0;
+    PerformanceVoice events;
+    events.sendBankChangeInVoiceAt(StaffRouting::bankOnAt(score, staff, start), voice, 0.0, channel, options.activity);
+    events.sendPatchChangeInVoiceAt(StaffRouting::patchOnAt(score, staff, start), voice, 0.0, channel, options.activity);
+    events.sendPanningLocationInVoiceAtTime(StaffRouting::panningPositionAt(score, staff), voice, 0.0, channel);
+    events.sendVolumeSettingInVoiceAtTime(
+        StaffRouting::volumeOnAtOnDevice(score, staff, start, deviceCode, options.playsDynamics, options.dynamicValue),
+        voice, 0.0, channel);
+    // A later start carries the sound the music before it had set up.
+    if (start > 0) {
+        if (const int32_t key = score.findLastKeySwitchBeforeOn(start, voice); key > 0)
+            events.sendKeySwitchInVoiceAt(key, voice, 0.0, channel);
+        if (const LMControllerData* mark = score.findLastControllerBeforeOn(start, voice);
+            mark != nullptr && mark->controllerNum() != -1)
+            events.sendControllerValueInVoiceAtTime(mark->patchNumber(), mark->controllerNum(), voice, 0.0, channel);
+    }
+    player.addVoiceEvents(events.events(), voice);
+}
 
 float PerformanceBuilder::tempoOf(const ScoreView& score, const Options& options)
 {
@@ -289,7 +339,7 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
         const int32_t staff = voice / ScoreView::voicesPerStaff;
         BuilderVoiceWalk walk {score, player, options, frame, voice, StaffRouting::playbackTransAt(score, staff)};
         if (voice % ScoreView::voicesPerStaff == 0 || exporting)
-            player.sendPatchChangeInVoiceAt(StaffRouting::patchAt(score, staff), voice, 0.0f);
+            addSetupEvents(score, player, voice, start, options);
         const auto& measuresOfVoice = score.voices()[static_cast<std::size_t>(voice)];
         double measureStart = delay;
         for (std::size_t index = 0; index < result.order.size(); ++index) {
@@ -319,8 +369,12 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     score.tempoMap().addModifiedTempoFromWithDelay(start, result.lastMeasure, delay, result.order, frame, sink);
     for (const CTStaff& staff : dynamics)
         staff.sendDynamics([&](float value, float time) {
-            player.addDynamic(staff.staffID(), value, time, staff.staffID() * ScoreView::voicesPerStaff, score);
+            player.addDynamicAtInVoiceInScore(staff.staffID(), value, time, staff.staffID() * ScoreView::voicesPerStaff, score);
         });
+    // The audible metronome plays in a part of its own, one past the last voice.
+    if (score.fields().metronomeOn)
+        DisplayScheduling::addMetronomeFromWithInVoice(
+            player, score, measureCount - 1, result.order, delay, voices, DisplayScheduling::layoutOf(score));
     player.sortScore();
     return result;
 }

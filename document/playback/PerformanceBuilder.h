@@ -38,6 +38,8 @@ public:
         // sample player always do), and the preferences' dynamic velocities.
         bool playsDynamics = false;
         CTStaff::DynamicValue dynamicValue;
+        // The application sends Max texts' messages while it plays.
+        bool shouldPlayMax = true;
     };
 
     // What a build leaves besides the performance.
@@ -61,6 +63,10 @@ public:
         const std::vector<LMImage*>& list, ScoreView& score, Player& player, const Options& options);
 
     static bool voiceHasNotes(const ScoreView& score, int32_t voice);
+    // What a staff's first voice (every voice of an export) opens with, at 0:
+    // its bank, program, pan and starting volume, and from a later start the
+    // last key switch and controller mark before it.
+    static void addSetupEvents(const ScoreView& score, Player& player, int32_t voice, int32_t start, const Options& options);
     // A mute wins; a solo plays; any other staff's solo silences the rest.
     static bool checkMutesAndSolos(const ScoreView& score, int32_t voice);
     // The note's velocity, its (or its chord's) articulation's change and the

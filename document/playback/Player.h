@@ -286,20 +286,25 @@ public:
     // ---- The performance builder's adders (PlayerEvents.cpp) ----
     // A raw note-on at the time and its note-off after the duration, tag and
     // key number both the key number, into the part.
-    void playNote(int32_t keyNum, int32_t channel, int32_t velocity, int32_t staff, float time, float duration,
+    void playNoteForIn(int32_t keyNum, int32_t channel, int32_t velocity, int32_t staff, float time, float duration,
         RBPart& part);
     // A note with a trill, turn, mordent or tremolo strokes: its ornament's
     // keys in steps of 1/16 second at the tempo (a third of a short note; the
     // stroke's value for tremolo strokes), the last one holding the rest.
-    void addOrnament(const LMNote& note, int32_t transposition, int32_t velocity, float duration, float time,
+    void addOrnamentAtInVoiceInScoreTempo(const LMNote& note, int32_t transposition, int32_t velocity, float duration, float time,
         int32_t voice, const ScoreView& score, float tempo);
+    // A two-note (or two-chord) tremolo from the object that starts its beam:
+    // the two sides alternate, each a step long (the beam count's share of the
+    // object's value), until the duration is used; the beam's end adds nothing.
+    void addChordOrnamentAtInVoiceInScore(const LMNote& object, int32_t transposition, float duration, float time,
+        int32_t voice, const ScoreView& score, const std::function<int32_t(const LMNote&)>& velocityOf);
     // A pitch-bend glissando: the bend range set to the interval, a bend
     // every 0.05 beat towards the end key, then the bend and range reset.
     // Nothing at time 0 or without the voice's part.
-    void sendGlissando(int32_t startKey, int32_t endKey, float duration, int32_t voice, float time,
+    void sendGlissandoInVoiceAtTimeInScore(int32_t startKey, int32_t endKey, float duration, int32_t voice, float time,
         const ScoreView& score);
     // A volume (controller 7) on the staff's channel.
-    void addDynamic(int32_t staff, float value, float time, int32_t voice, const ScoreView& score);
+    void addDynamicAtInVoiceInScore(int32_t staff, float value, float time, int32_t voice, const ScoreView& score);
     // The channel events the voice's marks and pedal lines made, into its part.
     void addVoiceEvents(const std::vector<PerformanceVoice::Event>& events, int32_t voice);
     // The end of the performance: the pitch bend back to its centre on

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "document/ScoreView.h"
 #include "document/playback/StaffRouting.h"
 #include "model/core/Utilities.h"
+#include "model/beams/LMTremoloBeam.h"
+#include "model/notes/LMChord.h"
 #include "model/notes/LMNote.h"
 #include "model/staves/LMStaff.h"
 #include "playback/RBPart.h"
@@ -25,7 +29,7 @@ int32_t playerEventsStaffOf(const LMNote& note, int32_t voice)
 
 }  // namespace
 
-void Player::playNote(
+void Player::playNoteForIn(
     int32_t keyNum, int32_t channel, int32_t velocity, int32_t staff, float time, float duration, RBPart& part)
 {
     const auto add = [&](int32_t type, double at, int32_t loud) {
@@ -42,7 +46,7 @@ void Player::playNote(
     add(RBNote::noteOffType, static_cast<double>(time) + static_cast<double>(duration), 0);
 }
 
-void Player::addOrnament(const LMNote& note, int32_t transposition, int32_t velocity, float duration, float time,
+void Player::addOrnamentAtInVoiceInScoreTempo(const LMNote& note, int32_t transposition, int32_t velocity, float duration, float time,
     int32_t voice, const ScoreView& score, float tempo)
 {
     RBPart* part = partOfVoice(voice);
@@ -77,7 +81,7 @@ void Player::addOrnament(const LMNote& note, int32_t transposition, int32_t velo
     };
     const auto play = [&](int32_t key, float at, float length) {
         if (playable(shifted(key)))
-            playNote(shifted(key), channel, velocity, staff, at, length, *part);
+            playNoteForIn(shifted(key), channel, velocity, staff, at, length, *part);
     };
     float remaining = duration;
     int32_t current = list[0];
@@ -101,7 +105,64 @@ void Player::addOrnament(const LMNote& note, int32_t transposition, int32_t velo
         play(current, time, remaining);
 }
 
-void Player::sendGlissando(
+void Player::addChordOrnamentAtInVoiceInScore(const LMNote& object, int32_t transposition, float duration, float time,
+    int32_t voice, const ScoreView& score, const std::function<int32_t(const LMNote&)>& velocityOf)
+{
+    RBPart* part = partOfVoice(voice);
+    if (part == nullptr || object.endsTremoloBeam())
+        return;
+    const auto members = [](const LMNote& side) {
+        std::vector<const LMNote*> notes;
+        const auto* chord = dynamic_cast<const LMChord*>(&side);
+        if (chord == nullptr && side.chord() != nullptr)
+            chord = dynamic_cast<const LMChord*>(side.chord());
+        if (chord != nullptr && isAChord(chord->routineCode())) {
+            for (const std::shared_ptr<LMNote>& member : chord->noteList())
+                if (member != nullptr)
+                    notes.push_back(member.get());
+        } else {
+            notes.push_back(&side);
+        }
+        return notes;
+    };
+    const auto* firstChord = dynamic_cast<const LMChord*>(&object);
+    const std::vector<const LMNote*> first =
+        firstChord != nullptr && isAChord(object.routineCode()) ? members(object) : std::vector<const LMNote*> {&object};
+    const std::vector<const LMNote*> second =
+        object.tremoloBeamTo() != nullptr ? members(*object.tremoloBeamTo()) : std::vector<const LMNote*> {};
+    const LMNote& valued = firstChord != nullptr && firstChord->mainNote() != nullptr ? *firstChord->mainNote() : object;
+    const int32_t beams = object.tremoloBeam() != nullptr ? object.tremoloBeam()->numBeams() : 0;
+    const float step = beams >= 1 && beams <= 4
+        ? getBaseDuration(valued.routineCode()) * std::array {0.5f, 0.25f, 0.125f, 0.0625f}[static_cast<std::size_t>(beams - 1)]
+        : 0.125f;
+    const int32_t staff = playerEventsStaffOf(object, voice);
+    const int32_t channel = StaffRouting::channelOnStaff(score, staff);
+    const int32_t device = StaffRouting::outputDeviceOnStaff(score, staff);
+    if (device < 0 || device > 13 || !(step > 0.0f))
+        return;
+    const auto keyOf = [&](const LMNote& member) {
+        const int32_t key = transposition + member.transInterval() + member.keyNote();
+        return device != 0 && member.accidental() > 3 ? member.calcAdjustedPitch(key) : key;
+    };
+    const auto playSide = [&](const std::vector<const LMNote*>& side, float at) {
+        for (const LMNote* member : side) {
+            const int32_t key = keyOf(*member);
+            const int32_t whole = key < 128 ? key : key >> 8;
+            if (member->isMuted() || whole < 0 || whole > 127)
+                continue;
+            playNoteForIn(key, channel, velocityOf ? velocityOf(*member) : member->velocity(), staff, at, step, *part);
+        }
+    };
+    // The steps are counted, so that a long tremolo does not drift by rounding.
+    const auto pairs = static_cast<int32_t>(std::ceil(duration / (2.0f * step)));
+    for (int32_t pair = 0; pair < pairs && pair < 100000; ++pair) {
+        const float at = time + static_cast<float>(pair) * 2.0f * step;
+        playSide(first, at);
+        playSide(second, at + step);
+    }
+}
+
+void Player::sendGlissandoInVoiceAtTimeInScore(
     int32_t startKey, int32_t endKey, float duration, int32_t voice, float time, const ScoreView& score)
 {
     RBPart* part = partOfVoice(voice);
@@ -140,7 +201,7 @@ void Player::sendGlissando(
     add(RBNote::controllerType, end, 101, 127);
 }
 
-void Player::addDynamic(int32_t staff, float value, float time, int32_t voice, const ScoreView& score)
+void Player::addDynamicAtInVoiceInScore(int32_t staff, float value, float time, int32_t voice, const ScoreView& score)
 {
     RBPart* part = partOfVoice(voice);
     if (part == nullptr)

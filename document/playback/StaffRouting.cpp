@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "model/core/LMImage.h"
+#include "model/core/Utilities.h"
+#include "model/measures/Measure.h"
 #include "platform/SystemLog.h"
+#include "playback/CTStaff.h"
 
 namespace tessarel {
 
@@ -72,6 +76,71 @@ int32_t StaffRouting::patchAt(const ScoreView& score, int32_t staff)
 int32_t StaffRouting::playbackTransAt(const ScoreView& score, int32_t staff)
 {
     return staffRoutingStaff(staff) ? score.fields().midiTranspose[static_cast<std::size_t>(staff)] : 0;
+}
+
+int32_t StaffRouting::bankOnAt(const ScoreView& score, int32_t staff, int32_t measure)
+{
+    if (!staffRoutingStaff(staff))
+        return 0;
+    const int32_t marked = score.findLastBankBeforeOn(measure, staff * ScoreView::voicesPerStaff);
+    return marked != -1 ? marked : getBankAt(score, staff);
+}
+
+int32_t StaffRouting::patchOnAt(const ScoreView& score, int32_t staff, int32_t measure)
+{
+    if (!staffRoutingStaff(staff))
+        return 1;
+    const int32_t marked = measure > 0 ? score.findLastPatchBeforeOn(measure, staff * ScoreView::voicesPerStaff) : -1;
+    return marked != -1 ? marked : patchAt(score, staff);
+}
+
+int32_t StaffRouting::panningPositionAt(const ScoreView& score, int32_t staff)
+{
+    return score.fields().midiPan[static_cast<std::size_t>(staffRoutingStaff(staff) ? staff : 0)];
+}
+
+int32_t StaffRouting::volumeValueAt(const ScoreView& score, int32_t staff)
+{
+    return score.fields().midiVolume[static_cast<std::size_t>(staffRoutingStaff(staff) ? staff : 0)];
+}
+
+int32_t StaffRouting::volumeOnAtOnDevice(const ScoreView& score, int32_t staff, int32_t measure, int32_t deviceCode,
+    bool playsDynamics, const DynamicScale& scale)
+{
+    if (!staffRoutingStaff(staff))
+        return 80;
+    if (measure != 0 && (deviceCode == CTStaff::outsidePlayerBit || playsDynamics))
+        return findLastVelocityBeforeOn(score, measure, staff, deviceCode, scale);
+    return volumeValueAt(score, staff);
+}
+
+int32_t StaffRouting::findLastVelocityBeforeOn(
+    const ScoreView& score, int32_t measure, int32_t staff, int32_t deviceCode, const DynamicScale& scale)
+{
+    const auto& voices = score.voices();
+    const auto voice = static_cast<std::size_t>(staff) * ScoreView::voicesPerStaff;
+    if (staff < 0 || voice >= voices.size())
+        return 80;
+    const auto& measures = voices[voice];
+    const CTStaff dynamics(staff, scale);
+    const bool outside = deviceCode == CTStaff::outsidePlayerBit;
+    for (int32_t m = std::min<int32_t>(measure, static_cast<int32_t>(measures.size())) - 1; m >= 0; --m) {
+        const auto& voiceMeasure = measures[static_cast<std::size_t>(m)];
+        if (voiceMeasure == nullptr)
+            continue;
+        const auto& images = voiceMeasure->noteList();
+        for (auto it = images.rbegin(); it != images.rend(); ++it) {
+            if (*it == nullptr || !isADynamic((*it)->routineCode()))
+                continue;
+            const int32_t code = (*it)->routineCode();
+            const bool second = CTStaff::isDoubleDynamic(code);
+            const float value = outside ? (second ? CTStaff::secondValueFromCTDynamic(code) : CTStaff::valueFromCTDynamic(code))
+                                        : (second ? dynamics.secondValueFromDynamic(code) : dynamics.valueFromDynamic(code));
+            return static_cast<int32_t>(value);
+        }
+    }
+    // No dynamic before the start: the level a staff starts at without one.
+    return 80;
 }
 
 std::string StaffRouting::getStaffLabelFromVoice(const ScoreView& score, int32_t voice)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,29 @@ public:
     static int32_t patchAt(const ScoreView& score, int32_t staff);
     // Semitones added to every key of the staff; 0 from 80 on.
     static int32_t playbackTransAt(const ScoreView& score, int32_t staff);
+
+    // ---- What a staff starts a performance with ----
+    // The bank of the last bank-change mark of the staff's voices before the
+    // measure, else the staff's bank letter; 0 from 80 on.
+    static int32_t bankOnAt(const ScoreView& score, int32_t staff, int32_t measure);
+    // The program of the last program-change mark before the measure (the
+    // stored program at measure 0); 1 from 80 on.
+    static int32_t patchOnAt(const ScoreView& score, int32_t staff, int32_t measure);
+    // The stored pan position (0-4) and volume; staff 0's from 80 on.
+    static int32_t panningPositionAt(const ScoreView& score, int32_t staff);
+    static int32_t volumeValueAt(const ScoreView& score, int32_t staff);
+    // The velocity of a single dynamic's code on the program's scale.
+    using DynamicScale = std::function<float(int32_t code)>;
+    // The staff's starting volume for a performance from the measure: after
+    // measure 0, on the outside sample player (device code 65536) or when
+    // dynamics play, the level of the last dynamic before it; else the stored
+    // volume; 80 from staff 80 on.
+    static int32_t volumeOnAtOnDevice(const ScoreView& score, int32_t staff, int32_t measure, int32_t deviceCode,
+        bool playsDynamics, const DynamicScale& scale);
+    // The level of the last dynamic of the staff's first voice before the
+    // measure (a double dynamic's second value); 80 when there is none.
+    static int32_t findLastVelocityBeforeOn(
+        const ScoreView& score, int32_t measure, int32_t staff, int32_t deviceCode, const DynamicScale& scale);
     // The full label of the voice's staff, else its short label, else "staff n"
     // counted from 1.
     static std::string getStaffLabelFromVoice(const ScoreView& score, int32_t voice);

@@ -33,6 +33,7 @@ class LMTimeSig;
 class LMArticulation;
 class LMFermata;
 class LMDynamics;
+class LMControllerData;
 class LMMoveableAcc;
 class LMLyric;
 class LMFiguredBass;

@@ -13,9 +13,17 @@
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
 #include "document/playback/ScoreMidiFile.h"
+#include "document/playback/StaffRouting.h"
 #include "interchange/gmn/GuidoConverter.h"
 #include "model/core/ArchiveContext.h"
+#include "model/beams/LMTremoloBeam.h"
+#include "model/measures/Measure.h"
 #include "model/signs/LMArticulation.h"
+#include "model/signs/LMBankChange.h"
+#include "model/signs/LMControllerData.h"
+#include "model/signs/LMKeySwitch.h"
+#include "model/signs/LMPatchChange.h"
+#include "model/text/LMMaxText.h"
 #include "model/signs/LMFermata.h"
 #include "playback/RBPart.h"
 #include "playback/RBScore.h"
@@ -147,7 +155,7 @@ TEST(PlayerEvents, ATrillAlternatesInSixteenthsOfASecond)
         auto note = place.note(0);
         note->setKeyNote(64);
         note->setFermata(LMFermata::create(LMFermata::trillCode));
-        stage.player.addOrnament(*note, 0, 80, c.duration, 1.0f, 0, stage.score, c.tempo);
+        stage.player.addOrnamentAtInVoiceInScoreTempo(*note, 0, 80, c.duration, 1.0f, 0, stage.score, c.tempo);
         const auto ons = stage.eventsOf(0, RBNote::noteOnType);
         const auto offs = stage.eventsOf(0, RBNote::noteOffType);
         // A short note's count depends on rounding at its end: only its step is checked.
@@ -167,7 +175,7 @@ TEST(PlayerEvents, ATrillAlternatesInSixteenthsOfASecond)
 TEST(PlayerEvents, AGlissandoBendsOverItsRangeThenResets)
 {
     BuildStage stage;
-    stage.player.sendGlissando(60, 67, 1.0f, 3, 2.0f, stage.score);
+    stage.player.sendGlissandoInVoiceAtTimeInScore(60, 67, 1.0f, 3, 2.0f, stage.score);
     const auto controllers = stage.eventsOf(3, RBNote::controllerType);
     const auto bends = stage.eventsOf(3, RBNote::pitchBendType);
     ASSERT_EQ(controllers.size(), 6u);
@@ -185,10 +193,10 @@ TEST(PlayerEvents, AGlissandoBendsOverItsRangeThenResets)
     EXPECT_EQ(bends[0]->midiChan(), 35);
 
     BuildStage falling;
-    falling.player.sendGlissando(67, 60, 1.0f, 3, 2.0f, falling.score);
+    falling.player.sendGlissandoInVoiceAtTimeInScore(67, 60, 1.0f, 3, 2.0f, falling.score);
     EXPECT_LT(falling.eventsOf(3, RBNote::pitchBendType)[19]->value1(), 1000);
     BuildStage atStart;
-    atStart.player.sendGlissando(60, 67, 1.0f, 3, 0.0f, atStart.score);
+    atStart.player.sendGlissandoInVoiceAtTimeInScore(60, 67, 1.0f, 3, 0.0f, atStart.score);
     EXPECT_TRUE(atStart.part(3).notes().empty());
 }
 
@@ -207,7 +215,7 @@ TEST(MidiFileBytes, ABankCodedChannelIsWrittenOnItsChannel)
 {
     BuildStage stage;
     stage.player.addTempoChangeAt(120.0f, 0.0f);
-    stage.player.sendGlissando(60, 67, 1.0f, 3, 2.0f, stage.score);
+    stage.player.sendGlissandoInVoiceAtTimeInScore(60, 67, 1.0f, 3, 2.0f, stage.score);
     std::vector<std::uint8_t> data;
     stage.player.getScore()->writeMidifileStream(data);
     // Controller 101 = 0 on channel 3, not 16.
@@ -386,6 +394,144 @@ TEST(PerformanceBuilder, AnEmptySelectionPlaysNothing)
     EXPECT_FALSE(PerformanceBuilder::playSelectedNotes({}, *score, player, {}));
     EXPECT_EQ(player.getScore(), kept);
     EXPECT_EQ(performanceBuildNoteOns(*kept).size(), before) << "nothing added to the last build";
+}
+
+TEST(PlayerEvents, ATwoNoteTremoloAlternatesItsSidesFromTheStart)
+{
+    BuildStage stage;
+    auto from = LMNote::create(LMNote::halfCode);
+    auto to = LMNote::create(LMNote::halfCode);
+    from->setKeyNote(60);
+    to->setKeyNote(64);
+    auto beam = std::make_shared<LMTremoloBeam>();
+    beam->setNumBeams(3);
+    from->setTremoloBeam(beam);
+    from->setStartsTremoloBeam(true);
+    from->setTremoloBeamTo(to);
+    to->setEndsTremoloBeam(true);
+
+    stage.player.addChordOrnamentAtInVoiceInScore(*to, 0, 2.0f, 1.0f, 3, stage.score, {});
+    EXPECT_TRUE(stage.part(3).notes().empty()) << "the beam's end plays nothing of its own";
+
+    stage.player.addChordOrnamentAtInVoiceInScore(
+        *from, 2, 2.0f, 1.0f, 3, stage.score, [](const LMNote&) { return 90; });
+    const auto ons = stage.eventsOf(3, RBNote::noteOnType);
+    // Three beams on half notes: steps of an eighth of a beat, pairs until the two beats are used.
+    ASSERT_EQ(ons.size(), 16u);
+    for (std::size_t k = 0; k < ons.size(); ++k) {
+        EXPECT_EQ(ons[k]->keyNum(), k % 2 == 0 ? 62 : 66) << k;
+        EXPECT_NEAR(ons[k]->timeTag(), 1.0 + 0.125 * static_cast<double>(k), 1e-6) << k;
+        EXPECT_EQ(ons[k]->velocity(), 90);
+    }
+    const auto offs = stage.eventsOf(3, RBNote::noteOffType);
+    ASSERT_EQ(offs.size(), 16u);
+    EXPECT_NEAR(offs.back()->timeTag(), 3.0, 1e-6);
+}
+
+TEST(PerformanceBuilder, EachStaffOpensWithItsSoundAndALaterStartWithTheMarksBeforeIt)
+{
+    auto score = performanceBuildImport("[ c d e f | g a b c2 | c d e f ]");
+    ASSERT_NE(score, nullptr);
+    ScoreDocumentFields& tracks = score->fields();
+    tracks.soundMessageData[0] = ScoreView::convertToOutcode(0);
+    tracks.midiChannels[0] = 4;
+    tracks.midiPatches[0] = 12;
+    tracks.midiPan[0] = 2;
+    tracks.midiVolume[0] = 90;
+    Measure& first = *score->voices()[0][0];
+    auto program = std::make_shared<LMPatchChange>();
+    program->setNumber(5);
+    auto bank = std::make_shared<LMBankChange>();
+    bank->setNumber(2);
+    auto keySwitch = std::make_shared<LMKeySwitch>();
+    keySwitch->setNumber(24);
+    auto controller = std::make_shared<LMControllerData>();
+    controller->parseDataFrom("74-30");
+    for (const std::shared_ptr<LMImage>& mark : std::vector<std::shared_ptr<LMImage>> {program, bank, keySwitch, controller}) {
+        mark->setBeatPos(2.0f);
+        first.addImageAt(mark, 2.0f);
+    }
+
+    const auto openingOf = [&](int32_t start) {
+        Player player;
+        PerformanceBuilder::createAllVoicesFromWithDelay(*score, player, start, 0.0f, {});
+        std::vector<std::vector<int32_t>> opening;
+        for (const std::shared_ptr<RBNote>& event : player.getScore()->parts()[1]->notes())
+            if (event->timeTag() == 0.0 && event->noteType() != RBNote::noteOnType + 1)
+                opening.push_back({event->noteType(), event->midiChan(), event->value1(), event->value2(), event->keyNum()});
+        return opening;
+    };
+    const std::vector<std::vector<int32_t>> fromStart = openingOf(0);
+    // The stored bank letter, program, pan position 2 and volume, on the staff's channel.
+    EXPECT_NE(std::find(fromStart.begin(), fromStart.end(), std::vector<int32_t> {RBNote::bankChangeType, 4, 0, 0, 0}), fromStart.end());
+    EXPECT_NE(std::find(fromStart.begin(), fromStart.end(), std::vector<int32_t> {RBNote::programChangeType, 4, 12, 0, 0}), fromStart.end());
+    EXPECT_NE(std::find(fromStart.begin(), fromStart.end(), std::vector<int32_t> {RBNote::controllerType, 4, 10, 63, 0}), fromStart.end());
+    EXPECT_NE(std::find(fromStart.begin(), fromStart.end(), std::vector<int32_t> {RBNote::controllerType, 4, 7, 90, 0}), fromStart.end());
+    EXPECT_EQ(std::count_if(fromStart.begin(), fromStart.end(), [](const auto& e) { return e[2] == 74; }), 0)
+        << "no look-back from the first measure";
+
+    const std::vector<std::vector<int32_t>> later = openingOf(1);
+    EXPECT_NE(std::find(later.begin(), later.end(), std::vector<int32_t> {RBNote::bankChangeType, 4, 2, 0, 0}), later.end());
+    EXPECT_NE(std::find(later.begin(), later.end(), std::vector<int32_t> {RBNote::programChangeType, 4, 5, 0, 0}), later.end());
+    EXPECT_NE(std::find(later.begin(), later.end(), std::vector<int32_t> {RBNote::controllerType, 4, 74, 30, 0}), later.end());
+    EXPECT_NE(std::find(later.begin(), later.end(), std::vector<int32_t> {RBNote::noteOnType, 4, 0, 0, 24}), later.end())
+        << "the key switch in force";
+}
+
+TEST(PerformanceBuilder, AStaffStartsAtItsLastDynamicWhenDynamicsPlay)
+{
+    auto score = performanceBuildImport("[ \\intens<\"pp\"> c d e f | \\intens<\"ff\"> g a b c2 | c d e f ]");
+    ASSERT_NE(score, nullptr);
+    score->fields().midiVolume[0] = 90;
+    const StaffRouting::DynamicScale scale = [](int32_t code) { return CTStaff::defaultDynamicValue(code); };
+    EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 0, 0, 0, true, scale), 90) << "the first measure keeps the track's volume";
+    EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 0, 2, 0, false, scale), 90);
+    EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 0, 1, 0, true, scale), 50) << "pp before measure 2";
+    EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 0, 2, 0, true, scale), 110) << "ff before measure 3";
+    EXPECT_EQ(StaffRouting::volumeOnAtOnDevice(*score, 85, 2, 0, true, scale), 80);
+}
+
+TEST(PerformanceBuilder, AMaxTextSendsItsLinesOnTheStaffsNetworkChannelAtItsBeat)
+{
+    auto score = performanceBuildImport("[ c d e f | g a b c2 ]");
+    ASSERT_NE(score, nullptr);
+    score->fields().soundMessageData[0] = ScoreView::convertToOutcode(15);
+    score->fields().networkChannel[0] = 3;
+    auto text = std::make_shared<LMMaxText>();
+    text->setString("play 1;\nstop;\n");
+    text->setBeatPos(1.0f);
+    score->voices()[0][1]->addImageAt(text, 1.0f);
+
+    const auto messagesOf = [&](bool playMax) {
+        Player player;
+        PerformanceBuilder::Options options;
+        options.shouldPlayMax = playMax;
+        PerformanceBuilder::createAllVoicesFromWithDelay(*score, player, 0, 0.0f, options);
+        std::vector<std::pair<double, std::string>> sent;
+        for (const std::shared_ptr<RBNote>& event : player.getScore()->parts()[1]->notes())
+            if (event->noteType() == PerformanceVoice::networkMessageType) {
+                EXPECT_EQ(event->midiChan(), 3);
+                sent.emplace_back(event->timeTag(), event->message());
+            }
+        return sent;
+    };
+    EXPECT_EQ(messagesOf(true), (std::vector<std::pair<double, std::string>> {{5.0, "play 1"}, {5.0, "stop"}}));
+    EXPECT_TRUE(messagesOf(false).empty());
+}
+
+TEST(TempoMapLookups, ATempoByQuartersFromTheStart)
+{
+    auto score = performanceBuildImport("[ \\meter<\"2/4\"> c d | e f | g a ]");
+    ASSERT_NE(score, nullptr);
+    TempoMap& map = score->tempoMap();
+    map.setRows({{1, 1.0f, 60.0f, 3, 0}, {2, 2.0f, 90.0f, 3, 0}});
+    map.setOn(true);
+    const std::vector<MeasureBeats> measures = PerformanceBuilder::measureBeats(*score);
+    const TempoFrame frame {measures, 120.0f};
+    EXPECT_FLOAT_EQ(map.getTempoAtDurationPos(0.5, frame), 60.0f);
+    EXPECT_FLOAT_EQ(map.getTempoAtDurationPos(2.5, frame), 60.0f) << "measure 2 beat 1";
+    EXPECT_FLOAT_EQ(map.getTempoAtDurationPos(3.0, frame), 90.0f) << "measure 2 beat 2";
+    EXPECT_FLOAT_EQ(map.getTempoAtDurationPos(50.0, frame), 90.0f) << "past the end";
 }
 
 }  // namespace

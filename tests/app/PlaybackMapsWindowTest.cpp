@@ -1,0 +1,131 @@
+// The tempo-map and performance-map drawers of a score window (offscreen):
+// opened from the Window menu, one at a time, their buttons following them,
+// and what is typed into them heard in the next performance.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QTableWidget>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/Controller.h"
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "document/playback/PerformanceBuilder.h"
+#include "platform/DefaultsStore.h"
+#include "playback/TempoMap.h"
+#include "views/PerformanceMapDrawerView.h"
+#include "views/ScoreWindow.h"
+#include "views/ScoreWindowDrawers.h"
+#include "views/TempoMapDrawerView.h"
+
+namespace tessarel {
+namespace {
+namespace playback_maps_window_test {
+
+QAction* windowMenuItem(ScoreWindow& window, const QString& item)
+{
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != QStringLiteral("Window") || top->menu() == nullptr)
+            continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == item)
+                return action;
+    }
+    return nullptr;
+}
+
+struct MapsProgram {
+    int argc = 1;
+    char name[12] = "tessarelpro";
+    char* argv[2] = {name, nullptr};
+    QVApp app {argc, argv};
+    MapsProgram() { app.setDefaultsStore(std::make_unique<DefaultsStore>()); }
+};
+
+TEST(PlaybackMapsWindow, TheDrawersOpenOneAtATimeAndTheNextPerformanceHearsThem)
+{
+    MapsProgram program;
+    ScoreWindow* window = program.app.newScore();
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    program.app.controller().setMainWindowScore(&score);
+    ScoreWindowDrawers* drawers = window->drawers();
+    ASSERT_NE(drawers, nullptr);
+    window->show();
+
+    QAction* tempoItem = windowMenuItem(*window, QStringLiteral("Tempo Map"));
+    QAction* performanceItem = windowMenuItem(*window, QStringLiteral("Performance Map"));
+    ASSERT_NE(tempoItem, nullptr);
+    ASSERT_NE(performanceItem, nullptr);
+    tempoItem->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(drawers->dock()->isVisible());
+    EXPECT_TRUE(drawers->tempoDrawer()->isVisible());
+    EXPECT_TRUE(drawers->miniTempoButton()->isChecked());
+
+    // A second entry at measure 3, beat 1, tempo 90, and the map switched on.
+    TempoMapDrawerView& tempo = *drawers->tempoDrawer();
+    QTableWidget& cells = *tempo.tempoAllOutlet(0);
+    cells.item(1, TempoMapDrawerView::MeasureColumn)->setText(QStringLiteral("3"));
+    cells.item(1, TempoMapDrawerView::TempoColumn)->setText(QStringLiteral("90"));
+    cells.item(0, TempoMapDrawerView::TempoColumn)->setText(QStringLiteral("60"));
+    // A tempo that is no number keeps the cell as it was.
+    cells.item(1, TempoMapDrawerView::BeatColumn)->setText(QStringLiteral("soon"));
+    EXPECT_EQ(cells.item(1, TempoMapDrawerView::BeatColumn)->text(), QStringLiteral("1"));
+    tempo.useTempoMap()->setChecked(true);
+    const std::vector<MeasureBeats> measures = PerformanceBuilder::measureBeats(score);
+    const TempoFrame frame {measures, 120.0f};
+    EXPECT_TRUE(score.tempoMap().isOn());
+    EXPECT_FLOAT_EQ(score.tempoMap().getTempoAt(1, 3.0f, true, frame), 60.0f);
+    EXPECT_FLOAT_EQ(score.tempoMap().getTempoAt(2, 0.0f, true, frame), 90.0f);
+
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((folder / "tempo-map-drawer.png").string())));
+
+    // The performance map takes the tempo map's place; closing the tempo map
+    // has the durations counted again.
+    score.setDurationsNeedUpdating(false);
+    performanceItem->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(score.durationsNeedUpdating());
+    EXPECT_FALSE(drawers->miniTempoButton()->isChecked());
+    EXPECT_TRUE(drawers->miniRepeatButton()->isChecked());
+    EXPECT_TRUE(drawers->perfMapDrawer()->isVisible());
+    EXPECT_FALSE(drawers->tempoDrawer()->isVisible());
+
+    // Measure 2 twice, then from the first to the last.
+    PerformanceMapDrawerView& performance = *drawers->perfMapDrawer();
+    QTableWidget& ranges = *performance.perfMapData();
+    ranges.item(0, 0)->setText(QStringLiteral("2"));
+    ranges.item(0, 1)->setText(QStringLiteral("2"));
+    ranges.item(1, 0)->setText(QStringLiteral("2"));
+    ranges.item(1, 1)->setText(QStringLiteral("2"));
+    ranges.item(2, 0)->setText(QStringLiteral("first"));
+    ranges.item(2, 1)->setText(QStringLiteral("last"));
+    EXPECT_EQ(ranges.item(2, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(ranges.item(2, 1)->text(), QStringLiteral("last"));
+    performance.perfMapUse()->setChecked(true);
+    const std::vector<int32_t> order = PerformanceBuilder::performanceOrder(score, 0);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 1);
+    EXPECT_EQ(order[2], 0);
+    EXPECT_EQ(order[3], 1);
+
+    // Its button again closes it.
+    drawers->miniRepeatButton()->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(drawers->dock()->isVisible());
+    EXPECT_FALSE(drawers->miniRepeatButton()->isChecked());
+}
+
+}  // namespace playback_maps_window_test
+}  // namespace
+}  // namespace tessarel
