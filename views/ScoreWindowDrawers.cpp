@@ -1,5 +1,7 @@
 #include "views/ScoreWindowDrawers.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -105,7 +107,8 @@ void ScoreWindowDrawers::showState()
             ScoreDrawers::contentSize(tempo ? ScoreDrawers::TempoMapDrawer : ScoreDrawers::PerformanceMapDrawer);
         stack->setCurrentWidget(tempo ? static_cast<QWidget*>(m_tempo) : static_cast<QWidget*>(m_performance));
         m_dock->setWindowTitle(tempo ? QStringLiteral("Tempo Map") : QStringLiteral("Performance Map"));
-        stack->setMinimumWidth(static_cast<int>(size.width));
+        // The drawer's size in points, or what its table needs to show every column.
+        stack->setMinimumWidth(std::max(static_cast<int>(size.width), stack->currentWidget()->sizeHint().width()));
         m_dock->show();
     } else {
         const QSignalBlocker quiet(m_dock);

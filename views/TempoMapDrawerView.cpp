@@ -17,9 +17,8 @@ namespace tessarel {
 namespace {
 
 // Tags 0-7, as the tempo's note-value button counts them.
-const char* const tempoDrawerNoteValues[] = {
-    "dotted half", "half", "dotted quarter", "quarter", "dotted eighth", "eighth", "dotted 16th", "16th"};
-const char* const tempoDrawerPaths[] = {"jump", "linear", "slow start", "fast start", "S-curve"};
+const char* const tempoDrawerNoteValues[] = {"half.", "half", "qtr.", "qtr", "8th.", "8th", "16th.", "16th"};
+const char* const tempoDrawerPaths[] = {"jump", "linear", "slow", "fast", "S"};
 
 // Path k leads from entry k into entry k + 1; section 0's last row has no
 // path of its own table (its path is the next section's first).
@@ -59,6 +58,7 @@ TempoMapDrawerView::TempoMapDrawerView(TempoMap& map, QWidget* parent)
             rows << QString::number(TempoMapTable::entryOf(section, row) + 1);
         table->setVerticalHeaderLabels(rows);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
         for (int row = 0; row < TempoMapTable::sectionRows; ++row) {
             for (const int column : {MeasureColumn, BeatColumn, TempoColumn})
                 table->setItem(row, column, new QTableWidgetItem);

@@ -34,10 +34,15 @@ void ScoreDrawers::show(Drawer drawer)
         anotherOpen = anotherOpen || (other != index(drawer) && m_open[other]);
     if (!anotherOpen && m_hooks.collapseInspectors)
         m_hooks.collapseInspectors(true);
+    // A tempo map that gives way to another drawer is put away as well: its
+    // edits reach the durations as if it had been closed.
+    const bool tempoMapGoes = m_open[index(TempoMapDrawer)];
     m_open.fill(false);
     m_buttons.fill(false);
     m_open[index(drawer)] = true;
     m_buttons[index(drawer)] = true;
+    if (tempoMapGoes)
+        closed(TempoMapDrawer);
 }
 
 void ScoreDrawers::close(Drawer drawer)

@@ -12,9 +12,9 @@ class TempoMap;
 // The four side drawers of a score window (tempo map, tracks, performance
 // map, network): at most one open, on the window's right edge. Opening one
 // closes the others and collapses the inspectors (when none was open);
-// closing expands them. Closing the tempo map marks the score's durations
-// for recounting and redraws the score. Each drawer has two buttons in the
-// window, on exactly while it is open.
+// closing expands them. Closing the tempo map, or opening another over it,
+// marks the score's durations for recounting and redraws the score. Each
+// drawer has two buttons in the window, on exactly while it is open.
 class ScoreDrawers {
 public:
     enum Drawer : int32_t { TempoMapDrawer = 0, TrackDrawer = 1, PerformanceMapDrawer = 2, NetworkDrawer = 3 };

@@ -37,7 +37,9 @@ TEST(ScoreDrawers, OneDrawerOpensAtATimeWithItsButtons)
         std::vector<std::string> log;
     } cases[] = {
         {{{true, D::TempoMapDrawer}}, D::TempoMapDrawer, true, {"collapse"}},
-        {{{true, D::TempoMapDrawer}, {true, D::TrackDrawer}}, D::TrackDrawer, true, {"collapse"}},
+        // The tempo map giving way has its edits counted in the durations.
+        {{{true, D::TempoMapDrawer}, {true, D::TrackDrawer}}, D::TrackDrawer, true, {"collapse", "durations", "redisplay"}},
+        {{{true, D::TrackDrawer}, {true, D::PerformanceMapDrawer}}, D::PerformanceMapDrawer, true, {"collapse"}},
         {{{true, D::TempoMapDrawer}, {true, D::TempoMapDrawer}}, D::TempoMapDrawer, false,
             {"collapse", "expand", "durations", "redisplay"}},
         {{{true, D::PerformanceMapDrawer}, {false, D::PerformanceMapDrawer}}, D::PerformanceMapDrawer, false,
