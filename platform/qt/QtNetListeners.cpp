@@ -11,6 +11,8 @@ namespace tessarel {
 
 namespace {
 
+constexpr int udpReceiveBuffer = 1 << 20;
+
 QHostAddress bindAddress(bool loopbackOnly)
 {
     return loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
@@ -148,6 +150,9 @@ bool QtNetListeners::openUdpListener(int32_t port, std::string* error)
         delete socket;
         return false;
     }
+    // A burst from a peer (a follower's reports, a controller's sweep) waits
+    // here for the turns that read it instead of being dropped by the system.
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, udpReceiveBuffer);
     connect(socket, &QUdpSocket::readyRead, this, [this, port] { readDatagrams(port); });
     m_udpSockets[port] = {socket, false};
     return true;

@@ -24,6 +24,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <cstdlib>
@@ -396,6 +397,53 @@ TEST_F(Loopback, HostileChunksLeaveTheConnectionsBounded)
     client.write(";\nstop;\n");
     ASSERT_TRUE(runUntil([&] { return received("stop"); }, 60000));
     EXPECT_EQ(connector.clientCount(), NetConnector::maxClients);
+}
+
+} // namespace
+} // namespace tessarel
+
+namespace tessarel {
+namespace {
+
+// Counts what the sockets report and, at the first datagram, marks where the
+// event loop's next turn begins.
+struct TurnCounter : NetListenerEvents {
+    int datagrams = 0;
+    int atNextTurn = -1;
+    void connectionAccepted(int32_t, int32_t) override { }
+    void connectionDataAvailable(int32_t, int32_t, std::string_view) override { }
+    void connectionClosed(int32_t) override { }
+    void datagramReceived(int32_t, std::string_view) override
+    {
+        if (datagrams++ == 0)
+            QTimer::singleShot(0, [this] { atNextTurn = datagrams; });
+    }
+    void listenerRefused(int32_t, const std::string&) override { }
+};
+
+// A flood of datagrams is read a bounded number a turn, so that the loop goes
+// on serving windows, timers and the other ports between.
+TEST(QtNetListenersTurns, DatagramsAreReadAtMostTwoHundredFiftySixATurn)
+{
+    const int32_t port = freePort();
+    ASSERT_NE(port, 0);
+    QtNetListeners listeners;
+    TurnCounter counter;
+    listeners.setEvents(&counter);
+    listeners.setLoopbackOnly(true);
+    std::string error;
+    ASSERT_TRUE(listeners.openUdpListener(port, &error)) << error;
+    QUdpSocket peer;
+    const std::string packet = OscBytes().string("/stop").string(",");
+    constexpr int sent = 400;
+    for (int k = 0; k < sent; ++k)
+        peer.writeDatagram(packet.data(), static_cast<qint64>(packet.size()), QHostAddress::LocalHost, static_cast<quint16>(port));
+    ::usleep(100000);
+    ASSERT_TRUE(runUntil([&] { return counter.atNextTurn >= 0 && !runUntil([] { return false; }, 50); }));
+    if (counter.datagrams <= NetListeners::maxDatagramsPerTurn)
+        GTEST_SKIP() << "the system kept only " << counter.datagrams << " datagrams of the flood (" << counter.atNextTurn << ")";
+    EXPECT_EQ(counter.atNextTurn, NetListeners::maxDatagramsPerTurn);
+    listeners.setEvents(nullptr);
 }
 
 } // namespace
