@@ -296,6 +296,22 @@ TEST_F(OMScores, ABundleRebuildsAndSavesTheScoreOfItsTitle)
     EXPECT_EQ(fs::last_write_time(folder / "Piece.qv"), written);
 }
 
+// A title is a file name in the OM folder: one that would leave it is refused
+// before anything is made or written.
+TEST_F(OMScores, ATitleThatIsNoPlainNameIsRefused)
+{
+    for (const char* title : {"../escape", "sub/score", ".hidden"}) {
+        SCOPED_TRACE(title);
+        const std::string bundle = OscBytes::bundle()
+                                       .element(OscBytes().string("/qvp/docid").string(",s").string(title))
+                                       .element(OscBytes().string("/qvp/contents").string(",s").string(threeVoices));
+        EXPECT_FALSE(connector.parseData(bundle, port));
+    }
+    EXPECT_TRUE(documents.documents().empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.qv"));
+}
+
 TEST_F(OMScores, ABundleFromPythonLibloArrivesOverUDP)
 {
     // The system's Python holds the packaged liblo module; another first on the path may not.
