@@ -1,0 +1,40 @@
+#include "network/NetRefusalLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessarel {
+namespace {
+
+TEST(NetRefusalLogTest, OneLineASecondPerPortWithTheCount)
+{
+    using namespace std::chrono;
+    steady_clock::time_point now {};
+    std::vector<std::string> lines;
+    NetRefusalLog log([&now] { return now; }, [&lines](const std::string& line) { lines.push_back(line); });
+    log.refuse(3002, "first");
+    for (int i = 0; i < 999; ++i)
+        log.refuse(3002, "flood");
+    log.refuse(3003, "other port");
+    now += milliseconds(999);
+    log.refuse(3002, "still flooding");
+    now += milliseconds(1);
+    log.refuse(3002, "a second on");
+    const std::vector<std::string> expected {
+        "port 3002 refused 1 message: first",
+        "port 3003 refused 1 message: other port",
+        "port 3002 refused 1001 messages: a second on",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(log.totalRefusals(), 1003u);
+    log.refuse(3002, "last");
+    log.flush(3002);
+    log.flush(3002);
+    EXPECT_EQ(lines.back(), "port 3002 refused 1 message: last");
+    EXPECT_EQ(lines.size(), 4u);
+}
+
+} // namespace
+} // namespace tessarel
