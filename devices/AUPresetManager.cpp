@@ -213,7 +213,11 @@ bool AUPresetManager::ok(const std::string& name)
 {
     setPresetName(name);
     const std::string fileName = presetFileName(name);
-    return saveTo(presetBundleFor(fileName), fileName, name);
+    if (!saveTo(presetBundleFor(fileName), fileName, name))
+        return false;
+    // The new file joins the listings.
+    presetChanged();
+    return true;
 }
 
 void AUPresetManager::savePresetAnywhere()
@@ -231,7 +235,8 @@ void AUPresetManager::savePresetAnywhere()
     if (bundle.extension() != ".lv2")
         bundle += ".preset.lv2";
     setPresetName(stem);
-    saveTo(bundle.string(), presetFileName(stem), stem);
+    if (saveTo(bundle.string(), presetFileName(stem), stem))
+        presetChanged();
 }
 
 }  // namespace tessarel
