@@ -210,6 +210,8 @@ void AudioSystem::toggleBypass(int effect)
     const bool bypassed = !m_bypassed[static_cast<std::size_t>(effect)].load();
     m_bypassed[static_cast<std::size_t>(effect)].store(bypassed);
     m_bypassBox[static_cast<std::size_t>(effect)] = bypassed;
+    if (m_configChanged)
+        m_configChanged();
 }
 
 void AudioSystem::replaceUnit(Slot slot, const std::string& uri)

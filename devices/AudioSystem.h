@@ -111,6 +111,8 @@ public:
     bool effect1IsBypassed() const { return m_bypassed[1].load(); }
     bool bypassEffectCheckbox() const { return m_bypassBox[0]; }
     bool bypassEffect1Checkbox() const { return m_bypassBox[1]; }
+    // Told after a bypass click changes the configuration.
+    void setConfigurationChangedHandler(std::function<void()> handler) { m_configChanged = std::move(handler); }
     void bypassEffectClicked() { toggleBypass(0); }
     void bypassEffect1Clicked() { toggleBypass(1); }
     // A plugin chosen from the slot's component menu (by URI).
@@ -261,6 +263,7 @@ private:
     std::array<std::unique_ptr<AUEditController>, 3> m_editors;
     class AUEditorWindows* m_editorWindows = nullptr;
     std::function<void()> m_editorClosed;
+    std::function<void()> m_configChanged;
     std::function<std::optional<std::string>(const std::string&)> m_namePrompt;
     std::function<std::optional<std::string>()> m_savePathPrompt, m_openPathPrompt;
     // Cleared when the chain goes, so a timer that fires later does nothing.
