@@ -585,6 +585,14 @@ void DLSController::setupAudioUnitChains(Lv2World* world, DefaultsStore* default
     }
 }
 
+void DLSController::ensureAudioUnitChains(DefaultsStore* defaults)
+{
+    if (m_chains[0] != nullptr)
+        return;
+    m_chainWorld = std::make_unique<Lv2World>();
+    setupAudioUnitChains(m_chainWorld.get(), defaults);
+}
+
 AudioSystem* DLSController::audioSystemAt(int32_t chain)
 {
     if (chain < 0 || chain >= moduleCount)

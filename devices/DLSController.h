@@ -10,6 +10,7 @@
 
 #include "devices/AudioSystem.h"
 #include "devices/DLSAudioSystem.h"
+#include "platform/lv2/Lv2World.h"
 #include "playback/PerformanceDevices.h"
 
 namespace tessarel {
@@ -180,6 +181,8 @@ public:
     // Null for a chain outside 0-5 or before the chains are made.
     AudioSystem* audioSystemAt(int32_t chain);
     void storeAUConfiguration();
+    // Makes the chains once, over the installed plugins (a world of its own).
+    void ensureAudioUnitChains(DefaultsStore* defaults);
 
 private:
     DLSAudioSystem* selectModule(int32_t module);
@@ -203,6 +206,7 @@ private:
     // Cleared when the controller goes, so a timer that fires later does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     DefaultsStore* m_chainDefaults = nullptr;
+    std::unique_ptr<Lv2World> m_chainWorld;
     // Last, so that the chains leave the graph before anything else goes.
     std::array<std::unique_ptr<AudioSystem>, 6> m_chains;
 };
