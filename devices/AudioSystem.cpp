@@ -445,6 +445,31 @@ void AudioSystem::auPlayNoteFor(int32_t key, int32_t, int32_t channel, float sec
     });
 }
 
+void AudioSystem::playATune()
+{
+    for (int32_t key = 60; key <= 72; ++key) {
+        const double start = 0.1 * (key - 60);
+        if (m_timers == nullptr || key == 60) {
+            send3(0x90, static_cast<uint8_t>(key), 100);
+        } else {
+            std::weak_ptr<bool> alive = m_alive;
+            m_timers->scheduleOnce(start, [this, alive, key] {
+                if (const auto living = alive.lock(); living && *living)
+                    send3(0x90, static_cast<uint8_t>(key), 100);
+            });
+        }
+        if (m_timers == nullptr) {
+            send3(0x90, static_cast<uint8_t>(key), 0);
+            continue;
+        }
+        std::weak_ptr<bool> alive = m_alive;
+        m_timers->scheduleOnce(start + 0.1, [this, alive, key] {
+            if (const auto living = alive.lock(); living && *living)
+                send3(0x90, static_cast<uint8_t>(key), 0);
+        });
+    }
+}
+
 void AudioSystem::auPlayPercussion(int32_t key, int32_t, int32_t channel)
 {
     auPlayNoteFor(key, 80, channel, 0.5f);

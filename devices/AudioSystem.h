@@ -218,6 +218,49 @@ public:
     void setPresetPrompts(std::function<std::optional<std::string>(const std::string&)> name,
         std::function<std::optional<std::string>()> savePath, std::function<std::optional<std::string>()> openPath);
 
+    // ---- The panel's controls by slot ----
+    AUEditController* editSynthClicked() { return editClicked(synthSlot); }
+    AUEditController* editEffectClicked() { return editClicked(effectSlot); }
+    AUEditController* editEffect1Clicked() { return editClicked(effect1Slot); }
+    AUEditController* synthEditor() const { return editor(synthSlot); }
+    AUEditController* effectEditor() const { return editor(effectSlot); }
+    AUEditController* effect1Editor() const { return editor(effect1Slot); }
+    AUPresetManager* synthPresetManager() const { return presetManager(synthSlot); }
+    AUPresetManager* effectPresetManager() const { return presetManager(effectSlot); }
+    AUPresetManager* effect1PresetManager() const { return presetManager(effect1Slot); }
+    void synthPresetSelected(int32_t index) { presetSelected(synthSlot, index); }
+    void effectPresetSelected(int32_t index) { presetSelected(effectSlot, index); }
+    void effect1PresetSelected(int32_t index) { presetSelected(effect1Slot, index); }
+    // Save asks the name panel, or with the Option key held the save panel.
+    void saveSynthPreset(bool optionHeld = false) { savePreset(synthSlot, optionHeld); }
+    void saveEffectPreset(bool optionHeld = false) { savePreset(effectSlot, optionHeld); }
+    void saveEffect1Preset(bool optionHeld = false) { savePreset(effect1Slot, optionHeld); }
+    void loadSynthPreset() { loadPreset(synthSlot); }
+    void loadEffectPreset() { loadPreset(effectSlot); }
+    void loadEffect1Preset() { loadPreset(effect1Slot); }
+    void saveAsSynthPreset() { saveAsPreset(synthSlot); }
+    void saveAsEffectPreset() { saveAsPreset(effectSlot); }
+    void saveAsEffect1Preset() { saveAsPreset(effect1Slot); }
+    void synthSelected() {}
+    void effectSelected() {}
+    void effect1Selected() {}
+    const std::string& selectedSynth() const { return m_selected[synthSlot]; }
+    const std::string& selectedEffect() const { return m_selected[effectSlot]; }
+    const std::string& selectedEffect1() const { return m_selected[effect1Slot]; }
+    bool synthIsSelected() const { return m_isSelected[synthSlot]; }
+    bool effectIsSelected() const { return m_isSelected[effectSlot]; }
+    bool effect1IsSelected() const { return m_isSelected[effect1Slot]; }
+    // The slots' defaults: the first instrument and the first effect installed.
+    std::string synthBuffer() const { return defaultComponent(synthSlot); }
+    std::string effectsBuffer() const { return defaultComponent(effectSlot); }
+    std::string effects1Buffer() const { return defaultComponent(effect1Slot); }
+    bool supportsQuarterTones() const { return true; }
+    void tearDownAudio() {}
+    void aboutToQuit() {}
+    void audioSystemInstrumentChanged() {}
+    // Keys 60 to 72 on channel 1, each for 0.1 s in turn.
+    void playATune();
+
     // ---- Audio thread ----
     void renderInto(float* left, float* right, int frames) noexcept override;
 

@@ -11,6 +11,7 @@
 #include "devices/DLSController.h"
 #include "platform/DefaultsStore.h"
 #include "platform/ManualTimers.h"
+#include "platform/audio/AudioGraph.h"
 #include "platform/lv2/Lv2World.h"
 
 namespace tessarel {
@@ -140,6 +141,18 @@ TEST(AudioSystem, EachTimedNoteEndsOnItsOwnChannel)
         (std::vector<Message> {{0x91, 60, 100}, {0x94, 67, 100}, {0x91, 60, 0}, {0x94, 67, 0}}));
 }
 
+TEST(AudioSystem, ATunePlaysKeys60To72OneAfterAnother)
+{
+    TracedChain traced;
+    traced.chain.playATune();
+    traced.timers.advance(2.0);
+    ASSERT_EQ(traced.sent.size(), 26u);
+    for (uint8_t key = 60; key <= 72; ++key) {
+        EXPECT_EQ(traced.sent[2u * (key - 60u)], (Message {0x90, key, 100}));
+        EXPECT_EQ(traced.sent[2u * (key - 60u) + 1], (Message {0x90, key, 0}));
+    }
+}
+
 TEST(AudioSystem, InstrumentsAreTrackedAndPatchesPastTheCountSelectProgramZero)
 {
     if (!haveMda())
@@ -251,6 +264,28 @@ TEST(AudioSystem, AStoredPluginNoLongerInstalledShowsTheDefaultName)
     EXPECT_EQ(chain.getAUSynth(), nullptr);
     EXPECT_EQ(chain.instrumentCount(), 0);
     EXPECT_EQ(chain.nameOfInstrument(3), "");
+}
+
+TEST(AudioSystem, TheSoundControllerMakesSixChainsOnTheirBusesAndStoresTheirConfigurations)
+{
+    AudioGraph graph;
+    DefaultsStore defaults;
+    DLSController::calcAUConfiguration(defaults, {3, 0, 2, 0, 0, 1});
+    DLSController sound(&graph, nullptr);
+    sound.setupAudioUnitChains(&systemWorld(), &defaults, std::filesystem::temp_directory_path().string());
+    for (int32_t chain = 0; chain < 6; ++chain) {
+        ASSERT_NE(sound.audioSystemAt(chain), nullptr);
+        EXPECT_EQ(sound.audioSystemAt(chain)->tag(), chain);
+        EXPECT_TRUE(graph.isConnected(AudioGraph::firstChainBus + chain)) << chain;
+    }
+    EXPECT_EQ(sound.audioSystemAt(6), nullptr);
+    EXPECT_EQ(sound.audioSystemAt(0)->getConfig(), 3);
+    EXPECT_EQ(sound.audioSystemAt(2)->getConfig(), 2);
+    EXPECT_EQ(sound.audioSystemAt(5)->getConfig(), 1);
+    sound.audioSystemAt(1)->bypassEffect1Clicked();
+    const auto stored = DLSController::loadAUConfiguration(defaults);
+    EXPECT_EQ(stored[1], std::optional<int32_t>(2));
+    EXPECT_EQ(stored[0], std::optional<int32_t>(3));
 }
 
 }  // namespace
