@@ -30,6 +30,9 @@
 namespace tessarel {
 
 class DefaultsStore;
+class AudioSystem;
+class AUEditController;
+class AUEditorWindows;
 class DocumentController;
 class EntryStateActions;
 class NotationActions;
@@ -732,6 +735,12 @@ public:
         m_meterTimers = timers;
     }
     DLSController* dlsController() override { return m_dlsController; }
+    // ---- Instrument chains: the first chain (made with the sound's chains on
+    // first use; null without sound), and its instrument's editor, which the
+    // toolbar's audio item opens through the window layer's editor windows ----
+    AudioSystem* audioSystem();
+    void setChainEditorWindows(AUEditorWindows* windows) { m_chainEditorWindows = windows; }
+    AUEditController* editSynthClicked();
     TimerService* meterTimers() override { return m_meterTimers; }
     // ---- The image-size lock and the follower-score export options ----
     // While the lock is on, an insertion cursor moving to another staff
@@ -822,6 +831,7 @@ private:
     std::function<void(int32_t, float)> m_ancientView;
     // Sound services (not owned).
     DLSController* m_dlsController = nullptr;
+    AUEditorWindows* m_chainEditorWindows = nullptr;
     TimerService* m_meterTimers = nullptr;
     bool m_imageSizeLocked = false;
     std::function<void(bool)> m_applyImageSizeLock;

@@ -42,6 +42,10 @@
 #include "interaction/display/PageDisplay.h"
 #include "interaction/display/SelectionDisplay.h"
 #include "interaction/window/WindowToolbar.h"
+#include "devices/AudioSystem.h"
+#include "devices/DLSController.h"
+#include "views/PluginEditorWindows.h"
+#include "views/panels/AudioUnitPanel.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "model/notes/LMLute.h"
 #include "document/ScoreView.h"
@@ -912,6 +916,18 @@ void QVApp::registerPanels()
         auto* panel = new MidiPortsPanel(*m_midiPortMap, m_midiPortSlots);
         return static_cast<QWidget*>(panel);
     });
+    // ---- Instrument chains: the panel of the six chains and their editors ----
+    static PluginEditorWindows chainEditorWindows;
+    m_controller->setChainEditorWindows(&chainEditorWindows);
+    m_panels->registerPanel(ShellPanel::AudioUnits, [this] {
+        std::array<AudioSystem*, AudioUnitPanel::chains> chains {};
+        if (m_controller->audioSystem() != nullptr)
+            for (int chain = 0; chain < AudioUnitPanel::chains; ++chain) {
+                chains[static_cast<std::size_t>(chain)] = m_controller->dlsController()->audioSystemAt(chain);
+                chains[static_cast<std::size_t>(chain)]->setEditorWindows(&chainEditorWindows);
+            }
+        return static_cast<QWidget*>(new AudioUnitPanel(chains));
+    });
 }
 
 LutePanel* QVApp::lutePanel()
@@ -1537,6 +1553,14 @@ void QVApp::buildMenus(ScoreWindow& window)
                 panel->mapMidiPorts();
         }
     });
+    // ---- Instrument chains ----
+    QAction* audioUnits = windowMenu->addAction(QStringLiteral("Audio Units"));
+    connect(audioUnits, &QAction::triggered, this, [this] {
+        if (m_controller->togglePanel(ShellPanel::AudioUnits)) {
+            if (auto* panel = qobject_cast<AudioUnitPanel*>(m_panels->panel(ShellPanel::AudioUnits)))
+                panel->refresh();
+        }
+    });
     QAction* objectInfo = windowMenu->addAction(QStringLiteral("Object Information"));
     connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });
     QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));
@@ -1689,8 +1713,17 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
     if (WindowToolbar* toolbar = window.toolbar()) {
         ScoreWindow* shown = &window;
         toolbar->setForwarding({
-            [](std::string_view action) { return action == "slurNotes:" || action == "tieNotes:"; },
-            [this, shown](std::string_view action, int32_t) { performMenuEdit(*shown, action == "slurNotes:" ? 4 : 9); },
+            [](std::string_view action) {
+                return action == "slurNotes:" || action == "tieNotes:" || action == "showAudioUnitPanel:";
+            },
+            [this, shown](std::string_view action, int32_t) {
+                // The audio item opens the first chain's instrument editor.
+                if (action == "showAudioUnitPanel:") {
+                    m_controller->editSynthClicked();
+                    return;
+                }
+                performMenuEdit(*shown, action == "slurNotes:" ? 4 : 9);
+            },
         });
     }
     return edits.commands.get();

@@ -566,4 +566,49 @@ std::string DLSController::instrumentNameOnChannelInModule(int32_t channel, int3
     return name.empty() ? std::string("No Instrument") : name;
 }
 
+void DLSController::setupAudioUnitChains(Lv2World* world, DefaultsStore* defaults, const std::string& userPresetRoot)
+{
+    m_chainDefaults = defaults;
+    const double rate = m_graph != nullptr ? m_graph->sampleRate() : 44100.0;
+    const std::array<std::optional<int32_t>, 6> configs =
+        defaults != nullptr ? loadAUConfiguration(*defaults) : std::array<std::optional<int32_t>, 6> {};
+    for (int32_t chain = 0; chain < moduleCount; ++chain) {
+        auto made = std::make_unique<AudioSystem>(chain, world, rate, defaults, m_timers, userPresetRoot);
+        // The chain's settings are read before the graph takes it; both
+        // effects start bypassed and the stored configuration turns them on.
+        made->awakeFromNib(true, true);
+        if (const std::optional<int32_t> config = configs[static_cast<std::size_t>(chain)])
+            made->setConfig(*config);
+        made->setupAudioInMainGraph(m_graph);
+        made->setConfigurationChangedHandler([this] { storeAUConfiguration(); });
+        m_chains[static_cast<std::size_t>(chain)] = std::move(made);
+    }
+}
+
+void DLSController::ensureAudioUnitChains(DefaultsStore* defaults)
+{
+    if (m_chains[0] != nullptr)
+        return;
+    m_chainWorld = std::make_unique<Lv2World>();
+    setupAudioUnitChains(m_chainWorld.get(), defaults);
+}
+
+AudioSystem* DLSController::audioSystemAt(int32_t chain)
+{
+    if (chain < 0 || chain >= moduleCount)
+        return nullptr;
+    return m_chains[static_cast<std::size_t>(chain)].get();
+}
+
+void DLSController::storeAUConfiguration()
+{
+    if (m_chainDefaults == nullptr)
+        return;
+    std::array<std::optional<int32_t>, 6> configs {};
+    for (std::size_t chain = 0; chain < m_chains.size(); ++chain)
+        if (m_chains[chain] != nullptr)
+            configs[chain] = m_chains[chain]->getConfig();
+    calcAUConfiguration(*m_chainDefaults, configs);
+}
+
 }  // namespace tessarel

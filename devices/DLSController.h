@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/AudioSystem.h"
 #include "devices/DLSAudioSystem.h"
+#include "platform/lv2/Lv2World.h"
 #include "playback/PerformanceDevices.h"
 
 namespace tessarel {
@@ -16,6 +18,7 @@ namespace tessarel {
 class AudioGraph;
 class AudioSource;
 class DefaultsStore;
+class Lv2World;
 class TimerService;
 
 // The program's one owner of sound output: the audio graph's six sampler
@@ -169,6 +172,18 @@ public:
     std::string instrumentNameAtPatchInModule(int32_t patch, int32_t module);
     std::string instrumentNameOnChannelInModule(int32_t channel, int32_t module);
 
+    // ---- Instrument chains ----
+    // Makes the six chains on the graph: each reads its stored plugins, takes
+    // its effect configuration from "AUConfiguration" and joins master-mixer
+    // bus k + 1. The world and the defaults (either may be null) outlive the
+    // controller; a bypass click stores the configurations again.
+    void setupAudioUnitChains(Lv2World* world, DefaultsStore* defaults, const std::string& userPresetRoot = {});
+    // Null for a chain outside 0-5 or before the chains are made.
+    AudioSystem* audioSystemAt(int32_t chain);
+    void storeAUConfiguration();
+    // Makes the chains once, over the installed plugins (a world of its own).
+    void ensureAudioUnitChains(DefaultsStore* defaults);
+
 private:
     DLSAudioSystem* selectModule(int32_t module);
     DLSAudioSystem& queryModule(int32_t module);
@@ -190,6 +205,10 @@ private:
     float m_reverbMix = 0.0f;
     // Cleared when the controller goes, so a timer that fires later does nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    DefaultsStore* m_chainDefaults = nullptr;
+    std::unique_ptr<Lv2World> m_chainWorld;
+    // Last, so that the chains leave the graph before anything else goes.
+    std::array<std::unique_ptr<AudioSystem>, 6> m_chains;
 };
 
 }  // namespace tessarel

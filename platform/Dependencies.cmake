@@ -25,3 +25,6 @@ pkg_check_modules(FFMPEG_AAC REQUIRED IMPORTED_TARGET libavcodec libavformat lib
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::SAMPLERATE
   PkgConfig::FFMPEG_AAC PkgConfig::RTAUDIO)
+# Instrument and effect chains (platform/lv2): LV2 plugins through lilv, kept out of every header.
+pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::LILV)

@@ -30,8 +30,14 @@
 // sampler module 0 (the system's General MIDI bank, or the SoundFont given),
 // into the recorder's file of that type, then prints "rendered SECONDS s in
 // CPU SECONDS s". A bank or an output that cannot be made exits 1.
+//
+// score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a --instrument URI
+// renders the same way with every channel on instrument chain 0 playing the
+// LV2 instrument of that URI (both effects bypassed). An instrument that is not
+// installed, or will not start, exits 1.
 
 #include "app/Controller.h"
+#include "devices/AudioSystem.h"
 #include "devices/DLSController.h"
 #include "devices/MIDIController.h"
 #include "devices/OfflineRenderer.h"
@@ -44,6 +50,7 @@
 #include "platform/QueuedPoster.h"
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioGraph.h"
+#include "platform/lv2/Lv2World.h"
 #include "platform/midi/MidiSystem.h"
 #include "playback/ConductorClock.h"
 #include "playback/OutputDevice.h"
@@ -83,7 +90,7 @@ int scorePerformUsage()
 {
     std::fprintf(stderr,
         "usage: score-perform FILE.mid --events|--realtime [--midi-out NAME]\n"
-        "       score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE]\n");
+        "       score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE | --instrument URI]\n");
     return 2;
 }
 
@@ -196,6 +203,87 @@ int scorePerformScore(int argc, char** argv)
     return 0;
 }
 
+// ---- score-perform FILE.mid --render OUT --instrument URI: through chain 0 ----
+
+int scorePerformRenderOnChain(char** argv)
+{
+    using namespace tessarel;
+    const std::string path = argv[1];
+    const std::string renderPath = argv[3];
+    const std::string uri = argv[5];
+    AudioFileType renderType = AudioFileType::wav;
+    if (!AudioFileWriter::typeForPath(renderPath, renderType)) {
+        std::fprintf(stderr, "score-perform: %s: not a .wav, .aiff, .caf or .m4a name\n", renderPath.c_str());
+        return 2;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "score-perform: %s: cannot be read\n", path.c_str());
+        return 1;
+    }
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr double renderRate = 44100.0;
+    RenderedFramesClock renderClock(renderRate);
+    QueuedPoster poster;
+    // The graph, the plugins and the chain outlive the player that plays on them.
+    AudioGraph graph(renderRate);
+    Lv2World world;
+    if (world.plugin(uri) == nullptr || world.plugin(uri)->kind != Lv2PluginInfo::Kind::instrument) {
+        std::fprintf(stderr, "score-perform: no LV2 instrument %s is installed\n", uri.c_str());
+        return 1;
+    }
+    AudioSystem chain(0, &world, renderRate, nullptr, nullptr);
+    chain.awakeFromNib(true, true);
+    chain.setupAudioInMainGraph(&graph);
+    chain.synthComponentSelected(uri);
+    if (chain.getAUSynth() == nullptr) {
+        std::fprintf(stderr, "score-perform: the instrument %s does not start\n", uri.c_str());
+        return 1;
+    }
+    Controller controller;
+    Player player;
+    player.initializeScore(120.0f, path);
+    const std::shared_ptr<RBScore> performance = player.getScore();
+    performance->removeAllParts();
+    RBMidiFileReader reader;
+    reader.setScore(performance.get());
+    const int32_t answer = reader.readMidiFile(data);
+    if (!reader.problem().empty())
+        std::fprintf(stderr, "score-perform: %s: %s\n", path.c_str(), reader.problem().c_str());
+    if (answer == RBMidiFileReader::formatTwoFile || performance->partCount() == 0)
+        return 1;
+    ScoreView score {&controller};
+    // Every event's staff is its MIDI channel (0-15), each on chain 0 with its own channel.
+    for (std::size_t staff = 0; staff < 16; ++staff) {
+        score.fields().soundMessageData[staff] = ScoreView::convertToOutcode(static_cast<int32_t>(OutputDevice::chain0));
+        score.fields().midiChannels[staff] = static_cast<int32_t>(staff) + 1;
+    }
+    score.setGlobalStaffCounter(15);
+    PerformanceDevices devices;
+    devices.chains[0] = &chain;
+    player.setDevices(devices);
+    player.setPlaybackServices({[&score] { return &score; }, {}, {}, {}});
+    player.setPerformanceEnvironment(poster, renderClock);
+    std::string error;
+    std::unique_ptr<AudioFileWriter> writer = AudioFileWriter::create(renderPath, renderType, renderRate, error);
+    if (!writer) {
+        std::fprintf(stderr, "score-perform: %s\n", error.c_str());
+        return 1;
+    }
+    const std::clock_t cpuStart = std::clock();
+    player.startScore(120.0f, 0.0f, &score);
+    OfflineRenderer renderer(graph, renderClock, poster);
+    const uint64_t frames =
+        renderer.render(writer.get(), [&player] { return !player.scorePlaying(); }, 2.0, 6.0 * 3600.0);
+    if (renderer.writeFailed() || !writer->finish()) {
+        std::fprintf(stderr, "score-perform: %s\n", writer->error().c_str());
+        return 1;
+    }
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("rendered %.3f s in CPU %.3f s\n", static_cast<double>(frames) / renderRate, cpu);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,6 +293,8 @@ int main(int argc, char** argv)
         return scorePerformDisplay(argc, argv);
     if (argc >= 2 && scorePerformIsScorePath(argv[1]))
         return scorePerformScore(argc, argv);
+    if (argc == 6 && std::string(argv[2]) == "--render" && std::string(argv[4]) == "--instrument")
+        return scorePerformRenderOnChain(argv);
     if (argc < 3)
         return scorePerformUsage();
     const std::string path = argv[1];

@@ -1,0 +1,384 @@
+#include "platform/lv2/Lv2World.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+namespace tessarel {
+
+namespace {
+
+constexpr const char* lv2RdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+
+// A lilv node freed when it goes.
+struct Lv2Node {
+    explicit Lv2Node(LilvNode* node) : node(node) {}
+    ~Lv2Node() { lilv_node_free(node); }
+    Lv2Node(const Lv2Node&) = delete;
+    Lv2Node& operator=(const Lv2Node&) = delete;
+    LilvNode* node;
+};
+
+std::string lv2TextOf(const LilvNode* node)
+{
+    return node != nullptr && lilv_node_as_string(node) != nullptr ? lilv_node_as_string(node) : std::string();
+}
+
+LV2_URID lv2MapUri(LV2_URID_Map_Handle handle, const char* uri)
+{
+    return static_cast<Lv2UridMap*>(handle)->map(uri);
+}
+
+const char* lv2UnmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid)
+{
+    return static_cast<Lv2UridMap*>(handle)->unmap(urid);
+}
+
+const void* lv2PortValue(const char* symbol, void* user, uint32_t* size, uint32_t* type)
+{
+    auto* context = static_cast<std::pair<Lv2Instance*, uint32_t>*>(user);
+    static thread_local float value = 0.0f;
+    if (!context->first->controlBySymbol(symbol, value)) {
+        *size = 0;
+        *type = 0;
+        return nullptr;
+    }
+    *size = sizeof(float);
+    *type = context->second;
+    return &value;
+}
+
+struct Lv2RestoreContext {
+    Lv2Instance* instance;
+    Lv2UridMap* urids;
+};
+
+void lv2SetPortValue(const char* symbol, void* user, const void* value, uint32_t size, uint32_t type)
+{
+    auto* context = static_cast<Lv2RestoreContext*>(user);
+    float number = 0.0f;
+    if (type == context->urids->map(LV2_ATOM__Float) && size == sizeof(float))
+        number = *static_cast<const float*>(value);
+    else if (type == context->urids->map(LV2_ATOM__Double) && size == sizeof(double))
+        number = static_cast<float>(*static_cast<const double*>(value));
+    else if (type == context->urids->map(LV2_ATOM__Int) && size == sizeof(int32_t))
+        number = static_cast<float>(*static_cast<const int32_t*>(value));
+    else if (type == context->urids->map(LV2_ATOM__Bool) && size == sizeof(int32_t))
+        number = *static_cast<const int32_t*>(value) != 0 ? 1.0f : 0.0f;
+    else
+        return;
+    context->instance->setControlBySymbol(symbol, number);
+}
+
+}  // namespace
+
+struct Lv2World::Features {
+    LV2_URID_Map map {};
+    LV2_URID_Unmap unmap {};
+    LV2_Feature mapFeature {};
+    LV2_Feature unmapFeature {};
+    LV2_Feature boundedFeature {};
+    const LV2_Feature* list[4] {};
+};
+
+Lv2World::Lv2World(const std::string& paths) : m_features(std::make_unique<Features>())
+{
+    m_world = lilv_world_new();
+    if (!paths.empty()) {
+        Lv2Node lv2Path(lilv_new_string(m_world, paths.c_str()));
+        lilv_world_set_option(m_world, LILV_OPTION_LV2_PATH, lv2Path.node);
+    }
+    lilv_world_load_all(m_world);
+    m_features->map = {&m_urids, lv2MapUri};
+    m_features->unmap = {&m_urids, lv2UnmapUri};
+    m_features->mapFeature = {LV2_URID__map, &m_features->map};
+    m_features->unmapFeature = {LV2_URID__unmap, &m_features->unmap};
+    m_features->boundedFeature = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
+    m_features->list[0] = &m_features->mapFeature;
+    m_features->list[1] = &m_features->unmapFeature;
+    m_features->list[2] = &m_features->boundedFeature;
+    m_features->list[3] = nullptr;
+
+    Lv2Node instrumentClass(lilv_new_uri(m_world, LV2_CORE__InstrumentPlugin));
+    Lv2Node audioPort(lilv_new_uri(m_world, LV2_CORE__AudioPort));
+    Lv2Node inputPort(lilv_new_uri(m_world, LV2_CORE__InputPort));
+    Lv2Node outputPort(lilv_new_uri(m_world, LV2_CORE__OutputPort));
+    Lv2Node atomPort(lilv_new_uri(m_world, LV2_ATOM__AtomPort));
+    Lv2Node midiEvent(lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
+    const LilvPlugins* all = lilv_world_get_all_plugins(m_world);
+    LILV_FOREACH (plugins, iterator, all) {
+        const LilvPlugin* plugin = lilv_plugins_get(all, iterator);
+        int audioIn = 0;
+        int audioOut = 0;
+        bool midiIn = false;
+        for (uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+            if (lilv_port_is_a(plugin, port, audioPort.node)) {
+                if (lilv_port_is_a(plugin, port, inputPort.node))
+                    ++audioIn;
+                else if (lilv_port_is_a(plugin, port, outputPort.node))
+                    ++audioOut;
+            } else if (lilv_port_is_a(plugin, port, atomPort.node) && lilv_port_is_a(plugin, port, inputPort.node)
+                && lilv_port_supports_event(plugin, port, midiEvent.node)) {
+                midiIn = true;
+            }
+        }
+        const LilvPluginClass* pluginClass = lilv_plugin_get_class(plugin);
+        const bool instrumentByClass =
+            pluginClass != nullptr && lilv_node_equals(lilv_plugin_class_get_uri(pluginClass), instrumentClass.node);
+        Lv2PluginInfo info;
+        info.uri = lv2TextOf(lilv_plugin_get_uri(plugin));
+        if ((instrumentByClass || (midiIn && audioIn == 0)) && midiIn && audioOut >= 1 && audioOut <= 2)
+            info.kind = Lv2PluginInfo::Kind::instrument;
+        else if (audioIn >= 1 && audioIn <= 2 && audioOut >= 1 && audioOut <= 2)
+            info.kind = Lv2PluginInfo::Kind::effect;
+        else
+            continue;
+        Lv2Node name(lilv_plugin_get_name(plugin));
+        Lv2Node author(lilv_plugin_get_author_name(plugin));
+        info.name = lv2TextOf(name.node);
+        info.author = lv2TextOf(author.node);
+        m_plugins.push_back(std::move(info));
+    }
+}
+
+Lv2World::~Lv2World()
+{
+    lilv_world_free(m_world);
+}
+
+const Lv2PluginInfo* Lv2World::plugin(const std::string& uri) const
+{
+    for (const Lv2PluginInfo& info : m_plugins)
+        if (info.uri == uri)
+            return &info;
+    return nullptr;
+}
+
+std::unique_ptr<Lv2Instance> Lv2World::instantiate(const std::string& uri, double sampleRate, std::string* error)
+{
+    const auto fail = [error](const std::string& text) {
+        if (error != nullptr)
+            *error = text;
+        return nullptr;
+    };
+    if (plugin(uri) == nullptr)
+        return fail("no instrument or effect " + uri + " is installed");
+    Lv2Node uriNode(lilv_new_uri(m_world, uri.c_str()));
+    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (found == nullptr)
+        return fail("no plugin " + uri + " is installed");
+    LilvInstance* instance = lilv_plugin_instantiate(found, sampleRate, m_features->list);
+    if (instance == nullptr)
+        return fail("the plugin " + uri + " could not be started");
+
+    Lv2Node audioPort(lilv_new_uri(m_world, LV2_CORE__AudioPort));
+    Lv2Node controlPort(lilv_new_uri(m_world, LV2_CORE__ControlPort));
+    Lv2Node inputPort(lilv_new_uri(m_world, LV2_CORE__InputPort));
+    Lv2Node atomPort(lilv_new_uri(m_world, LV2_ATOM__AtomPort));
+    Lv2Node midiEvent(lilv_new_uri(m_world, LV2_MIDI__MidiEvent));
+    Lv2Node toggled(lilv_new_uri(m_world, LV2_CORE__toggled));
+    Lv2Node integer(lilv_new_uri(m_world, LV2_CORE__integer));
+    const uint32_t portCount = lilv_plugin_get_num_ports(found);
+    std::vector<float> minimum(portCount), maximum(portCount), defaults(portCount);
+    lilv_plugin_get_port_ranges_float(found, minimum.data(), maximum.data(), defaults.data());
+    Lv2Instance::Ports ports;
+    for (uint32_t index = 0; index < portCount; ++index) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(found, index);
+        const bool input = lilv_port_is_a(found, port, inputPort.node);
+        if (lilv_port_is_a(found, port, audioPort.node)) {
+            (input ? ports.audioIn : ports.audioOut).push_back(index);
+        } else if (lilv_port_is_a(found, port, controlPort.node)) {
+            if (!input) {
+                ports.controlOut.push_back(index);
+                continue;
+            }
+            Lv2ControlPort control;
+            control.index = index;
+            control.symbol = lv2TextOf(lilv_port_get_symbol(found, port));
+            Lv2Node name(lilv_port_get_name(found, port));
+            control.name = lv2TextOf(name.node);
+            control.minimum = std::isnan(minimum[index]) ? 0.0f : minimum[index];
+            control.maximum = std::isnan(maximum[index]) ? 1.0f : maximum[index];
+            control.defaultValue = std::isnan(defaults[index]) ? control.minimum : defaults[index];
+            control.toggled = lilv_port_has_property(found, port, toggled.node);
+            control.integer = lilv_port_has_property(found, port, integer.node);
+            ports.controlIn.push_back(std::move(control));
+        } else if (lilv_port_is_a(found, port, atomPort.node)) {
+            if (input && lilv_port_supports_event(found, port, midiEvent.node))
+                ports.midiIn.push_back(index);
+            else if (input)
+                // An atom input that takes no MIDI still gets an empty sequence.
+                ports.midiIn.push_back(index);
+            else
+                ports.atomOut.push_back(index);
+        } else {
+            ports.other.push_back(index);
+        }
+    }
+    Lv2Instance::Urids urids;
+    urids.atomSequence = m_urids.map(LV2_ATOM__Sequence);
+    urids.atomChunk = m_urids.map(LV2_ATOM__Chunk);
+    urids.midiEvent = m_urids.map(LV2_MIDI__MidiEvent);
+    urids.atomFrameTime = m_urids.map(LV2_ATOM__frameTime);
+    // Mapped now so that restoring a preset never adds to the table.
+    m_urids.map(LV2_ATOM__Float);
+    m_urids.map(LV2_ATOM__Double);
+    m_urids.map(LV2_ATOM__Int);
+    m_urids.map(LV2_ATOM__Bool);
+    return std::make_unique<Lv2Instance>(instance, uri, std::move(ports), urids);
+}
+
+std::vector<Lv2PresetInfo> Lv2World::factoryPresets(const std::string& uri, const std::string& userRoot) const
+{
+    std::vector<Lv2PresetInfo> presets;
+    Lv2Node uriNode(lilv_new_uri(m_world, uri.c_str()));
+    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (found == nullptr)
+        return presets;
+    Lv2Node presetClass(lilv_new_uri(m_world, LV2_PRESETS__Preset));
+    Lv2Node label(lilv_new_uri(m_world, lv2RdfsLabel));
+    std::string userPrefix;
+    if (!userRoot.empty()) {
+        userPrefix = "file://" + std::filesystem::absolute(userRoot).lexically_normal().string();
+    }
+    LilvNodes* related = lilv_plugin_get_related(found, presetClass.node);
+    LILV_FOREACH (nodes, iterator, related) {
+        const LilvNode* preset = lilv_nodes_get(related, iterator);
+        const std::string presetUri = lv2TextOf(preset);
+        if (!userPrefix.empty() && presetUri.rfind(userPrefix, 0) == 0)
+            continue;
+        lilv_world_load_resource(m_world, preset);
+        LilvNodes* labels = lilv_world_find_nodes(m_world, preset, label.node, nullptr);
+        std::string text = labels != nullptr && lilv_nodes_size(labels) > 0 ? lv2TextOf(lilv_nodes_get_first(labels)) : std::string();
+        lilv_nodes_free(labels);
+        if (text.empty())
+            continue;
+        presets.push_back({presetUri, text});
+    }
+    lilv_nodes_free(related);
+    return presets;
+}
+
+bool Lv2World::loadPreset(Lv2Instance& instance, const std::string& presetUri)
+{
+    Lv2Node preset(lilv_new_uri(m_world, presetUri.c_str()));
+    lilv_world_load_resource(m_world, preset.node);
+    LilvState* state = lilv_state_new_from_world(m_world, &m_features->map, preset.node);
+    if (state == nullptr)
+        return false;
+    const bool ours = lv2TextOf(lilv_state_get_plugin_uri(state)) == instance.uri();
+    if (ours) {
+        Lv2RestoreContext context {&instance, &m_urids};
+        lilv_state_restore(state, instance.lilvInstance(), lv2SetPortValue, &context, 0, m_features->list);
+    }
+    lilv_state_free(state);
+    return ours;
+}
+
+bool Lv2World::loadPresetFile(Lv2Instance& instance, const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    LilvState* state = lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    if (state == nullptr)
+        return false;
+    const bool ours = lv2TextOf(lilv_state_get_plugin_uri(state)) == instance.uri();
+    if (ours) {
+        Lv2RestoreContext context {&instance, &m_urids};
+        lilv_state_restore(state, instance.lilvInstance(), lv2SetPortValue, &context, 0, m_features->list);
+    }
+    lilv_state_free(state);
+    return ours;
+}
+
+std::optional<std::string> Lv2World::presetFilePlugin(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    LilvState* state = lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    if (state == nullptr)
+        return std::nullopt;
+    std::string plugin = lv2TextOf(lilv_state_get_plugin_uri(state));
+    lilv_state_free(state);
+    if (plugin.empty())
+        return std::nullopt;
+    return plugin;
+}
+
+std::optional<std::string> Lv2World::presetFileLabel(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    LilvState* state = lilv_state_new_from_file(m_world, &m_features->map, nullptr, path.c_str());
+    if (state == nullptr)
+        return std::nullopt;
+    const char* label = lilv_state_get_label(state);
+    std::string text = label != nullptr ? label : "";
+    lilv_state_free(state);
+    return text;
+}
+
+bool Lv2World::savePreset(Lv2Instance& instance, const std::string& label, const std::string& bundleDir,
+    const std::string& fileName, std::string* error)
+{
+    const auto fail = [error](const std::string& text) {
+        if (error != nullptr)
+            *error = text;
+        return false;
+    };
+    Lv2Node uriNode(lilv_new_uri(m_world, instance.uri().c_str()));
+    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_world), uriNode.node);
+    if (found == nullptr)
+        return fail("the plugin is no longer installed");
+    // The bundle is written whole beside its place and then moved in, so a
+    // save that fails leaves an earlier preset of that name as it was.
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(bundleDir).lexically_normal();
+    const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".saving");
+    std::error_code created;
+    fs::remove_all(staging, created);
+    fs::create_directories(staging, created);
+    if (created)
+        return fail("cannot make " + staging.string() + ": " + created.message());
+    std::pair<Lv2Instance*, uint32_t> context {&instance, m_urids.map(LV2_ATOM__Float)};
+    LilvState* state = lilv_state_new_from_instance(found, instance.lilvInstance(), &m_features->map, nullptr, nullptr,
+        nullptr, staging.c_str(), lv2PortValue, &context, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, m_features->list);
+    if (state == nullptr)
+        return fail("the plugin's state cannot be read");
+    lilv_state_set_label(state, label.c_str());
+    const int result =
+        lilv_state_save(m_world, &m_features->map, &m_features->unmap, state, nullptr, staging.c_str(), fileName.c_str());
+    lilv_state_free(state);
+    std::error_code moved;
+    if (result != 0) {
+        fs::remove_all(staging, moved);
+        return fail("cannot write the preset in " + bundleDir);
+    }
+    const fs::path earlier = target.parent_path() / ("." + target.filename().string() + ".old");
+    fs::remove_all(earlier, moved);
+    if (fs::exists(target, moved))
+        fs::rename(target, earlier, moved);
+    fs::rename(staging, target, moved);
+    if (moved) {
+        fs::remove_all(staging, moved);
+        if (fs::exists(earlier))
+            fs::rename(earlier, target, moved);
+        return fail("cannot put the preset in " + bundleDir);
+    }
+    fs::remove_all(earlier, moved);
+    return true;
+}
+
+}  // namespace tessarel

@@ -1,0 +1,129 @@
+// The Audio Unit panel over real LV2 plugins: a plugin chosen from a
+// component menu takes its slot, the Edit button opens one generic editor
+// whose sliders move the plugin's controls, the bypass boxes rewire the chain
+// and a preset chosen from the menu loads.
+#include "views/panels/AudioUnitPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "devices/AUEditController.h"
+#include "devices/AUPresetManager.h"
+#include "devices/AudioSystem.h"
+#include "platform/lv2/Lv2World.h"
+#include "views/PluginEditorWindow.h"
+#include "views/PluginEditorWindows.h"
+
+namespace tessarel {
+namespace {
+namespace audio_unit_panel_test {
+
+constexpr const char* panelDx10 = "http://drobilla.net/plugins/mda/DX10";
+
+void keepShot(QWidget& widget, const char* name)
+{
+    widget.show();
+    QApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString((folder / name).string())));
+}
+
+QAction* findAction(QMenu* menu, const QString& group, const QString& title)
+{
+    for (QAction* action : menu->actions())
+        if (action->menu() != nullptr && action->text() == group)
+            for (QAction* item : action->menu()->actions())
+                if (item->text() == title)
+                    return item;
+    return nullptr;
+}
+
+QList<PluginEditorWindow*> openEditors()
+{
+    QList<PluginEditorWindow*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<PluginEditorWindow*>(widget); editor != nullptr && editor->isVisible())
+            open.push_back(editor);
+    return open;
+}
+
+TEST(AudioUnitPanel, ChoosingEditingBypassingAndPresets)
+{
+    Lv2World world;
+    if (world.plugin(panelDx10) == nullptr)
+        GTEST_SKIP() << "mda-lv2 is not installed";
+    const std::filesystem::path presets = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "au-panel-presets";
+    PluginEditorWindows windows;
+    AudioSystem chain(0, &world, 44100.0, nullptr, nullptr, presets.string());
+    chain.setEditorWindows(&windows);
+    chain.awakeFromNib(true, true);
+    chain.setupAudioInMainGraph(nullptr);
+    AudioUnitPanel panel({&chain, nullptr, nullptr, nullptr, nullptr, nullptr});
+    EXPECT_FALSE(panel.componentPopup(1, 0)->isEnabled());
+
+    QMenu* instruments = panel.componentPopup(0, 0)->menu();
+    ASSERT_FALSE(instruments->actions().isEmpty());
+    EXPECT_EQ(instruments->actions().front()->text(), QStringLiteral("Select AU Synthesizer"));
+    QAction* dx10 = findAction(instruments, QStringLiteral("David Robillard"), QStringLiteral("MDA DX10"));
+    ASSERT_NE(dx10, nullptr);
+    dx10->trigger();
+    EXPECT_EQ(chain.synthComponentDescription(), std::optional<std::string>(panelDx10));
+    EXPECT_EQ(panel.nameField(0, 0)->text(), QStringLiteral("MDA DX10"));
+    EXPECT_EQ(panel.mfgNameField(0, 0)->text(), QStringLiteral("David Robillard"));
+
+    panel.editButton(0, 0)->click();
+    QApplication::processEvents();
+    ASSERT_EQ(openEditors().size(), 1);
+    PluginEditorWindow* editor = openEditors().front();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("MDA DX10"));
+    auto* attack = editor->findChild<QSlider*>(QStringLiteral("attack"));
+    ASSERT_NE(attack, nullptr);
+    attack->setValue(700);
+    float value = 0.0f;
+    chain.getAUSynth()->controlBySymbol("attack", value);
+    EXPECT_NEAR(value, 0.7f, 1e-4f);
+    keepShot(*editor, "au-editor-dx10.png");
+    panel.editButton(0, 0)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(openEditors().size(), 1);
+    editor->close();
+    QApplication::processEvents();
+    EXPECT_EQ(chain.editor(AudioSystem::synthSlot)->window(), nullptr);
+    panel.editButton(0, 0)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(openEditors().size(), 1);
+
+    // Both effects start bypassed; a click engages the first.
+    EXPECT_TRUE(panel.bypassBox(0, 0)->isChecked());
+    panel.bypassBox(0, 0)->click();
+    EXPECT_FALSE(chain.effectIsBypassed());
+    EXPECT_EQ(chain.getConfig(), 1);
+
+    QComboBox* presetMenu = panel.presetPopup(0, 0);
+    const int harp = presetMenu->findText(QStringLiteral("Harp"));
+    ASSERT_GE(harp, 0);
+    presetMenu->setCurrentIndex(harp);
+    emit presetMenu->activated(harp);
+    EXPECT_EQ(chain.presetManager(AudioSystem::synthSlot)->presetName(), "Harp");
+    EXPECT_EQ(panel.presetPopup(0, 0)->currentText(), QStringLiteral("Harp"));
+    keepShot(panel, "au-panel.png");
+    for (PluginEditorWindow* open : openEditors())
+        open->close();
+    QApplication::processEvents();
+    std::filesystem::remove_all(presets);
+}
+
+}  // namespace audio_unit_panel_test
+}  // namespace
+}  // namespace tessarel

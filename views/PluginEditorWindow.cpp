@@ -1,0 +1,99 @@
+#include "views/PluginEditorWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessarel {
+
+PluginEditorWindow::PluginEditorWindow(AUEditController& controller) : QWidget(nullptr, Qt::Window), m_controller(&controller)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("AudioUnitWindow"));
+    auto* layout = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("uiAUViewContainer"));
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll);
+    rebuildView();
+}
+
+void PluginEditorWindow::rebuildView()
+{
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("uiAUViewContainer"));
+    auto* view = new QWidget;
+    auto* form = new QFormLayout(view);
+    if (m_controller != nullptr) {
+        for (const Lv2ControlPort& port : m_controller->controls()) {
+            const QString name = QString::fromStdString(port.name.empty() ? port.symbol : port.name);
+            const float value = m_controller->value(port.index);
+            const uint32_t index = port.index;
+            AUEditController* controller = m_controller;
+            if (port.toggled) {
+                auto* box = new QCheckBox(view);
+                box->setObjectName(QString::fromStdString(port.symbol));
+                box->setChecked(value > 0.0f);
+                connect(box, &QCheckBox::toggled, view, [controller, index](bool on) { controller->setValue(index, on ? 1.0f : 0.0f); });
+                form->addRow(name, box);
+            } else if (port.integer) {
+                auto* spin = new QSpinBox(view);
+                spin->setObjectName(QString::fromStdString(port.symbol));
+                spin->setRange(static_cast<int>(std::lround(port.minimum)), static_cast<int>(std::lround(port.maximum)));
+                spin->setValue(static_cast<int>(std::lround(value)));
+                connect(spin, &QSpinBox::valueChanged, view, [controller, index](int chosen) {
+                    controller->setValue(index, static_cast<float>(chosen));
+                });
+                form->addRow(name, spin);
+            } else {
+                auto* slider = new QSlider(Qt::Horizontal, view);
+                slider->setObjectName(QString::fromStdString(port.symbol));
+                slider->setRange(0, sliderSteps);
+                slider->setMinimumWidth(220);
+                const float span = port.maximum - port.minimum;
+                const float at = span > 0.0f ? (value - port.minimum) / span : 0.0f;
+                slider->setValue(static_cast<int>(std::lround(std::clamp(at, 0.0f, 1.0f) * sliderSteps)));
+                const float minimum = port.minimum;
+                connect(slider, &QSlider::valueChanged, view, [controller, index, minimum, span](int step) {
+                    controller->setValue(index, minimum + span * static_cast<float>(step) / sliderSteps);
+                });
+                form->addRow(name, slider);
+            }
+        }
+        if (m_controller->controls().empty())
+            form->addRow(new QLabel(QStringLiteral("This plug-in has no controls."), view));
+    }
+    scroll->setWidget(view);
+    m_view = view;
+    adjustSize();
+}
+
+void PluginEditorWindow::setTitle(const std::string& title)
+{
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void PluginEditorWindow::closeWindow()
+{
+    // The controller is going: nothing is told back.
+    m_controller = nullptr;
+    close();
+}
+
+void PluginEditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (AUEditController* controller = m_controller) {
+        m_controller = nullptr;
+        controller->windowWillClose();
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace tessarel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+#include "devices/AUEditController.h"
+
+class QFormLayout;
+class QLabel;
+
+namespace tessarel {
+
+// The editor window of one chain slot: the generic view of the plugin's
+// control inputs, a slider for a ranged value, a check box for a toggle and a
+// spin box for an integer, each named by its port and setting the plugin's
+// control as it moves. Closing the window tells the controller, and the
+// window deletes itself.
+class PluginEditorWindow : public QWidget, public AUEditorWindow {
+    Q_OBJECT
+public:
+    static constexpr int sliderSteps = 1000;
+
+    explicit PluginEditorWindow(AUEditController& controller);
+
+    void rebuildView() override;
+    void setTitle(const std::string& title) override;
+    void closeWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AUEditController* m_controller;
+    QWidget* m_view = nullptr;
+};
+
+}  // namespace tessarel

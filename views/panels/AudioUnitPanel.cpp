@@ -1,0 +1,191 @@
+#include "views/panels/AudioUnitPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "devices/AUPresetManager.h"
+#include "devices/AudioSystem.h"
+
+namespace tessarel {
+
+namespace {
+
+const char* const auPanelSlotTitles[AudioUnitPanel::slotCount] = {"Instrument", "Effect 1", "Effect 2"};
+
+}  // namespace
+
+AudioUnitPanel::AudioUnitPanel(std::array<AudioSystem*, chains> systems, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_systems(systems)
+{
+    setWindowTitle(QStringLiteral("Audio Units"));
+    setObjectName(QStringLiteral("AUMain"));
+    auto* layout = new QVBoxLayout(this);
+    for (int chain = 0; chain < chains; ++chain) {
+        auto* box = new QGroupBox(QStringLiteral("Chain %1").arg(chain + 1), this);
+        auto* grid = new QGridLayout(box);
+        AudioSystem* system = m_systems[static_cast<std::size_t>(chain)];
+        box->setEnabled(system != nullptr);
+        for (int slot = 0; slot < slotCount; ++slot) {
+            const auto at = index(chain, slot);
+            grid->addWidget(new QLabel(QString::fromUtf8(auPanelSlotTitles[slot]), box), slot, 0);
+            auto* popup = new QToolButton(box);
+            popup->setPopupMode(QToolButton::InstantPopup);
+            popup->setObjectName(QStringLiteral("componentPopup.%1.%2").arg(chain).arg(slot));
+            popup->setMenu(new QMenu(popup));
+            m_popups[at] = popup;
+            grid->addWidget(popup, slot, 1);
+            m_names[at] = new QLabel(box);
+            m_names[at]->setMinimumWidth(120);
+            m_mfgNames[at] = new QLabel(box);
+            m_mfgNames[at]->setMinimumWidth(110);
+            grid->addWidget(m_names[at], slot, 2);
+            grid->addWidget(m_mfgNames[at], slot, 3);
+            m_presets[at] = new QComboBox(box);
+            m_presets[at]->setMinimumWidth(140);
+            grid->addWidget(m_presets[at], slot, 4);
+            m_edits[at] = new QPushButton(QStringLiteral("Edit"), box);
+            auto* save = new QPushButton(QStringLiteral("Save"), box);
+            auto* load = new QPushButton(QStringLiteral("Load"), box);
+            grid->addWidget(m_edits[at], slot, 5);
+            grid->addWidget(save, slot, 6);
+            grid->addWidget(load, slot, 7);
+            if (slot > 0) {
+                auto* bypass = new QCheckBox(QStringLiteral("Bypass"), box);
+                m_bypass[static_cast<std::size_t>(chain * 2 + slot - 1)] = bypass;
+                grid->addWidget(bypass, slot, 8);
+                connect(bypass, &QCheckBox::clicked, this, [this, chain, slot] {
+                    if (AudioSystem* target = m_systems[static_cast<std::size_t>(chain)]) {
+                        if (slot == 1)
+                            target->bypassEffectClicked();
+                        else
+                            target->bypassEffect1Clicked();
+                    }
+                    refreshChain(chain);
+                });
+            }
+            if (system == nullptr)
+                continue;
+            const auto which = static_cast<AudioSystem::Slot>(slot);
+            connect(m_presets[at], &QComboBox::activated, this, [this, chain, which](int item) {
+                if (m_filling)
+                    return;
+                m_systems[static_cast<std::size_t>(chain)]->presetSelected(which, item);
+                refreshChain(chain);
+            });
+            connect(m_edits[at], &QPushButton::clicked, this, [this, chain, which] {
+                m_systems[static_cast<std::size_t>(chain)]->editClicked(which);
+            });
+            connect(save, &QPushButton::clicked, this, [this, chain, which] {
+                m_systems[static_cast<std::size_t>(chain)]->savePreset(which, false);
+                refreshChain(chain);
+            });
+            connect(load, &QPushButton::clicked, this, [this, chain, which] {
+                m_systems[static_cast<std::size_t>(chain)]->loadPreset(which);
+                refreshChain(chain);
+            });
+        }
+        layout->addWidget(box);
+        if (system == nullptr)
+            continue;
+        // The preset name panel and the save and open panels.
+        system->setPresetPrompts(
+            [this](const std::string& current) -> std::optional<std::string> {
+                bool accepted = false;
+                const QString name = QInputDialog::getText(this, QStringLiteral("Save Preset"), QStringLiteral("Preset name:"),
+                    QLineEdit::Normal, QString::fromStdString(current), &accepted);
+                if (!accepted)
+                    return std::nullopt;
+                return name.toStdString();
+            },
+            [this]() -> std::optional<std::string> {
+                const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Preset"), QString(),
+                    QStringLiteral("LV2 presets (*.preset.lv2)"));
+                if (path.isEmpty())
+                    return std::nullopt;
+                return path.toStdString();
+            },
+            [this]() -> std::optional<std::string> {
+                const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Preset"),
+                    QString::fromStdString(AUPresetManager::userPresetRoot()), QStringLiteral("LV2 presets (*.ttl)"));
+                if (path.isEmpty())
+                    return std::nullopt;
+                return path.toStdString();
+            });
+    }
+    refresh();
+}
+
+void AudioUnitPanel::refresh()
+{
+    for (int chain = 0; chain < chains; ++chain)
+        refreshChain(chain);
+}
+
+void AudioUnitPanel::buildComponentMenu(int chain, int slot)
+{
+    AudioSystem* system = m_systems[static_cast<std::size_t>(chain)];
+    QToolButton* popup = m_popups[index(chain, slot)];
+    QMenu* menu = popup->menu();
+    menu->clear();
+    const ComponentMenu& model = system->componentMenu(static_cast<AudioSystem::Slot>(slot));
+    popup->setText(QString::fromStdString(model.title));
+    menu->addAction(QString::fromStdString(model.title))->setEnabled(false);
+    for (const ComponentMenuGroup& group : model.groups) {
+        QMenu* sub = menu->addMenu(QString::fromStdString(group.title));
+        for (const ComponentMenuItem& item : group.items) {
+            QAction* action = sub->addAction(QString::fromStdString(item.title));
+            const std::string uri = item.uri;
+            connect(action, &QAction::triggered, this, [this, chain, slot, uri] {
+                AudioSystem* target = m_systems[static_cast<std::size_t>(chain)];
+                if (slot == 0)
+                    target->synthComponentSelected(uri);
+                else if (slot == 1)
+                    target->effectComponentSelected(uri);
+                else
+                    target->effect1ComponentSelected(uri);
+                refreshChain(chain);
+            });
+        }
+    }
+}
+
+void AudioUnitPanel::refreshChain(int chain)
+{
+    AudioSystem* system = m_systems[static_cast<std::size_t>(chain)];
+    if (system == nullptr)
+        return;
+    m_filling = true;
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const auto at = index(chain, slot);
+        const auto which = static_cast<AudioSystem::Slot>(slot);
+        buildComponentMenu(chain, slot);
+        m_names[at]->setText(QString::fromStdString(system->slotName(which)));
+        m_mfgNames[at]->setText(QString::fromStdString(system->slotMfgName(which)));
+        QComboBox* presets = m_presets[at];
+        presets->clear();
+        const PresetMenu& menu = system->presetMenu(which);
+        for (const PresetMenuItem& item : menu.items) {
+            if (item.kind == PresetMenuItem::Kind::separator)
+                presets->insertSeparator(presets->count());
+            else
+                presets->addItem(QString::fromStdString(item.title));
+        }
+        presets->setCurrentIndex(menu.selected);
+        m_edits[at]->setEnabled(system->unit(which) != nullptr);
+    }
+    m_bypass[static_cast<std::size_t>(chain * 2)]->setChecked(system->bypassEffectCheckbox());
+    m_bypass[static_cast<std::size_t>(chain * 2 + 1)]->setChecked(system->bypassEffect1Checkbox());
+    m_filling = false;
+}
+
+}  // namespace tessarel
