@@ -862,14 +862,19 @@ void MidiRecorderPanel::readMidiFile()
     m_measuresOfPickup = 0;
     disableTracks();
     stopAll();
+    openRequest();
+    changed();
+}
+
+void MidiRecorderPanel::openRequest()
+{
     const std::string path = m_services.chooseMidiFile ? m_services.chooseMidiFile() : std::string();
     m_controls.readFileButton = false;
-    if (!path.empty()) {
-        m_midiFileName = path;
-        if (openMidiFile(path))
-            finishReadMidi();
-    }
-    changed();
+    if (path.empty())
+        return;
+    m_midiFileName = path;
+    if (openMidiFile(path))
+        finishReadMidi();
 }
 
 bool MidiRecorderPanel::openMidiFile(const std::string& path)

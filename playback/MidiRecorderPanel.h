@@ -202,6 +202,8 @@ public:
     void stopMidi();
     void recorderChangeTempo(float tempo);
     void recorderChangeTS(const std::string& message);
+    // The open panel ("Open Midi File"); a chosen file is read as the take.
+    void openRequest();
     // Reads the file at the path as the take; false when it could not be read.
     bool openMidiFile(const std::string& path);
     // The same from bytes already in memory.
