@@ -19,6 +19,7 @@
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "playback/MidiRecorderPanel.h"
+#include "platform/SystemLog.h"
 #include "playback/RBScore.h"
 
 namespace tessarel {
@@ -27,6 +28,9 @@ namespace {
 
 // No take asks for more pages than this; a score that stops growing ends it sooner.
 constexpr int32_t recorderTransferMostPages = 20000;
+// Measures a transfer may add past its starting measure: a take's times come
+// from outside, and a file can place a note days after its first.
+constexpr int32_t recorderTransferMostMeasures = 5000;
 
 int32_t recorderTransferField(const std::string& text)
 {
@@ -108,6 +112,22 @@ bool RecorderTransfer::growThrough(int32_t measure)
     return true;
 }
 
+bool RecorderTransfer::withinReach(float time)
+{
+    // Until the score holds the measures a take may fill, entry grows it; past
+    // them only what the score already holds is entered.
+    const int32_t count = m_score.measureMaster().measureCount();
+    if (count <= m_reachMeasures)
+        return true;
+    if (time < m_score.startTimeOfMeasure(count))
+        return true;
+    if (!m_outOfReach) {
+        m_outOfReach = true;
+        systemLog("notes from quarter " + std::to_string(time) + " on lie past the measures a take may fill");
+    }
+    return false;
+}
+
 void RecorderTransfer::createMeterMapFromEventListStartingAt(int32_t firstMeasure)
 {
     m_previousTempoBeat = -1;
@@ -142,9 +162,13 @@ void RecorderTransfer::createMeterMapFromEventListStartingAt(int32_t firstMeasur
         if (t > lastNote)
             continue;
         // The change lands on the first barline at or after its time.
-        while (t > start) {
+        while (t > start && m - s <= recorderTransferMostMeasures) {
             start += length;
             ++m;
+        }
+        if (m - s > recorderTransferMostMeasures) {
+            systemLog("a meter change at quarter " + std::to_string(t) + " lies past the measures a take may fill");
+            break;
         }
         length = newLength;
         if (m >= store.measureCount() - 1 && !growThrough(m + 1) && m >= store.measureCount())
@@ -206,7 +230,7 @@ int32_t RecorderTransfer::transferToScore()
     const int32_t savedStem = m_score.stemDir();
 
     const int32_t b0 = std::max(0, recorderTransferField(controls.startingBeat) - 1);
-    if (!growThrough(m0)) {
+    if (m0 > m_score.measureMaster().measureCount() + recorderTransferMostMeasures || !growThrough(m0)) {
         progress("Finished Transfer");
         return -1;
     }
@@ -214,6 +238,8 @@ int32_t RecorderTransfer::transferToScore()
     const double offset = b0 + static_cast<double>(m_score.startTimeOfMeasure(m0)) -
                           pickup * static_cast<double>(m_panel.numberBeats());
 
+    m_reachMeasures = m0 + recorderTransferMostMeasures;
+    m_outOfReach = false;
     const bool graphical = m_panel.useGraphicalNotes();
     const std::shared_ptr<RBScore> take = m_panel.quantizedScore();
     int32_t largest = -1;
@@ -236,7 +262,7 @@ int32_t RecorderTransfer::transferToScore()
                     const int32_t key = event->keyNum();
                     const int32_t staff =
                         record.secondStaff != 0 && key <= record.splitKey ? record.secondStaff : record.staff;
-                    if (time >= 0.0f && std::isfinite(time) && staff >= 1 && staff <= staves) {
+                    if (time >= 0.0f && std::isfinite(time) && staff >= 1 && staff <= staves && withinReach(time)) {
                         const auto duration = static_cast<float>(event->duration());
                         const int32_t velocity = event->velocity();
                         lastMeasure = graphical

@@ -22,7 +22,8 @@ class ScoreView;
 //
 // Staves are counted from 1 in the track table; a record naming a staff the
 // score does not have enters nothing. Meter and tempo changes after the last
-// note of the take add no pages.
+// note of the take add no pages, and a take fills at most 5,000 measures past
+// its starting measure.
 class RecorderTransfer {
 public:
     // None is owned; all outlive the transfer.
@@ -51,6 +52,8 @@ private:
     void progress(const std::string& text);
     // Pages added until the measure index exists; false when the score stops growing.
     bool growThrough(int32_t measure);
+    // Whether a note at the time may still be entered.
+    bool withinReach(float time);
 
     MidiRecorderPanel& m_panel;
     ScoreView& m_score;
@@ -58,6 +61,8 @@ private:
     Formatter& m_formatter;
     int32_t m_previousTempoMeasure = -1;
     int32_t m_previousTempoBeat = -1;
+    int32_t m_reachMeasures = 0;
+    bool m_outOfReach = false;
 };
 
 }  // namespace tessarel
