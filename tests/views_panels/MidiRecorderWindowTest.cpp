@@ -147,6 +147,10 @@ TEST(MidiRecorderWindow, RecordPlayQuantizeAndTransferATakeIntoTrackTwo)
     EXPECT_EQ(desk.window->textOutlet()->text(), "Finished Transfer");
     desk.doc.score.undoer().undoLast();
     EXPECT_TRUE(desk.keysOnStaff(1).empty()) << "one undo takes the transfer back";
+
+    desk.window->clearTrackButton()->click();
+    EXPECT_TRUE(desk.recorder->midiScore()->parts()[2]->isEmpty());
+    EXPECT_EQ(desk.window->allTracksOutlet()->item(0, 1)->checkState(), Qt::Unchecked);
 }
 
 }  // namespace midi_recorder_window_test

@@ -96,6 +96,7 @@ QWidget* MidiRecorderWindow::buildTransport()
     m_playQuantized = new QPushButton(tr("Play Quantized"));
     m_playQuantized->setCheckable(true);
     m_readFile = new QPushButton(tr("Read MIDI File..."));
+    m_clearTrack = new QPushButton(tr("Clear Track"));
     m_recordTrack = new QComboBox();
     for (int track = 1; track <= MidiRecorderPanel::trackCount; ++track)
         m_recordTrack->addItem(tr("Track %1").arg(track));
@@ -104,6 +105,7 @@ QWidget* MidiRecorderWindow::buildTransport()
     row->addWidget(m_record);
     row->addWidget(new QLabel(tr("into")));
     row->addWidget(m_recordTrack);
+    row->addWidget(m_clearTrack);
     row->addWidget(m_playTake);
     row->addWidget(m_playQuantized);
     row->addWidget(m_readFile);
@@ -113,6 +115,9 @@ QWidget* MidiRecorderWindow::buildTransport()
     connect(m_playTake, &QPushButton::clicked, this, [this] { act([this] { m_recorder.playMidiScore(); }); });
     connect(m_playQuantized, &QPushButton::clicked, this, [this] { act([this] { m_recorder.playQuantizeScore(); }); });
     connect(m_readFile, &QPushButton::clicked, this, [this] { act([this] { m_recorder.readMidiFile(); }); });
+    connect(m_clearTrack, &QPushButton::clicked, this, [this] {
+        act([this] { m_recorder.clearTrack(m_recordTrack->currentIndex()); });
+    });
     return box;
 }
 

@@ -39,6 +39,8 @@ public:
     QPushButton* playMidiButton() const { return m_playTake; }
     QPushButton* playScoreButton() const { return m_playQuantized; }
     QPushButton* readFileButton() const { return m_readFile; }
+    // Empties the track chosen for recording in the take and its quantized copy.
+    QPushButton* clearTrackButton() const { return m_clearTrack; }
     QPushButton* quantizeButton() const { return m_quantize; }
     QPushButton* transferButton() const { return m_transfer; }
     QComboBox* recordOutlet() const { return m_recordTrack; }
@@ -67,6 +69,7 @@ private:
     QPushButton* m_playTake = nullptr;
     QPushButton* m_playQuantized = nullptr;
     QPushButton* m_readFile = nullptr;
+    QPushButton* m_clearTrack = nullptr;
     QPushButton* m_quantize = nullptr;
     QPushButton* m_transfer = nullptr;
     QComboBox* m_recordTrack = nullptr;
