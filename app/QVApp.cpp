@@ -85,6 +85,14 @@
 #include "editing/commands/Editor.h"
 #include "model/text/LMText.h"
 #include "views/panels/ObjectInfoPanel.h"
+#include "views/panels/MidiRecorderWindow.h"
+#include "devices/DLSController.h"
+#include "editing/entry/Chooser.h"
+#include "editing/entry/RecorderTransfer.h"
+#include "playback/ConductorClock.h"
+#include "playback/MidiRecorderPanel.h"
+#include "playback/RBConductor.h"
+#include "platform/qt/QtTimerService.h"
 #include "views/panels/BarlinePane.h"
 #include "views/panels/KeySigPane.h"
 #include "views/panels/LayoutPane.h"
@@ -678,6 +686,15 @@ void QVApp::startMidi()
         m_midiPortSlots.storeIn(m_controller->getPreferences());
     };
     services.midiMatrixSetting = [this] { return m_controller->getPreferences().midiMatrixSetting(); };
+    // In MIDI mode 2 the input's notes go to the recorder, once it exists.
+    services.passNoteOn = [this](int32_t key, int32_t velocity) {
+        if (m_midiRecorder != nullptr)
+            m_midiRecorder->passNoteOn(key, velocity);
+    };
+    services.passNoteOff = [this](int32_t key) {
+        if (m_midiRecorder != nullptr)
+            m_midiRecorder->passNoteOff(key);
+    };
     m_midiPlayer->setImmediateServices(std::move(services));
     m_midiPlayer->setMidiController(m_midi.get());
     m_midiPlayer->readMidiOutPreferences();
@@ -928,6 +945,61 @@ void QVApp::registerPanels()
             }
         return static_cast<QWidget*>(new AudioUnitPanel(chains));
     });
+    // ---- MIDI recorder ----
+    m_panels->registerPanel(ShellPanel::MidiRecorder, [this] {
+        return static_cast<QWidget*>(new MidiRecorderWindow(midiRecorder()));
+    });
+}
+
+MidiRecorderPanel& QVApp::midiRecorder()
+{
+    if (m_midiRecorder != nullptr)
+        return *m_midiRecorder;
+    RBConductor* conductor = m_midiPlayer != nullptr ? m_midiPlayer->defaultConductor() : nullptr;
+    if (conductor == nullptr) {
+        m_recorderClock = std::make_unique<SteadyConductorClock>();
+        m_recorderConductor = std::make_unique<RBConductor>(*m_midiPoster, *m_recorderClock);
+        conductor = m_recorderConductor.get();
+    }
+    m_recorderTimers = std::make_unique<QtTimerService>();
+    MidiRecorderPanel::Services services;
+    services.midiProc = [this] { return m_controller->midiProc(); };
+    services.setMidiProc = [this](int32_t mode) { m_controller->setMidiProc(mode); };
+    services.stopScore = [this] {
+        if (m_midiPlayer != nullptr)
+            m_midiPlayer->stopScore();
+    };
+    services.midiMessage3 = [this](int32_t status, int32_t data1, int32_t data2, int32_t channel, int32_t port) {
+        if (m_midiPlayer != nullptr)
+            m_midiPlayer->midiMessage3(status, data1, data2, channel, port);
+    };
+    services.midiPlayScreenNote = [this](int32_t key, int32_t velocity, int32_t channel, int32_t port) {
+        if (m_midiPlayer != nullptr)
+            m_midiPlayer->midiPlayScreenNote(key, velocity, channel, port);
+    };
+    services.midiPlayScreenNoteOff = [this](int32_t key, int32_t channel, int32_t port) {
+        if (m_midiPlayer != nullptr)
+            m_midiPlayer->midiPlayScreenNoteOff(key, channel, port);
+    };
+    services.modules = m_controller->dlsController();
+    services.chooseMidiFile = [this]() -> std::string {
+        const QString path = QFileDialog::getOpenFileName(m_panels->panel(ShellPanel::MidiRecorder),
+            tr("Open Midi File"), QString(), tr("MIDI files (*.mid *.midi *.MID *.MIDI)"));
+        return path.toStdString();
+    };
+    services.transferToScore = [this](MidiRecorderPanel& recorder) {
+        ScoreView* main = m_controller->scoreView();
+        if (main == nullptr)
+            return false;
+        Chooser chooser;
+        RecorderTransfer(recorder, *main, chooser, m_controller->formatter()).transferToScore();
+        if (ScoreWindow* window = windowOf(main))
+            window->refresh();
+        return true;
+    };
+    services.midiRecorderTuplets = [this] { return m_controller->getPreferences().getMidiRecorderTuplets(); };
+    m_midiRecorder = std::make_unique<MidiRecorderPanel>(conductor, m_recorderTimers.get(), std::move(services));
+    return *m_midiRecorder;
 }
 
 LutePanel* QVApp::lutePanel()

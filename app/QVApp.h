@@ -37,6 +37,10 @@ class TimeSigPane;
 class DefaultsStore;
 class MIDIController;
 class MidiPortMap;
+class MidiRecorderPanel;
+class ConductorClock;
+class RBConductor;
+class QtTimerService;
 class Player;
 class QtMainThreadPoster;
 class Pasteboard;
@@ -330,6 +334,16 @@ private:
     std::unique_ptr<MidiPortMap> m_midiPortMap;
     // Plays the MIDI input and holds the banks' output ports.
     std::unique_ptr<Player> m_midiPlayer;
+
+    // ---- The MIDI recorder, made with its window: it plays takes on the
+    // player's conductor (its own on the steady clock while the player has
+    // none), its light blinks on the main loop's timers, and it transfers into
+    // the main score ----
+    MidiRecorderPanel& midiRecorder();
+    std::unique_ptr<ConductorClock> m_recorderClock;
+    std::unique_ptr<RBConductor> m_recorderConductor;
+    std::unique_ptr<QtTimerService> m_recorderTimers;
+    std::unique_ptr<MidiRecorderPanel> m_midiRecorder;
 
 public:
     MIDIController* midiController() const { return m_midi.get(); }

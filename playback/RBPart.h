@@ -36,6 +36,20 @@ public:
     // One line per event (order tag, type, time) to the system log.
     void printPart() const;
 
+    // ---- Quantization of a recorded take (note-ons and note-offs only) ----
+    // Snaps note starts and lengths to the grid (quarter notes) and lets a note
+    // swallow a following rest up to `swallow`; then sorts and sets durations.
+    void quantizeWith(float grid, float swallow);
+    // Each note-on with a matching note-off gets their distance as duration.
+    void setDurations();
+    // The first note-off after the index in list order with the note's key.
+    std::shared_ptr<RBNote> findNoteOff(const RBNote& note, std::size_t index) const;
+    // Moves that note-off by delta beats; nothing when there is none.
+    void adjustAssociatedNoteOffBy(const RBNote& note, std::size_t index, double delta);
+    // From the note-off at the index to the first later note-on (in list
+    // order) that does not start before it; -1 when there is none.
+    double findRestAfter(const RBNote& noteOff, std::size_t index) const;
+
     bool isSorted() const { return m_isSorted; }
     int32_t highestOrderTag() const { return m_highestOrderTag; }
     std::size_t noteCount() const { return m_notes.size(); }

@@ -1,6 +1,7 @@
 // score-perform FILE.mid --events | --realtime [--midi-out NAME]
 // score-perform SCORE --events | --midi OUT.mid [--from M]
 // score-perform SCORE --display [--from M]
+// score-perform FILE.mid --transfer OUT.qv [--grid Q]
 //
 // --display prints the display events of the performance Play builds with
 // scrolling on, one a line: code, beat, argument (page turns 1, measure
@@ -45,6 +46,9 @@
 #include "document/playback/DisplayScheduling.h"
 #include "document/playback/Player.h"
 #include "document/playback/ScoreMidiFile.h"
+#include "document/files/ScoreFile.h"
+#include "editing/entry/Chooser.h"
+#include "editing/entry/RecorderTransfer.h"
 #include "interchange/ScoreImport.h"
 #include "platform/AtomicFile.h"
 #include "platform/QueuedPoster.h"
@@ -52,8 +56,10 @@
 #include "platform/audio/AudioGraph.h"
 #include "platform/lv2/Lv2World.h"
 #include "platform/midi/MidiSystem.h"
+#include "settings/SetupController.h"
 #include "playback/ConductorClock.h"
 #include "playback/OutputDevice.h"
+#include "playback/MidiRecorderPanel.h"
 #include "playback/RBConductor.h"
 #include "playback/RBMidiFileReader.h"
 #include "playback/RBScore.h"
@@ -90,7 +96,8 @@ int scorePerformUsage()
 {
     std::fprintf(stderr,
         "usage: score-perform FILE.mid --events|--realtime [--midi-out NAME]\n"
-        "       score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE | --instrument URI]\n");
+        "       score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE | --instrument URI]\n"
+        "       score-perform FILE.mid --transfer OUT.qv [--grid Q]\n");
     return 2;
 }
 
@@ -281,6 +288,86 @@ int scorePerformRenderOnChain(char** argv)
     }
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::printf("rendered %.3f s in CPU %.3f s\n", static_cast<double>(frames) / renderRate, cpu);
+// ---- score-perform FILE.mid --transfer OUT.qv [--grid Q]: the MIDI recorder's transfer ----
+
+// Opens the file in the recorder, quantizes every track to the grid (quarter
+// notes, 0.25 unless given) and transfers track n to staff n of a new score of
+// as many staves, which is saved. A track whose notes lie mostly below middle C
+// gets a bass clef.
+int scorePerformTransfer(int argc, char** argv)
+{
+    using namespace tessarel;
+    const char* usage = "usage: score-perform FILE.mid --transfer OUT.qv [--grid Q]\n";
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    float grid = 0.25f;
+    if (argc == 6) {
+        char* end = nullptr;
+        const double value = std::strtod(argv[5], &end);
+        if (std::string(argv[4]) != "--grid" || end == argv[5] || *end != '\0' || !(value >= 1.0 / 64.0) ||
+            !(value <= 4.0)) {
+            std::fprintf(stderr, "score-perform: --grid takes quarter notes from 1/64 to 4\n");
+            return 2;
+        }
+        grid = static_cast<float>(value);
+    }
+    MidiRecorderPanel recorder(nullptr, nullptr, {});
+    if (!recorder.openMidiFile(argv[1])) {
+        std::fprintf(stderr, "score-perform: %s: the file cannot be read\n", argv[1]);
+        return 1;
+    }
+    if (recorder.midiFileReader() != nullptr && !recorder.midiFileReader()->problem().empty())
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], recorder.midiFileReader()->problem().c_str());
+    recorder.finishReadMidi();
+    recorder.setQuantizeValue(grid);
+    recorder.doQuantization();
+
+    // As many staves as the last track that holds notes.
+    const std::shared_ptr<RBScore> take = recorder.quantizedScore();
+    int32_t staves = 0;
+    std::vector<float> meanKeys(17, 60.0f);
+    for (std::size_t track = 1; take != nullptr && track <= 16 && track < take->partCount(); ++track) {
+        double sum = 0.0;
+        int32_t count = 0;
+        for (const auto& note : take->parts()[track]->notes()) {
+            if (note->noteType() == RBNote::noteOnType) {
+                sum += note->keyNum();
+                ++count;
+            }
+        }
+        if (count > 0) {
+            staves = static_cast<int32_t>(track);
+            meanKeys[track] = static_cast<float>(sum / count);
+        }
+    }
+    if (staves == 0) {
+        std::fprintf(stderr, "score-perform: %s: the file holds no notes\n", argv[1]);
+        return 1;
+    }
+    Controller controller;
+    ScoreView score(&controller);
+    SetupController dialog;
+    dialog.setPages(1);
+    dialog.setSystemsPerPage(std::max(1, 8 / staves));
+    dialog.setStavesPerSystem(staves);
+    dialog.setMeasuresPerSystem(4);
+    dialog.setMeter(4, 4);
+    for (int32_t staff = 0; staff < staves; ++staff)
+        dialog.setClef(staff, meanKeys[static_cast<std::size_t>(staff) + 1] < 60.0f ? 11 : 10);
+    score.initVars();
+    score.createAllPages(dialog);
+
+    Chooser chooser;
+    RecorderTransfer transfer(recorder, score, chooser, controller.formatter());
+    const int32_t last = transfer.transferToScore();
+    std::string error;
+    if (!ScoreFile::save(score, argv[3], &error)) {
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[3], error.c_str());
+        return 1;
+    }
+    std::printf("transferred %d tracks into %d measures\n", staves, last + 1);
     return 0;
 }
 
@@ -295,6 +382,8 @@ int main(int argc, char** argv)
         return scorePerformScore(argc, argv);
     if (argc == 6 && std::string(argv[2]) == "--render" && std::string(argv[4]) == "--instrument")
         return scorePerformRenderOnChain(argv);
+    if (argc >= 3 && std::string(argv[2]) == "--transfer")
+        return scorePerformTransfer(argc, argv);
     if (argc < 3)
         return scorePerformUsage();
     const std::string path = argv[1];

@@ -1,0 +1,99 @@
+// The MIDI recorder's last step at size: a two-track Standard MIDI File of
+// 5,000 notes (2,500 a track, eighths and quarters played a little off the
+// grid) opened in the recorder, quantized and transferred into a new score of
+// two staves, rests filled and every page formatted. The goal is under 2 s.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/Controller.h"
+#include "document/ScoreView.h"
+#include "editing/entry/Chooser.h"
+#include "editing/entry/RecorderTransfer.h"
+#include "playback/MidiRecorderPanel.h"
+#include "settings/SetupController.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void appendQuantity(Bytes& out, std::uint32_t value)
+{
+    std::uint8_t bytes[5];
+    int count = 0;
+    bytes[count++] = static_cast<std::uint8_t>(value & 0x7F);
+    while ((value >>= 7) != 0)
+        bytes[count++] = static_cast<std::uint8_t>(0x80 | (value & 0x7F));
+    while (count > 0)
+        out.push_back(bytes[--count]);
+}
+
+void appendTrack(Bytes& file, const Bytes& events)
+{
+    Bytes body = events;
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    const auto length = static_cast<std::uint32_t>(body.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<std::uint8_t>(length >> shift));
+    file.insert(file.end(), body.begin(), body.end());
+}
+
+// 480 ticks a quarter; each note starts up to 20 ticks off its beat and lasts
+// a little less than its value.
+Bytes recorderBenchFile(int notesPerTrack)
+{
+    Bytes file {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0};
+    appendTrack(file, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    for (int track = 0; track < 2; ++track) {
+        Bytes events;
+        std::uint32_t now = 0;
+        std::uint32_t beat = 0;
+        for (int k = 0; k < notesPerTrack; ++k) {
+            const std::uint32_t value = (k + track) % 3 == 0 ? 480 : 240;
+            const std::uint32_t start = beat + static_cast<std::uint32_t>((k * 7) % 21);
+            const auto key = static_cast<std::uint8_t>((track == 0 ? 60 : 43) + (k * 5) % 12);
+            appendQuantity(events, start - now);
+            events.insert(events.end(), {0x90, key, static_cast<std::uint8_t>(60 + (k * 11) % 50)});
+            appendQuantity(events, value - 30);
+            events.insert(events.end(), {0x80, key, 0});
+            now = start + value - 30;
+            beat += value;
+        }
+        appendTrack(file, events);
+    }
+    return file;
+}
+
+void BM_RecorderOpenQuantizeTransfer5000Notes(benchmark::State& state)
+{
+    const Bytes file = recorderBenchFile(2500);
+    for (auto _ : state) {
+        tessarel::MidiRecorderPanel recorder(nullptr, nullptr, {});
+        recorder.openMidiData(file);
+        recorder.finishReadMidi();
+        recorder.doQuantization();
+        tessarel::Controller controller;
+        auto score = std::make_unique<tessarel::ScoreView>(&controller);
+        tessarel::SetupController dialog;
+        dialog.setPages(1);
+        dialog.setSystemsPerPage(4);
+        dialog.setStavesPerSystem(2);
+        dialog.setMeasuresPerSystem(4);
+        dialog.setClef(0, 10);
+        dialog.setClef(1, 11);
+        score->initVars();
+        score->createAllPages(dialog);
+        tessarel::Chooser chooser;
+        tessarel::RecorderTransfer transfer(recorder, *score, chooser, controller.formatter());
+        benchmark::DoNotOptimize(transfer.transferToScore());
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecorderOpenQuantizeTransfer5000Notes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

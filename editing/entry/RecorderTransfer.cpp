@@ -1,0 +1,335 @@
+#include "editing/entry/RecorderTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/EntryContext.h"
+#include "document/ScoreView.h"
+#include "editing/commands/Editor.h"
+#include "editing/entry/Chooser.h"
+#include "editing/structure/MeterCommands.h"
+#include "editing/undo/UndoKind.h"
+#include "editing/undo/Undoer.h"
+#include "layout/Formatter.h"
+#include "layout/LayoutContext.h"
+#include "model/core/Utilities.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "playback/MidiRecorderPanel.h"
+#include "platform/SystemLog.h"
+#include "playback/RBScore.h"
+
+namespace tessarel {
+
+namespace {
+
+// No take asks for more pages than this; a score that stops growing ends it sooner.
+constexpr int32_t recorderTransferMostPages = 20000;
+// Measures a transfer may add past its starting measure: a take's times come
+// from outside, and a file can place a note days after its first.
+constexpr int32_t recorderTransferMostMeasures = 5000;
+
+int32_t recorderTransferField(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long value = std::strtol(begin, &end, 10);
+    if (end == begin)
+        return 0;
+    return static_cast<int32_t>(std::clamp<long>(value, -100000, 100000));
+}
+
+// While the transfer runs, the score view's entry of recorded notes and of
+// filled rests goes through object entry, into the transfer's undo record.
+class RecorderEntryHooks {
+public:
+    RecorderEntryHooks(ScoreView& score, Chooser& chooser)
+        : m_score(score)
+    {
+        score.setNoteEntry([&score, &chooser](const ScoreView::RecordedNote& recorded) {
+            Chooser::NoteData data;
+            data.keyNote = recorded.key;
+            data.velocity = recorded.velocity;
+            data.duration = recorded.duration;
+            data.measureNum = recorded.measure;
+            data.gStaffNum = recorded.staff;
+            data.voice = recorded.voice % ScoreView::voicesPerStaff;
+            data.beatPos = recorded.beatPos;
+            data.tupletValue = recorded.tuplet;
+            data.inTimeOf = recorded.inTimeOf;
+            score.entryContext().setAccidental(EntryContext::keyAccidental);
+            auto note = chooser.createNoteFromDataInScore(data, score);
+            if (!note)
+                return;
+            score.undoer().addNextImage(note);
+            Chooser::insertNewNote(note, score);
+            chooser.createTiedNotesInScore(note, score);
+        });
+        score.setRestEntry([&score, &chooser](const ScoreView::RestRequest& request) {
+            chooser.insertRest(request.measure, request.gStaff, request.voice, request.duration, request.beatPos, score);
+        });
+    }
+    ~RecorderEntryHooks()
+    {
+        m_score.setNoteEntry({});
+        m_score.setRestEntry({});
+    }
+    RecorderEntryHooks(const RecorderEntryHooks&) = delete;
+    RecorderEntryHooks& operator=(const RecorderEntryHooks&) = delete;
+
+private:
+    ScoreView& m_score;
+};
+
+}  // namespace
+
+RecorderTransfer::RecorderTransfer(MidiRecorderPanel& panel, ScoreView& score, Chooser& chooser, Formatter& formatter)
+    : m_panel(panel), m_score(score), m_chooser(chooser), m_formatter(formatter)
+{
+}
+
+int32_t RecorderTransfer::staffCount() const
+{
+    return m_score.maxVoices() / ScoreView::voicesPerStaff;
+}
+
+void RecorderTransfer::progress(const std::string& text)
+{
+    m_panel.controls().progressText = text;
+}
+
+bool RecorderTransfer::growThrough(int32_t measure)
+{
+    MeasureMaster& store = m_score.measureMaster();
+    for (int32_t added = 0; store.measureCount() <= measure; ++added) {
+        const int32_t before = store.measureCount();
+        if (added >= recorderTransferMostPages || m_score.addANewPage() == nullptr || store.measureCount() <= before)
+            return false;
+    }
+    return true;
+}
+
+bool RecorderTransfer::withinReach(float time)
+{
+    // Until the score holds the measures a take may fill, entry grows it; past
+    // them only what the score already holds is entered.
+    const int32_t count = m_score.measureMaster().measureCount();
+    if (count <= m_reachMeasures)
+        return true;
+    if (time < m_score.startTimeOfMeasure(count))
+        return true;
+    if (!m_outOfReach) {
+        m_outOfReach = true;
+        systemLog("notes from quarter " + std::to_string(time) + " on lie past the measures a take may fill");
+    }
+    return false;
+}
+
+void RecorderTransfer::createMeterMapFromEventListStartingAt(int32_t firstMeasure)
+{
+    m_previousTempoBeat = -1;
+    m_previousTempoMeasure = -1;
+    const auto& events = m_panel.eventList();
+    if (events.empty())
+        return;
+    const int32_t s = std::max(0, firstMeasure);
+    // Changes after the take's last note would only add empty pages.
+    const double lastNote = m_panel.lastNoteTimeOfQuantizedTake();
+    MeasureMaster& store = m_score.measureMaster();
+    MeterCommands meters(m_formatter, m_score);
+
+    int32_t m = s;
+    float length = 4.0f;
+    double start = 0.0;
+    for (const SetupData& event : events) {
+        if (event.setupType() != SetupData::timeSignatureType)
+            continue;
+        const int32_t n = event.setupNumerator();
+        const int32_t d = event.setupDemonimator();
+        const float newLength = calcDurationUsing(n, d);
+        if (!(newLength > 0.0f))
+            continue;
+        const double t = event.setupScoreTime();
+        if (t == 0.0) {
+            length = newLength;
+            if (m < store.measureCount())
+                meters.changeTSig(m, store.measureCount() - 1, n, d);
+            continue;
+        }
+        if (t > lastNote)
+            continue;
+        // The change lands on the first barline at or after its time.
+        while (t > start && m - s <= recorderTransferMostMeasures) {
+            start += length;
+            ++m;
+        }
+        if (m - s > recorderTransferMostMeasures) {
+            systemLog("a meter change at quarter " + std::to_string(t) + " lies past the measures a take may fill");
+            break;
+        }
+        length = newLength;
+        if (m >= store.measureCount() - 1 && !growThrough(m + 1) && m >= store.measureCount())
+            return;
+        meters.changeTSig(m, store.measureCount() - 1, n, d);
+    }
+
+    Editor editor;
+    bool tempoMarked = false;
+    for (const SetupData& event : events) {
+        if (event.setupType() != SetupData::tempoType)
+            continue;
+        const double t = event.setupScoreTime();
+        const float tempo = event.setupTempo();
+        if (!(tempo > 0.0f) || !std::isfinite(tempo))
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(std::min(tempo, 100000.0f)));
+        if (t == 0.0) {
+            Chooser::createTempoTextWith(s, 0.0f, text, m_score);
+            tempoMarked = true;
+            m_previousTempoMeasure = s;
+            m_previousTempoBeat = 0;
+            continue;
+        }
+        if (t > lastNote)
+            continue;
+        int32_t measure = s;
+        const float position = editor.calcNewPosWith(measure, static_cast<float>(t), m_score);
+        if (measure < 0)
+            continue;
+        const auto beat = static_cast<int32_t>(std::floor(position));
+        if (measure == m_previousTempoMeasure && beat == m_previousTempoBeat)
+            continue;
+        Chooser::createTempoTextWith(measure, static_cast<float>(beat), text, m_score);
+        tempoMarked = true;
+        m_previousTempoMeasure = measure;
+        m_previousTempoBeat = beat;
+    }
+    if (tempoMarked)
+        m_score.tempoMap().setOn(true);
+    m_score.sortTempoMap();
+}
+
+int32_t RecorderTransfer::transferToScore()
+{
+    MidiRecorderPanel::Controls& controls = m_panel.controls();
+    const bool inferDynamics = controls.inferDynamics;
+    m_panel.stopAll();
+    m_panel.organizeTracks();
+
+    const int32_t m0 = std::max(1, recorderTransferField(controls.startingMeasure)) - 1;
+    createMeterMapFromEventListStartingAt(m0);
+
+    const int32_t staves = staffCount();
+    m_panel.filledRests().assign(static_cast<std::size_t>(std::max(staves, 0)), false);
+    m_score.undoer().setUndoType(UndoKind::paste);
+    m_score.undoer().setQVScore(&m_score);
+    const int32_t savedStem = m_score.stemDir();
+
+    const int32_t b0 = std::max(0, recorderTransferField(controls.startingBeat) - 1);
+    if (m0 > m_score.measureMaster().measureCount() + recorderTransferMostMeasures || !growThrough(m0)) {
+        progress("Finished Transfer");
+        return -1;
+    }
+    const double pickup = std::max(0, recorderTransferField(controls.pickup));
+    const double offset = b0 + static_cast<double>(m_score.startTimeOfMeasure(m0)) -
+                          pickup * static_cast<double>(m_panel.numberBeats());
+
+    m_reachMeasures = m0 + recorderTransferMostMeasures;
+    m_outOfReach = false;
+    const bool graphical = m_panel.useGraphicalNotes();
+    const std::shared_ptr<RBScore> take = m_panel.quantizedScore();
+    int32_t largest = -1;
+    {
+        RecorderEntryHooks hooks(m_score, m_chooser);
+        for (std::size_t track = 1; take != nullptr && track <= 16 && track < take->partCount(); ++track) {
+            const RBPart& part = *take->parts()[track];
+            if (part.isEmpty() || !m_panel.playTracks()[track - 1])
+                continue;
+            const MidiRecorderPanel::TrackData record = m_panel.trackData()[track - 1];
+            const int32_t voice = std::clamp(record.voice, 0, ScoreView::voicesPerStaff - 1);
+            m_score.scoreSetStemDir(voice);
+            int32_t lastMarkVelocity = 0;
+            double previousTime = 0.0;
+            int32_t lastMeasure = -1;
+            int32_t shownMeasure = -1;
+            for (const auto& event : part.notes()) {
+                if (event->noteType() == RBNote::noteOnType) {
+                    const auto time = static_cast<float>(event->timeTag() + offset);
+                    const int32_t key = event->keyNum();
+                    const int32_t staff =
+                        record.secondStaff != 0 && key <= record.splitKey ? record.secondStaff : record.staff;
+                    if (time >= 0.0f && std::isfinite(time) && staff >= 1 && staff <= staves && withinReach(time)) {
+                        const auto duration = static_cast<float>(event->duration());
+                        const int32_t velocity = event->velocity();
+                        lastMeasure = graphical
+                            ? m_chooser.insertGraphicNoteAtTimeOnStaffNumInVoice(
+                                  key, velocity, roundThree(duration), roundThree(time), staff - 1, voice, m_score)
+                            : m_score.insertNoteWithTupletAtTimeOnStaffNumInVoice(
+                                  key, velocity, duration, 1, time, staff - 1, voice);
+                        if (inferDynamics) {
+                            if (std::abs(velocity - lastMarkVelocity) > dynamicVelocityStep ||
+                                time - previousTime > dynamicGap) {
+                                if (auto mark = m_chooser.insertDynamicMarkAtTimeOnStaffNumInVoice(
+                                        velocity, time, staff - 1, voice, m_score))
+                                    m_score.undoer().addNextImage(mark);
+                                lastMarkVelocity = velocity;
+                            }
+                            previousTime = time;
+                        }
+                    }
+                }
+                if (lastMeasure != shownMeasure) {
+                    shownMeasure = lastMeasure;
+                    largest = std::max(largest, lastMeasure);
+                    char text[96];
+                    std::snprintf(text, sizeof text, "Transferring Track:%d Measure:%d", static_cast<int32_t>(track),
+                        lastMeasure + 1);
+                    progress(text);
+                }
+            }
+        }
+        if (!graphical && largest >= m0)
+            insertRests(*take, m0, largest);
+    }
+    m_score.scoreSetStemDir(savedStem);
+    progress("Formatting Pages");
+    m_formatter.formatAllPages(LayoutContext::of(m_score));
+    progress("Finished Transfer");
+    return largest;
+}
+
+void RecorderTransfer::insertRests(const RBScore& parts, int32_t firstMeasure, int32_t lastMeasure)
+{
+    (void)parts;
+    if (!m_panel.controls().insertRests)
+        return;
+    std::vector<bool>& filled = m_panel.filledRests();
+    const int32_t staves = staffCount();
+    filled.assign(static_cast<std::size_t>(std::max(staves, 0)), false);
+    progress("Inserting Rests");
+    const auto fillable = [&filled, staves](int32_t staff) {
+        return staff >= 1 && staff <= staves && !filled[static_cast<std::size_t>(staff - 1)];
+    };
+    for (std::size_t record = 0; record < m_panel.trackData().size(); ++record) {
+        if (!m_panel.playTracks()[record])
+            continue;
+        const MidiRecorderPanel::TrackData data = m_panel.trackData()[record];
+        const bool first = fillable(data.staff);
+        const bool second = data.secondStaff != 0 && fillable(data.secondStaff);
+        for (int32_t measure = firstMeasure; measure <= lastMeasure; ++measure) {
+            if (first)
+                m_score.fillRestInMeasureOnStaff(measure, data.staff - 1);
+            if (second)
+                m_score.fillRestInMeasureOnStaff(measure, data.secondStaff - 1);
+        }
+        for (const int32_t staff : {data.staff, data.secondStaff})
+            if (staff >= 1 && staff <= staves)
+                filled[static_cast<std::size_t>(staff - 1)] = true;
+    }
+}
+
+}  // namespace tessarel

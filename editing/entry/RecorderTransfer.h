@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessarel {
+
+class Chooser;
+class Formatter;
+class MidiRecorderPanel;
+class RBScore;
+class ScoreView;
+
+// The MIDI recorder's last step: the quantized take written into a score. The
+// take's meter changes re-bar the score's measures from the starting measure
+// and its tempo changes become tempo marks (the meter map); then every
+// note-on of the tracks that play becomes a note on the staff and voice the
+// track table names (a track may split between two staves at a key), with
+// dynamics inferred from the velocities when asked and the gaps filled with
+// rests, and all pages are formatted again. The notes and rests are one
+// "Paste" undo step of the score.
+//
+// Staves are counted from 1 in the track table; a record naming a staff the
+// score does not have enters nothing. Meter and tempo changes after the last
+// note of the take add no pages, and a take fills at most 5,000 measures past
+// its starting measure.
+class RecorderTransfer {
+public:
+    // None is owned; all outlive the transfer.
+    RecorderTransfer(MidiRecorderPanel& panel, ScoreView& score, Chooser& chooser, Formatter& formatter);
+
+    // The whole transfer; answers the largest measure index a note reached
+    // (-1 when none was entered).
+    int32_t transferToScore();
+    // The meter map of the panel's event list from the measure index on.
+    void createMeterMapFromEventListStartingAt(int32_t firstMeasure);
+    // Rests into the measures first to last of the staves of the tracks that
+    // play, each staff once.
+    void insertRests(const RBScore& parts, int32_t firstMeasure, int32_t lastMeasure);
+
+    int32_t previousTempoMeasure() const { return m_previousTempoMeasure; }
+    int32_t previousTempoBeat() const { return m_previousTempoBeat; }
+    // Staves 1 to this count take notes.
+    int32_t staffCount() const;
+
+    // Notes a velocity mark follows: more than this apart from the last mark ...
+    static constexpr int32_t dynamicVelocityStep = 15;
+    // ... or more than this many quarter notes after the previous note.
+    static constexpr double dynamicGap = 2.0;
+
+private:
+    void progress(const std::string& text);
+    // Pages added until the measure index exists; false when the score stops growing.
+    bool growThrough(int32_t measure);
+    // Whether a note at the time may still be entered.
+    bool withinReach(float time);
+
+    MidiRecorderPanel& m_panel;
+    ScoreView& m_score;
+    Chooser& m_chooser;
+    Formatter& m_formatter;
+    int32_t m_previousTempoMeasure = -1;
+    int32_t m_previousTempoBeat = -1;
+    int32_t m_reachMeasures = 0;
+    bool m_outOfReach = false;
+};
+
+}  // namespace tessarel

@@ -1,0 +1,249 @@
+// The recorder's take written into a score: which staff each note goes to,
+// what is left out, the meters and tempo marks of the take, inferred dynamics,
+// rests, and the single undo step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "editing/entry/Chooser.h"
+#include "editing/entry/RecorderTransfer.h"
+#include "editing/undo/Undoer.h"
+#include "layout/Formatter.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/signs/LMDynamics.h"
+#include "model/text/LMTempoText.h"
+#include "playback/MidiRecorderPanel.h"
+#include "tests/document/DocumentScore.h"
+
+namespace tessarel {
+namespace {
+namespace recorder_transfer_test {
+
+struct Played {
+    double on;
+    double off;
+    int16_t key;
+    int16_t velocity = 80;
+};
+
+struct Meta {
+    int32_t type;
+    double time;
+    std::string message;
+    double tempo = 0.0;
+};
+
+// A score of `staves` staves (two systems of four measures) and a recorder
+// holding a take: part 0 with the meta events, then one part per track.
+struct TransferStage {
+    test::DocumentScore doc;
+    Chooser chooser;
+    MidiRecorderPanel panel {nullptr, nullptr, {}};
+
+    explicit TransferStage(int32_t staves = 2)
+        : doc(test::DocumentShape {1, 2, staves, 4, 4, 4})
+    {
+        panel.controls().pickup = "0";
+    }
+
+    void take(const std::vector<std::vector<Played>>& tracks, const std::vector<Meta>& metas = {})
+    {
+        auto score = std::make_shared<RBScore>();
+        auto first = std::make_shared<RBPart>();
+        for (const Meta& meta : metas) {
+            auto event = std::make_shared<RBNote>(meta.time);
+            event->setNoteType(meta.type);
+            event->setMessage(meta.message);
+            event->setTempo(meta.tempo);
+            first->addNote(event);
+        }
+        score->addPart(first);
+        for (const auto& notes : tracks) {
+            auto part = std::make_shared<RBPart>();
+            for (const Played& note : notes) {
+                auto on = std::make_shared<RBNote>(note.on);
+                on->setNoteType(RBNote::noteOnType);
+                on->setKeyNum(note.key);
+                on->setVelocity(note.velocity);
+                part->addNote(on);
+                auto off = std::make_shared<RBNote>(note.off);
+                off->setNoteType(RBNote::noteOffType);
+                off->setKeyNum(note.key);
+                part->addNote(off);
+            }
+            part->sort();
+            score->addPart(part);
+        }
+        panel.setMidiScore(score);
+        panel.setPlayTracks();
+        panel.buildQuantizedScore();
+    }
+
+    int32_t transfer()
+    {
+        RecorderTransfer transfer(panel, doc.score, chooser, doc.controller.formatter());
+        return transfer.transferToScore();
+    }
+
+    // Keys of the notes on a staff (counted from 0), in measure and beat order.
+    std::vector<int32_t> keysOnStaff(int32_t staff) const
+    {
+        std::vector<int32_t> keys;
+        const auto& voices = doc.score.voices();
+        for (std::size_t m = 0; m < voices.front().size(); ++m)
+            for (int32_t v = staff * 3; v < staff * 3 + 3; ++v)
+                for (const auto& image : voices[static_cast<std::size_t>(v)][m]->noteList())
+                    if (const auto* note = dynamic_cast<const LMNote*>(image.get()); note != nullptr)
+                        keys.push_back(note->keyNote());
+        return keys;
+    }
+
+    template <class Kind>
+    std::vector<const Kind*> objectsOf() const
+    {
+        std::vector<const Kind*> found;
+        for (const auto& voice : doc.score.voices())
+            for (const auto& measure : voice)
+                for (const auto& image : measure->noteList())
+                    if (const auto* made = dynamic_cast<const Kind*>(image.get()))
+                        found.push_back(made);
+        return found;
+    }
+};
+
+TEST(RecorderTransfer, ASplitTrackSendsKeysAtOrBelowTheSplitToTheSecondStaff)
+{
+    TransferStage s;
+    s.panel.controls().tracks[0].staff = "1";
+    s.panel.controls().tracks[0].secondStaff = "2";
+    s.panel.controls().tracks[0].splitKey = "B3";
+    s.take({{{0.0, 1.0, 72}, {1.0, 2.0, 71}, {2.0, 3.0, 60}}});
+    EXPECT_EQ(s.transfer(), 0);
+    EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {72}));
+    EXPECT_EQ(s.keysOnStaff(1), (std::vector<int32_t> {71, 60}));
+    EXPECT_EQ(s.panel.controls().progressText, "Finished Transfer");
+}
+
+TEST(RecorderTransfer, TrackNGoesToStaffNInTheVoiceItsSelectorNames)
+{
+    TransferStage s;
+    s.panel.controls().voices[1] = 1;
+    s.take({{{0.0, 1.0, 60}}, {{0.0, 2.0, 48}}});
+    s.transfer();
+    EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {60}));
+    EXPECT_EQ(s.keysOnStaff(1), (std::vector<int32_t> {48}));
+    bool inVoiceOne = false;
+    for (const auto& image : s.doc.score.voices()[4][0]->noteList())
+        inVoiceOne = inVoiceOne || dynamic_cast<const LMNote*>(image.get()) != nullptr;
+    EXPECT_TRUE(inVoiceOne) << "staff 2's second voice is global voice 4";
+}
+
+TEST(RecorderTransfer, CountInNotesAndStavesTheScoreLacksEnterNothing)
+{
+    TransferStage s;
+    s.panel.controls().pickup = "1";
+    s.panel.controls().tracks[1].staff = "3";
+    s.panel.controls().tracks[2].staff = "0";
+    s.take({{{2.0, 3.0, 60}, {5.0, 6.0, 62}}, {{4.0, 5.0, 64}}, {{4.0, 5.0, 65}}});
+    s.transfer();
+    EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {62})) << "the note in the count-in is dropped";
+    EXPECT_EQ(s.keysOnStaff(1), std::vector<int32_t> {}) << "staves 3 and 0 do not exist";
+}
+
+TEST(RecorderTransfer, AThreeFourMeterAtBeatSixLandsOnMeasureTwo)
+{
+    TransferStage s;
+    s.take({{{0.0, 1.0, 60}, {9.0, 10.0, 62}}}, {{RBNote::timeSignatureType, 6.0, "3 2 24 8"}});
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    transfer.createMeterMapFromEventListStartingAt(0);
+    EXPECT_EQ(s.doc.score.measureInfo(1)->numBeats(), 4);
+    EXPECT_EQ(s.doc.score.measureInfo(2)->numBeats(), 3);
+    EXPECT_EQ(s.doc.score.measureInfo(7)->numBeats(), 3) << "to the end of the score";
+}
+
+TEST(RecorderTransfer, AMeterChangePastTheLastNoteAddsNoPages)
+{
+    TransferStage s;
+    const int32_t before = s.doc.score.measureMaster().measureCount();
+    s.take({{{0.0, 1.0, 60}}}, {{RBNote::timeSignatureType, 5000.0, "3 2 24 8"}});
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    transfer.createMeterMapFromEventListStartingAt(0);
+    EXPECT_EQ(s.doc.score.measureMaster().measureCount(), before);
+}
+
+TEST(RecorderTransfer, TempoEventsInOneBeatMakeOneMarkAndInTwoBeatsTwo)
+{
+    TransferStage s;
+    s.take({{{0.0, 1.0, 60}, {12.0, 13.0, 60}}},
+        {{RBNote::tempoChangeType, 0.0, "", 100.0}, {RBNote::tempoChangeType, 5.2, "", 90.0},
+            {RBNote::tempoChangeType, 5.6, "", 80.0}, {RBNote::tempoChangeType, 10.0, "", 80.0}});
+    RecorderTransfer transfer(s.panel, s.doc.score, s.chooser, s.doc.controller.formatter());
+    transfer.createMeterMapFromEventListStartingAt(0);
+    std::vector<std::string> marks;
+    for (const auto& text : s.doc.score.textList())
+        if (const auto* tempo = dynamic_cast<const LMTempoText*>(text.get()))
+            marks.push_back(std::to_string(tempo->measureNum()) + ":" + tempo->string());
+    EXPECT_EQ(marks, (std::vector<std::string> {"0:100", "1:90", "2:80"}));
+    EXPECT_TRUE(s.doc.score.tempoMap().isOn());
+    EXPECT_EQ(transfer.previousTempoMeasure(), 2);
+    EXPECT_EQ(transfer.previousTempoBeat(), 2);
+}
+
+TEST(RecorderTransfer, InferredDynamicsMarkTheFirstNoteAndTheLoudJump)
+{
+    TransferStage s;
+    s.panel.controls().inferDynamics = true;
+    s.take({{{0.0, 1.0, 60, 64}, {1.0, 2.0, 62, 70}, {2.0, 3.0, 64, 90}, {3.0, 4.0, 65, 88}}});
+    s.transfer();
+    const auto marks = s.objectsOf<LMDynamics>();
+    ASSERT_EQ(marks.size(), 2u);
+    std::vector<float> beats {marks[0]->beatPos(), marks[1]->beatPos()};
+    std::sort(beats.begin(), beats.end());
+    EXPECT_FLOAT_EQ(beats[0], 0.0f);
+    EXPECT_FLOAT_EQ(beats[1], 2.0f);
+}
+
+TEST(RecorderTransfer, RestsFillTheTracksStavesAndUndoTakesTheWholeTransferBack)
+{
+    TransferStage s;
+    const auto contents = [&s] {
+        std::vector<std::size_t> counts;
+        for (const auto& voice : s.doc.score.voices())
+            for (const auto& measure : voice)
+                counts.push_back(measure->noteList().size());
+        return counts;
+    };
+    const std::vector<std::size_t> before = contents();
+    s.take({{{1.0, 2.0, 60}, {5.0, 6.0, 62}}});
+    EXPECT_EQ(s.transfer(), 1);
+    EXPECT_EQ(s.keysOnStaff(0), (std::vector<int32_t> {60, 62}));
+    std::size_t rests = 0;
+    for (const auto& image : s.doc.score.voices()[0][0]->noteList())
+        rests += dynamic_cast<const LMRest*>(image.get()) != nullptr ? 1u : 0u;
+    EXPECT_GT(rests, 0u) << "the beat before the note is a rest";
+    EXPECT_TRUE(s.keysOnStaff(1).empty()) << "no track plays on staff 2";
+    s.doc.score.undoer().undoLast();
+    EXPECT_EQ(s.keysOnStaff(0), std::vector<int32_t> {});
+    EXPECT_EQ(contents(), before) << "notes and rests go in one step";
+}
+
+TEST(RecorderTransfer, StartingMeasureAndBeatShiftTheTake)
+{
+    TransferStage s;
+    s.panel.controls().startingMeasure = "3";
+    s.panel.controls().startingBeat = "2";
+    s.take({{{0.0, 1.0, 60}}});
+    EXPECT_EQ(s.transfer(), 2);
+    const auto notes = s.objectsOf<LMNote>();
+    ASSERT_FALSE(notes.empty());
+    bool found = false;
+    for (const auto* note : notes)
+        found = found || (note->measureNum() == 2 && note->beatPos() == 1.0f);
+    EXPECT_TRUE(found);
+}
+
+}  // namespace recorder_transfer_test
+}  // namespace
+}  // namespace tessarel

@@ -1,0 +1,172 @@
+// score-perform FILE.mid --transfer: a take written by Python's mido, opened in
+// the recorder, quantized and transferred into a new score, whose MIDI export
+// mido reads back (the tests skip where mido is missing).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestPaths.h"
+
+namespace tessarel::test {
+namespace {
+namespace score_perform_transfer_test {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> scorePerformTransferRun(const std::string& command, int* status)
+{
+    std::vector<std::string> lines;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return lines;
+    std::string line;
+    for (int character = std::fgetc(pipe); character != EOF; character = std::fgetc(pipe)) {
+        if (character == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(character));
+        }
+    }
+    *status = pclose(pipe);
+    return lines;
+}
+
+std::string scorePerformTransferJoined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+fs::path scorePerformTransferData(const char* name)
+{
+    return fs::path(__FILE__).parent_path() / "data" / name;
+}
+
+struct TransferredNote {
+    long onset;
+    int key;
+};
+
+// mido's notes of the export, by track.
+std::map<int, std::vector<TransferredNote>> scorePerformTransferMido(const fs::path& file)
+{
+    std::map<int, std::vector<TransferredNote>> tracks;
+    int status = -1;
+    const std::string command = "/usr/bin/python3 '" + scorePerformTransferData("mido-notes.py").string() + "' '" +
+        file.string() + "'";
+    for (const std::string& line : scorePerformTransferRun(command, &status)) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word != "note")
+            continue;
+        int track = 0;
+        TransferredNote note {};
+        long length = 0;
+        in >> track >> note.onset >> note.key >> length;
+        tracks[track].push_back(note);
+    }
+    return tracks;
+}
+
+}  // namespace score_perform_transfer_test
+using namespace score_perform_transfer_test;
+
+TEST(ScorePerformTransfer, EachTracksKeysComeBackInOrderAtTheQuantizedOnsets)
+{
+    if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Python's mido is not installed";
+    const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "score-perform-transfer";
+    fs::create_directories(folder);
+    const fs::path take = folder / "take.mid";
+    const fs::path score = folder / "take.qv";
+    const fs::path exported = folder / "take-export.mid";
+    const fs::path picture = folder / "take.png";
+    for (const fs::path& path : {take, score, exported, picture})
+        fs::remove(path);
+    int status = -1;
+    auto output = scorePerformTransferRun(
+        "/usr/bin/python3 '" + scorePerformTransferData("mido-write-take.py").string() + "' '" + take.string() + "'",
+        &status);
+    ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+
+    const std::string tool = test::paths::tool("score-perform");
+    output = scorePerformTransferRun(tool + " '" + take.string() + "' --transfer '" + score.string() + "'", &status);
+    ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+    EXPECT_NE(scorePerformTransferJoined(output).find("transferred 2 tracks into 1 measures"), std::string::npos);
+    output = scorePerformTransferRun(tool + " '" + score.string() + "' --midi '" + exported.string() + "'", &status);
+    ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+
+    const auto tracks = scorePerformTransferMido(exported);
+    std::vector<std::vector<TransferredNote>> withNotes;
+    for (const auto& [index, notes] : tracks)
+        withNotes.push_back(notes);
+    ASSERT_EQ(withNotes.size(), 2u);
+    const std::vector<std::vector<TransferredNote>> expected {
+        {{0, 60}, {1024, 62}, {2048, 64}, {3072, 65}},
+        {{0, 48}, {2048, 43}},
+    };
+    for (std::size_t track = 0; track < expected.size(); ++track) {
+        ASSERT_EQ(withNotes[track].size(), expected[track].size()) << "track " << track;
+        for (std::size_t k = 0; k < expected[track].size(); ++k) {
+            EXPECT_EQ(withNotes[track][k].key, expected[track][k].key) << "track " << track << " note " << k;
+            EXPECT_EQ(withNotes[track][k].onset, expected[track][k].onset) << "track " << track << " note " << k;
+        }
+    }
+
+    output = scorePerformTransferRun(
+        std::string(test::paths::tool("score-render")) + " '" + score.string() + "' '" + picture.string() + "'",
+        &status);
+    ASSERT_EQ(status, 0) << scorePerformTransferJoined(output);
+    EXPECT_GT(fs::file_size(picture), 1000u);
+}
+
+TEST(ScorePerformTransfer, TheGridMovesTheOnsetsAndBadArgumentsAreRefused)
+{
+    if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Python's mido is not installed";
+    const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "score-perform-transfer-grid";
+    fs::create_directories(folder);
+    const fs::path take = folder / "take.mid";
+    const fs::path score = folder / "take.qv";
+    const fs::path exported = folder / "take-export.mid";
+    int status = -1;
+    scorePerformTransferRun(
+        "/usr/bin/python3 '" + scorePerformTransferData("mido-write-take.py").string() + "' '" + take.string() + "'",
+        &status);
+    ASSERT_EQ(status, 0);
+    const std::string tool = test::paths::tool("score-perform");
+    scorePerformTransferRun(
+        tool + " '" + take.string() + "' --transfer '" + score.string() + "' --grid 2", &status);
+    ASSERT_EQ(status, 0);
+    scorePerformTransferRun(tool + " '" + score.string() + "' --midi '" + exported.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    const auto tracks = scorePerformTransferMido(exported);
+    ASSERT_FALSE(tracks.empty());
+    std::vector<long> onsets;
+    for (const TransferredNote& note : tracks.begin()->second)
+        onsets.push_back(note.onset);
+    // 0.05, 1.1, 1.95 and 3.02 on a grid of two quarters: 0, 2, 2, 4.
+    EXPECT_EQ(onsets, (std::vector<long> {0, 2048, 2048, 4096}));
+
+    for (const std::string& bad : {std::string("--grid 0"), std::string("--grid x"), std::string("--grid 9")}) {
+        scorePerformTransferRun(tool + " '" + take.string() + "' --transfer '" + score.string() + "' " + bad, &status);
+        EXPECT_NE(status, 0) << bad;
+    }
+    const auto output =
+        scorePerformTransferRun(tool + " /nonexistent.mid --transfer '" + score.string() + "'", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(scorePerformTransferJoined(output).find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessarel::test
