@@ -25,3 +25,6 @@ pkg_check_modules(FFMPEG_AAC REQUIRED IMPORTED_TARGET libavcodec libavformat lib
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE PkgConfig::SAMPLERATE
   PkgConfig::FFMPEG_AAC PkgConfig::RTAUDIO)
+# OSC messages and bundles to other programs: liblo, kept out of every header.
+pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBLO)
