@@ -30,6 +30,11 @@
 #include "app/EntryStateActions.h"
 #include "devices/MIDIController.h"
 #include "document/playback/Player.h"
+#include "editing/commands/Editor.h"
+#include "interchange/Converter.h"
+#include "network/NetConnector.h"
+#include "platform/qt/QtTimerService.h"
+#include "playback/NetSendQueue.h"
 #include "interaction/panels/MidiPortMap.h"
 #include "platform/midi/MidiSystem.h"
 #include "platform/qt/QtMainThreadPoster.h"
@@ -189,6 +194,7 @@ QVApp::QVApp(int& argc, char** argv)
     m_controller->setDefaultsStore(m_defaults.get());
     m_controller->setLibraryPath(dataDirectory() / "libraries" / "default.ql");
     loadPreferences();
+    startNetworkOutput();
     startMidi();
     // The desktop session ending (a power-off, a log-out) quits as Quit does.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -695,12 +701,51 @@ void QVApp::startMidi()
         if (m_midiRecorder != nullptr)
             m_midiRecorder->passNoteOff(key);
     };
+    services.conTimbreStartNote = [this](const LMImage& note, int32_t id, int32_t staff) {
+        m_netConnector->conTimbreStartNote(note, id, staff);
+    };
+    services.conTimbreStopNote = [this](int32_t id, int32_t staff) { m_netConnector->conTimbreStopNote(id, staff); };
     m_midiPlayer->setImmediateServices(std::move(services));
+    m_midiPlayer->setNetConnector(m_netConnector.get());
     m_midiPlayer->setMidiController(m_midi.get());
     m_midiPlayer->readMidiOutPreferences();
     m_midiPortMap->setPlayer(m_midiPlayer.get());
     if (m_controller->isMidiInputOn())
         m_midiPlayer->setMidiPortWith(m_midiPortMap->inputChoice());
+}
+
+// ---- Network output ----
+void QVApp::startNetworkOutput()
+{
+    m_netConnector = std::make_unique<NetConnector>();
+    m_netConnector->setMessageProtocolSource([this] { return m_controller->getPreferences().networkOutputProtocol(); });
+    m_netTimers = std::make_unique<QtTimerService>();
+    m_netSendQueue = std::make_unique<NetSendQueue>(*m_netTimers, *m_netConnector);
+    CommandRouter& router = m_controller->commandRouter();
+    // The main score's break-point functions to Max, paced on the main loop.
+    router.setWindowCommand("sendBPFsToMax:", [this](const CommandRouter::Call&) {
+        if (const ScoreView* score = m_controller->scoreView()) {
+            Editor editor;
+            Converter(editor).convertAndSendBPFs(*score, *m_netSendQueue);
+        }
+    });
+    // The main score as OM text in one bundle on channel 1.
+    router.setWindowCommand("sendToOM:", [this](const CommandRouter::Call&) {
+        if (const ScoreView* score = m_controller->scoreView()) {
+            std::string text;
+            Converter::convertToOMWithScore(text, *score);
+            m_netConnector->sendOMScore(score->scoreTitle(), text, *score);
+        }
+    });
+    // The selected notes' keys on channel 1, connecting first when needed.
+    router.setWindowCommand("sendSelectedNotes:", [this](const CommandRouter::Call&) {
+        const ScoreView* score = m_controller->scoreView();
+        if (const std::optional<std::string> text = m_controller->sendSelectedNotes(); text && score != nullptr) {
+            if (!m_netConnector->outputConnected())
+                m_netConnector->makeConnections(*score);
+            m_netConnector->setNetMessageOnChannel(*text, 1);
+        }
+    });
 }
 
 void QVApp::registerPanels()

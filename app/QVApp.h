@@ -41,7 +41,10 @@ class MidiRecorderPanel;
 class ConductorClock;
 class RBConductor;
 class QtTimerService;
+class NetConnector;
+class NetSendQueue;
 class Player;
+class QtTimerService;
 class QtMainThreadPoster;
 class Pasteboard;
 class DocumentController;
@@ -332,6 +335,14 @@ private:
     std::unique_ptr<MIDIController> m_midi;
     MidiPortSlots m_midiPortSlots;
     std::unique_ptr<MidiPortMap> m_midiPortMap;
+    // ---- Network output: the program's one endpoint (the protocol read from
+    // the preferences at every send), the timers of its paced sends and their
+    // queue, and the menu commands that send through them; made before the
+    // player that sends through them, so that they go after it ----
+    void startNetworkOutput();
+    std::unique_ptr<NetConnector> m_netConnector;
+    std::unique_ptr<QtTimerService> m_netTimers;
+    std::unique_ptr<NetSendQueue> m_netSendQueue;
     // Plays the MIDI input and holds the banks' output ports.
     std::unique_ptr<Player> m_midiPlayer;
 

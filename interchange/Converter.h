@@ -11,6 +11,7 @@ namespace tessarel {
 class Editor;
 class LMImage;
 class MeasureInfo;
+class NetSendQueue;
 class ScoreView;
 
 // The application's exporter of the text forms other programs take: so far
@@ -118,6 +119,21 @@ public:
     static void newQListHeader(std::string& text);
     static void newQlistTrailer(std::string& text);
     static void explodeHeader(std::string& text);
+
+    // ---- Transfers to Max (ConverterTransfers.cpp) ---------------------------------------------
+    // Paced series of messages on the score's channel 1, handed to the send
+    // queue, which runs them on the main loop's timers in order: the window
+    // stays live however long the score.
+    static constexpr double bpfMessagePause = 0.0005;
+    static constexpr double suiviObjectPause = 0.020;
+    // Every break-point function of a voice holding notes that the program
+    // does not play itself: its place, length and tempo, then its data; the
+    // channels stay open afterwards.
+    void convertAndSendBPFs(const ScoreView& score, NetSendQueue& queue);
+    // The notes and rests as a score for a follower built in Max: a tied chain
+    // as one note of its whole length, a rest as key 60 at velocity 0; the
+    // channels close at the end.
+    void convertAndSendSuiviScore(const ScoreView& score, NetSendQueue& queue);
     static void explodeTrailer(std::string& text);
     // The category switches an export reads at its start; the panel's check
     // boxes, by category index, when the window system has them.

@@ -1,19 +1,25 @@
 #include "network/NetConnector.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
 #include "document/ScoreView.h"
 #include "editing/commands/Editor.h"
 #include "interchange/OMConverter.h"
 #include "layout/Formatter.h"
 #include "layout/LayoutContext.h"
+#include "model/notes/LMNote.h"
 #include "network/NetPortPanel.h"
 #include "network/NetScoreHost.h"
 #include "network/PSYDataScanner.h"
 #include "platform/NetListeners.h"
 #include "platform/SystemLog.h"
+#include "platform/net/UdpTextSocket.h"
 #include "playback/NetCommandSink.h"
 #include "settings/Preferences.h"
-
-#include <string_view>
 
 namespace tessarel {
 
@@ -25,6 +31,427 @@ NetConnector::~NetConnector()
 }
 
 // ---- Output side ----
+
+namespace {
+
+std::string channelText(int32_t channel)
+{
+    return "network channel " + std::to_string(channel);
+}
+
+void logOutput(std::string_view message)
+{
+    systemLog(std::string("network output: ") + std::string(message));
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits with an optional sign.
+bool isSignedInteger(std::string_view word)
+{
+    if (!word.empty() && (word.front() == '-' || word.front() == '+'))
+        word.remove_prefix(1);
+    return !word.empty() && std::all_of(word.begin(), word.end(), isDigit);
+}
+
+// A decimal number with a point or an exponent, optionally signed: "0.5",
+// "-1.00", ".5", "3.", "1e5", "-2.5E-3".
+bool isSignedReal(std::string_view word)
+{
+    std::size_t i = 0;
+    if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < word.size() && isDigit(word[i]))
+        ++i, ++digits;
+    bool point = false;
+    if (i < word.size() && word[i] == '.') {
+        point = true;
+        ++i;
+        while (i < word.size() && isDigit(word[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    bool exponent = false;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < word.size() && (word[j] == '-' || word[j] == '+'))
+            ++j;
+        std::size_t exponentDigits = 0;
+        while (j < word.size() && isDigit(word[j]))
+            ++j, ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+        exponent = true;
+        i = j;
+    }
+    return i == word.size() && (point || exponent);
+}
+
+}  // namespace
+
+int32_t NetConnector::whichMessageProtocol() const
+{
+    return m_protocolSource ? m_protocolSource() : textProtocol;
+}
+
+bool NetConnector::oscProtocolInUse() const
+{
+    const int32_t protocol = whichMessageProtocol();
+    return protocol == oscProtocol || protocol == typedOscProtocol;
+}
+
+bool NetConnector::validChannel(int32_t channel, std::string_view what) const
+{
+    if (channel >= 1 && channel <= channelCount)
+        return true;
+    logOutput(std::string(what) + " refused: " + channelText(channel) + " is outside 1-16");
+    return false;
+}
+
+NetChannelSettings NetConnector::channelSettingsOf(const ScoreView& score)
+{
+    NetChannelSettings settings;
+    const ScoreDocumentFields& fields = score.fields();
+    settings.addresses = fields.ipAddress;
+    settings.ports = fields.ipPort;
+    return settings;
+}
+
+void NetConnector::makeConnections(const ScoreView& score)
+{
+    makeConnections(channelSettingsOf(score));
+}
+
+void NetConnector::makeConnections(const NetChannelSettings& settings)
+{
+    const bool osc = oscProtocolInUse();
+    for (int32_t slot = 0; slot < channelCount; ++slot) {
+        const std::string& address = settings.addresses[static_cast<std::size_t>(slot)];
+        if (address == "0.0.0.0")
+            continue;
+        const int32_t port = settings.ports[static_cast<std::size_t>(slot)];
+        if (osc)
+            newConnectWithOnChannel(address, port, slot);
+        else
+            connectWithOnChannel(address, port, slot);
+    }
+    m_outputConnected = true;
+}
+
+void NetConnector::connectWithOnChannel(const std::string& address, int32_t port, int32_t slot)
+{
+    if (slot < 0 || slot >= channelCount) {
+        logOutput("slot " + std::to_string(slot) + " is outside 0-15; nothing opened");
+        return;
+    }
+    std::unique_ptr<UdpTextSocket>& held = m_textSockets[static_cast<std::size_t>(slot)];
+    if (held)
+        held->invalidate();
+    std::string error;
+    held = UdpTextSocket::connectTo(address, port, error);
+    // Without a valid address the channel stays closed rather than sending to
+    // this machine.
+    if (!held)
+        logOutput(channelText(slot + 1) + " stays closed: " + error);
+}
+
+void NetConnector::newConnectWithOnChannel(const std::string& address, int32_t port, int32_t slot)
+{
+    if (slot < 0 || slot >= channelCount) {
+        logOutput("slot " + std::to_string(slot) + " is outside 0-15; nothing opened");
+        return;
+    }
+    std::unique_ptr<OscAddress>& held = m_oscAddresses[static_cast<std::size_t>(slot)];
+    held.reset();
+    std::string error;
+    held = OscAddress::create(address, port, error);
+    if (!held)
+        logOutput(channelText(slot + 1) + " stays closed: " + error);
+}
+
+void NetConnector::closeAllSockets()
+{
+    if (oscProtocolInUse()) {
+        newCloseAllSockets();
+    } else {
+        for (std::unique_ptr<UdpTextSocket>& socket : m_textSockets)
+            socket.reset();
+    }
+    m_outputConnected = false;
+}
+
+void NetConnector::newCloseAllSockets()
+{
+    for (std::unique_ptr<OscAddress>& address : m_oscAddresses)
+        address.reset();
+}
+
+bool NetConnector::channelOpen(int32_t channel) const
+{
+    if (channel < 1 || channel > channelCount)
+        return false;
+    const auto slot = static_cast<std::size_t>(channel - 1);
+    if (oscProtocolInUse())
+        return m_oscAddresses[slot] != nullptr;
+    return m_textSockets[slot] != nullptr && m_textSockets[slot]->isValid();
+}
+
+bool NetConnector::setNetMessageOnChannelInScore(std::string_view text, int32_t channel, const ScoreView* score)
+{
+    (void)score;
+    if (!validChannel(channel, "a message"))
+        return false;
+    switch (whichMessageProtocol()) {
+    case typedOscProtocol: return sendFormatedOSCMessageOnChannel(text, channel);
+    case oscProtocol: return sendWholeTextAsAddress(text, channel);
+    default: return sendTextLine(text, channel);
+    }
+}
+
+bool NetConnector::sendTextLine(std::string_view text, int32_t channel)
+{
+    UdpTextSocket* socket = m_textSockets[static_cast<std::size_t>(channel - 1)].get();
+    if (socket == nullptr || !socket->isValid())
+        return false;
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text);
+    line.append(";\n");
+    std::string error;
+    if (socket->send(line, error))
+        return true;
+    logOutput("a text of " + std::to_string(text.size()) + " bytes on " + channelText(channel) +
+              " was not sent: " + error);
+    return false;
+}
+
+bool NetConnector::sendWholeTextAsAddress(std::string_view text, int32_t channel)
+{
+    OscAddress* address = m_oscAddresses[static_cast<std::size_t>(channel - 1)].get();
+    if (address == nullptr)
+        return false;
+    std::string error;
+    if (address->sendWithoutArguments(text, error) == 0)
+        return true;
+    logOutput("an OSC message of " + std::to_string(text.size()) + " bytes on " + channelText(channel) +
+              " was not sent: " + error);
+    return false;
+}
+
+std::vector<NetConnector::TypedMessage> NetConnector::parseTypedMessages(std::string_view text)
+{
+    std::vector<TypedMessage> messages;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(";\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view piece = text.substr(start, end - start);
+        start = end + 2;
+        if (piece.empty())
+            continue;
+        TypedMessage message;
+        std::size_t wordStart = 0;
+        bool first = true;
+        while (wordStart <= piece.size()) {
+            std::size_t wordEnd = piece.find(' ', wordStart);
+            if (wordEnd == std::string_view::npos)
+                wordEnd = piece.size();
+            const std::string_view word = piece.substr(wordStart, wordEnd - wordStart);
+            wordStart = wordEnd + 1;
+            if (first) {
+                message.address = std::string(word);
+                first = false;
+                continue;
+            }
+            if (message.types.size() >= maxTypedArguments)
+                break;
+            // Line feeds belong to the text around the number, not to it.
+            std::string number(word);
+            std::erase(number, '\n');
+            if (number.empty() || std::all_of(number.begin(), number.end(), [](char c) { return c == '.'; }))
+                continue;
+            if (isSignedInteger(number)) {
+                errno = 0;
+                const long long value = std::strtoll(number.c_str(), nullptr, 10);
+                const bool fits = errno == 0 && value >= INT32_MIN && value <= INT32_MAX;
+                message.words.push_back(number);
+                message.types.push_back(fits ? 'i' : 'f');
+            } else if (isSignedReal(number)) {
+                message.words.push_back(number);
+                message.types.push_back('f');
+            } else {
+                message.words.emplace_back(word);
+                message.types.push_back('s');
+            }
+        }
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+bool NetConnector::sendFormatedOSCMessageOnChannel(std::string_view text, int32_t channel)
+{
+    if (!validChannel(channel, "a typed message"))
+        return false;
+    bool allSent = true;
+    for (const TypedMessage& message : parseTypedMessages(text))
+        allSent = sendOSCTypedMessageOnChan(message.address, message.words, message.types, channel) && allSent;
+    return allSent;
+}
+
+bool NetConnector::sendOSCTypedMessageOnChan(
+    const std::string& address, const std::vector<std::string>& words, const std::string& types, int32_t channel)
+{
+    if (!validChannel(channel, "a typed message"))
+        return false;
+    OscAddress* peer = m_oscAddresses[static_cast<std::size_t>(channel - 1)].get();
+    if (peer == nullptr)
+        return false;
+    const std::size_t count = std::min({words.size(), types.size(), maxTypedArguments});
+    std::vector<OscArgumentSlot> slots(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (types[i]) {
+        case 'f': slots[i].f = std::strtof(words[i].c_str(), nullptr); break;
+        case 's': slots[i].s = words[i].c_str(); break;
+        case 'i': slots[i].i = static_cast<int32_t>(std::strtol(words[i].c_str(), nullptr, 10)); break;
+        default: slots[i].raw = 0; break;
+        }
+    }
+    std::string error;
+    if (lo_send_internalRB(*peer, address, std::string_view(types).substr(0, count), slots.data(), error) == 0)
+        return true;
+    logOutput("typed message \"" + address.substr(0, 64) + "\" on " + channelText(channel) + " was not sent: " + error);
+    return false;
+}
+
+bool NetConnector::sendOMScore(const std::string& title, const std::string& scoreText, const ScoreView& score)
+{
+    makeConnections(score);
+    bool sent = false;
+    if (OscAddress* peer = oscProtocolInUse() ? m_oscAddresses[0].get() : nullptr) {
+        std::string error;
+        sent = peer->sendStringBundle({{"/qvp/docid", {title}}, {"/qvp/contents", {scoreText}}}, error) == 0;
+        if (!sent)
+            logOutput("the score for OM was not sent: " + error);
+    }
+    closeAllSockets();
+    return sent;
+}
+
+OscAddress* NetConnector::samplePlayerChannel(int32_t channel) const
+{
+    // The program's own senders may pass channel 0 for the first channel.
+    const int32_t slot = channel < 1 ? 0 : channel - 1;
+    if (slot >= channelCount) {
+        logOutput("sample-player message refused: " + channelText(channel) + " is outside 1-16");
+        return nullptr;
+    }
+    return m_oscAddresses[static_cast<std::size_t>(slot)].get();
+}
+
+bool NetConnector::sendSamplePlayer(
+    OscAddress* address, std::string_view path, std::string_view types, const std::vector<OscArgumentSlot>& slots)
+{
+    if (address == nullptr || !oscProtocolInUse())
+        return false;
+    std::string error;
+    if (lo_send_internalRB(*address, path, types, slots.data(), error) == 0)
+        return true;
+    logOutput("sample-player message " + std::string(path) + " was not sent: " + error);
+    return false;
+}
+
+namespace {
+
+OscArgumentSlot intSlot(int32_t value)
+{
+    OscArgumentSlot slot {};
+    slot.raw = 0;
+    slot.i = value;
+    return slot;
+}
+
+OscArgumentSlot floatSlot(float value)
+{
+    OscArgumentSlot slot {};
+    slot.raw = 0;
+    slot.f = value;
+    return slot;
+}
+
+}  // namespace
+
+bool NetConnector::conTimbreStartNote(const LMImage& note, int32_t noteId, int32_t staff)
+{
+    if (!oscProtocolInUse())
+        return false;
+    const auto* score = dynamic_cast<const ScoreView*>(note.score());
+    if (score != nullptr) {
+        // The address follows the score's channel 1, so a changed cell is seen
+        // by the next note.
+        const std::string& host = score->fields().ipAddress[0];
+        const int32_t port = score->fields().ipPort[0];
+        if (!m_samplePlayerAddress || m_samplePlayerAddress->host() != host || m_samplePlayerAddress->port() != port) {
+            m_samplePlayerAddress.reset();
+            if (host != "0.0.0.0") {
+                std::string error;
+                m_samplePlayerAddress = OscAddress::create(host, port, error);
+                if (!m_samplePlayerAddress)
+                    logOutput("the sample player's address stays closed: " + error);
+            }
+        }
+    }
+    const auto* played = dynamic_cast<const LMNote*>(&note);
+    const float key = played != nullptr ? static_cast<float>(played->keyNote()) : 0.0f;
+    const int32_t velocity = played != nullptr ? played->velocity() : 0;
+    const float duration = played != nullptr ? played->noteDuration() : 0.0f;
+    return sendSamplePlayer(m_samplePlayerAddress.get(), "ctnote", "iifif",
+        {intSlot(staff + 1), intSlot(noteId), floatSlot(key), intSlot(velocity), floatSlot(duration)});
+}
+
+bool NetConnector::conTimbreStopNote(int32_t noteId, int32_t staff)
+{
+    (void)staff;
+    return sendSamplePlayer(m_samplePlayerAddress.get(), "ctnoteoff", "i", {intSlot(noteId)});
+}
+
+bool NetConnector::conTimbreStartNoteData(
+    float key, int32_t velocity, int32_t voice, float duration, int32_t channel, int32_t noteId)
+{
+    return sendSamplePlayer(samplePlayerChannel(channel), "ctnote", "iifif",
+        {intSlot(voice + 1), intSlot(noteId), floatSlot(key), intSlot(velocity), floatSlot(duration)});
+}
+
+bool NetConnector::conTimbreStopNoteData(float unused, int32_t unusedToo, int32_t channel, int32_t noteId)
+{
+    (void)unused;
+    (void)unusedToo;
+    return sendSamplePlayer(samplePlayerChannel(channel), "ctnoteoff", "i", {intSlot(noteId)});
+}
+
+bool NetConnector::conTimbreProgramChange(int32_t program, int32_t voice, int32_t channel)
+{
+    return sendSamplePlayer(samplePlayerChannel(channel), "ctprogram", "ii", {intSlot(voice + 1), intSlot(program)});
+}
+
+bool NetConnector::conTimbreDynamicData(float level, int32_t voice, int32_t channel)
+{
+    return sendSamplePlayer(
+        samplePlayerChannel(channel), "ctvoicedynamicnow", "if", {intSlot(voice + 1), floatSlot(level)});
+}
+
+void NetConnector::setOutputChannelInScoreTo(ScoreView& score, int32_t port)
+{
+    score.fields().ipAddress[0] = "localhost";
+    score.fields().ipPort[0] = port;
+}
+
 
 // ---- Input side ----
 

@@ -1,23 +1,31 @@
 #pragma once
 
-#include "network/NetRefusalLog.h"
-#include "network/NetTextSplitter.h"
-#include "network/OSCDecoder.h"
-
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "network/NetRefusalLog.h"
+#include "network/NetTextSplitter.h"
+#include "network/OSCDecoder.h"
+#include "platform/osc/OscAddress.h"
+#include "playback/NetworkChannels.h"
 
 namespace tessarel {
 
+class LMImage;
 class NetCommandSink;
 class NetListenerEvents;
 class NetListeners;
 class NetPortPanel;
 class NetScoreHost;
 class Preferences;
+class ScoreView;
+class UdpTextSocket;
 
 // The program's single network endpoint: sixteen output channels that carry
 // control messages to other programs, and the listeners through which remote
@@ -27,10 +35,10 @@ class Preferences;
 // The output side (channels, message forms, the OM bundle, the sample player)
 // and the input side (listeners, decoding, follower settings) keep their members
 // in separate sections below so that each can grow on its own.
-class NetConnector {
+class NetConnector : public NetworkChannels {
 public:
     NetConnector();
-    ~NetConnector();
+    ~NetConnector() override;
     NetConnector(const NetConnector&) = delete;
     NetConnector& operator=(const NetConnector&) = delete;
 
@@ -50,7 +58,85 @@ public:
     void setInputProtocol(int32_t protocol);
 
     // ---- Output side ----
-    bool outputConnected() const { return m_outputConnected; }
+    // Sixteen channels (1-16) that send text lines over UDP, OSC messages whose
+    // address is the whole text, or OSC messages with typed arguments parsed
+    // from the text, by the program-wide message protocol; the score's OM
+    // bundle; the outside sample player's messages. A channel that cannot be
+    // used (an address that does not parse, a channel number outside 1-16, a
+    // text no datagram carries) stays closed or sends nothing, and says why in
+    // the system log.
+    static constexpr int32_t channelCount = NetChannelSettings::channelCount;
+    enum Protocol : int32_t { textProtocol = 0, oscProtocol = 1, typedOscProtocol = 2 };
+    // At most this many arguments are taken from one typed message.
+    static constexpr std::size_t maxTypedArguments = 255;
+
+    // Where the protocol is read at every send (the "NetworkOutlet"
+    // preference); unset, the text form.
+    void setMessageProtocolSource(std::function<int32_t()> source) { m_protocolSource = std::move(source); }
+    int32_t whichMessageProtocol() const;
+
+    bool outputConnected() const override { return m_outputConnected; }
+    // Opens every channel of the score that is not off, in the kind of the
+    // current protocol, and marks the output connected (also when none opened).
+    void makeConnections(const ScoreView& score);
+    void makeConnections(const NetChannelSettings& settings) override;
+    static NetChannelSettings channelSettingsOf(const ScoreView& score);
+    // The text socket of slot 0-15: a dotted IPv4 address (or "localhost"); an
+    // address that does not parse leaves the slot empty.
+    void connectWithOnChannel(const std::string& address, int32_t port, int32_t slot);
+    // The OSC address of slot 0-15 (host names looked up by the OSC library).
+    void newConnectWithOnChannel(const std::string& address, int32_t port, int32_t slot);
+    // Closes the channels of the current protocol's kind.
+    void closeAllSockets() override;
+    void newCloseAllSockets();
+    // Whether channel 1-16 holds an open slot of the current protocol's kind.
+    bool channelOpen(int32_t channel) const;
+
+    // One control message on channel 1-16 in the current protocol's form;
+    // answers whether it left.
+    bool setNetMessageOnChannelInScore(std::string_view text, int32_t channel, const ScoreView* score);
+    void setNetMessageOnChannel(const std::string& text, int32_t channel) override
+    {
+        setNetMessageOnChannelInScore(text, channel, nullptr);
+    }
+
+    // One message of the typed form: its address, its words with their type
+    // letters ("i", "f", "s"), in order.
+    struct TypedMessage {
+        std::string address;
+        std::vector<std::string> words;
+        std::string types;
+    };
+    // The text split into messages at ";\n" (empty ones skipped) and each
+    // message at single spaces: the first word is the address; of the others,
+    // digits with an optional sign are an int, a number with a point or an
+    // exponent (optionally signed) a float, any other word with a character
+    // besides points and line feeds a string; an empty word, or one of points
+    // and line feeds only, gives nothing. An integer beyond 32 bits is a float.
+    static std::vector<TypedMessage> parseTypedMessages(std::string_view text);
+    // Sends the text as typed messages; answers whether all left.
+    bool sendFormatedOSCMessageOnChannel(std::string_view text, int32_t channel);
+    bool sendOSCTypedMessageOnChan(
+        const std::string& address, const std::vector<std::string>& words, const std::string& types, int32_t channel);
+
+    // The whole score for OM as one bundle on channel 1, "/qvp/docid" with the
+    // title then "/qvp/contents" with the text, time tag 0; connects before and
+    // closes after. Under the text protocol nothing is sent.
+    bool sendOMScore(const std::string& title, const std::string& scoreText, const ScoreView& score);
+
+    // The outside sample player: staff and voice numbers leave counted from 1.
+    // A start note opens the sample-player address from the note's score's
+    // channel 1, again whenever that channel's address or port changed. Sent
+    // only under the OSC protocols.
+    bool conTimbreStartNote(const LMImage& note, int32_t noteId, int32_t staff);
+    bool conTimbreStopNote(int32_t noteId, int32_t staff);
+    bool conTimbreStartNoteData(
+        float key, int32_t velocity, int32_t voice, float duration, int32_t channel, int32_t noteId);
+    bool conTimbreStopNoteData(float unused, int32_t unusedToo, int32_t channel, int32_t noteId);
+    bool conTimbreProgramChange(int32_t program, int32_t voice, int32_t channel);
+    bool conTimbreDynamicData(float level, int32_t voice, int32_t channel);
+    // Channel 1 of the score becomes "localhost" on the port.
+    static void setOutputChannelInScoreTo(ScoreView& score, int32_t port);
 
     // ---- Input side ----
     // Listeners on ports base + 0 ... base + 7, all TCP (text commands) or all
@@ -117,7 +203,19 @@ private:
     int32_t m_inputProtocol = 0;
 
     // ---- Output side ----
+    bool validChannel(int32_t channel, std::string_view what) const;
+    bool sendTextLine(std::string_view text, int32_t channel);
+    bool sendWholeTextAsAddress(std::string_view text, int32_t channel);
+    bool sendSamplePlayer(
+        OscAddress* address, std::string_view path, std::string_view types, const std::vector<OscArgumentSlot>& slots);
+    OscAddress* samplePlayerChannel(int32_t channel) const;
+    bool oscProtocolInUse() const;
+
     bool m_outputConnected = false;
+    std::function<int32_t()> m_protocolSource;
+    std::array<std::unique_ptr<UdpTextSocket>, channelCount> m_textSockets;
+    std::array<std::unique_ptr<OscAddress>, channelCount> m_oscAddresses;
+    std::unique_ptr<OscAddress> m_samplePlayerAddress;
 
     // ---- Input side ----
     class InputEvents;

@@ -28,3 +28,6 @@ target_link_libraries(tessarel_platform PRIVATE PkgConfig::FLUIDSYNTH PkgConfig:
 # Instrument and effect chains (platform/lv2): LV2 plugins through lilv, kept out of every header.
 pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
 target_link_libraries(tessarel_platform PRIVATE PkgConfig::LILV)
+# OSC messages and bundles to other programs: liblo, kept out of every header.
+pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
+target_link_libraries(tessarel_platform PRIVATE PkgConfig::LIBLO)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/NetworkChannels.h"
 #include "playback/PerformanceDevices.h"
 #include "playback/PerformanceVoice.h"
 #include "playback/RBScore.h"
@@ -311,6 +312,30 @@ public:
     // channel 1 a beat after it, in part 1.
     void addLastMessageAt(float time);
 
+    // ---- Network output (PlayerNetwork.cpp) ----
+    // The program's network endpoint (not owned; it outlives the player); it
+    // becomes the network device of the performances too. Without it the
+    // senders below send nothing.
+    void setNetConnector(NetworkChannels* connector);
+    NetworkChannels* netConnector() const { return m_netConnector; }
+    // The score's output channels opened, and closed again; a performance
+    // opens them when it starts and closes them when it stops.
+    void startNetworkConnections(const ScoreView& score);
+    void closeNetworkConnections();
+    // The text on channel 1, the score's channels connected first when they
+    // are not.
+    void sendImmediateMessage(const std::string& text, const ScoreView* score);
+    // A network-message event on its staff's network channel (channel 1 for
+    // one of no staff, nothing for a staff whose channel is 0).
+    void sendNetMessageFromScore(const RBNote& mark, const ScoreView* score) { sendNetMessage(mark, score); }
+    // "/qvpid" with the digit's value, then the external id of each note or
+    // rest of the objects that has one, on channel 1, connecting first when
+    // needed.
+    void sendMessagesNowFromScore(
+        const std::vector<std::shared_ptr<LMImage>>& objects, const std::string& digit, const ScoreView* score);
+    // The channel settings a score holds.
+    static NetChannelSettings netChannelSettingsOf(const ScoreView& score);
+
 private:
     class ConductorReceiver;
     void realizeOnDevice(const RBNote& note);
@@ -384,6 +409,8 @@ private:
     SchedulerDisplay* m_schedulerDisplay = nullptr;
     std::unique_ptr<Scheduler> m_scheduler = std::make_unique<Scheduler>();
     int32_t m_precision = 0;
+    // Network output.
+    NetworkChannels* m_netConnector = nullptr;
 };
 
 }  // namespace tessarel

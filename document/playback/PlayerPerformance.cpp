@@ -120,6 +120,8 @@ void Player::startScore(float tempo, float /*unused*/, ScoreView* score)
     setMidiProc(3);
     m_scheduler->setConductor(m_conductor.get(), [this] { return timeInBeats(); });
     m_scheduler->startScheduler(0.0f);
+    if (score != nullptr)
+        startNetworkConnections(*score);
     m_conductor->startPerformance();
 }
 
@@ -141,6 +143,7 @@ void Player::stopPlayBack()
     m_isPaused = false;
     m_score->removeNoteList();
     sendAllNotesOff();
+    closeNetworkConnections();
     if (m_playScore != nullptr)
         m_playScore->stopMeters();
     m_playScore = nullptr;

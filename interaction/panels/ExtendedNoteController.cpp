@@ -193,11 +193,12 @@ bool ExtendedNoteController::setParameter(ScoreView& score, int32_t parameter, d
         score, setParameterKind, display,
         [](const LMNote& note) { return note.isExtendedNote() && note.getExtendedData() != nullptr; },
         [row, whole, real](LMNote& note) {
-            ExtendedData::Record& record = note.getExtendedData()->extendedNoteData();
+            ExtendedData& data = *note.getExtendedData();
+            ExtendedData::Record& record = data.extendedNoteData();
             switch (row) {
-            case 0: record.pitch = static_cast<uint8_t>(whole); break;
-            case 1: record.velocity = static_cast<uint8_t>(whole); break;
-            case 2: record.channel = static_cast<uint8_t>(whole); break;
+            case 0: data.setExtendedPitch(whole); break;
+            case 1: data.setExtendedVelocity(whole); break;
+            case 2: data.setExtendedChannel(whole); break;
             case 3: record.duration = whole; break;
             case 4: record.pitchFraction = real; break;
             case 5: record.panLR = real; break;

@@ -1,7 +1,11 @@
 #include "model/lines/LMImportBPF.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "model/core/ArchiveContext.h"
 #include "model/core/Score.h"
+#include "model/core/Utilities.h"
 #include "model/measures/RBMarker.h"
 #include "model/pages/MSpine.h"
 #include "model/pages/System.h"
@@ -346,6 +350,60 @@ void LMImportBPF::registerClass(ClassRegistry& registry)
 {
     registry.registerClass<LMImportBPF>("LMImportBPF", 0, "LMGraphics");
     registry.setFieldLayout("LMImportBPF", archiveFields().layout());
+}
+
+void LMImportBPF::buildHighResBPF(int32_t index, std::vector<std::vector<float>>& lists) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(maxLayers))
+        index = 0;
+    if (lists.size() <= static_cast<std::size_t>(index))
+        lists.resize(static_cast<std::size_t>(index) + 1);
+    const std::vector<BreakPoint>& points = m_layers[static_cast<std::size_t>(index)];
+    if (points.empty())
+        return;
+    std::vector<float>& values = lists[static_cast<std::size_t>(index)];
+    // A runaway axis would ask for more rows than any receiver takes.
+    constexpr int32_t mostRows = 1 << 20;
+    int32_t reached = 0;
+    float before = points.front().getY();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const int32_t x = std::clamp(iRound(points[i].getX()), 0, mostRows);
+        const float y = points[i].getY();
+        const int32_t span = x - reached;
+        for (int32_t step = 0; step < span; ++step)
+            values.push_back(before + (y - before) / static_cast<float>(span) * static_cast<float>(step));
+        reached = x;
+        before = y;
+    }
+    values.push_back(before);
+}
+
+void LMImportBPF::passDataToNetwork(const std::function<void(std::string)>& send) const
+{
+    const int32_t layers = numLayers();
+    std::vector<std::vector<float>> lists(static_cast<std::size_t>(layers));
+    for (int32_t index = 0; index < layers; ++index)
+        buildHighResBPF(index, lists);
+    send("bpfTransfer dataSize " + std::to_string(lists[0].size()) + " ");
+    char number[64];
+    const auto formatted = [&number](float value) {
+        const int length = std::snprintf(number, sizeof number, "%f", static_cast<double>(value));
+        return std::string(number, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof number) - 1)));
+    };
+    for (std::size_t row = 0; row < lists[0].size(); ++row) {
+        if (!std::all_of(lists.begin(), lists.end(), [row](const std::vector<float>& list) { return row < list.size(); }))
+            continue;
+        std::string line = "bpfData";
+        for (const std::vector<float>& list : lists)
+            line += " " + formatted(list[row]);
+        send(std::move(line));
+    }
+    for (const std::shared_ptr<RBMarker>& marker : m_markers) {
+        if (!marker)
+            continue;
+        const float place = m_domain != 0.0f ? marker->startPos() / m_domain : 0.0f;
+        send("bpfTransfer markerData " + formatted(place) + " " + marker->markerName());
+    }
 }
 
 }  // namespace tessarel

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,17 @@ public:
     LMStaff* endStaff() const;
     void setX2FromBeatPos();
     void setY2FromHeight();
+
+    // ---- Transfer to Max ----------------------------------------------------------------------
+    // Appends to lists[index] the values of layer index + 1 (index 0 for any
+    // index outside 0-5) at every whole x from 0 to the rounded x of its last
+    // point, straight between points; nothing for an empty layer.
+    void buildHighResBPF(int32_t index, std::vector<std::vector<float>>& lists) const;
+    // The whole function as the lines Max reads, each handed to `send` in
+    // order: "bpfTransfer dataSize n ", one "bpfData" row of every layer's value
+    // per x, then "bpfTransfer markerData" with each marker's place on the axis
+    // (a fraction of the domain) and name. The caller paces and routes them.
+    void passDataToNetwork(const std::function<void(std::string)>& send) const;
 
     bool buildQList(std::string& text) const override
     {

@@ -1,5 +1,7 @@
 #include "model/notes/ExtendedData.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <tuple>
 
@@ -46,7 +48,46 @@ const RecordKey recordKeys[] {
     {"extraF2", nullptr, nullptr, &R::extraF2},
 };
 
+uint8_t clampedTo(int64_t value, int64_t low, int64_t high)
+{
+    return static_cast<uint8_t>(std::clamp(value, low, high));
+}
+
 }  // namespace
+
+uint8_t ExtendedData::clampPitch(int64_t pitch)
+{
+    return clampedTo(pitch, 0, 127);
+}
+
+uint8_t ExtendedData::clampVelocity(int64_t velocity)
+{
+    return clampedTo(velocity, 0, 127);
+}
+
+uint8_t ExtendedData::clampChannel(int64_t channel)
+{
+    return clampedTo(channel, 1, 16);
+}
+
+std::string ExtendedData::message() const
+{
+    const Record& r = m_extendedNoteData;
+    // Sixteen values of at most 48 characters each ("%.2f" of the largest float).
+    char line[1024];
+    const int length = std::snprintf(line, sizeof line,
+        "qvNoteIn %d %d %d %d %.2f %.2f %.2f %.2f %.2f %.2f %.2f %d %d %d %.2f %.2f", r.pitch, r.velocity,
+        r.channel, r.duration, static_cast<double>(r.pitchFraction), static_cast<double>(r.panLR),
+        static_cast<double>(r.panFB), static_cast<double>(r.panBT), static_cast<double>(r.c2M),
+        static_cast<double>(r.c2M2), static_cast<double>(r.stretchFactor), r.grainSize, r.extra1, r.extra2,
+        static_cast<double>(r.extraF1), static_cast<double>(r.extraF2));
+    return std::string(line, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof line) - 1)));
+}
+
+std::string ExtendedData::oscMessage() const
+{
+    return "/" + message();
+}
 
 void ExtendedData::registerClass(ClassRegistry& registry)
 {
@@ -78,9 +119,11 @@ void ExtendedData::initWithCoder(Coder& coder)
         return;
     }
     for (const RecordKey& field : recordKeys) {
-        // The 8-bit fields keep their low bits, as the record holds them.
-        if (field.byte != nullptr)
-            record.*field.byte = static_cast<uint8_t>(coder.decodeIntForKey(field.key));
+        // An out-of-range value from another program is held to the field's range.
+        if (field.byte != nullptr) {
+            const int32_t value = coder.decodeIntForKey(field.key);
+            record.*field.byte = field.byte == &R::channel ? clampChannel(value) : clampPitch(value);
+        }
         else if (field.whole != nullptr)
             record.*field.whole = coder.decodeIntForKey(field.key);
         else

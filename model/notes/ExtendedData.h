@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/archive/Archivable.h"
@@ -43,10 +44,23 @@ public:
     int32_t getChannel() const { return m_extendedNoteData.channel; }
     int32_t getDuration() const { return m_extendedNoteData.duration; }
 
-    // Pitch and velocity are kept in 8 bits: larger values lose their high bits.
-    void setExtendedPitch(int32_t pitch) { m_extendedNoteData.pitch = static_cast<uint8_t>(pitch); }
-    void setExtendedVelocity(int32_t velocity) { m_extendedNoteData.velocity = static_cast<uint8_t>(velocity); }
+    // Pitch and velocity hold MIDI values and the channel a MIDI channel: a
+    // value outside their range is held at its nearer end (pitch 300 stays
+    // 127, never the 44 its low bits would give).
+    static uint8_t clampPitch(int64_t pitch);
+    static uint8_t clampVelocity(int64_t velocity);
+    static uint8_t clampChannel(int64_t channel);
+    void setExtendedPitch(int32_t pitch) { m_extendedNoteData.pitch = clampPitch(pitch); }
+    void setExtendedVelocity(int32_t velocity) { m_extendedNoteData.velocity = clampVelocity(velocity); }
+    void setExtendedChannel(int32_t channel) { m_extendedNoteData.channel = clampChannel(channel); }
     void setExtendedDuration(int32_t milliseconds) { m_extendedNoteData.duration = milliseconds; }
+
+    // The sixteen values as the outside sound process reads them: "qvNoteIn"
+    // and the values, integers in decimal and floats with two decimals. The
+    // OSC form leads with "/" so that the typed protocol makes it an address
+    // followed by 4 ints, 7 floats, 3 ints and 2 floats.
+    std::string message() const;
+    std::string oscMessage() const;
 
     // A separate object holding the same record.
     std::shared_ptr<ExtendedData> copy() const { return std::make_shared<ExtendedData>(*this); }

@@ -458,12 +458,6 @@ int32_t extendedWholeField(double value)
     return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
-// The same for the byte fields (pitch, velocity, channel): 0-255, never the low bits.
-uint8_t extendedByteField(double value)
-{
-    return static_cast<uint8_t>(std::clamp(extendedWholeField(value), 0, 255));
-}
-
 void fillExtendedRecord(ExtendedData::Record& record, const LMNote::ExtendedNoteForm& form)
 {
     const auto whole = [&form](size_t row) { return extendedWholeField(form[row]); };
@@ -504,9 +498,9 @@ void LMNote::forceExtendedNote(const ExtendedNoteForm& form)
         m_isExtendedNote = true;
     }
     ExtendedData::Record& record = m_extendedData->extendedNoteData();
-    record.pitch = extendedByteField(form[0]);
-    record.velocity = extendedByteField(form[1]);
-    record.channel = extendedByteField(form[2]);
+    record.pitch = ExtendedData::clampPitch(extendedWholeField(form[0]));
+    record.velocity = ExtendedData::clampVelocity(extendedWholeField(form[1]));
+    record.channel = ExtendedData::clampChannel(extendedWholeField(form[2]));
     record.duration = extendedWholeField(form[3]);
     fillExtendedRecord(record, form);
 }

@@ -127,7 +127,7 @@ TEST(ExtendedNoteControllerTest, OneParameterOnEverySelectedExtendedNoteHeldToIt
     } rows[] = {
         {6, -0.5, 0, -0.5f},
         {2, 127.9, 127, -0.5f},
-        {2, 300.0, 255, -0.5f},
+        {2, 300.0, 127, -0.5f},
         {2, -3.0, 0, -0.5f},
         {17, 99.0, 0, -0.5f},
         {0, 99.0, 0, -0.5f},
@@ -164,7 +164,7 @@ TEST(ExtendedNoteControllerTest, TheMatrixWritesIntoTheShownNoteAndStepsOn)
     EXPECT_FALSE(s.panel.setCell(2, std::numeric_limits<double>::quiet_NaN()));
     s.panel.setCell(6, 0.75);
     s.panel.setExtendedNoteData(&s.score);
-    EXPECT_EQ(s.plain->getExtendedData()->extendedNoteData().velocity, 255);
+    EXPECT_EQ(s.plain->getExtendedData()->extendedNoteData().velocity, 127) << "the record holds a MIDI velocity";
     EXPECT_FLOAT_EQ(s.plain->getExtendedData()->extendedNoteData().panFB, 0.75f);
     EXPECT_EQ(s.panel.lastImage(), s.tieStart) << "on to the next extended note";
     // Past the last: the matrix clears and the shown note is forgotten.

@@ -52,7 +52,7 @@ TEST(ExtendedNotesPanel, ByteRowsHoldWhatTheNoteKeepsAndTheButtonsEditTheMainSco
     EXPECT_EQ(qobject_cast<QSpinBox*>(panel.rowField(0))->value(), 62);
     velocity->setValue(300);
     panel.findChild<QPushButton*>(QStringLiteral("setExtendedNoteData"))->click();
-    EXPECT_EQ(note->getExtendedData()->extendedNoteData().velocity, 255);
+    EXPECT_EQ(note->getExtendedData()->extendedNoteData().velocity, 127);
 
     panel.parameterNumOutlet()->setValue(6);
     panel.parameterValueOutlet()->setValue(-0.5);

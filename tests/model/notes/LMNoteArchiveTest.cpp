@@ -901,8 +901,8 @@ TEST(LMNoteCopy, ExtendedDataFromTheNoteAndTheForm)
     EXPECT_EQ(note->getExtendedData(), nullptr);
 }
 
-// Typed values never wrap: the byte fields are held to 0-255 and the others to
-// 32 bits, not-a-number giving 0.
+// Typed values never wrap: pitch and velocity are held to 0-127, the channel to
+// 1-16 and the others to 32 bits, not-a-number giving 0.
 TEST(LMNoteCopy, ExtendedFormValuesAreHeldToTheirFields)
 {
     auto note = LMNote::create(LMNote::quarterCode);
@@ -910,9 +910,9 @@ TEST(LMNoteCopy, ExtendedFormValuesAreHeldToTheirFields)
     LMNote::ExtendedNoteForm form {300, -4, 127.9, 1.0e12, 0, 0, 0, 0, 1, 1, 1, -1.0e12, nan, 5, 0, 0};
     note->forceExtendedNote(form);
     const ExtendedData::Record& forced = note->getExtendedData()->extendedNoteData();
-    EXPECT_EQ(forced.pitch, 255);
+    EXPECT_EQ(forced.pitch, 127);
     EXPECT_EQ(forced.velocity, 0);
-    EXPECT_EQ(forced.channel, 127);
+    EXPECT_EQ(forced.channel, 16);
     EXPECT_EQ(forced.duration, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(forced.grainSize, std::numeric_limits<int32_t>::min());
     EXPECT_EQ(forced.extra1, 0);
