@@ -28,6 +28,7 @@ class PageView;
 class ScoreView;
 class ScoreWindowControlsBar;
 class ScoreWindowFollowing;
+class ScoreWindowTransport;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -148,6 +149,9 @@ public:
     // rulers; null while no score is shown.
     ScoreWindowFollowing* following() const { return m_following.get(); }
 
+    // The window's transport buttons, its playback view and counters.
+    ScoreWindowTransport* transport() const { return m_transport; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -183,6 +187,7 @@ private:
     Rect visiblePageRect() const;
     void scrollPageRectToVisible(const Rect& rect);
     std::unique_ptr<ScoreWindowFollowing> m_following;
+    ScoreWindowTransport* m_transport = nullptr;
 };
 
 }  // namespace tessarel
