@@ -1,4 +1,7 @@
 #include "app/Controller.h"
+#include "interaction/panels/PerformanceOptions.h"
+#include "interaction/panels/QListPanelControls.h"
+#include "interchange/OMConverter.h"
 
 #include <charconv>
 #include <cmath>

@@ -44,6 +44,9 @@ class PartActions;
 class SpecialNotationActions;
 class FileDialogs;
 class FontFinder;
+class OMConverter;
+class PerformanceOptions;
+class QListPanelControls;
 class QuickScoreController;
 class ScoreBuilder;
 class ScoreView;
@@ -318,6 +321,8 @@ public:
     bool showCopyTypesPanel() { return togglePanel(ShellPanel::CopyTypes); }
     bool showGuidoPanel() { return togglePanel(ShellPanel::GmnPanel); }
     bool showPanicPanel() { return togglePanel(ShellPanel::PanicPanel); }
+    // The transport panel: shown floating, or hidden when it is on screen.
+    bool showTransportPanel() { return togglePanel(ShellPanel::Transport); }
     // Shown, the overview follows the main score at once.
     bool showOverview()
     {
@@ -762,7 +767,25 @@ public:
     float asBPFBeatResolution() const { return m_bpfBeatResolution; }
     void setAsBPFBeatResolution(float beats) { m_bpfBeatResolution = beats; }
 
+    // ---- The qlist panel and the OM text reader (ControllerQList.cpp) ----
+    // The qlist panel's choices, made on first use; Save To's Max texts and
+    // the qlist form of a copy read them.
+    QListPanelControls& qlistPanel();
+    bool qlistWhatOutlet(std::size_t row);
+    int32_t qlistTimeOutlet();
+    bool useScoreTempo();
+    bool includeQListDelta();
+    bool shouldGenerateExplode();
+    // The program's OM text reader, made on first use.
+    OMConverter& omConverter();
+    // The solo switches, tracks and performance preferences a performance is
+    // built with, made on first use.
+    PerformanceOptions& performanceOptions();
+
 private:
+    std::unique_ptr<PerformanceOptions> m_performanceOptions;
+    std::unique_ptr<QListPanelControls> m_qlistPanel;
+    std::unique_ptr<OMConverter> m_omConverter;
     int toggleTexts(int32_t undoKind, int variant);
     bool shiftText(int steps, bool shiftHeld, bool vertical);
     void reportOnce(const std::string& reason);

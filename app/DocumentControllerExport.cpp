@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Controller.h"
+#include "interaction/panels/QListPanelControls.h"
 #include "app/ControllerPrintHost.h"
 #include "app/FileDialogs.h"
 #include "drawing/Drawer.h"
@@ -120,6 +121,8 @@ bool DocumentController::saveToDocument(ScoreView& score)
     ScoreWriters::Context context {m_controller.drawer(), host, displayOf(&score)};
     context.gmn = m_controller.getPreferences().gmnOptions();
     context.tiff = m_tiffWriter;
+    // The Max texts take the qlist panel's categories and switches.
+    context.qlist = m_controller.qlistPanel().settings();
     std::string error;
     if (!ScoreWriters::write(score, tag, path, context, &error)) {
         m_dialogs->showAlert("The file could not be written: " + error);

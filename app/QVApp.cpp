@@ -1,4 +1,11 @@
 #include "app/QVApp.h"
+#include "app/AppTransport.h"
+#include "views/ScoreWindowTransport.h"
+#include "views/panels/TransportController.h"
+#include "views/panels/QListPanel.h"
+#include "views/panels/VelocityPanel.h"
+#include "interaction/panels/QListPanelControls.h"
+#include "platform/qt/QtTimerService.h"
 
 #include "views/PrintCommands.h"
 
@@ -9,6 +16,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QUrl>
 #include <QTimer>
@@ -196,6 +204,7 @@ QVApp::QVApp(int& argc, char** argv)
     loadPreferences();
     startNetworkOutput();
     startMidi();
+    startTransport();
     // The desktop session ending (a power-off, a log-out) quits as Quit does.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!commitSession(manager.allowsInteraction()))
@@ -324,8 +333,12 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
         if (window->pageView() != nullptr)
             window->pageView()->setGridOn(m_controller->gridOn());
-        if (window->keyboardEntry() != nullptr)
+        if (window->keyboardEntry() != nullptr) {
             window->keyboardEntry()->insertionCursor().setImageSizeIsLocked(m_controller->imageSizeIsLocked());
+            // The control panel's tempo follows the window's second tempo display.
+            window->keyboardEntry()->controls().setTempoReport(
+                [this](int32_t noteValue, float tempo) { m_transport->commands().updateTempoFromScore(noteValue, tempo); });
+        }
         QPointer<ScoreWindow> shown(window);
         score.setCursorObserver([shown](ScoreView::PageCursor cursor) {
             if (!shown || shown->pageView() == nullptr)
@@ -835,7 +848,21 @@ void QVApp::registerPanels()
             }));
     });
     // Play, pause and the tempo hand-over wait for the player; the panel shows the tempo.
-    m_panels->registerPanel(ShellPanel::Transport, [] { return static_cast<QWidget*>(new TransportController({})); });
+    m_panels->registerPanel(ShellPanel::Transport, [this] {
+        auto* panel = new TransportController([this](float tempo) {
+            if (m_transport != nullptr)
+                m_transport->commands().changeTempoFromTransport(tempo);
+        });
+        // The panel's buttons are the transport's set of tag 2.
+        panel->setButtonsEnabled(true);
+        connect(panel->playButton(), &QPushButton::clicked, this,
+            [this](bool on) { m_transport->hitPlay(TransportCommands::TransportPanel, on); });
+        connect(panel->playFromButton(), &QPushButton::clicked, this,
+            [this](bool on) { m_transport->hitPlayFrom(TransportCommands::TransportPanel, on); });
+        connect(panel->pauseButton(), &QPushButton::clicked, this,
+            [this] { m_transport->hitPause(TransportCommands::TransportPanel); });
+        return static_cast<QWidget*>(panel);
+    });
     m_panels->registerPanel(ShellPanel::Overview, [this] {
         auto* panel = new OverviewPanel([this] { return m_controller->scoreView(); },
             [this](ScoreView* score) { return windowOf(score); });
@@ -1249,6 +1276,8 @@ void QVApp::performClose(ScoreView& score)
 
 void QVApp::scoreLeaving(ScoreView& score)
 {
+    if (auto* velocities = qobject_cast<VelocityPanel*>(m_panels->panel(ShellPanel::VelocityPanel)))
+        velocities->scoreLeaving(&score);
     if (ScoreWindow* window = windowOf(&score))
         window->stopAutoSave();
 }
@@ -1590,6 +1619,7 @@ void QVApp::buildMenus(ScoreWindow& window)
         });
     }
     buildRhythmMenu(*bar->addMenu(QStringLiteral("Rhythm")), window, *m_controller);
+    connectTransport(window, *bar->addMenu(QStringLiteral("Play")));
 
     QMenu* windowMenu = bar->addMenu(QStringLiteral("Window"));
     QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));
@@ -1831,15 +1861,19 @@ EditCommands* QVApp::editCommandsOf(ScoreWindow& window)
         ScoreWindow* shown = &window;
         toolbar->setForwarding({
             [](std::string_view action) {
-                return action == "slurNotes:" || action == "tieNotes:" || action == "showAudioUnitPanel:";
+                return action == "slurNotes:" || action == "tieNotes:" || action == "showAudioUnitPanel:"
+                    || action == "toolbarPlay:" || action == "toolbarPlayFrom:";
             },
             [this, shown](std::string_view action, int32_t) {
                 // The audio item opens the first chain's instrument editor.
-                if (action == "showAudioUnitPanel:") {
+                if (action == "showAudioUnitPanel:")
                     m_controller->editSynthClicked();
-                    return;
-                }
-                performMenuEdit(*shown, action == "slurNotes:" ? 4 : 9);
+                else if (action == "toolbarPlay:")
+                    m_transport->toolbarPlay();
+                else if (action == "toolbarPlayFrom:")
+                    m_transport->toolbarPlayFrom();
+                else
+                    performMenuEdit(*shown, action == "slurNotes:" ? 4 : 9);
             },
         });
     }
@@ -2414,6 +2448,139 @@ void QVApp::connectSelectionControls(ScoreWindow& window, QMenu& windowMenu)
         QAction* item = windowMenu.addAction(QString::fromUtf8(title));
         connect(item, &QAction::triggered, this, [this, panel = which] { m_controller->togglePanel(panel); });
     }
+}
+
+// ---- Transport ----
+
+void QVApp::startTransport()
+{
+    m_transportTimers = std::make_unique<QtTimerService>();
+    m_transport = std::make_unique<AppTransport>(*m_controller, *m_midiPlayer, *m_transportTimers, *m_midiPoster);
+    AppTransport::Windows windows;
+    windows.displayOf = [this](ScoreView* score) -> ScoreTransportDisplay* {
+        ScoreWindow* window = windowOf(score);
+        return window != nullptr ? window->transport() : nullptr;
+    };
+    windows.bringMainWindowFront = [this] { activateMainWindow(); };
+    windows.setPlayMenuTitle = [this](const std::string& title) {
+        for (QAction* item : m_playMenuItems)
+            item->setText(QString::fromStdString(title));
+    };
+    const auto transportPanel = [this]() -> TransportController* {
+        return m_panels != nullptr ? qobject_cast<TransportController*>(m_panels->panel(ShellPanel::Transport)) : nullptr;
+    };
+    windows.passTransportTempo = [transportPanel](float tempo) {
+        if (TransportController* panel = transportPanel())
+            panel->passTempo(tempo);
+    };
+    windows.remoteTempoAdjust = [transportPanel](float tempo) {
+        if (TransportController* panel = transportPanel())
+            panel->remoteTempoAdjust(tempo);
+    };
+    windows.remoteCentreTempo = [transportPanel] {
+        if (TransportController* panel = transportPanel())
+            panel->remoteCentreTempo();
+    };
+    windows.adjustTransportTempo = [transportPanel](float delta) {
+        if (TransportController* panel = transportPanel())
+            panel->adjustTempo(delta);
+    };
+    windows.transportPanelState = [this]() -> std::pair<bool, bool> {
+        if (m_panels == nullptr || !m_panels->panelExists(ShellPanel::Transport))
+            return {false, false};
+        return {true, m_panels->isPanelVisible(ShellPanel::Transport)};
+    };
+    windows.showTransportPanelButtons = [transportPanel](const TransportCommands::ButtonSet& set) {
+        if (TransportController* panel = transportPanel())
+            panel->showButtons(set.play.on, set.playFrom.on, set.pause.on);
+    };
+    windows.showTransportTime = [transportPanel](const std::string& text) {
+        if (TransportController* panel = transportPanel())
+            panel->counterDisplay()->setText(QString::fromStdString(text));
+    };
+    windows.showTransportMeasureBeat = [transportPanel](const std::string& text) {
+        if (TransportController* panel = transportPanel())
+            panel->measureBeatDisplay()->setText(QString::fromStdString(text));
+    };
+    m_transport->setWindows(std::move(windows));
+
+    // The qlist panel's choices reach Save To through the controller and the
+    // copy's qlist form through its converter.
+    m_textForms->converter().qlistSettings() = m_controller->qlistPanel().settings();
+    m_panels->registerPanel(ShellPanel::QListPanel, [this] {
+        auto* panel = new QListPanel(m_controller->qlistPanel());
+        connect(panel, &QListPanel::choicesChanged, this,
+            [this] { m_textForms->converter().qlistSettings() = m_controller->qlistPanel().settings(); });
+        return static_cast<QWidget*>(panel);
+    });
+    m_panels->registerPanel(ShellPanel::VelocityPanel, [this] {
+        VelocityPanel::Handlers handlers;
+        handlers.selection = [this] {
+            ScoreView* score = m_controller->scoreView();
+            return score != nullptr ? score->editList() : VelocityEditor::ImageList {};
+        };
+        handlers.play = [this](const VelocityEditor::ImageList& notes) {
+            ScoreView* score = m_controller->scoreView();
+            return score != nullptr && m_transport->playSelectionFromVelocityEditor(*score, notes);
+        };
+        handlers.loaded = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView()); window != nullptr && window->display() != nullptr)
+                window->display()->selectionDisplay().removeEditRect();
+        };
+        handlers.saved = [this] {
+            if (ScoreWindow* window = windowOf(m_controller->scoreView())) {
+                if (window->display() != nullptr)
+                    window->display()->selectionDisplay().removeEditRect();
+                window->refresh();
+                updateEditItems(*window);
+            }
+            activateMainWindow();
+        };
+        auto* panel = new VelocityPanel(std::move(handlers));
+        m_transport->setVelocityEditorStop([panel = QPointer<VelocityPanel>(panel)] {
+            if (panel)
+                panel->stopPlaying();
+        });
+        return static_cast<QWidget*>(panel);
+    });
+}
+
+void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
+{
+    QAction* play = playMenu.addAction(QString::fromStdString(m_transport->commands().playMenuTitle()));
+    play->setObjectName(QStringLiteral("playMenu"));
+    m_playMenuItems.push_back(play);
+    connect(play, &QAction::destroyed, this, [this, play] { std::erase(m_playMenuItems, play); });
+    connect(play, &QAction::triggered, this, [this] {
+        m_transport->commands().playScore();
+        m_transport->showButtons();
+    });
+    QAction* playFrom = playMenu.addAction(QStringLiteral("Play From Cursor"));
+    connect(playFrom, &QAction::triggered, this, [this] {
+        m_transport->commands().playFrom();
+        m_transport->showButtons();
+    });
+    QAction* pause = playMenu.addAction(QStringLiteral("Pause"));
+    connect(pause, &QAction::triggered, this, [this] {
+        m_transport->commands().pausePlayback();
+        m_transport->showButtons();
+    });
+    playMenu.addSeparator();
+    QAction* panel = playMenu.addAction(QStringLiteral("Transport"));
+    connect(panel, &QAction::triggered, this, [this] { m_controller->showTransportPanel(); });
+    QAction* velocities = playMenu.addAction(QStringLiteral("Velocity Editor"));
+    connect(velocities, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::VelocityPanel); });
+    QAction* qlist = playMenu.addAction(QStringLiteral("Max QList Settings..."));
+    connect(qlist, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::QListPanel); });
+    ScoreWindowTransport* buttons = window.transport();
+    if (buttons == nullptr)
+        return;
+    buttons->setTransportEnabled(true);
+    connect(buttons, &ScoreWindowTransport::hitPlay, this, [this](int tag, bool on) { m_transport->hitPlay(tag, on); });
+    connect(buttons, &ScoreWindowTransport::hitPlayFrom, this,
+        [this](int tag, bool on) { m_transport->hitPlayFrom(tag, on); });
+    connect(buttons, &ScoreWindowTransport::hitPause, this, [this](int tag, bool) { m_transport->hitPause(tag); });
+    buttons->showTransportButtons(m_transport->commands().toolBar(), m_transport->commands().playbackView());
 }
 
 }  // namespace tessarel

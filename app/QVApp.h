@@ -34,7 +34,9 @@ class NumbersPane;
 class StaffPane;
 class TimeSigPane;
 
+class AppTransport;
 class DefaultsStore;
+class QtTimerService;
 class MIDIController;
 class MidiPortMap;
 class MidiRecorderPanel;
@@ -359,6 +361,18 @@ private:
 public:
     MIDIController* midiController() const { return m_midi.get(); }
     MidiPortMap* midiPortMap() const { return m_midiPortMap.get(); }
+
+    // ---- The transport: play, play-from and pause in every window and the
+    // performance followed on the pages ----
+    AppTransport& transport() { return *m_transport; }
+
+private:
+    void startTransport();
+    // A window's transport buttons and its Play menu.
+    void connectTransport(ScoreWindow& window, QMenu& playMenu);
+    std::unique_ptr<QtTimerService> m_transportTimers;
+    std::unique_ptr<AppTransport> m_transport;
+    std::vector<QAction*> m_playMenuItems;
 };
 
 }  // namespace tessarel

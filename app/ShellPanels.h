@@ -54,6 +54,10 @@ enum class ShellPanel {
     SymbolPanel,
     GlissandoPanel,
     FilterPanel,
+    // The qlist panel: what the Max texts take and how they write times.
+    QListPanel,
+    // The velocity editor: the selected notes' velocities as a graph.
+    VelocityPanel,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -2,6 +2,7 @@
 
 #include "views/ScoreWindowDrawers.h"
 #include "views/ScoreWindowFollowing.h"
+#include "views/ScoreWindowTransport.h"
 
 #include <algorithm>
 
@@ -69,6 +70,7 @@ ScoreWindow::ScoreWindow(QWidget* parent)
     });
     connect(m_controlsBar, &ScoreWindowControlsBar::commandChanged, this, &ScoreWindow::showCommand);
     buildControlBars();
+    m_transport = new ScoreWindowTransport(*this);
 
     // A window taller than the screen would put the bottom of the page, and the
     // scroll bar that reaches it, out of reach.

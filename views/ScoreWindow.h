@@ -29,6 +29,7 @@ class ScoreView;
 class ScoreWindowControlsBar;
 class ScoreWindowDrawers;
 class ScoreWindowFollowing;
+class ScoreWindowTransport;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -152,6 +153,9 @@ public:
     // score is shown.
     ScoreWindowDrawers* drawers() const { return m_drawers.get(); }
 
+    // The window's transport buttons, its playback view and counters.
+    ScoreWindowTransport* transport() const { return m_transport; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -188,6 +192,7 @@ private:
     void scrollPageRectToVisible(const Rect& rect);
     std::unique_ptr<ScoreWindowFollowing> m_following;
     std::unique_ptr<ScoreWindowDrawers> m_drawers;
+    ScoreWindowTransport* m_transport = nullptr;
 };
 
 }  // namespace tessarel

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -116,7 +117,34 @@ ScoreWindowControlsBar::ScoreWindowControlsBar(QWidget* parent)
         controls.setScoreTempoFromField(static_cast<float>(tempo));
         const QSignalBlocker quiet(m_tempoSlider);
         m_tempoSlider->setValue(controls.scoreTempoSlider());
+        showSecondTempo(true);
     });
+    connect(m_tempoSlider, &QSlider::valueChanged, this, [this] {
+        if (!m_showing && m_entry != nullptr)
+            showSecondTempo(true);
+    });
+    // The second tempo display: the tempo in the note value chosen beside it.
+    m_tempoNoteButton = new QToolButton(this);
+    m_tempoNoteButton->setObjectName(QStringLiteral("tempoNoteButton"));
+    m_tempoNoteButton->setPopupMode(QToolButton::InstantPopup);
+    m_tempoNoteButton->setFocusPolicy(Qt::NoFocus);
+    auto* noteValues = new QMenu(m_tempoNoteButton);
+    for (int value = 0; value < static_cast<int>(tempoNoteNames.size()); ++value) {
+        QAction* item = noteValues->addAction(QString::fromLatin1(tempoNoteNames[static_cast<std::size_t>(value)].data()));
+        connect(item, &QAction::triggered, this, [this, value] {
+            if (m_entry == nullptr)
+                return;
+            m_entry->controls().autoChangeTempoNote(value);
+            showSecondTempo(false);
+        });
+    }
+    m_tempoNoteButton->setMenu(noteValues);
+    addWidget(m_tempoNoteButton);
+    m_tempoNoteOutlet = new QLabel(this);
+    m_tempoNoteOutlet->setObjectName(QStringLiteral("tempoNoteOutlet"));
+    m_tempoNoteOutlet->setMinimumWidth(28);
+    addWidget(m_tempoNoteOutlet);
+    showSecondTempo(false);
 
     addSeparator();
     const auto toggle = [this](const QString& label) {
@@ -293,6 +321,7 @@ void ScoreWindowControlsBar::setAllControls()
     m_beatOutlet->setValue(static_cast<double>(fields.beatCounter) + 1.0);
     m_tempoOutlet->setValue(static_cast<int>(controls.scoreTempoOutlet()));
     m_tempoSlider->setValue(controls.scoreTempoSlider());
+    showSecondTempo(false);
     m_alignmentOutlet->setChecked(controls.alignmentOn());
     m_incrementOutlet->setChecked(controls.autoIncrement());
     m_autoPageTurnOutlet->setChecked(controls.autoPageTurns());
@@ -311,6 +340,23 @@ void ScoreWindowControlsBar::setAllControls()
     }
     m_dotButton->setChecked(controls.scoreDotButton());
     m_showing = false;
+}
+
+void ScoreWindowControlsBar::showSecondTempo(bool recompute)
+{
+    if (m_entry == nullptr) {
+        m_tempoNoteButton->setText(QString::fromLatin1(tempoNoteNames[3].data()));
+        m_tempoNoteOutlet->clear();
+        return;
+    }
+    ScoreWindowControls& controls = m_entry->controls();
+    if (recompute)
+        controls.setSecondTempoDisplay(controls.scoreTempoOutlet());
+    const int32_t value = controls.currentTempoNoteButton();
+    const std::size_t shown = value >= 0 && value < static_cast<int32_t>(tempoNoteNames.size())
+        ? static_cast<std::size_t>(value) : 3;
+    m_tempoNoteButton->setText(QString::fromLatin1(tempoNoteNames[shown].data()));
+    m_tempoNoteOutlet->setText(QString::number(controls.tempoNoteOutlet()));
 }
 
 }  // namespace tessarel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include <QToolBar>
 
@@ -43,6 +44,11 @@ public:
     QDoubleSpinBox* beatOutlet() const { return m_beatOutlet; }
     QSpinBox* scoreTempoOutlet() const { return m_tempoOutlet; }
     QSlider* scoreTempoSlider() const { return m_tempoSlider; }
+    // The second tempo display: the note-value button (its menu the eight
+    // values, dotted half to sixteenth) and the tempo counted in that value.
+    QToolButton* tempoNoteButton() const { return m_tempoNoteButton; }
+    QLabel* tempoNoteOutlet() const { return m_tempoNoteOutlet; }
+    static constexpr std::array<std::string_view, 8> tempoNoteNames {"h.", "h", "q.", "q", "e.", "e", "s.", "s"};
     QCheckBox* alignmentOutlet() const { return m_alignmentOutlet; }
     QCheckBox* incrementOutlet() const { return m_incrementOutlet; }
     QCheckBox* autoPageTurnOutlet() const { return m_autoPageTurnOutlet; }
@@ -80,6 +86,8 @@ signals:
 
 private:
     void positionEdited(QObject* field);
+    // Shows the second tempo display, worked out again from the tempo field first when asked.
+    void showSecondTempo(bool recompute);
     void tupletsChanged();
 
     ScoreView* m_score = nullptr;
@@ -95,6 +103,8 @@ private:
     QDoubleSpinBox* m_beatOutlet = nullptr;
     QSpinBox* m_tempoOutlet = nullptr;
     QSlider* m_tempoSlider = nullptr;
+    QToolButton* m_tempoNoteButton = nullptr;
+    QLabel* m_tempoNoteOutlet = nullptr;
     QCheckBox* m_alignmentOutlet = nullptr;
     QCheckBox* m_incrementOutlet = nullptr;
     QCheckBox* m_autoPageTurnOutlet = nullptr;

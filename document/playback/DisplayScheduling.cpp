@@ -77,10 +77,9 @@ void DisplayScheduling::addScrollPagesWithInScore(Player& player, int32_t startM
     }
 }
 
-void DisplayScheduling::buildPlayWithDisplay(
-    ScoreView& score, Player& player, int32_t startMeasure, const Options& options)
+void DisplayScheduling::buildPlayWithDisplay(ScoreView& score, Player& player, int32_t startMeasure,
+    const Options& options, const PerformanceBuilder::Options& building)
 {
-    PerformanceBuilder::Options building;
     const PerformanceBuilder::Result built =
         PerformanceBuilder::createAllVoicesFromWithDelay(score, player, startMeasure, 0.0f, building);
     const auto lastMeasure = static_cast<int32_t>(score.mInfoList().size()) - 1;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "document/playback/PerformanceBuilder.h"
+
 namespace tessarel {
 
 class MeasureInfo;
@@ -51,7 +53,10 @@ public:
     // the notes through the performance builder, then the display events of
     // its order (page turns, flashes of the options' kind, metronome lights)
     // and the stop at its end. The player keeps both.
-    static void buildPlayWithDisplay(ScoreView& score, Player& player, int32_t startMeasure, const Options& options);
+    // The notes take the building options given (the controller's solo
+    // switches and performance preferences).
+    static void buildPlayWithDisplay(ScoreView& score, Player& player, int32_t startMeasure, const Options& options,
+        const PerformanceBuilder::Options& building = {});
 
     // "qvBeat 700 2500.000000": the beat message for measure x 100 + beat at
     // so many thousandths of a beat since the order's start.

@@ -108,6 +108,9 @@ public:
         std::function<void(const RBNote&)> noteRealized;
     };
     void setPlaybackServices(PlaybackServices services) { m_playback = std::move(services); }
+    // Told once at the end of every performance, before the keyboard player's
+    // restart is asked for: the transport goes back to idle.
+    void setPerformanceEndedHandler(std::function<void()> ended) { m_performanceEnded = std::move(ended); }
     // Where due events come from: a conductor on this clock, posting to the
     // main thread through the poster (both outlive the player). Without it the
     // player builds performances but does not play them.
@@ -355,6 +358,7 @@ private:
 
     Services m_services;
     PlaybackServices m_playback;
+    std::function<void()> m_performanceEnded;
     std::shared_ptr<RBScore> m_score = std::make_shared<RBScore>();
 
     // Playing state.

@@ -148,6 +148,8 @@ void Player::stopPlayBack()
         m_playScore->stopMeters();
     m_playScore = nullptr;
     m_scorePlaying = false;
+    if (m_performanceEnded)
+        m_performanceEnded();
     m_lockStop = false;
     setMidiProc(4);
     if (m_playback.startKeyboardPlayerLater)

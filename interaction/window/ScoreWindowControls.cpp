@@ -142,6 +142,7 @@ void ScoreWindowControls::updateTempo(float tempo)
 {
     m_tempoField = tempo;
     m_tempoSlider = sliderFromTempo(static_cast<int32_t>(tempo));
+    setSecondTempoDisplay(tempo);
 }
 
 void ScoreWindowControls::passScoreTempo(float tempo, ScoreView& score)
@@ -149,6 +150,48 @@ void ScoreWindowControls::passScoreTempo(float tempo, ScoreView& score)
     score.setScoreTempo(tempo);
     updateTempo(tempo);
     score.fields().durationsNeedUpdating = true;
+}
+
+float ScoreWindowControls::tempoInNoteValue(float quarterTempo, int32_t noteValue)
+{
+    switch (noteValue) {
+    case 0: return quarterTempo / 3.0f;
+    case 1: return quarterTempo * 0.5f;
+    case 2: return quarterTempo / 1.5f;
+    case 4: return quarterTempo / 0.75f;
+    case 5: return quarterTempo * 2.0f;
+    case 6: return quarterTempo / 0.375f;
+    case 7: return quarterTempo * 4.0f;
+    default: return quarterTempo;
+    }
+}
+
+std::string_view ScoreWindowControls::tempoNoteImage(int32_t noteValue)
+{
+    static constexpr std::array<std::string_view, 8> images {
+        "note0.tif", "note1.tif", "note2.tif", "note3.tif", "note4.tif", "note5.tif", "note6.tif", "note7.tif"};
+    return noteValue >= 0 && noteValue < 8 ? images[static_cast<std::size_t>(noteValue)] : images[3];
+}
+
+void ScoreWindowControls::setSecondTempoDisplay(float tempo)
+{
+    m_playbackTempo = tempoInNoteValue(tempo, m_tempoNote);
+    m_tempoNoteField = static_cast<int32_t>(m_playbackTempo);
+    if (m_tempoReport)
+        m_tempoReport(m_tempoNote, tempo);
+}
+
+void ScoreWindowControls::autoChangeTempoNote(int32_t noteValue)
+{
+    m_tempoNote = noteValue;
+    setSecondTempoDisplay(m_tempoField);
+}
+
+void ScoreWindowControls::updateTempoNoteTag(int32_t noteValue, float scoreTempo)
+{
+    m_tempoNote = noteValue;
+    m_playbackTempo = tempoInNoteValue(scoreTempo, noteValue);
+    m_tempoNoteField = static_cast<int32_t>(m_playbackTempo);
 }
 
 void ScoreWindowControls::changeScoreTupletTo(int32_t kind, bool state)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -69,6 +70,27 @@ public:
     // and the measures' times are to be worked out again.
     void passScoreTempo(float tempo, ScoreView& score);
 
+    // ---- The second tempo display ----
+    // The tempo also shown in another note value (a TempoNoteValue, 0 the
+    // dotted half to 7 the sixteenth, 3 the quarter) beside the note-value
+    // button: what a quarter-note tempo is in that value.
+    static float tempoInNoteValue(float quarterTempo, int32_t noteValue);
+    // The button's picture of a note value ("note0.tif" to "note7.tif"; the
+    // quarter's for any other value).
+    static std::string_view tempoNoteImage(int32_t noteValue);
+    int32_t currentTempoNoteButton() const { return m_tempoNote; }
+    int32_t tempoNoteOutlet() const { return m_tempoNoteField; }
+    float playbackTempo() const { return m_playbackTempo; }
+    // The second display shows the quarter tempo in the button's value, and the
+    // application's tempo controls are told (through the report given).
+    void setSecondTempoDisplay(float tempo);
+    // The tempo map counts in another note value from here (during playback).
+    void autoChangeTempoNote(int32_t noteValue);
+    // The user chose the note value: the score's tempo shown in it.
+    void updateTempoNoteTag(int32_t noteValue, float scoreTempo);
+    using TempoReport = std::function<void(int32_t noteValue, float tempo)>;
+    void setTempoReport(TempoReport report) { m_tempoReport = std::move(report); }
+
     bool tupletOn(TupletKind kind) const { return m_tuplets[static_cast<std::size_t>(kind)]; }
     // Sets one tuplet button; the other two go off, as the buttons exclude each other.
     void changeScoreTupletTo(int32_t kind, bool state);
@@ -116,6 +138,10 @@ private:
     bool m_autoPageTurn = true;
     float m_tempoField = 60.0f;
     int32_t m_tempoSlider = 28;
+    int32_t m_tempoNote = 3;
+    int32_t m_tempoNoteField = 60;
+    float m_playbackTempo = 60.0f;
+    TempoReport m_tempoReport;
 };
 
 }  // namespace tessarel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "interaction/window/ScoreWindowControls.h"
 #include "model/core/Utilities.h"
 
 namespace tessarel {
@@ -331,6 +332,99 @@ void TransportCommands::resetTempo()
 {
     if (m_transportExists)
         m_host.remoteCentreTempo();
+}
+
+// ---- The control panel's tempo ----
+
+std::vector<TransportCommands::PopupItem> TransportCommands::buildTempoPopup()
+{
+    std::vector<PopupItem> items;
+    for (int32_t tag = 0; tag < static_cast<int32_t>(noteValueFactors.size()); ++tag)
+        items.push_back({tag, ScoreWindowControls::tempoNoteImage(tag), true});
+    m_currentNoteType = 3;
+    m_tempoMultiplier = 1.0f;
+    return items;
+}
+
+void TransportCommands::setNoteType(int32_t noteValue)
+{
+    m_currentNoteType = noteValue;
+    if (noteValue >= 0 && noteValue < static_cast<int32_t>(noteValueFactors.size()))
+        m_tempoMultiplier = noteValueFactors[static_cast<std::size_t>(noteValue)];
+}
+
+void TransportCommands::miniNoteSelected(int32_t noteValue)
+{
+    if (noteValue == m_currentNoteType)
+        return;
+    const float tempo = m_tempoField;
+    setNoteType(noteValue);
+    if (m_host.hasMainScore())
+        m_host.updateTempoNoteTag(noteValue);
+    m_variableNoteTempo = tempo / m_tempoMultiplier;
+    if (m_host.midiProc() == 3)
+        m_host.changeScoreTempo(tempo);
+    if (m_transportExists)
+        m_host.passTransportTempo(tempo);
+    if (m_host.hasMainScore())
+        m_host.passScoreTempo(tempo);
+}
+
+void TransportCommands::updateTempoFromScore(int32_t noteValue, float tempo)
+{
+    if (noteValue != m_currentNoteType)
+        setNoteType(noteValue);
+    showTempo(tempo);
+    m_variableNoteTempo = tempo / m_tempoMultiplier;
+}
+
+void TransportCommands::setDocTempoFromSlider(int32_t position)
+{
+    const auto tempo = static_cast<float>(ScoreWindowControls::tempoFromSlider(position));
+    m_tempoField = tempo;
+    m_tempoSlider = position;
+    takeDocTempo(tempo);
+}
+
+void TransportCommands::setDocTempoFromField(float tempo)
+{
+    // The field is typed into: a tempo that is no number, or one that would
+    // stall the conductor, is not taken.
+    if (!std::isfinite(tempo))
+        return;
+    const float held = std::clamp(tempo, lowestTempo, highestExternalTempo);
+    showTempo(held);
+    takeDocTempo(held);
+}
+
+void TransportCommands::takeDocTempo(float tempo)
+{
+    if (m_host.midiProc() == 3)
+        m_host.changeScoreTempo(tempo);
+    if (m_transportExists)
+        m_host.passTransportTempo(tempo);
+    if (m_host.hasMainScore())
+        m_host.passScoreTempo(tempo);
+    m_variableNoteTempo = tempo / m_tempoMultiplier;
+    m_host.bringMainWindowFront();
+}
+
+void TransportCommands::changeTempoTo(float tempo)
+{
+    if (!m_playingScore)
+        return;
+    updateTempoFromScore(m_host.playingScoreTempoNote(), tempo);
+    m_host.updateScoreTempo(tempo);
+    if (m_transportExists)
+        m_host.passTransportTempo(tempo);
+}
+
+void TransportCommands::updateTempo(float tempo)
+{
+    showTempo(tempo);
+    m_variableNoteTempo = tempo / m_tempoMultiplier;
+    if (m_transportExists)
+        m_host.passTransportTempo(tempo);
 }
 
 }  // namespace tessarel

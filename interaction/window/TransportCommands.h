@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessarel {
 
@@ -42,6 +45,12 @@ public:
     // The transport panel adds the change to its tempo (held to 4-420) and
     // reports back through changeTempoFromTransport.
     virtual void adjustTransportTempo(float /*delta*/) {}
+    // The main score: its tempo taken (field, slider, second display, the
+    // durations worked out again) and the note value its second display counts in.
+    virtual void passScoreTempo(float /*tempo*/) {}
+    virtual void updateTempoNoteTag(int32_t /*noteValue*/) {}
+    // The note value the playing score's second display counts in.
+    virtual int32_t playingScoreTempoNote() const { return 3; }
 };
 
 // The transport commands without the toolkit: start, pause, resume and stop
@@ -129,7 +138,37 @@ public:
     int32_t tempoSlider() const { return m_tempoSlider; }
     void setTempoOutlet(float tempo) { m_tempoField = tempo; }
 
+    // ---- The control panel's tempo and its note-value pop-up ----
+    // How many quarters each note value (0 the dotted half .. 7 the
+    // sixteenth) holds: the tempo in a value is the quarter tempo over it.
+    static constexpr std::array<float, 8> noteValueFactors {3.0f, 2.0f, 1.5f, 1.0f, 0.75f, 0.5f, 0.375f, 0.25f};
+    struct PopupItem {
+        int32_t tag = 0;
+        std::string_view image;
+        bool enabled = true;
+    };
+    // The pop-up's eight items, pictures only; the quarter is chosen.
+    std::vector<PopupItem> buildTempoPopup();
+    int32_t currentNoteType() const { return m_currentNoteType; }
+    float tempoMultiplier() const { return m_tempoMultiplier; }
+    // The tempo counted in the pop-up's note value.
+    float variableNoteTempo() const { return m_variableNoteTempo; }
+    // The user chose another note value: the quarter tempo stays, only the
+    // value it is shown in changes (and the main score's second display).
+    void miniNoteSelected(int32_t noteValue);
+    // A score window's tempo and note value, mirrored.
+    void updateTempoFromScore(int32_t noteValue, float tempo);
+    // The user moved the tempo slider or typed a tempo: the playing
+    // performance, the transport panel and the main score take it.
+    void setDocTempoFromSlider(int32_t position);
+    void setDocTempoFromField(float tempo);
+    // A tempo reached during playback (the display scheduler's tempo event).
+    void changeTempoTo(float tempo);
+    void updateTempo(float tempo);
+
 private:
+    void setNoteType(int32_t noteValue);
+    void takeDocTempo(float tempo);
     void copyPlayButtons(int32_t tag, bool on);
     void copyPlayFromButtons(int32_t tag, bool on);
     void showTempo(float tempo);
@@ -148,6 +187,9 @@ private:
     int32_t m_playFromField = 1;
     float m_tempoField = 60.0f;
     int32_t m_tempoSlider = 28;
+    int32_t m_currentNoteType = 3;
+    float m_tempoMultiplier = 1.0f;
+    float m_variableNoteTempo = 60.0f;
 };
 
 }  // namespace tessarel

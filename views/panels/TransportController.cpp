@@ -63,7 +63,7 @@ TransportController::TransportController(TransportControls::TempoSink sink, QWid
     m_playFromButton->setToolTip("Play From");
     m_pauseButton = new TransportButton("newPause", "ltPause.tiff", "ltPauseH.tiff");
     m_pauseButton->setToolTip("Pause");
-    // The player of a later stage drives these.
+    // Disabled until the owner connects them to the transport.
     for (QPushButton* button : {m_playButton, m_playFromButton, m_pauseButton}) {
         button->setEnabled(false);
         buttons->addWidget(button);
@@ -104,6 +104,21 @@ void TransportController::openTransportPanel()
     }
     show();
     raise();
+}
+
+void TransportController::setButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button : {m_playButton, m_playFromButton, m_pauseButton})
+        button->setEnabled(enabled);
+}
+
+void TransportController::showButtons(bool play, bool playFrom, bool pause)
+{
+    const std::pair<QPushButton*, bool> states[] = {{m_playButton, play}, {m_playFromButton, playFrom}, {m_pauseButton, pause}};
+    for (const auto& [button, on] : states) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(on);
+    }
 }
 
 void TransportController::passTempo(float tempo)

@@ -16,8 +16,8 @@ namespace tessarel {
 // counters, the tempo field and slider, the metronome dial and the play,
 // play-from and pause buttons. The tempo controls mirror TransportControls;
 // every tempo set here goes to the sink given (the application controller's
-// changeTempoFromTransport). The buttons wait for the player and are
-// disabled.
+// changeTempoFromTransport). The buttons stay disabled until the owner
+// connects them to the transport.
 class TransportController : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +30,12 @@ public:
     void adjustTempo(float change);
     void remoteTempoAdjust(float tempo);
     void remoteCentreTempo();
+
+    // The play, play-from and pause buttons answer clicks (through the
+    // application controller) once the program's transport is there, and
+    // show what its commands hold.
+    void setButtonsEnabled(bool enabled);
+    void showButtons(bool play, bool playFrom, bool pause);
 
     // The buttons act through the application controller; these do nothing.
     void transportPause() {}

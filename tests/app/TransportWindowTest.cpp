@@ -1,0 +1,261 @@
+// Play, pause and the end of a performance driven from a score window as a
+// user would, the conductor on a clock the test moves: the buttons of every
+// set, the play menu item, the MIDI mode, the display beat and the page turn.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/AppTransport.h"
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "document/playback/Player.h"
+#include "model/pages/Page.h"
+#include "app/ShellPanels.h"
+#include "playback/ConductorClock.h"
+#include "tests/support/QuietProgram.h"
+#include "views/PanelRegistry.h"
+#include "views/ScoreWindow.h"
+#include "views/ScoreWindowTransport.h"
+#include "views/panels/TransportController.h"
+
+namespace tessarel {
+namespace {
+namespace transport_window_test {
+
+namespace fs = std::filesystem;
+
+// The main loop runs for the time given: the scheduler's 10 ms ticks, the
+// player's posted events and the one-shot timers.
+void pump(int milliseconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QAction* toolbarEntry(ScoreWindow& window, const QString& action)
+{
+    QToolBar* bar = window.controlBar(QStringLiteral("Page Controls Item Indentifier"));
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* entry : bar->actions())
+        if (entry->property("toolbarAction").toString() == action)
+            return entry;
+    return nullptr;
+}
+
+QAction* playMenuItem(ScoreWindow& window)
+{
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == QStringLiteral("Play") && top->menu() != nullptr)
+            return top->menu()->actions().value(0);
+    return nullptr;
+}
+
+struct PlayingSample {
+    test::QuietProgram run;
+    ManualConductorClock clock;
+    ScoreWindow* window = nullptr;
+    ScoreView* score = nullptr;
+
+    PlayingSample()
+    {
+        const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "transport_window";
+        fs::create_directories(folder);
+        const fs::path sample = folder / "sample.qv";
+        const std::string command = std::string(test::paths::tool("sample-score")) + " '" + sample.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return;
+        window = run.app.openFile(sample);
+        if (window == nullptr)
+            return;
+        window->show();
+        score = window->score();
+        run.app.controller().setMainWindowScore(score);
+        run.app.transport().setPerformanceClock(clock);
+        window->updateControlBars();
+    }
+    ~PlayingSample()
+    {
+        // Whatever a failed check left running ends before the program goes.
+        if (run.app.transport().player().scorePlaying()) {
+            run.app.transport().player().stopScore();
+            clock.settle();
+            pump(50);
+        }
+    }
+    // The display has fired every event that is due at the display beat
+    // (five a tick, so a long step leaves a queue).
+    void settleDisplay()
+    {
+        Player& player = run.app.transport().player();
+        for (int tick = 0; tick < 400; ++tick) {
+            pump(12);
+            const Scheduler& scheduler = player.scheduler();
+            const std::size_t next = scheduler.nextEventIndex();
+            if (!player.scorePlaying() || next >= scheduler.eventList().size() ||
+                scheduler.eventList()[next].eventBeat() > player.timeInBeats())
+                return;
+        }
+    }
+    // Moves the clock on until the display beat reaches the beat (within an
+    // eighth of a beat past it: the beat markers' step), whatever tempo the
+    // performance takes on the way.
+    void playTo(double beat)
+    {
+        Player& player = run.app.transport().player();
+        for (int step = 0; step < 2000 && player.scorePlaying() && player.timeInBeats() < beat; ++step) {
+            const double remaining = beat - player.timeInBeats();
+            const double tempo = player.playbackTempo() > 0.0 ? player.playbackTempo() : 60.0;
+            const double beats = remaining > 1.0 ? remaining / 2.0 : 1.0 / 16.0;
+            clock.advance(beats * 60.0 / tempo);
+            pump(8);
+        }
+        settleDisplay();
+    }
+};
+
+TEST(TransportWindow, ToolbarPlayStartsPauseHoldsTheBeatPagesTurnAndTheEndTurnsEverythingOff)
+{
+    PlayingSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    ASSERT_GE(sample.score->pageList().size(), 2u) << "the sample score has one page";
+    AppTransport& transport = sample.run.app.transport();
+    TransportCommands& commands = transport.commands();
+    ScoreWindowTransport* buttons = sample.window->transport();
+    ASSERT_NE(buttons, nullptr);
+    // The transport panel on screen: its buttons are a set too.
+    sample.run.app.controller().showTransportPanel();
+    auto* panel = qobject_cast<TransportController*>(sample.run.app.panels().panel(ShellPanel::Transport));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+
+    QAction* play = toolbarEntry(*sample.window, QStringLiteral("toolbarPlay:"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isEnabled());
+    play->trigger();
+    pump(30);
+
+    EXPECT_EQ(sample.run.app.controller().midiProc(), 3);
+    EXPECT_TRUE(transport.player().scorePlaying());
+    EXPECT_EQ(sample.run.app.controller().playingScore(), sample.score);
+    EXPECT_TRUE(commands.controlPanel().play.on);
+    EXPECT_TRUE(commands.transportPanel().play.on);
+    EXPECT_TRUE(commands.toolBar().play.on);
+    EXPECT_TRUE(commands.playbackView().play.on);
+    EXPECT_TRUE(buttons->toolPlay()->isChecked());
+    EXPECT_TRUE(buttons->tempPlay()->isChecked());
+    EXPECT_TRUE(panel->playButton()->isChecked());
+    EXPECT_TRUE(buttons->playbackViewShown());
+    ASSERT_NE(playMenuItem(*sample.window), nullptr);
+    EXPECT_EQ(playMenuItem(*sample.window)->text(), QStringLiteral("Stop Play"));
+    EXPECT_EQ(sample.score->cPage(), 0);
+
+    // Page 2 turns in at its first measure, not before.
+    const int32_t firstOfPage2 = sample.score->pageList()[1]->firstMeasure();
+    const double page2Beat = transport.quarterBeatsToMeasure(firstOfPage2);
+    ASSERT_GT(page2Beat, 1.0);
+    sample.playTo(page2Beat - 0.5);
+    EXPECT_EQ(sample.score->cPage(), 0);
+    EXPECT_NE(buttons->counterView()->text(), QStringLiteral("0:00.0"));
+    sample.playTo(page2Beat + 0.25);
+    EXPECT_EQ(sample.score->cPage(), 1);
+    EXPECT_EQ(buttons->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt(), firstOfPage2 + 1);
+
+    // Pause keeps the display beat however long it lasts.
+    buttons->toolPause()->click();
+    pump(20);
+    EXPECT_TRUE(transport.player().isPaused());
+    EXPECT_TRUE(buttons->tempPause()->isChecked());
+    EXPECT_TRUE(panel->pauseButton()->isChecked());
+    const double held = transport.player().timeInBeats();
+    const QString shown = buttons->measureBeatOutlet()->text();
+    sample.clock.advance(30.0);
+    pump(60);
+    EXPECT_DOUBLE_EQ(transport.player().timeInBeats(), held);
+    EXPECT_EQ(buttons->measureBeatOutlet()->text(), shown);
+    buttons->tempPause()->click();
+    pump(20);
+    EXPECT_FALSE(transport.player().isPaused());
+    EXPECT_FALSE(buttons->tempPause()->isChecked());
+
+    // The end: every control off, MIDI mode 4, and 1 half a second later.
+    sample.clock.advance(100000.0);
+    pump(80);
+    EXPECT_FALSE(transport.player().scorePlaying());
+    EXPECT_EQ(sample.run.app.controller().midiProc(), 4);
+    EXPECT_EQ(sample.run.app.controller().playingScore(), nullptr);
+    EXPECT_FALSE(sample.score->isBeingPlayed());
+    for (const TransportCommands::ButtonSet* set :
+        {&commands.controlPanel(), &commands.transportPanel(), &commands.toolBar(), &commands.playbackView()}) {
+        EXPECT_FALSE(set->play.on);
+        EXPECT_FALSE(set->playFrom.on);
+        EXPECT_FALSE(set->pause.on);
+    }
+    for (QToolButton* button : {buttons->toolPlay(), buttons->toolPlayFrom(), buttons->toolPause(), buttons->tempPlay(),
+             buttons->tempPlayFrom(), buttons->tempPause()})
+        EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
+    EXPECT_FALSE(panel->playButton()->isChecked());
+    EXPECT_FALSE(buttons->playbackViewShown());
+    EXPECT_EQ(playMenuItem(*sample.window)->text(), QStringLiteral("Play Score"));
+    pump(650);
+    EXPECT_EQ(sample.run.app.controller().midiProc(), 1);
+}
+
+TEST(TransportWindow, PlayingAgainStopsAndAPlayJustAfterAStopOnlyTurnsTheButtonsOff)
+{
+    PlayingSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    AppTransport& transport = sample.run.app.transport();
+    ScoreWindowTransport* buttons = sample.window->transport();
+    buttons->toolPlay()->click();
+    pump(20);
+    ASSERT_TRUE(transport.player().scorePlaying());
+    // The play button again: the performance stops, the set goes off.
+    buttons->toolPlay()->click();
+    sample.clock.settle();
+    pump(60);
+    EXPECT_FALSE(transport.player().scorePlaying());
+    EXPECT_FALSE(buttons->toolPlay()->isChecked());
+    ASSERT_EQ(sample.run.app.controller().midiProc(), 4);
+    // Within the half second the keyboard player is not back: nothing starts.
+    buttons->tempPlay()->click();
+    pump(10);
+    EXPECT_FALSE(transport.player().scorePlaying());
+    EXPECT_FALSE(buttons->tempPlay()->isChecked());
+    EXPECT_FALSE(buttons->toolPlay()->isChecked());
+}
+
+TEST(TransportWindow, PlayFromStartsAtTheCursorsMeasure)
+{
+    PlayingSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    ASSERT_GE(sample.score->pageList().size(), 2u);
+    AppTransport& transport = sample.run.app.transport();
+    const int32_t firstOfPage2 = sample.score->pageList()[1]->firstMeasure();
+    sample.score->setCMeasure(firstOfPage2);
+    sample.window->transport()->toolPlayFrom()->click();
+    pump(30);
+    ASSERT_TRUE(transport.player().scorePlaying());
+    EXPECT_TRUE(transport.commands().toolBar().playFrom.on);
+    // The start's page is shown at once, and the counter starts at its measure.
+    EXPECT_EQ(sample.score->cPage(), 1);
+    EXPECT_EQ(sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt(),
+        firstOfPage2 + 1);
+}
+
+} // namespace transport_window_test
+} // namespace
+} // namespace tessarel
