@@ -288,6 +288,9 @@ int scorePerformRenderOnChain(char** argv)
     }
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::printf("rendered %.3f s in CPU %.3f s\n", static_cast<double>(frames) / renderRate, cpu);
+    return 0;
+}
+
 // ---- score-perform FILE.mid --transfer OUT.qv [--grid Q]: the MIDI recorder's transfer ----
 
 // Opens the file in the recorder, quantizes every track to the grid (quarter
