@@ -307,6 +307,43 @@ void AppTransport::showToolView()
         display->showPlaybackView(false);
 }
 
+void AppTransport::playSelectedNotes()
+{
+    ScoreView* score = m_controller.scoreView();
+    if (score == nullptr)
+        return;
+    if (m_player.scorePlaying()) {
+        m_player.stopScore();
+        return;
+    }
+    if (m_controller.midiProc() == 4) {
+        m_commands.forcePlayButtonsOff();
+        return;
+    }
+    std::vector<LMImage*> list;
+    for (const std::shared_ptr<LMImage>& image : score->editList())
+        list.push_back(image.get());
+    const bool built = PerformanceBuilder::playSelectedNotes(list, *score, m_player, buildingOptions(*score));
+    if (m_windows.removeEditRect)
+        m_windows.removeEditRect(*score);
+    if (!built) {
+        // Nothing to play: the buttons go back at once.
+        m_commands.shutOff();
+        return;
+    }
+    m_order.clear();
+    m_playing = score;
+    m_controller.setPlayingScore(score);
+    score->setBeingPlayed(true);
+    m_player.startScore(PerformanceBuilder::tempoOf(*score, {}), 0.0f, score);
+    if (!m_player.scorePlaying()) {
+        performanceEnded();
+        return;
+    }
+    m_commands.performanceStarted();
+    setPlayMenuTitle(m_commands.playMenuTitle());
+}
+
 bool AppTransport::playerPlaying() const { return m_player.scorePlaying(); }
 bool AppTransport::pausePlayback() { return m_player.pausePlayback(); }
 bool AppTransport::playerPaused() const { return m_player.isPaused(); }
@@ -464,6 +501,11 @@ bool AppTransport::playSelectionFromVelocityEditor(ScoreView& score, const std::
         performanceEnded();
         return false;
     }
+    // The tool bar's and the control panel's play buttons show it playing.
+    for (TransportCommands::Button* button : {&m_commands.toolBar().play, &m_commands.controlPanel().play})
+        if (button->present)
+            button->on = !button->on;
+    showButtons();
     return true;
 }
 

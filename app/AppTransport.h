@@ -51,6 +51,8 @@ public:
         // Its counters, when it was made.
         std::function<void(const std::string&)> showTransportTime;
         std::function<void(const std::string&)> showTransportMeasureBeat;
+        // The main score's edit rectangle goes (after Play Selection).
+        std::function<void(ScoreView&)> removeEditRect;
     };
 
     // The player, timers and poster outlive the transport. The player gets
@@ -98,6 +100,7 @@ public:
     void bringMainWindowFront() override;
     void setPlayMenuTitle(const std::string& title) override;
     void showToolView() override;
+    void playSelectedNotes() override;
     bool playerPlaying() const override;
     bool pausePlayback() override;
     bool playerPaused() const override;

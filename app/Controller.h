@@ -323,6 +323,8 @@ public:
     bool showPanicPanel() { return togglePanel(ShellPanel::PanicPanel); }
     // The transport panel: shown floating, or hidden when it is on screen.
     bool showTransportPanel() { return togglePanel(ShellPanel::Transport); }
+    // The velocity editor's panel, brought to the front.
+    bool showVelocityPanel() { return m_panels != nullptr && m_panels->showPanel(ShellPanel::VelocityPanel); }
     // Shown, the overview follows the main score at once.
     bool showOverview()
     {

@@ -2490,6 +2490,12 @@ void QVApp::startTransport()
             return {false, false};
         return {true, m_panels->isPanelVisible(ShellPanel::Transport)};
     };
+    windows.removeEditRect = [this](ScoreView& score) {
+        if (ScoreWindow* window = windowOf(&score); window != nullptr && window->display() != nullptr) {
+            window->display()->selectionDisplay().removeEditRect();
+            window->refresh();
+        }
+    };
     windows.showTransportPanelButtons = [transportPanel](const TransportCommands::ButtonSet& set) {
         if (TransportController* panel = transportPanel())
             panel->showButtons(set.play.on, set.playFrom.on, set.pause.on);
@@ -2560,6 +2566,11 @@ void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
         m_transport->commands().playFrom();
         m_transport->showButtons();
     });
+    QAction* selection = playMenu.addAction(QStringLiteral("Play Selection"));
+    connect(selection, &QAction::triggered, this, [this] {
+        m_transport->commands().playSelection();
+        m_transport->showButtons();
+    });
     QAction* pause = playMenu.addAction(QStringLiteral("Pause"));
     connect(pause, &QAction::triggered, this, [this] {
         m_transport->commands().pausePlayback();
@@ -2569,7 +2580,7 @@ void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
     QAction* panel = playMenu.addAction(QStringLiteral("Transport"));
     connect(panel, &QAction::triggered, this, [this] { m_controller->showTransportPanel(); });
     QAction* velocities = playMenu.addAction(QStringLiteral("Velocity Editor"));
-    connect(velocities, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::VelocityPanel); });
+    connect(velocities, &QAction::triggered, this, [this] { m_controller->showVelocityPanel(); });
     QAction* qlist = playMenu.addAction(QStringLiteral("Max QList Settings..."));
     connect(qlist, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::QListPanel); });
     ScoreWindowTransport* buttons = window.transport();

@@ -202,6 +202,16 @@ void TransportCommands::playFrom()
     m_host.playAllVoicesFrom(from);
 }
 
+void TransportCommands::playSelection()
+{
+    if (!m_host.hasMainScore())
+        return;
+    m_playingScore = true;
+    setIfPresent(m_tool.play, !m_tool.play.on);
+    setIfPresent(m_control.play, !m_control.play.on);
+    m_host.playSelectedNotes();
+}
+
 void TransportCommands::pausePlayback()
 {
     if (m_playingScore)

@@ -29,6 +29,9 @@ public:
     virtual void stopPlayingFromVelocityEditor() {}
     // The score that played shows the view of its tool mode again.
     virtual void showToolView() {}
+    // The main score's selected notes alone, as a performance (or the one
+    // running stopped); its edit rectangle goes.
+    virtual void playSelectedNotes() {}
     // The player: whether a score plays, its pause toggle (answers whether
     // now paused) and state, and the tempo of the running performance.
     virtual bool playerPlaying() const = 0;
@@ -118,6 +121,9 @@ public:
     void hitPause();
     void playScore();
     void playFrom();
+    // Play Selection: the tool bar's and the control panel's play buttons
+    // toggle; no network message.
+    void playSelection();
     void pausePlayback();
 
     // ---- Called by the player and others ----

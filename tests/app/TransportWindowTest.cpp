@@ -28,6 +28,11 @@
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowTransport.h"
 #include "views/panels/TransportController.h"
+#include "views/panels/VelocityPanel.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include "model/notes/LMNote.h"
+#include "model/core/Utilities.h"
 
 namespace tessarel {
 namespace {
@@ -254,6 +259,60 @@ TEST(TransportWindow, PlayFromStartsAtTheCursorsMeasure)
     EXPECT_EQ(sample.score->cPage(), 1);
     EXPECT_EQ(sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt(),
         firstOfPage2 + 1);
+}
+
+QAction* playMenuEntry(ScoreWindow& window, const QString& text)
+{
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == QStringLiteral("Play") && top->menu() != nullptr)
+            for (QAction* item : top->menu()->actions())
+                if (item->text() == text)
+                    return item;
+    return nullptr;
+}
+
+TEST(TransportWindow, TheVelocityEditorPlaysItsNotesAndGivesThemTheirVelocitiesBack)
+{
+    PlayingSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    // The first notes of the first voice are the selection.
+    VelocityEditor::ImageList selection;
+    for (int32_t measure = 0; measure < 4 && selection.size() < 4; ++measure)
+        if (const Measure* holder = sample.score->measureMaster().measureAt(0, measure))
+            for (const auto& image : holder->noteList())
+                if (image != nullptr && isAnyNote(image->routineCode()) && selection.size() < 4)
+                    selection.push_back(image);
+    ASSERT_FALSE(selection.empty());
+    auto& first = dynamic_cast<LMNote&>(*selection.front());
+    const int32_t before = first.velocity();
+    sample.score->setEditList(selection);
+
+    QAction* editor = playMenuEntry(*sample.window, QStringLiteral("Velocity Editor"));
+    ASSERT_NE(editor, nullptr);
+    editor->trigger();
+    auto* panel = qobject_cast<VelocityPanel*>(sample.run.app.panels().panel(ShellPanel::VelocityPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    panel->loadButton()->click();
+    ASSERT_FALSE(panel->editor().localList().empty());
+    panel->scaleButton(before >= 117 ? VelocityEditor::Subtract : VelocityEditor::Add)->click();
+    const int32_t edited = panel->editor().localList().front().tempVel;
+    ASSERT_NE(edited, before);
+
+    panel->playButton()->click();
+    pump(20);
+    AppTransport& transport = sample.run.app.transport();
+    ASSERT_TRUE(transport.player().scorePlaying());
+    EXPECT_TRUE(panel->playButton()->isChecked());
+    EXPECT_EQ(first.velocity(), edited);
+    EXPECT_TRUE(sample.window->transport()->toolPlay()->isChecked());
+
+    sample.clock.advance(100000.0);
+    pump(80);
+    EXPECT_FALSE(transport.player().scorePlaying());
+    EXPECT_FALSE(panel->playButton()->isChecked());
+    EXPECT_EQ(first.velocity(), before);
+    EXPECT_FALSE(sample.window->transport()->toolPlay()->isChecked());
 }
 
 } // namespace transport_window_test

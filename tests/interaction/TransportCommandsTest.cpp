@@ -236,5 +236,29 @@ TEST(TransportCommands, TempoKeysStepByTenWithinTheTransportsRange)
     EXPECT_FALSE(unloaded.transport.shouldTransportScroll(1.0f));
 }
 
+TEST(TransportCommands, PlaySelectionTogglesTheToolBarAndControlPanelPlayButtonsAndSendsNothing)
+{
+    struct SelectionHost : TransportRecordingHost {
+        void playSelectedNotes() override { calls.emplace_back("play selection"); }
+    } host;
+    TransportCommands transport(host);
+    transport.setTransportPanel(true, true);
+    transport.playSelection();
+    EXPECT_TRUE(transport.toolBar().play.on);
+    EXPECT_TRUE(transport.controlPanel().play.on);
+    EXPECT_FALSE(transport.transportPanel().play.on);
+    EXPECT_FALSE(transport.playbackView().play.on);
+    EXPECT_TRUE(transport.hasPlayingScore());
+    EXPECT_EQ(host.calls, std::vector<std::string> {"play selection"});
+    transport.playSelection();
+    EXPECT_FALSE(transport.toolBar().play.on);
+    EXPECT_FALSE(transport.controlPanel().play.on);
+    host.mainScore = false;
+    host.calls.clear();
+    transport.playSelection();
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(transport.toolBar().play.on);
+}
+
 }  // namespace
 }  // namespace tessarel::test
