@@ -26,6 +26,12 @@
 // MIDI port. Without MIDI, or without such a destination, it says why and
 // exits 1.
 //
+// score-perform SCORE --commands FILE --save OUT.qv runs FILE's text through
+// the remote command executor as a TCP packet of commands ("name args;" and a
+// line feed each), on the score as the program's current score, then saves
+// the score. Each refused command writes its reason on standard error. A text
+// that cannot be read, or a score that cannot be saved, exits 1.
+//
 // score-perform FILE.mid --render OUT.wav|.aiff|.caf|.m4a [--soundfont FILE]
 // renders the performance offline through the audio graph, every channel on
 // sampler module 0 (the system's General MIDI bank, or the SoundFont given),
@@ -49,6 +55,16 @@
 #include "document/files/ScoreFile.h"
 #include "editing/entry/Chooser.h"
 #include "editing/entry/RecorderTransfer.h"
+#include "editing/commands/Editor.h"
+#include "editing/entry/Chooser.h"
+#include "interaction/remote/PlayerFollowerHost.h"
+#include "interaction/remote/RemoteCommandTarget.h"
+#include "network/NetConnector.h"
+#include "network/NetFollowerSettings.h"
+#include "platform/ManualTimers.h"
+#include "platform/SystemLog.h"
+#include "playback/NetCommandExecutor.h"
+#include "playback/ScoreFollower.h"
 #include "interchange/ScoreImport.h"
 #include "platform/AtomicFile.h"
 #include "platform/QueuedPoster.h"
@@ -374,6 +390,76 @@ int scorePerformTransfer(int argc, char** argv)
     return 0;
 }
 
+// ---- score-perform SCORE --commands FILE --save OUT.qv: remote commands on a score ----
+
+// A command file larger than this is refused unread.
+constexpr std::uintmax_t scorePerformLongestCommands = 16u * 1024u * 1024u;
+
+int scorePerformCommands(int argc, char** argv)
+{
+    using namespace tessarel;
+    std::string commands;
+    std::string out;
+    for (int index = 2; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--commands" && index + 1 < argc && commands.empty())
+            commands = argv[++index];
+        else if (argument == "--save" && index + 1 < argc && out.empty())
+            out = argv[++index];
+        else
+            commands.clear(), out.clear(), index = argc;
+    }
+    if (commands.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: score-perform SCORE --commands FILE --save OUT.qv\n");
+        return 2;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(commands, sizeError);
+    if (sizeError || size > scorePerformLongestCommands) {
+        std::fprintf(stderr, "score-perform: %s: %s\n", commands.c_str(),
+            sizeError ? "cannot be read" : "longer than 16 MB");
+        return 1;
+    }
+    std::ifstream in(commands, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        std::fprintf(stderr, "score-perform: %s: cannot be read\n", commands.c_str());
+        return 1;
+    }
+    std::string error;
+    std::unique_ptr<ScoreView> score = ScoreImport::open(argv[1], &error);
+    if (score == nullptr) {
+        std::fprintf(stderr, "score-perform: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    // No performance runs here: the follower's commands find none, the
+    // settings still reach the connection.
+    Player player;
+    NetConnector connector;
+    NetFollowerSettings settings(connector);
+    ManualTimers timers;
+    PlayerFollowerHost followerHost(player, settings, {});
+    ScoreFollower follower(followerHost, timers);
+    Chooser chooser;
+    Editor editor;
+    RemoteCommandTarget::Hooks hooks;
+    hooks.targetScore = [&score] { return score.get(); };
+    RemoteCommandTarget target(chooser, editor, std::move(hooks));
+    NetCommandExecutor executor(follower, target);
+    // One refusal a line on standard error.
+    setSystemLogSink([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        if (line.empty() || line.back() != '\n')
+            std::fputc('\n', stderr);
+    });
+    executor.decodeMaxFromNetwork(text);
+    if (!ScoreFile::save(*score, out, &error)) {
+        std::fprintf(stderr, "score-perform: %s: %s\n", out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -381,6 +467,8 @@ int main(int argc, char** argv)
     using namespace tessarel;
     if (argc >= 3 && scorePerformIsScorePath(argv[1]) && std::string(argv[2]) == "--display")
         return scorePerformDisplay(argc, argv);
+    if (argc >= 3 && scorePerformIsScorePath(argv[1]) && std::string(argv[2]) == "--commands")
+        return scorePerformCommands(argc, argv);
     if (argc >= 2 && scorePerformIsScorePath(argv[1]))
         return scorePerformScore(argc, argv);
     if (argc == 6 && std::string(argv[2]) == "--render" && std::string(argv[4]) == "--instrument")

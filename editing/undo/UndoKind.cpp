@@ -196,6 +196,9 @@ constexpr std::array<UndoKindRow, UndoKind::count> undoKindRows {{
     {"Change Text Size", 179},  // 179
     {"Change Drawing Order", 180},  // 180
     {"Move Tie", 181},  // 181
+    {"Change conTimbre ID", 182},  // 182
+    {"Play Break-Point Function", 183},  // 183
+    {"Show Measure Number", 184},  // 184
 }};
 
 }  // namespace

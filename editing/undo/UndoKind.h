@@ -89,7 +89,14 @@ public:
     static constexpr int32_t changeTextSize = 179;
     static constexpr int32_t drawingOrder = 180;
     static constexpr int32_t tieOffsets = 181;
-    static constexpr int32_t highest = 181;
+    // Settings of the selection for playback, each its own opposite: the
+    // outside sample player's id of notes (traded with the copies), the play
+    // flags of break-point functions and the shown measure number of the
+    // record's measure (turned over again).
+    static constexpr int32_t conTimbreID = 182;
+    static constexpr int32_t playBPF = 183;
+    static constexpr int32_t measureNumberShown = 184;
+    static constexpr int32_t highest = 184;
     static constexpr int32_t count = highest + 1;
 
     // What kindAfter answers besides a kind: the kind has no procedure at all,

@@ -394,6 +394,12 @@ public:
     bool tradeTextSizeProc(const ImageList& images, const ImageList& copies);
     bool tradeDrawingOrderProc(const ImageList& images, const ImageList& copies);
     bool tradeTieOffsetsProc(const ImageList& images, const ImageList& copies);
+    // The outside sample player's note id traded with the copy; both play
+    // flags of each break-point function turned over; the record's measure's
+    // number shown or hidden the other way.
+    bool tradeConTimbreIDProc(const ImageList& images, const ImageList& copies);
+    bool togglePlayBPFProc(const ImageList& images, const ImageList& copies);
+    bool toggleMeasureNumberProc(const ImageList& images, const ImageList& copies);
     bool undoChangeStaffProc(const ImageList& images, const ImageList& copies);
     bool undoSwitchVoiceProc(const ImageList& images, const ImageList& copies);
     // The tremolo-beam links of each note and its copy traded (beam, partners, flags).

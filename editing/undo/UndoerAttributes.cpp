@@ -2,9 +2,14 @@
 // drawing order and tie offsets, each traded between the object and its copy.
 #include <algorithm>
 
+#include "editing/undo/UndoRecord.h"
 #include "editing/undo/Undoer.h"
 #include "model/core/LMImage.h"
+#include "model/core/Score.h"
 #include "model/lines/LMGraphics.h"
+#include "model/lines/LMImportBPF.h"
+#include "model/measures/MeasureInfo.h"
+#include "model/measures/MeasureNumber.h"
 #include "model/notes/LMNote.h"
 #include "model/text/LMText.h"
 
@@ -82,6 +87,45 @@ bool Undoer::tradeTieOffsetsProc(const ImageList& images, const ImageList& copie
             copy.setTieHeight(height);
         });
     });
+}
+
+bool Undoer::tradeConTimbreIDProc(const ImageList& images, const ImageList& copies)
+{
+    return runEditFrame(images, [&images, &copies] {
+        undoerAttributesPairs<LMNote>(images, copies, [](LMNote& live, LMNote& copy) {
+            const int32_t was = live.conTimbreID();
+            live.setConTimbreID(copy.conTimbreID());
+            copy.setConTimbreID(was);
+        });
+    });
+}
+
+bool Undoer::togglePlayBPFProc(const ImageList& images, const ImageList& copies)
+{
+    (void)copies;
+    return runEditFrame(images, [&images] {
+        for (const auto& image : images) {
+            if (auto* function = dynamic_cast<LMImportBPF*>(image.get())) {
+                function->setShouldPlayBPF(!function->shouldPlayBPF());
+                function->setShouldPlayMarkers(!function->shouldPlayMarkers());
+            }
+        }
+    });
+}
+
+bool Undoer::toggleMeasureNumberProc(const ImageList& images, const ImageList& copies)
+{
+    (void)images;
+    (void)copies;
+    const UndoRecord* record = undoObject();
+    if (record == nullptr || m_score == nullptr)
+        return true;
+    const MeasureInfo* info = m_score->measureInfo(record->measureNum());
+    if (info != nullptr && info->measureNumber() != nullptr) {
+        MeasureNumber& number = *info->measureNumber();
+        number.setIsVisible(!number.isVisible());
+    }
+    return true;
 }
 
 }  // namespace tessarel

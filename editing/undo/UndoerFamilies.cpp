@@ -151,6 +151,9 @@ constexpr std::array undoerFamilyRows {
     UndoerFamilyRow {179, &Undoer::tradeTextSizeProc},
     UndoerFamilyRow {180, &Undoer::tradeDrawingOrderProc},
     UndoerFamilyRow {181, &Undoer::tradeTieOffsetsProc},
+    UndoerFamilyRow {182, &Undoer::tradeConTimbreIDProc},
+    UndoerFamilyRow {183, &Undoer::togglePlayBPFProc},
+    UndoerFamilyRow {184, &Undoer::toggleMeasureNumberProc},
 };
 
 }  // namespace

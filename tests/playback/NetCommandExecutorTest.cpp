@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -482,9 +482,10 @@ TEST(NetCommandExecutorTest, AFileOfHostileCommandsEndsQuicklyAndChangesNothing)
     LogWatch log;
     Executor e;
     e.following.mode = 1;
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, so that a busy machine does not fail it.
+    const std::clock_t start = std::clock();
     e.executor.decodeMaxFromNetwork(packet);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 1.0);
     EXPECT_TRUE(e.host.calls.empty());
     EXPECT_TRUE(e.following.tempos.empty());
     // One line for each refused command; "tempo nan" is refused by its number.

@@ -307,7 +307,9 @@ TEST(UndoKindTexts, TextsAndKindsAfter)
         {177, "Change Clef", 177},
         {178, "Change Colour", 178},
         {181, "Move Tie", 181},
-        {182, "No Undo", UndoKind::noProcedure},
+        {182, "Change conTimbre ID", 182},
+        {184, "Show Measure Number", 184},
+        {185, "No Undo", UndoKind::noProcedure},
         {-1, "No Undo", UndoKind::noProcedure},
     };
     for (const Row& row : rows) {

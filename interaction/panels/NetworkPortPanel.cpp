@@ -1,0 +1,210 @@
+#include "interaction/panels/NetworkPortPanel.h"
+
+#include "devices/DLSController.h"
+#include "network/NetConnector.h"
+#include "playback/ScoreFollower.h"
+#include "settings/Preferences.h"
+
+namespace tessarel {
+
+NetworkPortPanel::NetworkPortPanel(Services services)
+    : m_services(std::move(services))
+{
+    if (m_services.connector != nullptr) {
+        m_followMethod = m_services.connector->method();
+        m_latencyField = m_latencySlider = m_services.connector->latency();
+        m_eventJumps = m_services.connector->eventJumps();
+        m_eventErrors = m_services.connector->eventErrors();
+        m_monitor = m_services.connector->monitorOn();
+    }
+    if (m_services.follower != nullptr)
+        m_minTrackingTime = m_services.follower->minTrackingTime();
+}
+
+void NetworkPortPanel::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (m_services.preferences != nullptr) {
+        m_messageProtocol = m_services.preferences->networkOutputProtocol();
+        m_inputProtocol = m_services.preferences->networkInputProtocol();
+        m_sendBeatData = m_services.preferences->sendBeatData();
+    }
+}
+
+void NetworkPortPanel::loadFloating()
+{
+    load();
+    m_floating = true;
+}
+
+void NetworkPortPanel::showNetworkPortPanel()
+{
+    load();
+    m_visible = !m_visible;
+}
+
+bool NetworkPortPanel::networkPanelPortsOutlet(int32_t port) const
+{
+    return port >= 0 && port < portCount && m_ports[static_cast<std::size_t>(port)];
+}
+
+bool NetworkPortPanel::networkFlashOutlet(int32_t port) const
+{
+    return port >= 0 && port < portCount && m_flashing[static_cast<std::size_t>(port)];
+}
+
+void NetworkPortPanel::setPortFlashing(int32_t port, bool on)
+{
+    if (port >= 0 && port < portCount)
+        m_flashing[static_cast<std::size_t>(port)] = on;
+}
+
+// ---- Actions --------------------------------------------------------------------------------
+
+void NetworkPortPanel::networkPortOnOff(int32_t port, bool on)
+{
+    loadFloating();
+    if (port < 0 || port >= portCount)
+        return;
+    m_ports[static_cast<std::size_t>(port)] = on;
+    const auto& open = m_inputProtocol == 0 ? m_services.setupListenerOnOff : m_services.setupUDPListenerOnOff;
+    if (open)
+        open(port, on);
+}
+
+void NetworkPortPanel::showNetworkActivity(bool on)
+{
+    load();
+    m_monitor = on;
+    if (m_services.connector != nullptr)
+        m_services.connector->setMonitorOn(on);
+}
+
+void NetworkPortPanel::setLatency(int32_t value, bool fromSlider)
+{
+    load();
+    if (fromSlider)
+        m_latencySlider = m_latencyField = value;
+    else
+        m_latencyField = m_latencySlider = value;
+    if (m_services.connector != nullptr)
+        m_services.connector->setLatency(value);
+}
+
+void NetworkPortPanel::setEventJumps(int32_t jumps)
+{
+    load();
+    m_eventJumps = jumps;
+    if (m_services.connector != nullptr)
+        m_services.connector->setEventJumps(jumps);
+}
+
+void NetworkPortPanel::setEventErrors(int32_t errors)
+{
+    load();
+    m_eventErrors = errors;
+    if (m_services.connector != nullptr)
+        m_services.connector->setEventErrors(errors);
+}
+
+void NetworkPortPanel::setInputProtocol(int32_t tag)
+{
+    load();
+    m_inputProtocol = tag;
+    if (m_services.connector != nullptr)
+        m_services.connector->setInputProtocol(tag);
+}
+
+void NetworkPortPanel::setFollowMethod(int32_t tag)
+{
+    load();
+    m_followMethod = tag;
+    if (m_services.connector != nullptr)
+        m_services.connector->setMethod(tag);
+}
+
+void NetworkPortPanel::setMinTrackingTime(float seconds)
+{
+    load();
+    m_minTrackingTime = seconds;
+    if (m_services.follower != nullptr)
+        m_services.follower->modMinTrackingTime(seconds);
+}
+
+void NetworkPortPanel::setSendBeatData(bool on)
+{
+    load();
+    m_sendBeatData = on;
+    if (m_services.preferences != nullptr)
+        m_services.preferences->setSendBeatData(on);
+}
+
+void NetworkPortPanel::setNetworkOutput(int32_t tag)
+{
+    load();
+    m_messageProtocol = tag;
+    if (m_services.preferences != nullptr)
+        m_services.preferences->setNetworkOutputProtocol(tag);
+}
+
+void NetworkPortPanel::allNotesOff()
+{
+    if (m_services.allNotesOff)
+        m_services.allNotesOff();
+}
+
+// ---- Shown values ---------------------------------------------------------------------------
+
+void NetworkPortPanel::showTrackingMode(int32_t method)
+{
+    m_followMethod = method;
+}
+
+void NetworkPortPanel::showLatency(int32_t latency)
+{
+    m_latencyField = m_latencySlider = latency;
+}
+
+void NetworkPortPanel::showEventJumps(int32_t jumps)
+{
+    m_eventJumps = jumps;
+}
+
+void NetworkPortPanel::showEventErrors(int32_t errors)
+{
+    m_eventErrors = errors;
+}
+
+void NetworkPortPanel::showMinTrackingTime(float seconds)
+{
+    m_minTrackingTime = seconds;
+}
+
+// ---- Quitting -------------------------------------------------------------------------------
+
+void NetworkPortPanel::storeNetworkSettings()
+{
+    loadFloating();
+    Preferences* preferences = m_services.preferences;
+    if (preferences == nullptr)
+        return;
+    const DLSController* sound = m_services.sound;
+    const bool simpleReverb = sound == nullptr || sound->getReverbMode();
+    const int32_t reverbType = sound != nullptr ? sound->getSelectedReverbType() : 0;
+    const int32_t reverbMix = sound != nullptr ? sound->getSelectedReverbMix() : 0;
+    const int32_t sockets = m_services.getSocketsOpen ? m_services.getSocketsOpen() : 0;
+    const bool monitor = m_services.connector != nullptr ? m_services.connector->monitorOn() : m_monitor;
+    const int32_t method = m_services.connector != nullptr ? m_services.connector->method() : m_followMethod;
+    preferences->setReverbType(reverbType);
+    preferences->setReverbMix(reverbMix);
+    preferences->setExternalReverb(!simpleReverb);
+    preferences->setFollowMethod(method);
+    preferences->setActivityMonitor(monitor);
+    preferences->setNetSocketsOpen(sockets);
+    preferences->setNetworkInputProtocol(m_inputProtocol);
+    preferences->setNetworkOutputProtocol(m_messageProtocol);
+}
+
+} // namespace tessarel
