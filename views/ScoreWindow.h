@@ -28,6 +28,7 @@ class PageView;
 class ScoreView;
 class ScoreWindowControlsBar;
 class ScoreWindowFollowing;
+class RBMeteringView;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -148,6 +149,10 @@ public:
     // rulers; null while no score is shown.
     ScoreWindowFollowing* following() const { return m_following.get(); }
 
+    // The output level meter at the end of the command bar: the score shown
+    // drives it while it plays (startMeters, stopMeters).
+    RBMeteringView* volumeMeter() const { return m_volumeMeter; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -183,6 +188,7 @@ private:
     Rect visiblePageRect() const;
     void scrollPageRectToVisible(const Rect& rect);
     std::unique_ptr<ScoreWindowFollowing> m_following;
+    RBMeteringView* m_volumeMeter = nullptr;
 };
 
 }  // namespace tessarel
