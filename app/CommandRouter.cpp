@@ -227,14 +227,15 @@ constexpr std::string_view routerWindowCommands[] {
     "changeGlissType:", "filterImages:", "fermChangePos:", "fermRemoveImage:", "fermAddImage:",
     "symbolChangePos:", "symbolRemoveImage:", "symbolAddImage:", "alterNoteDuration:", "setArticulationTo:",
     "setImageColour:", "setBarlineWith:", "clearTheStaffLabels:", "doGlissWith:", "createTremoloBeam:",
-    "setBeatGrouping:", "fermAddWith:", "symbolAddWith:", "doZoom:", "spatialPasteData:", "clearEditRect"};
+    "setBeatGrouping:", "fermAddWith:", "symbolAddWith:", "doZoom:", "spatialPasteData:", "clearEditRect",
+    "setTuning:", "clearTuning:", "loadNextTuning:"};
 
 // Commands of subsystems this program does not have yet: the MIDI reset, the
 // playback duration, velocity, crescendo and mute editors, the beam shape
-// editor, the network sends, the tuning table and header removal. Swallowed.
+// editor, the network sends and header removal. Swallowed.
 constexpr std::string_view routerNotYetBuilt[] {"midiReset:", "setRelDur:", "setVelocity:", "createCresc:",
-    "doMuteNotes:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:", "sendToOM:", "setTuning:",
-    "clearTuning:", "loadNextTuning:", "sendSelectedNotes:", "removeHeader:", "sendBPFsToMax:"};
+    "doMuteNotes:", "clearBeam:", "displayBeam:", "changeBeam:", "loadNextBeam:", "sendToOM:",
+    "sendSelectedNotes:", "removeHeader:", "sendBPFsToMax:"};
 
 }  // namespace
 

@@ -131,8 +131,8 @@ void Controller::runStage(StartupStage stage)
 {
     switch (stage) {
     case StartupStage::AudioSupport:
-        // The sound library waits for the audio subsystem; the drawing service
-        // is the stage's only service today.
+        // The drawing service; the window side starts the sound output in
+        // its part of this stage (it owns the timers the sound runs on).
         drawer();
         break;
     case StartupStage::Preferences: loadPreferences(); break;

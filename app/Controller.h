@@ -518,6 +518,12 @@ public:
     // The panel's Load: a "qpm" file into the main score's map and the panel.
     bool loadPercussion();
     bool loadPercussionPath(const std::filesystem::path& path);
+    // The panel's Use: the map the panel shows, in use, given to the main
+    // score. The panel's Clear: the main score's map back to channel 10,
+    // bank 0, set 1, not in use, every key sounding itself, and the panel
+    // shows it. Without a main score nothing changes (false).
+    bool setPercussion(const PercussionPanelValues& values);
+    bool clearPercussionMap();
 
     // ---- Text library (ControllerText.cpp) ----
     TextLibrary& textLibrary() { return m_textLibrary; }

@@ -253,6 +253,35 @@ bool Controller::setPercussionValues(const PercussionPanelValues& values)
     return true;
 }
 
+bool Controller::setPercussion(const PercussionPanelValues& values)
+{
+    ScoreView* main = scoreView();
+    if (!main)
+        return false;
+    const PercussionMap map = values.map();
+    if (map == main->fields().percMap)
+        return true;
+    main->setPercussionMap(map);
+    main->setDirty(true);
+    return true;
+}
+
+bool Controller::clearPercussionMap()
+{
+    ScoreView* main = scoreView();
+    if (!main)
+        return false;
+    PercussionMap cleared;
+    cleared.set = 1;
+    if (cleared != main->fields().percMap) {
+        main->setPercussionMap(cleared);
+        main->setDirty(true);
+    }
+    if (m_host)
+        m_host->percussionMapChanged();
+    return true;
+}
+
 bool Controller::savePercussion(const PercussionPanelValues& values)
 {
     ControllerActivityScope saving(*this, SavingScore);

@@ -36,7 +36,10 @@
 #include <QFontMetricsF>
 
 #include "app/EntryStateActions.h"
+#include "app/ProgramSound.h"
 #include "devices/MIDIController.h"
+#include "platform/qt/QtTimerService.h"
+#include "settings/MidiSystemChoice.h"
 #include "document/playback/Player.h"
 #include "editing/commands/Editor.h"
 #include "interchange/Converter.h"
@@ -59,6 +62,7 @@
 #include "devices/DLSController.h"
 #include "views/PluginEditorWindows.h"
 #include "views/panels/AudioUnitPanel.h"
+#include "views/panels/SoundLibraryPanel.h"
 #include "interaction/keys/KeyboardEntry.h"
 #include "model/notes/LMLute.h"
 #include "document/ScoreView.h"
@@ -254,6 +258,13 @@ QVApp::~QVApp()
     m_windows.clear();
     // Windows closed earlier wait for the event loop to delete them.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The sound goes before the scores and the player: nothing reaches it after.
+    if (m_sound) {
+        if (m_midiPlayer)
+            m_sound->detach(*m_midiPlayer);
+        m_controller->setSoundServices(nullptr, nullptr);
+        m_sound.reset();
+    }
 }
 
 void QVApp::setFileDialogs(FileDialogs& dialogs)
@@ -279,6 +290,9 @@ void QVApp::loadPreferences()
     drawing.defaultFont = MusicFontIndex::Bravura;
     m_controller->drawer().setPreferences(drawing);
     m_controller->drawer().newLoadFontGlyphs(MusicFontIndex::Bravura);
+    // The graph was built before the preferences: their reverb applies now.
+    if (m_sound)
+        m_sound->applyPreferences(preferences);
 }
 
 void QVApp::savePreferences()
@@ -331,8 +345,21 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
         }
         window->setScoreDocument(&score, display, &m_controller->drawer());
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
-        if (window->pageView() != nullptr)
+        if (window->pageView() != nullptr) {
             window->pageView()->setGridOn(m_controller->gridOn());
+            // A note moved with the mouse sounds each new pitch; the release
+            // ends it.
+            window->pageView()->setSound({[this](int32_t key) {
+                                              if (m_midiPlayer) {
+                                                  m_midiPlayer->lastNoteOff();
+                                                  m_midiPlayer->playScreenNote(key);
+                                              }
+                                          },
+                [this] {
+                    if (m_midiPlayer)
+                        m_midiPlayer->lastNoteOff();
+                }});
+        }
         if (window->keyboardEntry() != nullptr) {
             window->keyboardEntry()->insertionCursor().setImageSizeIsLocked(m_controller->imageSizeIsLocked());
             // The control panel's tempo follows the window's second tempo display.
@@ -680,7 +707,9 @@ void QVApp::startMidi()
     // Without any MIDI system the program runs all the same: the client says
     // why in the log and in the MIDI ports panel.
     m_midiPoster = std::make_unique<QtMainThreadPoster>(this);
-    m_midi = std::make_unique<MIDIController>(openMidiSystem(MidiApi::automatic, MIDIController::clientName), *m_midiPoster);
+    m_midi = std::make_unique<MIDIController>(
+        openMidiSystem(static_cast<MidiApi>(MidiSystemChoice::read(*m_defaults)), MIDIController::clientName),
+        *m_midiPoster);
     m_midi->setupMidi();
     m_midiPortSlots.loadFrom(m_controller->getPreferences());
     m_midiPortMap = std::make_unique<MidiPortMap>(m_midiPortSlots, m_controller->getPreferences());
@@ -761,6 +790,49 @@ void QVApp::startNetworkOutput()
     });
 }
 
+// ---- Sound ----
+void QVApp::startSound()
+{
+    if (m_sound)
+        return;
+    // Without a sound device the program runs all the same: the graph plays
+    // to no device, and the log says why.
+    m_soundTimers = std::make_unique<QtTimerService>();
+    m_sound = std::make_unique<ProgramSound>(*m_soundTimers, m_soundBackend);
+    m_controller->setSoundServices(&m_sound->dlsController(), m_soundTimers.get());
+    if (m_midiPlayer)
+        m_sound->attach(*m_midiPlayer);
+}
+
+bool QVApp::showSoundLibraryPanel()
+{
+    return m_controller->togglePanel(ShellPanel::SoundLibrary);
+}
+
+void QVApp::chooseMidiSystem(int32_t api)
+{
+    MidiSystemChoice::write(*m_defaults, api);
+    // The old client goes first (a JACK client keeps its name only while no
+    // other holds it); the player and the port map let it go before.
+    m_midiPortMap->setMidiController(nullptr);
+    m_midiPlayer->setMidiController(nullptr);
+    m_midi.reset();
+    m_midi = std::make_unique<MIDIController>(
+        openMidiSystem(static_cast<MidiApi>(MidiSystemChoice::read(*m_defaults)), MIDIController::clientName),
+        *m_midiPoster);
+    m_midi->setupMidi();
+    m_midiPortMap->setMidiController(m_midi.get());
+    m_midiPlayer->setMidiController(m_midi.get());
+    m_midiPlayer->readMidiOutPreferences();
+    m_midiPortMap->mapMidiPorts();
+    if (m_controller->isMidiInputOn())
+        m_midiPlayer->setMidiPortWith(m_midiPortMap->inputChoice());
+    if (auto* panel = qobject_cast<MidiPortsPanel*>(m_panels->panel(ShellPanel::MidiPorts))) {
+        panel->mapMidiPorts();
+        panel->showMidiSystem(MidiSystemChoice::read(*m_defaults));
+    }
+}
+
 void QVApp::registerPanels()
 {
     m_panels->registerPanel(ShellPanel::InfoPanel, [] { return static_cast<QWidget*>(new InfoPanel()); });
@@ -832,8 +904,15 @@ void QVApp::registerPanels()
     });
     m_panels->registerPanel(ShellPanel::TextLibrary,
         [this] { return static_cast<QWidget*>(new TextLibraryPanel(*m_controller)); });
-    m_panels->registerPanel(ShellPanel::MidiSetup,
-        [this] { return static_cast<QWidget*>(new MidiSetupPanel(*m_controller, m_controller->drawer())); });
+    m_panels->registerPanel(ShellPanel::MidiSetup, [this] {
+        auto* panel = new MidiSetupPanel(*m_controller, m_controller->drawer());
+        // A key chosen for the map sounds at once on the map's output.
+        connect(panel, &MidiSetupPanel::percussionSounded, this, [this](int key, int, int channel, int device) {
+            if (m_midiPlayer)
+                m_midiPlayer->playPercussionAtOnDevice(key, 80, channel, device);
+        });
+        return static_cast<QWidget*>(panel);
+    });
     m_panels->registerPanel(ShellPanel::ImageInfo, [this] {
         return static_cast<QWidget*>(new ObjectInfoPanel([this] {
             const ScoreView* main = m_controller->scoreView();
@@ -1000,9 +1079,33 @@ void QVApp::registerPanels()
                 m_editPanel->hide();
         },
     });
+    // ---- The sound library (none before the sound has started) ----
+    m_panels->registerPanel(ShellPanel::SoundLibrary, [this]() -> QWidget* {
+        if (!m_sound)
+            return nullptr;
+        SoundLibraryPanel::Hooks hooks;
+        hooks.scorePlaying = [this] { return m_controller->playingScore() != nullptr; };
+        const auto folder = [this] { return m_documents->currentDirectory(m_controller->scoreView()); };
+        hooks.askSaveOrchestra = [this, folder]() -> std::optional<std::filesystem::path> {
+            std::optional<std::filesystem::path> path =
+                m_documents->dialogs().askSaveFile("Tessarel Save DLS Orchestra", "qorc", "", folder());
+            if (path && path->extension() != ".qorc")
+                *path += ".qorc";
+            return path;
+        };
+        hooks.askLoadOrchestra = [this, folder]() -> std::optional<std::filesystem::path> {
+            const std::vector<std::filesystem::path> chosen =
+                m_documents->dialogs().askOpenFiles("Load DLS Orchestra", {"qorc"}, folder(), "", false);
+            return chosen.empty() ? std::nullopt : std::optional<std::filesystem::path>(chosen.front());
+        };
+        hooks.alert = [this](const std::string& text) { m_documents->dialogs().showAlert(text); };
+        return new SoundLibraryPanel(m_sound->dlsController(), std::move(hooks));
+    });
     // ---- MIDI ports ----
     m_panels->registerPanel(ShellPanel::MidiPorts, [this] {
         auto* panel = new MidiPortsPanel(*m_midiPortMap, m_midiPortSlots);
+        panel->showMidiSystem(MidiSystemChoice::read(*m_defaults));
+        connect(panel, &MidiPortsPanel::midiSystemChosen, this, [this](int api) { chooseMidiSystem(api); });
         return static_cast<QWidget*>(panel);
     });
     // ---- Instrument chains: the panel of the six chains and their editors ----
@@ -1142,6 +1245,9 @@ void QVApp::orderOutInfoPanel()
 void QVApp::runStartupStage(StartupStage stage)
 {
     switch (stage) {
+    case StartupStage::AudioSupport:
+        startSound();
+        break;
     case StartupStage::Preferences:
         // The preferences just read set the drawing service.
         loadPreferences();
@@ -1335,8 +1441,21 @@ void QVApp::toggleGrid(QAction* item)
 {
     const std::string_view title = m_controller->toggleGrid();
     for (ScoreWindow* window : m_windows) {
-        if (window->pageView() != nullptr)
+        if (window->pageView() != nullptr) {
             window->pageView()->setGridOn(m_controller->gridOn());
+            // A note moved with the mouse sounds each new pitch; the release
+            // ends it.
+            window->pageView()->setSound({[this](int32_t key) {
+                                              if (m_midiPlayer) {
+                                                  m_midiPlayer->lastNoteOff();
+                                                  m_midiPlayer->playScreenNote(key);
+                                              }
+                                          },
+                [this] {
+                    if (m_midiPlayer)
+                        m_midiPlayer->lastNoteOff();
+                }});
+        }
     }
     if (item != nullptr)
         item->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
@@ -1708,6 +1827,10 @@ void QVApp::buildMenus(ScoreWindow& window)
                 panel->refresh();
         }
     });
+    // ---- The sound library: reverb and sound banks ----
+    QAction* soundLibrary = windowMenu->addAction(QStringLiteral("Sound Library"));
+    soundLibrary->setObjectName(QStringLiteral("showSoundLibrary"));
+    connect(soundLibrary, &QAction::triggered, this, [this] { showSoundLibraryPanel(); });
     QAction* objectInfo = windowMenu->addAction(QStringLiteral("Object Information"));
     connect(objectInfo, &QAction::triggered, this, [this] { showImageInfoPanel(); });
     QAction* preview = windowMenu->addAction(QStringLiteral("Page Preview"));

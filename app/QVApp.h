@@ -14,6 +14,7 @@
 #include "app/ShellHost.h"
 #include "interaction/menus/EditCommands.h"
 #include "interaction/window/WindowRestoration.h"
+#include "platform/audio/AudioOutput.h"
 #include "settings/MidiPortSlots.h"
 #include "views/panels/InspectorPaneHost.h"
 
@@ -27,6 +28,8 @@ class QMenu;
 namespace tessarel {
 
 class PrintCommands;
+class ProgramSound;
+class QtTimerService;
 class BarlinePane;
 class KeySigPane;
 class LayoutPane;
@@ -373,6 +376,32 @@ private:
     std::unique_ptr<QtTimerService> m_transportTimers;
     std::unique_ptr<AppTransport> m_transport;
     std::vector<QAction*> m_playMenuItems;
+
+public:
+    // The player of immediate notes and MIDI input.
+    Player* midiPlayer() const { return m_midiPlayer.get(); }
+    // The MIDI ports panel's system choice (0 automatic, 1 ALSA, 2 JACK):
+    // kept in the preferences, and the client opened again on it at once.
+    void chooseMidiSystem(int32_t api);
+
+    // ---- Sound: the audio graph, its sampler modules and the device they
+    // play on, started in the audio stage of the start (before the
+    // preferences, whose reverb is applied once they are read) ----
+    // The device tried at the start (any: JACK, then PulseAudio, then ALSA;
+    // none: no device, the graph rendered and dropped).
+    void setSoundBackend(AudioOutput::Backend backend) { m_soundBackend = backend; }
+    ProgramSound* sound() const { return m_sound.get(); }
+    // The sound library's panel (reverb and sound banks) shown, or hidden
+    // when visible; answers whether it is shown now (never before the sound
+    // has started).
+    bool showSoundLibraryPanel();
+
+private:
+    void startSound();
+    AudioOutput::Backend m_soundBackend = AudioOutput::Backend::any;
+    // The timed notes' and the level meters' timers; they outlive the sound.
+    std::unique_ptr<QtTimerService> m_soundTimers;
+    std::unique_ptr<ProgramSound> m_sound;
 };
 
 }  // namespace tessarel

@@ -58,6 +58,9 @@ enum class ShellPanel {
     QListPanel,
     // The velocity editor: the selected notes' velocities as a graph.
     VelocityPanel,
+    // The sound library: the sampler modules' reverb and sound banks (the
+    // instrument chains have the Audio Units panel).
+    SoundLibrary,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

@@ -49,6 +49,20 @@ void MIDIController::getOutputSources()
         m_endPointArray[slot] = static_cast<int32_t>(slot);
 }
 
+void MIDIController::setDriversIn(std::vector<std::string> names)
+{
+    if (names.size() > maxEndpoints)
+        names.resize(maxEndpoints);
+    m_driversIn = std::move(names);
+}
+
+void MIDIController::setDriversOut(std::vector<std::string> names)
+{
+    if (names.size() > maxEndpoints)
+        names.resize(maxEndpoints);
+    m_driversOut = std::move(names);
+}
+
 void MIDIController::connectToInputDriverNumber(int64_t index)
 {
     if (m_shutDown)

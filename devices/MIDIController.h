@@ -65,6 +65,10 @@ public:
 
     const std::vector<std::string>& driversIn() const { return m_driversIn; }
     const std::vector<std::string>& driversOut() const { return m_driversOut; }
+    // The lists as given, cut to their first 16 names; the listing of the
+    // system replaces them at the next getInputSources or getOutputSources.
+    void setDriversIn(std::vector<std::string> names);
+    void setDriversOut(std::vector<std::string> names);
     // The receiver of the notes (not owned); null drops them. Main thread.
     void setPlayer(MidiNoteReceiver* player);
     // Expires when the controller goes: a player that outlives it can tell.

@@ -87,6 +87,13 @@ void PageView::setObjectEntry(Chooser* chooser, InsertionCursor* cursor, StepEnt
     }
 }
 
+void PageView::setSound(ControlPointDrag::Sound sound)
+{
+    m_sound = std::move(sound);
+    if (m_tools != nullptr)
+        m_tools->setSound(m_sound);
+}
+
 void PageView::setGridOn(bool on)
 {
     m_gridOn = on;
@@ -268,6 +275,7 @@ void PageView::mousePressEvent(QMouseEvent* event)
         m_tools->setInsertionCursor(m_cursor);
         m_tools->setStepEntry(m_stepEntry);
         m_tools->setGridOn(m_gridOn);
+        m_tools->setSound(m_sound);
     }
     m_tools->setPageNumber(page);
     m_trackedPage = page;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interaction/tools/ControlPointDrag.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,6 +76,9 @@ public:
     // for the tools made at the first click.
     void setGridOn(bool on);
     bool gridOn() const { return m_gridOn; }
+    // What a note dragged or placed with the mouse sounds through: its pitch
+    // at each change, silence at the release.
+    void setSound(ControlPointDrag::Sound sound);
     // The object-entry engine the insert, text and drawing tools create
     // through, the score's insertion cursor the cursor tools place, and the
     // step entry that moves it past inserted notes; the window's keyboard
@@ -148,6 +153,7 @@ private:
     PageDrawingPass m_pass;
     std::vector<int32_t> m_lastPainted;
     bool m_gridOn = false;
+    ControlPointDrag::Sound m_sound;
     std::unique_ptr<PageTools> m_tools;
     Chooser* m_chooser = nullptr;
     InsertionCursor* m_cursor = nullptr;

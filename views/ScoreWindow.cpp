@@ -33,9 +33,19 @@
 #include "interaction/window/WindowToolbar.h"
 #include "model/measures/MeasureMaster.h"
 #include "views/PageView.h"
+#include "views/RBMeteringView.h"
 #include "views/QtKeyMapping.h"
 
 namespace tessarel {
+
+namespace {
+
+// The level meter's size in the command bar: room for the colour ramp, as
+// tall as the command field.
+constexpr int meterWidth = 120;
+constexpr int meterHeight = 22;
+
+}  // namespace
 
 ScoreWindow::ScoreWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -89,7 +99,14 @@ QRect ScoreWindow::initialGeometry(const QRect& available)
     return geometry;
 }
 
-ScoreWindow::~ScoreWindow() = default;
+ScoreWindow::~ScoreWindow()
+{
+    // The score may outlive its window (a document still closing).
+    if (m_score != nullptr && m_score->volumeMeter() == m_volumeMeter) {
+        m_score->stopMeters();
+        m_score->setVolumeMeter(nullptr);
+    }
+}
 
 void ScoreWindow::buildToolsBar()
 {
@@ -124,6 +141,14 @@ void ScoreWindow::buildCommandBar()
     m_commandOutlet->setFocusPolicy(Qt::ClickFocus);
     m_commandOutlet->installEventFilter(this);
     m_commandBar->addWidget(m_commandOutlet);
+    // The level meter of the sound output: two channels, left above right.
+    m_commandBar->addSeparator();
+    m_volumeMeter = new RBMeteringView(meterWidth, meterHeight, m_commandBar);
+    m_volumeMeter->setObjectName(QStringLiteral("volumeMeter"));
+    m_volumeMeter->setToolTip(QStringLiteral("Output level"));
+    m_volumeMeter->setFixedSize(meterWidth, meterHeight);
+    m_volumeMeter->setNumChannels(2);
+    m_commandBar->addWidget(m_volumeMeter);
     connect(m_commandOutlet, &QLineEdit::textEdited, this, &ScoreWindow::commandEdited);
     connect(m_commandOutlet, &QLineEdit::returnPressed, this, &ScoreWindow::givePageTheKeys);
     m_commandBar->setEnabled(false);
@@ -359,6 +384,13 @@ void ScoreWindow::setScoreDocument(ScoreView* score, PageDisplay* display, Drawe
         m_following.reset();
     if (score != m_score)
         m_drawers = score != nullptr ? std::make_unique<ScoreWindowDrawers>(*this, *score, [this] { refresh(); }) : nullptr;
+    // The meter belongs to the score shown: the one leaving stops driving it.
+    if (score != m_score && m_score != nullptr && m_score->volumeMeter() == m_volumeMeter) {
+        m_score->stopMeters();
+        m_score->setVolumeMeter(nullptr);
+    }
+    if (score != nullptr)
+        score->setVolumeMeter(m_volumeMeter);
     m_score = score;
     m_display = score != nullptr ? display : nullptr;
     m_toolbar = m_display != nullptr ? std::make_unique<WindowToolbar>(*m_score, *m_display) : nullptr;

@@ -30,6 +30,7 @@ class ScoreWindowControlsBar;
 class ScoreWindowDrawers;
 class ScoreWindowFollowing;
 class ScoreWindowTransport;
+class RBMeteringView;
 class WindowToolbar;
 
 // A score's window: its pages in a scroll view, titled by the score's name and
@@ -156,6 +157,10 @@ public:
     // The window's transport buttons, its playback view and counters.
     ScoreWindowTransport* transport() const { return m_transport; }
 
+    // The output level meter at the end of the command bar: the score shown
+    // drives it while it plays (startMeters, stopMeters).
+    RBMeteringView* volumeMeter() const { return m_volumeMeter; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Keys typed on the pages reach the score before the scroll view can take
@@ -193,6 +198,7 @@ private:
     std::unique_ptr<ScoreWindowFollowing> m_following;
     std::unique_ptr<ScoreWindowDrawers> m_drawers;
     ScoreWindowTransport* m_transport = nullptr;
+    RBMeteringView* m_volumeMeter = nullptr;
 };
 
 }  // namespace tessarel

@@ -77,8 +77,10 @@ void Player::initializeScore(float tempo, const std::string& title)
     m_prevDenom = -1;
     m_prevKeySig = -100;
     m_scheduler = std::make_unique<Scheduler>(m_display.timers);
-    m_scheduler->setDisplay(m_schedulerDisplay);
+    m_scheduler->setDisplay(schedulerTarget());
     m_precision = 0;
+    releaseSoundfilePlayers();
+    resetChannelCounter();
     auto part0 = std::make_shared<RBPart>();
     auto partInfo = std::make_shared<RBNote>(0.0);
     partInfo->setNoteType(RBNote::informationType);

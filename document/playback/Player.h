@@ -16,6 +16,8 @@
 namespace tessarel {
 
 class ConductorClock;
+class DLSController;
+class FilePlayer;
 class MIDIController;
 class TimerService;
 class LMImage;
@@ -116,6 +118,7 @@ public:
     // player builds performances but does not play them.
     void setPerformanceEnvironment(MainThreadPoster& poster, ConductorClock& clock);
     void setDevices(const PerformanceDevices& devices) { m_devices = devices; }
+    const PerformanceDevices& devices() const { return m_devices; }
     RBConductor* defaultConductor() const { return m_conductor.get(); }
     // Plays the performance built (its merged list made now) at the tempo (0
     // or less plays at 60); routed by the score view's staves. Nothing while
@@ -287,6 +290,33 @@ public:
     void addAMetroNoteAtInVoice(int32_t key, float duration, int32_t velocity, float time, int32_t voice);
     static constexpr int32_t strongClickKey = 84;
     static constexpr int32_t weakClickKey = 96;
+    // ---- Sound files of a performance (PlayerSoundFiles.cpp) ----
+    // The sound output the files play on (not owned; null plays no files).
+    void setSoundFileOutput(DLSController* sound) { m_soundFileOutput = sound; }
+    // A sound file starting at the beat at a volume (0-1) on the voice's
+    // staff of the score: a file player on the next master-mixer bus from 7,
+    // and a display event that starts it. Nothing on a staff without output
+    // (device 17), without a sound output, or for a file that cannot be read.
+    void addSoundFile(const std::string& path, float volume, float beat, int32_t voice, const ScoreView& score);
+    // The display event's start: the file player of the index prepared and
+    // started; other indexes are ignored.
+    void playSoundfile(int32_t index);
+    // With the transport: playing and prepared files pause, paused ones
+    // resume; a stop stops playing and paused ones at once.
+    void pauseSoundfiles();
+    void resumeSoundfiles();
+    void forceSoundfileStop();
+    // The end of a performance: its file players go (and leave their buses).
+    void releaseSoundfilePlayers();
+    // The first sound file of a performance takes bus 7.
+    void resetChannelCounter() { m_channelCounter = firstSoundFileBus; }
+    static constexpr int32_t firstSoundFileBus = 7;
+    std::size_t soundFileCount() const { return m_soundFiles.size(); }
+    const FilePlayer* soundFilePlayer(std::size_t index) const
+    {
+        return index < m_soundFiles.size() ? m_soundFiles[index].get() : nullptr;
+    }
+
     // ---- The performance builder's adders (PlayerEvents.cpp) ----
     // A raw note-on at the time and its note-off after the duration, tag and
     // key number both the key number, into the part.
@@ -415,6 +445,14 @@ private:
     int32_t m_precision = 0;
     // Network output.
     NetworkChannels* m_netConnector = nullptr;
+    // Sound files: the display's events pass through the player, which starts
+    // the files (event 7) before the display sees them.
+    class SoundFileDisplay;
+    SchedulerDisplay* schedulerTarget();
+    std::shared_ptr<SoundFileDisplay> m_soundFileDisplay;
+    DLSController* m_soundFileOutput = nullptr;
+    std::vector<std::unique_ptr<FilePlayer>> m_soundFiles;
+    int32_t m_channelCounter = firstSoundFileBus;
 };
 
 }  // namespace tessarel

@@ -27,7 +27,7 @@ void Player::setDisplayServices(DisplayServices services)
 void Player::setSchedulerDisplay(SchedulerDisplay* display)
 {
     m_schedulerDisplay = display;
-    m_scheduler->setDisplay(display);
+    m_scheduler->setDisplay(schedulerTarget());
 }
 
 void Player::addFlashAt(int32_t measure, float beat)

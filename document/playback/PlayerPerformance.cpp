@@ -2,6 +2,8 @@
 // conductor: start, stop, pause and the display beat.
 #include "document/playback/Player.h"
 
+#include "devices/FilePlayer.h"
+#include "document/ScoreView.h"
 #include "model/measures/MeasureInfo.h"
 #include "platform/MainThreadPoster.h"
 #include "playback/ConductorClock.h"
@@ -129,6 +131,8 @@ void Player::stopScore()
 {
     if (m_lockStop || m_conductor == nullptr)
         return;
+    // The files stop at once; the conductor's end follows on the main thread.
+    forceSoundfileStop();
     m_conductor->finishPerformance();
 }
 
@@ -144,6 +148,8 @@ void Player::stopPlayBack()
     m_score->removeNoteList();
     sendAllNotesOff();
     closeNetworkConnections();
+    forceSoundfileStop();
+    releaseSoundfilePlayers();
     if (m_playScore != nullptr)
         m_playScore->stopMeters();
     m_playScore = nullptr;
@@ -165,11 +171,13 @@ bool Player::pausePlayback()
         m_conductor->resume();
         m_isPaused = false;
         m_scheduler->resumeScheduler();
+        resumeSoundfiles();
         return false;
     }
     m_conductor->pause();
     m_isPaused = true;
     m_scheduler->pauseScheduler();
+    pauseSoundfiles();
     return true;
 }
 

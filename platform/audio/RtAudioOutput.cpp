@@ -64,6 +64,34 @@ bool RtAudioOutput::hasOutputDevice()
     return false;
 }
 
+unsigned int RtAudioOutput::chosenDevice()
+{
+    RtAudio& audio = *m_stream->audio;
+    unsigned int chosen = audio.getDefaultOutputDevice();
+    if (audio.getDeviceInfo(chosen).outputChannels < 2) {
+        const unsigned int count = audio.getDeviceCount();
+        for (unsigned int device = 0; device < count; ++device)
+            if (audio.getDeviceInfo(device).outputChannels >= 2)
+                return device;
+    }
+    return chosen;
+}
+
+unsigned int RtAudioOutput::deviceSampleRate()
+{
+    if (!hasOutputDevice())
+        return 0;
+    try {
+        const RtAudio::DeviceInfo info = m_stream->audio->getDeviceInfo(chosenDevice());
+        if (info.preferredSampleRate != 0)
+            return info.preferredSampleRate;
+        return info.sampleRates.empty() ? 0 : info.sampleRates.front();
+    } catch (const RtAudioError& failure) {
+        m_error = failure.getMessage();
+    }
+    return 0;
+}
+
 bool RtAudioOutput::start(AudioGraph& graph)
 {
     if (isRunning())
@@ -76,15 +104,7 @@ bool RtAudioOutput::start(AudioGraph& graph)
     try {
         RtAudio& audio = *m_stream->audio;
         RtAudio::StreamParameters output;
-        output.deviceId = audio.getDefaultOutputDevice();
-        if (audio.getDeviceInfo(output.deviceId).outputChannels < 2) {
-            const unsigned int count = audio.getDeviceCount();
-            for (unsigned int device = 0; device < count; ++device)
-                if (audio.getDeviceInfo(device).outputChannels >= 2) {
-                    output.deviceId = device;
-                    break;
-                }
-        }
+        output.deviceId = chosenDevice();
         output.nChannels = 2;
         RtAudio::StreamOptions options;
         options.streamName = "TessarelPro";

@@ -21,9 +21,15 @@ public:
     const std::string& error() const override { return m_error; }
     // Whether the backend is built into RtAudio and finds an output device.
     bool hasOutputDevice();
+    // The rate the device start() would open plays at (a JACK server's own
+    // rate, a sound card's preferred one); 0 without a device. A graph made
+    // at this rate opens where another rate would be refused.
+    unsigned int deviceSampleRate();
 
 private:
     struct Stream;
+    // The default output device, else the first with two output channels.
+    unsigned int chosenDevice();
     Backend m_backend;
     std::unique_ptr<Stream> m_stream;
     std::string m_error;

@@ -256,7 +256,9 @@ TEST(ShellFilesTest, ThePercussionStaffMarksAPitchAndSoundsItsNewKey)
     EXPECT_EQ(window->score()->fields().percMap.data[9], 38);
     EXPECT_EQ(panel->patchDisplay()->text(), QStringLiteral("Acoustic Snare"));
     ASSERT_EQ(sounded.size(), 1u);
-    EXPECT_EQ(sounded[0], (std::array<int, 4> {38, 0, 10, 0}));
+    // A new score's map names no device entry it has (set 16385): entry 1,
+    // sampler module 1, output device 2.
+    EXPECT_EQ(sounded[0], (std::array<int, 4> {38, 0, 10, 2}));
     program.app.panels().panel(ShellPanel::MidiSetup)->show();
     QApplication::processEvents();
     const fs::path pictures = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "panels";

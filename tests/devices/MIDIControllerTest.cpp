@@ -240,6 +240,25 @@ TEST(MidiPacketParser, NeverReadsPastThePacket)
     }
 }
 
+// The lists as set keep at most sixteen names; the system's listing
+// replaces them.
+TEST(MidiLists, SetListsKeepSixteenUntilTheSystemListsAgain)
+{
+    Rig rig;
+    std::vector<std::string> twenty;
+    for (int index = 0; index < 20; ++index)
+        twenty.push_back("port " + std::to_string(index));
+    rig.controller->setDriversIn(twenty);
+    rig.controller->setDriversOut(twenty);
+    ASSERT_EQ(rig.controller->driversIn().size(), MIDIController::maxEndpoints);
+    ASSERT_EQ(rig.controller->driversOut().size(), MIDIController::maxEndpoints);
+    EXPECT_EQ(rig.controller->driversOut().back(), "port 15");
+    rig.controller->getInputSources();
+    rig.controller->getOutputSources();
+    EXPECT_EQ(rig.controller->driversIn(), std::vector<std::string> {"keys"});
+    EXPECT_EQ(rig.controller->driversOut(), std::vector<std::string> {"synth"});
+}
+
 } // namespace midi_controller_test
 } // namespace
 } // namespace tessarel

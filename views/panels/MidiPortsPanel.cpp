@@ -1,6 +1,8 @@
 #include "views/panels/MidiPortsPanel.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +73,15 @@ MidiPortsPanel::MidiPortsPanel(MidiPortMap& map, MidiPortSlots& portSlots, QWidg
     apply->setObjectName(QStringLiteral("finalizeMidiMap"));
     apply->setDefault(true);
     connect(apply, &QPushButton::clicked, this, [this] { finalizeMidiMap(); });
+    m_system = new QComboBox(this);
+    m_system->setObjectName(QStringLiteral("midiSystem"));
+    m_system->addItems({QStringLiteral("Automatic (ALSA, else JACK)"), QStringLiteral("ALSA"), QStringLiteral("JACK")});
+    m_system->setToolTip(QStringLiteral("The MIDI system the program's ports are opened on"));
+    connect(m_system, &QComboBox::activated, this, [this](int api) { emit midiSystemChosen(api); });
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("MIDI system:"), this));
+    buttons->addWidget(m_system);
+    buttons->addSpacing(16);
     buttons->addWidget(reload);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -100,6 +110,12 @@ QRadioButton* MidiPortsPanel::midiPortMatrix(int source) const
     if (source < -1 || source >= rows)
         return nullptr;
     return m_inputCells[static_cast<std::size_t>(source + 1)];
+}
+
+void MidiPortsPanel::showMidiSystem(int api)
+{
+    const QSignalBlocker quiet(m_system);
+    m_system->setCurrentIndex(api >= 0 && api < m_system->count() ? api : 0);
 }
 
 void MidiPortsPanel::mapMidiPorts()

@@ -5,6 +5,7 @@
 #include <array>
 
 class QButtonGroup;
+class QComboBox;
 class QLabel;
 class QRadioButton;
 
@@ -38,6 +39,15 @@ public:
     QLabel* midiOutPorts(int row) const { return m_outPorts[static_cast<std::size_t>(row)]; }
     QRadioButton* midiPortMatrix(int source) const;  // -1: no input
 
+    // The MIDI system the client opens (0 automatic: the ALSA sequencer,
+    // else JACK; 1 ALSA; 2 JACK), shown without telling anyone; the user's
+    // choice is handed out through midiSystemChosen.
+    QComboBox* midiSystem() const { return m_system; }
+    void showMidiSystem(int api);
+
+signals:
+    void midiSystemChosen(int api);
+
 private:
     void showSlots();
 
@@ -50,6 +60,7 @@ private:
     QButtonGroup* m_inputs = nullptr;
     std::array<QRadioButton*, rows + 1> m_inputCells {};
     bool m_showing = false;
+    QComboBox* m_system = nullptr;
 };
 
 }  // namespace tessarel

@@ -45,6 +45,13 @@ MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* 
     form->addRow(QStringLiteral("Bank"), m_bank);
     m_device = new QComboBox;
     m_device->setObjectName(QStringLiteral("percussionDevice"));
+    // Entry n plays on output device code n + 1 (PercussionMapStaff): the
+    // MIDI output, the six sampler modules, the six instrument chains.
+    m_device->addItem(QStringLiteral("MIDI output"));
+    for (int module = 1; module <= 6; ++module)
+        m_device->addItem(QStringLiteral("Sampler module %1").arg(module));
+    for (int chain = 1; chain <= 6; ++chain)
+        m_device->addItem(QStringLiteral("Instrument chain %1").arg(chain));
     form->addRow(QStringLiteral("Device"), m_device);
     auto* keys = new QGridLayout;
     m_check = new QButtonGroup(this);
@@ -103,6 +110,14 @@ MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* 
     auto* buttons = new QHBoxLayout;
     auto* load = new QPushButton(QStringLiteral("Load..."));
     auto* save = new QPushButton(QStringLiteral("Save..."));
+    m_use = new QPushButton(QStringLiteral("Use Map"));
+    m_use->setObjectName(QStringLiteral("setPercussion"));
+    m_use->setToolTip(QStringLiteral("The main score plays its percussion through this map"));
+    m_clear = new QPushButton(QStringLiteral("Clear"));
+    m_clear->setObjectName(QStringLiteral("clearPercussionMap"));
+    m_clear->setToolTip(QStringLiteral("Every key sounds itself again, and the map is not used"));
+    buttons->addWidget(m_use);
+    buttons->addWidget(m_clear);
     buttons->addStretch();
     buttons->addWidget(load);
     buttons->addWidget(save);
@@ -116,6 +131,8 @@ MidiSetupPanel::MidiSetupPanel(Controller& controller, Drawer& drawer, QWidget* 
             m_deviceIndex = index;
         edited();
     });
+    connect(m_use, &QPushButton::clicked, this, [this] { m_controller.setPercussion(percussionValues()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_controller.clearPercussionMap(); });
     connect(load, &QPushButton::clicked, this, [this] { m_controller.loadPercussion(); });
     connect(save, &QPushButton::clicked, this, [this] { m_controller.savePercussion(percussionValues()); });
     showPercussion();
@@ -129,13 +146,23 @@ QSpinBox* MidiSetupPanel::percussionData(int row) const
 void MidiSetupPanel::showPercussion()
 {
     const std::optional<PercussionPanelValues> values = m_controller.percussionValues();
+    transferPercussionMapFrom(values ? values->map() : PercussionMap {});
+    for (QWidget* field : std::initializer_list<QWidget*> {m_channel, m_bank, m_device, m_use, m_clear})
+        field->setEnabled(values.has_value());
+    for (QSpinBox* row : m_rows)
+        row->setEnabled(values.has_value());
+}
+
+void MidiSetupPanel::transferPercussionMapFrom(const PercussionMap& map)
+{
+    const PercussionPanelValues shown = PercussionPanelValues::from(map);
     m_showing = true;
-    const PercussionPanelValues shown = values.value_or(PercussionPanelValues::from(PercussionMap {}));
     m_channel->setValue(shown.channel);
-    m_bank->setValue(shown.bank);
-    m_deviceIndex = shown.device;
-    if (shown.device >= 0 && shown.device < m_device->count())
-        m_device->setCurrentIndex(shown.device);
+    if (shown.bank >= 0 && shown.bank <= 8)
+        m_bank->setValue(shown.bank);
+    m_deviceIndex = shown.device >= 0 && shown.device <= 13 ? shown.device : 1;
+    if (m_deviceIndex < m_device->count())
+        m_device->setCurrentIndex(m_deviceIndex);
     PercussionMapStaff::Keys keys {};
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         m_rows[row]->setValue(shown.rows[row]);
@@ -147,10 +174,10 @@ void MidiSetupPanel::showPercussion()
         m_mapStaff.changePitch(m_mapStaff.markedRow());
         showMapStaff();
     }
-    for (QWidget* field : std::initializer_list<QWidget*> {m_channel, m_bank, m_device})
-        field->setEnabled(values.has_value());
+    for (QWidget* field : std::initializer_list<QWidget*> {m_channel, m_bank, m_device, m_use, m_clear})
+        field->setEnabled(true);
     for (QSpinBox* row : m_rows)
-        row->setEnabled(values.has_value());
+        row->setEnabled(true);
 }
 
 void MidiSetupPanel::showMapStaff()

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QSlider;
+class QPushButton;
 class QSpinBox;
 
 namespace tessarel {
@@ -37,6 +38,10 @@ public:
     // The main score's map shown again (the main score changed or its map
     // was loaded); the fields disabled without a main score.
     void showPercussion();
+    // A map shown in the percussion fields (enabled): its channel and keys,
+    // its bank when 0-8 (otherwise the bank shown stays), its set as the
+    // device entry when 0-13, else entry 1.
+    void transferPercussionMapFrom(const PercussionMap& map);
     // What the percussion fields hold now.
     PercussionPanelValues percussionValues() const;
 
@@ -44,6 +49,9 @@ public:
     QSpinBox* percussionBank() const { return m_bank; }
     QComboBox* percussionDevice() const { return m_device; }
     QSpinBox* percussionData(int row) const;
+    // The map's Use and Clear buttons (setPercussion:, clearPercussionMap:).
+    QPushButton* setPercussionButton() const { return m_use; }
+    QPushButton* clearPercussionButton() const { return m_clear; }
     // The pitch being assigned (checkMatrix), its key slider and name.
     QButtonGroup* checkMatrix() const { return m_check; }
     QSlider* percSlider() const { return m_slider; }
@@ -73,6 +81,8 @@ private:
     QButtonGroup* m_check = nullptr;
     QSlider* m_slider = nullptr;
     QLabel* m_patchName = nullptr;
+    QPushButton* m_use = nullptr;
+    QPushButton* m_clear = nullptr;
 };
 
 }  // namespace tessarel

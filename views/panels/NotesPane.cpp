@@ -4,6 +4,10 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -136,11 +140,74 @@ NotesPane::NotesPane(Controller& controller, InspectorPaneHost host, QWidget* pa
     feathersLayout->addWidget(m_feather);
     feathersLayout->addLayout(featherButtons);
 
+    auto* tuning = new QGroupBox(QStringLiteral("Tuning (cents)"), this);
+    m_tuningSlider = new QSlider(Qt::Horizontal, tuning);
+    m_tuningSlider->setObjectName(QStringLiteral("tuningSlider"));
+    m_tuningSlider->setRange(NoteTuningField::sliderMinimum, NoteTuningField::sliderMaximum);
+    m_tuningText = new QSpinBox(tuning);
+    m_tuningText->setObjectName(QStringLiteral("tuningTextField"));
+    // The field takes tunings past the slider's travel (a tuning of 100
+    // cents or more carries into the key when played).
+    m_tuningText->setRange(-9999, 9999);
+    m_tuningNextNote = new QLabel(QStringLiteral("0"), tuning);
+    m_tuningNextNote->setObjectName(QStringLiteral("tuningNextNoteOutlet"));
+    m_tuningNextNote->setToolTip(QStringLiteral("The tuning of the first selected note or rest"));
+    connect(m_tuningSlider, &QSlider::valueChanged, this, [this](int value) {
+        m_tuning.doTuningFromSlider(value);
+        showTuning();
+    });
+    connect(m_tuningText, &QSpinBox::valueChanged, this, [this](int value) {
+        m_tuning.doTuningFromText(value);
+        showTuning();
+    });
+    auto* tuningValues = new QHBoxLayout;
+    tuningValues->addWidget(m_tuningSlider, 1);
+    tuningValues->addWidget(m_tuningText);
+    auto* tuningButtons = new QHBoxLayout;
+    tuningButtons->addWidget(
+        paneButton(QStringLiteral("Set"), QStringLiteral("setTuning"), tuning, [this] { setTuning(); }));
+    tuningButtons->addWidget(
+        paneButton(QStringLiteral("Clear"), QStringLiteral("clearTuning"), tuning, [this] { clearTuning(); }));
+    tuningButtons->addWidget(
+        paneButton(QStringLiteral("Read"), QStringLiteral("loadNextTuning"), tuning, [this] { loadNextTuning(); }));
+    tuningButtons->addWidget(m_tuningNextNote);
+    auto* tuningLayout = new QVBoxLayout(tuning);
+    tuningLayout->addLayout(tuningValues);
+    tuningLayout->addLayout(tuningButtons);
+
     column->addWidget(values);
     column->addWidget(heads);
     column->addWidget(tremolos);
     column->addWidget(playback);
     column->addWidget(feathers);
+    column->addWidget(tuning);
+}
+
+void NotesPane::showTuning()
+{
+    const QSignalBlocker quietSlider(m_tuningSlider);
+    const QSignalBlocker quietText(m_tuningText);
+    m_tuningSlider->setValue(m_tuning.tuningSlider());
+    m_tuningText->setValue(m_tuning.tuningTextField());
+    m_tuningNextNote->setText(QString::number(m_tuning.tuningNextNoteOutlet()));
+}
+
+void NotesPane::setTuning()
+{
+    m_tuning.setTuning(m_controller.scoreView(), m_controller.notationActions().editor());
+    finish();
+}
+
+void NotesPane::clearTuning()
+{
+    m_tuning.clearTuning(m_controller.scoreView(), m_controller.notationActions().editor());
+    finish();
+}
+
+void NotesPane::loadNextTuning()
+{
+    m_tuning.loadNextTuning(m_controller.scoreView());
+    showTuning();
 }
 
 void NotesPane::changeRhythm(int32_t tag)
@@ -206,6 +273,9 @@ void NotesPane::routeCommands(CommandRouter& router)
     route("forceTremolo:", [](NotesPane& p) { p.forceTremolo(); });
     route("alterNoteDuration:", [](NotesPane& p) { p.alterNoteDuration(); });
     route("createTremoloBeam:", [](NotesPane& p) { p.createTremoloBeam(); });
+    route("setTuning:", [](NotesPane& p) { p.setTuning(); });
+    route("clearTuning:", [](NotesPane& p) { p.clearTuning(); });
+    route("loadNextTuning:", [](NotesPane& p) { p.loadNextTuning(); });
 }
 
 void NotesPane::finish()

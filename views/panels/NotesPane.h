@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+#include "interaction/panels/NoteTuningField.h"
 #include "views/panels/InspectorPaneHost.h"
 
 class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
 
 namespace tessarel {
 
@@ -19,7 +23,8 @@ class Controller;
 // (tremTypeOutlet: added, forced to exactly that many, moved, removed), dots,
 // the playback duration (fullDurationOutlet) and feathered beams
 // (featheredBeamMatrix) of the main score's selected notes; tremolo beams take
-// the strokes cell too. A click on a value
+// the strokes cell too; and the tuning of notes in cents (tuningSlider,
+// tuningTextField, tuningNextNoteOutlet). A click on a value
 // or head cell acts at once; the other matrices are read by their buttons and
 // by the hot buttons naming the same commands.
 class NotesPane : public QWidget {
@@ -35,6 +40,12 @@ public:
     void createTremoloBeam();
     void alterNoteDuration();
     void createFeatheredBeams();
+    // The tuning of notes in cents: the slider and the text field follow
+    // each other; Set gives every selected note the text field's value (rests
+    // keep theirs), Clear sets 0, Read shows the first selected note or rest's.
+    void setTuning();
+    void clearTuning();
+    void loadNextTuning();
     // The commands of the hot buttons and menu tags that read this pane.
     void routeCommands(CommandRouter& router);
 
@@ -43,6 +54,10 @@ public:
     ButtonMatrix* tremTypeOutlet() const { return m_tremolo; }
     QDoubleSpinBox* fullDurationOutlet() const { return m_duration; }
     ButtonMatrix* featheredBeamMatrix() const { return m_feather; }
+    QSlider* tuningSlider() const { return m_tuningSlider; }
+    QSpinBox* tuningTextField() const { return m_tuningText; }
+    QLabel* tuningNextNoteOutlet() const { return m_tuningNextNote; }
+    const NoteTuningField& tuning() const { return m_tuning; }
 
 private:
     void finish();
@@ -54,6 +69,11 @@ private:
     ButtonMatrix* m_tremolo = nullptr;
     QDoubleSpinBox* m_duration = nullptr;
     ButtonMatrix* m_feather = nullptr;
+    void showTuning();
+    NoteTuningField m_tuning;
+    QSlider* m_tuningSlider = nullptr;
+    QSpinBox* m_tuningText = nullptr;
+    QLabel* m_tuningNextNote = nullptr;
 };
 
 }  // namespace tessarel

@@ -1,0 +1,303 @@
+// The program's sound as a user meets it: started with the program (on no
+// device, or on a JACK server of the test's own), notes played in a score
+// window sounding through the sampler modules, the window's level meter
+// moving, and the reverb chosen in the preferences in force from the start.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/ProgramSound.h"
+#include "app/FileDialogs.h"
+#include "app/QVApp.h"
+#include "drawing/MusicFontCheck.h"
+#include "app/ShellPanels.h"
+#include "devices/DLSController.h"
+#include "devices/MIDIController.h"
+#include "document/ScoreView.h"
+#include "document/playback/Player.h"
+#include "document/playback/StaffRouting.h"
+#include "platform/DefaultsStore.h"
+#include "platform/SystemLog.h"
+#include "platform/audio/AudioGraph.h"
+#include "settings/Preferences.h"
+#include "tests/support/JackMidiTestServer.h"
+#include "tests/support/QuietProgram.h"
+#include "tests/support/TestPaths.h"
+#include "views/RBMeteringView.h"
+#include "views/PanelRegistry.h"
+#include "views/ScoreWindow.h"
+#include "views/panels/SoundLibraryPanel.h"
+
+namespace tessarel {
+namespace {
+namespace program_sound_window_test {
+
+// The start as the program makes it, the music-font check answered (a
+// machine without the music fonts installed would otherwise ask).
+bool startProgram(QVApp& app)
+{
+    struct GoOn : MusicFontAlert {
+        Answer noMusicFontsInstalled(std::string_view, std::string_view, std::string_view, std::string_view) override
+        {
+            return Answer::OK;
+        }
+    };
+    static GoOn goOn;
+    app.setMusicFontAlert(goOn);
+    return app.start({});
+}
+
+// Keeps the log's lines while it lives.
+class LogLines {
+public:
+    LogLines()
+        : m_previous(setSystemLogSink([this](std::string_view line) { m_lines.emplace_back(line); }))
+    {
+    }
+    ~LogLines() { setSystemLogSink(m_previous); }
+    bool contains(std::string_view text) const
+    {
+        for (const std::string& line : m_lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    SystemLogSink m_previous;
+};
+
+// Runs the event loop until the condition holds, at most the seconds given.
+template <typename Condition>
+bool processEventsUntil(Condition condition, double seconds = 10.0)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A held note of the window's score (the mouse's and the on-screen
+// keyboard's route) sounds through the sampler modules: the graph's output
+// rises, and the window's level meter, driven by the score, moves.
+void expectANoteMovesTheMeter(QVApp& app)
+{
+    ScoreWindow* window = app.newScore();
+    ASSERT_NE(window, nullptr);
+    app.windowBecameMain(window);
+    ScoreView& score = *window->score();
+    ASSERT_EQ(app.controller().scoreView(), &score);
+    ASSERT_NE(window->volumeMeter(), nullptr);
+    EXPECT_EQ(score.volumeMeter(), window->volumeMeter());
+    EXPECT_FALSE(window->volumeMeter()->model().meterValue(0) > 0.0);
+
+    score.startMeters();
+    ASSERT_TRUE(score.metersRunning()) << "the score reaches the program's mixer and timers";
+    AudioGraph& graph = app.sound()->graph();
+    app.midiPlayer()->playScreenNote(69);
+    // Silence reads -120 dB; a held note at the entry velocity about -40 dB.
+    EXPECT_TRUE(processEventsUntil([&] { return graph.peakPowerDb(0) > -60.0f; }))
+        << "the note reached no sampler: peak " << graph.peakPowerDb(0) << " dB, staff device "
+        << StaffRouting::outputDeviceOnStaff(score, score.gStaffNumber()) << " channel "
+        << StaffRouting::channelOnStaff(score, score.gStaffNumber()) << ", rendered " << graph.framesRendered()
+        << ", running " << graph.isRunning() << ", modules " << app.midiPlayer()->devices().modules;
+    EXPECT_TRUE(processEventsUntil([&] { return window->volumeMeter()->model().meterValue(0) > 0.0; }))
+        << "the window's meter stayed dark";
+    app.midiPlayer()->lastNoteOff();
+    score.stopMeters();
+    EXPECT_FALSE(score.metersRunning());
+}
+
+TEST(ProgramSoundWindow, WithoutASoundDeviceTheProgramPlaysToNoDeviceAndSaysWhy)
+{
+    LogLines log;
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ProgramSound* sound = run.app.sound();
+    ASSERT_NE(sound, nullptr) << "the sound starts with the program";
+    EXPECT_FALSE(sound->hasDevice());
+    EXPECT_EQ(sound->backendName(), "none");
+    EXPECT_TRUE(sound->output().isRunning()) << "the graph is rendered all the same";
+    EXPECT_FALSE(sound->outputProblem().empty());
+    EXPECT_TRUE(log.contains("no sound device"));
+    EXPECT_EQ(run.app.controller().dlsController(), &sound->dlsController());
+    EXPECT_NE(run.app.controller().meterTimers(), nullptr);
+    ASSERT_NE(run.app.midiPlayer(), nullptr);
+    EXPECT_EQ(run.app.midiPlayer()->devices().modules, &sound->dlsController());
+    EXPECT_EQ(run.app.midiPlayer()->devices().midi, static_cast<MidiOutputPorts*>(run.app.midiController())) << "the MIDI output stays";
+    expectANoteMovesTheMeter(run.app);
+}
+
+// The graph is built before the preferences are read; the reverb they hold
+// is applied once they are.
+TEST(ProgramSoundWindow, TheStoredReverbIsInForceFromTheStart)
+{
+    auto defaults = std::make_unique<DefaultsStore>();
+    {
+        Preferences preferences;
+        preferences.setExternalReverb(true);
+        preferences.setReverbType(3);
+        preferences.setReverbMix(40);
+        preferences.commitDisplayedValues();
+        ASSERT_FALSE(preferences.saveDefaults(*defaults).has_value());
+    }
+    test::QuietProgram run;
+    run.app.setDefaultsStore(std::move(defaults));
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ASSERT_NE(run.app.sound(), nullptr);
+    DLSController& sound = run.app.sound()->dlsController();
+    EXPECT_FALSE(sound.getReverbMode()) << "the reverb unit is in the path";
+    EXPECT_FALSE(run.app.sound()->graph().usesSimpleReverb());
+    EXPECT_EQ(sound.getSelectedReverbType(), 3);
+    EXPECT_EQ(sound.getSelectedReverbMix(), 40);
+}
+
+// A first start: the samplers' own reverb, the reverb unit set to the
+// preferences' defaults.
+TEST(ProgramSoundWindow, AFirstStartUsesTheSamplersOwnReverb)
+{
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ASSERT_NE(run.app.sound(), nullptr);
+    const Preferences& preferences = run.app.controller().getPreferences();
+    EXPECT_TRUE(run.app.sound()->dlsController().getReverbMode());
+    EXPECT_TRUE(run.app.sound()->graph().usesSimpleReverb());
+    EXPECT_EQ(run.app.sound()->dlsController().getSelectedReverbType(), preferences.getReverbType());
+    EXPECT_EQ(run.app.sound()->dlsController().getSelectedReverbMix(), preferences.getReverbMix());
+}
+
+// On a JACK server the program plays at the server's rate (48 kHz here,
+// where the graph's own default is 44.1 kHz): a stream at another rate would
+// be refused and the program would be silent.
+TEST(ProgramSoundWindow, OnAJackServerTheProgramPlaysAtTheServersRate)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tessarel-program-sound-" + std::to_string(getpid()));
+    test::JackMidiTestServer server(folder);
+    if (!server.available())
+        GTEST_SKIP() << server.why();
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::jack);
+    ASSERT_TRUE(startProgram(run.app));
+    ProgramSound* sound = run.app.sound();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->hasDevice()) << sound->outputProblem();
+    EXPECT_EQ(sound->backendName(), "JACK");
+    EXPECT_EQ(sound->graph().sampleRate(), 48000.0);
+    const uint64_t before = sound->graph().framesRendered();
+    EXPECT_TRUE(processEventsUntil([&] { return sound->graph().framesRendered() > before + 48000; }))
+        << "the server does not pull the graph";
+    expectANoteMovesTheMeter(run.app);
+    std::filesystem::remove_all(folder);
+}
+
+// Answers the orchestra's panels with one file of the test's own.
+struct OrchestraDialogs : test::QuietDialogs {
+    std::filesystem::path file;
+    std::vector<std::string> alerts;
+    std::optional<std::filesystem::path> askSavePath(
+        const std::string&, const std::string&, const std::string&, const std::filesystem::path&) override
+    {
+        return file;
+    }
+    std::vector<std::filesystem::path> askOpenFiles(const std::string&, const std::vector<std::string>&,
+        const std::filesystem::path&, const std::string&, bool) override
+    {
+        return {file};
+    }
+    void showAlert(const std::string& text) override { alerts.push_back(text); }
+};
+
+// The sound library's panel from the Window menu: the reverb switched and
+// set, a bank chosen for a module, the six banks kept in an orchestra file
+// and brought back from it.
+TEST(ProgramSoundWindow, TheSoundLibraryPanelSetsTheReverbAndTheBanks)
+{
+    test::QuietProgram run;
+    OrchestraDialogs dialogs;
+    dialogs.file = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / ("orchestra-" + std::to_string(getpid()) + ".qorc");
+    std::filesystem::remove(dialogs.file);
+    run.app.setFileDialogs(dialogs);
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    auto* item = window->findChild<QAction*>(QStringLiteral("showAudioUnits"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* panel = qobject_cast<SoundLibraryPanel*>(run.app.panels().panel(ShellPanel::SoundLibrary));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    DLSController& sound = run.app.sound()->dlsController();
+
+    // The reverb unit into the path, a large hall, a third wet.
+    EXPECT_TRUE(panel->reverbEngaged()->isChecked());
+    panel->reverbEngaged()->click();
+    EXPECT_FALSE(sound.getReverbMode());
+    EXPECT_FALSE(run.app.sound()->graph().usesSimpleReverb());
+    panel->reverbTypeMatrix()->button(4)->click();
+    EXPECT_EQ(sound.getSelectedReverbType(), 4);
+    panel->reverbMixSlider()->setValue(33);
+    EXPECT_EQ(sound.getSelectedReverbMix(), 33);
+    // While a score plays the box does not switch the mode.
+    run.app.controller().setPlayingScore(window->score());
+    panel->reverbEngaged()->click();
+    EXPECT_FALSE(panel->reverbEngaged()->isChecked());
+    EXPECT_FALSE(sound.getReverbMode());
+    run.app.controller().setPlayingScore(nullptr);
+
+    // The menu: "Choose SoundFont", the system bank, then the banks found.
+    QComboBox* popup = panel->soundFontPopupAt(2);
+    ASSERT_GE(popup->count(), 3);
+    EXPECT_EQ(popup->itemText(0), QStringLiteral("Choose SoundFont"));
+    EXPECT_EQ(popup->itemText(1), QString::fromLatin1(DLSController::systemBankTitle));
+    const int timGM = popup->findText(QStringLiteral("TimGM6mb"));
+    if (timGM < 0)
+        GTEST_SKIP() << "the TimGM6mb SoundFont is not installed (package timgm6mb-soundfont)";
+    popup->setCurrentIndex(timGM);
+    emit popup->activated(timGM);
+    EXPECT_EQ(sound.getFontItemForMenu(2), static_cast<uint32_t>(timGM));
+    EXPECT_EQ(panel->fontDisplayAt(2)->text(), QStringLiteral("TimGM6mb"));
+
+    panel->findChild<QPushButton*>(QStringLiteral("saveDLSOrchestra"))->click();
+    ASSERT_TRUE(std::filesystem::exists(dialogs.file)) << (dialogs.alerts.empty() ? "" : dialogs.alerts.front());
+    // Another bank in its place; the orchestra brings the first back.
+    ASSERT_GE(popup->count(), 4);
+    const int other = timGM == 2 ? 3 : 2;
+    popup->setCurrentIndex(other);
+    emit popup->activated(other);
+    EXPECT_EQ(sound.getFontItemForMenu(2), static_cast<uint32_t>(other));
+    panel->findChild<QPushButton*>(QStringLiteral("loadDLSOrchestra"))->click();
+    EXPECT_TRUE(dialogs.alerts.empty()) << dialogs.alerts.front();
+    EXPECT_EQ(sound.getFontItemForMenu(2), static_cast<uint32_t>(timGM)) << "the orchestra brings the bank back";
+    EXPECT_EQ(popup->currentIndex(), timGM);
+    std::filesystem::remove(dialogs.file);
+}
+
+} // namespace program_sound_window_test
+} // namespace
+} // namespace tessarel
