@@ -246,7 +246,7 @@ TEST(ProgramSoundWindow, TheSoundLibraryPanelSetsTheReverbAndTheBanks)
     ScoreWindow* window = run.app.newScore();
     ASSERT_NE(window, nullptr);
     run.app.windowBecameMain(window);
-    auto* item = window->findChild<QAction*>(QStringLiteral("showAudioUnits"));
+    auto* item = window->findChild<QAction*>(QStringLiteral("showSoundLibrary"));
     ASSERT_NE(item, nullptr);
     item->trigger();
     auto* panel = qobject_cast<SoundLibraryPanel*>(run.app.panels().panel(ShellPanel::SoundLibrary));

@@ -30,7 +30,7 @@ TEST(QVAppTest, OpensTheMainWindowWithAWhitePage)
     QStringList menus;
     for (QAction* action : window->menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Measures", "Notes", "Rhythm", "Window", "Help"}));
+    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Measures", "Notes", "Rhythm", "Play", "Window", "Help"}));
 
     QApplication::processEvents();
     PageView* page = window->pageView();
