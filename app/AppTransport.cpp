@@ -1,7 +1,9 @@
 #include "app/AppTransport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/Controller.h"
 #include "document/ScoreView.h"
@@ -537,6 +539,35 @@ void AppTransport::performanceEnded()
     m_playing = nullptr;
     m_controller.setPlayingScore(nullptr);
     showButtons();
+    if (const std::optional<int32_t> jump = std::exchange(m_pendingJump, std::nullopt)) {
+        // The keyboard player's restart is not waited for: the next
+        // performance takes the MIDI input at once.
+        m_timers.scheduleOnce(0.0, [this, measure = *jump] { startJump(measure); });
+    }
+}
+
+void AppTransport::jumpToMeasure(int32_t measure)
+{
+    if (m_controller.scoreView() == nullptr)
+        return;
+    const int32_t start = std::max(measure - 1, 0);
+    if (m_player.scorePlaying()) {
+        m_pendingJump = start;
+        m_player.stopScore();
+        return;
+    }
+    startJump(start);
+}
+
+void AppTransport::startJump(int32_t measure)
+{
+    if (m_player.scorePlaying() || m_controller.scoreView() == nullptr)
+        return;
+    if (m_controller.midiProc() == 4)
+        m_controller.setMidiProc(1);
+    playAllVoicesFrom(measure);
+    if (m_player.scorePlaying())
+        m_commands.turnPlayFromOn();
 }
 
 }  // namespace tessarel

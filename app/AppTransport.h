@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,11 @@ public:
 
     // The performance ended (the player's last step of every stop).
     void performanceEnded();
+
+    // From another program: a running performance finishes, then the main
+    // score plays from that measure (counted from 1; 0 or less the first)
+    // with the play-from buttons on.
+    void jumpToMeasure(int32_t measure);
     // The score playing, null when none.
     ScoreView* playingScore() const { return m_playing; }
 
@@ -160,6 +166,9 @@ private:
     std::vector<int32_t> m_order;
     std::function<void()> m_velocityEditorStop;
     bool m_velocityEditorPlaying = false;
+    void startJump(int32_t measure);
+    // A jump waiting for the running performance to end (0-based measure).
+    std::optional<int32_t> m_pendingJump;
 };
 
 }  // namespace tessarel

@@ -675,7 +675,15 @@ public:
     void setPlayingScore(ScoreView* score) { m_playingScore = score; }
     // The MIDI input mode: 0 until the start-up stages set 1 (live keyboard playing).
     int32_t midiProc() const { return m_midiProc; }
-    void setMidiProc(int32_t mode) { m_midiProc = mode; }
+    void setMidiProc(int32_t mode)
+    {
+        m_midiProc = mode;
+        if (m_midiProcChanged)
+            m_midiProcChanged(mode);
+    }
+    // Told of every MIDI mode set (score following starts and ends with a
+    // performance).
+    void setMidiProcListener(std::function<void(int32_t)> listener) { m_midiProcChanged = std::move(listener); }
     // What starts the keyboard player (the player sets it once it exists).
     void setKeyboardPlayerStarter(std::function<void()> start) { m_startKeyboardPlayer = std::move(start); }
     // The first score of the window list; null without a score window.
@@ -851,6 +859,7 @@ private:
     std::unique_ptr<SpecialNotationActions> m_specialNotationActions;
     ScoreView* m_playingScore = nullptr;
     int32_t m_midiProc = 0;
+    std::function<void(int32_t)> m_midiProcChanged;
     std::function<void()> m_startKeyboardPlayer;
     std::unique_ptr<ExtendedNoteController> m_extendedNotes;
     // Command routing.

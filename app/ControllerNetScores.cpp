@@ -3,7 +3,6 @@
 #include "app/Controller.h"
 #include "app/DocumentController.h"
 #include "document/ScoreView.h"
-#include "platform/SystemLog.h"
 
 #include <filesystem>
 
@@ -17,14 +16,6 @@ ScoreView* ControllerNetScores::findScoreWithName(std::string_view name, int32_t
 void ControllerNetScores::bringScoreToFront(ScoreView& score)
 {
     m_controller.setMainWindowScore(&score);
-}
-
-void ControllerNetScores::setOutputChannelInScore(ScoreView& score, int32_t channel, const std::string& address, int32_t port)
-{
-    // The score's channel table belongs to the network output side, which
-    // keeps it with the score; until it does, the change is only reported.
-    systemLog("channel " + std::to_string(channel) + " of \"" + score.scoreTitle() + "\" to " + address + " "
-        + std::to_string(port) + "\n");
 }
 
 bool ControllerNetScores::saveScore(ScoreView& score, std::string* error)

@@ -20,7 +20,6 @@ public:
 
     ScoreView* findScoreWithName(std::string_view name, int32_t staffCount, std::string* error) override;
     void bringScoreToFront(ScoreView& score) override;
-    void setOutputChannelInScore(ScoreView& score, int32_t channel, const std::string& address, int32_t port) override;
     bool saveScore(ScoreView& score, std::string* error) override;
 
 private:

@@ -44,6 +44,10 @@
 #include "editing/commands/Editor.h"
 #include "interchange/Converter.h"
 #include "network/NetConnector.h"
+#include "network/NetFollowerSettings.h"
+#include "app/ControllerNetScores.h"
+#include "interaction/remote/RemoteCommandService.h"
+#include "platform/qt/QtNetListeners.h"
 #include "platform/qt/QtTimerService.h"
 #include "playback/NetSendQueue.h"
 #include "interaction/panels/MidiPortMap.h"
@@ -209,6 +213,7 @@ QVApp::QVApp(int& argc, char** argv)
     startNetworkOutput();
     startMidi();
     startTransport();
+    startRemoteControl();
     // The desktop session ending (a power-off, a log-out) quits as Quit does.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!commitSession(manager.allowsInteraction()))
@@ -238,6 +243,13 @@ QVApp::QVApp(int& argc, char** argv)
 
 QVApp::~QVApp()
 {
+    // Nothing from outside reaches the commands' executor as it goes.
+    m_controller->setMidiProcListener({});
+    if (m_netConnector) {
+        m_netConnector->setCommandSink(nullptr);
+        m_netConnector->setScoreHost(nullptr);
+        m_netConnector->setListeners(nullptr);
+    }
     m_controller->setShellHost(nullptr);
     m_controller->setPanelHost(nullptr);
     m_controller->setCustomPanelHandlers({}, {});
@@ -788,6 +800,55 @@ void QVApp::startNetworkOutput()
             m_netConnector->setNetMessageOnChannel(*text, 1);
         }
     });
+}
+
+// ---- Remote control ----
+void QVApp::startRemoteControl()
+{
+    m_netListeners = std::make_unique<QtNetListeners>();
+    m_followerSettings = std::make_unique<NetFollowerSettings>(*m_netConnector);
+    m_netScores = std::make_unique<ControllerNetScores>(*m_controller, *m_documents);
+    m_remoteChooser = std::make_unique<Chooser>();
+    m_remoteEditor = std::make_unique<Editor>();
+    m_remoteTimers = std::make_unique<QtTimerService>();
+    PlayerFollowerHost::Hooks follower;
+    follower.midiProc = [this] { return m_controller->midiProc(); };
+    follower.playingScore = [this] { return m_transport->playingScore(); };
+    follower.showFollowingTempo = [this](float tempo) { m_transport->passTransportTempo(tempo); };
+    RemoteCommandTarget::Hooks target;
+    target.targetScore = [this] { return m_controller->scoreView(); };
+    target.pageDisplay = [this](ScoreView& score) -> PageDisplay* {
+        ScoreWindow* window = windowOf(&score);
+        return window != nullptr ? window->display() : nullptr;
+    };
+    target.remoteDisplay = [this](ScoreView& score) -> RemoteDisplay* {
+        ScoreWindow* window = windowOf(&score);
+        return window != nullptr && window->following() != nullptr ? &window->following()->remote() : nullptr;
+    };
+    target.sendNetMessage = [this](const std::string& text, int32_t channel, ScoreView& score) {
+        m_netConnector->setNetMessageOnChannelInScore(text, channel, &score);
+    };
+    target.playerPaused = [this] { return m_midiPlayer->isPaused(); };
+    target.externalPause = [this](bool pause) { m_transport->commands().externalPause(pause); };
+    target.jumpToMeasure = [this](int32_t measure) { m_transport->jumpToMeasure(measure); };
+    target.stopPlay = [this] {
+        if (m_midiPlayer->scorePlaying())
+            m_midiPlayer->stopScore();
+    };
+    target.setAlignment = [this](bool on, ScoreView& score) {
+        // The window's own toggle, so that its bar and the page agree.
+        if (ScoreWindow* window = windowOf(&score); window != nullptr && window->controlsBar() != nullptr)
+            if (QCheckBox* toggle = window->controlsBar()->alignmentOutlet())
+                toggle->setChecked(on);
+    };
+    m_remote = std::make_unique<RemoteCommandService>(*m_midiPlayer, *m_followerSettings, *m_remoteTimers,
+        *m_remoteChooser, *m_remoteEditor, std::move(follower), std::move(target));
+    m_controller->setMidiProcListener([this](int32_t mode) { m_remote->midiProcChanged(mode); });
+    m_netConnector->setCommandSink(&m_remote->sink());
+    m_netConnector->setScoreHost(m_netScores.get());
+    m_netConnector->setListeners(m_netListeners.get());
+    // Only the ports the preferences left open are opened again.
+    m_netConnector->createListener(m_controller->getPreferences());
 }
 
 // ---- Sound ----

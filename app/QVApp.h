@@ -48,6 +48,12 @@ class RBConductor;
 class QtTimerService;
 class NetConnector;
 class NetSendQueue;
+class ControllerNetScores;
+class Editor;
+class Chooser;
+class NetFollowerSettings;
+class QtNetListeners;
+class RemoteCommandService;
 class Player;
 class QtTimerService;
 class QtMainThreadPoster;
@@ -348,6 +354,25 @@ private:
     std::unique_ptr<NetConnector> m_netConnector;
     std::unique_ptr<QtTimerService> m_netTimers;
     std::unique_ptr<NetSendQueue> m_netSendQueue;
+
+    // ---- Remote control: the listeners on ports 3002-3009 (opened as the
+    // preferences say), the executor they hand commands to, the score
+    // follower over the player, and the scores OM sends; made after the
+    // transport, whose jumps and pauses they drive ----
+    void startRemoteControl();
+    std::unique_ptr<QtNetListeners> m_netListeners;
+    std::unique_ptr<NetFollowerSettings> m_followerSettings;
+    std::unique_ptr<ControllerNetScores> m_netScores;
+    std::unique_ptr<Chooser> m_remoteChooser;
+    std::unique_ptr<Editor> m_remoteEditor;
+    std::unique_ptr<QtTimerService> m_remoteTimers;
+    std::unique_ptr<RemoteCommandService> m_remote;
+
+public:
+    RemoteCommandService* remoteCommands() const { return m_remote.get(); }
+    NetConnector* netConnector() const { return m_netConnector.get(); }
+
+private:
     // Plays the MIDI input and holds the banks' output ports.
     std::unique_ptr<Player> m_midiPlayer;
 

@@ -770,7 +770,8 @@ bool NetConnector::importOMScore(const OSCDecoder::OMBundle& bundle, std::string
     if (!outcome.pasted)
         systemLog("OM score \"" + bundle.title + "\" was not rebuilt: " + outcome.error + "\n");
     Formatter().formatAllOMPages(LayoutContext::of(*score));
-    m_scoreHost->setOutputChannelInScore(*score, 1, "localhost", 3004);
+    // The score answers OM on its first channel, where OM listens.
+    setOutputChannelInScoreTo(*score, 3004);
     if (!m_scoreHost->saveScore(*score, &why))
         return refuse("OM score \"" + bundle.title + "\" was not saved: " + why);
     return outcome.pasted || refuse("OM score \"" + bundle.title + "\": " + outcome.error);

@@ -287,6 +287,8 @@ TEST_F(OMScores, ABundleRebuildsAndSavesTheScoreOfItsTitle)
     EXPECT_TRUE(fs::exists(folder / "Piece.qv"));
     EXPECT_EQ(score->measureMaster().voiceCount(), 9);
     EXPECT_EQ(notesIn(*score), 3);
+    EXPECT_EQ(score->fields().ipAddress[0], "localhost");
+    EXPECT_EQ(score->fields().ipPort[0], 3004);
     const auto written = fs::last_write_time(folder / "Piece.qv");
 
     // A text that does not read leaves the score and its file as they were.

@@ -1,0 +1,183 @@
+// Another program driving the open score over the program's own listeners,
+// as a performer's patch would: text commands over TCP on loopback jump,
+// pause, resume and stop the performance in the window, and the window's
+// alignment toggle follows. The conductor runs on a clock the test moves.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/AppTransport.h"
+#include "app/QVApp.h"
+#include "document/ScoreView.h"
+#include "document/playback/Player.h"
+#include "interaction/remote/RemoteCommandService.h"
+#include "network/NetConnector.h"
+#include "playback/ConductorClock.h"
+#include "tests/support/QuietProgram.h"
+#include "tests/support/TestPaths.h"
+#include "views/ScoreWindow.h"
+#include "views/ScoreWindowControlsBar.h"
+#include "views/ScoreWindowTransport.h"
+
+namespace tessarel {
+namespace {
+namespace remote_control_window_test {
+
+namespace fs = std::filesystem;
+
+bool runUntil(const std::function<bool()>& done, int milliseconds = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A port free for both TCP and UDP on loopback (the listeners take the pair).
+int32_t freePort()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            continue;
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QUdpSocket udp;
+        if (udp.bind(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
+}
+
+struct RemoteSample {
+    test::QuietProgram run;
+    ManualConductorClock clock;
+    ScoreWindow* window = nullptr;
+    ScoreView* score = nullptr;
+    QTcpSocket client;
+
+    RemoteSample()
+    {
+        const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "remote_control_window";
+        fs::create_directories(folder);
+        const fs::path sample = folder / "sample.qv";
+        const std::string command = std::string(test::paths::tool("sample-score")) + " '" + sample.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return;
+        window = run.app.openFile(sample);
+        if (window == nullptr)
+            return;
+        window->show();
+        score = window->score();
+        run.app.controller().setMainWindowScore(score);
+        run.app.transport().setPerformanceClock(clock);
+        window->updateControlBars();
+    }
+    ~RemoteSample()
+    {
+        client.disconnectFromHost();
+        if (player().scorePlaying()) {
+            player().stopScore();
+            clock.settle();
+            runUntil([this] { return !player().scorePlaying(); }, 1000);
+        }
+    }
+    Player& player() { return run.app.transport().player(); }
+    bool connect()
+    {
+        NetConnector* connector = run.app.netConnector();
+        const int32_t port = freePort();
+        if (connector == nullptr || port == 0)
+            return false;
+        connector->setPortBase(port);
+        if (!connector->setupListenerOnOff(0, true))
+            return false;
+        client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        return runUntil([&] { return client.state() == QAbstractSocket::ConnectedState && connector->clientCount() == 1; });
+    }
+    void send(const char* text)
+    {
+        client.write(text);
+        client.flush();
+    }
+};
+
+TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerformanceInTheWindow)
+{
+    RemoteSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    ASSERT_NE(sample.run.app.remoteCommands(), nullptr);
+    ASSERT_TRUE(sample.connect());
+    AppTransport& transport = sample.run.app.transport();
+
+    // A jump starts the main score from that measure, play-from on.
+    sample.send("jumpToMeasure 2;\n");
+    ASSERT_TRUE(runUntil([&] { return sample.player().scorePlaying(); }));
+    EXPECT_EQ(sample.run.app.controller().midiProc(), 3);
+    EXPECT_TRUE(transport.commands().toolBar().playFrom.on);
+    EXPECT_EQ(sample.run.app.controller().playingScore(), sample.score);
+    ASSERT_NE(sample.window->transport(), nullptr);
+    EXPECT_EQ(sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt(), 2);
+
+    sample.send("pause 1;\n");
+    ASSERT_TRUE(runUntil([&] { return sample.player().isPaused(); }));
+    EXPECT_TRUE(transport.commands().toolBar().pause.on);
+    // Asking again for what already holds changes nothing.
+    sample.send("pause 1;\n");
+    sample.send("pause 0;\n");
+    ASSERT_TRUE(runUntil([&] { return !sample.player().isPaused(); }));
+    EXPECT_FALSE(transport.commands().toolBar().pause.on);
+
+    // A jump during a performance ends it, then plays again from there.
+    const auto shownMeasure = [&] {
+        return sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    sample.send("jumpToMeasure 3;\n");
+    ASSERT_TRUE(runUntil([&] {
+        sample.clock.settle();
+        return shownMeasure() == 3 && sample.player().scorePlaying();
+    }));
+    EXPECT_TRUE(transport.commands().toolBar().playFrom.on);
+
+    sample.send("stop;\n");
+    ASSERT_TRUE(runUntil([&] {
+        sample.clock.settle();
+        return !sample.player().scorePlaying();
+    }));
+    EXPECT_EQ(sample.run.app.controller().playingScore(), nullptr);
+
+    // The window's cursor toggle follows the alignment command.
+    QCheckBox* alignment = sample.window->controlsBar()->alignmentOutlet();
+    ASSERT_NE(alignment, nullptr);
+    alignment->setChecked(true);
+    sample.send("alignmentOnOff 0;\n");
+    ASSERT_TRUE(runUntil([&] { return !alignment->isChecked(); }));
+}
+
+TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
+{
+    test::QuietProgram run;
+    run.app.transport().jumpToMeasure(2);
+    EXPECT_FALSE(run.app.transport().player().scorePlaying());
+    EXPECT_NE(run.app.controller().midiProc(), 3);
+}
+
+}  // namespace remote_control_window_test
+}  // namespace
+}  // namespace tessarel
