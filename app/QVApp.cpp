@@ -48,6 +48,8 @@
 #include "app/ControllerNetScores.h"
 #include "interaction/remote/RemoteCommandService.h"
 #include "platform/qt/QtNetListeners.h"
+#include "interaction/panels/NetworkPortPanel.h"
+#include "views/panels/NetworkPortWindow.h"
 #include "platform/qt/QtTimerService.h"
 #include "playback/NetSendQueue.h"
 #include "interaction/panels/MidiPortMap.h"
@@ -249,6 +251,7 @@ QVApp::~QVApp()
         m_netConnector->setCommandSink(nullptr);
         m_netConnector->setScoreHost(nullptr);
         m_netConnector->setListeners(nullptr);
+        m_netConnector->setPortPanel(nullptr);
     }
     m_controller->setShellHost(nullptr);
     m_controller->setPanelHost(nullptr);
@@ -649,6 +652,9 @@ bool QVApp::quitRequested()
             scores.push_back(window->score());
     }
     const Controller::TerminateReply reply = m_controller->applicationShouldTerminate(scores);
+    // The open ports, the protocols and the follow method open again next time.
+    if (m_networkPortPanel)
+        m_networkPortPanel->storeNetworkSettings();
     // The open panels and inspector panes are kept even when the quit is cancelled.
     savePreferences();
     if (reply == Controller::TerminateReply::Cancel)
@@ -815,6 +821,12 @@ void QVApp::startRemoteControl()
     follower.midiProc = [this] { return m_controller->midiProc(); };
     follower.playingScore = [this] { return m_transport->playingScore(); };
     follower.showFollowingTempo = [this](float tempo) { m_transport->passTransportTempo(tempo); };
+    // The network panel is made just after the follower, before any report.
+    follower.showTrackingMode = [this](int32_t method) { m_networkPortPanel->showTrackingMode(method); };
+    follower.showLatency = [this](int32_t latency) { m_networkPortPanel->showLatency(latency); };
+    follower.showEventJumps = [this](int32_t jumps) { m_networkPortPanel->showEventJumps(jumps); };
+    follower.showEventErrors = [this](int32_t errors) { m_networkPortPanel->showEventErrors(errors); };
+    follower.showMinTrackingTime = [this](float seconds) { m_networkPortPanel->showMinTrackingTime(seconds); };
     RemoteCommandTarget::Hooks target;
     target.targetScore = [this] { return m_controller->scoreView(); };
     target.pageDisplay = [this](ScoreView& score) -> PageDisplay* {
@@ -844,6 +856,17 @@ void QVApp::startRemoteControl()
     m_remote = std::make_unique<RemoteCommandService>(*m_midiPlayer, *m_followerSettings, *m_remoteTimers,
         *m_remoteChooser, *m_remoteEditor, std::move(follower), std::move(target));
     m_controller->setMidiProcListener([this](int32_t mode) { m_remote->midiProcChanged(mode); });
+    NetworkPortPanel::Services panel;
+    panel.connector = m_netConnector.get();
+    panel.preferences = &m_controller->getPreferences();
+    panel.follower = &m_remote->follower();
+    panel.sound = [this] { return m_controller->dlsController(); };
+    panel.setupListenerOnOff = [this](int32_t index, bool on) { m_netConnector->setupListenerOnOff(index, on); };
+    panel.setupUDPListenerOnOff = [this](int32_t index, bool on) { m_netConnector->setupUDPListenerOnOff(index, on); };
+    panel.getSocketsOpen = [this] { return m_netConnector->getSocketsOpen(); };
+    panel.allNotesOff = [this] { m_midiPlayer->sendAllNotesOff(); };
+    m_networkPortPanel = std::make_unique<NetworkPortPanel>(std::move(panel));
+    m_netConnector->setPortPanel(m_networkPortPanel.get());
     m_netConnector->setCommandSink(&m_remote->sink());
     m_netConnector->setScoreHost(m_netScores.get());
     m_netConnector->setListeners(m_netListeners.get());
@@ -1888,6 +1911,10 @@ void QVApp::buildMenus(ScoreWindow& window)
                 panel->refresh();
         }
     });
+    // ---- The network: input ports, protocols and the score follower ----
+    QAction* network = windowMenu->addAction(QStringLiteral("Network"));
+    network->setObjectName(QStringLiteral("showNetworkPortPanel"));
+    connect(network, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::NetworkPorts); });
     // ---- The sound library: reverb and sound banks ----
     QAction* soundLibrary = windowMenu->addAction(QStringLiteral("Sound Library"));
     soundLibrary->setObjectName(QStringLiteral("showSoundLibrary"));
@@ -2697,6 +2724,8 @@ void QVApp::startTransport()
     // The qlist panel's choices reach Save To through the controller and the
     // copy's qlist form through its converter.
     m_textForms->converter().qlistSettings() = m_controller->qlistPanel().settings();
+    m_panels->registerPanel(ShellPanel::NetworkPorts,
+        [this] { return static_cast<QWidget*>(new NetworkPortWindow(*m_networkPortPanel)); });
     m_panels->registerPanel(ShellPanel::QListPanel, [this] {
         auto* panel = new QListPanel(m_controller->qlistPanel());
         connect(panel, &QListPanel::choicesChanged, this,

@@ -54,6 +54,7 @@ class Chooser;
 class NetFollowerSettings;
 class QtNetListeners;
 class RemoteCommandService;
+class NetworkPortPanel;
 class Player;
 class QtTimerService;
 class QtMainThreadPoster;
@@ -367,10 +368,12 @@ private:
     std::unique_ptr<Editor> m_remoteEditor;
     std::unique_ptr<QtTimerService> m_remoteTimers;
     std::unique_ptr<RemoteCommandService> m_remote;
+    std::unique_ptr<NetworkPortPanel> m_networkPortPanel;
 
 public:
     RemoteCommandService* remoteCommands() const { return m_remote.get(); }
     NetConnector* netConnector() const { return m_netConnector.get(); }
+    NetworkPortPanel* networkPortPanel() const { return m_networkPortPanel.get(); }
 
 private:
     // Plays the MIDI input and holds the banks' output ports.

@@ -160,26 +160,57 @@ void NetworkPortPanel::allNotesOff()
 void NetworkPortPanel::showTrackingMode(int32_t method)
 {
     m_followMethod = method;
+    changed();
 }
 
 void NetworkPortPanel::showLatency(int32_t latency)
 {
     m_latencyField = m_latencySlider = latency;
+    changed();
 }
 
 void NetworkPortPanel::showEventJumps(int32_t jumps)
 {
     m_eventJumps = jumps;
+    changed();
 }
 
 void NetworkPortPanel::showEventErrors(int32_t errors)
 {
     m_eventErrors = errors;
+    changed();
 }
 
 void NetworkPortPanel::showMinTrackingTime(float seconds)
 {
     m_minTrackingTime = seconds;
+    changed();
+}
+
+void NetworkPortPanel::setPortCell(int32_t index, bool on)
+{
+    if (index < 0 || index >= portCount)
+        return;
+    m_ports[static_cast<std::size_t>(index)] = on;
+    changed();
+}
+
+void NetworkPortPanel::flashPortCell(int32_t index)
+{
+    setPortFlashing(index, true);
+    changed();
+}
+
+void NetworkPortPanel::showInputProtocol(int32_t protocol)
+{
+    m_inputProtocol = protocol;
+    changed();
+}
+
+void NetworkPortPanel::showMonitor(bool on)
+{
+    m_monitor = on;
+    changed();
 }
 
 // ---- Quitting -------------------------------------------------------------------------------
@@ -190,7 +221,7 @@ void NetworkPortPanel::storeNetworkSettings()
     Preferences* preferences = m_services.preferences;
     if (preferences == nullptr)
         return;
-    const DLSController* sound = m_services.sound;
+    const DLSController* sound = m_services.sound ? m_services.sound() : nullptr;
     const bool simpleReverb = sound == nullptr || sound->getReverbMode();
     const int32_t reverbType = sound != nullptr ? sound->getSelectedReverbType() : 0;
     const int32_t reverbMix = sound != nullptr ? sound->getSelectedReverbMix() : 0;

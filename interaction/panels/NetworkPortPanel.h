@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "network/NetPortPanel.h"
+
 namespace tessarel {
 
 class DLSController;
@@ -20,7 +22,7 @@ class ScoreFollower;
 // to the network connection, the follower or the preferences, and the
 // follower's own changes come back through the show operations. The settings
 // are written to the preferences when the program quits.
-class NetworkPortPanel {
+class NetworkPortPanel final : public NetPortPanel {
 public:
     static constexpr int32_t portCount = 8;
     static constexpr int32_t firstPort = 3002;
@@ -30,7 +32,8 @@ public:
         Preferences* preferences = nullptr;
         ScoreFollower* follower = nullptr;
         // The audio graph's reverb; none reads as the simple reverb, type and mix 0.
-        DLSController* sound = nullptr;
+        // (asked at quit: the sound starts after the panel is made).
+        std::function<DLSController*()> sound;
         // The network input's listeners, opened or closed by port index.
         std::function<void(int32_t, bool)> setupListenerOnOff;
         std::function<void(int32_t, bool)> setupUDPListenerOnOff;
@@ -94,7 +97,24 @@ public:
     // protocols into the preferences, under their keys.
     void storeNetworkSettings();
 
+    // ---- What the listeners show here ----
+    void setPortCell(int32_t index, bool on) override;
+    void flashPortCell(int32_t index) override;
+    void showFollowMethod(int32_t method) override { showTrackingMode(method); }
+    void showInputProtocol(int32_t protocol) override;
+    void showMonitor(bool on) override;
+
+    // Told after every change of a shown value, whoever made it: a window
+    // over the panel shows the values again.
+    void setChangeHandler(std::function<void()> changed) { m_changed = std::move(changed); }
+
 private:
+    void changed() const
+    {
+        if (m_changed)
+            m_changed();
+    }
+
     Services m_services;
     bool m_loaded = false;
     bool m_visible = false;
@@ -111,6 +131,7 @@ private:
     int32_t m_followMethod = 2;
     bool m_monitor = false;
     bool m_sendBeatData = false;
+    std::function<void()> m_changed;
 };
 
 } // namespace tessarel

@@ -4,8 +4,11 @@
 // alignment toggle follows. The conductor runs on a clock the test moves.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -23,7 +26,12 @@
 #include "document/ScoreView.h"
 #include "document/playback/Player.h"
 #include "interaction/remote/RemoteCommandService.h"
+#include "interaction/panels/NetworkPortPanel.h"
 #include "network/NetConnector.h"
+#include "settings/Preferences.h"
+#include "app/ShellPanels.h"
+#include "views/PanelRegistry.h"
+#include "views/panels/NetworkPortWindow.h"
 #include "playback/ConductorClock.h"
 #include "tests/support/QuietProgram.h"
 #include "tests/support/TestPaths.h"
@@ -168,6 +176,52 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
     alignment->setChecked(true);
     sample.send("alignmentOnOff 0;\n");
     ASSERT_TRUE(runUntil([&] { return !alignment->isChecked(); }));
+}
+
+// The Network panel as a user works it: a port ticked opens its listener, a
+// message lights its lamp, the method chosen reaches the follower, and the
+// quit keeps the open ports for the next run.
+TEST(RemoteControlWindow, TheNetworkPanelOpensPortsShowsActivityAndIsKeptAtQuit)
+{
+    test::QuietProgram run;
+    NetConnector* connector = run.app.netConnector();
+    ASSERT_NE(connector, nullptr);
+    const int32_t port = freePort();
+    ASSERT_NE(port, 0);
+    connector->setPortBase(port);
+    ASSERT_TRUE(run.app.controller().togglePanel(ShellPanel::NetworkPorts));
+    auto* window = qobject_cast<NetworkPortWindow*>(run.app.panels().panel(ShellPanel::NetworkPorts));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->portOutlet(0)->text(), QStringLiteral("3002"));
+    window->grab().save(QString::fromStdString((fs::path(TESSAREL_TEST_OUTPUT_DIR) / "network_panel.png").string()));
+
+    window->portOutlet(0)->click();
+    EXPECT_EQ(connector->getSocketsOpen() & 1, 1);
+    EXPECT_TRUE(window->portOutlet(0)->isChecked());
+
+    // Lamps light only with the activity monitor on.
+    window->monitorOutlet()->click();
+    EXPECT_TRUE(connector->monitorOn());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    ASSERT_TRUE(runUntil([&] { return connector->clientCount() == 1; }));
+    client.write("tempo 72;\n");
+    client.flush();
+    ASSERT_TRUE(runUntil([&] { return run.app.networkPortPanel()->networkFlashOutlet(0); }));
+    // The lamp goes out by itself.
+    EXPECT_TRUE(runUntil([&] { return !run.app.networkPortPanel()->networkFlashOutlet(0); }, 2000));
+
+    window->followMethodOutlet()->button(3)->click();
+    EXPECT_EQ(connector->method(), 3);
+    // The follower's own change shows in the panel.
+    run.app.networkPortPanel()->showTrackingMode(1);
+    EXPECT_TRUE(window->followMethodOutlet()->button(1)->isChecked());
+
+    client.disconnectFromHost();
+    ASSERT_TRUE(run.app.quitRequested());
+    EXPECT_EQ(run.app.controller().getPreferences().netSocketsOpen() & 1, 1);
+    EXPECT_EQ(run.app.controller().getPreferences().followMethod(), 3);
+    EXPECT_TRUE(run.app.controller().getPreferences().activityMonitor());
 }
 
 TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
