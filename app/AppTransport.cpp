@@ -253,6 +253,8 @@ void AppTransport::playAllVoicesFrom(int32_t measure)
         m_player.stopScore();
         return;
     }
+    if (m_windows.prepareSound)
+        m_windows.prepareSound(*score);
     const Preferences& preferences = m_controller.getPreferences();
     const PerformanceBuilder::Options building = buildingOptions(*score);
     if (preferences.shouldScrollOnPlayback()) {

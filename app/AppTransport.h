@@ -54,6 +54,8 @@ public:
         std::function<void(const std::string&)> showTransportMeasureBeat;
         // The main score's edit rectangle goes (after Play Selection).
         std::function<void(ScoreView&)> removeEditRect;
+        // Before a score plays: the sound devices its staves name are ready.
+        std::function<void(ScoreView&)> prepareSound;
     };
 
     // The player, timers and poster outlive the transport. The player gets

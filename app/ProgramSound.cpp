@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "devices/AudioSystem.h"
 #include "devices/DLSController.h"
 #include "document/playback/Player.h"
 #include "platform/SystemLog.h"
@@ -104,11 +105,21 @@ void ProgramSound::attach(Player& player)
     player.setSoundFileOutput(m_dlsController.get());
 }
 
+void ProgramSound::attachChains(Player& player)
+{
+    PerformanceDevices devices = player.devices();
+    for (int32_t chain = 0; chain < PerformanceDevices::chainCount; ++chain)
+        devices.chains[static_cast<std::size_t>(chain)] = m_dlsController->audioSystemAt(chain);
+    player.setDevices(devices);
+}
+
 void ProgramSound::detach(Player& player)
 {
     PerformanceDevices devices = player.devices();
     if (devices.modules == m_dlsController.get())
         devices.modules = nullptr;
+    for (InstrumentChain*& chain : devices.chains)
+        chain = nullptr;
     player.setDevices(devices);
     player.releaseSoundfilePlayers();
     player.setSoundFileOutput(nullptr);

@@ -47,6 +47,9 @@ public:
     void attach(Player& player);
     // The player no longer reaches the modules (before the sound goes).
     void detach(Player& player);
+    // The player's chain staves sound on the instrument chains made so far
+    // (the chains load their plugins on first use, not with the program).
+    void attachChains(Player& player);
 
 private:
     // The graph and its modules at a rate (made again for a device of

@@ -45,6 +45,7 @@
 #include "interchange/Converter.h"
 #include "network/NetConnector.h"
 #include "network/NetFollowerSettings.h"
+#include "document/playback/StaffRouting.h"
 #include "app/ControllerNetScores.h"
 #include "interaction/remote/RemoteCommandService.h"
 #include "platform/qt/QtNetListeners.h"
@@ -359,6 +360,7 @@ ScoreWindow* QVApp::initializeNewDocument(ScoreView& score)
             m_windows.push_back(window);
         }
         window->setScoreDocument(&score, display, &m_controller->drawer());
+        soundChainsFor(score);
         window->setAutoSaveWriter([this](ScoreView& due) { return m_controller->performAutoSaveWith(due); });
         if (window->pageView() != nullptr) {
             window->pageView()->setGridOn(m_controller->gridOn());
@@ -808,6 +810,15 @@ void QVApp::startNetworkOutput()
     });
 }
 
+void QVApp::soundChainsFor(const ScoreView& score)
+{
+    if (!m_sound || !m_midiPlayer || !StaffRouting::usesInstrumentChains(score))
+        return;
+    // The chains load their plugins now, with their editor windows.
+    m_controller->audioSystem();
+    m_sound->attachChains(*m_midiPlayer);
+}
+
 // ---- Remote control ----
 void QVApp::startRemoteControl()
 {
@@ -1202,6 +1213,9 @@ void QVApp::registerPanels()
                 chains[static_cast<std::size_t>(chain)] = m_controller->dlsController()->audioSystemAt(chain);
                 chains[static_cast<std::size_t>(chain)]->setEditorWindows(&chainEditorWindows);
             }
+        // What the panel plays is heard on the staves routed there too.
+        if (m_sound && m_midiPlayer)
+            m_sound->attachChains(*m_midiPlayer);
         return static_cast<QWidget*>(new AudioUnitPanel(chains));
     });
     // ---- MIDI recorder ----
@@ -2673,6 +2687,7 @@ void QVApp::startTransport()
         return window != nullptr ? window->transport() : nullptr;
     };
     windows.bringMainWindowFront = [this] { activateMainWindow(); };
+    windows.prepareSound = [this](ScoreView& score) { soundChainsFor(score); };
     windows.setPlayMenuTitle = [this](const std::string& title) {
         for (QAction* item : m_playMenuItems)
             item->setText(QString::fromStdString(title));

@@ -426,6 +426,9 @@ public:
 
 private:
     void startSound();
+    // A score whose staves sound on instrument chains: the chains made and
+    // the player reaching them.
+    void soundChainsFor(const ScoreView& score);
     AudioOutput::Backend m_soundBackend = AudioOutput::Backend::any;
     // The timed notes' and the level meters' timers; they outlive the sound.
     std::unique_ptr<QtTimerService> m_soundTimers;

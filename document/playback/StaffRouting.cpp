@@ -39,6 +39,17 @@ int32_t StaffRouting::outputDeviceOnStaff(const ScoreView& score, int32_t staff)
     return moduleFromCode(score.fields().soundMessageData[static_cast<std::size_t>(staffRoutingStaff(staff) ? staff : 0)]);
 }
 
+bool StaffRouting::usesInstrumentChains(const ScoreView& score)
+{
+    // Devices 8-13 are the six chains.
+    for (int32_t staff = 0; staff <= score.globalStaffCounter() && staffRoutingStaff(staff); ++staff) {
+        const int32_t device = outputDeviceOnStaff(score, staff);
+        if (device >= 8 && device < 14)
+            return true;
+    }
+    return false;
+}
+
 int32_t StaffRouting::channelOnStaff(const ScoreView& score, int32_t staff)
 {
     const int32_t channel = score.fields().midiChannels[static_cast<std::size_t>(staffRoutingStaff(staff) ? staff : 0)];

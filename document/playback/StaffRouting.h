@@ -21,6 +21,8 @@ public:
     static int32_t moduleFromCode(int32_t code);
     // Staff 0's device from 80 on.
     static int32_t outputDeviceOnStaff(const ScoreView& score, int32_t staff);
+    // Whether any staff of the score sounds on an instrument chain.
+    static bool usesInstrumentChains(const ScoreView& score);
     // The staff's channel held to 1-16 (staff 0's from 80 on).
     static int32_t channelOnStaff(const ScoreView& score, int32_t staff);
     // The MIDI bank index 0-7 of the staff's bank letter ('a' to 'h'); 0 from 80 on.

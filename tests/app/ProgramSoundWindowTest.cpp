@@ -14,6 +14,7 @@
 #include <QSlider>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppTransport.h"
 #include "app/ProgramSound.h"
+#include "devices/AudioSystem.h"
 #include "app/FileDialogs.h"
 #include "app/QVApp.h"
 #include "drawing/MusicFontCheck.h"
@@ -147,6 +150,44 @@ TEST(ProgramSoundWindow, WithoutASoundDeviceTheProgramPlaysToNoDeviceAndSaysWhy)
     EXPECT_EQ(run.app.midiPlayer()->devices().modules, &sound->dlsController());
     EXPECT_EQ(run.app.midiPlayer()->devices().midi, static_cast<MidiOutputPorts*>(run.app.midiController())) << "the MIDI output stays";
     expectANoteMovesTheMeter(run.app);
+}
+
+// A score whose staves sound on an instrument chain: the chains load when
+// it plays, and its notes are heard through them.
+TEST(ProgramSoundWindow, AScoreOnAnInstrumentChainSoundsThroughItWhenItPlays)
+{
+    test::QuietProgram run;
+    run.app.setSoundBackend(AudioOutput::Backend::none);
+    ASSERT_TRUE(startProgram(run.app));
+    ASSERT_NE(run.app.sound(), nullptr);
+    DLSController& sound = run.app.sound()->dlsController();
+
+    const std::filesystem::path folder = std::filesystem::path(TESSAREL_TEST_OUTPUT_DIR) / "program_sound_window";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path sample = folder / "sample.qv";
+    const std::string command = std::string(test::paths::tool("sample-score")) + " '" + sample.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ScoreWindow* window = run.app.openFile(sample);
+    ASSERT_NE(window, nullptr);
+    ScoreView& score = *window->score();
+    run.app.windowBecameMain(window);
+    for (int32_t staff = 0; staff <= score.globalStaffCounter(); ++staff)
+        score.fields().soundMessageData[static_cast<std::size_t>(staff)] = ScoreView::convertToOutcode(8);
+    ASSERT_TRUE(StaffRouting::usesInstrumentChains(score));
+
+    run.app.transport().playAllVoicesFrom(0);
+    AudioSystem* chain = sound.audioSystemAt(0);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(run.app.midiPlayer()->devices().chains[0], chain);
+    if (chain->getAUSynth() == nullptr) {
+        run.app.midiPlayer()->stopScore();
+        GTEST_SKIP() << "no LV2 instrument is installed";
+    }
+    AudioGraph& graph = run.app.sound()->graph();
+    EXPECT_TRUE(processEventsUntil([&] { return graph.peakPowerDb(0) > -60.0f; }))
+        << "the chain stayed silent: peak " << graph.peakPowerDb(0) << " dB";
+    run.app.midiPlayer()->stopScore();
+    processEventsUntil([&] { return !run.app.midiPlayer()->scorePlaying(); }, 2.0);
 }
 
 // The graph is built before the preferences are read; the reverb they hold
