@@ -27,6 +27,10 @@
 #include "document/playback/Player.h"
 #include "interaction/remote/RemoteCommandService.h"
 #include "interaction/panels/NetworkPortPanel.h"
+#include "interaction/remote/RemoteNoteEdits.h"
+#include "document/files/ScoreFile.h"
+#include "model/notes/LMNote.h"
+#include "model/staves/LMStaff.h"
 #include "network/NetConnector.h"
 #include "settings/Preferences.h"
 #include "app/ShellPanels.h"
@@ -222,6 +226,45 @@ TEST(RemoteControlWindow, TheNetworkPanelOpensPortsShowsActivityAndIsKeptAtQuit)
     EXPECT_EQ(run.app.controller().getPreferences().netSocketsOpen() & 1, 1);
     EXPECT_EQ(run.app.controller().getPreferences().followMethod(), 3);
     EXPECT_TRUE(run.app.controller().getPreferences().activityMonitor());
+}
+
+// A note sent by liblo's own command-line tool over UDP lands in the main
+// score at its time with its id, and is in the file saved afterwards.
+TEST(RemoteControlWindow, ANoteFromOscsendIsEnteredInTheMainScoreAndSaved)
+{
+    if (std::system("command -v oscsend >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    test::QuietProgram run;
+    ScoreWindow* window = run.app.newScore();
+    ASSERT_NE(window, nullptr);
+    run.app.windowBecameMain(window);
+    ScoreView& score = *window->score();
+    NetConnector* connector = run.app.netConnector();
+    const int32_t port = freePort();
+    ASSERT_NE(port, 0);
+    connector->setPortBase(port);
+    connector->setInputProtocol(1);
+    ASSERT_TRUE(connector->setupUDPListenerOnOff(0, true));
+
+    const std::string command = "oscsend 127.0.0.1 " + std::to_string(port) + " /rnote fiiiiii 60.5 0 1 0 4 5 17";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return RemoteNoteEdits::findImageFromDastreID(score, 17) != nullptr; }));
+    const auto note = std::dynamic_pointer_cast<LMNote>(RemoteNoteEdits::findImageFromDastreID(score, 17));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->measureNum(), 1);
+    EXPECT_EQ(note->beatPos(), 1.0f);
+    ASSERT_NE(note->staffAssoc(), nullptr);
+    EXPECT_EQ(note->staffAssoc()->gStaffNum(), 0);
+
+    const fs::path saved = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "remote_control_window" / "oscsend.qv";
+    fs::create_directories(saved.parent_path());
+    std::string error;
+    ASSERT_TRUE(ScoreFile::save(score, saved, &error)) << error;
+    const std::unique_ptr<ScoreView> reread = ScoreFile::open(saved, &error);
+    ASSERT_NE(reread, nullptr) << error;
+    const auto kept = std::dynamic_pointer_cast<LMNote>(RemoteNoteEdits::findImageFromDastreID(*reread, 17));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->measureNum(), 1);
 }
 
 TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
