@@ -248,6 +248,14 @@ void AppTransport::playAllVoicesFrom(int32_t measure)
         m_commands.forcePlayButtonsOff();
         return;
     }
+    jumpStartAllVoicesFrom(measure);
+}
+
+void AppTransport::jumpStartAllVoicesFrom(int32_t measure)
+{
+    ScoreView* score = m_controller.scoreView();
+    if (score == nullptr)
+        return;
     // The play commands toggle: a running performance stops.
     if (m_player.scorePlaying()) {
         m_player.stopScore();
@@ -541,10 +549,10 @@ void AppTransport::performanceEnded()
     m_playing = nullptr;
     m_controller.setPlayingScore(nullptr);
     showButtons();
-    if (const std::optional<int32_t> jump = std::exchange(m_pendingJump, std::nullopt)) {
+    if (const std::optional<int32_t> pending = std::exchange(m_pendingJump, std::nullopt)) {
         // The keyboard player's restart is not waited for: the next
         // performance takes the MIDI input at once.
-        m_timers.scheduleOnce(0.0, [this, measure = *jump] { startJump(measure); });
+        m_timers.scheduleOnce(0.0, [this, measure = *pending] { jump(measure); });
     }
 }
 
@@ -558,18 +566,22 @@ void AppTransport::jumpToMeasure(int32_t measure)
         m_player.stopScore();
         return;
     }
-    startJump(start);
+    jump(start);
 }
 
-void AppTransport::startJump(int32_t measure)
+void AppTransport::jump(int32_t measure)
 {
-    if (m_player.scorePlaying() || m_controller.scoreView() == nullptr)
+    if (m_player.scorePlaying())
         return;
-    if (m_controller.midiProc() == 4)
-        m_controller.setMidiProc(1);
-    playAllVoicesFrom(measure);
+    jumpStartAllVoicesFrom(measure);
     if (m_player.scorePlaying())
         m_commands.turnPlayFromOn();
+}
+
+void AppTransport::showFollowingTempo(float tempo)
+{
+    if (ScoreTransportDisplay* display = playingDisplay())
+        display->showFollowingTempo(tempo);
 }
 
 }  // namespace tessarel

@@ -146,6 +146,11 @@ public:
     // score plays from that measure (counted from 1; 0 or less the first)
     // with the play-from buttons on.
     void jumpToMeasure(int32_t measure);
+    // Plays the main score from the measure (0-based) as Play From does,
+    // without waiting for the keyboard player after a stop.
+    void jumpStartAllVoicesFrom(int32_t measure);
+    // The playing score's window shows the tempo a follower set.
+    void showFollowingTempo(float tempo);
     // The score playing, null when none.
     ScoreView* playingScore() const { return m_playing; }
 
@@ -168,7 +173,7 @@ private:
     std::vector<int32_t> m_order;
     std::function<void()> m_velocityEditorStop;
     bool m_velocityEditorPlaying = false;
-    void startJump(int32_t measure);
+    void jump(int32_t measure);
     // A jump waiting for the running performance to end (0-based measure).
     std::optional<int32_t> m_pendingJump;
 };

@@ -831,7 +831,7 @@ void QVApp::startRemoteControl()
     PlayerFollowerHost::Hooks follower;
     follower.midiProc = [this] { return m_controller->midiProc(); };
     follower.playingScore = [this] { return m_transport->playingScore(); };
-    follower.showFollowingTempo = [this](float tempo) { m_transport->passTransportTempo(tempo); };
+    follower.showFollowingTempo = [this](float tempo) { m_transport->showFollowingTempo(tempo); };
     // The network panel is made just after the follower, before any report.
     follower.showTrackingMode = [this](int32_t method) { m_networkPortPanel->showTrackingMode(method); };
     follower.showLatency = [this](int32_t latency) { m_networkPortPanel->showLatency(latency); };

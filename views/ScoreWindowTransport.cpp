@@ -50,6 +50,11 @@ ScoreWindowTransport::ScoreWindowTransport(ScoreWindow& window)
     m_measureBeatOutlet->setObjectName(QStringLiteral("measureBeatOutlet"));
     m_measureBeatOutlet->setMinimumWidth(56);
     m_playbackView->addWidget(m_measureBeatOutlet);
+    m_scoreFollowingTempo = new QLabel(m_playbackView);
+    m_scoreFollowingTempo->setObjectName(QStringLiteral("scoreFollowingTempoOutlet"));
+    m_scoreFollowingTempo->setToolTip(QStringLiteral("Score-following tempo"));
+    m_scoreFollowingTempo->setMinimumWidth(48);
+    m_playbackView->addWidget(m_scoreFollowingTempo);
     for (QToolButton** light : {&m_metroStrong, &m_metroWeak}) {
         *light = new QToolButton(m_playbackView);
         (*light)->setCheckable(true);
@@ -153,6 +158,11 @@ void ScoreWindowTransport::metronomeLight(bool strong, bool on)
 {
     QToolButton* light = strong ? m_metroStrong : m_metroWeak;
     light->setChecked(on);
+}
+
+void ScoreWindowTransport::showFollowingTempo(float tempo)
+{
+    m_scoreFollowingTempo->setText(QStringLiteral("\u2669 = %1").arg(static_cast<double>(tempo), 0, 'f', 1));
 }
 
 void ScoreWindowTransport::updateTempo(float tempo)

@@ -33,6 +33,8 @@ public:
     QToolButton* tempPause() const { return m_temp[2]; }
     QLabel* counterView() const { return m_counterView; }
     QLabel* measureBeatOutlet() const { return m_measureBeatOutlet; }
+    // The score follower's tempo, blank until a follower sets one.
+    QLabel* scoreFollowingTempoOutlet() const { return m_scoreFollowingTempo; }
     QToolButton* metroStrongButton() const { return m_metroStrong; }
     QToolButton* metroWeakButton() const { return m_metroWeak; }
     // The buttons answer clicks only once the program's transport is there.
@@ -49,6 +51,7 @@ public:
     void showMeasureBeat(const std::string& text) override;
     void metronomeLight(bool strong, bool on) override;
     void updateTempo(float tempo) override;
+    void showFollowingTempo(float tempo) override;
     void autoChangeTempoNote(int32_t noteValue) override;
     int32_t currentTempoNoteButton() const override;
 
@@ -70,6 +73,7 @@ private:
     QToolButton* m_temp[3] {};
     QLabel* m_counterView = nullptr;
     QLabel* m_measureBeatOutlet = nullptr;
+    QLabel* m_scoreFollowingTempo = nullptr;
     QToolButton* m_metroStrong = nullptr;
     QToolButton* m_metroWeak = nullptr;
     bool m_playbackShown = false;

@@ -39,6 +39,8 @@ public:
     virtual void autoChangeTempoNote(int32_t noteValue) = 0;
     // The note value the window's second tempo display counts in.
     virtual int32_t currentTempoNoteButton() const = 0;
+    // The tempo a score follower took the performance to.
+    virtual void showFollowingTempo(float tempo) = 0;
 };
 
 }  // namespace tessarel

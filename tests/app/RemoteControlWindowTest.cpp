@@ -147,6 +147,11 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
     ASSERT_NE(sample.window->transport(), nullptr);
     EXPECT_EQ(sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt(), 2);
 
+    // A tempo from the follower shows beside the counters.
+    sample.send("tempo 90;\n");
+    ASSERT_TRUE(runUntil([&] { return !sample.window->transport()->scoreFollowingTempoOutlet()->text().isEmpty(); }));
+    EXPECT_TRUE(sample.window->transport()->scoreFollowingTempoOutlet()->text().contains(QStringLiteral("90")));
+
     sample.send("pause 1;\n");
     ASSERT_TRUE(runUntil([&] { return sample.player().isPaused(); }));
     EXPECT_TRUE(transport.commands().toolBar().pause.on);
