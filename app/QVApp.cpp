@@ -51,6 +51,8 @@
 #include "platform/qt/QtNetListeners.h"
 #include "interaction/panels/NetworkPortPanel.h"
 #include "views/panels/NetworkPortWindow.h"
+#include "interaction/panels/FollowerMessageEditor.h"
+#include "views/panels/FollowerMessageWindow.h"
 #include "platform/qt/QtTimerService.h"
 #include "playback/NetSendQueue.h"
 #include "interaction/panels/MidiPortMap.h"
@@ -810,6 +812,15 @@ void QVApp::startNetworkOutput()
     });
 }
 
+void QVApp::showAntescofoPanel()
+{
+    m_followerMessages->showAntescofoPanel();
+    if (m_controller->togglePanel(ShellPanel::FollowerMessages)) {
+        if (auto* window = qobject_cast<FollowerMessageWindow*>(m_panels->panel(ShellPanel::FollowerMessages)))
+            window->showValues();
+    }
+}
+
 void QVApp::soundChainsFor(const ScoreView& score)
 {
     if (!m_sound || !m_midiPlayer || !StaffRouting::usesInstrumentChains(score))
@@ -878,6 +889,7 @@ void QVApp::startRemoteControl()
     panel.allNotesOff = [this] { m_midiPlayer->sendAllNotesOff(); };
     m_networkPortPanel = std::make_unique<NetworkPortPanel>(std::move(panel));
     m_netConnector->setPortPanel(m_networkPortPanel.get());
+    m_followerMessages = std::make_unique<FollowerMessageEditor>();
     m_netConnector->setCommandSink(&m_remote->sink());
     m_netConnector->setScoreHost(m_netScores.get());
     m_netConnector->setListeners(m_netListeners.get());
@@ -1929,6 +1941,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* network = windowMenu->addAction(QStringLiteral("Network"));
     network->setObjectName(QStringLiteral("showNetworkPortPanel"));
     connect(network, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::NetworkPorts); });
+    QAction* followerMessages = windowMenu->addAction(QStringLiteral("Follower Messages"));
+    followerMessages->setObjectName(QStringLiteral("showAntescofoPanel"));
+    connect(followerMessages, &QAction::triggered, this, [this] { showAntescofoPanel(); });
     // ---- The sound library: reverb and sound banks ----
     QAction* soundLibrary = windowMenu->addAction(QStringLiteral("Sound Library"));
     soundLibrary->setObjectName(QStringLiteral("showSoundLibrary"));
@@ -2739,6 +2754,14 @@ void QVApp::startTransport()
     // The qlist panel's choices reach Save To through the controller and the
     // copy's qlist form through its converter.
     m_textForms->converter().qlistSettings() = m_controller->qlistPanel().settings();
+    m_panels->registerPanel(ShellPanel::FollowerMessages, [this] {
+        return static_cast<QWidget*>(new FollowerMessageWindow(
+            *m_followerMessages, [this] { return m_controller->scoreView(); },
+            [this](ScoreView& score) {
+                if (ScoreWindow* window = windowOf(&score))
+                    window->refresh();
+            }));
+    });
     m_panels->registerPanel(ShellPanel::NetworkPorts,
         [this] { return static_cast<QWidget*>(new NetworkPortWindow(*m_networkPortPanel)); });
     m_panels->registerPanel(ShellPanel::QListPanel, [this] {

@@ -55,6 +55,7 @@ class NetFollowerSettings;
 class QtNetListeners;
 class RemoteCommandService;
 class NetworkPortPanel;
+class FollowerMessageEditor;
 class Player;
 class QtTimerService;
 class QtMainThreadPoster;
@@ -369,11 +370,15 @@ private:
     std::unique_ptr<QtTimerService> m_remoteTimers;
     std::unique_ptr<RemoteCommandService> m_remote;
     std::unique_ptr<NetworkPortPanel> m_networkPortPanel;
+    std::unique_ptr<FollowerMessageEditor> m_followerMessages;
 
 public:
     RemoteCommandService* remoteCommands() const { return m_remote.get(); }
     NetConnector* netConnector() const { return m_netConnector.get(); }
     NetworkPortPanel* networkPortPanel() const { return m_networkPortPanel.get(); }
+    // The follower message editor hidden when shown, else shown, with no
+    // object chosen.
+    void showAntescofoPanel();
 
 private:
     // Plays the MIDI input and holds the banks' output ports.

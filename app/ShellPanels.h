@@ -61,6 +61,9 @@ enum class ShellPanel {
     // The sound library: the sampler modules' reverb and sound banks (the
     // instrument chains have the Audio Units panel).
     SoundLibrary,
+    // The follower message editor: the texts an outside score follower reads
+    // for the selected notes and rests.
+    FollowerMessages,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

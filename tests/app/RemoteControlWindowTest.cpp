@@ -36,6 +36,15 @@
 #include "app/ShellPanels.h"
 #include "views/PanelRegistry.h"
 #include "views/panels/NetworkPortWindow.h"
+#include "views/panels/FollowerMessageWindow.h"
+#include "model/measures/Measure.h"
+#include "model/measures/MeasureMaster.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include "playback/ConductorClock.h"
 #include "tests/support/QuietProgram.h"
 #include "tests/support/TestPaths.h"
@@ -270,6 +279,55 @@ TEST(RemoteControlWindow, ANoteFromOscsendIsEnteredInTheMainScoreAndSaved)
     const auto kept = std::dynamic_pointer_cast<LMNote>(RemoteNoteEdits::findImageFromDastreID(*reread, 17));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->measureNum(), 1);
+}
+
+// The follower message editor from the Window menu: Next walks the selected
+// notes, a text typed and saved goes onto the note, and the walk goes on.
+TEST(RemoteControlWindow, TheFollowerMessageEditorWalksTheSelectionAndKeepsTheTextTyped)
+{
+    RemoteSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    std::vector<std::shared_ptr<LMImage>> notes;
+    for (int32_t measure = 0; measure < 4 && notes.size() < 2; ++measure)
+        if (Measure* held = sample.score->measureMaster().measureAt(0, measure))
+            for (const auto& image : held->noteList())
+                if (std::dynamic_pointer_cast<LMNote>(image) != nullptr && notes.size() < 2)
+                    notes.push_back(image);
+    ASSERT_EQ(notes.size(), 2u) << "the sample's first voice has two notes";
+    // The sample keeps no played length on its undotted notes; entry gives one.
+    for (const auto& note : notes)
+        std::dynamic_pointer_cast<LMNote>(note)->recalcDuration();
+    sample.score->setEditList(notes);
+
+    QAction* item = nullptr;
+    for (QAction* top : sample.window->menuBar()->actions())
+        if (top->text() == QStringLiteral("Window") && top->menu() != nullptr)
+            for (QAction* entry : top->menu()->actions())
+                if (entry->text() == QStringLiteral("Follower Messages"))
+                    item = entry;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* editor = qobject_cast<FollowerMessageWindow*>(sample.run.app.panels().panel(ShellPanel::FollowerMessages));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+
+    editor->nextButton()->click();
+    EXPECT_FALSE(editor->antescofoImageOutlet()->text().isEmpty());
+    const QString firstBeat = QString::number(static_cast<double>(notes[0]->beatPos()) + 1.0, 'f', 3);
+    EXPECT_EQ(editor->antescofoBeatOutlet()->text(), firstBeat);
+    EXPECT_FALSE(editor->antescofoBasicOutlet()->text().isEmpty());
+    editor->antescofoTextOutlet()->setPlainText(QStringLiteral("NOTE 6000 1.0 cue1"));
+    editor->saveButton()->click();
+    const auto first = std::dynamic_pointer_cast<LMNote>(notes[0]);
+    EXPECT_TRUE(first->hasAntescofoData());
+    EXPECT_EQ(first->antescofoData(), "NOTE 6000 1.0 cue1");
+    EXPECT_TRUE(sample.score->dirty());
+    // Saving went on to the second note.
+    EXPECT_EQ(editor->antescofoBeatOutlet()->text(), QString::number(static_cast<double>(notes[1]->beatPos()) + 1.0, 'f', 3));
+    EXPECT_TRUE(editor->antescofoTextOutlet()->toPlainText().isEmpty());
+
+    item->trigger();
+    EXPECT_FALSE(editor->isVisible());
 }
 
 TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
