@@ -201,6 +201,9 @@ PerformanceBuilder::Options AppTransport::buildingOptions(const ScoreView& score
     building.playsDynamics = options.playsDynamics();
     building.dynamicValue = [&options](int32_t code) { return static_cast<float>(options.dynamicValue(code)); };
     building.performGlissando = options.shouldPerformGlissando();
+    const Preferences& preferences = m_controller.getPreferences();
+    building.shouldPlayMax = preferences.shouldPlayMax();
+    building.messageProtocol = preferences.networkOutputProtocol();
     return building;
 }
 

@@ -308,6 +308,7 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
     const int32_t measureCount = static_cast<int32_t>(score.mInfoList().size());
     result.jumpTime = start > 0 ? score.calcDurFromToInScore(0, 0.0f, start, 0.0f) : 0.0f;
     player.initializeScore(tempo, std::filesystem::path(score.scoreName()).filename().string());
+    player.setMaxOutput(options.shouldPlayMax && options.activity != Activity::SavingScore, options.messageProtocol);
     result.order = performanceOrder(score, start);
     const std::vector<MeasureBeats> measures = measureBeats(score);
     const TempoFrame frame {measures, tempo};
@@ -342,11 +343,20 @@ PerformanceBuilder::Result PerformanceBuilder::createAllVoicesFromWithDelay(
             addSetupEvents(score, player, voice, start, options);
         const auto& measuresOfVoice = score.voices()[static_cast<std::size_t>(voice)];
         double measureStart = delay;
+        float lastMaxTempo = 0.0f;
         for (std::size_t index = 0; index < result.order.size(); ++index) {
             const int32_t m = result.order[index];
             if (m < 0 || m >= measureCount)
                 break;
             const MeasureBeats& beats = measures[static_cast<std::size_t>(m)];
+            // Max hears of every tempo the walk meets, from the first voice.
+            if (voice == 0 && options.shouldPlayMax) {
+                const float measureTempo = score.tempoMap().getTempoAt(m, 0.0f, score.tempoMap().isOn(), frame);
+                if (measureTempo != lastMaxTempo) {
+                    player.sendNewTempoChangeInVoice(static_cast<float>(measureStart), measureTempo, 0);
+                    lastMaxTempo = measureTempo;
+                }
+            }
             if (static_cast<std::size_t>(m) < measuresOfVoice.size() && measuresOfVoice[static_cast<std::size_t>(m)] != nullptr)
                 for (const std::shared_ptr<LMImage>& image : measuresOfVoice[static_cast<std::size_t>(m)]->noteList())
                     if (image != nullptr)

@@ -38,8 +38,10 @@ public:
         // sample player always do), and the preferences' dynamic velocities.
         bool playsDynamics = false;
         CTStaff::DynamicValue dynamicValue;
-        // The application sends Max texts' messages while it plays.
+        // The application sends Max texts' messages while it plays, in the
+        // network output protocol (2: typed OSC) for extended notes.
         bool shouldPlayMax = true;
+        int32_t messageProtocol = 0;
     };
 
     // What a build leaves besides the performance.

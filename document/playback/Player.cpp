@@ -129,8 +129,12 @@ void Player::addANoteAtInVoiceInScore(
     const int32_t device = StaffRouting::outputDeviceOnStaff(score, staff);
     PlayerFineKey pitch {key, key};
     if (device == 0) {
-        // The extended notes' Max messages are not sent from here: an export
-        // never sends them, and nothing else builds notes through this yet.
+        // An extended note on a MIDI staff is its Max message, not a note.
+        if (const auto* extended = dynamic_cast<const LMNote*>(&note); extended != nullptr
+            && extended->isExtendedNote() && activity() != Activity::SavingScore && m_shouldPlayMax) {
+            addMaxExtendedNoteInVoiceAt(*extended, voice, time);
+            return;
+        }
     } else if ((device >= 1 && device <= 13) || device == 16) {
         if (activity() != Activity::SavingScore)
             if (const auto* tuned = dynamic_cast<const LMNote*>(&note))

@@ -77,6 +77,28 @@ public:
     void addNetMessageInVoiceAt(const std::string& text, int32_t voice, float beat);
     // A tempo change into part 0 (written only for tempos between 4 and 1000).
     void addTempoChangeAt(float tempo, float time);
+
+    // ---- Max messages and break-point values (PlayerMax.cpp) ----
+    // What the build in progress sends to Max: whether it sends at all, and
+    // the output protocol (2: typed OSC) extended notes are written in.
+    void setMaxOutput(bool shouldPlayMax, int32_t messageProtocol);
+    bool shouldPlayMax() const { return m_shouldPlayMax; }
+    // A text for the voice's staff at the beat: a network message on a staff
+    // of any output but MIDI (the main score's staff, voice / 3), else only a
+    // line in the log (a MIDI port carries no text).
+    void addMaxBPFInVoiceAt(const std::string& text, int32_t voice, float time);
+    void addMaxTextInVoiceAt(const std::string& text, int32_t voice, float time);
+    // An extended note's data as its message (its typed OSC form under
+    // protocol 2); nothing for a note without extended data.
+    void addMaxExtendedNoteInVoiceAt(const LMNote& note, int32_t voice, float time);
+    // A break-point value as a controller event: kind 1 volume, 2 pan (a
+    // float), 3 modulation, 4 bend (value × 128), 5 the controller given;
+    // any other kind nothing.
+    void addControlBPFInVoiceAt(float value, int32_t voice, float time, int32_t kind, int32_t controller);
+    // "playStart 2.00" at beat 0 and "newTempo 90.00" at the beat, by the
+    // same rule as the texts above.
+    void setPlaybackStartInVoice(float start, int32_t voice);
+    void sendNewTempoChangeInVoice(float beat, float tempo, int32_t voice);
     // Sorts each non-empty part, only during an export; playback sorts the
     // merged list instead.
     void sortScore();
@@ -388,6 +410,8 @@ private:
 
     Services m_services;
     PlaybackServices m_playback;
+    bool m_shouldPlayMax = false;
+    int32_t m_messageProtocol = 0;
     std::function<void()> m_performanceEnded;
     std::shared_ptr<RBScore> m_score = std::make_shared<RBScore>();
 

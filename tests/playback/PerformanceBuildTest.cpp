@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "model/signs/LMKeySwitch.h"
 #include "model/signs/LMPatchChange.h"
 #include "model/text/LMMaxText.h"
+#include "model/notes/ExtendedData.h"
+#include "platform/SystemLog.h"
 #include "model/signs/LMFermata.h"
 #include "playback/RBPart.h"
 #include "playback/RBScore.h"
@@ -517,6 +521,102 @@ TEST(PerformanceBuilder, AMaxTextSendsItsLinesOnTheStaffsNetworkChannelAtItsBeat
     };
     EXPECT_EQ(messagesOf(true), (std::vector<std::pair<double, std::string>> {{5.0, "play 1"}, {5.0, "stop"}}));
     EXPECT_TRUE(messagesOf(false).empty());
+}
+
+// Break-point values as controllers: the kind picks the controller, values
+// are truncated, a bend counts in 128ths; other kinds and non-finite values
+// add nothing.
+TEST(PlayerMax, BreakPointValuesBecomeTheirControllers)
+{
+    struct Row {
+        int32_t kind;
+        float value;
+        int32_t type;
+        int32_t value1;
+        int32_t value2;
+    };
+    const Row rows[] = {
+        {1, 100.7f, PerformanceVoice::controllerType, 7, 100},
+        {2, 63.9f, PerformanceVoice::controllerType, 10, 63},
+        {3, 64.9f, PerformanceVoice::controllerType, 1, 64},
+        {4, 10.5f, PerformanceVoice::pitchBendType, 1344, 0},
+        {5, 127.3f, PerformanceVoice::controllerType, 11, 127},
+    };
+    for (const Row& row : rows) {
+        BuildStage stage;
+        stage.player.addControlBPFInVoiceAt(row.value, 0, 2.5f, row.kind, 11);
+        const auto events = stage.eventsOf(0, row.type);
+        ASSERT_EQ(events.size(), 1u) << "kind " << row.kind;
+        EXPECT_EQ(events[0]->timeTag(), 2.5);
+        EXPECT_EQ(events[0]->midiChan(), 2) << "the staff's channel";
+        EXPECT_EQ(events[0]->value1(), row.value1) << "kind " << row.kind;
+        if (row.type == PerformanceVoice::controllerType) {
+            EXPECT_EQ(events[0]->value2(), row.value2) << "kind " << row.kind;
+        }
+    }
+    BuildStage stage;
+    stage.player.addControlBPFInVoiceAt(50.0f, 0, 1.0f, 6, 11);
+    stage.player.addControlBPFInVoiceAt(std::numeric_limits<float>::quiet_NaN(), 0, 1.0f, 1, 11);
+    EXPECT_TRUE(stage.part(0).notes().empty());
+}
+
+// A text for Max goes out on a staff that sends (a sampler here), and only
+// into the log from a MIDI staff; an extended note on a MIDI staff is its
+// message, never a note.
+TEST(PlayerMax, TextsGoOutFromStavesThatSendAndIntoTheLogFromMidiStaves)
+{
+    BuildStage stage;
+    std::vector<std::string> logged;
+    const auto previous = setSystemLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+    stage.player.addMaxBPFInVoiceAt("cc11 0.500", 0, 1.0f);
+    stage.player.setPlaybackStartInVoice(8.0f, 0);
+    stage.player.sendNewTempoChangeInVoice(4.0f, 90.0f, 0);
+    stage.player.addMaxBPFInVoiceAt("loadBPF 1 0.5", 3, 1.0f);
+
+    auto note = LMNote::create(LMNote::quarterCode);
+    auto data = std::make_shared<ExtendedData>();
+    note->setExtendedData(data);
+    note->setIsExtendedNote(true);
+    stage.player.setMaxOutput(true, 0);
+    stage.player.addANoteAtInVoiceInScore(*note, 60, 100, 1.0f, 0.0f, 3, stage.score);
+    setSystemLogSink(previous);
+
+    std::vector<std::pair<double, std::string>> sent;
+    for (const RBNote* event : stage.eventsOf(0, PerformanceVoice::networkMessageType))
+        sent.emplace_back(event->timeTag(), event->message());
+    EXPECT_EQ(sent, (std::vector<std::pair<double, std::string>> {
+                        {1.0, "cc11 0.500"}, {0.0, "playStart 8.00"}, {4.0, "newTempo 90.00"}}));
+    EXPECT_TRUE(stage.eventsOf(3, PerformanceVoice::networkMessageType).empty());
+    EXPECT_TRUE(stage.eventsOf(3, PerformanceVoice::noteOnType).empty()) << "the extended note is its message";
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("loadBPF 1 0.5"), std::string::npos);
+    EXPECT_NE(logged[1].find("qvNoteIn"), std::string::npos);
+}
+
+// Max hears the tempo once at the start and again only when it changes.
+TEST(PerformanceBuilder, TheFirstVoiceTellsMaxOfEachNewTempo)
+{
+    auto score = performanceBuildImport("[ c d e f | g a b c2 | c d e f ]");
+    ASSERT_NE(score, nullptr);
+    score->fields().soundMessageData[0] = ScoreView::convertToOutcode(15);
+    const auto tempiSent = [&](bool playMax) {
+        Player player {Player::Services {{}, [&score]() -> const ScoreView* { return score.get(); }, {}}};
+        PerformanceBuilder::Options options;
+        options.shouldPlayMax = playMax;
+        PerformanceBuilder::createAllVoicesFromWithDelay(*score, player, 0, 0.0f, options);
+        std::vector<std::pair<double, std::string>> sent;
+        for (const std::shared_ptr<RBNote>& event : player.getScore()->parts()[1]->notes())
+            if (event->noteType() == PerformanceVoice::networkMessageType && event->message().starts_with("newTempo"))
+                sent.emplace_back(event->timeTag(), event->message());
+        return sent;
+    };
+    const std::string first = "newTempo " + [&] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(PerformanceBuilder::tempoOf(*score, {})));
+        return std::string(text);
+    }();
+    EXPECT_EQ(tempiSent(true), (std::vector<std::pair<double, std::string>> {{0.0, first}}));
+    EXPECT_TRUE(tempiSent(false).empty());
 }
 
 TEST(TempoMapLookups, ATempoByQuartersFromTheStart)
