@@ -29,10 +29,13 @@ MonitorPanel::MonitorPanel(MonitorRecording& musicView, TimerService& timers)
     : m_musicView(musicView)
     , m_timers(timers)
 {
+    m_musicView.setAsView(this);
 }
 
 MonitorPanel::~MonitorPanel()
 {
+    if (m_musicView.asView() == this)
+        m_musicView.setAsView(nullptr);
     m_timers.cancel(m_scroller);
     m_timers.cancel(m_stopTimer);
 }

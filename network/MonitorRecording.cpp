@@ -7,6 +7,7 @@
 #include "drawing/Drawer.h"
 #include "model/core/ArchiveContext.h"
 #include "model/staves/LMStaff.h"
+#include "network/MonitorPanel.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemLog.h"
 #include "platform/archive/ArchiveError.h"
@@ -470,7 +471,7 @@ void MonitorRecording::drawNoteList(Drawer& drawer, Canvas& canvas)
     const double tMin = m_visible.x / m_scale - 2.0 - x0 / m_scale;
     const auto topY = static_cast<float>(m_frame.y + m_frame.height);
     const auto dividerY = static_cast<float>(m_scrollBounds.y + m_scrollBounds.height - m_divider);
-    const int32_t key = asKey ? asKey() : 0;
+    const int32_t key = m_asView != nullptr ? m_asView->asKey() : 0;
     for (const auto& note : m_noteList) {
         if (note->xAbsolute() <= tMin)
             break;

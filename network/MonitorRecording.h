@@ -18,6 +18,7 @@ namespace tessarel {
 class Canvas;
 class Drawer;
 class LMStaff;
+class MonitorPanel;
 
 // What the scrolling follower monitor records and shows: the notes, missed
 // notes and cue labels the follower reports (newest first), its group actions
@@ -55,8 +56,10 @@ public:
     std::function<void(float)> animateScrollTo;
     // Whether the window delivers mouse moves (off while running).
     std::function<void(bool)> acceptsMouseMovedEvents;
-    // The panel's key signature, read for every note drawn.
-    std::function<int32_t()> asKey;
+
+    // The panel whose key signature every note is drawn in (none: key 0).
+    const MonitorPanel* asView() const { return m_asView; }
+    void setAsView(const MonitorPanel* panel) { m_asView = panel; }
 
     // ---- Geometry ----
     // The frame (the view in its scroll area), the visible rectangle and the
@@ -182,6 +185,7 @@ private:
     Rect m_visible {0, 0, 800, 400};
     Rect m_scrollBounds {0, 0, 800, 400};
     std::size_t m_lastDrawn = 0;
+    const MonitorPanel* m_asView = nullptr;
 };
 
 }  // namespace tessarel

@@ -155,6 +155,26 @@ TEST_F(Panel, StripStartsByTheKeyWidth)
     EXPECT_GE(staffLines, 11u);
 }
 
+TEST_F(Panel, NotesAreDrawnInThePanelsKey)
+{
+    test::TestFontFinder fonts;
+    Drawer drawer {fonts};
+    const Rect area {0, 0, 800, 400};
+    recording.setFrame(area);
+    recording.setVisibleRect(area);
+    recording.setScrollBounds(area);
+    panel.addNoteToListWithTime(70, 90, 1.0f);
+    std::vector<std::size_t> glyphs;
+    for (int32_t key : {0, -1}) {
+        panel.setKeyTo(key);
+        RecordingCanvas canvas;
+        recording.drawNoteList(drawer, canvas);
+        glyphs.push_back(test::glyphPositions(canvas).size());
+    }
+    // B flat needs its flat in C major, not in F major.
+    EXPECT_EQ(glyphs, (std::vector<std::size_t> {2, 1}));
+}
+
 TEST_F(Panel, EndBangEndsNotesAtOnceAndStopsTwoSecondsLater)
 {
     panel.endBang();
