@@ -1,4 +1,5 @@
 // net-listen SCORE --udp|--tcp PORT [--seconds S] [--out OUT.qv]
+//            [--monitor LISTING.txt] [--monitor-file OUT.asd]
 //
 // Opens a score (.qv or .qvp) headless and listens for remote control on
 // 127.0.0.1:PORT only: text commands over TCP, or OSC over UDP. Each command
@@ -14,23 +15,40 @@
 //
 // The commands are printed, not carried out: the player's command executor
 // joins them here once it takes remote commands.
+//
+// With --monitor or --monitor-file the follower's reports also reach the
+// follower monitor through the command executor, as in the program; as the
+// tool exits the monitor's text listing goes to LISTING.txt and its recording
+// to OUT.asd. A file that cannot be written exits 1.
 
 #include "app/Controller.h"
 #include "app/ControllerNetScores.h"
 #include "app/DocumentController.h"
 #include "app/FileDialogs.h"
+#include "document/playback/Player.h"
+#include "editing/commands/Editor.h"
+#include "editing/entry/Chooser.h"
+#include "interaction/remote/PlayerFollowerHost.h"
+#include "interaction/remote/RemoteCommandTarget.h"
 #include "document/ScoreView.h"
+#include "network/MonitorPanel.h"
+#include "network/MonitorRecording.h"
 #include "network/NetConnector.h"
+#include "network/NetFollowerSettings.h"
 #include "platform/DefaultsStore.h"
 #include "platform/SystemLog.h"
 #include "platform/qt/QtNetListeners.h"
+#include "platform/qt/QtTimerService.h"
+#include "playback/NetCommandExecutor.h"
 #include "playback/NetCommandSink.h"
+#include "playback/ScoreFollower.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -80,12 +98,17 @@ public:
         }
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+        if (forward != nullptr)
+            forward->processMessage(name, arguments);
     }
+
+    NetCommandSink* forward = nullptr;
 };
 
 int netListenUsage()
 {
-    std::fprintf(stderr, "usage: net-listen SCORE --udp|--tcp PORT [--seconds S] [--out OUT.qv]\n");
+    std::fprintf(stderr, "usage: net-listen SCORE --udp|--tcp PORT [--seconds S] [--out OUT.qv] "
+                         "[--monitor LISTING.txt] [--monitor-file OUT.asd]\n");
     return 2;
 }
 
@@ -110,6 +133,8 @@ int main(int argc, char** argv)
     int protocol = -1;
     std::optional<int> seconds;
     fs::path out;
+    fs::path monitorListing;
+    fs::path monitorFile;
     for (int index = 2; index < argc; ++index) {
         const std::string argument = argv[index];
         if ((argument == "--udp" || argument == "--tcp") && index + 1 < argc) {
@@ -123,6 +148,10 @@ int main(int argc, char** argv)
                 return netListenUsage();
         } else if (argument == "--out" && index + 1 < argc) {
             out = argv[++index];
+        } else if (argument == "--monitor" && index + 1 < argc) {
+            monitorListing = argv[++index];
+        } else if (argument == "--monitor-file" && index + 1 < argc) {
+            monitorFile = argv[++index];
         } else {
             return netListenUsage();
         }
@@ -156,6 +185,28 @@ int main(int argc, char** argv)
     controller.setMainWindowScore(&score);
 
     NetListenPrinter printer;
+    // The follower monitor, fed by the command executor; no other command is
+    // carried out, as no score is its target.
+    const auto started = std::chrono::steady_clock::now();
+    MonitorRecording recording([started] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    });
+    QtTimerService timers;
+    MonitorPanel monitor(recording, timers);
+    Player player;
+    NetConnector followerConnector;
+    NetFollowerSettings followerSettings(followerConnector);
+    PlayerFollowerHost followerHost(player, followerSettings, {});
+    ScoreFollower follower(followerHost, timers);
+    Chooser chooser;
+    Editor editor;
+    RemoteCommandTarget::Hooks hooks;
+    hooks.followerMonitor = [&monitor]() -> FollowerMonitor* { return &monitor; };
+    RemoteCommandTarget target(chooser, editor, std::move(hooks));
+    NetCommandExecutor executor(follower, target);
+    const bool monitoring = !monitorListing.empty() || !monitorFile.empty();
+    if (monitoring)
+        printer.forward = &executor;
     ControllerNetScores host(controller, documents);
     QtNetListeners listeners;
     listeners.setLoopbackOnly(true);
@@ -184,6 +235,22 @@ int main(int argc, char** argv)
         QTimer::singleShot(*seconds * 1000, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
     connector.setListeners(nullptr);
+
+    std::string monitorFailure;
+    if (!monitorListing.empty()) {
+        if (!recording.printData(monitorListing, &monitorFailure)) {
+            std::fprintf(stderr, "net-listen: %s\n", monitorFailure.c_str());
+            return 1;
+        }
+        std::printf("monitor listing %s\n", monitorListing.c_str());
+    }
+    if (!monitorFile.empty()) {
+        if (!recording.saveData(monitorFile, &monitorFailure)) {
+            std::fprintf(stderr, "net-listen: %s\n", monitorFailure.c_str());
+            return 1;
+        }
+        std::printf("monitor file %s\n", monitorFile.c_str());
+    }
 
     if (out.empty()) {
         std::printf("not saved: give --out for a score that is not a .qv file\n");

@@ -1,0 +1,99 @@
+// side-file FILE
+//
+// Reads a side file the way the program reads it and prints it one entry a
+// line: a follower-monitor recording (.asd) as its text listing. A file that
+// does not read prints "error: REASON (at byte N)" on standard error and exits
+// 1; an unknown kind of file or a usage fault exits 2.
+//
+// Each kind of file is one row of the reader table below: its extension and a
+// function from the file's bytes to its lines or an error.
+
+#include "network/MonitorRecording.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tessarel;
+
+struct SideFileResult {
+    bool read = false;
+    std::string text;
+    std::string error;
+    std::size_t offset = 0;
+};
+
+SideFileResult readMonitorRecording(std::span<const std::uint8_t> bytes)
+{
+    MonitorRecording recording([] { return 0.0; });
+    MonitorRecording::ReadError error;
+    if (!recording.readData(bytes, &error))
+        return {false, {}, error.message, error.offset};
+    return {true, recording.listing(), {}, 0};
+}
+
+struct SideFileReader {
+    std::string_view extension;
+    std::string_view kind;
+    SideFileResult (*read)(std::span<const std::uint8_t>);
+};
+
+constexpr SideFileReader sideFileReaders[] = {
+    {".asd", "follower-monitor recording", readMonitorRecording},
+};
+
+constexpr std::uintmax_t largestSideFile = std::uintmax_t {64} << 20;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: side-file FILE\n");
+        return 2;
+    }
+    const fs::path path = argv[1];
+    const SideFileReader* reader = nullptr;
+    for (const SideFileReader& candidate : sideFileReaders) {
+        if (path.extension() == candidate.extension)
+            reader = &candidate;
+    }
+    if (reader == nullptr) {
+        std::fprintf(stderr, "side-file: %s: not a kind of side file this tool reads (", path.c_str());
+        for (const SideFileReader& known : sideFileReaders)
+            std::fprintf(stderr, "%s%.*s", &known == sideFileReaders ? "" : ", ",
+                static_cast<int>(known.extension.size()), known.extension.data());
+        std::fprintf(stderr, ")\n");
+        return 2;
+    }
+    std::error_code failure;
+    const std::uintmax_t size = fs::file_size(path, failure);
+    if (failure || size > largestSideFile) {
+        std::fprintf(stderr, "error: %s %s (at byte 0)\n", path.c_str(),
+            failure ? "cannot be read" : "is larger than 64 MB");
+        return 1;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "error: %s cannot be read (at byte 0)\n", path.c_str());
+        return 1;
+    }
+    const SideFileResult result = reader->read(bytes);
+    if (!result.read) {
+        std::fprintf(stderr, "error: %s (at byte %zu)\n", result.error.c_str(), result.offset);
+        return 1;
+    }
+    std::fwrite(result.text.data(), 1, result.text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
