@@ -53,6 +53,9 @@
 #include "views/panels/NetworkPortWindow.h"
 #include "interaction/panels/FollowerMessageEditor.h"
 #include "views/panels/FollowerMessageWindow.h"
+#include "views/AntescofoWindow.h"
+#include "network/MonitorPanel.h"
+#include <chrono>
 #include "platform/qt/QtTimerService.h"
 #include "playback/NetSendQueue.h"
 #include "interaction/panels/MidiPortMap.h"
@@ -812,6 +815,11 @@ void QVApp::startNetworkOutput()
     });
 }
 
+void QVApp::showAntescofoMonitor()
+{
+    m_controller->togglePanel(ShellPanel::FollowerMonitor);
+}
+
 void QVApp::showAntescofoPanel()
 {
     m_followerMessages->showAntescofoPanel();
@@ -874,6 +882,11 @@ void QVApp::startRemoteControl()
         if (ScoreWindow* window = windowOf(&score); window != nullptr && window->controlsBar() != nullptr)
             if (QCheckBox* toggle = window->controlsBar()->alignmentOutlet())
                 toggle->setChecked(on);
+    };
+    // The follower's reports reach the monitor, made (not shown) on the first.
+    target.followerMonitor = [this]() -> FollowerMonitor* {
+        auto* window = qobject_cast<AntescofoWindow*>(m_panels->ensure(ShellPanel::FollowerMonitor));
+        return window != nullptr ? &window->panel() : nullptr;
     };
     m_remote = std::make_unique<RemoteCommandService>(*m_midiPlayer, *m_followerSettings, *m_remoteTimers,
         *m_remoteChooser, *m_remoteEditor, std::move(follower), std::move(target));
@@ -1941,6 +1954,9 @@ void QVApp::buildMenus(ScoreWindow& window)
     QAction* network = windowMenu->addAction(QStringLiteral("Network"));
     network->setObjectName(QStringLiteral("showNetworkPortPanel"));
     connect(network, &QAction::triggered, this, [this] { m_controller->togglePanel(ShellPanel::NetworkPorts); });
+    QAction* followerMonitor = windowMenu->addAction(QStringLiteral("Follower Monitor"));
+    followerMonitor->setObjectName(QStringLiteral("showAntescofoMonitor"));
+    connect(followerMonitor, &QAction::triggered, this, [this] { showAntescofoMonitor(); });
     QAction* followerMessages = windowMenu->addAction(QStringLiteral("Follower Messages"));
     followerMessages->setObjectName(QStringLiteral("showAntescofoPanel"));
     connect(followerMessages, &QAction::triggered, this, [this] { showAntescofoPanel(); });
@@ -2754,6 +2770,17 @@ void QVApp::startTransport()
     // The qlist panel's choices reach Save To through the controller and the
     // copy's qlist form through its converter.
     m_textForms->converter().qlistSettings() = m_controller->qlistPanel().settings();
+    m_panels->registerPanel(ShellPanel::FollowerMonitor, [this] {
+        auto* window = new AntescofoWindow(m_controller->drawer(), *m_remoteTimers, [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        });
+        // The monitor's buttons talk to the follower on the main score's first channel.
+        window->panel().sendImmediateMessage = [this](const std::string& text) {
+            if (ScoreView* score = m_controller->scoreView())
+                m_netConnector->setNetMessageOnChannelInScore(text, 1, score);
+        };
+        return static_cast<QWidget*>(window);
+    });
     m_panels->registerPanel(ShellPanel::FollowerMessages, [this] {
         return static_cast<QWidget*>(new FollowerMessageWindow(
             *m_followerMessages, [this] { return m_controller->scoreView(); },

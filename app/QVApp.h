@@ -379,6 +379,8 @@ public:
     // The follower message editor hidden when shown, else shown, with no
     // object chosen.
     void showAntescofoPanel();
+    // The follower monitor's window shown, or hidden when shown.
+    void showAntescofoMonitor();
 
 private:
     // Plays the MIDI input and holds the banks' output ports.

@@ -64,6 +64,9 @@ enum class ShellPanel {
     // The follower message editor: the texts an outside score follower reads
     // for the selected notes and rests.
     FollowerMessages,
+    // The follower monitor: what an outside score follower reports, as it
+    // reports it.
+    FollowerMonitor,
 };
 
 // Where the panels live: the window side registers a maker for each panel it

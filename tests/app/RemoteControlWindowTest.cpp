@@ -37,6 +37,8 @@
 #include "views/PanelRegistry.h"
 #include "views/panels/NetworkPortWindow.h"
 #include "views/panels/FollowerMessageWindow.h"
+#include "views/AntescofoWindow.h"
+#include "network/MonitorRecording.h"
 #include "model/measures/Measure.h"
 #include "model/measures/MeasureMaster.h"
 #include <QLineEdit>
@@ -328,6 +330,33 @@ TEST(RemoteControlWindow, TheFollowerMessageEditorWalksTheSelectionAndKeepsTheTe
 
     item->trigger();
     EXPECT_FALSE(editor->isVisible());
+}
+
+// A follower's reports reach the monitor of the running program, which
+// records them whether or not its window is on screen; the Window menu shows it.
+TEST(RemoteControlWindow, AFollowersReportsReachTheMonitor)
+{
+    if (std::system("command -v oscsend >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "oscsend (liblo-tools) is not installed";
+    test::QuietProgram run;
+    NetConnector* connector = run.app.netConnector();
+    const int32_t port = freePort();
+    ASSERT_NE(port, 0);
+    connector->setPortBase(port);
+    connector->setInputProtocol(1);
+    ASSERT_TRUE(connector->setupUDPListenerOnOff(0, true));
+    const std::string send = "oscsend 127.0.0.1 " + std::to_string(port) + " ";
+    ASSERT_EQ(std::system((send + "/startMonitor").c_str()), 0);
+    ASSERT_EQ(std::system((send + "/asMidiT fii 0.5 6050 90").c_str()), 0);
+    AntescofoWindow* monitor = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        monitor = qobject_cast<AntescofoWindow*>(run.app.panels().panel(ShellPanel::FollowerMonitor));
+        return monitor != nullptr && !monitor->recording().noteList().empty();
+    }));
+    EXPECT_NE(monitor->recording().listing().find("NOTE\t60\t90"), std::string::npos) << monitor->recording().listing();
+    EXPECT_FALSE(monitor->isVisible());
+    run.app.showAntescofoMonitor();
+    EXPECT_TRUE(monitor->isVisible());
 }
 
 TEST(RemoteControlWindow, AJumpWithoutAScoreStartsNothing)
