@@ -5,6 +5,7 @@
 
 #include "document/ScoreView.h"
 #include "document/files/ScoreFile.h"
+#include "interchange/LumoraConverter.h"
 #include "interchange/musicxml/XMLConverter.h"
 
 namespace tessarel {
@@ -27,6 +28,13 @@ std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, 
 {
     if (isMusicXMLPath(path))
         return XMLConverter::readXMLFile(path, error, options, controller);
+    if (LumoraConverter::isLumoraPath(path)) {
+        std::string reason;
+        std::unique_ptr<ScoreView> score = LumoraConverter(controller).readLumora(path, &reason);
+        if (!score && error != nullptr)
+            *error = "error: " + reason;
+        return score;
+    }
     if (!isGmnPath(path))
         return ScoreFile::open(path, error, controller);
     std::vector<uint8_t> bytes;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/pages/Page.h"
+#include "model/lumora/LMLumoraStaff.h"
 #include "model/staves/LMStaff.h"
 
 namespace tessarel {
@@ -45,8 +46,47 @@ LMStaff* pageLumoraNeighbour(const Page::LMStaffList& staves, LMStaff* from, boo
 
 void Page::addLMStaff(std::shared_ptr<LMStaff> staff)
 {
-    if (staff)
-        m_lmStaffList.push_back(std::move(staff));
+    if (!staff)
+        return;
+    if (std::find(m_lmStaffList.begin(), m_lmStaffList.end(), staff) != m_lmStaffList.end())
+        return;
+    if (auto* lumora = dynamic_cast<LMLumoraStaff*>(staff.get()))
+        for (std::size_t i = 0; i < m_lmPageStaffPos.size(); ++i)
+            if (m_lmPageStaffPos[i] != 0 && static_cast<float>(m_lmPageStaffPos[i]) == lumora->y1()) {
+                lumora->setLMIndex(static_cast<int32_t>(i) + 1);
+                break;
+            }
+    m_lmStaffList.push_back(std::move(staff));
+}
+
+void Page::loadLMStaffData(std::span<const int16_t> block)
+{
+    m_lmPageStaffPos.fill(0);
+    if (block.size() <= lmStaffHeightWord)
+        return;
+    const int32_t height = block[lmStaffHeightWord];
+    for (std::size_t i = 0; i < m_lmPageStaffPos.size() && i < block.size(); ++i)
+        if (block[i] != 0)
+            m_lmPageStaffPos[i] = static_cast<int16_t>(std::lround(0.75 * static_cast<double>(height - block[i])));
+}
+
+void Page::oldLoadLMStaffDataFromScore(std::span<const int16_t> positions)
+{
+    m_lmPageStaffPos.fill(0);
+    for (std::size_t i = 0; i < m_lmPageStaffPos.size() && i < positions.size(); ++i)
+        m_lmPageStaffPos[i] = positions[i];
+}
+
+LMStaff* Page::findLMStaffOnLoad(int32_t index) const
+{
+    if (m_lmStaffList.empty())
+        return nullptr;
+    if (index == 0)
+        return m_lmStaffList.front().get();
+    for (const auto& staff : m_lmStaffList)
+        if (const auto* lumora = dynamic_cast<const LMLumoraStaff*>(staff.get()); lumora != nullptr && lumora->index() == index)
+            return staff.get();
+    return nullptr;
 }
 
 void Page::removeLMStaff(const LMStaff* staff)
