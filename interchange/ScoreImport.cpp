@@ -23,12 +23,17 @@ bool ScoreImport::isMusicXMLPath(const std::filesystem::path& path)
     return XMLConverter::isMusicXMLPath(path);
 }
 
+bool ScoreImport::isLumoraPath(const std::filesystem::path& path)
+{
+    return LumoraConverter::isLumoraPath(path);
+}
+
 std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, std::string* error,
     const GmnImportOptions& options, ProgramServices* controller)
 {
     if (isMusicXMLPath(path))
         return XMLConverter::readXMLFile(path, error, options, controller);
-    if (LumoraConverter::isLumoraPath(path)) {
+    if (isLumoraPath(path)) {
         std::string reason;
         std::unique_ptr<ScoreView> score = LumoraConverter(controller).readLumora(path, &reason);
         if (!score && error != nullptr)

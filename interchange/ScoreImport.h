@@ -19,6 +19,7 @@ class ScoreImport {
 public:
     static bool isGmnPath(const std::filesystem::path& path);
     static bool isMusicXMLPath(const std::filesystem::path& path);
+    static bool isLumoraPath(const std::filesystem::path& path);
     static std::unique_ptr<ScoreView> open(const std::filesystem::path& path, std::string* error,
         const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
 };
