@@ -97,17 +97,22 @@ LMStaff* ScoreView::findLMStaff(const Page& page, float y)
     const int32_t at = static_cast<int32_t>(y);
     LMStaff* best = nullptr;
     auto bestDistance = static_cast<int32_t>(scoreViewMappingFarAway);
-    // The staves a Lumora import placed are the page's own list, not staves of
-    // its systems.
-    for (const auto& staff : page.lmStaffList()) {
+    const auto consider = [&](const std::shared_ptr<LMStaff>& staff) {
         if (!staff || !staff->isLumoraStaff())
-            continue;
+            return;
         const auto distance = static_cast<int32_t>(std::fabs(staff->midLine() - static_cast<float>(at)));
         if (distance < bestDistance) {
             best = staff.get();
             bestDistance = distance;
         }
-    }
+    };
+    // The staves a Lumora import placed are the page's own list; a Lumora
+    // staff may also stand in a system.
+    for (const auto& staff : page.lmStaffList())
+        consider(staff);
+    for (const auto& system : page.systemList())
+        for (const auto& staff : system->staffList())
+            consider(staff);
     return best;
 }
 

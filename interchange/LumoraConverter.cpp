@@ -7,6 +7,9 @@
 #include "document/files/ScoreFile.h"
 #include "interchange/LumoraImport.h"
 #include "interchange/LumoraReader.h"
+#include "layout/LayoutContext.h"
+#include "layout/SignatureBuilder.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/pages/Page.h"
 #include "platform/DecodeBudget.h"
 #include "platform/SystemLog.h"
@@ -53,6 +56,12 @@ std::unique_ptr<ScoreView> LumoraConverter::buildScore(const LumoraFile& file) c
     setup.setPages(static_cast<int32_t>(file.pages.size()));
     setup.setPageSize(file.pageWidth, file.pageHeight);
     score->createLMPages(setup);
+    // The file draws its own staves and numbers its own pages: the frame's
+    // staff, meter and page numbers stay out of sight.
+    for (const auto& page : score->pageList())
+        score->markLumoraPage(*page);
+    if (score->measureInfo(0) != nullptr && score->measureInfo(0)->displayTimeSig())
+        SignatureBuilder(LayoutContext::of(*score)).removeTimeSigOn(0);
     if (file.oldLayout) {
         score->loadLMStaffData(file.global);
         std::array<int16_t, Page::lmStaffTableSize> positions {};
