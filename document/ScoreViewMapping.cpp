@@ -109,7 +109,8 @@ LMStaff* ScoreView::findLMStaff(const Page& page, float y)
     // The staves a Lumora import placed are the page's own list; a Lumora
     // staff may also stand in a system.
     for (const auto& staff : page.lmStaffList())
-        consider(staff);
+        if (staff && page.isLiveLMStaff(*staff))
+            consider(staff);
     for (const auto& system : page.systemList())
         for (const auto& staff : system->staffList())
             consider(staff);
@@ -145,7 +146,7 @@ const Page* scoreViewMappingCurrentPage(const ScoreView& score)
 
 LMStaff* ScoreView::closestStaff(float y) const
 {
-    if (const Page* page = m_isLumoraScore ? scoreViewMappingCurrentPage(*this) : nullptr)
+    if (const Page* page = isLumoraScore() ? scoreViewMappingCurrentPage(*this) : nullptr)
         if (LMStaff* imported = findLMStaff(*page, y))
             return imported;
     const System* system = systemFrom(y);
@@ -155,7 +156,7 @@ LMStaff* ScoreView::closestStaff(float y) const
 LMStaff* ScoreView::closestStaffInSystem(const System& system, float y) const
 {
     // Staves read from Lumora files answer first; the system's own otherwise.
-    if (const Page* page = m_isLumoraScore ? scoreViewMappingCurrentPage(*this) : nullptr)
+    if (const Page* page = isLumoraScore() ? scoreViewMappingCurrentPage(*this) : nullptr)
         if (LMStaff* imported = findLMStaff(*page, y))
             return imported;
     return scoreViewMappingNearestMidLine(system, y);
@@ -164,7 +165,7 @@ LMStaff* ScoreView::closestStaffInSystem(const System& system, float y) const
 LMStaff* ScoreView::closestStaffOnAnyPage(int32_t measure, float y) const
 {
     const Page* page = findPageOfMeasure(measure);
-    if (page != nullptr && m_isLumoraScore)
+    if (page != nullptr && isLumoraScore())
         if (LMStaff* imported = findLMStaff(*page, y))
             return imported;
     const System* system = page != nullptr ? page->findSystemFromY(y) : nullptr;
@@ -202,7 +203,7 @@ LMStaff* ScoreView::closestStaffAboveOnAnyPage(int32_t measure, float y) const
 LMStaff* ScoreView::closestStaffAboveInSystem(const System& system, float y) const
 {
     // A Lumora score answers from its imported staves alone, none included.
-    if (m_isLumoraScore) {
+    if (isLumoraScore()) {
         const Page* page = scoreViewMappingCurrentPage(*this);
         return page != nullptr ? findLMStaff(*page, y) : nullptr;
     }

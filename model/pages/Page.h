@@ -204,6 +204,11 @@ public:
     // The Lumora staff a note record names by its 1-based index; index 0 gives
     // the page's first Lumora staff, an index no staff has none.
     LMStaff* findLMStaffOnLoad(int32_t index) const;
+    // The Lumora staff of a staff number (100 and up), as archives name it.
+    LMStaff* findLMStaffFrom(int32_t staffNum) const;
+    // A listed staff counts while its measure holds it: a deleted staff is out
+    // of every search, and undoing the deletion brings it back.
+    bool isLiveLMStaff(const LMStaff& staff) const;
 
     // ---- Archive ----------------------------------------------------------------------------------
     std::string_view archiveClassName() const override { return "Page"; }

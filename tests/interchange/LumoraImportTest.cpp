@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "document/files/ScoreFile.h"
 #include "document/ScoreView.h"
 #include "interchange/LumoraConverter.h"
 #include "model/lumora/LMLumoraBeam.h"
@@ -384,6 +385,85 @@ TEST_F(LumoraImportTest, ImportedPagesFindTheirLumoraStavesByMiddleLine)
     EXPECT_EQ(ScoreView::findLMStaff(page, staffY - 12.0f), lumoraStaves[0]);
     EXPECT_EQ(ScoreView::findLMStaff(page, lowerStaffY - 5.0f), lumoraStaves[1]);
     EXPECT_EQ(score->closestStaff(lowerStaffY + 10.0f), lumoraStaves[1]);
+}
+
+TEST_F(LumoraImportTest, ADeletedStaffLeavesEverySearchUntilItsDeletionIsUndone)
+{
+    LumoraBytes file = twoStaves(0);
+    const auto score = import(file);
+    ASSERT_TRUE(score);
+    Page& page = *score->pageList()[0];
+    const auto lumoraStaves = staves(*score, 0);
+    LMLumoraStaff* upper = lumoraStaves[0];
+    Measure& measure = *score->measureMaster().measureAt(0, 0);
+    const std::size_t place = static_cast<std::size_t>(measure.placeOf(*upper));
+    std::shared_ptr<LMImage> held = measure.noteList()[place];
+    measure.removeImage(*upper);
+    EXPECT_EQ(page.findLMStaff(static_cast<int32_t>(staffY - 12.0f)), lumoraStaves[1]);
+    EXPECT_EQ(ScoreView::findLMStaff(page, staffY - 12.0f), lumoraStaves[1]);
+    EXPECT_EQ(page.findLMStaffOnLoad(0), lumoraStaves[1]);
+    EXPECT_EQ(page.findLMStaffOnLoad(1), nullptr);
+    EXPECT_EQ(page.findLMStaffFrom(100), nullptr);
+    measure.addImageAtPlace(held, place);
+    EXPECT_EQ(page.findLMStaff(static_cast<int32_t>(staffY - 12.0f)), upper);
+    EXPECT_EQ(page.findLMStaffOnLoad(1), upper);
+    EXPECT_EQ(page.findLMStaffFrom(100), upper);
+}
+
+TEST_F(LumoraImportTest, StavesMoveBeforeWhatHangsOnThemWhenTheMeasureIsReplaced)
+{
+    LumoraBytes file = twoStaves(1);
+    // A rest left of both staves: first in the measure's time order.
+    file.record(61, 0, staffV + 10, 20);
+    const auto score = import(file);
+    ASSERT_TRUE(score);
+    LMLumoraStaff* upper = staves(*score, 0)[0];
+    LMLumoraRest* rest = objects<LMLumoraRest>(*score, 0).at(0);
+    ASSERT_EQ(rest->staffAssoc(), upper);
+    Measure& measure = *score->measureMaster().measureAt(0, 0);
+    ASSERT_LT(measure.placeOf(*rest), measure.placeOf(*upper));
+    // The page's ordinary staff, which the Lumora staves hang on, moves 30
+    // points down; the measure re-places everything.
+    LMStaff* top = upper->staffAssoc();
+    ASSERT_NE(top, nullptr);
+    upper->calcOffsets();
+    top->sety1(top->y1() - 30.0f);
+    measure.adjustImagesToStaff();
+    EXPECT_FLOAT_EQ(upper->y1(), staffY - 30.0f);
+    // The rest keeps its whole steps below the staff's top line.
+    EXPECT_EQ(rest->steps(), -2);
+    EXPECT_FLOAT_EQ(rest->y1(), upper->y1() - 6.0f);
+}
+
+TEST_F(LumoraImportTest, AScoreFileKeepsTheLumoraStavesAndWhatHangsOnThem)
+{
+    LumoraBytes file = twoStaves(2);
+    file.note(99, 14, 0, lowerStaffV + 10, 100, 2);
+    file.record(61, 0, staffV + 10, 160);
+    const auto score = import(file);
+    ASSERT_TRUE(score);
+    for (const auto kind : {ScoreFile::Kind::Typed, ScoreFile::Kind::Keyed}) {
+        const std::vector<uint8_t> bytes = ScoreFile::encode(*score, kind);
+        std::string error;
+        const auto read = ScoreFile::decode(bytes, &error, &controller);
+        ASSERT_TRUE(read) << error;
+        EXPECT_TRUE(read->isLumoraScore());
+        ASSERT_EQ(staves(*read, 0).size(), 2u);
+        const Page& page = *read->pageList()[0];
+        const std::vector<LMStaff*> lumoraStaves {page.findLMStaffFrom(100), page.findLMStaffFrom(101)};
+        ASSERT_NE(lumoraStaves[0], nullptr);
+        ASSERT_NE(lumoraStaves[1], nullptr);
+        EXPECT_FLOAT_EQ(lumoraStaves[0]->y1(), staffY);
+        EXPECT_FLOAT_EQ(lumoraStaves[1]->y1(), lowerStaffY);
+        const auto notes = objects<LMLumoraNote>(*read, 0);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0]->staffAssoc(), lumoraStaves[1]);
+        EXPECT_EQ(notes[0]->routineCode(), 599);
+        EXPECT_EQ(notes[0]->accidental(), 1);
+        const auto rests = objects<LMLumoraRest>(*read, 0);
+        ASSERT_EQ(rests.size(), 1u);
+        EXPECT_EQ(rests[0]->staffAssoc(), lumoraStaves[0]);
+    }
 }
 
 }  // namespace
