@@ -80,9 +80,9 @@ std::unique_ptr<ScoreView> LumoraConverter::buildScore(const LumoraFile& file) c
         for (const LumoraItem& item : page.items) {
             if (item.isText) {
                 systemLog("STRING IS " + item.text);
-                import.newImportLumoraText(item.record, item.style, item.text, static_cast<int32_t>(p));
+                import.newImportLumoraTextOnPage(item.record, item.style, item.text, static_cast<int32_t>(p));
             } else {
-                import.importLumora(item.record, static_cast<int32_t>(p));
+                import.importLumoraOnPage(item.record, static_cast<int32_t>(p));
             }
         }
     }

@@ -30,31 +30,31 @@ struct LumoraDispatchRow {
 // Record types and what they become. Types not listed, 3 and 143 included,
 // make nothing; the kinds this reader does not make yet are counted.
 constexpr LumoraDispatchRow lmrImportDispatch[] = {
-    {83, 83, &LumoraImport::createLMStaff},
-    {108, 108, &LumoraImport::createLMStaff},
-    {142, 142, &LumoraImport::createLMStaff},
-    {59, 64, &LumoraImport::createLMRest},
-    {140, 140, &LumoraImport::createLMRest},
-    {150, 151, &LumoraImport::createLMRest},
-    {38, 40, &LumoraImport::createLMNote},
-    {71, 71, &LumoraImport::createLMNote},
-    {84, 84, &LumoraImport::createLMNote},
-    {89, 94, &LumoraImport::createLMNote},
-    {97, 99, &LumoraImport::createLMNote},
-    {101, 103, &LumoraImport::createLMNote},
-    {107, 107, &LumoraImport::createLMNote},
-    {109, 109, &LumoraImport::createLMNote},
-    {130, 130, &LumoraImport::createLMNote},
-    {134, 134, &LumoraImport::createLMNote},
-    {139, 139, &LumoraImport::createLMNote},
-    {141, 141, &LumoraImport::createLMNote},
-    {152, 152, &LumoraImport::createLMNote},
-    {155, 159, &LumoraImport::createLMNote},
-    {86, 87, &LumoraImport::createLMBeam},
-    {95, 96, &LumoraImport::createLMBeam},
-    {104, 106, &LumoraImport::createLMBeam},
-    {132, 132, &LumoraImport::createLMMultiBeam},
-    {133, 133, &LumoraImport::createLMSubBeam},
+    {83, 83, &LumoraImport::createLMStaffOnPage},
+    {108, 108, &LumoraImport::createLMStaffOnPage},
+    {142, 142, &LumoraImport::createLMStaffOnPage},
+    {59, 64, &LumoraImport::createLMRestOnPage},
+    {140, 140, &LumoraImport::createLMRestOnPage},
+    {150, 151, &LumoraImport::createLMRestOnPage},
+    {38, 40, &LumoraImport::createLMNoteOnPage},
+    {71, 71, &LumoraImport::createLMNoteOnPage},
+    {84, 84, &LumoraImport::createLMNoteOnPage},
+    {89, 94, &LumoraImport::createLMNoteOnPage},
+    {97, 99, &LumoraImport::createLMNoteOnPage},
+    {101, 103, &LumoraImport::createLMNoteOnPage},
+    {107, 107, &LumoraImport::createLMNoteOnPage},
+    {109, 109, &LumoraImport::createLMNoteOnPage},
+    {130, 130, &LumoraImport::createLMNoteOnPage},
+    {134, 134, &LumoraImport::createLMNoteOnPage},
+    {139, 139, &LumoraImport::createLMNoteOnPage},
+    {141, 141, &LumoraImport::createLMNoteOnPage},
+    {152, 152, &LumoraImport::createLMNoteOnPage},
+    {155, 159, &LumoraImport::createLMNoteOnPage},
+    {86, 87, &LumoraImport::createLMBeamOnPage},
+    {95, 96, &LumoraImport::createLMBeamOnPage},
+    {104, 106, &LumoraImport::createLMBeamOnPage},
+    {132, 132, &LumoraImport::createLMMultiBeamOnPage},
+    {133, 133, &LumoraImport::createLMSubBeamOnPage},
     {3, 3, nullptr},
     {143, 143, nullptr},
     // Barlines, clefs, accidentals, dynamics, time signatures, graphics,
@@ -62,7 +62,7 @@ constexpr LumoraDispatchRow lmrImportDispatch[] = {
     {1, 159, &LumoraImport::skipRecord},
 };
 
-// Record types whose notes change code, head, size or stem (see createLMNote).
+// Record types whose notes change code, head, size or stem (see createLMNoteOnPage).
 struct LumoraNoteRow {
     int16_t type;
     int32_t code;
@@ -154,7 +154,7 @@ void LumoraImport::place(const std::shared_ptr<LMImage>& image, int32_t page)
     ++m_made;
 }
 
-void LumoraImport::importLumora(const LumoraImage& record, int32_t page)
+void LumoraImport::importLumoraOnPage(const LumoraImage& record, int32_t page)
 {
     const int16_t type = record.routineCode();
     for (const auto& row : lmrImportDispatch) {
@@ -166,7 +166,7 @@ void LumoraImport::importLumora(const LumoraImage& record, int32_t page)
     }
 }
 
-void LumoraImport::newImportLumoraText(
+void LumoraImport::newImportLumoraTextOnPage(
     const LumoraImage& record, const LumoraImage& style, const std::string& text, int32_t page)
 {
     (void)style;
@@ -197,7 +197,7 @@ std::string LumoraImport::summaryLine() const
     return "Lumora import: skipped " + std::to_string(total) + " records of kinds not read yet (types " + types + ")";
 }
 
-void LumoraImport::createLMStaff(const LumoraImage& record, int32_t page)
+void LumoraImport::createLMStaffOnPage(const LumoraImage& record, int32_t page)
 {
     auto staff = std::make_shared<LMLumoraStaff>();
     const int16_t type = record.routineCode();
@@ -220,7 +220,7 @@ void LumoraImport::createLMStaff(const LumoraImage& record, int32_t page)
     m_lastBeam = nullptr;
 }
 
-void LumoraImport::createLMRest(const LumoraImage& record, int32_t page)
+void LumoraImport::createLMRestOnPage(const LumoraImage& record, int32_t page)
 {
     auto rest = std::make_shared<LMLumoraRest>();
     rest->setRoutineCode(record.routineCode() + lmrImportCodeOffset);
@@ -233,7 +233,7 @@ void LumoraImport::createLMRest(const LumoraImage& record, int32_t page)
     m_lastBeam = nullptr;
 }
 
-void LumoraImport::createLMNote(const LumoraImage& record, int32_t page)
+void LumoraImport::createLMNoteOnPage(const LumoraImage& record, int32_t page)
 {
     const int16_t type = record.routineCode();
     auto note = LMLumoraNote::create(type + lmrImportCodeOffset);
@@ -274,7 +274,7 @@ void LumoraImport::createLMNote(const LumoraImage& record, int32_t page)
     m_lastBeam = nullptr;
 }
 
-void LumoraImport::createLMBeam(const LumoraImage& record, int32_t page)
+void LumoraImport::createLMBeamOnPage(const LumoraImage& record, int32_t page)
 {
     auto beam = std::make_shared<LMLumoraBeam>();
     const int16_t type = record.routineCode();
@@ -297,7 +297,7 @@ void LumoraImport::createLMBeam(const LumoraImage& record, int32_t page)
     m_lastBeam = nullptr;
 }
 
-void LumoraImport::createLMMultiBeam(const LumoraImage& record, int32_t page)
+void LumoraImport::createLMMultiBeamOnPage(const LumoraImage& record, int32_t page)
 {
     auto beam = std::make_shared<LMLumoraMultiBeam>();
     beam->setx1(xOf(record.h(1)));
@@ -316,10 +316,10 @@ void LumoraImport::createLMMultiBeam(const LumoraImage& record, int32_t page)
     m_lastBeam = beam.get();
 }
 
-void LumoraImport::createLMSubBeam(const LumoraImage& record, int32_t page)
+void LumoraImport::createLMSubBeamOnPage(const LumoraImage& record, int32_t page)
 {
     if (m_lastBeam == nullptr)
-        createLMMultiBeam(record, page);
+        createLMMultiBeamOnPage(record, page);
     auto subBeam = std::make_shared<LMLumoraSubBeam>();
     subBeam->setSBCoords(xOf(record.h(1)), yOf(record.v(1)), xOf(record.h(2)), yOf(record.v(2)));
     subBeam->setNumBeams(record.special());

@@ -26,9 +26,9 @@ public:
     LumoraImport(ScoreView& score, float pageHeight);
 
     // One converted record of page p (words already in host order).
-    void importLumora(const LumoraImage& record, int32_t page);
+    void importLumoraOnPage(const LumoraImage& record, int32_t page);
     // A text record with its style and characters.
-    void newImportLumoraText(const LumoraImage& record, const LumoraImage& style, const std::string& text, int32_t page);
+    void newImportLumoraTextOnPage(const LumoraImage& record, const LumoraImage& style, const std::string& text, int32_t page);
 
     // The objects made, and the records skipped by type.
     int32_t madeCount() const { return m_made; }
@@ -38,12 +38,12 @@ public:
     LMLumoraMultiBeam* lastBeam() const { return m_lastBeam; }
 
     // The operations of the dispatch, one per kind of object.
-    void createLMStaff(const LumoraImage& record, int32_t page);
-    void createLMRest(const LumoraImage& record, int32_t page);
-    void createLMNote(const LumoraImage& record, int32_t page);
-    void createLMBeam(const LumoraImage& record, int32_t page);
-    void createLMMultiBeam(const LumoraImage& record, int32_t page);
-    void createLMSubBeam(const LumoraImage& record, int32_t page);
+    void createLMStaffOnPage(const LumoraImage& record, int32_t page);
+    void createLMRestOnPage(const LumoraImage& record, int32_t page);
+    void createLMNoteOnPage(const LumoraImage& record, int32_t page);
+    void createLMBeamOnPage(const LumoraImage& record, int32_t page);
+    void createLMMultiBeamOnPage(const LumoraImage& record, int32_t page);
+    void createLMSubBeamOnPage(const LumoraImage& record, int32_t page);
     void skipRecord(const LumoraImage& record, int32_t page);
 
 private:

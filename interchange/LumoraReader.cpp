@@ -45,7 +45,7 @@ bool lmrReadIsNoteType(int32_t type)
 
 // Old files: 1-9 are 11-19 (column 1), 10 a double sharp in column 2, 11 a
 // double flat... as today's codes 25 and 24.
-void lmrReadConvertOldAccidental(LumoraImage& record)
+void checkAccidentalConversion(LumoraImage& record)
 {
     if (!lmrReadIsNoteType(record.routineCode()))
         return;
@@ -138,45 +138,76 @@ std::string lmrReadRecordName(std::size_t page, std::size_t index, bool oldLayou
     return "record " + std::to_string(index + 1) + " of page " + std::to_string(page + 1);
 }
 
-// One object record and what follows it (a text's style and characters, a
-// picture's data); nothing is kept of a picture.
-bool lmrReadReadItem(LumoraCursor& cursor, LumoraPage& page, const std::string& name, bool oldLayout)
+// Skips the data after a picture record: a size S, 8 bytes, S bytes and a pad
+// byte for odd S.
+bool readPict(LumoraCursor& cursor, const std::string& name)
+{
+    if (!cursor.need(2, "the picture of " + name))
+        return false;
+    const auto sizeBytes = cursor.take(2);
+    const std::size_t size = (static_cast<std::size_t>(sizeBytes[0]) << 8) | sizeBytes[1];
+    const std::size_t rest = lmrReadPictureHeaderBytes - 2 + size + (size % 2);
+    if (!cursor.need(rest, "the picture of " + name))
+        return false;
+    cursor.take(rest);
+    return true;
+}
+
+// The style record and the characters after a text record.
+bool readTextDataFromOnPageWith(LumoraCursor& cursor, LumoraItem& item, const std::string& name)
+{
+    const std::size_t styleAt = cursor.position();
+    if (!cursor.record(item.style, "the text style of " + name))
+        return false;
+    const int32_t length = item.style.word(lmrReadTextLengthWord);
+    if (length < 0 || length > LumoraReader::maxTextLength)
+        return cursor.fail("the text of " + name + " claims " + std::to_string(length) + " bytes, outside 0-"
+                + std::to_string(LumoraReader::maxTextLength),
+            styleAt + 2 * lmrReadTextLengthWord);
+    if (!cursor.need(static_cast<std::size_t>(length), "the text of " + name))
+        return false;
+    if (!cursor.charge(static_cast<std::uint64_t>(length) * 3, "the text of " + name))
+        return false;
+    for (const uint8_t byte : cursor.take(static_cast<std::size_t>(length)))
+        item.text += macRomanToUtf8(byte);
+    item.isText = true;
+    return true;
+}
+
+// One object record and what follows it; nothing is kept of a picture.
+bool loadImageFrom(LumoraCursor& cursor, LumoraPage& page, const std::string& name, bool oldLayout)
 {
     LumoraItem item;
     if (!cursor.record(item.record, name))
         return false;
     const int16_t type = item.record.routineCode();
-    if (type == lmrReadPictureType) {
-        if (!cursor.need(2, "the picture of " + name))
-            return false;
-        const auto sizeBytes = cursor.take(2);
-        const std::size_t size = (static_cast<std::size_t>(sizeBytes[0]) << 8) | sizeBytes[1];
-        const std::size_t rest = lmrReadPictureHeaderBytes - 2 + size + (size % 2);
-        return cursor.need(rest, "the picture of " + name) && (cursor.take(rest), true);
-    }
+    if (type == lmrReadPictureType)
+        return readPict(cursor, name);
     if (type == lmrReadTextType) {
-        const std::size_t styleAt = cursor.position();
-        if (!cursor.record(item.style, "the text style of " + name))
+        if (!readTextDataFromOnPageWith(cursor, item, name))
             return false;
-        const int32_t length = item.style.word(lmrReadTextLengthWord);
-        if (length < 0 || length > LumoraReader::maxTextLength)
-            return cursor.fail("the text of " + name + " claims " + std::to_string(length) + " bytes, outside 0-"
-                    + std::to_string(LumoraReader::maxTextLength),
-                styleAt + 2 * lmrReadTextLengthWord);
-        if (!cursor.need(static_cast<std::size_t>(length), "the text of " + name))
-            return false;
-        if (!cursor.charge(static_cast<std::uint64_t>(length) * 3, "the text of " + name))
-            return false;
-        for (const uint8_t byte : cursor.take(static_cast<std::size_t>(length)))
-            item.text += macRomanToUtf8(byte);
-        item.isText = true;
     } else if (oldLayout) {
-        lmrReadConvertOldAccidental(item.record);
+        checkAccidentalConversion(item.record);
     }
     if (!cursor.charge(sizeof(LumoraItem), name))
         return false;
     page.items.push_back(std::move(item));
     return true;
+}
+
+// The records of one page of the current layout.
+bool loadImagesOnPageFrom(LumoraCursor& cursor, int32_t count, std::size_t index, LumoraPage& page)
+{
+    for (int32_t r = 0; r < count; ++r)
+        if (!loadImageFrom(cursor, page, lmrReadRecordName(index, static_cast<std::size_t>(r), false), false))
+            return false;
+    return true;
+}
+
+// One record of an old file, which belongs to its only page.
+bool oldLoadImageFrom(LumoraCursor& cursor, LumoraPage& page, std::size_t index)
+{
+    return loadImageFrom(cursor, page, lmrReadRecordName(0, index, true), true);
 }
 
 bool lmrReadReadOldLayout(LumoraCursor& cursor, LumoraFile& file)
@@ -189,7 +220,7 @@ bool lmrReadReadOldLayout(LumoraCursor& cursor, LumoraFile& file)
     cursor.moveTo(lmrReadOldHeaderBytes);
     LumoraPage& page = file.pages.emplace_back();
     for (std::size_t index = 0; !cursor.atEnd(); ++index)
-        if (!lmrReadReadItem(cursor, page, lmrReadRecordName(0, index, true), true))
+        if (!oldLoadImageFrom(cursor, page, index))
             return false;
     return true;
 }
@@ -226,10 +257,8 @@ bool lmrReadReadCurrentLayout(LumoraCursor& cursor, LumoraFile& file)
             page.block[lmrReadWidthWord] = file.pages.front().block[lmrReadWidthWord];
             page.block[lmrReadHeightWord] = file.pages.front().block[lmrReadHeightWord];
         }
-        const int32_t count = page.block[lmrReadRecordCountWord];
-        for (int32_t r = 0; r < count; ++r)
-            if (!lmrReadReadItem(cursor, page, lmrReadRecordName(index, static_cast<std::size_t>(r), false), false))
-                return false;
+        if (!loadImagesOnPageFrom(cursor, page.block[lmrReadRecordCountWord], index, page))
+            return false;
         file.pages.push_back(std::move(page));
     }
     return true;

@@ -21,6 +21,10 @@ public:
     // The record the object came from; neither archived nor copied.
     const LumoraImage& lmData() const { return m_lmData; }
     void setLMData(const LumoraImage& record) { m_lmData = record; }
+    // The object's fields are set from the record by the import, so there is
+    // nothing to convert either way.
+    void convertLMData() {}
+    void reConvertLMData() {}
 
     // Steps of a height difference: a fraction above one half rounds up, a
     // negative quotient is truncated toward zero.
