@@ -200,6 +200,7 @@ std::string LumoraImport::summaryLine() const
 void LumoraImport::createLMStaffOnPage(const LumoraImage& record, int32_t page)
 {
     auto staff = std::make_shared<LMLumoraStaff>();
+    staff->setLMData(record);
     const int16_t type = record.routineCode();
     staff->setRoutineCode(type == 83 ? LMLumoraStaff::sixLineCode : LMLumoraStaff::fiveLineCode);
     staff->setPointSize(type == 83 ? 32.0f : type == 142 ? 18.0f : 24.0f);
@@ -223,6 +224,7 @@ void LumoraImport::createLMStaffOnPage(const LumoraImage& record, int32_t page)
 void LumoraImport::createLMRestOnPage(const LumoraImage& record, int32_t page)
 {
     auto rest = std::make_shared<LMLumoraRest>();
+    rest->setLMData(record);
     rest->setRoutineCode(record.routineCode() + lmrImportCodeOffset);
     rest->setx1(xOf(record.h(1)));
     rest->sety1(yOf(record.v(1)));
@@ -237,6 +239,7 @@ void LumoraImport::createLMNoteOnPage(const LumoraImage& record, int32_t page)
 {
     const int16_t type = record.routineCode();
     auto note = LMLumoraNote::create(type + lmrImportCodeOffset);
+    note->setLMData(record);
     note->setRoutineCode(type + lmrImportCodeOffset);
     note->setPointSize(24.0f);
     const float x = xOf(record.h(1));
@@ -277,6 +280,7 @@ void LumoraImport::createLMNoteOnPage(const LumoraImage& record, int32_t page)
 void LumoraImport::createLMBeamOnPage(const LumoraImage& record, int32_t page)
 {
     auto beam = std::make_shared<LMLumoraBeam>();
+    beam->setLMData(record);
     const int16_t type = record.routineCode();
     beam->setPointSize(type == 95 || type == 96 ? 16.008f : 24.0f);
     beam->setx1(xOf(record.h(1)));
@@ -300,6 +304,7 @@ void LumoraImport::createLMBeamOnPage(const LumoraImage& record, int32_t page)
 void LumoraImport::createLMMultiBeamOnPage(const LumoraImage& record, int32_t page)
 {
     auto beam = std::make_shared<LMLumoraMultiBeam>();
+    beam->setLMData(record);
     beam->setx1(xOf(record.h(1)));
     beam->sety1(yOf(record.v(1)));
     beam->setx2(xOf(record.h(2)));

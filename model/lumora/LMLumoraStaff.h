@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "model/lumora/LumoraImage.h"
 #include "model/lumora/LumoraSecondPoint.h"
 #include "model/staves/LMStaff.h"
 
@@ -27,6 +28,9 @@ public:
     LMLumoraStaff();
 
     bool isLumoraStaff() const override { return true; }
+    // The record the staff came from; neither archived nor copied.
+    const LumoraImage& lmData() const { return m_lmData; }
+    void setLMData(const LumoraImage& record) { m_lmData = record; }
 
     const LumoraSecondPoint& second() const { return m_second; }
     int32_t measureNum2() const { return m_second.measureNum2; }
@@ -82,6 +86,7 @@ private:
 
     LumoraSecondPoint m_second;
     int32_t m_index = 0;
+    LumoraImage m_lmData;
     // The staff number as the archive carries it.
     int32_t m_lumoraStaffNum = 0;
 };

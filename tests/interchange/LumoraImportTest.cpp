@@ -121,6 +121,8 @@ TEST_F(LumoraImportTest, StaffRecordsBecomeNumberedLumoraStavesOfTheirPage)
         EXPECT_FLOAT_EQ(lumoraStaves[i]->x1(), 48.0f);
         EXPECT_FLOAT_EQ(lumoraStaves[i]->x2(), 525.0f);
         EXPECT_FLOAT_EQ(lumoraStaves[i]->y2(), lumoraStaves[i]->y1());
+        // The record stays with the object for writing it back.
+        EXPECT_EQ(lumoraStaves[i]->lmData().routineCode(), cases[i].type);
     }
     // The staff whose top line the page's height table lists takes its entry.
     EXPECT_EQ(lumoraStaves[0]->index(), 0);
@@ -203,6 +205,8 @@ TEST_F(LumoraImportTest, NoteRecordsSetCodeSizeAccidentalAndDot)
         EXPECT_EQ(notes[i]->accidental(), cases[i].accidentalValue);
         EXPECT_EQ(notes[i]->accPos(), cases[i].column);
         EXPECT_EQ(notes[i]->dotted(), cases[i].dots);
+        EXPECT_EQ(notes[i]->lmData().routineCode(), cases[i].type);
+        EXPECT_EQ(notes[i]->lmData().byteAt(2), cases[i].accidental);
     }
     // Grace forms get a short forced stem with a slash.
     EXPECT_FLOAT_EQ(notes[5]->y2(), notes[5]->y1() + 14.4f);
@@ -256,6 +260,7 @@ TEST_F(LumoraImportTest, BeamRecordsSetCountDirectionAndShortBeams)
     for (std::size_t i = 0; i < beams.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(beams[i]->routineCode(), 586);
+        EXPECT_EQ(beams[i]->lmData().routineCode(), cases[i].type);
         EXPECT_EQ(beams[i]->numBeams(), cases[i].beams);
         EXPECT_EQ(beams[i]->direction(), cases[i].direction);
         EXPECT_EQ(beams[i]->shortBeamFlag(), cases[i].shortBeam);
