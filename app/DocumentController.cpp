@@ -161,7 +161,7 @@ DocumentController::Document* DocumentController::open(const std::filesystem::pa
         return nullptr;
     if (Document* shown = findDocWindow(path))
         return shown;
-    if (ScoreImport::isGmnPath(path) || ScoreImport::isMusicXMLPath(path))
+    if (ScoreImport::isGmnPath(path) || ScoreImport::isMusicXMLPath(path) || ScoreImport::isLumoraPath(path))
         return importGmn(path, report);
     if (!documentControllerIsScoreFile(path)) {
         if (report)

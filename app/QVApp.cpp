@@ -1787,6 +1787,13 @@ void QVApp::buildMenus(ScoreWindow& window)
         if (!chosen.isEmpty())
             openFile(chosen.toStdString());
     });
+    QAction* importLumora = import->addAction(QStringLiteral("Lumora..."));
+    connect(importLumora, &QAction::triggered, this, [this] {
+        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), QStringLiteral("Import Lumora"),
+            QString(), QStringLiteral("Lumora scores (*.lmr)"));
+        if (!chosen.isEmpty())
+            openFile(chosen.toStdString());
+    });
     QAction* close = file->addAction(QStringLiteral("Close"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, target, &QWidget::close);

@@ -400,8 +400,13 @@ public:
     // The empty frame a Lumora file is read into: one page per measure.
     void initSetupBlockforLM(const SetupController& dialog);
     void createLMPages(const SetupController& dialog);
-    bool isLumoraScore() const { return m_isLumoraScore; }
-    void setIsLumoraScore(bool lumora) { m_isLumoraScore = lumora; }
+    // Kept with the score in its file too.
+    bool isLumoraScore() const { return m_isLumoraScore || m_fields.isLumoraScore; }
+    void setIsLumoraScore(bool lumora)
+    {
+        m_isLumoraScore = lumora;
+        m_fields.isLumoraScore = lumora;
+    }
     // A page appended to a Lumora score: its system locked, its staff without
     // lines, its page number hidden.
     void markLumoraPage(Page& page);

@@ -97,17 +97,23 @@ LMStaff* ScoreView::findLMStaff(const Page& page, float y)
     const int32_t at = static_cast<int32_t>(y);
     LMStaff* best = nullptr;
     auto bestDistance = static_cast<int32_t>(scoreViewMappingFarAway);
-    for (const auto& system : page.systemList()) {
-        for (const auto& staff : system->staffList()) {
-            if (!staff->isLumoraStaff())
-                continue;
-            const auto distance = static_cast<int32_t>(std::fabs(staff->midLine() - static_cast<float>(at)));
-            if (distance < bestDistance) {
-                best = staff.get();
-                bestDistance = distance;
-            }
+    const auto consider = [&](const std::shared_ptr<LMStaff>& staff) {
+        if (!staff || !staff->isLumoraStaff())
+            return;
+        const auto distance = static_cast<int32_t>(std::fabs(staff->midLine() - static_cast<float>(at)));
+        if (distance < bestDistance) {
+            best = staff.get();
+            bestDistance = distance;
         }
-    }
+    };
+    // The staves a Lumora import placed are the page's own list; a Lumora
+    // staff may also stand in a system.
+    for (const auto& staff : page.lmStaffList())
+        if (staff && page.isLiveLMStaff(*staff))
+            consider(staff);
+    for (const auto& system : page.systemList())
+        for (const auto& staff : system->staffList())
+            consider(staff);
     return best;
 }
 
@@ -140,7 +146,7 @@ const Page* scoreViewMappingCurrentPage(const ScoreView& score)
 
 LMStaff* ScoreView::closestStaff(float y) const
 {
-    if (const Page* page = m_isLumoraScore ? scoreViewMappingCurrentPage(*this) : nullptr)
+    if (const Page* page = isLumoraScore() ? scoreViewMappingCurrentPage(*this) : nullptr)
         if (LMStaff* imported = findLMStaff(*page, y))
             return imported;
     const System* system = systemFrom(y);
@@ -150,7 +156,7 @@ LMStaff* ScoreView::closestStaff(float y) const
 LMStaff* ScoreView::closestStaffInSystem(const System& system, float y) const
 {
     // Staves read from Lumora files answer first; the system's own otherwise.
-    if (const Page* page = m_isLumoraScore ? scoreViewMappingCurrentPage(*this) : nullptr)
+    if (const Page* page = isLumoraScore() ? scoreViewMappingCurrentPage(*this) : nullptr)
         if (LMStaff* imported = findLMStaff(*page, y))
             return imported;
     return scoreViewMappingNearestMidLine(system, y);
@@ -159,7 +165,7 @@ LMStaff* ScoreView::closestStaffInSystem(const System& system, float y) const
 LMStaff* ScoreView::closestStaffOnAnyPage(int32_t measure, float y) const
 {
     const Page* page = findPageOfMeasure(measure);
-    if (page != nullptr && m_isLumoraScore)
+    if (page != nullptr && isLumoraScore())
         if (LMStaff* imported = findLMStaff(*page, y))
             return imported;
     const System* system = page != nullptr ? page->findSystemFromY(y) : nullptr;
@@ -197,7 +203,7 @@ LMStaff* ScoreView::closestStaffAboveOnAnyPage(int32_t measure, float y) const
 LMStaff* ScoreView::closestStaffAboveInSystem(const System& system, float y) const
 {
     // A Lumora score answers from its imported staves alone, none included.
-    if (m_isLumoraScore) {
+    if (isLumoraScore()) {
         const Page* page = scoreViewMappingCurrentPage(*this);
         return page != nullptr ? findLMStaff(*page, y) : nullptr;
     }

@@ -127,7 +127,7 @@ void ScoreView::createAllPages(const SetupController& dialog)
 Page* ScoreView::addANewPage()
 {
     Page* page = PageBuilder(LayoutContext::of(*this), m_scoreSetup).addANewPage();
-    if (page != nullptr && m_isLumoraScore)
+    if (page != nullptr && isLumoraScore())
         markLumoraPage(*page);
     return page;
 }
@@ -179,9 +179,18 @@ void ScoreView::linkAllObjects()
 
 namespace {
 
-void scoreViewLinkToStaff(LMImage& image, const System& system)
+// Staff numbers from this on name the Lumora staves of the measure's page.
+constexpr int32_t scoreViewFirstLumoraStaffNum = 100;
+
+void scoreViewLinkToStaff(LMImage& image, const System& system, const Page* page)
 {
     const int32_t saved = image.saveStaffNum();
+    if (saved >= scoreViewFirstLumoraStaffNum) {
+        // An object whose Lumora staff is not found keeps the staff it had.
+        if (LMStaff* staff = page != nullptr ? page->findLMStaffFrom(saved) : nullptr)
+            image.setStaffAssoc(staff);
+        return;
+    }
     if (saved < 0 || saved >= ScoreView::maxStaves)
         return;
     const int32_t index = system.findStaffWithGNum(saved);
@@ -199,15 +208,16 @@ void ScoreView::linkNotesToStaves()
             const System* system = findSystemFromMeasure(static_cast<int32_t>(m));
             if (system == nullptr || !voice[m])
                 continue;
+            const Page* page = findPageOfMeasure(static_cast<int32_t>(m));
             for (const auto& image : voice[m]->noteList()) {
                 if (image->saveStaffNum() < 0)
                     continue;
-                scoreViewLinkToStaff(*image, *system);
+                scoreViewLinkToStaff(*image, *system, page);
                 const auto* chord = isAChord(image->routineCode()) ? dynamic_cast<const LMChord*>(image.get()) : nullptr;
                 if (chord != nullptr)
                     for (const auto& member : chord->noteList())
                         if (member)
-                            scoreViewLinkToStaff(*member, *system);
+                            scoreViewLinkToStaff(*member, *system, page);
             }
         }
     }

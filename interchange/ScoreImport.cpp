@@ -5,6 +5,7 @@
 
 #include "document/ScoreView.h"
 #include "document/files/ScoreFile.h"
+#include "interchange/LumoraConverter.h"
 #include "interchange/musicxml/XMLConverter.h"
 
 namespace tessarel {
@@ -22,11 +23,23 @@ bool ScoreImport::isMusicXMLPath(const std::filesystem::path& path)
     return XMLConverter::isMusicXMLPath(path);
 }
 
+bool ScoreImport::isLumoraPath(const std::filesystem::path& path)
+{
+    return LumoraConverter::isLumoraPath(path);
+}
+
 std::unique_ptr<ScoreView> ScoreImport::open(const std::filesystem::path& path, std::string* error,
     const GmnImportOptions& options, ProgramServices* controller)
 {
     if (isMusicXMLPath(path))
         return XMLConverter::readXMLFile(path, error, options, controller);
+    if (isLumoraPath(path)) {
+        std::string reason;
+        std::unique_ptr<ScoreView> score = LumoraConverter(controller).readLumora(path, &reason);
+        if (!score && error != nullptr)
+            *error = "error: " + reason;
+        return score;
+    }
     if (!isGmnPath(path))
         return ScoreFile::open(path, error, controller);
     std::vector<uint8_t> bytes;

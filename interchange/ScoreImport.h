@@ -13,12 +13,13 @@ class ScoreView;
 
 // A score from any file the program reads: a score or exchange file, or a
 // text it imports (GMN, by the extension "gmn" or "txt"; MusicXML, by "xml",
-// "musicxml" or "mxl"). Null with *error set when the file gives no score; an
+// "musicxml" or "mxl"; Lumora, by "lmr"). Null with *error set when the file gives no score; an
 // import's error names its place ("line L, column C: message").
 class ScoreImport {
 public:
     static bool isGmnPath(const std::filesystem::path& path);
     static bool isMusicXMLPath(const std::filesystem::path& path);
+    static bool isLumoraPath(const std::filesystem::path& path);
     static std::unique_ptr<ScoreView> open(const std::filesystem::path& path, std::string* error,
         const GmnImportOptions& options = {}, ProgramServices* controller = nullptr);
 };

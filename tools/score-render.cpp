@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     std::unique_ptr<ScoreView> score = ScoreImport::open(in, &error);
     if (!score) {
         // An imported text's error already names its line and column.
-        if (ScoreImport::isGmnPath(in) || ScoreImport::isMusicXMLPath(in)) {
+        if (ScoreImport::isGmnPath(in) || ScoreImport::isMusicXMLPath(in) || ScoreImport::isLumoraPath(in)) {
             std::cerr << error << "\n";
             return 1;
         }

@@ -83,7 +83,7 @@ void ScoreView::createLMPages(const SetupController& dialog)
     setCursor(0, 0);
     if (const System* system = findSystemFromMeasure(m_cMeasure))
         initStaffData(system->staffList(), m_scoreSetup.cBlock.stavesPerSystem);
-    m_isLumoraScore = true;
+    setIsLumoraScore(true);
 }
 
 }  // namespace tessarel

@@ -13,6 +13,13 @@
 #include "model/lines/LMGraphics.h"
 #include "model/lines/LMImportBPF.h"
 #include "model/lines/LMMoveableBeam.h"
+#include "model/lumora/LMLumoraBeam.h"
+#include "model/lumora/LMLumoraImage.h"
+#include "model/lumora/LMLumoraMultiBeam.h"
+#include "model/lumora/LMLumoraRest.h"
+#include "model/lumora/LMLumoraStaff.h"
+#include "model/lumora/LMLumoraSubBeam.h"
+#include "model/notes/LMLumoraNote.h"
 #include "model/lines/LMMoveableTuplet.h"
 #include "model/lines/LMSlur.h"
 #include "model/lines/LMSlur5.h"
@@ -97,6 +104,13 @@ void registerModelClasses(ClassRegistry& registry)
     PointData::registerClass(registry);
     LMFreeGraphic::registerClass(registry);
     LMMoveableBeam::registerClass(registry);
+    LMLumoraImage::registerClass(registry);
+    LMLumoraStaff::registerClass(registry);
+    LMLumoraRest::registerClass(registry);
+    LMLumoraBeam::registerClass(registry);
+    LMLumoraSubBeam::registerClass(registry);
+    LMLumoraMultiBeam::registerClass(registry);
+    LMLumoraNote::registerClass(registry);
     LMMoveableTuplet::registerClass(registry);
     LMSlur::registerClass(registry);
     LMSlur5::registerClass(registry);

@@ -1,6 +1,7 @@
 // A measure's searches, re-placing passes, accidental check, renumbering and
 // release.
 #include "model/measures/Measure.h"
+#include "model/staves/LMStaff.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,14 +192,30 @@ int32_t Measure::noteCount() const
 
 // ---- Re-placing -----------------------------------------------------------------------------
 
+namespace {
+
+bool measureQueriesIsLumoraStaff(const LMImage& entry)
+{
+    const auto* staff = dynamic_cast<const LMStaff*>(&entry);
+    return staff != nullptr && staff->isLumoraStaff();
+}
+
+}  // namespace
+
 void Measure::resetImages()
 {
     if (m_hidden)
         return;
-    for (const auto& entry : m_noteList) {
-        entry->adjustToStaff();
-        entry->adjustToSpine();
-        widenInfoRect(*entry);
+    // Objects read from Lumora files hang on the Lumora staves of the same
+    // measure: the staves move first, whatever their place in time.
+    for (const bool staves : {true, false}) {
+        for (const auto& entry : m_noteList) {
+            if (measureQueriesIsLumoraStaff(*entry) != staves)
+                continue;
+            entry->adjustToStaff();
+            entry->adjustToSpine();
+            widenInfoRect(*entry);
+        }
     }
 }
 
@@ -206,9 +223,13 @@ void Measure::adjustImagesToStaffOnly()
 {
     if (m_hidden)
         return;
-    for (const auto& entry : m_noteList) {
-        entry->adjustToStaffWithoutSlurs();
-        widenInfoRect(*entry);
+    for (const bool staves : {true, false}) {
+        for (const auto& entry : m_noteList) {
+            if (measureQueriesIsLumoraStaff(*entry) != staves)
+                continue;
+            entry->adjustToStaffWithoutSlurs();
+            widenInfoRect(*entry);
+        }
     }
 }
 

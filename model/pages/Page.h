@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/core/ModelFwd.h"
@@ -187,6 +188,27 @@ public:
     // given staff's; the given staff when there is none. The current staff stays.
     LMStaff* shiftToNextStaff(LMStaff* staff) const;
     LMStaff* shiftToPreviousStaff(LMStaff* staff) const;
+    // The page's table of Lumora staff heights (page points above the page's
+    // bottom edge, 0 for none), from a block of 16-bit words whose word 86 is
+    // the page height in Lumora units; a Lumora staff added to the page takes
+    // as index the 1-based entry its top line matches (0 for none).
+    static constexpr std::size_t lmStaffTableSize = 41;
+    static constexpr std::size_t lmStaffHeightWord = 86;
+    void loadLMStaffData(std::span<const int16_t> block);
+    // An old file's page takes the score's table (already in points).
+    void oldLoadLMStaffDataFromScore(std::span<const int16_t> positions);
+    int16_t lmPageStaffPos(std::size_t index) const
+    {
+        return index < m_lmPageStaffPos.size() ? m_lmPageStaffPos[index] : int16_t {0};
+    }
+    // The Lumora staff a note record names by its 1-based index; index 0 gives
+    // the page's first Lumora staff, an index no staff has none.
+    LMStaff* findLMStaffOnLoad(int32_t index) const;
+    // The Lumora staff of a staff number (100 and up), as archives name it.
+    LMStaff* findLMStaffFrom(int32_t staffNum) const;
+    // A listed staff counts while its measure holds it: a deleted staff is out
+    // of every search, and undoing the deletion brings it back.
+    bool isLiveLMStaff(const LMStaff& staff) const;
 
     // ---- Archive ----------------------------------------------------------------------------------
     std::string_view archiveClassName() const override { return "Page"; }
@@ -221,6 +243,7 @@ private:
     float m_cursorPos = 120.0f;
     LMStaffList m_lmStaffList;
     LMStaff* m_currentLMStaff = nullptr;
+    std::array<int16_t, lmStaffTableSize> m_lmPageStaffPos {};
 };
 
 }  // namespace tessarel

@@ -154,7 +154,8 @@ public:
 private:
     // The lines of a kind as page y; a custom kind takes its custom staff's lines
     // when the score has that staff.
-    StaffKindGeometry linesOf(int32_t kind) const;
+    // Staves read from Lumora files count from their top line instead.
+    virtual StaffKindGeometry linesOf(int32_t kind) const;
     // The kind in force at (measure, beat); with wholeMeasure a change anywhere in
     // the measure counts.
     int32_t kindAt(int32_t measure, float beatPosition, bool wholeMeasure) const;

@@ -1,0 +1,234 @@
+#include "model/lumora/LMLumoraRest.h"
+
+#include "model/core/Score.h"
+#include "model/staves/LMStaff.h"
+#include "platform/archive/ClassRegistry.h"
+#include "platform/archive/Coder.h"
+#include "platform/archive/FieldTable.h"
+
+namespace tessarel {
+
+LMLumoraRest::LMLumoraRest()
+{
+    setNumCP(2);
+    setPointSize(24.0f);
+}
+
+void LMLumoraRest::addDot()
+{
+    if (m_dotted < maxDots)
+        ++m_dotted;
+}
+
+void LMLumoraRest::removeDot()
+{
+    if (m_dotted > 0)
+        --m_dotted;
+}
+
+void LMLumoraRest::setStemDirection(int32_t direction)
+{
+    if (m_forceDirection == 0)
+        m_direction = direction;
+}
+
+bool LMLumoraRest::drawsLedgerLine() const
+{
+    const int32_t above = stepsAboveBottomLine();
+    switch (routineCode()) {
+    case wholeCode:
+    case wholeDashCode: return above < -2 || above > 6;
+    case halfCode:
+    case halfDashCode: return above < 0 || above > 8;
+    default: return false;
+    }
+}
+
+bool LMLumoraRest::writesAsDashRest() const
+{
+    const int32_t above = stepsAboveBottomLine();
+    if (routineCode() == wholeCode)
+        return above + 2 < 0 || above + 2 > 8;
+    if (routineCode() == halfCode)
+        return above < 0 || above > 8;
+    return false;
+}
+
+void LMLumoraRest::sety2(float y)
+{
+    LMImage::sety2(y);
+    m_direction = y >= y1() ? 1 : -1;
+}
+
+void LMLumoraRest::setx1(float x)
+{
+    LMImage::setx1(x);
+    LMImage::setx2(x);
+}
+
+void LMLumoraRest::setDefaultStem()
+{
+    const float length = 0.75f * pointSize();
+    LMImage::sety2(m_direction == 1 ? y1() + length : y1() - length);
+}
+
+void LMLumoraRest::recalcStem()
+{
+    if (m_forceDirection == 0 && staffAssoc() != nullptr)
+        m_direction = y2() >= staffAssoc()->midLine() ? 1 : -1;
+    setDefaultStem();
+}
+
+void LMLumoraRest::chooseStemDirection()
+{
+    if (m_forceDirection != 0)
+        m_direction = m_forceDirection;
+    else if (staffAssoc() != nullptr)
+        m_direction = y1() < staffAssoc()->midLine() ? 1 : -1;
+}
+
+void LMLumoraRest::adjustToNewPoint(const Point& point)
+{
+    const float moved = static_cast<float>(point.y) - y1();
+    setx1(static_cast<float>(point.x));
+    sety1(static_cast<float>(point.y));
+    LMImage::sety2(y2() + moved);
+}
+
+void LMLumoraRest::calcOffsets()
+{
+    if (score() == nullptr)
+        return;
+    score()->checkInSameMeasure(*this);
+    setBeatPos(score()->getBeatPosFromXInMeasure(x1(), measureNum()));
+    if (LMStaff* staff = score()->closestStaff(y1()))
+        setStaffAssoc(staff);
+    countSteps();
+}
+
+void LMLumoraRest::adjustToStaff()
+{
+    const LMStaff* staff = staffAssoc();
+    if (staff != nullptr) {
+        const float stem = y2() - y1();
+        sety1(staff->y1() + static_cast<float>(steps()) * staff->staffSpace());
+        sety2(y1() + stem);
+    }
+    getExtendedEraseRect();
+}
+
+void LMLumoraRest::adjustToSpine()
+{
+    setx1(lumoraSpineX(measureNum(), beatPos()));
+    getExtendedEraseRect();
+}
+
+Rect LMLumoraRest::codeRect(bool image) const
+{
+    const double ps = pointSize();
+    const double x = x1();
+    const double y = y1();
+    switch (routineCode()) {
+    case wholeCode:
+    case wholeDashCode: return {x - 0.1 * ps, y - 0.2 * ps, 0.4 * ps, 0.2 * ps};
+    case halfCode:
+    case halfDashCode: return {x - 0.1 * ps, y + 0.125 * ps, 0.4 * ps, 0.8 * ps};
+    case quarterCode: return {x - 0.1 * ps, y - 0.4 * ps, 0.4 * ps, 0.8 * ps};
+    case eighthCode: return {x - 0.1 * ps, y - 0.125 * ps, 0.4 * ps, 0.8 * ps};
+    case sixteenthCode: return {x - 0.1 * ps, y + 0.125 * ps, 0.4 * ps, 0.8 * ps};
+    case thirtySecondCode:
+        return image ? Rect {x - 0.1 * ps, y - ps, 0.4 * ps, 2.0 * ps} : Rect {x - 0.1 * ps, y + 0.125 * ps, 0.4 * ps, 0.8 * ps};
+    case sixtyFourthCode:
+        return image ? Rect {x - 0.2 * ps, y - ps, 0.55 * ps, 2.0 * ps} : Rect {x - 0.2 * ps, y + 0.35 * ps, 0.55 * ps, ps};
+    default: return {};
+    }
+}
+
+namespace {
+
+Rect lumoraRestGrown(const Rect& rect, double ps)
+{
+    if (rect == Rect {})
+        return rect;
+    return {rect.x - 0.25 * ps, rect.y - 0.75 * ps, rect.width + 0.5 * ps, rect.height + 1.5 * ps};
+}
+
+}  // namespace
+
+Rect LMLumoraRest::getEraseRect() const
+{
+    return lumoraRestGrown(codeRect(false), pointSize());
+}
+
+Rect LMLumoraRest::getImageRect() const
+{
+    return lumoraRestGrown(codeRect(true), pointSize());
+}
+
+std::shared_ptr<LMImage> LMLumoraRest::copyWithZone() const
+{
+    auto copy = std::make_shared<LMLumoraRest>();
+    copyDataTo(*copy);
+    return copy;
+}
+
+void LMLumoraRest::copyDataTo(LMImage& target) const
+{
+    LMImage::copyDataTo(target);
+    auto* rest = dynamic_cast<LMLumoraRest*>(&target);
+    if (rest == nullptr)
+        return;
+    rest->m_dotted = m_dotted;
+    rest->m_direction = m_direction;
+    rest->m_tuplet = m_tuplet;
+    rest->m_inTimeOf = m_inTimeOf;
+    rest->m_noteDuration = m_noteDuration;
+    rest->m_stemOn = m_stemOn;
+    rest->m_forceDirection = m_forceDirection;
+    rest->m_isHidden = m_isHidden;
+}
+
+const FieldTable<LMLumoraRest>& LMLumoraRest::archiveFields()
+{
+    using F = FieldsOf<LMLumoraRest>;
+    using R = LMLumoraRest;
+    static const FieldTable<LMLumoraRest> table {"Lumora rest",
+        {
+            F::flag<&R::m_drawsTuplet>(0, "drawsTuplet"),
+            F::integer<&R::m_dotted>(0, "dotted"),
+            F::integer<&R::m_direction>(0, "direction", -1),
+            F::integer<&R::m_tuplet>(0, "tuplet"),
+            F::integer<&R::m_inTimeOf>(0, "inTimeOf"),
+            F::real<&R::m_noteDuration>(0, "noteDuration"),
+            F::flag<&R::m_stemOn>(1, "stemOn"),
+            F::integer<&R::m_forceDirection>(2, "forceDirection"),
+            F::flag<&R::m_isHidden>(3, "isHidden"),
+        }};
+    return table;
+}
+
+void LMLumoraRest::registerClass(ClassRegistry& registry)
+{
+    registry.registerClass<LMLumoraRest>("LMLumoraRest", 0, "LMLumoraImage");
+    registry.setFieldLayout("LMLumoraRest", archiveFields().layout());
+}
+
+void LMLumoraRest::encodeWithCoder(Coder& coder)
+{
+    LMImage::encodeWithCoder(coder);
+    // The rest holds no tuplet object, so it may not be read back as the one
+    // that draws a tuplet: a reader would look for a tuplet that is not there.
+    m_drawsTuplet = false;
+    archiveFields().encode(*this, coder);
+}
+
+void LMLumoraRest::initWithCoder(Coder& coder)
+{
+    LMImage::initWithCoder(coder);
+    archiveFields().decode(*this, coder);
+    m_drawsTuplet = false;
+    if (m_dotted < 0 || m_dotted > maxDots)
+        m_dotted = 0;
+}
+
+}  // namespace tessarel

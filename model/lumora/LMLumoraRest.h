@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "model/lumora/LMLumoraImage.h"
+
+namespace tessarel {
+
+// A rest read from a Lumora file, drawn from its Lumora code (record type +
+// 500). It keeps no duration logic of its own and never joins a chord. Its
+// steps count from its Lumora staff's top line, so a rest inside the staff has
+// steps from 0 down to -8; ledger lines and dash rests are decided on the
+// height above the bottom line (steps + 8).
+class LMLumoraRest : public LMLumoraImage {
+public:
+    static constexpr int32_t wholeCode = 559;
+    static constexpr int32_t halfCode = 560;
+    static constexpr int32_t quarterCode = 561;
+    static constexpr int32_t eighthCode = 562;
+    static constexpr int32_t sixteenthCode = 563;
+    static constexpr int32_t thirtySecondCode = 564;
+    static constexpr int32_t sixtyFourthCode = 640;
+    static constexpr int32_t wholeDashCode = 650;
+    static constexpr int32_t halfDashCode = 651;
+    static constexpr int32_t maxDots = 4;
+
+    LMLumoraRest();
+
+    int32_t dotted() const { return m_dotted; }
+    void setDotted(int32_t dots) { m_dotted = dots; }
+    void addDot();
+    void removeDot();
+    int32_t direction() const { return m_direction; }
+    void setStemDirection(int32_t direction);
+    int32_t forceDirection() const { return m_forceDirection; }
+    void setForceDirection(int32_t direction) { m_forceDirection = direction; }
+    bool stemOn() const { return m_stemOn; }
+    void toggleStems() { m_stemOn = !m_stemOn; }
+    bool isHidden() const override { return m_isHidden; }
+    void setIsHidden(bool hidden) { m_isHidden = hidden; }
+    void toggleIsHidden() override { m_isHidden = !m_isHidden; }
+    int32_t tuplet() const { return m_tuplet; }
+    void setTupletValue(int32_t value) { m_tuplet = value; }
+    int32_t inTimeOf() const { return m_inTimeOf; }
+    void setInTimeOf(int32_t value) { m_inTimeOf = value; }
+    float noteDuration() const { return m_noteDuration; }
+    void setQVDuration(float duration) { m_noteDuration = duration; }
+    // Set by the tuplet it draws; the rest holds no tuplet object of its own,
+    // so the flag is never archived as set.
+    bool drawsTuplet() const { return m_drawsTuplet; }
+    void setDrawsTuplet(bool draws) { m_drawsTuplet = draws; }
+    float endBeatPos() const override { return beatPos() + m_noteDuration; }
+
+    // The height above the staff's bottom line, in steps.
+    int32_t stepsAboveBottomLine() const { return steps() + 8; }
+    // Whole rests hang from a line and take a ledger line off the staff's
+    // lines 2 to 6 steps up; half rests sit on one and take it off 0 to 8.
+    bool drawsLedgerLine() const;
+    // A whole or half rest off the staff is written as a dash rest.
+    bool writesAsDashRest() const;
+
+    void sety2(float y) override;
+    void setx1(float x) override;
+    void setDefaultStem();
+    void recalcStem();
+    void chooseStemDirection();
+    void adjustToNewPoint(const Point& point) override;
+    void calcOffsets() override;
+    void adjustToStaff() override;
+    void adjustToSpine() override;
+    Rect getEraseRect() const override;
+    Rect getImageRect() const override;
+
+    // ---- Drawing (drawing/score/LMLumoraRestDrawing.cpp) ----
+    void drawImage(const DrawContext& context) override;
+
+    std::string_view archiveClassName() const override { return "LMLumoraRest"; }
+    std::shared_ptr<LMImage> copyWithZone() const override;
+    void copyDataTo(LMImage& target) const override;
+    void encodeWithCoder(Coder& coder) override;
+    void initWithCoder(Coder& coder) override;
+    static void registerClass(ClassRegistry& registry);
+    static const FieldTable<LMLumoraRest>& archiveFields();
+
+private:
+    // The rectangle of the code before it is grown; empty for unknown codes.
+    Rect codeRect(bool image) const;
+
+    bool m_drawsTuplet = false;
+    int32_t m_dotted = 0;
+    int32_t m_direction = -1;
+    int32_t m_tuplet = 0;
+    int32_t m_inTimeOf = 0;
+    float m_noteDuration = 0.0f;
+    bool m_stemOn = false;
+    int32_t m_forceDirection = 0;
+    bool m_isHidden = false;
+};
+
+}  // namespace tessarel
