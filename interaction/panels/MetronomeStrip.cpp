@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/Drawer.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Path.h"
 
 namespace tessarel {
 
@@ -72,11 +72,12 @@ float MetronomeStrip::click(float x)
     return m_tempo;
 }
 
-void MetronomeStrip::draw(Drawer& drawer, Canvas& canvas) const
+void MetronomeStrip::draw(Canvas& canvas) const
 {
     const Rect bounds {0.0, 0.0, width, height};
+    canvas.saveState();
     canvas.setFillColor(Color::white());
-    drawer.PSFillRect(canvas, bounds);
+    canvas.fillRect(bounds);
 
     struct Zone {
         float x;
@@ -91,21 +92,26 @@ void MetronomeStrip::draw(Drawer& drawer, Canvas& canvas) const
         {200.0f, 40.0f, yellow}};
     for (const Zone& zone : zones) {
         canvas.setFillColor(zone.colour);
-        drawer.PSFillRect(canvas, {zone.x, 0.0, zone.w, height});
+        canvas.fillRect({zone.x, 0.0, zone.w, height});
     }
 
     canvas.setStrokeColor(Color::black());
-    drawer.PSFrameRectWithWidth(canvas, 1.0f, bounds);
+    canvas.setLineWidth(1.0);
+    canvas.strokeRect(bounds);
+    canvas.setLineWidth(0.5);
     for (int tick = 1; tick <= 14; ++tick) {
-        const auto x = static_cast<float>(20 * tick);
-        drawer.drawLineWithWidth(canvas, x, 0.0f, x, height, 0.5f);
+        const double x = 20.0 * tick;
+        canvas.strokeLine({x, 0.0}, {x, height});
     }
 
     // A tempo far beyond the outer zones keeps its pointer at the bar's end
     // rather than out of sight.
-    const float pointer = std::clamp(m_xPos, 0.0f, width);
+    const double pointer = std::clamp(m_xPos, 0.0f, width);
+    Path dot;
+    dot.addOval({pointer - 5.0, 11.0, 10.0, 10.0});
     canvas.setFillColor(Color::black());
-    drawer.PSFillOval(canvas, pointer - 5.0f, 11.0f, 10.0f, 10.0f);
+    canvas.fillPath(dot);
+    canvas.restoreState();
 }
 
 }  // namespace tessarel

@@ -5,7 +5,6 @@
 namespace tessarel {
 
 class Canvas;
-class Drawer;
 
 // The transport panel's tempo strip without the window: a bar 300 points
 // wide and 32 high whose narrow centre zone (x 140 to 160) stands for the
@@ -39,7 +38,7 @@ public:
     float click(float x);
 
     // The bar, its zones, ticks and the pointer, in view points with y up.
-    void draw(Drawer& drawer, Canvas& canvas) const;
+    void draw(Canvas& canvas) const;
 
 private:
     float m_tempo = 60.0f;

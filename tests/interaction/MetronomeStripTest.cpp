@@ -5,10 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "drawing/Drawer.h"
 #include "interaction/panels/MetronomeStrip.h"
 #include "platform/graphics/RecordingCanvas.h"
-#include "tests/support/TestFonts.h"
 
 namespace tessarel {
 namespace {
@@ -87,12 +85,10 @@ Color colourOf(const CanvasCall& call)
 
 TEST(MetronomeStrip, DrawsZonesTicksAndThePointer)
 {
-    test::TestFontFinder fonts;
-    Drawer drawer {fonts, DrawingPreferences {}};
     MetronomeStrip strip;
     strip.setMetronomeTempo(55.0f);
     RecordingCanvas canvas;
-    strip.draw(drawer, canvas);
+    strip.draw(canvas);
     std::vector<std::pair<Rect, Color>> fills;
     int ticks = 0;
     Color fill;
