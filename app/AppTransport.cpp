@@ -278,7 +278,7 @@ void AppTransport::playAllVoicesFrom(int32_t measure)
         display->showPlaybackView(true);
         display->setTime(0, 0, 0.0f);
         display->setPerfMap(m_perfMap);
-        display->calcMeasureBeatFrom(*score, 1.0);
+        display->calcMeasureBeatFromInScore(*score, 1.0);
     }
     if (m_windows.setTransportPerfMap)
         m_windows.setTransportPerfMap(m_perfMap);
@@ -480,7 +480,7 @@ void AppTransport::showMeasureBeat(double oneBasedBeat)
     if (m_playing == nullptr)
         return;
     if (ScoreTransportDisplay* display = playingDisplay())
-        display->calcMeasureBeatFrom(*m_playing, oneBasedBeat);
+        display->calcMeasureBeatFromInScore(*m_playing, oneBasedBeat);
     if (m_windows.calcTransportMeasureBeat)
         m_windows.calcTransportMeasureBeat(*m_playing, oneBasedBeat);
 }

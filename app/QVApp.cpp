@@ -2636,7 +2636,7 @@ void QVApp::startTransport()
     };
     windows.calcTransportMeasureBeat = [transportPanel](const ScoreView& score, double position) {
         if (TransportController* panel = transportPanel())
-            panel->measureBeatDisplay()->calcMeasureBeatFrom(score, position);
+            panel->measureBeatDisplay()->calcMeasureBeatFromInScore(score, position);
     };
     m_transport->setWindows(std::move(windows));
 

@@ -51,7 +51,7 @@ ScoreWindowTransport::ScoreWindowTransport(ScoreWindow& window)
     m_playbackView->addSeparator();
     m_measureBeatOutlet = new MeasureBeatView(m_playbackView);
     m_measureBeatOutlet->setObjectName(QStringLiteral("measureBeatOutlet"));
-    m_measureBeatOutlet->setMeasure(1, 1.0f);
+    m_measureBeatOutlet->setMeasureBeat(1, 1.0f);
     m_playbackView->addWidget(m_measureBeatOutlet);
     for (QToolButton** light : {&m_metroStrong, &m_metroWeak}) {
         *light = new QToolButton(m_playbackView);
@@ -141,9 +141,9 @@ void ScoreWindowTransport::setPerfMap(std::shared_ptr<const std::vector<int32_t>
     m_measureBeatOutlet->setPerfMap(std::move(map));
 }
 
-void ScoreWindowTransport::calcMeasureBeatFrom(const ScoreView& score, double position)
+void ScoreWindowTransport::calcMeasureBeatFromInScore(const ScoreView& score, double position)
 {
-    m_measureBeatOutlet->calcMeasureBeatFrom(score, position);
+    m_measureBeatOutlet->calcMeasureBeatFromInScore(score, position);
 }
 
 void ScoreWindowTransport::metronomeLight(bool strong, bool on)

@@ -48,7 +48,7 @@ public:
     PlaybackFollowing* playbackFollowing() override;
     void setTime(int32_t hours, int32_t minutes, float seconds) override;
     void setPerfMap(std::shared_ptr<const std::vector<int32_t>> map) override;
-    void calcMeasureBeatFrom(const ScoreView& score, double position) override;
+    void calcMeasureBeatFromInScore(const ScoreView& score, double position) override;
     void metronomeLight(bool strong, bool on) override;
     void updateTempo(float tempo) override;
     void autoChangeTempoNote(int32_t noteValue) override;

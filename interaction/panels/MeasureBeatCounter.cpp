@@ -26,7 +26,7 @@ int64_t wholeOf(double value)
 
 }  // namespace
 
-bool MeasureBeatCounter::calcMeasureBeatFrom(const ScoreView& score, double position)
+bool MeasureBeatCounter::calcMeasureBeatFromInScore(const ScoreView& score, double position)
 {
     if (m_map == nullptr || !std::isfinite(position))
         return false;
@@ -59,7 +59,7 @@ bool MeasureBeatCounter::calcMeasureBeatFrom(const ScoreView& score, double posi
     return true;
 }
 
-bool MeasureBeatCounter::setFloatBeat(const ScoreView& score, double position)
+bool MeasureBeatCounter::setFloatBeatInScore(const ScoreView& score, double position)
 {
     if (!std::isfinite(position))
         return false;

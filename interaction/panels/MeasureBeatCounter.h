@@ -51,11 +51,11 @@ public:
     // (no map). Past the map's end the last measure stays with a growing
     // beat; an entry naming no measure of the score (the score was edited
     // since the map was made) ends the map there.
-    bool calcMeasureBeatFrom(const ScoreView& score, double position);
+    bool calcMeasureBeatFromInScore(const ScoreView& score, double position);
     // The measure and beat of a position counted through the score's
     // measures in written order, the beat in quarter notes; false (nothing
     // changes) past the last measure.
-    bool setFloatBeat(const ScoreView& score, double position);
+    bool setFloatBeatInScore(const ScoreView& score, double position);
     // measure x 10000 + beat, both from 0.
     void setMeasureAndBeat(float value);
     void setMeasureBeat(int32_t measure, float beat);

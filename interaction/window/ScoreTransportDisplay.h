@@ -37,7 +37,7 @@ public:
     // in playing order, ended by -1) before it starts, and show the measure
     // and beat of a position (1 + quarter notes since the start) through it.
     virtual void setPerfMap(std::shared_ptr<const std::vector<int32_t>> map) = 0;
-    virtual void calcMeasureBeatFrom(const ScoreView& score, double position) = 0;
+    virtual void calcMeasureBeatFromInScore(const ScoreView& score, double position) = 0;
     // The metronome lights: the strong (downbeat) one or the weak one.
     virtual void metronomeLight(bool strong, bool on) = 0;
     // The tempo field, slider and second display of the window.

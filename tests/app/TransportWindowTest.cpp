@@ -348,7 +348,7 @@ TEST(TransportWindow, TheWindowsAndTheTransportsCountersFollowThePerformance)
     auto* panel = qobject_cast<TransportController*>(sample.run.app.panels().panel(ShellPanel::Transport));
     ASSERT_NE(panel, nullptr);
     // Whatever the counters showed before, a start shows its first beat.
-    panel->measureBeatDisplay()->setMeasure(99, 9.5f);
+    panel->measureBeatDisplay()->setMeasureBeat(99, 9.5f);
     buttons->toolPlay()->click();
     pump(30);
     ASSERT_TRUE(transport.player().scorePlaying());

@@ -69,7 +69,7 @@ TEST(MeasureBeatCounter, APositionGoesThroughTheMapInThePlayedOrder)
     for (const Case& c : cases) {
         MeasureBeatCounter counter;
         counter.setPerfMap(mapOf(c.map));
-        EXPECT_TRUE(counter.calcMeasureBeatFrom(doc.score, c.position));
+        EXPECT_TRUE(counter.calcMeasureBeatFromInScore(doc.score, c.position));
         EXPECT_EQ(counter.measure(), c.measure) << c.position;
         EXPECT_FLOAT_EQ(counter.beat(), c.beat) << c.position;
     }
@@ -81,7 +81,7 @@ TEST(MeasureBeatCounter, BeatsCountInTheMeasuresMeter)
     test::DocumentScore doc({1, 1, 1, 4, 6, 8});
     MeasureBeatCounter counter;
     counter.setPerfMap(mapOf({0, 1, 2, -1}));
-    counter.calcMeasureBeatFrom(doc.score, 1.0 + 3.0 + 0.75);
+    counter.calcMeasureBeatFromInScore(doc.score, 1.0 + 3.0 + 0.75);
     EXPECT_EQ(counter.measure(), 2);
     EXPECT_FLOAT_EQ(counter.beat(), 2.5f);
     EXPECT_EQ(shown(counter), "__2:_2.5");
@@ -92,7 +92,7 @@ TEST(MeasureBeatCounter, WithoutAMapNothingChanges)
     test::DocumentScore doc;
     MeasureBeatCounter counter;
     counter.setMeasureBeat(7, 3.0f);
-    EXPECT_FALSE(counter.calcMeasureBeatFrom(doc.score, 5.0));
+    EXPECT_FALSE(counter.calcMeasureBeatFromInScore(doc.score, 5.0));
     EXPECT_EQ(counter.measure(), 7);
     EXPECT_FLOAT_EQ(counter.beat(), 3.0f);
 }
@@ -107,7 +107,7 @@ TEST(MeasureBeatCounter, TheMapIsSharedSoItOutlivesThePerformanceThatMadeIt)
     // The performance (and the score's own hold on the map) is gone.
     map.reset();
     ASSERT_FALSE(watch.expired());
-    EXPECT_TRUE(counter.calcMeasureBeatFrom(doc.score, 1.0 + 5.0));
+    EXPECT_TRUE(counter.calcMeasureBeatFromInScore(doc.score, 1.0 + 5.0));
     EXPECT_EQ(counter.measure(), 5);
     counter.setPerfMap(nullptr);
     EXPECT_TRUE(watch.expired());
@@ -125,14 +125,14 @@ TEST(MeasureBeatCounter, WrittenOrderCountsQuartersThroughTheMeasures)
     const Case cases[] = {{0.0, 1, 1.0f}, {2.5, 1, 3.5f}, {3.0, 2, 1.0f}, {4.0, 2, 2.0f}, {11.5, 4, 3.5f}};
     for (const Case& c : cases) {
         MeasureBeatCounter counter;
-        EXPECT_TRUE(counter.setFloatBeat(doc.score, c.position));
+        EXPECT_TRUE(counter.setFloatBeatInScore(doc.score, c.position));
         EXPECT_EQ(counter.measure(), c.measure) << c.position;
         EXPECT_FLOAT_EQ(counter.beat(), c.beat) << c.position;
     }
     // Past the last measure nothing changes.
     MeasureBeatCounter counter;
     counter.setMeasureBeat(2, 2.0f);
-    EXPECT_FALSE(counter.setFloatBeat(doc.score, 12.0));
+    EXPECT_FALSE(counter.setFloatBeatInScore(doc.score, 12.0));
     EXPECT_EQ(counter.measure(), 2);
     EXPECT_FLOAT_EQ(counter.beat(), 2.0f);
 }

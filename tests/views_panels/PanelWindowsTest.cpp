@@ -306,7 +306,7 @@ TEST(PanelWindows, TransportPanelKeepsItsControlsInStep)
     EXPECT_EQ(sent, std::vector<float> {125.0f});
     for (QPushButton* button : {panel.playButton(), panel.playFromButton(), panel.pauseButton()})
         EXPECT_FALSE(button->isEnabled());
-    panel.measureBeatDisplay()->setMeasure(12, 3.0f);
+    panel.measureBeatDisplay()->setMeasureBeat(12, 3.0f);
     panel.counterDisplay()->setTime(0, 1, 24.0f);
     showAndKeep(panel, "transport.png");
 }

@@ -89,8 +89,8 @@ TEST(ReadoutViews, CountersDrawEveryCellFromTheirPictures)
     layout->addRow(QStringLiteral("MeasureBeatSmView"), smallMeasure);
     time->setTime(1, 15, 5.25f);
     smallTime->setTime(0, 2, 37.8f);
-    measure->setMeasure(42, 3.5f);
-    smallMeasure->setMeasure(7, 12.25f);
+    measure->setMeasureBeat(42, 3.5f);
+    smallMeasure->setMeasureBeat(7, 12.25f);
     EXPECT_EQ(time->text(), QStringLiteral("1:15:05.2"));
     EXPECT_EQ(time->minutes(), 75);
     EXPECT_EQ(measure->text(), QStringLiteral("42 : 3.5"));
@@ -101,7 +101,7 @@ TEST(ReadoutViews, CountersDrawEveryCellFromTheirPictures)
     keepPicture(frame, "readouts-counters.png");
 
     // The same digit looks the same in every cell of a readout.
-    measure->setMeasure(111, 1.1f);
+    measure->setMeasureBeat(111, 1.1f);
     const QImage hundreds = cellOf(*measure, 16, 10);
     EXPECT_EQ(hundreds, cellOf(*measure, 26, 10));
     EXPECT_EQ(hundreds, cellOf(*measure, 92, 10));
@@ -113,12 +113,12 @@ TEST(ReadoutViews, ACellWithoutADigitShowsTheBlankCellNotTheOldDigit)
     ASSERT_NE(QApplication::instance(), nullptr);
     MeasureBeatView measure;
     measure.show();
-    measure.setMeasure(987, 1.0f);
+    measure.setMeasureBeat(987, 1.0f);
     QApplication::processEvents();
     const QImage blank = cellOf(measure, 46, 10);
     ASSERT_NE(cellOf(measure, 16, 10), blank);
     // Measure 1000 on: the hundreds cell is blank, not the 9 from before.
-    measure.setMeasure(1234, 1.0f);
+    measure.setMeasureBeat(1234, 1.0f);
     EXPECT_EQ(cellOf(measure, 16, 10), blank);
 
     CounterView time;
@@ -146,11 +146,11 @@ TEST(ReadoutViews, MeasureDisplaysFollowTheSharedMap)
     measure.setPerfMap(map);
     map.reset();
     ASSERT_NE(measure.playbackMap(), nullptr);
-    measure.calcMeasureBeatFrom(doc.score, 1.0);
+    measure.calcMeasureBeatFromInScore(doc.score, 1.0);
     EXPECT_EQ(measure.text(), QStringLiteral("5 : 1.0"));
     measure.setMeasureAndBeat(30002.5f);
     EXPECT_EQ(measure.text(), QStringLiteral("4 : 3.5"));
-    measure.setFloatBeat(doc.score, 5.5);
+    measure.setFloatBeatInScore(doc.score, 5.5);
     EXPECT_EQ(measure.text(), QStringLiteral("2 : 2.5"));
 }
 
@@ -202,7 +202,7 @@ TEST(ReadoutViews, TheMetronomeStripPicksATempoAndTheTransportTakesIt)
 
     panel.passTempo(72.0f);
     press(strip, {120.0, 16.0});
-    panel.measureBeatDisplay()->setMeasure(12, 3.0f);
+    panel.measureBeatDisplay()->setMeasureBeat(12, 3.0f);
     panel.counterDisplay()->setTime(0, 1, 24.0f);
     keepPicture(panel, "readouts-transport.png");
 }

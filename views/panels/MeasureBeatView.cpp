@@ -40,15 +40,15 @@ void MeasureBeatView::setPerfMap(std::shared_ptr<const MeasureBeatCounter::Perfo
     m_counter.setPerfMap(std::move(map));
 }
 
-void MeasureBeatView::calcMeasureBeatFrom(const ScoreView& score, double position)
+void MeasureBeatView::calcMeasureBeatFromInScore(const ScoreView& score, double position)
 {
-    if (m_counter.calcMeasureBeatFrom(score, position))
+    if (m_counter.calcMeasureBeatFromInScore(score, position))
         update();
 }
 
-void MeasureBeatView::setFloatBeat(const ScoreView& score, double position)
+void MeasureBeatView::setFloatBeatInScore(const ScoreView& score, double position)
 {
-    if (m_counter.setFloatBeat(score, position))
+    if (m_counter.setFloatBeatInScore(score, position))
         redrawAfterSetting();
 }
 
@@ -58,7 +58,7 @@ void MeasureBeatView::setMeasureAndBeat(float value)
     redrawAfterSetting();
 }
 
-void MeasureBeatView::setMeasure(int32_t measure, float beat)
+void MeasureBeatView::setMeasureBeat(int32_t measure, float beat)
 {
     m_counter.setMeasureBeat(measure, beat);
     repaint();

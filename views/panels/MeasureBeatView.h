@@ -29,12 +29,12 @@ public:
 
     // A performance position (1 + quarter notes since its start) through the
     // map; redrawn at the next pass.
-    void calcMeasureBeatFrom(const ScoreView& score, double position);
+    void calcMeasureBeatFromInScore(const ScoreView& score, double position);
     // A position through the written measures; measure x 10000 + beat.
-    void setFloatBeat(const ScoreView& score, double position);
+    void setFloatBeatInScore(const ScoreView& score, double position);
     void setMeasureAndBeat(float value);
     // Redrawn at once.
-    void setMeasure(int32_t measure, float beat);
+    void setMeasureBeat(int32_t measure, float beat);
 
     const MeasureBeatCounter& counter() const { return m_counter; }
     int32_t measure() const { return m_counter.measure(); }

@@ -245,7 +245,7 @@ void MidiRecorderWindow::showControls()
     m_pickup->setText(recorderWindowText(c.pickup));
     m_numerator->setValue(c.timeSigNumerator);
     m_denominator->setCurrentIndex(std::max(0, m_denominator->findData(c.timeSigDenominator)));
-    m_counter->setMeasure(c.counterMeasure, static_cast<float>(c.counterBeat));
+    m_counter->setMeasureBeat(c.counterMeasure, static_cast<float>(c.counterBeat));
     const bool metronomeShown = c.clickImage != "ltMetronomeBlank.tiff";
     const char* colour = !metronomeShown ? "transparent" : c.clickState == 1 ? "#e03030" : c.clickState == -1 ? "#e0a030" : "#404040";
     m_light->setStyleSheet(QString("border-radius: 9px; border: 1px solid gray; background: %1;").arg(colour));
