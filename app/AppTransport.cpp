@@ -275,7 +275,7 @@ void AppTransport::jumpStartAllVoicesFrom(int32_t measure)
     } else {
         PerformanceBuilder::createAllVoicesFromWithDelay(*score, m_player, measure, 0.0f, building);
     }
-    m_order = PerformanceBuilder::performanceOrder(*score, measure);
+    m_perfMap = std::make_shared<const std::vector<int32_t>>(PerformanceBuilder::performanceOrder(*score, measure));
     ScoreTransportDisplay* display = displayOf(score);
     // A start outside the page shown turns to the start's page first.
     if (display != nullptr && preferences.shouldScrollOnPlayback()) {
@@ -292,8 +292,15 @@ void AppTransport::jumpStartAllVoicesFrom(int32_t measure)
         }
         display->showPlaybackView(true);
         display->setTime(0, 0, 0.0f);
-        display->showMeasureBeat(measureBeatText(*score, m_order, 1.0));
+        display->setPerfMap(m_perfMap);
+        display->calcMeasureBeatFromInScore(*score, 1.0);
     }
+    if (m_windows.setTransportPerfMap)
+        m_windows.setTransportPerfMap(m_perfMap);
+    if (m_windows.setTransportTime)
+        m_windows.setTransportTime(0, 0, 0.0f);
+    if (m_windows.calcTransportMeasureBeat)
+        m_windows.calcTransportMeasureBeat(*score, 1.0);
     m_player.startScore(PerformanceBuilder::tempoOf(*score, {}), 0.0f, score);
     if (!m_player.scorePlaying()) {
         // No conductor to play it: back to idle at once.
@@ -346,7 +353,7 @@ void AppTransport::playSelectedNotes()
         m_commands.shutOff();
         return;
     }
-    m_order.clear();
+    m_perfMap.reset();
     m_playing = score;
     m_controller.setPlayingScore(score);
     score->setBeingPlayed(true);
@@ -479,22 +486,18 @@ void AppTransport::setTime(int32_t hours, int32_t minutes, float seconds)
 {
     if (ScoreTransportDisplay* display = playingDisplay())
         display->setTime(hours, minutes, seconds);
-    if (m_windows.showTransportTime) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d:%02d:%04.1f", hours, minutes, static_cast<double>(seconds));
-        m_windows.showTransportTime(text);
-    }
+    if (m_windows.setTransportTime)
+        m_windows.setTransportTime(hours, minutes, seconds);
 }
 
 void AppTransport::showMeasureBeat(double oneBasedBeat)
 {
     if (m_playing == nullptr)
         return;
-    const std::string text = measureBeatText(*m_playing, m_order, oneBasedBeat);
     if (ScoreTransportDisplay* display = playingDisplay())
-        display->showMeasureBeat(text);
-    if (m_windows.showTransportMeasureBeat)
-        m_windows.showTransportMeasureBeat(text);
+        display->calcMeasureBeatFromInScore(*m_playing, oneBasedBeat);
+    if (m_windows.calcTransportMeasureBeat)
+        m_windows.calcTransportMeasureBeat(*m_playing, oneBasedBeat);
 }
 
 bool AppTransport::playSelectionFromVelocityEditor(ScoreView& score, const std::vector<std::shared_ptr<LMImage>>& notes)
@@ -507,7 +510,7 @@ bool AppTransport::playSelectionFromVelocityEditor(ScoreView& score, const std::
         list.push_back(note.get());
     if (!PerformanceBuilder::playSelectedNotes(list, score, m_player, buildingOptions(score)))
         return false;
-    m_order.clear();
+    m_perfMap.reset();
     m_playing = &score;
     m_controller.setPlayingScore(&score);
     m_velocityEditorPlaying = true;

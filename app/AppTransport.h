@@ -49,9 +49,11 @@ public:
         // its buttons as the commands hold them.
         std::function<std::pair<bool, bool>()> transportPanelState;
         std::function<void(const TransportCommands::ButtonSet&)> showTransportPanelButtons;
-        // Its counters, when it was made.
-        std::function<void(const std::string&)> showTransportTime;
-        std::function<void(const std::string&)> showTransportMeasureBeat;
+        // Its counters, when it was made: the clock time, the performance's
+        // map (shared) and the measure and beat of a position through it.
+        std::function<void(int32_t, int32_t, float)> setTransportTime;
+        std::function<void(std::shared_ptr<const std::vector<int32_t>>)> setTransportPerfMap;
+        std::function<void(const ScoreView&, double)> calcTransportMeasureBeat;
         // The main score's edit rectangle goes (after Play Selection).
         std::function<void(ScoreView&)> removeEditRect;
         // Before a score plays: the sound devices its staves name are ready.
@@ -170,7 +172,9 @@ private:
     TransportCommands m_commands {*this};
     Windows m_windows;
     ScoreView* m_playing = nullptr;
-    std::vector<int32_t> m_order;
+    // The order the performance plays the measures in, ended by -1; shared
+    // with every measure display.
+    std::shared_ptr<const std::vector<int32_t>> m_perfMap;
     std::function<void()> m_velocityEditorStop;
     bool m_velocityEditorPlaying = false;
     void jump(int32_t measure);

@@ -1,6 +1,9 @@
 #include "app/QVApp.h"
 #include "app/AppTransport.h"
 #include "views/ScoreWindowTransport.h"
+#include "views/panels/CounterSmView.h"
+#include "views/panels/MeasureBeatSmView.h"
+#include "views/panels/TempoView.h"
 #include "views/panels/TransportController.h"
 #include "views/panels/QListPanel.h"
 #include "views/panels/VelocityPanel.h"
@@ -857,6 +860,15 @@ void QVApp::startRemoteControl()
     follower.showEventJumps = [this](int32_t jumps) { m_networkPortPanel->showEventJumps(jumps); };
     follower.showEventErrors = [this](int32_t errors) { m_networkPortPanel->showEventErrors(errors); };
     follower.showMinTrackingTime = [this](float seconds) { m_networkPortPanel->showMinTrackingTime(seconds); };
+    // The tempo curve follows the samples as they come, if it was ever shown.
+    follower.showTempoSamples = [this](const std::vector<TempoData>& samples) {
+        if (m_tempoView != nullptr)
+            m_tempoView->setTempoData(&samples);
+    };
+    follower.tempoSampleAdded = [this] {
+        if (m_tempoView != nullptr)
+            m_tempoView->samplesArrived();
+    };
     RemoteCommandTarget::Hooks target;
     target.targetScore = [this] { return m_controller->scoreView(); };
     target.pageDisplay = [this](ScoreView& score) -> PageDisplay* {
@@ -2764,13 +2776,17 @@ void QVApp::startTransport()
         if (TransportController* panel = transportPanel())
             panel->showButtons(set.play.on, set.playFrom.on, set.pause.on);
     };
-    windows.showTransportTime = [transportPanel](const std::string& text) {
+    windows.setTransportTime = [transportPanel](int32_t hours, int32_t minutes, float seconds) {
         if (TransportController* panel = transportPanel())
-            panel->counterDisplay()->setText(QString::fromStdString(text));
+            panel->counterDisplay()->setTime(hours, minutes, seconds);
     };
-    windows.showTransportMeasureBeat = [transportPanel](const std::string& text) {
+    windows.setTransportPerfMap = [transportPanel](std::shared_ptr<const std::vector<int32_t>> map) {
         if (TransportController* panel = transportPanel())
-            panel->measureBeatDisplay()->setText(QString::fromStdString(text));
+            panel->measureBeatDisplay()->setPerfMap(std::move(map));
+    };
+    windows.calcTransportMeasureBeat = [transportPanel](const ScoreView& score, double position) {
+        if (TransportController* panel = transportPanel())
+            panel->measureBeatDisplay()->calcMeasureBeatFromInScore(score, position);
     };
     m_transport->setWindows(std::move(windows));
 
@@ -2877,6 +2893,21 @@ void QVApp::connectTransport(ScoreWindow& window, QMenu& playMenu)
         [this](int tag, bool on) { m_transport->hitPlayFrom(tag, on); });
     connect(buttons, &ScoreWindowTransport::hitPause, this, [this](int tag, bool) { m_transport->hitPause(tag); });
     buttons->showTransportButtons(m_transport->commands().toolBar(), m_transport->commands().playbackView());
+}
+
+TempoView& QVApp::tempoView()
+{
+    if (m_tempoView == nullptr) {
+        auto* window = new QScrollArea;
+        window->setObjectName(QStringLiteral("TempoWindow"));
+        window->setWindowTitle(QStringLiteral("Tempo"));
+        window->setWindowFlag(Qt::Tool);
+        m_tempoView = new TempoView(m_controller->drawer());
+        window->setWidget(m_tempoView);
+        window->resize(640, static_cast<int>(TempoCurve::height) + 24);
+        m_tempoWindow.reset(window);
+    }
+    return *m_tempoView;
 }
 
 }  // namespace tessarel

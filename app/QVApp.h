@@ -62,6 +62,7 @@ class QtMainThreadPoster;
 class Pasteboard;
 class DocumentController;
 class Drawer;
+class TempoView;
 class FileDialogs;
 class InfoPanel;
 class InspectorPanel;
@@ -440,6 +441,15 @@ private:
     // The timed notes' and the level meters' timers; they outlive the sound.
     std::unique_ptr<QtTimerService> m_soundTimers;
     std::unique_ptr<ProgramSound> m_sound;
+
+public:
+    // The tempo curve of a followed performance, in a scrolling window of its
+    // own made on first use (not shown until asked).
+    TempoView& tempoView();
+
+private:
+    std::unique_ptr<QWidget> m_tempoWindow;
+    TempoView* m_tempoView = nullptr;
 };
 
 }  // namespace tessarel

@@ -42,6 +42,8 @@ public:
     virtual void showMinTrackingTime(float /*seconds*/) {}
     // The tempo view, given the samples of the performance that starts.
     virtual void showTempoSamples(const std::vector<TempoData>& /*samples*/) {}
+    // A sample was appended to that list: the tempo view redraws.
+    virtual void tempoSampleAdded() {}
 };
 
 } // namespace tessarel

@@ -286,6 +286,7 @@ void ScoreFollower::doSync(float position, float age)
         m_scoreFollowingTempo = newest.weightedAverageTempo(
             m_tempoList[count - 5], m_tempoList[count - 4], m_tempoList[count - 3], m_tempoList[count - 2]);
     }
+    m_host.tempoSampleAdded();
     holdTempo(m_scoreFollowingTempo);
     const float t = m_scoreFollowingTempo;
     const auto d = static_cast<float>(static_cast<double>(static_cast<float>(performer - beats))

@@ -1,8 +1,6 @@
 #include "views/ScoreWindowTransport.h"
 
-#include <cmath>
 
-#include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -10,6 +8,8 @@
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowControlsBar.h"
 #include "views/ScoreWindowFollowing.h"
+#include "views/panels/CounterView.h"
+#include "views/panels/MeasureBeatView.h"
 
 namespace tessarel {
 
@@ -38,17 +38,20 @@ ScoreWindowTransport::ScoreWindowTransport(ScoreWindow& window)
     // The playback view: the tool view's place while the score plays.
     m_playbackView = window.addToolBar(QStringLiteral("Playback"));
     m_playbackView->setObjectName(QStringLiteral("Playback View"));
+    // A row of its own, so the counters are never folded away behind the
+    // tool bars' overflow while the score plays.
+    window.insertToolBarBreak(m_playbackView);
     m_temp[0] = makeButton(*m_playbackView, "tempPlay", QStringLiteral("Play"));
     m_temp[1] = makeButton(*m_playbackView, "tempPlayFrom", QStringLiteral("Play From"));
     m_temp[2] = makeButton(*m_playbackView, "tempPause", QStringLiteral("Pause"));
     m_playbackView->addSeparator();
-    m_counterView = new QLabel(timeText(0, 0, 0.0f), m_playbackView);
+    m_counterView = new CounterView(m_playbackView);
     m_counterView->setObjectName(QStringLiteral("counterView"));
-    m_counterView->setMinimumWidth(72);
     m_playbackView->addWidget(m_counterView);
-    m_measureBeatOutlet = new QLabel(QStringLiteral("1 : 1"), m_playbackView);
+    m_playbackView->addSeparator();
+    m_measureBeatOutlet = new MeasureBeatView(m_playbackView);
     m_measureBeatOutlet->setObjectName(QStringLiteral("measureBeatOutlet"));
-    m_measureBeatOutlet->setMinimumWidth(56);
+    m_measureBeatOutlet->setMeasureBeat(1, 1.0f);
     m_playbackView->addWidget(m_measureBeatOutlet);
     m_scoreFollowingTempo = new QLabel(m_playbackView);
     m_scoreFollowingTempo->setObjectName(QStringLiteral("scoreFollowingTempoOutlet"));
@@ -133,25 +136,19 @@ PlaybackFollowing* ScoreWindowTransport::playbackFollowing()
     return following != nullptr ? &following->playback() : nullptr;
 }
 
-QString ScoreWindowTransport::timeText(int32_t hours, int32_t minutes, float seconds)
-{
-    // Tenths of a second, cut rather than rounded so the counter never shows a
-    // second that has not begun.
-    const double tenths = std::floor(static_cast<double>(seconds) * 10.0) / 10.0;
-    const QString secondsText = QStringLiteral("%1").arg(tenths, 4, 'f', 1, QLatin1Char('0'));
-    if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secondsText);
-    return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
-}
-
 void ScoreWindowTransport::setTime(int32_t hours, int32_t minutes, float seconds)
 {
-    m_counterView->setText(timeText(hours, minutes, seconds));
+    m_counterView->setTime(hours, minutes, seconds);
 }
 
-void ScoreWindowTransport::showMeasureBeat(const std::string& text)
+void ScoreWindowTransport::setPerfMap(std::shared_ptr<const std::vector<int32_t>> map)
 {
-    m_measureBeatOutlet->setText(QString::fromStdString(text));
+    m_measureBeatOutlet->setPerfMap(std::move(map));
+}
+
+void ScoreWindowTransport::calcMeasureBeatFromInScore(const ScoreView& score, double position)
+{
+    m_measureBeatOutlet->calcMeasureBeatFromInScore(score, position);
 }
 
 void ScoreWindowTransport::metronomeLight(bool strong, bool on)

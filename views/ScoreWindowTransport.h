@@ -10,6 +10,8 @@ class QToolButton;
 
 namespace tessarel {
 
+class CounterView;
+class MeasureBeatView;
 class ScoreWindow;
 
 // A score window's transport: the tool bar's play, play-from and pause
@@ -31,8 +33,8 @@ public:
     QToolButton* tempPlay() const { return m_temp[0]; }
     QToolButton* tempPlayFrom() const { return m_temp[1]; }
     QToolButton* tempPause() const { return m_temp[2]; }
-    QLabel* counterView() const { return m_counterView; }
-    QLabel* measureBeatOutlet() const { return m_measureBeatOutlet; }
+    CounterView* counterView() const { return m_counterView; }
+    MeasureBeatView* measureBeatOutlet() const { return m_measureBeatOutlet; }
     // The score follower's tempo, blank until a follower sets one.
     QLabel* scoreFollowingTempoOutlet() const { return m_scoreFollowingTempo; }
     QToolButton* metroStrongButton() const { return m_metroStrong; }
@@ -48,15 +50,13 @@ public:
     void jumpPage(int32_t page) override;
     PlaybackFollowing* playbackFollowing() override;
     void setTime(int32_t hours, int32_t minutes, float seconds) override;
-    void showMeasureBeat(const std::string& text) override;
+    void setPerfMap(std::shared_ptr<const std::vector<int32_t>> map) override;
+    void calcMeasureBeatFromInScore(const ScoreView& score, double position) override;
     void metronomeLight(bool strong, bool on) override;
     void updateTempo(float tempo) override;
     void showFollowingTempo(float tempo) override;
     void autoChangeTempoNote(int32_t noteValue) override;
     int32_t currentTempoNoteButton() const override;
-
-    // "1:02:05.5", "2:05.5": the counter's text of a clock time.
-    static QString timeText(int32_t hours, int32_t minutes, float seconds);
 
 signals:
     void hitPlay(int tag, bool on);
@@ -71,8 +71,8 @@ private:
     QToolBar* m_playbackView = nullptr;
     QToolButton* m_tool[3] {};
     QToolButton* m_temp[3] {};
-    QLabel* m_counterView = nullptr;
-    QLabel* m_measureBeatOutlet = nullptr;
+    CounterView* m_counterView = nullptr;
+    MeasureBeatView* m_measureBeatOutlet = nullptr;
     QLabel* m_scoreFollowingTempo = nullptr;
     QToolButton* m_metroStrong = nullptr;
     QToolButton* m_metroWeak = nullptr;

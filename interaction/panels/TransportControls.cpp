@@ -72,6 +72,8 @@ void TransportControls::adjustTempo(float change)
 
 void TransportControls::updateFromMetronomeView(float tempo)
 {
+    // The strip already shows the tempo it picked; the dial's copy follows.
+    setDial(tempo);
     m_field = tempo;
     m_slider = sliderOf(tempo);
     send(tempo);

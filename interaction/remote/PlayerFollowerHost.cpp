@@ -126,4 +126,10 @@ void PlayerFollowerHost::showTempoSamples(const std::vector<TempoData>& samples)
         m_hooks.showTempoSamples(samples);
 }
 
+void PlayerFollowerHost::tempoSampleAdded()
+{
+    if (m_hooks.tempoSampleAdded)
+        m_hooks.tempoSampleAdded();
+}
+
 } // namespace tessarel

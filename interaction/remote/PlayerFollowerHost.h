@@ -29,6 +29,7 @@ public:
         std::function<void(int32_t)> showEventErrors;
         std::function<void(float)> showMinTrackingTime;
         std::function<void(const std::vector<TempoData>&)> showTempoSamples;
+        std::function<void()> tempoSampleAdded;
     };
 
     PlayerFollowerHost(Player& player, FollowerSettings& settings, Hooks hooks);
@@ -50,6 +51,7 @@ public:
     void showEventErrors(int32_t errors) override;
     void showMinTrackingTime(float seconds) override;
     void showTempoSamples(const std::vector<TempoData>& samples) override;
+    void tempoSampleAdded() override;
 
     // The quarter-note positions from the score's start of a staff's notes:
     // its first note (searching from measure 0), then note after note.

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "interaction/window/TransportCommands.h"
 
 namespace tessarel {
 
 class PlaybackFollowing;
+class ScoreView;
 
 // What a score window shows of the transport and of a performance in
 // progress: its two button sets (the tool bar's and the playback view's), the
@@ -30,7 +33,11 @@ public:
     virtual PlaybackFollowing* playbackFollowing() = 0;
     // The counters: the performance's clock time and the measure and beat.
     virtual void setTime(int32_t hours, int32_t minutes, float seconds) = 0;
-    virtual void showMeasureBeat(const std::string& text) = 0;
+    // The measure displays share the performance's map (the measure indexes
+    // in playing order, ended by -1) before it starts, and show the measure
+    // and beat of a position (1 + quarter notes since the start) through it.
+    virtual void setPerfMap(std::shared_ptr<const std::vector<int32_t>> map) = 0;
+    virtual void calcMeasureBeatFromInScore(const ScoreView& score, double position) = 0;
     // The metronome lights: the strong (downbeat) one or the weak one.
     virtual void metronomeLight(bool strong, bool on) = 0;
     // The tempo field, slider and second display of the window.

@@ -53,6 +53,7 @@
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowControlsBar.h"
 #include "views/ScoreWindowTransport.h"
+#include "views/panels/MeasureBeatView.h"
 
 namespace tessarel {
 namespace {
@@ -156,7 +157,7 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
     EXPECT_TRUE(transport.commands().toolBar().playFrom.on);
     EXPECT_EQ(sample.run.app.controller().playingScore(), sample.score);
     ASSERT_NE(sample.window->transport(), nullptr);
-    EXPECT_EQ(sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt(), 2);
+    EXPECT_EQ(sample.window->transport()->measureBeatOutlet()->measure(), 2);
 
     // A tempo from the follower shows beside the counters.
     sample.send("tempo 90;\n");
@@ -174,7 +175,7 @@ TEST(RemoteControlWindow, CommandsFromAnotherProgramJumpPauseAndStopThePerforman
 
     // A jump during a performance ends it, then plays again from there.
     const auto shownMeasure = [&] {
-        return sample.window->transport()->measureBeatOutlet()->text().section(QLatin1Char(' '), 0, 0).toInt();
+        return sample.window->transport()->measureBeatOutlet()->measure();
     };
     sample.send("jumpToMeasure 3;\n");
     ASSERT_TRUE(runUntil([&] {

@@ -15,7 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppTransport.h"
 #include "app/QVApp.h"
@@ -28,9 +30,14 @@
 #include "views/PanelRegistry.h"
 #include "views/ScoreWindow.h"
 #include "views/ScoreWindowTransport.h"
+#include "views/panels/CounterSmView.h"
+#include "views/panels/CounterView.h"
+#include "views/panels/MeasureBeatSmView.h"
+#include "views/panels/MeasureBeatView.h"
 #include "views/panels/TransportController.h"
 #include "views/panels/VelocityPanel.h"
 #include "model/measures/Measure.h"
+#include "model/measures/MeasureInfo.h"
 #include "model/measures/MeasureMaster.h"
 #include "model/notes/LMNote.h"
 #include "model/core/Utilities.h"
@@ -319,3 +326,82 @@ TEST(TransportWindow, TheVelocityEditorPlaysItsNotesAndGivesThemTheirVelocitiesB
 } // namespace transport_window_test
 } // namespace
 } // namespace tessarel
+
+namespace tessarel {
+namespace {
+namespace transport_window_test {
+
+void keepShot(QWidget& widget, const char* file)
+{
+    const fs::path folder = fs::path(TESSAREL_TEST_OUTPUT_DIR) / "transport_window";
+    fs::create_directories(folder);
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString((folder / file).string()))) << file;
+}
+
+TEST(TransportWindow, TheWindowsAndTheTransportsCountersFollowThePerformance)
+{
+    PlayingSample sample;
+    ASSERT_NE(sample.window, nullptr);
+    AppTransport& transport = sample.run.app.transport();
+    ScoreWindowTransport* buttons = sample.window->transport();
+    sample.run.app.controller().showTransportPanel();
+    auto* panel = qobject_cast<TransportController*>(sample.run.app.panels().panel(ShellPanel::Transport));
+    ASSERT_NE(panel, nullptr);
+    // Whatever the counters showed before, a start shows its first beat.
+    panel->measureBeatDisplay()->setMeasureBeat(99, 9.5f);
+    buttons->toolPlay()->click();
+    pump(30);
+    ASSERT_TRUE(transport.player().scorePlaying());
+    MeasureBeatView& measure = *buttons->measureBeatOutlet();
+    MeasureBeatView& transportMeasure = *panel->measureBeatDisplay();
+    // Both measure displays share the one map of the performance.
+    ASSERT_NE(measure.playbackMap(), nullptr);
+    EXPECT_EQ(measure.playbackMap(), transportMeasure.playbackMap());
+    EXPECT_EQ(measure.text(), QStringLiteral("1 : 1.0"));
+    EXPECT_EQ(transportMeasure.text(), QStringLiteral("1 : 1.0"));
+
+    // A beat and a half into the third measure.
+    const double third = transport.quarterBeatsToMeasure(2);
+    sample.playTo(third + 1.5);
+    const MeasureInfo* info = sample.score->measureInfo(2);
+    ASSERT_NE(info, nullptr);
+    const double reached = transport.player().timeInBeats();
+    ASSERT_GE(reached, third + 1.5);
+    const double beat = (reached - third) / info->beatMultiplier() + 1.0;
+    EXPECT_EQ(measure.measure(), 3);
+    EXPECT_NEAR(measure.beat(), beat, 1e-3);
+    EXPECT_EQ(transportMeasure.measure(), 3);
+    EXPECT_NEAR(transportMeasure.beat(), beat, 1e-3);
+
+    // The clock: both time counters show the performance's time, and follow it.
+    CounterView& time = *buttons->counterView();
+    EXPECT_GT(time.seconds(), 0.0f);
+    EXPECT_EQ(time.text(), panel->counterDisplay()->text());
+    const float before = time.seconds() + 60.0f * static_cast<float>(time.minutes());
+    sample.clock.advance(0.5);
+    pump(40);
+    const float after = time.seconds() + 60.0f * static_cast<float>(time.minutes());
+    EXPECT_NEAR(after - before, 0.5f, 0.02f);
+    EXPECT_EQ(time.text(), panel->counterDisplay()->text());
+    keepShot(*sample.window, "counters-window.png");
+    keepShot(*panel, "counters-transport-panel.png");
+
+    // The score goes while the transport's display still holds its map.
+    buttons->toolPlay()->click();
+    sample.clock.settle();
+    pump(60);
+    ASSERT_FALSE(transport.player().scorePlaying());
+    const std::shared_ptr<const std::vector<int32_t>> held = transportMeasure.playbackMap();
+    ASSERT_NE(held, nullptr);
+    const std::vector<int32_t> order = *held;
+    ASSERT_TRUE(sample.run.app.closeScoreWindow(*sample.window));
+    sample.window = nullptr;
+    sample.score = nullptr;
+    pump(20);
+    ASSERT_NE(transportMeasure.playbackMap(), nullptr);
+    EXPECT_EQ(*transportMeasure.playbackMap(), order);
+}
+
+}  // namespace transport_window_test
+}  // namespace
+}  // namespace tessarel

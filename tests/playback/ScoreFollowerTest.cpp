@@ -58,6 +58,10 @@ struct Host : FollowerHost {
         return staffNotes.at(static_cast<std::size_t>(staff));
     }
     void showFollowingTempo(float tempo) override { shown.push_back(tempo); }
+    const std::vector<TempoData>* samplesShown = nullptr;
+    int32_t samplesAdded = 0;
+    void showTempoSamples(const std::vector<TempoData>& samples) override { samplesShown = &samples; }
+    void tempoSampleAdded() override { ++samplesAdded; }
 };
 
 struct Follower {
@@ -82,6 +86,20 @@ TEST(ScoreFollowerTest, TheFirstReportAfterAStartIsAlwaysActedOn)
     f.follower.doSync(1300.0f, 0.0f);
     EXPECT_TRUE(f.host.tempos.empty());
     EXPECT_EQ(f.follower.tempoList().size(), 1u);
+}
+
+TEST(ScoreFollowerTest, TheTempoViewGetsTheLiveListAndHearsOfEverySample)
+{
+    Follower f;
+    ASSERT_EQ(f.host.samplesShown, &f.follower.tempoList());
+    f.host.seconds = 0.5;
+    f.follower.doSync(300.0f, 0.0f);
+    EXPECT_EQ(f.host.samplesAdded, 1);
+    EXPECT_EQ(f.host.samplesShown->size(), 1u);
+    // A refused report adds no sample and says nothing.
+    f.host.seconds = 0.55;
+    f.follower.doSync(400.0f, 0.0f);
+    EXPECT_EQ(f.host.samplesAdded, 1);
 }
 
 TEST(ScoreFollowerTest, ReportsOutsideAScorePerformanceAreIgnored)

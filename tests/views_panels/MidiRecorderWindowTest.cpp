@@ -26,6 +26,7 @@
 #include "playback/MidiRecorderPanel.h"
 #include "playback/RBConductor.h"
 #include "tests/document/DocumentScore.h"
+#include "views/panels/MeasureBeatView.h"
 
 namespace tessarel {
 namespace {
@@ -130,7 +131,8 @@ TEST(MidiRecorderWindow, RecordPlayQuantizeAndTransferATakeIntoTrackTwo)
     desk.window->playMidiButton()->click();
     EXPECT_EQ(desk.recorder->recordMode(), MidiRecorderPanel::playingTake);
     desk.run(1.0);
-    EXPECT_EQ(desk.window->measureBeatCounter()->text(), "Measure 1  Beat 3") << "hooks count the beats";
+    EXPECT_EQ(desk.window->measureBeatCounter()->measure(), 1) << "hooks count the beats";
+    EXPECT_FLOAT_EQ(desk.window->measureBeatCounter()->beat(), 3.0f) << "hooks count the beats";
     desk.window->playMidiButton()->click();
     EXPECT_EQ(desk.recorder->recordMode(), MidiRecorderPanel::idle);
 

@@ -34,6 +34,8 @@
 #include "views/panels/PreferenceChoiceLabels.h"
 #include "views/panels/PreferencesPanel.h"
 #include "views/panels/TrackController.h"
+#include "views/panels/CounterSmView.h"
+#include "views/panels/MeasureBeatSmView.h"
 #include "views/panels/TransportController.h"
 #include "views/panels/TupletController.h"
 
@@ -304,8 +306,8 @@ TEST(PanelWindows, TransportPanelKeepsItsControlsInStep)
     EXPECT_EQ(sent, std::vector<float> {125.0f});
     for (QPushButton* button : {panel.playButton(), panel.playFromButton(), panel.pauseButton()})
         EXPECT_FALSE(button->isEnabled());
-    panel.measureBeatDisplay()->setText("12 : 3.0");
-    panel.counterDisplay()->setText("01:24");
+    panel.measureBeatDisplay()->setMeasureBeat(12, 3.0f);
+    panel.counterDisplay()->setTime(0, 1, 24.0f);
     showAndKeep(panel, "transport.png");
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "playback/MidiRecorderPanel.h"
+#include "views/panels/MeasureBeatView.h"
 
 namespace tessarel {
 
@@ -134,7 +135,7 @@ QWidget* MidiRecorderWindow::buildMetronome()
     m_denominator = new QComboBox();
     for (int denominator : {1, 2, 4, 8, 16, 32})
         m_denominator->addItem(QString::number(denominator), denominator);
-    m_counter = new QLabel();
+    m_counter = new MeasureBeatView();
     m_counter->setObjectName("measureBeatCounter");
     m_light = new QLabel();
     m_light->setObjectName("clickButton");
@@ -153,7 +154,7 @@ QWidget* MidiRecorderWindow::buildMetronome()
     grid->addWidget(new QLabel(tr("Count-in measures")), 1, 2);
     grid->addWidget(m_pickup, 1, 3);
     grid->addWidget(m_light, 2, 0);
-    grid->addWidget(m_counter, 2, 1, 1, 3);
+    grid->addWidget(m_counter, 2, 1, 1, 3, Qt::AlignLeft | Qt::AlignVCenter);
     return box;
 }
 
@@ -244,7 +245,7 @@ void MidiRecorderWindow::showControls()
     m_pickup->setText(recorderWindowText(c.pickup));
     m_numerator->setValue(c.timeSigNumerator);
     m_denominator->setCurrentIndex(std::max(0, m_denominator->findData(c.timeSigDenominator)));
-    m_counter->setText(tr("Measure %1  Beat %2").arg(c.counterMeasure).arg(c.counterBeat));
+    m_counter->setMeasureBeat(c.counterMeasure, static_cast<float>(c.counterBeat));
     const bool metronomeShown = c.clickImage != "ltMetronomeBlank.tiff";
     const char* colour = !metronomeShown ? "transparent" : c.clickState == 1 ? "#e03030" : c.clickState == -1 ? "#e0a030" : "#404040";
     m_light->setStyleSheet(QString("border-radius: 9px; border: 1px solid gray; background: %1;").arg(colour));

@@ -15,6 +15,8 @@ class QTableWidget;
 
 namespace tessarel {
 
+class MeasureBeatView;
+
 class MidiRecorderPanel;
 
 // The MIDI recorder's window ("MidiRecorderPanel"): the transport of takes
@@ -47,7 +49,7 @@ public:
     QComboBox* playbackOutlet() const { return m_sound; }
     QLineEdit* metroTextOutlet() const { return m_tempo; }
     QLineEdit* pickupOutlet() const { return m_pickup; }
-    QLabel* measureBeatCounter() const { return m_counter; }
+    MeasureBeatView* measureBeatCounter() const { return m_counter; }
     QLabel* clickButton() const { return m_light; }
     QLabel* textOutlet() const { return m_progress; }
     QTableWidget* allTracksOutlet() const { return m_tracks; }
@@ -80,7 +82,7 @@ private:
     QLineEdit* m_pickup = nullptr;
     QSpinBox* m_numerator = nullptr;
     QComboBox* m_denominator = nullptr;
-    QLabel* m_counter = nullptr;
+    MeasureBeatView* m_counter = nullptr;
     QLabel* m_light = nullptr;
     QComboBox* m_grid = nullptr;
     QComboBox* m_swallow = nullptr;

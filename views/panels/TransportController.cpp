@@ -1,16 +1,19 @@
 #include "views/panels/TransportController.h"
 
-#include <QDial>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 
 #include <utility>
 
+#include "views/panels/CounterSmView.h"
+#include "views/panels/MeasureBeatSmView.h"
+#include "views/panels/MetronomeView.h"
 #include "views/panels/TransportButton.h"
 
 namespace tessarel {
@@ -29,22 +32,29 @@ TransportController::TransportController(TransportControls::TempoSink sink, QWid
     setWindowTitle("Transport");
     auto* layout = new QGridLayout(this);
 
-    m_measureBeatDisplay = new QLabel("1 : 1.0");
-    m_counterDisplay = new QLabel("00:00");
-    for (QLabel* display : {m_measureBeatDisplay, m_counterDisplay}) {
-        display->setFrameShape(QFrame::Panel);
-        display->setFrameShadow(QFrame::Sunken);
-        display->setAlignment(Qt::AlignCenter);
-        display->setMinimumWidth(90);
-    }
-    layout->addWidget(m_measureBeatDisplay, 0, 0);
-    layout->addWidget(m_counterDisplay, 0, 1);
+    m_measureBeatDisplay = new MeasureBeatSmView;
+    m_measureBeatDisplay->setObjectName(QStringLiteral("transportBeatCounter"));
+    m_counterDisplay = new CounterSmView;
+    m_counterDisplay->setObjectName(QStringLiteral("transportCounter"));
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(m_measureBeatDisplay);
+    counters->addSpacing(12);
+    counters->addWidget(m_counterDisplay);
+    counters->addStretch(1);
+    layout->addLayout(counters, 0, 0, 1, 2);
 
-    m_metronomeView = new QDial;
-    m_metronomeView->setRange(4, 420);
-    m_metronomeView->setNotchesVisible(true);
-    m_metronomeView->setFixedSize(90, 90);
-    layout->addWidget(m_metronomeView, 0, 2, 3, 1);
+    m_metronomeView = new MetronomeView;
+    m_centreTempoOutlet = new QLineEdit;
+    m_centreTempoOutlet->setObjectName(QStringLiteral("centreTempoOutlet"));
+    m_centreTempoOutlet->setReadOnly(true);
+    m_centreTempoOutlet->setAlignment(Qt::AlignCenter);
+    m_centreTempoOutlet->setMaximumWidth(44);
+    m_centreTempoOutlet->setToolTip(QStringLiteral("Centre tempo"));
+    m_metronomeView->setCentreTempoOutlet(m_centreTempoOutlet);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(m_metronomeView);
+    strip->addWidget(m_centreTempoOutlet);
+    layout->addLayout(strip, 2, 0, 1, 2);
 
     m_metronomeOutlet = new QDoubleSpinBox;
     m_metronomeOutlet->setRange(0.0, 4096.0);
@@ -68,7 +78,7 @@ TransportController::TransportController(TransportControls::TempoSink sink, QWid
         button->setEnabled(false);
         buttons->addWidget(button);
     }
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addLayout(buttons, 3, 0, 1, 2);
 
     connect(m_metronomeSlider, &QSlider::valueChanged, this, [this](int position) {
         if (m_showing)
@@ -80,8 +90,8 @@ TransportController::TransportController(TransportControls::TempoSink sink, QWid
         m_controls.transportChangeTempoFromField(static_cast<float>(m_metronomeOutlet->value()));
         showTempo();
     });
-    connect(m_metronomeView, &QDial::sliderMoved, this, [this](int tempo) {
-        m_controls.updateFromMetronomeView(static_cast<float>(tempo));
+    connect(m_metronomeView, &MetronomeView::tempoPicked, this, [this](float tempo) {
+        m_controls.updateFromMetronomeView(tempo);
         showTempo();
     });
     showTempo();
@@ -92,7 +102,8 @@ void TransportController::showTempo()
     m_showing = true;
     m_metronomeOutlet->setValue(m_controls.metronomeOutlet());
     m_metronomeSlider->setValue(m_controls.metronomeSlider());
-    m_metronomeView->setValue(static_cast<int>(m_controls.metronomeTempo()));
+    m_metronomeView->changeCentreTempo(m_controls.metronomeCentreTempo());
+    m_metronomeView->setMetronomeTempo(m_controls.metronomeTempo());
     m_showing = false;
 }
 

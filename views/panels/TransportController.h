@@ -4,16 +4,19 @@
 
 #include "interaction/panels/TransportControls.h"
 
-class QDial;
 class QDoubleSpinBox;
-class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 
 namespace tessarel {
 
+class CounterSmView;
+class MeasureBeatSmView;
+class MetronomeView;
+
 // The transport panel ("Transport", frame name "TransportPanel"): playback
-// counters, the tempo field and slider, the metronome dial and the play,
+// counters, the tempo field and slider, the metronome strip and the play,
 // play-from and pause buttons. The tempo controls mirror TransportControls;
 // every tempo set here goes to the sink given (the application controller's
 // changeTempoFromTransport). The buttons stay disabled until the owner
@@ -45,11 +48,12 @@ public:
     // The floating window itself.
     QWidget* transportPanel() { return this; }
     TransportControls& controls() { return m_controls; }
-    QLabel* measureBeatDisplay() const { return m_measureBeatDisplay; }
-    QLabel* counterDisplay() const { return m_counterDisplay; }
+    MeasureBeatSmView* measureBeatDisplay() const { return m_measureBeatDisplay; }
+    CounterSmView* counterDisplay() const { return m_counterDisplay; }
     QDoubleSpinBox* metronomeOutlet() const { return m_metronomeOutlet; }
     QSlider* metronomeSlider() const { return m_metronomeSlider; }
-    QDial* metronomeView() const { return m_metronomeView; }
+    MetronomeView* metronomeView() const { return m_metronomeView; }
+    QLineEdit* centreTempoOutlet() const { return m_centreTempoOutlet; }
     QPushButton* playButton() const { return m_playButton; }
     QPushButton* playFromButton() const { return m_playFromButton; }
     QPushButton* pauseButton() const { return m_pauseButton; }
@@ -59,11 +63,12 @@ private:
 
     TransportControls m_controls;
     bool m_showing = false;
-    QLabel* m_measureBeatDisplay = nullptr;
-    QLabel* m_counterDisplay = nullptr;
+    MeasureBeatSmView* m_measureBeatDisplay = nullptr;
+    CounterSmView* m_counterDisplay = nullptr;
     QDoubleSpinBox* m_metronomeOutlet = nullptr;
     QSlider* m_metronomeSlider = nullptr;
-    QDial* m_metronomeView = nullptr;
+    MetronomeView* m_metronomeView = nullptr;
+    QLineEdit* m_centreTempoOutlet = nullptr;
     QPushButton* m_playButton = nullptr;
     QPushButton* m_playFromButton = nullptr;
     QPushButton* m_pauseButton = nullptr;
