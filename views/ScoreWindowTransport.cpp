@@ -1,6 +1,7 @@
 #include "views/ScoreWindowTransport.h"
 
 
+#include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
 
