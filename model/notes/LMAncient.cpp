@@ -9,6 +9,7 @@
 #include "model/measures/MeasureInfo.h"
 #include "model/notes/LMNote.h"
 #include "model/notes/LMRest.h"
+#include "model/notes/NoteEventSink.h"
 #include "platform/archive/ClassRegistry.h"
 #include "platform/archive/Coder.h"
 #include "platform/archive/FieldTable.h"
@@ -81,6 +82,16 @@ float LMAncient::midiDuration() const
 {
     const float tieSign = m_ancient && m_ancient->hasTie() ? 1.0f : 0.0f;
     return fullDuration() + tieSign;
+}
+
+void LMAncient::addNotes(NoteEventSink& player, int32_t transposition, float start, float scale, int32_t voice) const
+{
+    const float sounding = midiDuration();
+    if (pitch() <= 0 || !(0.95f * sounding > 0.0f) || m_tiedFrom != nullptr)
+        return;
+    const auto length = static_cast<float>(0.95 * static_cast<double>(sounding));
+    const int32_t alteration = m_ancient ? m_ancient->alteration() : 0;
+    player.addANoteAtInVoice(*this, transposition + pitch() + alteration, 64, length, start + scale * beatPos(), voice);
 }
 
 int32_t LMAncient::scaleIndexFromSteps(int32_t steps, int32_t& accidental)
