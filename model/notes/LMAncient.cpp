@@ -20,9 +20,10 @@ namespace {
 
 // Durations are compared exactly with the kinds' lengths: five decimals take
 // away what a tuplet's float arithmetic leaves behind.
-float lmAncientFiveDecimals(float value)
+// The product is taken in double precision: a stored 0.33333 gives 0.5.
+float lmAncientFiveDecimals(double value)
 {
-    return static_cast<float>(std::round(static_cast<double>(value) * 100000.0) / 100000.0);
+    return static_cast<float>(std::round(value * 100000.0) / 100000.0);
 }
 
 int32_t lmAncientTypeOf(float duration)
@@ -116,9 +117,9 @@ void LMAncient::createAncientFrom(const LMImage& source)
     float duration = note != nullptr ? note->noteDuration() : rest->noteDuration();
     const int32_t tuplet = note != nullptr ? note->tuplet() : rest->tuplet();
     if (tuplet == 3)
-        duration = lmAncientFiveDecimals(duration * 3.0f * 0.5f);
+        duration = lmAncientFiveDecimals(static_cast<double>(duration) * 3.0 * 0.5);
     else if (tuplet == 5)
-        duration = lmAncientFiveDecimals(duration * 5.0f * 0.25f);
+        duration = lmAncientFiveDecimals(static_cast<double>(duration) * 5.0 * 0.25);
     if (duration >= 2.0f)
         descriptor.setAddition(1);
     descriptor.setNoteType(lmAncientTypeOf(duration));

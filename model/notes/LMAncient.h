@@ -50,6 +50,7 @@ public:
     LMAncient* tiedFrom() const { return m_tiedFrom; }
     void setTiedFrom(LMAncient* note) { m_tiedFrom = note; }
     int32_t tiedTieID() const { return m_tiedToID; }
+    void setTiedToID(int32_t id) { m_tiedToID = id; }
     // -1 unless a tie starts here and reaches a note.
     int32_t tiedToIDForArchive() const;
     // Relinks the chain from the kept id, searching from this note's measure on.

@@ -33,9 +33,10 @@ constexpr std::array<int32_t, 15> lmCypherKeyStepArray {
 
 // Durations are compared exactly with the kinds' lengths: five decimals take
 // away what a tuplet's float arithmetic leaves behind.
-float lmCypherFiveDecimals(float value)
+// The product is taken in double precision: a stored 0.33333 gives 0.5.
+float lmCypherFiveDecimals(double value)
 {
-    return static_cast<float>(std::round(static_cast<double>(value) * 100000.0) / 100000.0);
+    return static_cast<float>(std::round(value * 100000.0) / 100000.0);
 }
 
 int32_t lmCypherTypeOf(float duration)
@@ -163,9 +164,9 @@ bool LMCypher::createCypherFrom(const LMImage& source, int32_t key)
     float duration = note != nullptr ? note->noteDuration() : rest->noteDuration();
     const int32_t tuplet = note != nullptr ? note->tuplet() : rest->tuplet();
     if (tuplet == 3)
-        duration = lmCypherFiveDecimals(duration * 3.0f * 0.5f);
+        duration = lmCypherFiveDecimals(static_cast<double>(duration) * 3.0 * 0.5);
     else if (tuplet == 5)
-        duration = lmCypherFiveDecimals(duration * 5.0f * 0.25f);
+        duration = lmCypherFiveDecimals(static_cast<double>(duration) * 5.0 * 0.25);
     descriptor->setNoteType(lmCypherTypeOf(duration));
 
     if (!pitched) {
