@@ -263,14 +263,14 @@ void LMCypher::drawOrnamentsAndGift(const DrawContext& context, float x, float y
     const float v = t + u;
     float w = v;
     if (orn1 != nullptr) {
-        drawOrnCypher(context, *orn1, t, yo, false);
+        drawOrnCypherWithExtension(context, *orn1, t, yo, false);
         w = v - 0.58f * os;
         if (orn2 != nullptr) {
             w -= lmCypherOrnamentShift(*orn1) * os;
-            drawOrnCypher(context, *orn2, w + u, yo, true);
+            drawOrnCypherWithExtension(context, *orn2, w + u, yo, true);
             if (orn3 != nullptr) {
                 w -= lmCypherOrnamentShift(*orn2) * os;
-                drawOrnCypher(context, *orn3, w + u, yo, true);
+                drawOrnCypherWithExtension(context, *orn3, w + u, yo, true);
             }
         }
         drawHook(context, (w + v) / 2.0f, yo - 0.55f * ps - lowered(orn1), xr, y);
@@ -281,12 +281,12 @@ void LMCypher::drawOrnamentsAndGift(const DrawContext& context, float x, float y
             xg += 0.36f * ps;
         else if (d.hasAugDot())
             xg += 0.35f * ps;
-        drawOrnCypher(context, *gift, xg, yo, false);
+        drawOrnCypherWithExtension(context, *gift, xg, yo, false);
         drawGiftHook(context, xg - 0.4f * ps, y, xg, yo - 0.55f * ps - lowered(gift));
     }
 }
 
-void LMCypher::drawOrnCypher(const DrawContext& context, const OrnStruct& figure, float x, float y, bool extension)
+void LMCypher::drawOrnCypherWithExtension(const DrawContext& context, const OrnStruct& figure, float x, float y, bool extension)
 {
     const float os = 0.667f * pointSize();
     context.drawer.setMusicFont(os);
@@ -356,9 +356,7 @@ void LMCypher::drawSymbol(const DrawContext& context, const CypherSymbol& symbol
     if (!(g > 0.0f))
         return;
     const DrawerFont font = context.drawer.makeFont(lmCypherSymbolFont, g);
-    if (!font.glyphFont())
-        return;
-    const GlyphNumber glyph = font.glyphFont()->glyphForName(entry.name);
+    const GlyphNumber glyph = font.glyphWithName(entry.name);
     if (glyph == 0)
         return;
     const auto x = static_cast<float>(x1() + symbol.location().x * ps * 0.125 + entry.x * g);

@@ -21,14 +21,14 @@ namespace tessarel {
 namespace {
 
 // Semitones of the major scale's degrees above the tonic.
-constexpr std::array<int32_t, 7> lmCypherScaleDiatonic {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int32_t, 7> scaleDiatonic {0, 2, 4, 5, 7, 9, 11};
 
 // The tonic of each key signature from seven flats to seven sharps: its MIDI
 // key and its diatonic index (35 is middle C). The index's white key plus the
 // signature's alteration of that letter is the tonic key.
-constexpr std::array<int32_t, 15> lmCypherKeyStartArray {
+constexpr std::array<int32_t, 15> keyStartArray {
     59, 66, 61, 68, 63, 70, 65, 60, 67, 62, 69, 64, 59, 66, 61};
-constexpr std::array<int32_t, 15> lmCypherKeyStepArray {
+constexpr std::array<int32_t, 15> keyStepArray {
     35, 39, 36, 40, 37, 41, 38, 35, 39, 36, 40, 37, 34, 38, 35};
 
 // Durations are compared exactly with the kinds' lengths: five decimals take
@@ -134,20 +134,20 @@ int32_t LMCypher::getPitch(int32_t degree, int32_t octave, int32_t tonic, int32_
     if (degree < 1 || degree > 7)
         return 0;
     const int32_t alteration = accidental == CypherStruct::noAccidental ? 0 : accidental;
-    return tonic + 12 * octave + alteration + lmCypherScaleDiatonic[static_cast<std::size_t>(degree - 1)];
+    return tonic + 12 * octave + alteration + scaleDiatonic[static_cast<std::size_t>(degree - 1)];
 }
 
 int32_t LMCypher::tonicKey(int32_t key)
 {
-    return lmCypherKeyStartArray[static_cast<std::size_t>((hasTonic(key) ? key : 0) + 7)];
+    return keyStartArray[static_cast<std::size_t>((hasTonic(key) ? key : 0) + 7)];
 }
 
 int32_t LMCypher::tonicStep(int32_t key)
 {
-    return lmCypherKeyStepArray[static_cast<std::size_t>((hasTonic(key) ? key : 0) + 7)];
+    return keyStepArray[static_cast<std::size_t>((hasTonic(key) ? key : 0) + 7)];
 }
 
-bool LMCypher::createCypherFrom(const LMImage& source, int32_t key)
+bool LMCypher::createCypherFromInKey(const LMImage& source, int32_t key)
 {
     const auto* note = dynamic_cast<const LMNote*>(&source);
     const auto* rest = dynamic_cast<const LMRest*>(&source);
@@ -187,7 +187,7 @@ bool LMCypher::createCypherFrom(const LMImage& source, int32_t key)
     return hasTonic(key);
 }
 
-void LMCypher::createExtenderCypherFrom(const LMImage& source, int32_t key)
+void LMCypher::createExtenderCypherFromInKey(const LMImage& source, int32_t key)
 {
     (void)source;
     auto descriptor = std::make_shared<CypherStruct>();

@@ -91,9 +91,9 @@ public:
     // and the written accidental. A key without a tonic of its own (the custom
     // key signatures) is read in C; the answer is false then. The note's own
     // pitch is left to the caller.
-    bool createCypherFrom(const LMImage& source, int32_t key);
+    bool createCypherFromInKey(const LMImage& source, int32_t key);
     // Replaces the descriptor by an extender dash in the key.
-    void createExtenderCypherFrom(const LMImage& source, int32_t key);
+    void createExtenderCypherFromInKey(const LMImage& source, int32_t key);
     // The tonic's MIDI key and diatonic index of a key, C's for keys outside -7 ... 7.
     static int32_t tonicKey(int32_t key);
     static int32_t tonicStep(int32_t key);
@@ -132,7 +132,7 @@ public:
     // in sizes; false for values that are not drawn.
     static bool accidentalSymbol(int32_t accidental, int32_t& code, float& shift);
     void drawOrnamentsAndGift(const DrawContext& context, float x, float y, float ps);
-    void drawOrnCypher(const DrawContext& context, const OrnStruct& figure, float x, float y, bool extension);
+    void drawOrnCypherWithExtension(const DrawContext& context, const OrnStruct& figure, float x, float y, bool extension);
     void drawHook(const DrawContext& context, float a, float b, float c, float d);
     void drawGiftHook(const DrawContext& context, float a, float b, float c, float d);
     void drawSymbol(const DrawContext& context, const CypherSymbol& symbol);

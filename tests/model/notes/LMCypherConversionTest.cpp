@@ -75,7 +75,7 @@ TEST(LMCypherConversion, DegreesOctavesAndWrittenAccidentalsInAKey)
         SCOPED_TRACE(c.name);
         LMCypher note;
         auto source = conversionNote(c.steps, c.midi);
-        EXPECT_TRUE(note.createCypherFrom(*source, c.key));
+        EXPECT_TRUE(note.createCypherFromInKey(*source, c.key));
         ASSERT_NE(note.cypher(), nullptr);
         EXPECT_EQ(note.cypher()->scaleDegree(), c.degree);
         EXPECT_EQ(note.cypher()->octave(), c.octave);
@@ -111,7 +111,7 @@ TEST(LMCypherConversion, DurationKindsFromLengthsAndTuplets)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LMCypher note;
-        note.createCypherFrom(*conversionNote(0, 64, c.duration, c.tuplet), 0);
+        note.createCypherFromInKey(*conversionNote(0, 64, c.duration, c.tuplet), 0);
         EXPECT_EQ(note.cypher()->noteType(), c.type);
     }
     EXPECT_EQ(CypherStruct::noteDurationArray,
@@ -123,13 +123,13 @@ TEST(LMCypherConversion, RestsExtendersAndKeysWithoutATonic)
     LMCypher rest;
     auto source = LMRest::create(LMRest::quarterCode);
     source->setQVDuration(0.5f);
-    EXPECT_TRUE(rest.createCypherFrom(*source, 2));
+    EXPECT_TRUE(rest.createCypherFromInKey(*source, 2));
     EXPECT_EQ(rest.cypher()->scaleDegree(), CypherStruct::restDegree);
     EXPECT_EQ(rest.cypher()->pitch(), 0);
     EXPECT_EQ(rest.cypher()->noteType(), 6);
 
     LMCypher dash;
-    dash.createExtenderCypherFrom(*conversionNote(0, 64), -3);
+    dash.createExtenderCypherFromInKey(*conversionNote(0, 64), -3);
     EXPECT_EQ(dash.cypher()->scaleDegree(), CypherStruct::extenderDegree);
     EXPECT_EQ(dash.cypher()->pitch(), -1);
     EXPECT_EQ(dash.cypher()->noteType(), 3);
@@ -139,7 +139,7 @@ TEST(LMCypherConversion, RestsExtendersAndKeysWithoutATonic)
     // A custom key signature has no tonic: C's is taken, and the caller is told.
     for (const int32_t custom : {8, 9}) {
         LMCypher note;
-        EXPECT_FALSE(note.createCypherFrom(*conversionNote(0, 64), custom)) << custom;
+        EXPECT_FALSE(note.createCypherFromInKey(*conversionNote(0, 64), custom)) << custom;
         EXPECT_EQ(note.cypher()->scaleDegree(), 3);
         EXPECT_EQ(note.cypher()->octave(), 0);
         EXPECT_EQ(LMCypher::tonicKey(custom), 60);
