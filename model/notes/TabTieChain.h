@@ -26,22 +26,9 @@ inline bool standsLater(const LMImage& a, const LMImage& b)
     return b.measureNum() != a.measureNum() ? b.measureNum() > a.measureNum() : b.beatPos() > a.beatPos();
 }
 
-// Whether following tiedTo from the note comes back to a note already passed.
-template <typename Note>
-bool chainCloses(const Note& note)
-{
-    std::vector<const Note*> passed;
-    for (const Note* walk = &note; walk != nullptr; walk = walk->tiedTo()) {
-        if (std::find(passed.begin(), passed.end(), walk) != passed.end())
-            return true;
-        passed.push_back(walk);
-    }
-    return false;
-}
-
 // Relinks the chain from the kept id, searching from the note's measure on.
-// The id comes from a file: only a later note of the same class is linked, and
-// never one whose own chain leads back to this note, so a chain always ends.
+// The id comes from a file: only a later note of the same class is linked, so
+// links made here always lead forward and a chain always ends.
 template <typename Note>
 void findTies(Note& note)
 {
@@ -50,12 +37,7 @@ void findTies(Note& note)
     auto* next = dynamic_cast<Note*>(note.score()->findImageWithID(note.tiedTieID(), note.measureNum(), note.voiceNum()));
     if (next == nullptr || next == &note || !standsLater(note, *next))
         return;
-    Note* const before = note.tiedTo();
     note.setTiedTo(next);
-    if (chainCloses(note)) {
-        note.setTiedTo(before);
-        return;
-    }
     next->setTiedFrom(&note);
     note.getExtendedEraseRect();
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "document/files/ScoreFile.h"
+#include "document/playback/ScoreMidiFile.h"
+#include "model/measures/Measure.h"
 #include "model/notes/LMAncient.h"
 #include "model/notes/LMCypher.h"
 #include "tests/document/DocumentScore.h"
@@ -39,13 +42,18 @@ void expectOnlyLaterNotesLink()
     auto b = specialTieNote<Note>(s, 0, 1.0f, 102);
     auto c = specialTieNote<Note>(s, 1, 0.0f, 103);
     auto self = specialTieNote<Note>(s, 1, 2.0f, 104);
-    // a and b name each other; c names a, earlier in the score; self names itself.
+    auto back = specialTieNote<Note>(s, 1, 1.0f, 105);
+    // a and b name each other; c names a, earlier in the score; self names
+    // itself; back names c, earlier in its own measure.
     a->setTiedToID(102);
     b->setTiedToID(101);
     c->setTiedToID(101);
     self->setTiedToID(104);
-    for (const auto& note : {a, b, c, self})
+    back->setTiedToID(103);
+    for (const auto& note : {a, b, c, self, back})
         note->findTies();
+    EXPECT_EQ(back->tiedTo(), nullptr);
+    EXPECT_EQ(c->tiedFrom(), nullptr);
     EXPECT_EQ(a->tiedTo(), b.get());
     EXPECT_EQ(b->tiedFrom(), a.get());
     EXPECT_EQ(b->tiedTo(), nullptr) << "an earlier note is not linked";
@@ -70,6 +78,44 @@ TEST(SpecialNoteTies, OnlyALaterNoteOfTheSameClassLinks)
 {
     expectOnlyLaterNotesLink<LMCypher>();
     expectOnlyLaterNotesLink<LMAncient>();
+}
+
+// Two notes whose file names each as the next of its chain: read back, only
+// the forward link stands, and the score performs with the first note holding
+// both beats.
+template <typename Note>
+void expectLoopedFileReadsAndPlays()
+{
+    DocumentScore s;
+    auto a = specialTieNote<Note>(s, 0, 0.0f, 301);
+    auto b = specialTieNote<Note>(s, 0, 1.0f, 302);
+    for (const auto& note : {a, b}) {
+        note->setPitch(64);
+        note->setStaffAssoc(&s.staffOf(0));
+    }
+    b->setEndsTie(true);
+    a->setTiedTo(b.get());
+    b->setTiedTo(a.get());
+    std::string error;
+    auto read = ScoreFile::decode(ScoreFile::encode(s.score, ScoreFile::Kind::Typed), &error, &s.controller);
+    ASSERT_NE(read, nullptr) << error;
+    const auto& list = read->measureMaster().measureAt(0, 0)->noteList();
+    std::vector<Note*> notes;
+    for (const auto& image : list)
+        if (auto* note = dynamic_cast<Note*>(image.get()))
+            notes.push_back(note);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->tiedTo(), notes[1]);
+    EXPECT_EQ(notes[1]->tiedTo(), nullptr);
+    EXPECT_FLOAT_EQ(notes[0]->fullDuration(), 2.0f);
+    const auto performance = ScoreMidiFile::perform(*read);
+    ASSERT_NE(performance, nullptr);
+}
+
+TEST(SpecialNoteTies, AFileWhoseNotesNameEachOtherReadsAndPlays)
+{
+    expectLoopedFileReadsAndPlays<LMCypher>();
+    expectLoopedFileReadsAndPlays<LMAncient>();
 }
 
 }  // namespace
