@@ -31,9 +31,9 @@ constexpr std::array<int32_t, 15> keyStartArray {
 constexpr std::array<int32_t, 15> keyStepArray {
     35, 39, 36, 40, 37, 41, 38, 35, 39, 36, 40, 37, 34, 38, 35};
 
-// Durations are compared exactly with the kinds' lengths: five decimals take
-// away what a tuplet's float arithmetic leaves behind.
-// The product is taken in double precision: a stored 0.33333 gives 0.5.
+// Durations are compared exactly with the kinds' lengths: five decimals of a
+// product taken in double precision take away what a tuplet's arithmetic
+// leaves behind (a stored 0.33333 triplet eighth gives 0.5).
 float lmCypherFiveDecimals(double value)
 {
     return static_cast<float>(std::round(value * 100000.0) / 100000.0);
